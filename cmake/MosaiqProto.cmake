@@ -1,0 +1,46 @@
+# Generated code of the .proto files under proto/.
+#
+# Every file is named by its path below proto/, which is also its import path: several files
+# share a base name (request.proto, response.proto) in different folders, so the folders are kept
+# in the generated tree too. C++ goes to one static library per call; Python messages and gRPC
+# stubs for the test peers go to ${MOSAIQ_PYTHON_PROTO_DIR}.
+
+set(MOSAIQ_PROTO_ROOT ${PROJECT_SOURCE_DIR}/proto)
+set(MOSAIQ_CPP_PROTO_DIR ${PROJECT_BINARY_DIR}/generated/cpp)
+set(MOSAIQ_PYTHON_PROTO_DIR ${PROJECT_BINARY_DIR}/generated/python)
+file(MAKE_DIRECTORY ${MOSAIQ_CPP_PROTO_DIR} ${MOSAIQ_PYTHON_PROTO_DIR})
+
+# mosaiq_add_proto_library(<target> PROTOS <paths below proto/>... [GRPC] [DEPENDS <proto targets>...])
+function(mosaiq_add_proto_library target)
+  cmake_parse_arguments(arg "GRPC" "" "PROTOS;DEPENDS" ${ARGN})
+  if(NOT arg_PROTOS)
+    message(FATAL_ERROR "mosaiq_add_proto_library(${target}): no PROTOS")
+  endif()
+  list(TRANSFORM arg_PROTOS PREPEND ${MOSAIQ_PROTO_ROOT}/ OUTPUT_VARIABLE protos)
+
+  add_library(${target} STATIC)
+  protobuf_generate(TARGET ${target} LANGUAGE cpp PROTOS ${protos}
+                    IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
+  protobuf_generate(LANGUAGE python PROTOS ${protos} OUT_VAR python_files
+                    IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
+  if(arg_GRPC)
+    protobuf_generate(TARGET ${target} LANGUAGE grpc PROTOS ${protos}
+                      GENERATE_EXTENSIONS .grpc.pb.h .grpc.pb.cc
+                      PLUGIN protoc-gen-grpc=${MOSAIQ_GRPC_CPP_PLUGIN}
+                      IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
+    protobuf_generate(LANGUAGE grpc_python PROTOS ${protos} OUT_VAR grpc_python_files
+                      GENERATE_EXTENSIONS _pb2_grpc.py
+                      PLUGIN protoc-gen-grpc_python=${MOSAIQ_GRPC_PYTHON_PLUGIN}
+                      IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
+    list(APPEND python_files ${grpc_python_files})
+    target_link_libraries(${target} PUBLIC gRPC::grpc++)
+  endif()
+  add_custom_target(${target}_python ALL DEPENDS ${python_files})
+
+  # SYSTEM: the generated headers are not ours to keep warning-free.
+  target_include_directories(${target} SYSTEM PUBLIC ${MOSAIQ_CPP_PROTO_DIR})
+  target_link_libraries(${target} PUBLIC protobuf::libprotobuf ${arg_DEPENDS})
+  foreach(dependency IN LISTS arg_DEPENDS)
+    add_dependencies(${target}_python ${dependency}_python)
+  endforeach()
+endfunction()

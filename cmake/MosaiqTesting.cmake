@@ -1,0 +1,60 @@
+# Test targets. Every test runs under CTest; Qt runs offscreen with the Basic Controls style so that
+# results do not depend on a display or on the platform's default style.
+
+set(MOSAIQ_TEST_ENVIRONMENT
+    QT_QPA_PLATFORM=offscreen
+    QT_QUICK_CONTROLS_STYLE=Basic
+    PYTHONDONTWRITEBYTECODE=1)
+if(MOSAIQ_SANITIZE STREQUAL "address")
+  list(APPEND MOSAIQ_TEST_ENVIRONMENT
+       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+elseif(MOSAIQ_SANITIZE STREQUAL "thread")
+  list(APPEND MOSAIQ_TEST_ENVIRONMENT TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1)
+endif()
+
+include(GoogleTest)
+
+# mosaiq_add_gtest(<target> SOURCES <files>... [LIBS <libraries>...])
+# One GoogleTest executable; each test case becomes a CTest test when CTest runs.
+function(mosaiq_add_gtest target)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${arg_LIBS}
+                                          mosaiq::warnings)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
+endfunction()
+
+# mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...])
+# A Qt Quick Test runner over the tst_*.qml files of DIRECTORY, offscreen.
+function(mosaiq_add_qml_test target)
+  cmake_parse_arguments(arg "" "DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "#include <QtQuickTest>\nQUICK_TEST_MAIN(${target})\n")
+  add_executable(${target} ${main} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick ${arg_LIBS})
+  add_test(NAME ${target} COMMAND ${target} -input ${arg_DIRECTORY})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
+endfunction()
+
+# mosaiq_add_python_test(<name> SCRIPT <file> [ARGS <arguments>...])
+# A test peer or judge in Python, run with Debian's interpreter, with the generated protobuf modules
+# on its path.
+function(mosaiq_add_python_test name)
+  cmake_parse_arguments(arg "" "SCRIPT" "ARGS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+                       "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}")
+endfunction()
+
+# mosaiq_add_window_test(<name> COMMAND <command>...)
+# A test that needs a real X display (window geometry, pixels): runs under its own Xvfb server.
+function(mosaiq_add_window_test name)
+  cmake_parse_arguments(arg "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name}
+           COMMAND xvfb-run --auto-servernum --server-args=-screen\ 0\ 1920x1080x24 ${arg_COMMAND})
+  set(environment ${MOSAIQ_TEST_ENVIRONMENT})
+  list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};QT_QPA_PLATFORM=xcb")
+endfunction()
