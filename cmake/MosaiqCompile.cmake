@@ -19,3 +19,6 @@ add_library(mosaiq_warnings INTERFACE)
 add_library(mosaiq::warnings ALIAS mosaiq_warnings)
 target_compile_options(mosaiq_warnings INTERFACE -Wall -Wextra -Werror)
 
+
+# Object files do not depend on where the clone lies, so a fresh clone (CI) hits the shared ccache.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)

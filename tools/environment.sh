@@ -5,3 +5,4 @@ if [ -z "${MOSAIQ_ENV:-}" ]; then
   MOSAIQ_ENV=1 exec "$repo/tools/in-root" "$repo/tools/$(basename "$0")" "$@"
 fi
 preset=${MOSAIQ_PRESET:-dev}
+export CCACHE_BASEDIR=$repo
