@@ -10,28 +10,36 @@ set(MOSAIQ_CPP_PROTO_DIR ${PROJECT_BINARY_DIR}/generated/cpp)
 set(MOSAIQ_PYTHON_PROTO_DIR ${PROJECT_BINARY_DIR}/generated/python)
 file(MAKE_DIRECTORY ${MOSAIQ_CPP_PROTO_DIR} ${MOSAIQ_PYTHON_PROTO_DIR})
 
-# mosaiq_add_proto_library(<target> PROTOS <paths below proto/>... [GRPC] [DEPENDS <proto targets>...])
+# mosaiq_add_proto_library(<target> PROTOS <paths below the root>... [GRPC] [DEPENDS <proto targets>...]
+#                          [ROOT <import root>])
+# ROOT defaults to proto/; tests keep their own protos under a root of their own (a folder below
+# tests/), and may import the files of proto/ as well.
 function(mosaiq_add_proto_library target)
-  cmake_parse_arguments(arg "GRPC" "" "PROTOS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(arg "GRPC" "ROOT" "PROTOS;DEPENDS" ${ARGN})
   if(NOT arg_PROTOS)
     message(FATAL_ERROR "mosaiq_add_proto_library(${target}): no PROTOS")
   endif()
-  list(TRANSFORM arg_PROTOS PREPEND ${MOSAIQ_PROTO_ROOT}/ OUTPUT_VARIABLE protos)
+  if(NOT arg_ROOT)
+    set(arg_ROOT ${MOSAIQ_PROTO_ROOT})
+  endif()
+  list(TRANSFORM arg_PROTOS PREPEND ${arg_ROOT}/ OUTPUT_VARIABLE protos)
+  set(import_dirs ${arg_ROOT} ${MOSAIQ_PROTO_ROOT})
+  list(REMOVE_DUPLICATES import_dirs)
 
   add_library(${target} STATIC)
   protobuf_generate(TARGET ${target} LANGUAGE cpp PROTOS ${protos}
-                    IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
+                    IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
   protobuf_generate(LANGUAGE python PROTOS ${protos} OUT_VAR python_files
-                    IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
+                    IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
   if(arg_GRPC)
     protobuf_generate(TARGET ${target} LANGUAGE grpc PROTOS ${protos}
                       GENERATE_EXTENSIONS .grpc.pb.h .grpc.pb.cc
                       PLUGIN protoc-gen-grpc=${MOSAIQ_GRPC_CPP_PLUGIN}
-                      IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
+                      IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
     protobuf_generate(LANGUAGE grpc_python PROTOS ${protos} OUT_VAR grpc_python_files
                       GENERATE_EXTENSIONS _pb2_grpc.py
                       PLUGIN protoc-gen-grpc_python=${MOSAIQ_GRPC_PYTHON_PLUGIN}
-                      IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
+                      IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
     list(APPEND python_files ${grpc_python_files})
     target_link_libraries(${target} PUBLIC gRPC::grpc++)
   endif()
