@@ -6,6 +6,10 @@ find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Widge
 qt_standard_project_setup(REQUIRES 6.8)
 # QML modules live under the resource prefix /qt/qml.
 qt_policy(SET QTP0001 NEW)
+find_package(Qt6 6.8 REQUIRED COMPONENTS LinguistTools)
+
+find_package(Boost 1.83 REQUIRED CONFIG)
+find_package(spdlog REQUIRED)
 
 find_package(Protobuf REQUIRED)
 find_package(gRPC CONFIG REQUIRED)
