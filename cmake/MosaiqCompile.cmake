@@ -20,5 +20,9 @@ add_library(mosaiq::warnings ALIAS mosaiq_warnings)
 target_compile_options(mosaiq_warnings INTERFACE -Wall -Wextra -Werror)
 
 
-# Object files do not depend on where the clone lies, so a fresh clone (CI) hits the shared ccache.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# Object files do not depend on where the clone lies, so a fresh clone (CI) hits the shared ccache,
+# and source paths in log lines read "source/...". ccache hands the compiler paths relative to the
+# build tree (CCACHE_BASEDIR), a plain build absolute ones: both are mapped.
+file(RELATIVE_PATH mosaiq_source_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" mosaiq_source_from_build "${mosaiq_source_from_build}")
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${mosaiq_source_from_build}/=)

@@ -31,7 +31,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-const std::string kContainerSource = MOSAIQ_SOURCE_DIR "/source/videowall/services/service_container.cpp";
+const std::string kContainerSource = "source/videowall/services/service_container.cpp";
 
 std::string checkLine(std::string_view expression, std::string_view message, int line) {
   return fmt::format("critical: Check failed: {} - {} at {}:{}", expression, message, kContainerSource, line);
