@@ -238,6 +238,19 @@ TEST(QSDiffRunner, NumericKeysMatchAndValueTypesCount) {
                                           QSPatch::createUpdate(1, QVariantMap{{"n", 2.0}})}));
 }
 
+TEST(QSDiffRunner, ObjectValuesCompareByIdentity) {
+    QObject first;
+    QObject second;
+    const auto windows = [](QObject* store) {
+        return QVariantList{QVariantMap{{"id", 0.0}, {"store", QVariant::fromValue(store)}}};
+    };
+    EXPECT_THAT(runner().compare(windows(&first), windows(&first)), IsEmpty());
+    Watched watched(windows(&first));
+    EXPECT_EQ(watched.follow(windows(&second)),
+              (QList{QSPatch::createUpdate(0, QVariantMap{{"store", QVariant::fromValue(&second)}})}));
+    EXPECT_EQ(watched.model.get(0).value("store").value<QObject*>(), &second);
+}
+
 TEST(QSDiffRunner, UpdateWritesOnlyTheKeysItCarries) {
     const QVariantMap cell{{"id", "c1"}, {"type", 2}, {"rowSpan", 2}, {"columnSpan", 3}};
     const QVariantMap cleared{{"id", "c9"}, {"type", 0}};

@@ -13,8 +13,8 @@
 // attaches: keys that first appear later are not seen by views attached before, so models whose
 // views attach early name their roles up front (setRoleNames).
 //
-// Calls with an index or row outside the model change nothing, log a warning on the "qsyncable"
-// category and return false.
+// Changing calls with an index or a row that does not fit the model change nothing, log a warning
+// on the "qsyncable" category and return false.
 class QSListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
