@@ -1,0 +1,3 @@
+#include "log_category.h"
+
+Q_LOGGING_CATEGORY(lcQSyncable, "qsyncable")
