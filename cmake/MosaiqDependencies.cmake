@@ -8,9 +8,12 @@ qt_standard_project_setup(REQUIRES 6.8)
 qt_policy(SET QTP0001 NEW)
 
 find_package(Protobuf REQUIRED)
+find_package(absl CONFIG REQUIRED)
 find_package(gRPC CONFIG REQUIRED)
 find_program(MOSAIQ_GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
 find_program(MOSAIQ_GRPC_PYTHON_PLUGIN grpc_python_plugin REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(spdlog 1.15 CONFIG REQUIRED)
 
 # Test peers and tools run with Debian's interpreter: it is the one that has python3-grpcio.
 set(Python3_EXECUTABLE /usr/bin/python3)
@@ -19,4 +22,5 @@ find_package(Python3 3.13 REQUIRED COMPONENTS Interpreter)
 include(CTest)
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
+  find_package(benchmark CONFIG REQUIRED)
 endif()
