@@ -14,6 +14,16 @@ find_program(MOSAIQ_GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
 find_program(MOSAIQ_GRPC_PYTHON_PLUGIN grpc_python_plugin REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(spdlog 1.15 CONFIG REQUIRED)
+# Link mosaiq::spdlog, never spdlog's own targets: ThreadSanitizer must see the library's synchronisation (the
+# worker thread, shared loggers), so that build compiles spdlog into our instrumented code instead of using the
+# uninstrumented shared library.
+add_library(mosaiq_spdlog INTERFACE)
+add_library(mosaiq::spdlog ALIAS mosaiq_spdlog)
+if(MOSAIQ_SANITIZE STREQUAL "thread")
+  target_link_libraries(mosaiq_spdlog INTERFACE spdlog::spdlog_header_only)
+else()
+  target_link_libraries(mosaiq_spdlog INTERFACE spdlog::spdlog)
+endif()
 
 # Test peers and tools run with Debian's interpreter: it is the one that has python3-grpcio.
 set(Python3_EXECUTABLE /usr/bin/python3)

@@ -39,7 +39,7 @@ TEST(LogQtMessageHandler, MapsTypesToLevels) {
       {QtDebugMsg, spdlog::level::debug},          {QtInfoMsg, spdlog::level::info},
       {QtWarningMsg, spdlog::level::warn},         {QtCriticalMsg, spdlog::level::critical},
       {QtFatalMsg, spdlog::level::critical},       {static_cast<QtMsgType>(QtInfoMsg + 1), std::nullopt},
-      {static_cast<QtMsgType>(-1), std::nullopt},
+      {static_cast<QtMsgType>(7), std::nullopt},
   };
   for (const auto& [type, level] : cases) {
     EXPECT_EQ(qtMessageLevel(type), level) << type;

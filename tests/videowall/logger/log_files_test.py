@@ -197,6 +197,18 @@ class LogFiles(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue((self.dir / "from_env" / "videowall_url.log").is_file())
 
+    def test_the_program_logs_qt_messages_through_the_qt_logger(self):
+        env = {k: v for k, v in os.environ.items() if k != "VIDEOWALL_LOGS_PUBKEY"}
+        # Qt's own debug output is plentiful once it is switched on; debug mode keeps the file readable.
+        env.update(DEBUG_DESKTOP="", QT_LOGGING_RULES="qt.*.debug=true")
+        result = subprocess.run([MOSAIQ, "--logsDir", str(self.dir)], env=env, capture_output=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = (self.dir / "videowall.log").read_text().splitlines(keepends=True)
+        self.assertTrue(lines)
+        for level, logger, message in map(parsed, lines):
+            self.assertEqual((level, logger), ("debug", "qt"))
+            self.assertRegex(message, r"^\[qt\.[a-z.]+\] ")
+
 
 if __name__ == "__main__":
     unittest.main()
