@@ -20,13 +20,14 @@ std::optional<spdlog::level::level_enum> AbslLogSink::levelOf(absl::LogSeverity 
 }
 
 void AbslLogSink::Send(const absl::LogEntry& entry) {
-  static const std::shared_ptr<spdlog::logger> kAbslLogger = spdlog::get("absl");
-  if (!kAbslLogger) {
+  // Never destroyed: gRPC threads may still log while the process's static objects are being destroyed.
+  static const auto* const kAbslLogger = new std::shared_ptr<spdlog::logger>(spdlog::get("absl"));
+  if (!*kAbslLogger) {
     return;
   }
   if (const auto level = levelOf(entry.log_severity())) {
     const absl::string_view text = entry.text_message();
-    kAbslLogger->log(*level, spdlog::string_view_t(text.data(), text.size()));
+    (*kAbslLogger)->log(*level, spdlog::string_view_t(text.data(), text.size()));
   }
 }
 

@@ -22,15 +22,16 @@ std::optional<spdlog::level::level_enum> qtMessageLevel(QtMsgType type) {
 }
 
 void logQtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  static const std::shared_ptr<spdlog::logger> kQtLogger = spdlog::get("qt");
-  if (!kQtLogger) {
+  // Never destroyed: Qt still sends messages while the process's static objects are being destroyed.
+  static const auto* const kQtLogger = new std::shared_ptr<spdlog::logger>(spdlog::get("qt"));
+  if (!*kQtLogger) {
     return;
   }
   const auto level = qtMessageLevel(type);
   if (!level) {
     return;
   }
-  kQtLogger->log(*level, "[{}] {}", context.category != nullptr ? context.category : "",
+  (*kQtLogger)->log(*level, "[{}] {}", context.category != nullptr ? context.category : "",
                  message.toUtf8().toStdString());
 }
 
