@@ -167,16 +167,22 @@ class LogFiles(unittest.TestCase):
 
     def test_rotation_keeps_whole_lines_and_appends_on_the_next_run(self):
         key = new_key()
-        # 1300 messages of 6000 characters: about 10.6 MB once encrypted, so the file rotates once.
-        write_logs("videowall", self.dir, "fill:1300:6000", key=key)
-        write_logs("videowall", self.dir, "default:info:next run", key=key)
-        self.assertFiles("videowall.log", "videowall.1.log")
-        older = (self.dir / "videowall.1.log").read_bytes()
-        current = (self.dir / "videowall.log").read_bytes()
-        self.assertLessEqual(len(older), MAX_FILE_SIZE)
-        self.assertGreater(len(older) + 8200, MAX_FILE_SIZE)
-        messages = [parsed(line)[2] for data in (older, current) for _, line in log_reader.read_symmetric_file(key, data)]
-        self.assertEqual(messages, [f"fill {n} ".ljust(6000, "x") for n in range(1300)] + ["next run"])
+        symmetric = lambda data: [line for _, line in log_reader.read_symmetric_file(key, data)]
+        hybrid = lambda data: [log_reader.read_hybrid_record(RSA_KEY, r) for r in log_reader.hybrid_records(data)]
+        # Enough 6000-character messages for a little more than 10 MiB in each format, so the file rotates once.
+        cases = [(None, "videowall", 1300, symmetric), (public_pem(RSA_KEY), "videowall_r", 1800, hybrid)]
+        for pubkey, base, count, read in cases:
+            with self.subTest(base=base), tempfile.TemporaryDirectory() as directory:
+                logs = Path(directory)
+                write_logs("videowall", logs, f"fill:{count}:6000", key=key, pubkey=pubkey)
+                write_logs("videowall", logs, "default:info:next run", key=key, pubkey=pubkey)
+                self.assertEqual(sorted(os.listdir(logs)), [f"{base}.1.log", f"{base}.log"])
+                older = (logs / f"{base}.1.log").read_bytes()
+                current = (logs / f"{base}.log").read_bytes()
+                self.assertLessEqual(len(older), MAX_FILE_SIZE)
+                self.assertGreater(len(older) + 8200, MAX_FILE_SIZE)
+                messages = [parsed(line)[2] for data in (older, current) for line in read(data)]
+                self.assertEqual(messages, [f"fill {n} ".ljust(6000, "x") for n in range(count)] + ["next run"])
 
     def test_the_program_names_its_log_after_the_url_start(self):
         cases = [(None, "videowall_url.log"), (public_pem(RSA_KEY), "videowall_url_r.log")]
