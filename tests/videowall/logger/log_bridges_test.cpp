@@ -14,13 +14,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(testCategory, "mosaiq.test")
 
-testing::LogCapture* capture = nullptr;
+test_support::LogCapture* capture = nullptr;
 
 // Both bridges look their logger up once per process, so the loggers exist before the first message.
 class Bridges : public ::testing::Environment {
  public:
   void SetUp() override {
-    capture = new testing::LogCapture;
+    capture = new test_support::LogCapture;
     namedLogger("qt");
     namedLogger("absl")->set_level(spdlog::level::trace);
     qInstallMessageHandler(logQtMessageHandler);

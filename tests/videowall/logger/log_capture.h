@@ -8,7 +8,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
-namespace desktop::videowall::testing {
+namespace desktop::videowall::test_support {
 
 // A synchronous default logger whose lines ("level|logger|message") the test reads back.
 class LogCapture {
@@ -33,4 +33,4 @@ class LogCapture {
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink;
 };
 
-}  // namespace desktop::videowall::testing
+}  // namespace desktop::videowall::test_support
