@@ -23,17 +23,17 @@ int main(int argc, char** argv) {
   }
 
   for (int index = 5; index < argc; ++index) {
-    const std::string spec = argv[index];
-    const auto first = spec.find(':');
-    const auto second = spec.find(':', first + 1);
+    const std::string item = argv[index];
+    const auto first = item.find(':');
+    const auto second = item.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos) {
-      std::cerr << "bad line: " << spec << '\n';
+      std::cerr << "bad line: " << item << '\n';
       return 2;
     }
-    const std::string name = spec.substr(0, first);
+    const std::string name = item.substr(0, first);
     if (name == "fill") {
-      const long count = std::stol(spec.substr(first + 1, second - first - 1));
-      const auto size = static_cast<std::size_t>(std::stol(spec.substr(second + 1)));
+      const long count = std::stol(item.substr(first + 1, second - first - 1));
+      const auto size = static_cast<std::size_t>(std::stol(item.substr(second + 1)));
       for (long line = 0; line < count; ++line) {
         std::string text = "fill " + std::to_string(line) + " ";
         text.resize(size, 'x');
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const auto logger = name == "default" ? spdlog::default_logger() : desktop::videowall::namedLogger(name);
-    logger->log(spdlog::level::from_str(spec.substr(first + 1, second - first - 1)), spec.substr(second + 1));
+    logger->log(spdlog::level::from_str(item.substr(first + 1, second - first - 1)), item.substr(second + 1));
   }
   spdlog::shutdown();
   return 0;
