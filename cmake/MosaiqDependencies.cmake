@@ -9,12 +9,24 @@ qt_policy(SET QTP0001 NEW)
 find_package(Qt6 6.8 REQUIRED COMPONENTS LinguistTools)
 
 find_package(Boost 1.83 REQUIRED CONFIG)
-find_package(spdlog REQUIRED)
 
 find_package(Protobuf REQUIRED)
+find_package(absl CONFIG REQUIRED)
 find_package(gRPC CONFIG REQUIRED)
 find_program(MOSAIQ_GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
 find_program(MOSAIQ_GRPC_PYTHON_PLUGIN grpc_python_plugin REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(spdlog 1.15 CONFIG REQUIRED)
+# Link mosaiq::spdlog, never spdlog's own targets: ThreadSanitizer must see the library's synchronisation (the
+# worker thread, shared loggers), so that build compiles spdlog into our instrumented code instead of using the
+# uninstrumented shared library.
+add_library(mosaiq_spdlog INTERFACE)
+add_library(mosaiq::spdlog ALIAS mosaiq_spdlog)
+if(MOSAIQ_SANITIZE STREQUAL "thread")
+  target_link_libraries(mosaiq_spdlog INTERFACE spdlog::spdlog_header_only)
+else()
+  target_link_libraries(mosaiq_spdlog INTERFACE spdlog::spdlog)
+endif()
 
 # Test peers and tools run with Debian's interpreter: it is the one that has python3-grpcio.
 set(Python3_EXECUTABLE /usr/bin/python3)
@@ -23,4 +35,5 @@ find_package(Python3 3.13 REQUIRED COMPONENTS Interpreter)
 include(CTest)
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
+  find_package(benchmark CONFIG REQUIRED)
 endif()

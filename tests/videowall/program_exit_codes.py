@@ -20,7 +20,8 @@ class ExitCodes(unittest.TestCase):
             (["--nosuchoption"], 1, "Unknown option 'nosuchoption'"),
             # No window appears, so the program ends by itself shortly after start.
             ([], 0, ""),
-            (["--logsDir", "/nonexistent/logs"], 0, ""),
+            # A log directory that cannot be made (below a regular file): the log goes to the console.
+            (["--logsDir", PROGRAM + "/logs"], 0, "Logs directory does not exist and can not be created"),
         ]
         for args, code, stderr in cases:
             with self.subTest(args=args):

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "log_encryptor.h"
+
+namespace desktop::logger {
+
+// Writes each line as one length-prefixed binary record: the AES-256 key of this encryptor wrapped with an RSA
+// public key (RSA-OAEP), then the line under AES-256-GCM with its own IV and tag. Every record can be decrypted on
+// its own with the private key.
+class HybridLogEncryptor final : public LogEncryptor {
+ public:
+  // `publicKeyPem`: an RSA public key in PEM (SubjectPublicKeyInfo). Throws std::runtime_error.
+  explicit HybridLogEncryptor(const std::string& publicKeyPem);
+
+  // A line that cannot be encrypted leaves the buffer empty: a partial or plain record would make every later
+  // record of the file unreadable. The first such failure is reported on standard error.
+  void encryptMessage(spdlog::memory_buf_t& buffer) const override;
+  std::unique_ptr<LogEncryptor> clone() const override;
+
+ private:
+  void encryptInto(spdlog::memory_buf_t& buffer) const;
+
+  std::string publicKeyPem;
+  std::array<unsigned char, 32> aesKey{};
+  std::vector<unsigned char> keyHeader;
+  mutable std::atomic_flag failureReported;
+};
+
+}  // namespace desktop::logger
