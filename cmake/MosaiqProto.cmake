@@ -19,6 +19,8 @@ function(mosaiq_add_proto_library target)
   list(TRANSFORM arg_PROTOS PREPEND ${MOSAIQ_PROTO_ROOT}/ OUTPUT_VARIABLE protos)
 
   add_library(${target} STATIC)
+  # Generated code needs no moc; and AUTOUIC takes ui_service_command.pb.h for a uic output.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   protobuf_generate(TARGET ${target} LANGUAGE cpp PROTOS ${protos}
                     IMPORT_DIRS ${MOSAIQ_PROTO_ROOT} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
   protobuf_generate(LANGUAGE python PROTOS ${protos} OUT_VAR python_files
