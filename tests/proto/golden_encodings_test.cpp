@@ -12,6 +12,7 @@
 
 #include "orvo/desktop/videowall/v1/debug/service.pb.h"
 #include "orvo/desktop/videowall/v1/ipc/service.pb.h"
+#include "orvo/desktop/videowall/v1/types/slideshow.pb.h"
 #include "systems/orvo/logging/proto/log_marker.pb.h"
 #include "v2/common/error/error.pb.h"
 #include "v2/common/space/lite_space.pb.h"
@@ -24,6 +25,7 @@
 #include "v2/common/video/webrtc/stream.pb.h"
 #include "v2/space/space_stream.pb.h"
 #include "v3/hx27svc/commonmodels/response.pb.h"
+#include "v3/hx27svc/commonmodels/space/pagination.pb.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ using mosaiq::test::bytesFromHex;
 using mosaiq::test::hexFromBytes;
 
 namespace ipc = orvo::desktop::videowall::v1::ipc;
+namespace types = orvo::desktop::videowall::v1::types;
 namespace debug = orvo::desktop::videowall::v1::debug;
 namespace video = systems::orvo::api::desktop::v2::common::video;
 namespace edge = systems::orvo::api::desktop::v2::common::video::videoedge;
@@ -146,6 +149,28 @@ const GoldenCase kGoldenCases[] = {
              static_cast<ipc::UserSettingsServiceCommand::SetUserSettings::MeasurementSystem>(2));
      }),
      "0a 02 10 02"},
+    {"ConfigurationWithUserContext",
+     build<ipc::CloudServiceCommand>([](auto& m) {
+         m.mutable_set_configuration()->mutable_session_context()->mutable_user_context();
+     }),
+     "0a 04 22 02 22 00"},
+    {"CompanyRolesPacked",
+     build<types::ComplexRole>([](auto& m) {
+         m.add_roles(types::ComplexRole::OPERATOR);
+         m.add_roles(types::ComplexRole::INSTALLER);
+     }),
+     "0a 02 06 04"},
+    {"TabWithOneCell",
+     build<types::Tab>([](auto& m) {
+         m.set_rows(1);
+         m.set_columns(1);
+         auto* cell = m.add_cells();
+         cell->set_row_span(1);
+         cell->set_column_span(1);
+     }),
+     "20 01 28 01 32 04 10 01 18 01"},
+    {"SlideWithEmptyTabId",
+     build<types::Slideshow>([](auto& m) { m.add_layouts()->set_tab_id(""); }), "1a 02 0a 00"},
     {"DumpTimelineVideoEdgeOffline",
      build<debug::DumpTimelineResponse>([](auto& m) { m.mutable_error()->mutable_video_edge_is_offline(); }),
      "0a 02 2a 00"},
@@ -169,6 +194,14 @@ const GoldenCase kGoldenCases[] = {
     {"SpaceSuccessWithEmptySnapshot",
      build<spacestream::StreamSpaceUpdatesResponse>([](auto& m) { m.mutable_success()->mutable_snapshot(); }),
      "0a 02 0a 00"},
+    {"SpaceFailureWithoutErrorCase",
+     build<spacestream::StreamSpaceUpdatesResponse>([](auto& m) { m.mutable_failure(); }), "12 00"},
+    {"ImageUrlMarkedNotToBeLogged",
+     build<systems::orvo::api::desktop::v2::common::image::Images::Image>([](auto& m) { m.set_url("u"); }),
+     "12 01 75"},
+    {"FirstPageEmptyForwardToken",
+     build<commonmodels::space::Pagination>([](auto& m) { m.set_forward_inclusive_pagination_token(""); }),
+     "12 00"},
     {"LiteSpaceHubIdTwoOctetTag",
      build<space::LiteSpace>([](auto& m) {
          m.set_hub_connection_status(systems::orvo::hx27::grpc::v2::common::CONNECTION_STATUS_OFFLINE);
@@ -601,7 +634,7 @@ TEST_P(GoldenEncoding, OctetsParseBackToTheSameMessage)
     EXPECT_EQ(hexFromBytes(parsed->SerializeAsString()), hexFromBytes(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemas, GoldenEncoding, testing::ValuesIn(kGoldenCases),
+INSTANTIATE_TEST_SUITE_P(LinkAndModelSchemas, GoldenEncoding, testing::ValuesIn(kGoldenCases),
                          [](const auto& info) { return info.param.name; });
 
 // Forms that a reader accepts besides the one the writer uses: unpacked repeated values, several
@@ -690,7 +723,7 @@ TEST_P(ReaderForms, ParseToTheMessageThatIsWrittenCanonically)
     EXPECT_EQ(hexFromBytes(parsed->SerializeAsString()), hexFromBytes(bytesFromHex(GetParam().writtenHex)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemas, ReaderForms, testing::ValuesIn(kReaderCases),
+INSTANTIATE_TEST_SUITE_P(LinkAndModelSchemas, ReaderForms, testing::ValuesIn(kReaderCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(GoldenFrameSegment, LengthPrefixAndSegmentSizeOfThe2x2Frame)

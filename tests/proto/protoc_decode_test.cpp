@@ -183,7 +183,7 @@ TEST_P(ProtocDecode, PrintsWhatTheTestBuilt)
     EXPECT_EQ(result.output, decode.expectedText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemas, ProtocDecode, testing::ValuesIn(kDecodeCases),
+INSTANTIATE_TEST_SUITE_P(LinkAndModelSchemas, ProtocDecode, testing::ValuesIn(kDecodeCases),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

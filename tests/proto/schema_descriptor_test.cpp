@@ -64,7 +64,7 @@ std::vector<std::pair<int, int>> reservedRanges(const Descriptor& descriptor)
 
 using Fields = std::vector<std::pair<std::string, int>>;
 
-TEST(SchemaDescriptor, RequestEnvelopeCasesRunOneToTenInTableOrder)
+TEST(LinkAndModelDescriptors, RequestEnvelopeCasesRunOneToTenInTableOrder)
 {
     const Descriptor& request = message("orvo.desktop.videowall.v1.ipc.VideowallRequest");
     ASSERT_EQ(request.oneof_decl_count(), 1);
@@ -86,7 +86,7 @@ TEST(SchemaDescriptor, RequestEnvelopeCasesRunOneToTenInTableOrder)
     EXPECT_EQ(shutdown->FindFieldByName("force")->number(), 1);
 }
 
-TEST(SchemaDescriptor, SourceIdLivesInTheIpcPackageUnderTheTypesFolder)
+TEST(LinkAndModelDescriptors, SourceIdLivesInTheIpcPackageUnderTheTypesFolder)
 {
     const Descriptor& sourceId = message("orvo.desktop.videowall.v1.ipc.SourceId");
     EXPECT_EQ(sourceId.file()->name(), "orvo/desktop/videowall/v1/types/source_id.proto");
@@ -102,7 +102,7 @@ struct OptionalField
     std::string syntheticOneof;
 };
 
-TEST(SchemaDescriptor, OptionalFieldsHaveExplicitPresenceThroughSyntheticOneofs)
+TEST(LinkAndModelDescriptors, OptionalFieldsHaveExplicitPresenceThroughSyntheticOneofs)
 {
     const std::vector<OptionalField> cases = {
         {"orvo.desktop.videowall.v1.ipc.VideoWidgetUIServiceCommand.OpenWindow", "camera_name", 10,
@@ -158,7 +158,7 @@ TEST(SchemaDescriptor, OptionalFieldsHaveExplicitPresenceThroughSyntheticOneofs)
     EXPECT_EQ(meteringArea.FindFieldByName("predefined")->containing_oneof()->name(), "night_mode_union");
 }
 
-TEST(SchemaDescriptor, DeclarationOrderThatDiffersFromNumberOrder)
+TEST(LinkAndModelDescriptors, DeclarationOrderThatDiffersFromNumberOrder)
 {
     EXPECT_EQ(fieldsInDeclarationOrder(message("systems.orvo.api.desktop.v2.common.space.LiteSpace")),
               (Fields{{"id", 1},
@@ -214,7 +214,7 @@ TEST(SchemaDescriptor, DeclarationOrderThatDiffersFromNumberOrder)
     EXPECT_EQ(currentMember.nested_type(3)->name(), "AccessRights");
 }
 
-TEST(SchemaDescriptor, NumbersThatAreEasyToGetWrong)
+TEST(LinkAndModelDescriptors, NumbersThatAreEasyToGetWrong)
 {
     const Descriptor& space = message("systems.orvo.api.desktop.v2.common.space.Space");
     EXPECT_EQ(space.FindFieldByName("current_member")->number(), 41);
@@ -253,7 +253,7 @@ TEST(SchemaDescriptor, NumbersThatAreEasyToGetWrong)
               1);
 }
 
-TEST(SchemaDescriptor, DeviceTypeValueNamesAreSpelledExactly)
+TEST(LinkAndModelDescriptors, DeviceTypeValueNamesAreSpelledExactly)
 {
     const auto* type =
         DescriptorPool::generated_pool()->FindEnumTypeByName("systems.orvo.api.desktop.v2.common.video.videoedge.about.About.Type");
@@ -287,7 +287,7 @@ struct ReservedCase
     std::string bytesWithReservedField;
 };
 
-TEST(SchemaDescriptor, ReservedNumbersAreDeclaredAndSurviveAsUnknownFields)
+TEST(LinkAndModelDescriptors, ReservedNumbersAreDeclaredAndSurviveAsUnknownFields)
 {
     const std::vector<ReservedCase> cases = {
         {"systems.orvo.api.desktop.v2.common.space.room.Room", {{4, 5}}, "0a 01 72 22 01 78"},
@@ -324,7 +324,7 @@ TEST(SchemaDescriptor, ReservedNumbersAreDeclaredAndSurviveAsUnknownFields)
     }
 }
 
-TEST(SchemaDescriptor, ReservedFieldOfChannelPermissionsIsWrittenAfterGranted)
+TEST(LinkAndModelDescriptors, ReservedFieldOfChannelPermissionsIsWrittenAfterGranted)
 {
     // Field 3 stands between active (2) and granted (4) on the wire it came from, and after
     // granted once written again.
@@ -344,7 +344,7 @@ struct MethodCase
     std::string output;
 };
 
-TEST(SchemaDescriptor, ServiceMethodsHaveTheirPathsAndStreamingFlags)
+TEST(LinkAndModelDescriptors, ServiceMethodsHaveTheirPathsAndStreamingFlags)
 {
     const std::vector<MethodCase> cases = {
         {"orvo.desktop.videowall.v1.ipc.VideowallService", "receiveRequest",
@@ -392,7 +392,7 @@ TEST(SchemaDescriptor, ServiceMethodsHaveTheirPathsAndStreamingFlags)
     EXPECT_EQ(message("systems.orvo.api.desktop.v2.space.StreamSpaceUpdatesRequest").file()->service_count(), 0);
 }
 
-TEST(SchemaDescriptor, LogMarkerOptionsAreReadableThroughDescriptors)
+TEST(LinkAndModelDescriptors, LogMarkerOptionsAreReadableThroughDescriptors)
 {
     const FieldDescriptor* liteSpaceHubId = message("systems.orvo.api.desktop.v2.common.space.LiteSpace").FindFieldByName("hub_id");
     EXPECT_EQ(liteSpaceHubId->options().GetExtension(log_marker), LOG_MARKER_HUB_ID);
@@ -427,7 +427,7 @@ TEST(SchemaDescriptor, LogMarkerOptionsAreReadableThroughDescriptors)
     EXPECT_FALSE(markerEnum->FindValueByNumber(LOG_MARKER_UNSPECIFIED)->options().HasExtension(log_marker_key));
 }
 
-TEST(SchemaDescriptor, LoggingExtensionNumbersAndDeprecatedFields)
+TEST(LinkAndModelDescriptors, LoggingExtensionNumbersAndDeprecatedFields)
 {
     const auto* pool = DescriptorPool::generated_pool();
     const std::vector<std::pair<std::string, int>> extensions = {
