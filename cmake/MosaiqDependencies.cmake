@@ -4,6 +4,8 @@ find_package(Threads REQUIRED)
 
 find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Widgets Test QuickTest)
 qt_standard_project_setup(REQUIRES 6.8)
+# No .ui forms here; uic would also take generated headers such as ui_service_command.pb.h for its own.
+set(CMAKE_AUTOUIC OFF)
 # QML modules live under the resource prefix /qt/qml.
 qt_policy(SET QTP0001 NEW)
 find_package(Qt6 6.8 REQUIRED COMPONENTS LinguistTools)

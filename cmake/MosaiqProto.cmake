@@ -27,6 +27,8 @@ function(mosaiq_add_proto_library target)
   list(REMOVE_DUPLICATES import_dirs)
 
   add_library(${target} STATIC)
+  # Generated code needs neither moc nor rcc.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   protobuf_generate(TARGET ${target} LANGUAGE cpp PROTOS ${protos}
                     IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
   protobuf_generate(LANGUAGE python PROTOS ${protos} OUT_VAR python_files
