@@ -57,23 +57,28 @@ TEST(LoggerName, LogCallsCarryTheName)
   EXPECT_EQ(capture.records(), expected);
 }
 
-// Threads log under the shared name while another thread keeps setting it: every line arrives once,
-// with one of the names that were set. Run under ThreadSanitizer too.
+// Threads log under the shared name while another thread keeps setting it to freshly built strings
+// (so a name replaced under a reader would be freed under it): every line arrives once, with one of the
+// names that were set. Run under ThreadSanitizer too.
 TEST(LoggerName, ConcurrentLogging)
 {
-  const QStringList names = {QStringLiteral("desk.alpha"), QStringLiteral("desk.beta"), QStringLiteral("desk.gamma")};
-  setLoggerName(names[0]);
+  auto nameNumber = [](int k) { return QStringLiteral("desk.") + QString::number(k % 40); };
+  QSet<QString> names;
+  for (int k = 0; k < 40; ++k)
+    names.insert(nameNumber(k));
+  setLoggerName(nameNumber(0));
   LoggerCapture capture;
 
   constexpr int kThreads = 4;
   constexpr int kLines = 400;
   std::atomic<bool> go{false};
+  std::atomic<int> loggersDone{0};
   std::vector<std::thread> threads;
   threads.emplace_back([&] {
     while (!go.load())
       std::this_thread::yield();
-    for (int k = 0; k < 3000; ++k)
-      setLoggerName(names[k % names.size()]);
+    for (int k = 1; loggersDone.load() < kThreads; ++k)
+      setLoggerName(nameNumber(k));
   });
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -87,6 +92,7 @@ TEST(LoggerName, ConcurrentLogging)
         else
           Logger::warning(createLogMessage("void worker(int)", "thread ", t, " line ", i), getLoggerName());
       }
+      ++loggersDone;
     });
   }
   go.store(true);
