@@ -30,21 +30,21 @@ struct Algorithm
   const char* judge; // the coreutils program that judges it
   std::size_t hexLength;
   std::function<std::string(const std::vector<uint8_t>&)> oneShot;
-  // Fed in pieces of random sizes (zero-length pieces included), finished with _End.
-  std::function<std::string(const std::vector<uint8_t>&, std::mt19937&)> pieces;
+  // Fed in chunks of random sizes (zero-length chunks included), finished with _End.
+  std::function<std::string(const std::vector<uint8_t>&, std::mt19937&)> chunks;
 };
 
 template <typename Context, typename Init, typename Update, typename End>
-std::string inPieces(const std::vector<uint8_t>& data, std::mt19937& engine, Init init, Update update, End end,
+std::string inChunks(const std::vector<uint8_t>& data, std::mt19937& engine, Init init, Update update, End end,
                      std::size_t hexLength)
 {
   Context context;
   init(&context);
   std::size_t offset = 0;
   while (offset < data.size()) {
-    const std::size_t piece = std::min<std::size_t>(engine() % 300, data.size() - offset);
-    update(&context, data.data() + offset, piece);
-    offset += piece;
+    const std::size_t chunk = std::min<std::size_t>(engine() % 300, data.size() - offset);
+    update(&context, data.data() + offset, chunk);
+    offset += chunk;
   }
   std::string text(hexLength + 1, 'x');
   end(&context, text.data());
@@ -62,7 +62,7 @@ std::vector<Algorithm> algorithms()
          return std::string(text);
        },
        [](const std::vector<uint8_t>& d, std::mt19937& e) {
-         return inPieces<SHA256_CTX>(d, e, SHA256_Init, SHA256_Update, SHA256_End, 64);
+         return inChunks<SHA256_CTX>(d, e, SHA256_Init, SHA256_Update, SHA256_End, 64);
        }},
       {"sha384sum", 96,
        [](const std::vector<uint8_t>& d) {
@@ -71,7 +71,7 @@ std::vector<Algorithm> algorithms()
          return std::string(text);
        },
        [](const std::vector<uint8_t>& d, std::mt19937& e) {
-         return inPieces<SHA384_CTX>(d, e, SHA384_Init, SHA384_Update, SHA384_End, 96);
+         return inChunks<SHA384_CTX>(d, e, SHA384_Init, SHA384_Update, SHA384_End, 96);
        }},
       {"sha512sum", 128,
        [](const std::vector<uint8_t>& d) {
@@ -80,7 +80,7 @@ std::vector<Algorithm> algorithms()
          return std::string(text);
        },
        [](const std::vector<uint8_t>& d, std::mt19937& e) {
-         return inPieces<SHA512_CTX>(d, e, SHA512_Init, SHA512_Update, SHA512_End, 128);
+         return inChunks<SHA512_CTX>(d, e, SHA512_Init, SHA512_Update, SHA512_End, 128);
        }},
   };
 }
@@ -114,7 +114,7 @@ TEST(Sha2, AgreesWithCoreutils)
       ASSERT_TRUE(std::getline(judged, line));
       const std::string expected = line.substr(0, algorithm.hexLength);
       EXPECT_EQ(algorithm.oneShot(sample), expected) << algorithm.judge << " length " << sample.size();
-      EXPECT_EQ(algorithm.pieces(sample, engine), expected) << algorithm.judge << " in pieces, length " << sample.size();
+      EXPECT_EQ(algorithm.chunks(sample, engine), expected) << algorithm.judge << " in chunks, length " << sample.size();
     }
   }
   std::filesystem::remove_all(directory);

@@ -20,7 +20,7 @@ class BREVIX_EXPORT EventMonitor : public QObject
   Q_OBJECT
 
 public:
-  EventMonitor(QObject* watched, QObject* parent);
+  explicit EventMonitor(QObject* watched, QObject* parent = nullptr);
   ~EventMonitor() override;
 
   void start();
