@@ -12,6 +12,9 @@ find_package(Qt6 6.8 REQUIRED COMPONENTS LinguistTools)
 
 find_package(Boost 1.83 REQUIRED CONFIG)
 
+find_package(OpenSSL 3 REQUIRED)
+find_package(Boost 1.83 REQUIRED CONFIG)
+
 find_package(Protobuf REQUIRED)
 find_package(absl CONFIG REQUIRED)
 find_package(gRPC CONFIG REQUIRED)
