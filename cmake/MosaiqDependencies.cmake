@@ -2,25 +2,20 @@
 
 find_package(Threads REQUIRED)
 
-find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Widgets Test QuickTest)
+find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Widgets Test QuickTest LinguistTools)
 qt_standard_project_setup(REQUIRES 6.8)
 # No .ui forms here; uic would also take generated headers such as ui_service_command.pb.h for its own.
 set(CMAKE_AUTOUIC OFF)
 # QML modules live under the resource prefix /qt/qml.
 qt_policy(SET QTP0001 NEW)
-find_package(Qt6 6.8 REQUIRED COMPONENTS LinguistTools)
 
 find_package(Boost 1.83 REQUIRED CONFIG)
-
 find_package(OpenSSL 3 REQUIRED)
-find_package(Boost 1.83 REQUIRED CONFIG)
-
 find_package(Protobuf REQUIRED)
 find_package(absl CONFIG REQUIRED)
 find_package(gRPC CONFIG REQUIRED)
 find_program(MOSAIQ_GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
 find_program(MOSAIQ_GRPC_PYTHON_PLUGIN grpc_python_plugin REQUIRED)
-find_package(OpenSSL 3 REQUIRED)
 find_package(spdlog 1.15 CONFIG REQUIRED)
 # Link mosaiq::spdlog, never spdlog's own targets: ThreadSanitizer must see the library's synchronisation (the
 # worker thread, shared loggers), so that build compiles spdlog into our instrumented code instead of using the
