@@ -23,6 +23,7 @@ KEPT_CODE_POINTS = ([*range(0x20, 0x7F), *range(0xA0, 0x180), *range(0x370, 0x40
                      *range(0x400, 0x530), *range(0x2000, 0x2070),
                      *range(0x20A0, 0x20C0), 0x2116, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2212,
                      0xFFFD])
+FIXED_TIMESTAMP = 3_786_912_000  # 2024-01-01 in the font format's seconds since 1904
 NOTICE = ("Modified from Roboto: renamed OrvoRoboto and reduced to Latin, Greek and Cyrillic. "
           "Licensed under the Apache License, Version 2.0.")
 
@@ -39,7 +40,7 @@ def _rename(font):
 
 
 def _text_font(style, out_dir):
-    font = TTFont(os.path.join(SOURCE, f"Roboto-{style}.ttf"))
+    font = TTFont(os.path.join(SOURCE, f"Roboto-{style}.ttf"), recalcTimestamp=False)
     options = subset.Options()
     options.layout_features = ["*"]
     options.name_IDs = ["*"]
@@ -127,6 +128,9 @@ def _icon_font(out_dir):
     builder.setupOS2(sTypoAscender=1843, sTypoDescender=-205, usWinAscent=1843, usWinDescent=205,
                      usWeightClass=400)
     builder.setupPost()
+    # A fixed date keeps the generated file identical from run to run.
+    builder.font.recalcTimestamp = False
+    builder.font["head"].created = builder.font["head"].modified = FIXED_TIMESTAMP
     file_name = f"{ICON_FAMILY}.ttf"
     builder.save(os.path.join(out_dir, file_name))
     return file_name

@@ -52,6 +52,13 @@ def text_mark(ch, x=12, y=17, size=13):
             circle(x, y + 0.5, 1.2, fill=True))
 
 
+def knockout(shape, cut):
+    """`shape` with the strokes and fills of `cut` cut out, leaving the ground transparent."""
+    return ('<mask id="cut" maskUnits="userSpaceOnUse" x="0" y="0" width="24" height="24">'
+            '<rect width="24" height="24" fill="#FFFFFF"/>' + cut.replace(INK, "#000000") +
+            '</mask><g mask="url(#cut)">' + shape + '</g>')
+
+
 def magnifier(extra=""):
     return circle(10.5, 10.5, 6.5) + line(15.5, 15.5, 20.5, 20.5) + extra
 
@@ -73,11 +80,10 @@ def person(cx=12, top=3):
 
 
 def toggle(on, filled):
-    body = rect(2, 7, 20, 10, rx=5, fill=filled) if filled else rect(3, 7, 18, 10, rx=5)
     knob_x = 16 if on else 8
-    knob = (f'<circle cx="{knob_x}" cy="12" r="3.2" fill="black"/>' if filled
-            else circle(knob_x, 12, 3, fill=True))
-    return body + knob
+    if filled:
+        return knockout(rect(2, 7, 20, 10, rx=5, fill=True), circle(knob_x, 12, 3.2, fill=True))
+    return rect(3, 7, 18, 10, rx=5) + circle(knob_x, 12, 3, fill=True)
 
 
 def chevron(dx, dy):
@@ -91,9 +97,8 @@ def chevron(dx, dy):
 
 
 def lock(open_):
-    shackle = path("M8 11 V7.5 a4 4 0 0 1 8 0" + (" V8" if open_ else " V11"))
-    if open_:
-        shackle = path("M8 11 V7.5 a4 4 0 0 1 8 0")
+    # An open shackle stops at the top of its arc instead of returning into the body.
+    shackle = path("M8 11 V7.5 a4 4 0 0 1 8 0" + ("" if open_ else " V11"))
     return rect(5, 11, 14, 10, rx=2, fill=True) + shackle
 
 
@@ -171,11 +176,8 @@ DRAWINGS = {
     "Calendar": rect(3, 5, 18, 16, rx=2) + line(3, 10, 21, 10) + line(8, 3, 8, 7) + line(16, 3, 16, 7),
     "Check": poly([(4.5, 12.5), (9.5, 17.5), (19.5, 6.5)]),
     "Checkbox": rect(3.5, 3.5, 17, 17, rx=3) + poly([(7.5, 12), (10.5, 15), (16.5, 9)]),
-    "CheckboxResetFilled": rect(3, 3, 18, 18, rx=3, fill=True)
-    + '<line x1="8" y1="12" x2="16" y2="12" stroke="black" stroke-width="2" stroke-linecap="round"/>',
-    "CheckCircleFilled": circle(12, 12, 10, fill=True)
-    + '<polyline points="7.5,12 10.5,15 16.5,9" fill="none" stroke="black" stroke-width="2" '
-      'stroke-linecap="round" stroke-linejoin="round"/>',
+    "CheckboxResetFilled": knockout(rect(3, 3, 18, 18, rx=3, fill=True), line(8, 12, 16, 12)),
+    "CheckCircleFilled": knockout(circle(12, 12, 10, fill=True), poly([(7.5, 12), (10.5, 15), (16.5, 9)])),
     "ChevronDown": chevron(0, 1),
     "ChevronDownLeft": chevron(-1, 1),
     "ChevronDownRight": chevron(1, 1),
@@ -190,9 +192,8 @@ DRAWINGS = {
     "Copy": rect(8, 8, 12, 13, rx=2) + path("M16 5 V4.5 a1.5 1.5 0 0 0 -1.5 -1.5 H5.5 a1.5 1.5 0 0 0 "
                                             "-1.5 1.5 V15 a1.5 1.5 0 0 0 1.5 1.5 H5"),
     "Cross": line(6, 6, 18, 18) + line(18, 6, 6, 18),
-    "CrossCircleFilled": circle(12, 12, 10, fill=True)
-    + '<path d="M8.5 8.5 L15.5 15.5 M15.5 8.5 L8.5 15.5" stroke="black" stroke-width="2" '
-      'stroke-linecap="round"/>',
+    "CrossCircleFilled": knockout(circle(12, 12, 10, fill=True),
+                                  line(8.5, 8.5, 15.5, 15.5) + line(15.5, 8.5, 8.5, 15.5)),
     "Dislike": path("M7 4 H17 a2 2 0 0 1 2 1.6 l1.5 7 a2 2 0 0 1 -2 2.4 H14 l0.8 4 a1.8 1.8 0 0 1 "
                     "-3.3 1.2 L7 14 z") + rect(2.5, 4, 4.5, 10, rx=1),
     "Download": line(12, 3, 12, 15) + poly([(7, 10), (12, 15), (17, 10)]) + poly([(4, 16), (4, 20),
@@ -208,8 +209,7 @@ DRAWINGS = {
     + circle(12, 9.5, 2.5),
     "Hub": rect(4, 4, 16, 16, rx=4) + circle(12, 12, 2, fill=True),
     "Info": circle(12, 12, 9) + text_mark("i", 12, 16.5),
-    "InputCross": circle(12, 12, 9, fill=True)
-    + '<path d="M9 9 L15 15 M15 9 L9 15" stroke="black" stroke-width="2" stroke-linecap="round"/>',
+    "InputCross": knockout(circle(12, 12, 9, fill=True), line(9, 9, 15, 15) + line(15, 9, 9, 15)),
     "IRIS": iris(True),
     "IRISout": iris(False),
     "LayoutSettings": rect(3, 4, 8, 7, rx=1, fill=True) + rect(13, 4, 8, 7, rx=1, fill=True)
@@ -297,13 +297,12 @@ DRAWINGS = {
     "VolumeOff": speaker(False) + line(15.5, 9, 21, 15) + line(21, 9, 15.5, 15),
     "Slideshow": rect(2.5, 6, 15, 11, rx=1.5) + path("M20.5 8 V18.5 a1.5 1.5 0 0 1 -1.5 1.5 H6"),
     "Warning": poly([(12, 3), (22, 20.5), (2, 20.5)], closed=True) + text_mark("!", 12, 17),
-    "WarningFilled": poly([(12, 2.5), (22.5, 21), (1.5, 21)], closed=True, fill=True)
-    + '<line x1="12" y1="9" x2="12" y2="14" stroke="black" stroke-width="2" stroke-linecap="round"/>'
-      '<circle cx="12" cy="17.3" r="1.2" fill="black"/>',
+    "WarningFilled": knockout(poly([(12, 2.5), (22.5, 21), (1.5, 21)], closed=True, fill=True),
+                              line(12, 9, 12, 14) + circle(12, 17.3, 1.2, fill=True)),
     "Zoom": magnifier(line(7.5, 10.5, 13.5, 10.5) + line(10.5, 7.5, 10.5, 13.5)),
-    "ZoomFilled": circle(10.5, 10.5, 7.5, fill=True) + line(15.5, 15.5, 20.5, 20.5)
-    + '<path d="M7.5 10.5 H13.5 M10.5 7.5 V13.5" stroke="black" stroke-width="2" '
-      'stroke-linecap="round"/>',
+    "ZoomFilled": knockout(circle(10.5, 10.5, 7.5, fill=True),
+                           line(7.5, 10.5, 13.5, 10.5) + line(10.5, 7.5, 10.5, 13.5))
+    + line(15.5, 15.5, 20.5, 20.5),
     "ZoomOut": magnifier(line(7.5, 10.5, 13.5, 10.5)),
     "leftArrow": "",
     "rightArrow": "",

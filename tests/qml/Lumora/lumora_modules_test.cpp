@@ -16,6 +16,8 @@
 
 #include "Lumora/utils.h"
 
+#include <private/qqmlmetatype_p.h>
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 Q_IMPORT_QML_PLUGIN(Lumora_ObjectsPlugin)
 Q_IMPORT_QML_PLUGIN(Lumora_ControlsPlugin)
@@ -167,6 +169,35 @@ TEST_F(LumoraImports, UtilsIsASingletonOfTheBaseModule) {
                 .toStdString(),
             "true");
 }
+
+struct UnitCase {
+  const char* name;
+  const char* url;
+  bool found;
+};
+
+constexpr UnitCase kUnitCases[] = {
+    {"ModuleDocument", "qrc:/qt/qml/Lumora/Style.qml", true},
+    {"DotDotSegment", "qrc:/qt/qml/Lumora/Fonts/../Style.qml", true},
+    {"DoubledSeparator", "qrc:/qt/qml//Lumora/Style.qml", true},
+    {"FileUrl", "file:///qt/qml/Lumora/Style.qml", false},
+    {"OtherCase", "qrc:/qt/qml/Lumora/style.qml", false},
+    {"NotADocument", "qrc:/qt/qml/Lumora/qmldir", false},
+};
+
+void PrintTo(const UnitCase& unit, std::ostream* out) { *out << unit.url; }
+
+class PrecompiledUnits : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(PrecompiledUnits, LookupByUrl) {
+  QQmlMetaType::CachedUnitLookupError status = QQmlMetaType::CachedUnitLookupError::NoError;
+  const auto* unit = QQmlMetaType::findCachedCompilationUnit(
+      QUrl(QString::fromUtf8(GetParam().url)), QQmlMetaType::AcceptUntyped, &status);
+  EXPECT_EQ(unit != nullptr, GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, PrecompiledUnits, ::testing::ValuesIn(kUnitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FileCase {
   const char* name;
