@@ -67,5 +67,10 @@ function(mosaiq_add_window_test name)
            COMMAND xvfb-run --auto-servernum --server-args=-screen\ 0\ 1920x1080x24 ${arg_COMMAND})
   set(environment ${MOSAIQ_TEST_ENVIRONMENT})
   list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
+  if(MOSAIQ_SANITIZE STREQUAL "address")
+    # Mesa's GLX driver and the X11 platform plug-in keep allocations past exit; leaks in our code
+    # are found by the same tests running offscreen.
+    list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=detect_leaks=1" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};QT_QPA_PLATFORM=xcb")
 endfunction()

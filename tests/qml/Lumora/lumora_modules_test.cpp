@@ -210,6 +210,8 @@ constexpr FileCase kFileCases[] = {
     {"ModuleDirectory", "qrc:/qt/qml/Lumora/Fonts", true},
     {"ResourcePath", ":/qt/qml/Lumora/qmldir", true},
     {"DocumentNotHeld", "qrc:/qt/qml/Lumora/NoSuchDocument.qml", false},
+    {"TypeInfoIsNoResource", "qrc:/qt/qml/Lumora/lumora_module.qmltypes", false},
+    {"OtherModuleDefinition", "qrc:/qt/qml/Lumora/Components/Rows/qmldir", true},
     {"Empty", "", false},
     {"SchemeInCapitals", "QRC:/qt/qml/Lumora/Style.qml", false},
     {"SchemeWithoutSlash", "qrc:qt/qml/Lumora/Style.qml", false},
