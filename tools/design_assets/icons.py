@@ -103,9 +103,7 @@ def lock(open_):
 
 
 def speaker(filled):
-    return poly([(3, 9), (7, 9), (12, 4.5), (12, 19.5), (7, 15), (3, 15)], closed=True, fill=filled) \
-        + (poly([(3, 9), (7, 9), (12, 4.5), (12, 19.5), (7, 15), (3, 15)], closed=True)
-           if not filled else "")
+    return poly([(3, 9), (7, 9), (12, 4.5), (12, 19.5), (7, 15), (3, 15)], closed=True, fill=filled)
 
 
 def mic(filled):

@@ -2,7 +2,7 @@
 
 import os
 
-from icons import INK, circle, line, path, poly, rect
+from icons import circle, line, path, poly, rect
 
 # --- Multicolour icons: a disc over the whole canvas with a black mark. ---
 
@@ -228,7 +228,3 @@ def application_icon():
         bgra = bytes(image.constBits())[: size * size * 4]
         result.append((size, _png(image), bgra))
     return result
-
-
-# Keeps INK importable for callers that colour the illustrations.
-__all__ = ["INK", "MULTICOLOR_ICONS", "ILLUSTRATIONS", "device_pictures", "application_icon"]
