@@ -26,14 +26,25 @@ function(mosaiq_add_gtest target)
                        PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
 endfunction()
 
-# mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...])
-# A Qt Quick Test runner over the tst_*.qml files of DIRECTORY, offscreen.
+# mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...]
+#                     [QML_MODULES <static QML module targets>...])
+# A Qt Quick Test runner over the tst_*.qml files of DIRECTORY, offscreen. The runner links the given
+# static QML modules and imports their plug-ins, since a module compiled into a binary cannot be
+# loaded from disk by another one.
 function(mosaiq_add_qml_test target)
-  cmake_parse_arguments(arg "" "DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "DIRECTORY" "SOURCES;LIBS;QML_MODULES" ${ARGN})
+  set(imports "")
+  set(plugins "")
+  foreach(module IN LISTS arg_QML_MODULES)
+    string(APPEND imports
+           "Q_IMPORT_QML_PLUGIN($<TARGET_PROPERTY:${module},QT_QML_MODULE_CLASS_NAME>)\n")
+    list(APPEND plugins ${module}plugin)
+  endforeach()
   set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
-  file(CONFIGURE OUTPUT ${main} CONTENT "#include <QtQuickTest>\nQUICK_TEST_MAIN(${target})\n")
+  file(GENERATE OUTPUT ${main} CONTENT
+       "#include <QtQml/qqmlextensionplugin.h>\n#include <QtQuickTest>\n${imports}QUICK_TEST_MAIN(${target})\n")
   add_executable(${target} ${main} ${arg_SOURCES})
-  target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick ${arg_LIBS})
+  target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick ${plugins} ${arg_LIBS})
   add_test(NAME ${target} COMMAND ${target} -input ${arg_DIRECTORY})
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
 endfunction()
@@ -56,5 +67,10 @@ function(mosaiq_add_window_test name)
            COMMAND xvfb-run --auto-servernum --server-args=-screen\ 0\ 1920x1080x24 ${arg_COMMAND})
   set(environment ${MOSAIQ_TEST_ENVIRONMENT})
   list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
+  if(MOSAIQ_SANITIZE STREQUAL "address")
+    # Mesa's GLX driver and the X11 platform plug-in keep allocations past exit; leaks in our code
+    # are found by the same tests running offscreen.
+    list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=detect_leaks=1" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};QT_QPA_PLATFORM=xcb")
 endfunction()
