@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qt_asio/execution_context.h"
+#include "qt_asio/posted_handler.h"
 
 #include <boost/asio/execution/blocking.hpp>
 #include <boost/asio/execution/context.hpp>
@@ -36,19 +37,8 @@ public:
     if (!worker) {
       return;
     }
-    // The functor is owned by Qt's slot object: by the queued call event until it is delivered,
-    // so a handler whose event is discarded with the worker is destroyed without running.
     QMetaObject::invokeMethod(
-        worker.get(),
-        [workerAlive = m_worker, target = m_target, handler = std::move(handler)]() mutable {
-          // The worker can outlive shutdownMe for a moment when its last reference was dropped in
-          // another thread; nothing may run once the context let it go.
-          if (workerAlive.expired() || target.isNull()) {
-            return;
-          }
-          Handler run = std::move(handler);
-          std::move(run)();
-        },
+        worker.get(), Internal::PostedHandler<Handler>(worker, m_target, std::move(handler)),
         Inline ? Qt::AutoConnection : Qt::QueuedConnection);
   }
 
