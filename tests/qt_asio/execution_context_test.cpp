@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,6 +67,35 @@ TEST_F(QtAsioExecutionContextDeathTest, ProgrammingErrorsTerminate) {
   QObject onThread;
   onThread.moveToThread(&thread);
   EXPECT_DEATH(QtAsio::ExecutionContext::fromObject(&onThread), "");
+}
+
+TEST_F(QtAsioExecutionContext, ContextsOfManyThreadsComeAndGoWhileLookedUp) {
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<QThread>> threads;
+  std::vector<std::unique_ptr<QObject>> objects;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.push_back(std::make_unique<QThread>());
+    objects.push_back(std::make_unique<QObject>());
+    objects.back()->moveToThread(threads.back().get());
+  }
+  std::atomic<bool> stop = false;
+  std::vector<std::thread> churners;
+  for (int i = 0; i < kThreads; ++i) {
+    churners.emplace_back([&, i] {
+      while (!stop) {
+        QtAsio::ExecutionContext churned(threads[i].get());
+        EXPECT_EQ(&QtAsio::ExecutionContext::fromObject(objects[i].get()), &churned);
+      }
+    });
+  }
+  QObject onMain;
+  for (int round = 0; round < 2000; ++round) {
+    EXPECT_EQ(&QtAsio::ExecutionContext::fromObject(&onMain), &*context);
+  }
+  stop = true;
+  for (auto& churner : churners) {
+    churner.join();
+  }
 }
 
 } // namespace

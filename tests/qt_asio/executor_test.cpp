@@ -208,4 +208,32 @@ TEST_F(QtAsioExecutor, HandlersRunOnTheThreadOfAnotherContext) {
   thread.wait();
 }
 
+TEST_F(QtAsioExecutor, NothingRunsAfterShutdownWhileAnotherThreadKeepsExecuting) {
+  QObject target;
+  const QtAsio::Executor<true> executor(&target);
+  std::atomic<bool> stop = false;
+  std::atomic<bool> shutDown = false;
+  std::atomic<int> ran = 0;
+  std::atomic<int> ranAfterShutdown = 0;
+  // Stands in for a gRPC completion thread: its executes race with the shutdown.
+  std::thread producer([&] {
+    while (!stop) {
+      executor.execute([&] {
+        ++ran;
+        if (shutDown) {
+          ++ranAfterShutdown;
+        }
+      });
+    }
+  });
+  ASSERT_TRUE(waitFor([&] { return ran.load() > 100; }));
+  context->shutdownMe();
+  shutDown = true;
+  spin(std::chrono::milliseconds(50));
+  stop = true;
+  producer.join();
+  spin();
+  EXPECT_EQ(ranAfterShutdown.load(), 0);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "qt_asio/execution_context.h"
 
 #include "qt_asio/executor.h"
+#include "qt_asio/worker.h"
 
 #include <QObject>
 #include <QThread>
@@ -22,6 +23,7 @@ void deleteWorker(QObject* worker) {
   if (thread == nullptr || thread->isCurrentThread() || !thread->isRunning()) {
     delete worker;
   } else {
+    Internal::QueueFence::release();
     worker->deleteLater();
   }
 }
@@ -38,7 +40,7 @@ ExecutionContext::ExecutionContext(QThread* thread) : m_thread(thread) {
       std::terminate();
     }
   }
-  auto* worker = new QObject;
+  auto* worker = new Internal::Worker;
   worker->moveToThread(thread);
   const std::lock_guard lock(m_workerMutex);
   m_worker = std::shared_ptr<QObject>(worker, &deleteWorker);
@@ -79,6 +81,9 @@ void ExecutionContext::shutdownMe() {
   {
     const std::lock_guard lock(m_workerMutex);
     dropped.swap(m_worker);
+  }
+  if (dropped) {
+    static_cast<Internal::Worker*>(dropped.get())->close();
   }
   // Deleting the worker destroys the handlers still queued to it; they may execute new handlers
   // on this context, so the worker mutex is no longer held here.

@@ -38,7 +38,9 @@ public:
       return;
     }
     QMetaObject::invokeMethod(
-        worker.get(), Internal::PostedHandler<Handler>(worker, m_target, std::move(handler)),
+        worker.get(),
+        Internal::PostedHandler<Handler>(static_cast<const Internal::Worker*>(worker.get()),
+                                         m_target, std::move(handler)),
         Inline ? Qt::AutoConnection : Qt::QueuedConnection);
   }
 

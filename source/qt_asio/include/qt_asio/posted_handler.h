@@ -1,21 +1,23 @@
 #pragma once
 
 #include "qt_asio/queue_fence.h"
+#include "qt_asio/worker.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
 #include <utility>
 
 namespace QtAsio::Internal {
 
 // The functor an executor gives to Qt: Qt's slot object owns it, and the queued call event owns
-// that until delivery, so a handler whose event is discarded is destroyed without running.
+// that until delivery, so a handler whose event is discarded is destroyed without running. Qt calls
+// it only inline (while the executor holds the worker) or through an event delivered to the worker,
+// so the worker exists whenever it runs.
 template <typename Handler>
 class PostedHandler {
 public:
-  PostedHandler(const std::shared_ptr<QObject>& worker, QPointer<QObject> target, Handler handler)
+  PostedHandler(const Worker* worker, QPointer<QObject> target, Handler handler)
       : m_worker(worker),
         m_target(std::move(target)),
         m_handler(std::move(handler)) {}
@@ -24,9 +26,7 @@ public:
 
   void operator()() {
     QueueFence::acquire();
-    // The worker can outlive shutdownMe for a moment when its last reference was dropped in
-    // another thread; nothing may run once the context let it go.
-    if (m_worker.expired() || m_target.isNull()) {
+    if (!m_worker->isOpen() || m_target.isNull()) {
       return;
     }
     Handler run = std::move(m_handler);
@@ -34,7 +34,7 @@ public:
   }
 
 private:
-  std::weak_ptr<QObject> m_worker;
+  const Worker* m_worker;
   QPointer<QObject> m_target;
   Handler m_handler;
   QueueFence m_fence; // last: see QueueFence

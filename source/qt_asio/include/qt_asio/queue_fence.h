@@ -20,6 +20,13 @@ public:
   QueueFence& operator=(QueueFence&&) = delete;
   ~QueueFence() = default;
 
+  // For other hand-overs through Qt's queue (a worker deleted later in its own thread).
+  static void release() noexcept {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(&address);
+#endif
+  }
+
   static void acquire() noexcept {
 #if defined(__SANITIZE_THREAD__)
     __tsan_acquire(&address);
@@ -27,12 +34,6 @@ public:
   }
 
 private:
-  static void release() noexcept {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(&address);
-#endif
-  }
-
   static inline char address = 0;
 };
 
