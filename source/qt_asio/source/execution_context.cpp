@@ -34,16 +34,16 @@ ExecutionContext::ExecutionContext(QThread* thread) : m_thread(thread) {
   if (thread == nullptr) {
     std::terminate();
   }
-  {
-    const std::lock_guard lock(registryMutex);
-    if (!registry.emplace(thread, this).second) {
-      std::terminate();
-    }
-  }
   auto* worker = new Internal::Worker;
   worker->moveToThread(thread);
-  const std::lock_guard lock(m_workerMutex);
-  m_worker = std::shared_ptr<QObject>(worker, &deleteWorker);
+  {
+    const std::lock_guard lock(m_workerMutex);
+    m_worker = std::shared_ptr<QObject>(worker, &deleteWorker);
+  }
+  const std::lock_guard lock(registryMutex);
+  if (!registry.emplace(thread, this).second) {
+    std::terminate();
+  }
 }
 
 ExecutionContext::~ExecutionContext() {
