@@ -1,17 +1,23 @@
 #include "emitter.h"
 #include "main_thread_test.h"
 
+#include <qt_asio/executor.h>
 #include <qt_asio/wait_for_signal.h>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/use_awaitable.hpp>
 #include <boost/system/errc.hpp>
+#include <boost/system/system_error.hpp>
 
 #include <QObject>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -91,6 +97,32 @@ TEST_F(QtAsioWaitForSignal, EmissionFromAnotherThreadCompletesOnTheObjectsThread
   EXPECT_FALSE(completedOn.has_value());
   ASSERT_TRUE(waitFor([&] { return completedOn.has_value(); }));
   EXPECT_EQ(*completedOn, QThread::currentThread());
+}
+
+TEST_F(QtAsioWaitForSignal, AwaitingInACoroutineThrowsTheErrorAndResumesOnTheEmission) {
+  auto emitter = std::make_unique<Emitter>();
+  std::vector<std::string> steps;
+  boost::asio::co_spawn(
+      context->get_executor(),
+      [&]() -> boost::asio::awaitable<void> {
+        co_await QtAsio::waitForSignal(emitter.get(), &Emitter::fired);
+        steps.push_back("fired");
+        co_await QtAsio::waitForSignal(emitter.get(), &Emitter::firedWith,
+                                       boost::asio::use_awaitable);
+        steps.push_back("firedWith");
+        try {
+          co_await QtAsio::waitForSignal(emitter.get(), &Emitter::fired);
+        } catch (const boost::system::system_error& error) {
+          steps.push_back(error.code() == errc::owner_dead ? "owner dead" : "other error");
+        }
+      },
+      boost::asio::detached);
+  Q_EMIT emitter->fired();
+  EXPECT_EQ(steps, std::vector<std::string>{"fired"}) << "the emission resumes the waiter directly";
+  Q_EMIT emitter->firedWith(7);
+  emitter.reset();
+  EXPECT_EQ(steps, (std::vector<std::string>{"fired", "firedWith", "owner dead"}));
+  spin();
 }
 
 } // namespace
