@@ -7,7 +7,8 @@ if(MOSAIQ_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # -Wno-tsan: g++ warns that TSan does not model the standalone fences in Asio's reference counts.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 elseif(NOT MOSAIQ_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MOSAIQ_SANITIZE must be empty, 'address' or 'thread', not '${MOSAIQ_SANITIZE}'")
@@ -26,3 +27,7 @@ target_compile_options(mosaiq_warnings INTERFACE -Wall -Wextra -Werror)
 file(RELATIVE_PATH mosaiq_source_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 string(REGEX REPLACE "/$" "" mosaiq_source_from_build "${mosaiq_source_from_build}")
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${mosaiq_source_from_build}/=)
+
+# Asio has a member function named emit (cancellation signals); Qt's empty `emit` macro would erase
+# it in every file that sees both, so all our code writes Q_EMIT.
+add_compile_definitions(QT_NO_EMIT)

@@ -10,7 +10,8 @@ if(MOSAIQ_SANITIZE STREQUAL "address")
        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
-  list(APPEND MOSAIQ_TEST_ENVIRONMENT TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1)
+  list(APPEND MOSAIQ_TEST_ENVIRONMENT
+       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
 endif()
 
 include(GoogleTest)
@@ -22,8 +23,10 @@ function(mosaiq_add_gtest target)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${arg_LIBS}
                                           mosaiq::warnings)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
+  # The discovery script expands the properties twice: escape the list's separators for both, or
+  # every variable after the first is lost.
+  string(REPLACE ";" "\\;" environment "${MOSAIQ_TEST_ENVIRONMENT}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...]

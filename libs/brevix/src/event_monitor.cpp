@@ -66,7 +66,7 @@ bool EventMonitor::eventFilter(QObject* watched, QEvent* event)
   if (monitoredTypes_.contains(event->type()) && !intervalTimer_.isActive()) {
     if (intervalTimer_.interval() > 0)
       intervalTimer_.start();
-    emit eventDetected();
+    Q_EMIT eventDetected();
   }
   return QObject::eventFilter(watched, event);
 }

@@ -73,7 +73,7 @@ bool QSListModel::setStorage(const QVariantList& values) {
         addRoles(row);
     endResetModel();
     if (m_rows.size() != before)
-        emit countChanged();
+        Q_EMIT countChanged();
     return true;
 }
 
@@ -89,7 +89,7 @@ void QSListModel::clear() {
     beginResetModel();
     m_rows.clear();
     endResetModel();
-    emit countChanged();
+    Q_EMIT countChanged();
 }
 
 bool QSListModel::append(const QVariantMap& row) {
@@ -113,7 +113,7 @@ bool QSListModel::insert(int index, const QVariantList& values) {
     m_rows.insert(index, rows.size(), QVariantMap());
     std::move(rows.begin(), rows.end(), m_rows.begin() + index);
     endInsertRows();
-    emit countChanged();
+    Q_EMIT countChanged();
     return true;
 }
 
@@ -126,7 +126,7 @@ bool QSListModel::remove(int index, int count) {
     beginRemoveRows(QModelIndex(), index, index + count - 1);
     m_rows.remove(index, count);
     endRemoveRows();
-    emit countChanged();
+    Q_EMIT countChanged();
     return true;
 }
 
@@ -173,7 +173,7 @@ bool QSListModel::set(int index, const QVariantMap& row) {
     current = row;
     std::sort(changedRoles.begin(), changedRoles.end());
     const QModelIndex changed = createIndex(index, 0);
-    emit dataChanged(changed, changed, changedRoles);
+    Q_EMIT dataChanged(changed, changed, changedRoles);
     return true;
 }
 

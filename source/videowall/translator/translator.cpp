@@ -47,7 +47,7 @@ void Translator::onLocaleChanged(const QString& locale) {
   // Loading discards the catalog loaded before, whether it succeeds or not.
   if (load(file.absoluteFilePath())) {
     qCInfo(lcTranslator) << "should retranslate to" << name;
-    emit shouldRetranslate();
+    Q_EMIT shouldRetranslate();
     return;
   }
   qCWarning(lcTranslator) << "Failed to load translation file:" << file;
