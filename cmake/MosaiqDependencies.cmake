@@ -28,6 +28,15 @@ else()
   target_link_libraries(mosaiq_spdlog INTERFACE spdlog::spdlog)
 endif()
 
+# SQLiteCpp runs on SQLCipher: SQLCipher stands in for SQLite (a database without a key is a plain
+# SQLite file), so SQLiteCpp's SQLite::SQLite3 dependency is made to name it before SQLiteCpp is found.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
+add_library(SQLite::SQLite3 INTERFACE IMPORTED)
+target_link_libraries(SQLite::SQLite3 INTERFACE PkgConfig::SQLCIPHER)
+set(SQLite3_FOUND TRUE)
+find_package(SQLiteCpp 3.3 CONFIG REQUIRED)
+
 # Test peers and tools run with Debian's interpreter: it is the one that has python3-grpcio.
 set(Python3_EXECUTABLE /usr/bin/python3)
 find_package(Python3 3.13 REQUIRED COMPONENTS Interpreter)

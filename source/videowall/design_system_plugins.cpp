@@ -1,5 +1,5 @@
-// The design-system modules are compiled into the program; importing their static plug-ins lets any
-// document import them by URI without a plug-in file on disk.
+// The design-system modules and the application's own module are compiled into the program; importing
+// their static plug-ins lets any document import them by URI without a plug-in file on disk.
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
@@ -16,3 +16,4 @@ Q_IMPORT_QML_PLUGIN(Lumora_ScreensPlugin)
 Q_IMPORT_QML_PLUGIN(Lumora_Components_DevicesPlugin)
 Q_IMPORT_QML_PLUGIN(Lumora_Components_VideoPlugin)
 Q_IMPORT_QML_PLUGIN(Lumora_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(videowallPlugin)

@@ -3,17 +3,33 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QTimer>
+#include <QQmlContext>
+#include <QUrl>
+#include <QtQml/qqml.h>
 #include <absl/log/initialize.h>
 #include <absl/log/log_sink_registry.h>
 #include <spdlog/spdlog.h>
 
 #include "absl_log_sink.h"
+#include "build_config.h"
 #include "init_logger.h"
 #include "log_qt_message_handler.h"
+#include "videowall/application/application.h"
+#include "videowall/application/root_document.h"
+#include "videowall/checks/checks.h"
+#include "videowall/configuration/environment.h"
+#include "videowall/qml_cpp_helper/qml_cpp_helper.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+namespace {
+
+using namespace desktop::videowall;
+
+// Start-up threw: the services could not be built. Distinct from the command-line error (1) and from
+// a root document without a root object (-1).
+constexpr int kStartupFailedExitCode = 2;
+
+int run(int argc, char** argv) {
+  Application app(argc, argv, build_config::kIsKordelApp ? Application::Kordel : Application::Other);
 
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("logsDir"), QStringLiteral("Logging directory"), QStringLiteral("path")});
@@ -21,32 +37,59 @@ int main(int argc, char** argv) {
   parser.process(QCoreApplication::arguments());
 
   const bool urlMode = parser.isSet(QStringLiteral("url"));
-  const QString logsDir = parser.isSet(QStringLiteral("logsDir")) ? parser.value(QStringLiteral("logsDir"))
-                                                                   : qEnvironmentVariable("VIDEOWALL_LOGS_DIR");
-  const bool debugMode = qEnvironmentVariableIsSet("DEBUG_DESKTOP");
-  desktop::videowall::initLogger(
-      urlMode ? "videowall_url" : "videowall",
-      logsDir.isEmpty() ? std::filesystem::path() : std::filesystem::path(QDir(logsDir).absolutePath().toStdString()),
-      debugMode);
-  desktop::videowall::namedLogger("qt");
-  qInstallMessageHandler(desktop::videowall::logQtMessageHandler);
+  const QString logsDir =
+      parser.isSet(QStringLiteral("logsDir")) ? parser.value(QStringLiteral("logsDir")) : environment::logsDir();
+  const bool debugMode = environment::isDebugDesktop();
+  checks::setDebugMode(debugMode);
+  initLogger(urlMode ? "videowall_url" : "videowall",
+             logsDir.isEmpty() ? std::filesystem::path() : std::filesystem::path(QDir(logsDir).absolutePath().toStdString()),
+             debugMode);
+  namedLogger("qt");
+  qInstallMessageHandler(logQtMessageHandler);
 
   // A start that only carries an alarm link ends at once: the running instance handles the link.
   if (urlMode) {
     return 0;
   }
 
+  try {
+    app.init();
+  } catch (const std::exception& e) {
+    spdlog::critical("Start-up failed: {}", e.what());
+    return kStartupFailedExitCode;
+  } catch (...) {
+    spdlog::critical("Start-up failed: unknown exception");
+    return kStartupFailedExitCode;
+  }
+
   // gRPC and Protocol Buffers log through Abseil; everything they say goes into our log.
-  desktop::videowall::namedLogger("absl")->set_level(spdlog::level::trace);
+  namedLogger("absl")->set_level(spdlog::level::trace);
   absl::InitializeLog();
-  absl::AddLogSink(new desktop::videowall::AbslLogSink);
+  absl::AddLogSink(new AbslLogSink);
 
-  // Nobody to show anything to: without a window shortly after start the program ends.
-  QTimer::singleShot(2000, Qt::CoarseTimer, &app, [] {
-    if (QGuiApplication::allWindows().isEmpty()) {
-      QCoreApplication::quit();
-    }
-  });
+  spdlog::info("App started {}", build_config::kCommitVersion);
 
-  return QApplication::exec();
+  QmlCppHelper cppHelper;
+  const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/videowall/main.qml"));
+  qmlRegisterSingletonInstance("VideoWall.Utils", 1, 0, "CppHelper", &cppHelper);
+  app.engine().setInitialProperties({{QStringLiteral("titleBarName"), QString::fromUtf8(build_config::kAppTitleName)}});
+  app.engine().rootContext()->setContextProperty(QStringLiteral("__videowall_direct_containers_layout_features__"),
+                                                 environment::directContainersLayoutFeatures());
+
+  const int code = loadRootDocument(app.engine(), mainUrl, &app) ? QApplication::exec() : kRootDocumentFailedExitCode;
+
+  app.shutdown();
+  spdlog::info("App exited with code {}", code);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = run(argc, argv);
+  if (code == kStartupFailedExitCode) {
+    // The application object is gone; drain the log so the reason is on disk before the process ends.
+    spdlog::shutdown();
+  }
+  return code;
 }

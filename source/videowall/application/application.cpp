@@ -1,0 +1,155 @@
+#include "application.h"
+
+#include "videowall/configuration/configuration.h"
+#include "videowall/configuration/environment.h"
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
+
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <SQLiteCpp/Database.h>
+#include <qt_asio/execution_context.h>
+
+#include <exception>
+
+namespace desktop::videowall {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcApp, "app")
+
+constexpr auto kDatabaseName = "videowall_settings.db3";
+constexpr int kNoWindowQuitDelayMs = 2000;
+
+}  // namespace
+
+Application::Application(int& argc, char** argv, ApplicationType type)
+    : QApplication(argc, argv), _type(type), _translator(environment::translationsDir(), nullptr) {
+  qCDebug(lcApp) << "ctor";
+}
+
+Application::~Application() {
+  qCDebug(lcApp) << "dtor";
+  // Every service still exists while any of them shuts down; they are deleted only afterwards, as
+  // children of the QApplication base.
+  const auto& services = _services.services();
+  for (auto it = services.rbegin(); it != services.rend(); ++it) {
+    (*it)->shutdown();
+  }
+}
+
+void Application::init() {
+  init(serviceRoster());
+}
+
+void Application::init(std::span<const ServiceRosterRow> roster) {
+  if (_context) {
+    std::terminate();
+  }
+  qCDebug(lcApp) << "init";
+
+  const auto configuration = configuration::load();
+  configuration::apply(configuration);
+
+  createDB();
+
+  _context = std::make_unique<QtAsio::ExecutionContext>(thread());
+
+  initCloudServices(roster);
+  createServices(roster, ServiceRosterRow::Stage::Local);
+
+  installTranslator(&_translator);
+  connect(&_translator, &Translator::shouldRetranslate, &_engine, &QQmlEngine::retranslate);
+
+  if (environment::debugServer()) {
+    createServices(roster, ServiceRosterRow::Stage::DebugServer);
+  }
+
+  for (Service* service : _services.services()) {
+    service->init(configuration);
+  }
+
+  if (auto* link = _services.get<DesktopIpcService>()) {
+    connect(link, &DesktopIpcService::connectedChanged, [this](bool connected) {
+      if (!connected && ipcWasConnected) {
+        QCoreApplication::quit();
+      }
+      ipcWasConnected = connected;
+    });
+    link->setHostname(environment::ipcHostname().toStdString());
+  }
+
+  // Nobody to show anything to: without a window shortly after start the program ends, unless the
+  // desktop application holds it.
+  QTimer::singleShot(kNoWindowQuitDelayMs, Qt::CoarseTimer, this, [] {
+    if (QGuiApplication::allWindows().isEmpty()) {
+      QCoreApplication::quit();
+    }
+  });
+}
+
+void Application::shutdown() {
+  if (_context) {
+    _context->shutdownMe();
+  }
+}
+
+Application::ApplicationType Application::getApplicationType() const {
+  return _type;
+}
+
+ServiceContainer& Application::serviceContainer() {
+  return _services;
+}
+
+QQmlApplicationEngine& Application::engine() {
+  return _engine;
+}
+
+const std::shared_ptr<SQLite::Database>& Application::database() const {
+  return _database;
+}
+
+bool Application::event(QEvent* e) {
+  if (e->type() == QEvent::Quit) {
+    if (isDesktopLinkConnected()) {
+      qInfo() << "Ignore Qt's quit event";
+      return true;
+    }
+    qInfo() << "Accept Qt's quit event";
+  }
+  return QApplication::event(e);
+}
+
+void Application::createDB() {
+  const QString cachePath = environment::cachePath();
+  if (!cachePath.isEmpty()) {
+    _database = std::make_shared<SQLite::Database>((cachePath + u'/' + QLatin1StringView(kDatabaseName)).toStdString(),
+                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    qInfo() << "VIDEOWALL_CACHE_PATH is" << cachePath;
+  } else {
+    // Nothing the services store survives this run.
+    _database = std::make_shared<SQLite::Database>(kDatabaseName,
+                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_MEMORY);
+    qCritical() << "VIDEOWALL_CACHE_PATH is empty";
+  }
+}
+
+void Application::initCloudServices(std::span<const ServiceRosterRow> roster) {
+  createServices(roster, ServiceRosterRow::Stage::Cloud);
+}
+
+void Application::createServices(std::span<const ServiceRosterRow> roster, ServiceRosterRow::Stage stage) {
+  for (const ServiceRosterRow& row : roster) {
+    if (row.stage == stage && row.create) {
+      _services.registerService(row.create(*this));
+    }
+  }
+}
+
+bool Application::isDesktopLinkConnected() {
+  auto* link = _services.get<DesktopIpcService>();
+  return link && link->isConnected();
+}
+
+}  // namespace desktop::videowall

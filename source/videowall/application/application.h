@@ -1,0 +1,74 @@
+#pragma once
+
+#include "service_roster.h"
+#include "videowall/services/service_container.h"
+#include "videowall/translator/translator.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+
+#include <memory>
+#include <span>
+
+namespace QtAsio {
+class ExecutionContext;
+}
+
+namespace SQLite {
+class Database;
+}
+
+namespace desktop::videowall {
+
+class DesktopIpcService;
+
+// The program's Qt application. It owns the service layer: init creates, registers, wires and
+// initialises every service; the destructor shuts them down in reverse order before they are
+// deleted as its QObject children. While the desktop application is connected it refuses to quit.
+class Application : public QApplication {
+  Q_OBJECT
+
+public:
+  enum ApplicationType {
+    Kordel = 0,
+    Other = 1,
+  };
+
+  Application(int& argc, char** argv, ApplicationType type);
+  ~Application() override;
+
+  // Builds the service layer from the program's roster. Call once, on the main thread, after logging
+  // is set up and before the event loop runs; a second call terminates the process.
+  void init();
+  // The same from a given roster (tests build the layer from rows of their own).
+  void init(std::span<const ServiceRosterRow> roster);
+
+  // Stops the main-thread execution context: no coroutine step reaches the main thread any more.
+  void shutdown();
+
+  ApplicationType getApplicationType() const;
+
+  // For the roster's factories and for the program entry.
+  ServiceContainer& serviceContainer();
+  QQmlApplicationEngine& engine();
+  const std::shared_ptr<SQLite::Database>& database() const;
+
+protected:
+  bool event(QEvent* e) override;
+
+private:
+  void createDB();
+  void createServices(std::span<const ServiceRosterRow> roster, ServiceRosterRow::Stage stage);
+  void initCloudServices(std::span<const ServiceRosterRow> roster);
+  bool isDesktopLinkConnected();
+
+  std::unique_ptr<QtAsio::ExecutionContext> _context;
+  ServiceContainer _services;
+  std::shared_ptr<SQLite::Database> _database;
+  QQmlApplicationEngine _engine;
+  ApplicationType _type;
+  Translator _translator;
+  bool ipcWasConnected = false;
+};
+
+}  // namespace desktop::videowall

@@ -1,0 +1,17 @@
+#pragma once
+
+class QObject;
+class QQmlApplicationEngine;
+class QUrl;
+
+namespace desktop::videowall {
+
+// The exit code of a run whose root document produced no root object.
+inline constexpr int kRootDocumentFailedExitCode = -1;
+
+// Loads the program's root document into the engine. When the engine reports that the document at
+// `url` produced no object, the event loop ends with kRootDocumentFailedExitCode (queued, with
+// `context` as receiver). Returns the engine's first root object, null when there is none.
+QObject* loadRootDocument(QQmlApplicationEngine& engine, const QUrl& url, QObject* context);
+
+}  // namespace desktop::videowall

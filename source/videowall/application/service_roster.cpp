@@ -1,0 +1,68 @@
+#include "service_roster.h"
+
+#include <array>
+
+namespace desktop::videowall {
+
+namespace {
+
+using Stage = ServiceRosterRow::Stage;
+
+constexpr std::array kRoster{
+    ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"SpaceServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"CalendarServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"RequestAccessInSpaceServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"ExportArchiveServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"SendFeedbackOnVideoFunctionalityServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"ChannelPtzServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, nullptr},
+    ServiceRosterRow{"PingServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"AiReminderServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"HubServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
+    ServiceRosterRow{"SettingsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"PlatformMacService", Stage::Local, nullptr},
+    ServiceRosterRow{"WatchdogService", Stage::Local, nullptr},
+    ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, nullptr},
+    ServiceRosterRow{"PushService", Stage::Local, nullptr},
+    ServiceRosterRow{"SystemPermissionsService", Stage::Local, nullptr},
+    ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"UrlServiceMac", Stage::Local, nullptr},
+    ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"WindowServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"RtspServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DebugServerServiceImpl", Stage::DebugServer, nullptr},
+};
+
+}  // namespace
+
+std::span<const ServiceRosterRow> serviceRoster() {
+  return kRoster;
+}
+
+}  // namespace desktop::videowall

@@ -1,0 +1,1 @@
+#include "desktop_ipc_service.h"
