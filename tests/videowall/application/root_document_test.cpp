@@ -1,0 +1,87 @@
+#include "videowall/application/root_document.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(videowallPlugin)
+
+namespace desktop::videowall::test {
+namespace {
+
+int argc = 1;
+char programName[] = "root_document_test";
+char* argv[] = {programName, nullptr};
+
+const QUrl kMainUrl(QStringLiteral("qrc:/qt/qml/videowall/main.qml"));
+
+class RootDocumentTest : public ::testing::Test {
+protected:
+  QUrl document(const char* name, const QByteArray& text) {
+    const QString path = _dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return QUrl::fromLocalFile(path);
+  }
+
+  // Runs the event loop until the document's handler ends it, or 300 ms; 0 when it was not ended.
+  static int runBriefly(QGuiApplication& app) {
+    QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });
+    return QGuiApplication::exec();
+  }
+
+  QGuiApplication _app{argc, argv};
+  QTemporaryDir _dir;
+};
+
+TEST_F(RootDocumentTest, ABrokenDocumentEndsTheEventLoopWithMinusOne) {
+  const struct {
+    const char* name;
+    QByteArray text;
+  } cases[] = {
+      {"syntax.qml", "import QtQml\nQtObject { property int x: }\n"},
+      {"unknown_type.qml", "import QtQml\nNoSuchType {}\n"},
+      {"missing_required.qml", "import QtQml\nQtObject { required property string titleBarName }\n"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    QQmlApplicationEngine engine;
+    const QUrl url = document(name, text);
+
+    EXPECT_EQ(loadRootDocument(engine, url, &_app), nullptr);
+    EXPECT_EQ(runBriefly(_app), kRootDocumentFailedExitCode);
+  }
+}
+
+TEST_F(RootDocumentTest, AnotherDocumentFailingDoesNotEndTheEventLoop) {
+  QQmlApplicationEngine engine;
+  ASSERT_NE(loadRootDocument(engine, document("good.qml", "import QtQml\nQtObject {}\n"), &_app), nullptr);
+  engine.load(document("broken.qml", "import QtQml\nNoSuchType {}\n"));
+
+  EXPECT_EQ(runBriefly(_app), 0);
+}
+
+TEST_F(RootDocumentTest, TheProgramsMainDocumentTakesTheDisplayName) {
+  QQmlApplicationEngine engine;
+  engine.setInitialProperties({{QStringLiteral("titleBarName"), QStringLiteral("Orvo Kordel Desktop")}});
+  QObject* root = loadRootDocument(engine, kMainUrl, &_app);
+
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->property("titleBarName").toString(), QStringLiteral("Orvo Kordel Desktop"));
+  EXPECT_EQ(runBriefly(_app), 0);
+}
+
+TEST_F(RootDocumentTest, TheProgramsMainDocumentRequiresTheDisplayName) {
+  QQmlApplicationEngine engine;
+  EXPECT_EQ(loadRootDocument(engine, kMainUrl, &_app), nullptr);
+  EXPECT_EQ(runBriefly(_app), kRootDocumentFailedExitCode);
+}
+
+}  // namespace
+}  // namespace desktop::videowall::test
