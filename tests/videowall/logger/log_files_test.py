@@ -210,10 +210,14 @@ class LogFiles(unittest.TestCase):
         result = subprocess.run([MOSAIQ, "--logsDir", str(self.dir)], env=env, capture_output=True, timeout=30)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = (self.dir / "videowall.log").read_text().splitlines(keepends=True)
-        self.assertTrue(lines)
-        for level, logger, message in map(parsed, lines):
-            self.assertEqual((level, logger), ("debug", "qt"))
-            self.assertRegex(message, r"^\[qt\.[a-z.]+\] ")
+        # A message of several lines continues on lines of its own, without the line head.
+        heads = [match.groups() for match in map(LINE.fullmatch, lines) if match]
+        qt_lines = [(level, message) for level, logger, message in heads if logger == "qt"]
+        # Every Qt message carries its category: Qt's own ones and the program's alike.
+        for level, message in qt_lines:
+            self.assertRegex(message, r"^\[[a-z.]*\] ")
+        self.assertTrue(any(level == "debug" and message.startswith("[qt.") for level, message in qt_lines))
+        self.assertIn(("debug", "[app] init"), qt_lines)
 
 
 if __name__ == "__main__":
