@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QQmlContext>
 #include <QUrl>
-#include <QtQml/qqml.h>
 #include <absl/log/initialize.h>
 #include <absl/log/log_sink_registry.h>
 #include <spdlog/spdlog.h>
@@ -71,10 +69,8 @@ int run(int argc, char** argv) {
 
   QmlCppHelper cppHelper;
   const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/videowall/main.qml"));
-  qmlRegisterSingletonInstance("VideoWall.Utils", 1, 0, "CppHelper", &cppHelper);
-  app.engine().setInitialProperties({{QStringLiteral("titleBarName"), QString::fromUtf8(build_config::kAppTitleName)}});
-  app.engine().rootContext()->setContextProperty(QStringLiteral("__videowall_direct_containers_layout_features__"),
-                                                 environment::directContainersLayoutFeatures());
+  QmlCppHelper::registerInstance(cppHelper);
+  prepareRootDocument(app.engine(), QString::fromUtf8(build_config::kAppTitleName));
 
   const int code = loadRootDocument(app.engine(), mainUrl, &app) ? QApplication::exec() : kRootDocumentFailedExitCode;
 

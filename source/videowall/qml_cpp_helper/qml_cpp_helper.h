@@ -12,6 +12,9 @@ class QmlCppHelper : public QObject {
 public:
   using QObject::QObject;
 
+  // Offers `helper` to QML as the singleton CppHelper of VideoWall.Utils 1.0; the engine does not own it.
+  static void registerInstance(QmlCppHelper& helper);
+
   // The largest size with the aspect ratio of `source` that fits inside `dest`.
   Q_INVOKABLE QSizeF scaleSizeKeepAspectRatio(QSizeF source, QSizeF dest) const;
 };

@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(videowallPlugin)
 
@@ -81,6 +84,37 @@ TEST_F(RootDocumentTest, TheProgramsMainDocumentRequiresTheDisplayName) {
   QQmlApplicationEngine engine;
   EXPECT_EQ(loadRootDocument(engine, kMainUrl, &_app), nullptr);
   EXPECT_EQ(runBriefly(_app), kRootDocumentFailedExitCode);
+}
+
+TEST_F(RootDocumentTest, ThePreparedEngineGivesTheDocumentTheDisplayNameStyleAndLayoutSwitch) {
+  const QUrl url = document("reader.qml",
+                            "import QtQml\n"
+                            "QtObject {\n"
+                            "  required property string titleBarName\n"
+                            "  property bool directContainers: __videowall_direct_containers_layout_features__\n"
+                            "}\n");
+  // The switch is on by default and only for exactly "True".
+  const struct {
+    std::optional<QByteArray> value;
+    bool expected;
+  } cases[] = {{std::nullopt, true}, {"True", true}, {"true", false}, {"1", false}, {"", false}};
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value.value_or("unset").toStdString());
+    if (value) {
+      qputenv("videowall_direct_containers_layout_features", *value);
+    } else {
+      qunsetenv("videowall_direct_containers_layout_features");
+    }
+    QQmlApplicationEngine engine;
+    prepareRootDocument(engine, QStringLiteral("Orvo Kordel Desktop"));
+    QObject* root = loadRootDocument(engine, url, &_app);
+
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->property("titleBarName").toString(), QStringLiteral("Orvo Kordel Desktop"));
+    EXPECT_EQ(root->property("directContainers").toBool(), expected);
+    EXPECT_EQ(QQuickStyle::name(), QStringLiteral("Basic"));
+  }
+  qunsetenv("videowall_direct_containers_layout_features");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtQml/qqml.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +17,7 @@ char* argv[] = {programName, nullptr};
 TEST(QmlCppHelperTest, QmlScalesASizeToFitKeepingItsAspectRatio) {
   QCoreApplication app(argc, argv);
   QmlCppHelper helper;
-  qmlRegisterSingletonInstance("VideoWall.Utils", 1, 0, "CppHelper", &helper);
+  QmlCppHelper::registerInstance(helper);
   QQmlEngine engine;
 
   const struct {
