@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 
 #include <QApplication>
@@ -22,6 +23,7 @@ namespace {
 
 using namespace desktop::videowall;
 
+constexpr int kCommandLineErrorExitCode = 1;
 // Start-up threw: the services could not be built. Distinct from the command-line error (1) and from
 // a root document without a root object (-1).
 constexpr int kStartupFailedExitCode = 2;
@@ -32,7 +34,13 @@ int run(int argc, char** argv) {
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("logsDir"), QStringLiteral("Logging directory"), QStringLiteral("path")});
   parser.addOption({QStringLiteral("url"), QStringLiteral("AlarmView url"), QStringLiteral("url")});
-  parser.process(QCoreApplication::arguments());
+  // As QCommandLineParser::process reports an error, but returning, so that the application object is
+  // torn down instead of left behind by exit().
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                 qUtf8Printable(parser.errorText()));
+    return kCommandLineErrorExitCode;
+  }
 
   const bool urlMode = parser.isSet(QStringLiteral("url"));
   const QString logsDir =
