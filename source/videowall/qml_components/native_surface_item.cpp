@@ -6,7 +6,10 @@
 
 namespace desktop::videowall {
 
-NativeSurfaceItem::NativeSurfaceItem(QQuickItem* parent) : QQuickItem(parent) {}
+NativeSurfaceItem::NativeSurfaceItem(QQuickItem* parent) : QQuickItem(parent) {
+  // A parent given here brings the item into its window before this class can see the scene change.
+  createSurface(window());
+}
 
 NativeSurfaceItem::~NativeSurfaceItem() {
   destroySurface();
