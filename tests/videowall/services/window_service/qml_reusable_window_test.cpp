@@ -88,7 +88,8 @@ TEST_F(QmlReusableWindowTest, SecondOpenSwitchesTheContentAndThenReleasesThePrev
   ASSERT_FALSE(first.expired()) << "the window holds the only share";
   QSignalSpy changes(reusable, &QmlReusableWindow::contentStoreChanged);
   bool previousAliveDuringChange = false;
-  QObject::connect(reusable, &QmlReusableWindow::contentStoreChanged,
+  QObject receiver;  // ends the connection with the test
+  QObject::connect(reusable, &QmlReusableWindow::contentStoreChanged, &receiver,
                    [&] { previousAliveDuringChange = !first.expired(); });
   const auto second = makeStore(QStringLiteral("second"));
 
