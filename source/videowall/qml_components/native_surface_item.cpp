@@ -42,7 +42,7 @@ void NativeSurfaceItem::createSurface(QQuickWindow* window) {
   updateSurfaceGeometry();
   // Follows the item on every rendered frame, also through animations and flicking.
   _frameConnection = connect(window, &QQuickWindow::afterAnimating, this, &NativeSurfaceItem::updateSurfaceGeometry);
-  emit nativeHandleChanged();
+  Q_EMIT nativeHandleChanged();
 }
 
 void NativeSurfaceItem::destroySurface() {
@@ -52,7 +52,7 @@ void NativeSurfaceItem::destroySurface() {
   }
   SurfaceWindow* surface = _surface;
   _surface.clear();
-  emit nativeHandleChanged();
+  Q_EMIT nativeHandleChanged();
   surface->deleteLater();
 }
 

@@ -11,7 +11,7 @@ void WindowContentStore::setComponentUrl(const QUrl& value) {
     return;
   }
   _componentUrl = value;
-  emit componentUrlChanged(_componentUrl);
+  Q_EMIT componentUrlChanged(_componentUrl);
 }
 
 QString WindowContentStore::titleKey() const {
@@ -23,7 +23,7 @@ void WindowContentStore::setTitleKey(const QString& value) {
     return;
   }
   _titleKey = value;
-  emit titleKeyChanged(_titleKey);
+  Q_EMIT titleKeyChanged(_titleKey);
 }
 
 }  // namespace desktop::videowall

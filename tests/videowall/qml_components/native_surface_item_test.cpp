@@ -110,7 +110,7 @@ TEST_F(NativeSurfaceItemTest, SurfaceFollowsTheItemOnEveryFrame) {
   // Moving an ancestor changes no geometry of the item itself: the next frame places the surface.
   container.setPosition(QPointF(100, 50));
   EXPECT_EQ(surface->geometry().topLeft(), QPoint(0, 0));
-  emit window.afterAnimating();
+  Q_EMIT window.afterAnimating();
   EXPECT_EQ(surface->geometry(), QRect(QPoint(100, 50), QPoint(110, 60)));
 }
 
@@ -132,7 +132,7 @@ TEST_F(NativeSurfaceItemTest, MovingToAnotherWindowReplacesTheSurface) {
   ASSERT_NE(surfaceOf(first), nullptr);
   runDeferredDeletes();
   EXPECT_EQ(surfaceOf(first), nullptr);
-  emit first.afterAnimating();
+  Q_EMIT first.afterAnimating();
 }
 
 TEST_F(NativeSurfaceItemTest, LeavingTheWindowAndDestroyingTheItemDeleteTheSurfaceLater) {

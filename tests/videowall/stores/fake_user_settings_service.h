@@ -17,14 +17,14 @@ public:
   void setLocale(const QString& locale) {
     if (locale != _locale) {
       _locale = locale;
-      emit localeChanged(_locale);
+      Q_EMIT localeChanged(_locale);
     }
   }
 
   void setMeasurementSystem(MeasurementSystem system) {
     if (system != _measurementSystem) {
       _measurementSystem = system;
-      emit measurementSystemChanged(_measurementSystem);
+      Q_EMIT measurementSystemChanged(_measurementSystem);
     }
   }
 

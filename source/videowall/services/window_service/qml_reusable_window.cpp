@@ -44,7 +44,7 @@ void QmlReusableWindow::open(std::shared_ptr<WindowContentStore> store) {
   const std::shared_ptr<WindowContentStore> previous = std::exchange(_contentStore, std::move(store));
   _platformService.onWindowStoreCreated(_contentStore.get());
   if (_window) {
-    emit contentStoreChanged();
+    Q_EMIT contentStoreChanged();
   } else {
     createWindow();
   }
@@ -55,7 +55,7 @@ void QmlReusableWindow::close() {
     _window.release()->deleteLater();
   }
   const std::shared_ptr<WindowContentStore> taken = std::exchange(_contentStore, nullptr);
-  emit contentStoreChanged();
+  Q_EMIT contentStoreChanged();
 }
 
 WindowContentStore* QmlReusableWindow::contentStore() const {
