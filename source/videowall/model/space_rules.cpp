@@ -1,6 +1,7 @@
 #include "videowall/model/space_rules.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace desktop::videowall::model {
 
@@ -65,6 +66,19 @@ bool hasAccessToSetStateCommands(const CloudSpace& cloudSpace, const std::string
     return entry.has_hub_permissions() && entry.hub_permissions().hub_id() == hubId &&
            contains(entry.hub_permissions().hub_permissions(), member::SET_STATE_COMMANDS);
   });
+}
+
+bool updateAccessToSetStateCommands(bool& access, const CloudSpace& cloudSpace, const std::string& hubId,
+                                    bool spaceLoading) {
+  if (spaceLoading) {
+    return false;
+  }
+  const bool previous = std::exchange(access, hasAccessToSetStateCommands(cloudSpace, hubId));
+  return previous != access;
+}
+
+bool hasAutomation(bool spaceLoading, bool devicesLoading, bool accessToSetStateCommands, int deviceCount) {
+  return !spaceLoading && !devicesLoading && accessToSetStateCommands && deviceCount > 0;
 }
 
 QString roomName(const CloudSpace& cloudSpace, const std::string& roomId) {

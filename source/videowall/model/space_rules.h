@@ -26,6 +26,15 @@ bool zombiesAvailable(const CloudSpace& space, bool spaceLoading);
 // permission entries is for that hub and holds SET_STATE_COMMANDS.
 bool hasAccessToSetStateCommands(const CloudSpace& space, const std::string& hubId);
 
+// Re-evaluates the kept access; while the space is loading the kept value stays. Returns whether it
+// changed.
+bool updateAccessToSetStateCommands(bool& access, const CloudSpace& space, const std::string& hubId,
+                                    bool spaceLoading);
+
+// The automation bar is offered once the space and the hub's devices have loaded, with access to
+// switch them and at least one device.
+bool hasAutomation(bool spaceLoading, bool devicesLoading, bool accessToSetStateCommands, int deviceCount);
+
 // Name of the first room with the given id; empty when there is none.
 QString roomName(const CloudSpace& space, const std::string& roomId);
 

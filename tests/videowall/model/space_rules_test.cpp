@@ -166,6 +166,48 @@ TEST(SpaceRules, SetStateCommandsAccessIsPerHub) {
   }
 }
 
+TEST(SpaceRules, SetStateCommandsAccessUpdates) {
+  CloudSpace granted;
+  addHub(granted.mutable_current_member()->mutable_user_current_member(), "hub-1", {member::SET_STATE_COMMANDS});
+  struct Row {
+    const char* name;
+    bool kept;
+    CloudSpace space;
+    bool loading;
+    bool changed;
+    bool access;
+  };
+  const std::vector<Row> rows{
+      {"granted now", false, granted, false, true, true},
+      {"still granted", true, granted, false, false, true},
+      {"withdrawn", true, CloudSpace(), false, true, false},
+      {"loading keeps it granted", true, CloudSpace(), true, false, true},
+      {"loading keeps it withheld", false, granted, true, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool access = row.kept;
+    EXPECT_EQ(updateAccessToSetStateCommands(access, row.space, "hub-1", row.loading), row.changed);
+    EXPECT_EQ(access, row.access);
+  }
+}
+
+TEST(SpaceRules, AutomationOffer) {
+  struct Row {
+    bool spaceLoading;
+    bool devicesLoading;
+    bool access;
+    int devices;
+    bool offered;
+  };
+  const std::vector<Row> rows{{false, false, true, 1, true},  {true, false, true, 1, false},
+                              {false, true, true, 1, false},  {false, false, false, 3, false},
+                              {false, false, true, 0, false}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(hasAutomation(row.spaceLoading, row.devicesLoading, row.access, row.devices), row.offered);
+  }
+}
+
 TEST(SpaceRules, RoomName) {
   CloudSpace s;
   const std::vector<std::pair<std::string, std::string>> rooms{
