@@ -7,6 +7,8 @@ qt_standard_project_setup(REQUIRES 6.8)
 # QML modules live under the resource prefix /qt/qml.
 qt_policy(SET QTP0001 NEW)
 
+find_package(Boost 1.83 CONFIG REQUIRED COMPONENTS headers)
+
 find_package(Protobuf REQUIRED)
 find_package(gRPC CONFIG REQUIRED)
 find_program(MOSAIQ_GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
