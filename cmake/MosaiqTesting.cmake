@@ -10,7 +10,9 @@ if(MOSAIQ_SANITIZE STREQUAL "address")
        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
-  list(APPEND MOSAIQ_TEST_ENVIRONMENT TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1)
+  # Debian's gRPC stack is not instrumented: see the suppressions file for what it hides.
+  list(APPEND MOSAIQ_TEST_ENVIRONMENT
+       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/agrpc/tsan.supp)
 endif()
 
 include(GoogleTest)
@@ -22,8 +24,10 @@ function(mosaiq_add_gtest target)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${arg_LIBS}
                                           mosaiq::warnings)
+  # Escaped, or the discovery script splits the list into separate properties.
+  string(REPLACE ";" "\\;" environment "${MOSAIQ_TEST_ENVIRONMENT}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
+                       PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...])
