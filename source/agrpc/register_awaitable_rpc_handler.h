@@ -42,8 +42,8 @@ public:
         RPC rpc(context_);
         auto* operation = new RequestOperation(this->shared_from_this(), rpc);
         ++outstanding_;
-        if (!start_operation(context_, *operation, [&](grpc::CompletionQueue* queue) {
-                rpc.template startRequest<RPC::requestFunction>(service_, queue, static_cast<void*>(operation));
+        if (!start_operation(context_, *operation, [&](grpc::CompletionQueue*) {
+                rpc.startRequest(service_, static_cast<void*>(operation));
             })) {
             operation->complete(false, true);
             requestEnded();
@@ -92,7 +92,11 @@ private:
     {
         std::exception_ptr error;
         try {
-            co_await std::invoke(self->handler_, rpc, rpc.request());
+            if constexpr (requires { rpc.request(); }) {
+                co_await std::invoke(self->handler_, rpc, rpc.request());
+            } else {
+                co_await std::invoke(self->handler_, rpc);
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -154,7 +158,8 @@ private:
 
 // Serves every call of one method of an asynchronous service registered with the server of the
 // context's server completion queue. RPC is the method's ServerRPC; the handler is called as
-// handler(RPC&, RPC::RequestType&) and returns boost::asio::awaitable<void>; it runs as a coroutine
+// handler(RPC&, RPC::RequestType&) (bidirectional methods: handler(RPC&), the requests come through
+// read) and returns boost::asio::awaitable<void>; it runs as a coroutine
 // on the context, one per call, concurrently with the others. A call its handler leaves without an
 // answer is cancelled.
 //

@@ -23,11 +23,12 @@ namespace agrpc {
 // A server call of one method of an asynchronous service, chosen by the service's Request member
 // function, as register_awaitable_rpc_handler() hands it to its handler:
 //
-//   unary             finish(response, status, token), finish_with_error(status, token)
-//   server streaming  write(response, token), finish(status, token)
-//   every kind        context(), request(), wait_for_done(token), cancel()
+//   unary             request(), finish(response, status, token), finish_with_error(status, token)
+//   server streaming  request(), write(response, token), finish(status, token)
+//   bidirectional     read(request, token), write(response, token), finish(status, token)
+//   every kind        context(), wait_for_done(token), cancel(), is_finished()
 //
-// write and finish complete with void(bool ok). wait_for_done completes with
+// read, write and finish complete with void(bool ok). wait_for_done completes with
 // void(boost::system::error_code) once the call has ended (context().IsCancelled() then tells
 // whether it ended without a clean finish), or with operation_aborted when that wait is cancelled.
 // The object is a handle: copies share the call. Operations may be started from any thread.
@@ -44,7 +45,6 @@ public:
     explicit ServerRPCBase(GrpcContext& context) : context_(&context), state_(std::make_shared<State>()) {}
 
     grpc::ServerContext& context() noexcept { return state_->context; }
-    Request& request() noexcept { return state_->request; }
     GrpcExecutor get_executor() const noexcept { return context_->get_executor(); }
 
     // Whether an answer (finish) was started.
@@ -63,19 +63,20 @@ public:
             token);
     }
 
-    // For the request loop: asks the server for the next call of the method.
-    template <auto Method, class Service>
-    void startRequest(Service& service, grpc::CompletionQueue*, void* tag)
-    {
-        grpc::ServerCompletionQueue* queue = context_->get_server_completion_queue();
-        state_->context.AsyncNotifyWhenDone(&state_->done);
-        (service.*Method)(&state_->context, &state_->request, &state_->responder, queue, queue, tag);
-    }
-
     // For the request loop: the call arrived, so its done notification is pending.
     void arrived() { state_->done.arm(*context_, state_); }
 
 protected:
+    // For the request loop: asks the server for the next call of the method. Needs the context's
+    // lock (inside start_operation).
+    template <class Service, class Issue>
+    void startRequest(Service& service, Issue issue, void* tag)
+    {
+        grpc::ServerCompletionQueue* queue = context_->get_server_completion_queue();
+        state_->context.AsyncNotifyWhenDone(&state_->done);
+        issue(service, state_->context, state_->responder, *queue, tag);
+    }
+
     template <class Start>
     void startBool(boost::asio::any_completion_handler<void(bool)> handler, bool finishing, Start start)
     {
@@ -112,9 +113,22 @@ public:
     using ServiceType = Service;
     using RequestType = Request;
     using ResponseType = Response;
-    static constexpr auto requestFunction = RequestRPC;
-
     explicit ServerRPC(GrpcContext& context) : Base(context) {}
+
+    Request& request() noexcept { return this->state_->request; }
+
+    // For the request loop.
+    template <class ServiceOrDerived>
+    void startRequest(ServiceOrDerived& service, void* tag)
+    {
+        Base::startRequest(
+            service,
+            [this](ServiceOrDerived& target, grpc::ServerContext& context, auto& responder,
+                   grpc::ServerCompletionQueue& queue, void* requestTag) {
+                (target.*RequestRPC)(&context, &this->state_->request, &responder, &queue, &queue, requestTag);
+            },
+            tag);
+    }
 
     // The response must stay unchanged until the operation completes.
     template <class CompletionToken>
@@ -153,9 +167,84 @@ public:
     using ServiceType = Service;
     using RequestType = Request;
     using ResponseType = Response;
-    static constexpr auto requestFunction = RequestRPC;
+    explicit ServerRPC(GrpcContext& context) : Base(context) {}
+
+    Request& request() noexcept { return this->state_->request; }
+
+    // For the request loop.
+    template <class ServiceOrDerived>
+    void startRequest(ServiceOrDerived& service, void* tag)
+    {
+        Base::startRequest(
+            service,
+            [this](ServiceOrDerived& target, grpc::ServerContext& context, auto& responder,
+                   grpc::ServerCompletionQueue& queue, void* requestTag) {
+                (target.*RequestRPC)(&context, &this->state_->request, &responder, &queue, &queue, requestTag);
+            },
+            tag);
+    }
+
+    // The response must stay unchanged until the write completes.
+    template <class CompletionToken>
+    auto write(const Response& response, CompletionToken&& token)
+    {
+        return boost::asio::async_initiate<CompletionToken, void(bool)>(
+            [this, &response](auto handler) {
+                this->startBool(std::move(handler), false,
+                                [this, &response](void* tag) { this->state_->responder.Write(response, tag); });
+            },
+            token);
+    }
+
+    template <class CompletionToken>
+    auto finish(const grpc::Status& status, CompletionToken&& token)
+    {
+        return boost::asio::async_initiate<CompletionToken, void(bool)>(
+            [this, status](auto handler) {
+                this->startBool(std::move(handler), true,
+                                [this, &status](void* tag) { this->state_->responder.Finish(status, tag); });
+            },
+            token);
+    }
+};
+
+// Bidirectional streaming.
+template <class Service, class Request, class Response,
+          void (Service::*RequestRPC)(grpc::ServerContext*, grpc::ServerAsyncReaderWriter<Response, Request>*,
+                                      grpc::CompletionQueue*, grpc::ServerCompletionQueue*, void*)>
+class ServerRPC<RequestRPC>
+    : public detail::ServerRPCBase<detail::NoRequest, grpc::ServerAsyncReaderWriter<Response, Request>> {
+    using Base = detail::ServerRPCBase<detail::NoRequest, grpc::ServerAsyncReaderWriter<Response, Request>>;
+
+public:
+    using ServiceType = Service;
+    using RequestType = Request;
+    using ResponseType = Response;
 
     explicit ServerRPC(GrpcContext& context) : Base(context) {}
+
+    // For the request loop.
+    template <class ServiceOrDerived>
+    void startRequest(ServiceOrDerived& service, void* tag)
+    {
+        Base::startRequest(
+            service,
+            [](ServiceOrDerived& target, grpc::ServerContext& context, auto& responder, grpc::ServerCompletionQueue& queue,
+               void* requestTag) { (target.*RequestRPC)(&context, &responder, &queue, &queue, requestTag); },
+            tag);
+    }
+
+    // False once the client has half-closed or the call broke.
+    template <class CompletionToken>
+    auto read(Request& request, CompletionToken&& token)
+    {
+        return boost::asio::async_initiate<CompletionToken, void(bool)>(
+            [this, &request](auto handler) {
+                this->startBool(std::move(handler), false,
+                                [this, &request](void* tag) { this->state_->responder.Read(&request, tag); });
+            },
+            token);
+    }
 
     // The response must stay unchanged until the write completes.
     template <class CompletionToken>

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -125,6 +126,18 @@ TEST(agrpc_GrpcContext, WorkLeftInAStoppedContextIsDestroyedUnrun)
     }
     EXPECT_FALSE(ran);
     EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST(agrpc_GrpcContext, AnExceptionFromAHandlerLeavesRunAndTheRestRunsOnTheNextCall)
+{
+    agrpc::GrpcContext context;
+    bool second = false;
+    boost::asio::post(context, [] { throw std::runtime_error("handler failed"); });
+    boost::asio::post(context, [&] { second = true; });
+    EXPECT_THROW(context.run(), std::runtime_error);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(context.run());
+    EXPECT_TRUE(second);
 }
 
 TEST(agrpc_GrpcContext, RejectsAConcurrencyHintOtherThanOne)

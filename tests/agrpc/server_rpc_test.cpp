@@ -33,6 +33,7 @@ using namespace std::chrono_literals;
 using UnaryRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestUnary>;
 using HangRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestHang>;
 using ServerStreamRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestServerStream>;
+using BidiRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestBidi>;
 
 // An asynchronous server on a GrpcContext over its server completion queue, run by a thread that
 // returns once the server has shut down and every call has ended, as the debug server runs it.
@@ -168,6 +169,40 @@ TEST_F(agrpc_ServerRPC, ServerStreamWritesInOrder)
     }
     EXPECT_TRUE(reader->Finish().ok());
     EXPECT_EQ(indexes, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(agrpc_ServerRPC, BidirectionalHandlerReadsUntilTheClientHalfClosesAndAnswersEach)
+{
+    serve<BidiRPC>([](BidiRPC& rpc) -> boost::asio::awaitable<void> {
+        EchoRequest request;
+        int index = 0;
+        while (co_await rpc.read(request, boost::asio::use_awaitable)) {
+            EchoResponse response;
+            response.set_text(request.text());
+            response.set_index(index++);
+            if (!co_await rpc.write(response, boost::asio::use_awaitable)) {
+                co_return;
+            }
+        }
+        co_await rpc.finish(grpc::Status::OK, boost::asio::use_awaitable);
+    });
+    startThread();
+    auto stub = makeStub();
+    grpc::ClientContext clientContext;
+    auto stream = stub->Bidi(&clientContext);
+    for (int round = 0; round < 3; ++round) {
+        EchoRequest request;
+        request.set_text("round " + std::to_string(round));
+        ASSERT_TRUE(stream->Write(request));
+        EchoResponse response;
+        ASSERT_TRUE(stream->Read(&response));
+        EXPECT_EQ(response.text(), "round " + std::to_string(round));
+        EXPECT_EQ(response.index(), round);
+    }
+    ASSERT_TRUE(stream->WritesDone());
+    EchoResponse response;
+    EXPECT_FALSE(stream->Read(&response));
+    EXPECT_TRUE(stream->Finish().ok());
 }
 
 TEST_F(agrpc_ServerRPC, TheDoneNotificationTellsAHandlerThatTheClientGaveUp)

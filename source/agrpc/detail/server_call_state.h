@@ -108,6 +108,9 @@ private:
     std::optional<CompletionHandler<void(boost::system::error_code)>> waiter_;
 };
 
+// The request member of a call whose requests arrive on the stream.
+struct NoRequest {};
+
 // One server call: context, request, responder and done notification.
 template <class Request, class Responder>
 struct ServerCallState {
