@@ -115,7 +115,7 @@ TEST(agrpc_Alarm, TheLosingSideOfAParallelWaitIsCancelledAtOnce)
     EXPECT_LT(elapsed, 2s);
 }
 
-TEST(agrpc_Alarm, AnAlarmWaitsAgainAfterItFired)
+TEST(agrpc_Alarm, AnAlarmWaitsAgainAfterItFiredWithEitherKindOfDeadline)
 {
     boost::asio::io_context main;
     ContextThread thread;
@@ -125,7 +125,13 @@ TEST(agrpc_Alarm, AnAlarmWaitsAgainAfterItFired)
         main,
         [&]() -> boost::asio::awaitable<void> {
             for (int round = 0; round < 3; ++round) {
-                co_await alarm.wait(Clock::now() + 5ms, boost::asio::use_awaitable);
+                if (round == 1) {
+                    gpr_timespec deadline;
+                    grpc::Timepoint2Timespec(Clock::now() + 5ms, &deadline);
+                    co_await alarm.wait(deadline, boost::asio::use_awaitable);
+                } else {
+                    co_await alarm.wait(Clock::now() + 5ms, boost::asio::use_awaitable);
+                }
                 ++fired;
             }
         },

@@ -10,11 +10,13 @@
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -237,6 +239,32 @@ TEST_F(agrpc_ClientRPCCancel, CancellingACoroutineAwaitingAStreamReadCancelsTheC
         [&] { return started; });
     ASSERT_TRUE(readResult.has_value());
     EXPECT_FALSE(*readResult);
+    EXPECT_TRUE(waitUntil([&] { return server.cancelledCalls() == 1; }));
+}
+
+TEST_F(agrpc_ClientRPC, AReadAbandonedInAParallelWaitOnTheContextCancelsTheCall)
+{
+    using namespace boost::asio::experimental::awaitable_operators;
+    std::atomic<bool> done{false};
+    std::optional<std::size_t> winner;
+    std::thread::id ranOn;
+    boost::asio::co_spawn(
+        context,
+        [&]() -> boost::asio::awaitable<void> {
+            BidiRPC rpc(context);
+            co_await rpc.start(*stub, boost::asio::use_awaitable);
+            EchoResponse response;
+            agrpc::Alarm alarm(context);
+            auto first = co_await (rpc.read(response, boost::asio::use_awaitable) ||
+                                   alarm.wait(std::chrono::system_clock::now() + 50ms, boost::asio::use_awaitable));
+            winner = first.index();
+            ranOn = std::this_thread::get_id();
+            done = true;
+        },
+        boost::asio::detached);
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    EXPECT_EQ(winner, 1U);
+    EXPECT_EQ(ranOn, grpcThread.threadId());
     EXPECT_TRUE(waitUntil([&] { return server.cancelledCalls() == 1; }));
 }
 

@@ -40,7 +40,9 @@ using StartFunction = void (*)(void* argument, grpc::CompletionQueue* queue);
 
 // Under the context's lock: unless the queue was shut down, calls start (which hands `operation`
 // to gRPC as a tag), then counts the operation as pending work. False when the queue was shut down
-// (start was not called).
+// (start was not called). The lock keeps the event from being handled, and the operation from
+// being deleted, before start has returned; start must therefore not post to the context or start
+// another operation (nor may client interceptors that run inside it).
 bool start_operation(GrpcContext& context, QueueOperation& operation, StartFunction start,
                      void* argument);
 
