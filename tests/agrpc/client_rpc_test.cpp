@@ -65,6 +65,20 @@ protected:
     std::thread::id mainThread = std::this_thread::get_id();
 };
 
+// Starts a bidirectional call and trades one message, so that the server's handler is known to be
+// running (a call cancelled before the server took it up would never reach the handler).
+boost::asio::awaitable<bool> startAndPing(BidiRPC& rpc, Echo::Stub& stub)
+{
+    if (!co_await rpc.start(stub, boost::asio::use_awaitable)) {
+        co_return false;
+    }
+    EchoRequest request;
+    request.set_text("ping");
+    EchoResponse response;
+    co_return co_await rpc.write(request, boost::asio::use_awaitable) &&
+        co_await rpc.read(response, boost::asio::use_awaitable);
+}
+
 struct UnaryCase {
     std::string text;
     grpc::StatusCode code;
@@ -232,7 +246,7 @@ TEST_F(agrpc_ClientRPCCancel, CancellingACoroutineAwaitingAStreamReadCancelsTheC
     cancelWhen(
         [&]() -> boost::asio::awaitable<void> {
             BidiRPC rpc(context);
-            started = co_await rpc.start(*stub, boost::asio::use_awaitable);
+            started = co_await startAndPing(rpc, *stub);
             EchoResponse response;
             readResult = co_await rpc.read(response, boost::asio::use_awaitable);
         },
@@ -252,7 +266,7 @@ TEST_F(agrpc_ClientRPC, AReadAbandonedInAParallelWaitOnTheContextCancelsTheCall)
         context,
         [&]() -> boost::asio::awaitable<void> {
             BidiRPC rpc(context);
-            co_await rpc.start(*stub, boost::asio::use_awaitable);
+            EXPECT_TRUE(co_await startAndPing(rpc, *stub));
             EchoResponse response;
             agrpc::Alarm alarm(context);
             auto first = co_await (rpc.read(response, boost::asio::use_awaitable) ||
@@ -272,10 +286,7 @@ TEST_F(agrpc_ClientRPC, DroppingAStartedStreamCancelsItOnTheServer)
 {
     runOnMain([&]() -> boost::asio::awaitable<void> {
         auto rpc = std::make_shared<BidiRPC>(context);
-        EXPECT_TRUE(co_await rpc->start(*stub, boost::asio::use_awaitable));
-        EchoRequest request;
-        request.set_text("one");
-        EXPECT_TRUE(co_await rpc->write(request, boost::asio::use_awaitable));
+        EXPECT_TRUE(co_await startAndPing(*rpc, *stub));
         rpc.reset();
     });
     EXPECT_TRUE(waitUntil([&] { return server.cancelledCalls() == 1; }));
@@ -287,7 +298,7 @@ TEST_F(agrpc_ClientRPC, DroppingAStreamWithAReadPendingKeepsItsStateUntilTheRead
     auto rpc = std::make_shared<BidiRPC>(context);
     auto response = std::make_shared<EchoResponse>();
     runOnMain([&]() -> boost::asio::awaitable<void> {
-        EXPECT_TRUE(co_await rpc->start(*stub, boost::asio::use_awaitable));
+        EXPECT_TRUE(co_await startAndPing(*rpc, *stub));
     });
     rpc->read(*response, boost::asio::bind_executor(main, [&, response](bool ok) { readResult = ok; }));
     rpc.reset();
@@ -317,7 +328,7 @@ TEST_F(agrpc_ClientRPC, DestroyingTheContextWithCallsInFlightEndsThemWithoutRunn
         main,
         [&, sentinel]() -> boost::asio::awaitable<void> {
             BidiRPC rpc(context);
-            streamStarted = co_await rpc.start(*stub, boost::asio::use_awaitable);
+            streamStarted = co_await startAndPing(rpc, *stub);
             EchoResponse response;
             co_await rpc.read(response, boost::asio::use_awaitable);
             ++resumed;
