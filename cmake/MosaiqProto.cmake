@@ -31,20 +31,36 @@ function(mosaiq_add_proto_library target)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   protobuf_generate(TARGET ${target} LANGUAGE cpp PROTOS ${protos}
                     IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
-  protobuf_generate(LANGUAGE python PROTOS ${protos} OUT_VAR python_files
-                    IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
   if(arg_GRPC)
     protobuf_generate(TARGET ${target} LANGUAGE grpc PROTOS ${protos}
                       GENERATE_EXTENSIONS .grpc.pb.h .grpc.pb.cc
                       PLUGIN protoc-gen-grpc=${MOSAIQ_GRPC_CPP_PLUGIN}
                       IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_CPP_PROTO_DIR})
-    protobuf_generate(LANGUAGE grpc_python PROTOS ${protos} OUT_VAR grpc_python_files
-                      GENERATE_EXTENSIONS _pb2_grpc.py
-                      PLUGIN protoc-gen-grpc_python=${MOSAIQ_GRPC_PYTHON_PLUGIN}
-                      IMPORT_DIRS ${import_dirs} PROTOC_OUT_DIR ${MOSAIQ_PYTHON_PROTO_DIR})
-    list(APPEND python_files ${grpc_python_files})
     target_link_libraries(${target} PUBLIC gRPC::grpc++)
   endif()
+  # Python by a command of our own: protoc names a module after its file with "-" turned into "_"
+  # (v1/ping/ping-endpoints.proto gives ping_endpoints_pb2.py), which protobuf_generate does not
+  # know, so its outputs would never exist and the step would run on every build.
+  list(TRANSFORM import_dirs PREPEND "-I" OUTPUT_VARIABLE import_args)
+  set(python_files)
+  foreach(proto IN LISTS arg_PROTOS)
+    string(REGEX REPLACE "\\.proto$" "" module "${proto}")
+    string(REPLACE "-" "_" module "${module}")
+    set(outputs ${MOSAIQ_PYTHON_PROTO_DIR}/${module}_pb2.py)
+    set(grpc_args)
+    if(arg_GRPC)
+      list(APPEND outputs ${MOSAIQ_PYTHON_PROTO_DIR}/${module}_pb2_grpc.py)
+      set(grpc_args --plugin=protoc-gen-grpc_python=${MOSAIQ_GRPC_PYTHON_PLUGIN}
+                    --grpc_python_out=${MOSAIQ_PYTHON_PROTO_DIR})
+    endif()
+    add_custom_command(OUTPUT ${outputs}
+                       COMMAND protobuf::protoc ${import_args} --python_out=${MOSAIQ_PYTHON_PROTO_DIR} ${grpc_args}
+                               ${arg_ROOT}/${proto}
+                       DEPENDS ${arg_ROOT}/${proto} protobuf::protoc
+                       COMMENT "Generating Python modules of ${proto}"
+                       VERBATIM)
+    list(APPEND python_files ${outputs})
+  endforeach()
   add_custom_target(${target}_python ALL DEPENDS ${python_files})
 
   # SYSTEM: the generated headers are not ours to keep warning-free.

@@ -9,3 +9,18 @@ function(mosaiq_add_qml_module target)
   qt_add_qml_module(${target} ${ARGN} RESOURCE_PREFIX /qt/qml)
   target_link_libraries(${target} PRIVATE mosaiq::warnings)
 endfunction()
+
+# mosaiq_import_qml_plugins(<target> MODULES <static QML module targets>...)
+# Links the modules' plug-ins into <target> and imports them in the order given, so that documents
+# loaded in that binary find the modules by URI although no plug-in file exists on disk.
+function(mosaiq_import_qml_plugins target)
+  cmake_parse_arguments(arg "" "" "MODULES" ${ARGN})
+  set(imports "#include <QtQml/qqmlextensionplugin.h>\n")
+  foreach(module IN LISTS arg_MODULES)
+    string(APPEND imports "Q_IMPORT_QML_PLUGIN($<TARGET_PROPERTY:${module},QT_QML_MODULE_CLASS_NAME>)\n")
+    target_link_libraries(${target} PRIVATE ${module}plugin)
+  endforeach()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_plugins.cpp)
+  file(GENERATE OUTPUT ${file} CONTENT "${imports}")
+  target_sources(${target} PRIVATE ${file})
+endfunction()

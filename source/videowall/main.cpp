@@ -29,7 +29,7 @@ constexpr int kCommandLineErrorExitCode = 1;
 constexpr int kStartupFailedExitCode = 2;
 
 int run(int argc, char** argv) {
-  Application app(argc, argv, build_config::kIsKordelApp ? Application::Kordel : Application::Other);
+  Application app(argc, argv, build_config::kIsKordelApp ? Application::kKordelApp : Application::kVideoWallApp);
 
   QCommandLineParser parser;
   parser.addOption({QStringLiteral("logsDir"), QStringLiteral("Logging directory"), QStringLiteral("path")});

@@ -1,3 +1,4 @@
+#include "coroutine_probes.h"
 #include "main_thread_test.h"
 #include "owned_task.h"
 
@@ -27,15 +28,6 @@ namespace {
 using CoroUtilsCancelable = MainThreadTest;
 using boost::system::error_code;
 using namespace std::chrono_literals;
-
-struct FrameGuard {
-  std::shared_ptr<bool> destroyed;
-  ~FrameGuard() { *destroyed = true; }
-};
-
-boost::asio::awaitable<void> yieldThroughExecutor() {
-  co_await boost::asio::post(co_await boost::asio::this_coro::executor, boost::asio::use_awaitable);
-}
 
 TEST_F(CoroUtilsCancelable, CancelInsideSleepThrowsBeforeCancelReturnsAndLaterAwaitsThrowAtOnce) {
   QObject owner;

@@ -1,3 +1,4 @@
+#include "coroutine_probes.h"
 #include "main_thread_test.h"
 #include "owned_task.h"
 
@@ -23,16 +24,6 @@ namespace {
 
 using CoroUtilsSpawn = MainThreadTest;
 using namespace std::chrono_literals;
-
-// Sets its flag when the coroutine frame that holds it is destroyed.
-struct FrameGuard {
-  std::shared_ptr<bool> destroyed;
-  ~FrameGuard() { *destroyed = true; }
-};
-
-boost::asio::awaitable<void> yieldThroughExecutor() {
-  co_await boost::asio::post(co_await boost::asio::this_coro::executor, boost::asio::use_awaitable);
-}
 
 TEST_F(CoroUtilsSpawn, OnTheExecutorsThreadATaskThatDoesNotSuspendEndsInsideSpawn) {
   QObject owner;

@@ -1,13 +1,12 @@
-// Golden wire encodings of the schemas: every case builds a message, checks its exact octets, and
-// checks that the octets parse back to an equal message that writes the same octets again.
+// Golden wire encodings of the desktop link and the cloud models (the table form is in
+// golden_case.h).
 
+#include "golden_case.h"
 #include "wire_bytes.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
-#include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
 #include "orvo/desktop/videowall/v1/debug/service.pb.h"
@@ -30,8 +29,13 @@
 namespace {
 
 using google::protobuf::Message;
+using mosaiq::test::build;
 using mosaiq::test::bytesFromHex;
+using mosaiq::test::GoldenCase;
+using mosaiq::test::GoldenEncoding;
 using mosaiq::test::hexFromBytes;
+using mosaiq::test::ReaderCase;
+using mosaiq::test::ReaderForms;
 
 namespace ipc = orvo::desktop::videowall::v1::ipc;
 namespace types = orvo::desktop::videowall::v1::types;
@@ -42,28 +46,6 @@ namespace space = systems::orvo::api::desktop::v2::common::space;
 namespace spacestream = systems::orvo::api::desktop::v2::space;
 namespace grpcerror = systems::orvo::hx27::grpc::common::error::v2;
 namespace commonmodels = systems::orvo::api::ecosystem::v3::hx27svc::commonmodels;
-
-struct GoldenCase
-{
-    std::string name;
-    std::function<std::unique_ptr<Message>()> build;
-    std::string hex;
-};
-
-void PrintTo(const GoldenCase& golden, std::ostream* out)
-{
-    *out << golden.name;
-}
-
-template <typename M>
-std::function<std::unique_ptr<Message>()> build(std::function<void(M&)> fill)
-{
-    return [fill] {
-        auto message = std::make_unique<M>();
-        fill(*message);
-        return message;
-    };
-}
 
 std::string pixels2x2()
 {
@@ -611,47 +593,11 @@ const GoldenCase kGoldenCases[] = {
      "32 00 42 03 12 01 63"},
 };
 
-class GoldenEncoding : public testing::TestWithParam<GoldenCase>
-{
-};
-
-TEST_P(GoldenEncoding, SerializesToTheQuotedOctets)
-{
-    const auto message = GetParam().build();
-    std::string bytes;
-    ASSERT_TRUE(message->SerializeToString(&bytes));
-    EXPECT_EQ(hexFromBytes(bytes), hexFromBytes(bytesFromHex(GetParam().hex)));
-}
-
-TEST_P(GoldenEncoding, OctetsParseBackToTheSameMessage)
-{
-    const auto expected = GetParam().build();
-    const std::string bytes = bytesFromHex(GetParam().hex);
-    std::unique_ptr<Message> parsed(expected->New());
-    ASSERT_TRUE(parsed->ParseFromString(bytes));
-    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*parsed, *expected))
-        << parsed->DebugString() << "\nexpected:\n" << expected->DebugString();
-    EXPECT_EQ(hexFromBytes(parsed->SerializeAsString()), hexFromBytes(bytes));
-}
-
 INSTANTIATE_TEST_SUITE_P(LinkAndModelSchemas, GoldenEncoding, testing::ValuesIn(kGoldenCases),
                          [](const auto& info) { return info.param.name; });
 
 // Forms that a reader accepts besides the one the writer uses: unpacked repeated values, several
 // packed runs, and two alternatives of one oneof (the last one read holds).
-struct ReaderCase
-{
-    std::string name;
-    std::function<std::unique_ptr<Message>()> build;
-    std::string inputHex;
-    std::string writtenHex;
-};
-
-void PrintTo(const ReaderCase& reader, std::ostream* out)
-{
-    *out << reader.name;
-}
-
 const ReaderCase kReaderCases[] = {
     {"AboutFeaturesUnpacked",
      build<edge::about::About>([](auto& m) {
@@ -708,20 +654,6 @@ const ReaderCase kReaderCases[] = {
      build<edge::detector::DetectorSettings>([](auto& m) { m.mutable_fake_settings(); }), "12 00 0a 00",
      "0a 00"},
 };
-
-class ReaderForms : public testing::TestWithParam<ReaderCase>
-{
-};
-
-TEST_P(ReaderForms, ParseToTheMessageThatIsWrittenCanonically)
-{
-    const auto expected = GetParam().build();
-    std::unique_ptr<Message> parsed(expected->New());
-    ASSERT_TRUE(parsed->ParseFromString(bytesFromHex(GetParam().inputHex)));
-    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*parsed, *expected))
-        << parsed->DebugString() << "\nexpected:\n" << expected->DebugString();
-    EXPECT_EQ(hexFromBytes(parsed->SerializeAsString()), hexFromBytes(bytesFromHex(GetParam().writtenHex)));
-}
 
 INSTANTIATE_TEST_SUITE_P(LinkAndModelSchemas, ReaderForms, testing::ValuesIn(kReaderCases),
                          [](const auto& info) { return info.param.name; });

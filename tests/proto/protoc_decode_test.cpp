@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "orvo/dcp/v1/dcp.pb.h"
 #include "orvo/desktop/videowall/v1/debug/service.pb.h"
 #include "orvo/desktop/videowall/v1/ipc/service.pb.h"
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+#include "v1/hub/main/commands.pb.h"
 #include "v2/common/space/lite_space.pb.h"
 #include "v2/common/video/videoedge/video_edge.pb.h"
 #include "v2/space/space_stream.pb.h"
@@ -158,6 +161,59 @@ const DecodeCase kDecodeCases[] = {
      "    }\n"
      "    end {\n"
      "      seconds: 160\n"
+     "    }\n"
+     "  }\n"
+     "}\n"},
+    {"ValveOnHubCommand", "systems.orvo.hx27.grpc.v1.hub.main.HubCommand", "v1/hub/main/commands.proto",
+     [] {
+         namespace hub = systems::orvo::hx27::grpc::v1::hub::main;
+         hub::HubCommand command;
+         command.set_hub_id("h");
+         command.mutable_device_command()->set_device_id("d");
+         command.mutable_device_command()->set_type(hub::DeviceCommand::SWITCH_ON);
+         command.mutable_device_command()->set_device_type(hub::VALVORA);
+         return command.SerializeAsString();
+     },
+     "hub_id: \"h\"\n"
+     "device_command {\n"
+     "  device_id: \"d\"\n"
+     "  type: SWITCH_ON\n"
+     "  device_type: VALVORA\n"
+     "}\n"},
+    {"DataChannelPtzMove", "orvo.dcp.v1.ClientMsg", "orvo/dcp/v1/dcp.proto",
+     [] {
+         orvo::dcp::v1::ClientMsg message;
+         message.set_tag(3);
+         message.mutable_ptz_move()->set_speed_y(-1);
+         message.set_sync_marker(7);
+         return message.SerializeAsString();
+     },
+     "tag: 3\n"
+     "ptz_move {\n"
+     "  speed_y: -1\n"
+     "}\n"
+     "sync_marker: 7\n"},
+    {"PersistedWindowOfAMonitor", "orvo.desktop.videowall.v1.settings.PersistedSettings",
+     "orvo/desktop/videowall/v1/settings/settings.proto",
+     [] {
+         orvo::desktop::videowall::v1::settings::PersistedSettings record;
+         auto& windows = (*record.mutable_ui()->mutable_multi_space_windows())["u1_"];
+         auto& window = (*windows.mutable_windows_by_monitor_id())["DP-1"];
+         window.set_tab_id("t1");
+         window.set_is_active(true);
+         return record.SerializeAsString();
+     },
+     "ui {\n"
+     "  multi_space_windows {\n"
+     "    key: \"u1_\"\n"
+     "    value {\n"
+     "      windows_by_monitor_id {\n"
+     "        key: \"DP-1\"\n"
+     "        value {\n"
+     "          tab_id: \"t1\"\n"
+     "          is_active: true\n"
+     "        }\n"
+     "      }\n"
      "    }\n"
      "  }\n"
      "}\n"},

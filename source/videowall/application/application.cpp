@@ -12,7 +12,7 @@
 
 #include <exception>
 
-namespace desktop::videowall {
+using namespace desktop::videowall;
 
 namespace {
 
@@ -151,5 +151,3 @@ bool Application::isDesktopLinkConnected() {
   auto* link = _services.get<DesktopIpcService>();
   return link && link->isConnected();
 }
-
-}  // namespace desktop::videowall

@@ -18,10 +18,6 @@ namespace SQLite {
 class Database;
 }
 
-namespace desktop::videowall {
-
-class DesktopIpcService;
-
 // The program's Qt application. It owns the service layer: init creates, registers, wires and
 // initialises every service; the destructor shuts them down in reverse order before they are
 // deleted as its QObject children. While the desktop application is connected it refuses to quit.
@@ -29,9 +25,10 @@ class Application : public QApplication {
   Q_OBJECT
 
 public:
+  // The kind of program the stores run in.
   enum ApplicationType {
-    Kordel = 0,
-    Other = 1,
+    kKordelApp = 0,
+    kVideoWallApp = 1,
   };
 
   Application(int& argc, char** argv, ApplicationType type);
@@ -41,7 +38,7 @@ public:
   // is set up and before the event loop runs; a second call terminates the process.
   void init();
   // The same from a given roster (tests build the layer from rows of their own).
-  void init(std::span<const ServiceRosterRow> roster);
+  void init(std::span<const desktop::videowall::ServiceRosterRow> roster);
 
   // Stops the main-thread execution context: no coroutine step reaches the main thread any more.
   void shutdown();
@@ -49,7 +46,7 @@ public:
   ApplicationType getApplicationType() const;
 
   // For the roster's factories and for the program entry.
-  ServiceContainer& serviceContainer();
+  desktop::videowall::ServiceContainer& serviceContainer();
   QQmlApplicationEngine& engine();
   const std::shared_ptr<SQLite::Database>& database() const;
 
@@ -57,18 +54,18 @@ protected:
   bool event(QEvent* e) override;
 
 private:
+  using ServiceRosterRow = desktop::videowall::ServiceRosterRow;
+
   void createDB();
   void createServices(std::span<const ServiceRosterRow> roster, ServiceRosterRow::Stage stage);
   void initCloudServices(std::span<const ServiceRosterRow> roster);
   bool isDesktopLinkConnected();
 
   std::unique_ptr<QtAsio::ExecutionContext> _context;
-  ServiceContainer _services;
+  desktop::videowall::ServiceContainer _services;
   std::shared_ptr<SQLite::Database> _database;
   QQmlApplicationEngine _engine;
   ApplicationType _type;
-  Translator _translator;
+  desktop::videowall::Translator _translator;
   bool ipcWasConnected = false;
 };
-
-}  // namespace desktop::videowall

@@ -1,5 +1,8 @@
 #include "service_roster.h"
 
+#include "application.h"
+#include "videowall/services/videowall_ui_service/videowall_ui_service_impl.h"
+
 #include <array>
 
 namespace desktop::videowall {
@@ -7,6 +10,10 @@ namespace desktop::videowall {
 namespace {
 
 using Stage = ServiceRosterRow::Stage;
+
+Service* createVideowallUiService(Application& app) {
+  return new VideowallUiServiceImpl(&app.engine(), &app);
+}
 
 constexpr std::array kRoster{
     ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, nullptr},
@@ -48,7 +55,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
     ServiceRosterRow{"RtspServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},

@@ -3,9 +3,10 @@
 #include <span>
 #include <string_view>
 
+class Application;
+
 namespace desktop::videowall {
 
-class Application;
 class Service;
 
 // One row of the service layer: the class it creates and when.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <spdlog/spdlog.h>
 
+#include "videowall/checks/checks.h"
+
 namespace desktop::videowall {
 
 std::optional<spdlog::level::level_enum> qtMessageLevel(QtMsgType type) {
@@ -23,15 +25,14 @@ std::optional<spdlog::level::level_enum> qtMessageLevel(QtMsgType type) {
 
 void logQtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   // Never destroyed: Qt still sends messages while the process's static objects are being destroyed.
-  static const auto* const kQtLogger = new std::shared_ptr<spdlog::logger>(spdlog::get("qt"));
-  if (!*kQtLogger) {
-    return;
-  }
+  static const auto* const kQtLoggerHolder = new std::shared_ptr<spdlog::logger>(spdlog::get("qt"));
+  const auto& kQtLogger = *kQtLoggerHolder;
+  VIDEOWALL_CHECK_RETURN(kQtLogger, "Qt logger not initialized");
   const auto level = qtMessageLevel(type);
   if (!level) {
     return;
   }
-  (*kQtLogger)->log(*level, "[{}] {}", context.category != nullptr ? context.category : "",
+  kQtLogger->log(*level, "[{}] {}", context.category != nullptr ? context.category : "",
                  message.toUtf8().toStdString());
 }
 

@@ -9,7 +9,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 #include <ostream>
@@ -17,21 +16,6 @@
 #include "Lumora/utils.h"
 
 #include <private/qqmlmetatype_p.h>
-
-Q_IMPORT_QML_PLUGIN(LumoraPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_ObjectsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_ControlsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_WindowsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_AtomsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_Components_RowsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_ModalsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_ContainersPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_BarsPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_ScreensPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_Components_DevicesPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_Components_VideoPlugin)
-Q_IMPORT_QML_PLUGIN(Lumora_TimelinePlugin)
 
 namespace {
 

@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(ApplicationTest, QuitIsRefusedWhileTheLinkIsConnectedAndAcceptedOnceItDrops) {
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init(kLinkRoster);
   bool runningAfterQuit = false;
   QTimer::singleShot(0, &app, [&] {
@@ -100,7 +100,7 @@ TEST_F(ApplicationTest, QuitIsRefusedWhileTheLinkIsConnectedAndAcceptedOnceItDro
 }
 
 TEST_F(ApplicationTest, ClosingTheLastWindowWhileTheLinkIsConnectedDoesNotQuit) {
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init(kLinkRoster);
   QWindow window;
   window.show();
@@ -120,7 +120,7 @@ TEST_F(ApplicationTest, ClosingTheLastWindowWhileTheLinkIsConnectedDoesNotQuit) 
 }
 
 TEST_F(ApplicationTest, TheLinkDroppingBeforeItWasEverUpDoesNotQuit) {
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init(kLinkRoster);
   QWindow window;
   window.show();
@@ -136,7 +136,7 @@ TEST_F(ApplicationTest, TheLinkDroppingBeforeItWasEverUpDoesNotQuit) {
 TEST_F(ApplicationTest, NoWindowShortlyAfterStartQuitsUnlessTheLinkIsConnected) {
   for (const bool connected : {false, true}) {
     SCOPED_TRACE(connected ? "connected" : "not connected");
-    Application app(argc, argv, Application::Kordel);
+    Application app(argc, argv, Application::kKordelApp);
     app.init(kLinkRoster);
     link(app).setConnected(connected);
     // Well after the check: only reached when the check did not end the loop.
@@ -148,7 +148,7 @@ TEST_F(ApplicationTest, NoWindowShortlyAfterStartQuitsUnlessTheLinkIsConnected) 
 }
 
 TEST_F(ApplicationTest, ExitWithACodeIsNotAQuitRequestAndIsNeverRefused) {
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init(kLinkRoster);
   QTimer::singleShot(0, &app, [&] {
     link(app).setConnected(true);
@@ -160,7 +160,7 @@ TEST_F(ApplicationTest, ExitWithACodeIsNotAQuitRequestAndIsNeverRefused) {
 
 TEST_F(ApplicationTest, TheLinkIsPointedAtTheDesktopApplicationsAddressAfterEveryServiceIsInitialised) {
   ScopedEnvironment hostname("VIDEOWALL_IPC_HOSTNAME_NEW", "unix:/run/user/1000/desktop.sock");
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init(kLinkRoster);
 
   EXPECT_THAT(link(app).hostnames, ElementsAre("unix:/run/user/1000/desktop.sock"));
@@ -204,7 +204,7 @@ TEST_F(ApplicationTest, ServicesInitInCreationOrderAndShutDownInReverseBeforeAny
     ScopedEnvironment environment("debugServer", debugServer);
     journal().clear();
     {
-      Application app(argc, argv, Application::Kordel);
+      Application app(argc, argv, Application::kKordelApp);
       app.init(kRecordingRoster);
       app.shutdown();
     }
@@ -217,7 +217,7 @@ TEST_F(ApplicationTest, AnInterfaceThatAnEarlierServiceOccupiesFailsStartUp) {
       ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Cloud, &make<FakeDesktopIpcService>},
       ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &make<FakeDesktopIpcService>},
   };
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   EXPECT_THROW(app.init(roster), checks::CheckViolation);
 }
 
@@ -225,7 +225,7 @@ TEST_F(ApplicationTest, ASecondInitEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
-        Application app(argc, argv, Application::Kordel);
+        Application app(argc, argv, Application::kKordelApp);
         app.init(kRecordingRoster);
         app.init(kRecordingRoster);
       },
@@ -236,7 +236,7 @@ TEST_F(ApplicationTest, TheSettingsDatabaseIsAFileInTheCacheFolder) {
   QTemporaryDir cache;
   ScopedEnvironment cachePath("VIDEOWALL_CACHE_PATH", cache.path().toUtf8());
   {
-    Application app(argc, argv, Application::Kordel);
+    Application app(argc, argv, Application::kKordelApp);
     app.init(kRecordingRoster);
     app.database()->exec("CREATE TABLE kept (value TEXT); INSERT INTO kept VALUES ('survives')");
   }
@@ -248,7 +248,7 @@ TEST_F(ApplicationTest, TheSettingsDatabaseIsAFileInTheCacheFolder) {
 }
 
 TEST_F(ApplicationTest, WithoutACacheFolderTheSettingsDatabaseLivesInMemory) {
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init(kRecordingRoster);
 
   app.database()->exec("CREATE TABLE scratch (value TEXT)");
@@ -260,7 +260,7 @@ TEST_F(ApplicationTest, WithoutACacheFolderTheSettingsDatabaseLivesInMemory) {
 TEST_F(ApplicationTest, InitAppliesTheBuiltInConfigurationToTheEnvironment) {
   ScopedEnvironment rules("QT_LOGGING_RULES", "*.debug=false");
   ScopedEnvironment trace("GRPC_TRACE", "all");
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init(kRecordingRoster);
 
   EXPECT_FALSE(qEnvironmentVariableIsSet("QT_LOGGING_RULES"));
@@ -336,7 +336,7 @@ TEST_F(ApplicationTest, TheProgramsRosterFollowsTheServiceTable) {
 
 TEST_F(ApplicationTest, TheProgramRegistersThePresentServicesInTableOrder) {
   ScopedEnvironment debugServer("debugServer", "True");
-  Application app(argc, argv, Application::Kordel);
+  Application app(argc, argv, Application::kKordelApp);
   app.init();
 
   // Each present row is registered once, in table order, and nothing else is.

@@ -7,12 +7,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
 #include <optional>
-
-Q_IMPORT_QML_PLUGIN(videowallPlugin)
 
 namespace desktop::videowall::test {
 namespace {

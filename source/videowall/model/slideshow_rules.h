@@ -1,0 +1,32 @@
+#pragma once
+
+#include "orvo/desktop/videowall/v1/types/slideshow.pb.h"
+#include "orvo/desktop/videowall/v1/types/tab.pb.h"
+
+#include <google/protobuf/repeated_ptr_field.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace desktop::videowall::model {
+
+// Seconds each slide stays on screen; a stored 0 means the default of 5.
+inline constexpr uint32_t kDefaultSlideIntervalSeconds = 5;
+uint32_t slideIntervalSeconds(uint32_t storedIntervalSeconds);
+
+// The one-cell tab that shows a channel slide, or nothing when the slide lacks an id.
+std::optional<orvo::desktop::videowall::v1::types::Tab> channelSlideTab(
+    const orvo::desktop::videowall::v1::types::Slideshow::SlideshowLayout::Channel& channel);
+
+// Whether a slide can be shown with the user's current tabs.
+bool isSlideShowable(const orvo::desktop::videowall::v1::types::Slideshow::SlideshowLayout& slide,
+                     const std::set<std::string>& tabIds);
+
+// Removes the tab slides whose tab is gone, then every slideshow left without a slide that can be
+// shown (a slideshow that never had slides stays). Returns whether anything was removed.
+bool pruneSlideshows(google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow>& slideshows,
+                     const std::set<std::string>& tabIds);
+
+}  // namespace desktop::videowall::model

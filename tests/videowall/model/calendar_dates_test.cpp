@@ -1,0 +1,83 @@
+#include "videowall/model/calendar_dates.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace desktop::videowall::model {
+namespace {
+
+using systems::orvo::api::desktop::v2::common::video::videoedge::archive::Calendar;
+
+constexpr int64_t kDay = 86'400;
+
+struct Entry {
+  int64_t daySeconds;
+  std::vector<int32_t> offsets;
+};
+
+Calendar calendarOf(std::optional<int64_t> startSeconds, const std::string& days, const std::vector<Entry>& entries) {
+  Calendar calendar;
+  if (startSeconds) {
+    calendar.mutable_start_day()->set_seconds(*startSeconds);
+    calendar.mutable_start_day()->set_nanos(999);
+  }
+  calendar.set_days(days);
+  for (const Entry& entry : entries) {
+    auto* tz = calendar.add_tz_map();
+    tz->mutable_day()->set_seconds(entry.daySeconds);
+    for (const int32_t offset : entry.offsets) {
+      tz->add_offsets(offset);
+    }
+  }
+  return calendar;
+}
+
+// `days` marking the given positions as recorded.
+std::string recorded(size_t length, const std::vector<size_t>& positions, char mark = 1) {
+  std::string days(length, '\0');
+  for (const size_t position : positions) {
+    days[position] = mark;
+  }
+  return days;
+}
+
+TEST(CalendarDates, RecordedDays) {
+  const std::vector<Entry> twoEntries{{100 * kDay, {0}}, {105 * kDay + 500, {0, 1}}};
+  struct Row {
+    const char* name;
+    Calendar calendar;
+    std::vector<int64_t> expected;
+  };
+  const std::vector<Row> rows{
+      {"day 104 under the first entry", calendarOf(104 * kDay, recorded(1, {0}), twoEntries), {104}},
+      {"day 106 under the second entry", calendarOf(106 * kDay, recorded(1, {0}), twoEntries), {106, 107}},
+      {"days 104 to 106", calendarOf(104 * kDay + 3600, recorded(3, {0, 1, 2}), twoEntries), {104, 105, 106, 107}},
+      {"any non-zero octet counts", calendarOf(100 * kDay, recorded(3, {0, 2}, '\xff'), twoEntries), {100, 102}},
+      {"no start day counts from 1970-01-01", calendarOf(std::nullopt, recorded(3, {2}), {{0, {0}}}), {2}},
+      {"empty days yield nothing", calendarOf(100 * kDay, "", twoEntries), {}},
+      {"entry with empty offsets marks nothing", calendarOf(100 * kDay, recorded(1, {0}), {{0, {}}}), {}},
+      {"negative offsets reach back", calendarOf(100 * kDay, recorded(1, {0}), {{0, {-1, 0}}}), {99, 100}},
+      {"a date reached twice is listed once", calendarOf(100 * kDay, recorded(2, {0, 1}), {{0, {0, 1}}}),
+       {100, 101, 102}},
+      // No entry covers these days: they show on their own date rather than not at all.
+      {"no time-zone entries", calendarOf(100 * kDay, recorded(2, {0, 1}), {}), {100, 101}},
+      {"day before the first entry", calendarOf(99 * kDay, recorded(2, {0, 1}), twoEntries), {99, 100}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(recordedDayNumbers(row.calendar), row.expected);
+  }
+}
+
+TEST(CalendarDates, DatesAtMidnightUtc) {
+  const auto dates = recordedDates(calendarOf(19'723 * kDay, recorded(2, {1}), {{0, {0}}}));
+  ASSERT_EQ(dates.size(), 1u);
+  EXPECT_EQ(dates[0], QDateTime(QDate(2024, 1, 2), QTime(0, 0), QTimeZone::UTC));
+}
+
+}  // namespace
+}  // namespace desktop::videowall::model

@@ -1,0 +1,92 @@
+#include "videowall/services/store_context_service/store_context_service_impl.h"
+
+#include "videowall/checks/check_violation.h"
+#include "videowall/services/service_container.h"
+#include "videowall/stores/store_context.h"
+#include "videowall/stores/fake_user_settings_service.h"
+#include "videowall/stores/test_stores.h"
+#include "videowall/support/qt_message_capture.h"
+#include "videowall/support/spdlog_capture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace desktop::videowall {
+namespace {
+
+using test::FakeUserSettingsService;
+using test::QtMessageCapture;
+using ::testing::ElementsAre;
+
+struct Program {
+  QObject application;
+  ServiceContainer container;
+  FakeUserSettingsService* settings = new FakeUserSettingsService(&application);
+
+  Program() {
+    settings->setLocale(QStringLiteral("en_US"));
+    container.registerService(settings);
+  }
+};
+
+TEST(StoreContextServiceImplTest, HandsOutOneGlobalContextThatFollowsTheUserSettings) {
+  Program program;
+  auto* service = new StoreContextServiceImpl(program.container, Application::kKordelApp, &program.application);
+  program.container.registerService(service);
+
+  auto* found = program.container.get<StoreContextService>();
+  ASSERT_EQ(found, service);
+  const std::shared_ptr<StoreContext> context = found->getStoreContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(found->getStoreContext(), context);
+  EXPECT_EQ(context->applicationType(), Application::kKordelApp);
+  EXPECT_EQ(context->locale().name(), "en_US");
+  EXPECT_TRUE(context->amPm());
+
+  program.settings->setMeasurementSystem(UserSettingsService::kMetric);
+  program.settings->setLocale(QStringLiteral("de_DE"));
+  EXPECT_FALSE(context->amPm());
+  EXPECT_EQ(context->locale().name(), "de_DE");
+}
+
+TEST(StoreContextServiceImplTest, ContextOutlivesTheServiceWhileHeld) {
+  Program program;
+  auto service = std::make_unique<StoreContextServiceImpl>(program.container, Application::kVideoWallApp, nullptr);
+  const std::shared_ptr<StoreContext> context = service->getStoreContext();
+  service.reset();
+
+  program.settings->setLocale(QStringLiteral("fr_FR"));
+  EXPECT_EQ(context->locale().name(), "fr_FR");
+}
+
+// Stores of the main windows only have no factory in the global context.
+TEST(StoreContextServiceImplTest, InterfaceWithoutFactoryFailsToCreate) {
+  Program program;
+  StoreContextServiceImpl service(program.container, Application::kVideoWallApp, nullptr);
+  test::RootStore root(service.getStoreContext());
+  QtMessageCapture messages;
+
+  EXPECT_THROW(root.context()->createStore<test::ICounterStore>(&root), std::runtime_error);
+  EXPECT_THAT(messages.messages(),
+              ElementsAre(QtMessageCapture::Message{QtWarningMsg, QStringLiteral("default"),
+                                                    QStringLiteral("Failed to create store "
+                                                                   "desktop::videowall::test::ICounterStore")}));
+}
+
+TEST(StoreContextServiceImplTest, WithoutUserSettingsServiceConstructionFails) {
+  QObject application;
+  ServiceContainer container;
+  QtMessageCapture messages;
+  test::SpdlogCapture log;
+
+  EXPECT_THROW(StoreContextServiceImpl(container, Application::kVideoWallApp, &application), checks::CheckViolation);
+  EXPECT_THAT(messages.messages(),
+              ElementsAre(QtMessageCapture::Message{
+                  QtCriticalMsg, QStringLiteral("default"),
+                  QStringLiteral("Service not found: desktop::videowall::UserSettingsService")}));
+}
+
+}  // namespace
+}  // namespace desktop::videowall
