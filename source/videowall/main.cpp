@@ -91,9 +91,8 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const int code = run(argc, argv);
-  if (code == kStartupFailedExitCode) {
-    // The application object is gone; drain the log so the reason is on disk before the process ends.
-    spdlog::shutdown();
-  }
+  // The application object is gone: drain the log, so that its last lines (a failed start-up's reason
+  // among them) are on disk, and end the logging thread before the process's static objects go.
+  spdlog::shutdown();
   return code;
 }
