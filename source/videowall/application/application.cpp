@@ -3,6 +3,7 @@
 #include "videowall/configuration/configuration.h"
 #include "videowall/configuration/environment.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
+#include "videowall/services/user_settings_service/user_settings_service.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -60,6 +61,9 @@ void Application::init(std::span<const ServiceRosterRow> roster) {
 
   installTranslator(&_translator);
   connect(&_translator, &Translator::shouldRetranslate, &_engine, &QQmlEngine::retranslate);
+  if (auto* userSettings = _services.get<UserSettingsService>()) {
+    connect(userSettings, &UserSettingsService::localeChanged, &_translator, &Translator::onLocaleChanged);
+  }
 
   if (environment::debugServer()) {
     createServices(roster, ServiceRosterRow::Stage::DebugServer);

@@ -1,10 +1,12 @@
 #include "fake_desktop_ipc_service.h"
+#include "fake_user_settings_service.h"
 #include "recording_services.h"
 #include "videowall/application/application.h"
 #include "videowall/checks/check_violation.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QFile>
+#include <QQmlComponent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -265,6 +267,27 @@ TEST_F(ApplicationTest, InitAppliesTheBuiltInConfigurationToTheEnvironment) {
 
   EXPECT_FALSE(qEnvironmentVariableIsSet("QT_LOGGING_RULES"));
   EXPECT_NE(qgetenv("GRPC_TRACE"), "all");
+}
+
+TEST_F(ApplicationTest, TheUsersLocaleRetranslatesTheProgramAndItsDocuments) {
+  QTemporaryDir catalogs;
+  ASSERT_TRUE(QFile::copy(QStringLiteral(MOSAIQ_CATALOG_DIR "/keys-pt_PT.qm"), catalogs.filePath("keys-pt_PT.qm")));
+  ScopedEnvironment translations("VIDEOWALL_TRANSLATIONS_DIR", catalogs.path().toUtf8());
+  static constexpr std::array roster{
+      ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &make<FakeUserSettingsService>}};
+  Application app(argc, argv, Application::kKordelApp);
+  app.init(roster);
+  QQmlComponent component(&app.engine());
+  component.setData("import QtQml\nQtObject { property string title: qsTrId(\"video_wall_title\") }", QUrl());
+  std::unique_ptr<QObject> document(component.create());
+  ASSERT_NE(document, nullptr) << component.errorString().toStdString();
+  EXPECT_EQ(document->property("title").toString(), QStringLiteral("video_wall_title"));
+
+  static_cast<FakeUserSettingsService*>(app.serviceContainer().get<UserSettingsService>())
+      ->setLocale(QStringLiteral("pt_PT"));
+
+  EXPECT_EQ(QCoreApplication::translate("", "video_wall_title"), QStringLiteral("Mural de vídeo"));
+  EXPECT_EQ(document->property("title").toString(), QStringLiteral("Mural de vídeo"));
 }
 
 // The service layer as the program builds it: class, then the first meta-object it is filed under.
