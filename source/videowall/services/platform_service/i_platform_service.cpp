@@ -1,0 +1,9 @@
+#include "i_platform_service.h"
+
+namespace desktop::videowall {
+
+void IPlatformService::onWindowStoreCreated(QObject* /*windowStore*/) {}
+
+void IPlatformService::onWindowCreated(QObject* /*window*/) {}
+
+}  // namespace desktop::videowall
