@@ -6,6 +6,9 @@
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
+#include <cerrno>
+#include <cstring>
+
 namespace desktop::videowall {
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QThread>
 
 #include <boost/property_tree/ptree.hpp>
@@ -52,6 +51,7 @@ void WatchdogService::init(const boost::property_tree::ptree& configuration) {
     qCFatal(lcWatchdog) << "initialised twice";
   }
   _mainWorker = QtAsio::ExecutionContext::fromObject(this).worker();
+  _self = this;
   _attemptDelay = std::chrono::milliseconds(
       configuration.get<std::int64_t>("watchdog_service.attempt_delay", 300));
   _attemptsCount = configuration.get<std::uint64_t>("watchdog_service.attempts_count", 1);
@@ -91,7 +91,7 @@ boost::asio::awaitable<void> WatchdogService::run() {
     if (const std::shared_ptr<QObject> mainWorker = _mainWorker.lock()) {
       QMetaObject::invokeMethod(
           mainWorker.get(),
-          [service = QPointer<WatchdogService>(this), answered] {
+          [service = _self, answered] {
             if (service != nullptr) {
               answered->store(true);
             }

@@ -4,6 +4,8 @@
 
 #include <coro_utils/cancelable.h>
 
+#include <QPointer>
+
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
@@ -43,6 +45,8 @@ private:
   std::chrono::milliseconds _attemptDelay{300};
   // The main thread's worker, the target of the probes; gone once the main context shut down.
   std::weak_ptr<QObject> _mainWorker;
+  // Made on the main thread, where the service dies: probes answer only while it lives.
+  QPointer<WatchdogService> _self;
   CoroUtils::Cancelable _task;
 };
 
