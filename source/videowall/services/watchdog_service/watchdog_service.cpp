@@ -50,8 +50,7 @@ void WatchdogService::init(const boost::property_tree::ptree& configuration) {
   if (_thread != nullptr) {
     qCFatal(lcWatchdog) << "initialised twice";
   }
-  _mainWorker = QtAsio::ExecutionContext::fromObject(this).worker();
-  _self = this;
+  _mainThread.emplace(QtAsio::ExecutionContext::fromObject(this), this);
   _attemptDelay = std::chrono::milliseconds(
       configuration.get<std::int64_t>("watchdog_service.attempt_delay", 300));
   _attemptsCount = configuration.get<std::uint64_t>("watchdog_service.attempts_count", 1);
@@ -66,18 +65,12 @@ void WatchdogService::shutdown() {
   if (_context == nullptr) {
     return;
   }
-  // Cancelled on its own thread, so that the loop's frame is gone before the thread ends.
-  const std::shared_ptr<QObject> worker = _context->worker();
-  if (worker == nullptr) {
-    return;
-  }
-  QMetaObject::invokeMethod(
-      worker.get(),
-      [this] {
-        _task.cancel();
-        QThread::currentThread()->quit();
-      },
-      Qt::QueuedConnection);
+  // Cancelled on its own thread, so that the loop's frame is gone before the thread ends; the
+  // handle goes with the call, so only that thread touches it from now on.
+  _context->get_executor().execute([task = std::move(_task)]() mutable {
+    task.cancel();
+    QThread::currentThread()->quit();
+  });
 }
 
 boost::asio::awaitable<void> WatchdogService::run() {
@@ -88,16 +81,7 @@ boost::asio::awaitable<void> WatchdogService::run() {
   const auto answered = std::make_shared<std::atomic<bool>>(false);
   std::uint64_t failures = 0;
   while (failures < _attemptsCount) {
-    if (const std::shared_ptr<QObject> mainWorker = _mainWorker.lock()) {
-      QMetaObject::invokeMethod(
-          mainWorker.get(),
-          [service = _self, answered] {
-            if (service != nullptr) {
-              answered->store(true);
-            }
-          },
-          Qt::QueuedConnection);
-    }
+    _mainThread->execute([answered] { answered->store(true); });
     co_await QtAsio::sleep(_attemptDelay);
     if (answered->exchange(false)) {
       failures = 0;

@@ -3,20 +3,16 @@
 #include "i_watchdog_service.h"
 
 #include <coro_utils/cancelable.h>
-
-#include <QPointer>
+#include <qt_asio/executor.h>
 
 #include <boost/asio/awaitable.hpp>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QThread;
-
-namespace QtAsio {
-class ExecutionContext;
-}
 
 namespace desktop::videowall {
 
@@ -43,10 +39,9 @@ private:
   std::unique_ptr<QtAsio::ExecutionContext> _context;
   std::uint64_t _attemptsCount = 1;
   std::chrono::milliseconds _attemptDelay{300};
-  // The main thread's worker, the target of the probes; gone once the main context shut down.
-  std::weak_ptr<QObject> _mainWorker;
-  // Made on the main thread, where the service dies: probes answer only while it lives.
-  QPointer<WatchdogService> _self;
+  // Queues the probes to the main thread; they are dropped once the main thread's context has
+  // shut down or the service is gone.
+  std::optional<QtAsio::Executor<false>> _mainThread;
   CoroUtils::Cancelable _task;
 };
 

@@ -2,7 +2,8 @@
 //   watchdog_child <logs dir> <attempt delay ms> <attempts count> <mode>
 // modes: "frozen" (the main thread stops for good), "healthy:<ms>" (runs its event loop that long,
 // then ends with 0), "busy:<ms>" (the main thread stops that long once, then runs 1 s more and ends
-// with 0), "unconfigured" (frozen, with no watchdog section in the configuration).
+// with 0), "unconfigured" (frozen, with no watchdog section in the configuration), "twice" (the
+// watchdog is initialised a second time).
 #include "videowall/services/watchdog_service/watchdog_service.h"
 
 #include "init_logger.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
   }
   auto* watchdog = new desktop::videowall::WatchdogService(&application);
   watchdog->init(configuration);
+  if (mode == "twice") {
+    watchdog->init(configuration);
+    return 3;
+  }
 
   const auto afterColon = [&mode] { return std::chrono::milliseconds(std::stoi(mode.substr(mode.find(':') + 1))); };
   if (mode == "frozen" || mode == "unconfigured") {

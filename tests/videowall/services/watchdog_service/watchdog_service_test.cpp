@@ -105,4 +105,13 @@ TEST_F(WatchdogServiceTest, MainThreadThatRecoversInTimeIsNotAborted) {
   EXPECT_FALSE(QFileInfo::exists(lockFile()));
 }
 
+TEST_F(WatchdogServiceTest, SecondInitEndsTheProcess) {
+  const ChildRun child = run(QStringLiteral("5000"), QStringLiteral("3"), QStringLiteral("twice"), lockFile());
+
+  EXPECT_EQ(child.status, QProcess::CrashExit);
+  EXPECT_EQ(child.code, SIGABRT);
+  EXPECT_THAT(child.log, Not(HasSubstr("[watchdog_service] abort")));
+  EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
 }  // namespace
