@@ -62,8 +62,9 @@ void UrlServiceLinux::init(const boost::property_tree::ptree& /*configuration*/)
 }
 
 QString UrlServiceLinux::socketPath() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-      .filePath(QStringLiteral("videowall-url.socket"));
+  // Never a bare name: Qt would put it in the shared temporary directory.
+  const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return runtimeDir.isEmpty() ? QString() : QDir(runtimeDir).filePath(QStringLiteral("videowall-url.socket"));
 }
 
 bool UrlServiceLinux::forwardUrl(const QString& link, std::chrono::milliseconds timeout) {
@@ -72,8 +73,13 @@ bool UrlServiceLinux::forwardUrl(const QString& link, std::chrono::milliseconds 
     qCWarning(lcUrlService) << "not a link:" << link;
     return false;
   }
+  const QString path = socketPath();
+  if (path.isEmpty()) {
+    qCWarning(lcUrlService) << "no runtime directory to reach the running instance";
+    return false;
+  }
   QLocalSocket socket;
-  socket.connectToServer(socketPath());
+  socket.connectToServer(path);
   const int waitMs = static_cast<int>(timeout.count());
   if (!socket.waitForConnected(waitMs)) {
     qCWarning(lcUrlService) << "no running instance takes links:" << socket.errorString();
@@ -98,6 +104,9 @@ bool UrlServiceLinux::forwardUrl(const QString& link, std::chrono::milliseconds 
 
 bool UrlServiceLinux::listen() {
   const QString path = socketPath();
+  if (path.isEmpty()) {
+    return false;
+  }
   if (_server->listen(path)) {
     return true;
   }

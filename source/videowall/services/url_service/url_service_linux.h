@@ -23,7 +23,8 @@ public:
   // Starts receiving links.
   void init(const boost::property_tree::ptree& configuration) override;
 
-  // Where the running instance receives links.
+  // Where the running instance receives links: in the user's runtime directory; empty when the
+  // user has none.
   static QString socketPath();
 
   // Hands `link` to the running instance; true only when it took the link.
