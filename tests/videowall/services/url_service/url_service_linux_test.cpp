@@ -14,6 +14,15 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
 namespace desktop::videowall {
 namespace {
 
@@ -140,6 +149,55 @@ TEST_F(UrlServiceLinuxTest, OverlongLinkIsRefused) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() >= 2; }, 5000));
   EXPECT_EQ(client.readAll(), QByteArrayLiteral("0\n"));
   EXPECT_EQ(events.size() + invalid.size(), 0);
+}
+
+// Sends `link` from a forked child running as `uid`, with plain sockets. The child's exit code: 0
+// taken, 1 refused, 2 no connection, 3 no answer.
+int forwardAs(uid_t uid, const QByteArray& link, const QString& socketPath) {
+  const QByteArray path = QFile::encodeName(socketPath);
+  // Everything the child needs is made before the fork: it must not allocate.
+  const QByteArray line = link + '\n';
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setuid(uid) != 0) {
+      _exit(4);
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+      _exit(2);
+    }
+    // A refused peer may find the connection closed before it has written.
+    signal(SIGPIPE, SIG_IGN);
+    [[maybe_unused]] const ssize_t written = write(fd, line.constData(), static_cast<size_t>(line.size()));
+    char reply[2] = {};
+    const ssize_t got = read(fd, reply, sizeof(reply));
+    _exit(got == 2 && reply[0] == '1' ? 0 : got == 2 ? 1 : 3);
+  }
+  int status = 0;
+  // The receiving instance answers from its event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST_F(UrlServiceLinuxTest, LinkFromAnotherUserIsRefusedEvenWhereTheFileWouldLetItIn) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to connect as another user";
+  }
+  UrlServiceLinux service(&application);
+  service.init({});
+  const QString socketPath = UrlServiceLinux::socketPath();
+  EXPECT_EQ(forwardAs(0, kLink.toUtf8(), socketPath), 0);
+
+  // Open the directory and the socket to everybody: the peer check alone must stop the link.
+  ASSERT_EQ(chmod(QFile::encodeName(runtime.path()).constData(), 0777), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(socketPath).constData(), 0777), 0);
+  EXPECT_EQ(forwardAs(65534, kLink.toUtf8(), socketPath), 3);
+
+  EXPECT_EQ(events.size(), 1);
+  EXPECT_EQ(invalid.size(), 0);
 }
 
 }  // namespace
