@@ -139,6 +139,20 @@ TEST_F(SleepTokenTest, FailedInhibitionIsLoggedAndTheNextTokenTriesAgain) {
   EXPECT_EQ(saver.inhibitions.size(), 1U);
 }
 
+TEST_F(SleepTokenTest, FailedReleaseIsLogged) {
+  startScreenSaver();
+  std::shared_ptr<SleepToken> token = SleepToken::create();
+  ASSERT_TRUE(waitFor([&] { return saver.active() == 1; }));
+  QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver"));
+
+  QtMessageCapture messages;
+  token.reset();
+  ASSERT_TRUE(waitFor([&] { return !messages.messages().empty(); }));
+  const QtMessageCapture::Message& report = messages.messages().front();
+  EXPECT_EQ(report.type, QtCriticalMsg);
+  EXPECT_THAT(report.text.toStdString(), StartsWith("Restore sleep failed org.freedesktop.DBus.Error."));
+}
+
 TEST(SleepTokenWithoutBusTest, TokensAreSharedAndKeepNothingAwake) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   int argc = 1;
