@@ -107,6 +107,8 @@ TEST_F(SleepTokenTest, TokenAfterTheLastDropAsksAgain) {
   ASSERT_TRUE(waitFor([&] { return saver.inhibitions.size() == 2; }));
   EXPECT_NE(saver.inhibitions[1].cookie, saver.inhibitions[0].cookie);
   EXPECT_EQ(saver.active(), 1U);
+  token.reset();
+  ASSERT_TRUE(waitFor([&] { return saver.active() == 0; }));
 }
 
 TEST_F(SleepTokenTest, TokenDroppedBeforeTheAnswerStillReleasesItsInhibition) {
