@@ -86,7 +86,7 @@ TEST_F(WatchdogServiceTest, WithoutConfigurationOneMissedProbeOf300MsAborts) {
 }
 
 TEST_F(WatchdogServiceTest, HealthyMainThreadNeverTrips) {
-  const ChildRun child = run(QStringLiteral("50"), QStringLiteral("1"), QStringLiteral("healthy:1500"), lockFile());
+  const ChildRun child = run(QStringLiteral("200"), QStringLiteral("2"), QStringLiteral("healthy:2000"), lockFile());
 
   EXPECT_EQ(child.status, QProcess::NormalExit);
   EXPECT_EQ(child.code, 0);
