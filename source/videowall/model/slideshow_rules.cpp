@@ -8,8 +8,8 @@ using orvo::desktop::videowall::v1::types::Slideshow;
 using orvo::desktop::videowall::v1::types::Tab;
 using SlideshowLayout = Slideshow::SlideshowLayout;
 
-uint32_t slideIntervalSeconds(uint32_t storedIntervalSeconds) {
-  return storedIntervalSeconds == 0 ? kDefaultSlideIntervalSeconds : storedIntervalSeconds;
+int32_t slideIntervalSeconds(int32_t storedIntervalSeconds) {
+  return storedIntervalSeconds <= 0 ? kDefaultSlideIntervalSeconds : storedIntervalSeconds;
 }
 
 std::optional<Tab> channelSlideTab(const SlideshowLayout::Channel& channel) {

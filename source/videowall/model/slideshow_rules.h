@@ -12,9 +12,10 @@
 
 namespace desktop::videowall::model {
 
-// Seconds each slide stays on screen; a stored 0 means the default of 5.
-inline constexpr uint32_t kDefaultSlideIntervalSeconds = 5;
-uint32_t slideIntervalSeconds(uint32_t storedIntervalSeconds);
+// Seconds each slide stays on screen; a stored 0 means the default of 5, and so does a negative
+// value, which the settings field's signed type admits but no user can choose.
+inline constexpr int32_t kDefaultSlideIntervalSeconds = 5;
+int32_t slideIntervalSeconds(int32_t storedIntervalSeconds);
 
 // The one-cell tab that shows a channel slide, or nothing when the slide lacks an id.
 std::optional<orvo::desktop::videowall::v1::types::Tab> channelSlideTab(

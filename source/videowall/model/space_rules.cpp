@@ -87,6 +87,13 @@ QString roomName(const CloudSpace& cloudSpace, const std::string& roomId) {
   return found == rooms.end() ? QString() : QString::fromStdString(found->name());
 }
 
+std::optional<std::string> migratedTabName(const std::string& tabName, const CloudSpace& cloudSpace) {
+  if (!cloudSpace.has_profile()) {
+    return std::nullopt;
+  }
+  return tabName + " (" + cloudSpace.profile().name() + ")";
+}
+
 common::ConnectionStatus normalizedHubConnectionStatus(int status) {
   switch (status) {
     case common::CONNECTION_STATUS_ONLINE: return common::CONNECTION_STATUS_ONLINE;

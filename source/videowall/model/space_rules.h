@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace desktop::videowall::model {
@@ -37,6 +38,10 @@ bool hasAutomation(bool spaceLoading, bool devicesLoading, bool accessToSetState
 
 // Name of the first room with the given id; empty when there is none.
 QString roomName(const CloudSpace& space, const std::string& roomId);
+
+// A tab imported from the desktop application takes its space's name: "<name> (<space name>)".
+// Nothing when the space has no profile; such a tab is left out.
+std::optional<std::string> migratedTabName(const std::string& tabName, const CloudSpace& space);
 
 // The hub's connection as the spaces list keeps it: online and offline kept, all else unspecified.
 systems::orvo::hx27::grpc::v2::common::ConnectionStatus normalizedHubConnectionStatus(int status);

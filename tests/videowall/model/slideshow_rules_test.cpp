@@ -39,7 +39,8 @@ Slideshow slideshowOf(const std::string& name, const std::vector<SlideshowLayout
 }
 
 TEST(SlideshowRules, Interval) {
-  const std::vector<std::pair<uint32_t, uint32_t>> rows{{0, 5}, {1, 1}, {5, 5}, {30, 30}, {3600, 3600}};
+  const std::vector<std::pair<int32_t, int32_t>> rows{{0, 5},       {1, 1},  {5, 5}, {30, 30},
+                                                      {3600, 3600}, {-1, 5}, {-30, 5}};
   for (const auto& [stored, shown] : rows) {
     EXPECT_EQ(slideIntervalSeconds(stored), shown) << stored;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,31 @@ TEST(SpaceRules, RoomName) {
   EXPECT_EQ(roomName(s, "R1"), QString());
   EXPECT_EQ(roomName(s, "unknown"), QString());
   EXPECT_EQ(roomName(CloudSpace(), "r1"), QString());
+}
+
+TEST(SpaceRules, MigratedTabName) {
+  const auto spaceNamed = [](const std::string& name) {
+    CloudSpace s;
+    s.mutable_profile()->set_name(name);
+    return s;
+  };
+  struct Row {
+    const char* name;
+    std::string tabName;
+    CloudSpace space;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Row> rows{
+      {"tab and space name", "Entrance", spaceNamed("Office"), "Entrance (Office)"},
+      {"UTF-8 names", "Вхід", spaceNamed("Офіс"), "Вхід (Офіс)"},
+      {"profile without a name", "Entrance", spaceNamed(""), "Entrance ()"},
+      {"empty tab name", "", spaceNamed("Office"), " (Office)"},
+      {"no profile: left out", "Entrance", CloudSpace(), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(migratedTabName(row.tabName, row.space), row.expected);
+  }
 }
 
 TEST(SpaceRules, HubConnectionStatus) {

@@ -4,7 +4,8 @@
 
 namespace desktop::videowall {
 
-// Told about every window and window store the program makes, so that the platform can follow them.
+// Keeps the program's presence on the desktop in step with its window stores and windows, and turns
+// the system's termination signals into an orderly quit.
 class IPlatformService : public Service {
   Q_OBJECT
 

@@ -1,0 +1,87 @@
+#include "platform_linux_service.h"
+
+#include "quit_signal_notifier.h"
+#include "thread_qos.h"
+
+#include <QLoggingCategory>
+#include <QQuickWindow>
+
+#include <cerrno>
+#include <cstring>
+
+namespace desktop::videowall {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPlatform, "platform_service_linux")
+
+void applyQos(ThreadQos qos) {
+  if (!setCurrentThreadQos(qos)) {
+    qCWarning(lcPlatform) << "thread priority unchanged:" << strerror(errno);
+  }
+}
+
+}  // namespace
+
+PlatformLinuxService::PlatformLinuxService(QObject* parent) : IPlatformService(parent) {}
+
+void PlatformLinuxService::init(const boost::property_tree::ptree& /*configuration*/) {
+  qCDebug(lcPlatform) << "init";
+  applyQos(ThreadQos::Utility);
+  QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+  _quitSignals = new QuitSignalNotifier(this);
+}
+
+void PlatformLinuxService::shutdown() {
+  delete _quitSignals;
+  _quitSignals = nullptr;
+}
+
+void PlatformLinuxService::onWindowStoreCreated(QObject* windowStore) {
+  if (windowStore == nullptr) {
+    qCFatal(lcPlatform) << "window store is null";
+  }
+  _windowStores.append(windowStore);
+  connect(windowStore, &QObject::destroyed, this, &PlatformLinuxService::onWindowStoreDestroyed);
+  if (_windowStores.size() == 1) {
+    applyQos(ThreadQos::UserInteractive);
+    qCDebug(lcPlatform) << "first window store is created";
+  }
+}
+
+void PlatformLinuxService::onWindowCreated(QObject* window) {
+  if (window == nullptr) {
+    qCFatal(lcPlatform) << "window is null";
+  }
+  _windows.append(window);
+  connect(window, &QObject::destroyed, this, &PlatformLinuxService::onWindowDestroyed);
+  if (_windows.size() == 1) {
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(window)) {
+      // Runs on the render thread, once it exists.
+      connect(
+          quickWindow, &QQuickWindow::sceneGraphInitialized, quickWindow,
+          [] {
+            applyQos(ThreadQos::UserInteractive);
+            qCDebug(lcPlatform) << "scene graph initialized";
+          },
+          Qt::DirectConnection);
+    }
+    qCDebug(lcPlatform) << "first window is created";
+  }
+}
+
+void PlatformLinuxService::onWindowStoreDestroyed(QObject* windowStore) {
+  if (_windowStores.removeAll(windowStore) == 0 || !_windowStores.isEmpty()) {
+    return;
+  }
+  applyQos(ThreadQos::Utility);
+  qCDebug(lcPlatform) << "last window store is destroyed";
+}
+
+void PlatformLinuxService::onWindowDestroyed(QObject* window) {
+  if (_windows.removeAll(window) == 0 || !_windows.isEmpty()) {
+    return;
+  }
+  qCDebug(lcPlatform) << "last window is destroyed";
+}
+
+}  // namespace desktop::videowall

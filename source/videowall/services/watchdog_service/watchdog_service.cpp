@@ -1,0 +1,96 @@
+#include "watchdog_service.h"
+
+#include "videowall/configuration/environment.h"
+#include "videowall/services/platform_service/thread_qos.h"
+
+#include <coro_utils/spawn.h>
+#include <qt_asio/execution_context.h>
+#include <qt_asio/executor.h>
+#include <qt_asio/sleep.h>
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QThread>
+
+#include <boost/property_tree/ptree.hpp>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace desktop::videowall {
+namespace {
+
+Q_LOGGING_CATEGORY(lcWatchdog, "watchdog_service")
+
+[[noreturn]] void abortFrozenProcess() {
+  qCCritical(lcWatchdog) << "abort";
+  if (const QString path = environment::freezeLockFilePath(); !path.isEmpty()) {
+    QFile marker(path);
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      marker.close();
+    }
+  }
+  spdlog::shutdown();
+  std::abort();
+}
+
+}  // namespace
+
+WatchdogService::WatchdogService(QObject* parent) : IWatchdogService(parent) {}
+
+WatchdogService::~WatchdogService() {
+  if (_thread != nullptr) {
+    _thread->wait();
+  }
+  _context.reset();
+}
+
+void WatchdogService::init(const boost::property_tree::ptree& configuration) {
+  if (_thread != nullptr) {
+    qCFatal(lcWatchdog) << "initialised twice";
+  }
+  _mainThread.emplace(QtAsio::ExecutionContext::fromObject(this), this);
+  _attemptDelay = std::chrono::milliseconds(
+      configuration.get<std::int64_t>("watchdog_service.attempt_delay", 300));
+  _attemptsCount = configuration.get<std::uint64_t>("watchdog_service.attempts_count", 1);
+  _thread = new QThread(this);
+  _thread->setObjectName(QStringLiteral("watchdog"));
+  _thread->start();
+  _context = std::make_unique<QtAsio::ExecutionContext>(_thread);
+  _task = CoroUtils::spawn(_context->get_executor(), run());
+}
+
+void WatchdogService::shutdown() {
+  if (_context == nullptr) {
+    return;
+  }
+  // Cancelled on its own thread, so that the loop's frame is gone before the thread ends; the
+  // handle goes with the call, so only that thread touches it from now on.
+  _context->get_executor().execute([task = std::move(_task)]() mutable {
+    task.cancel();
+    QThread::currentThread()->quit();
+  });
+}
+
+boost::asio::awaitable<void> WatchdogService::run() {
+  // Best effort: a watchdog at normal priority still watches.
+  if (!setCurrentThreadQos(ThreadQos::Background)) {
+    qCWarning(lcWatchdog) << "thread priority unchanged";
+  }
+  const auto answered = std::make_shared<std::atomic<bool>>(false);
+  std::uint64_t failures = 0;
+  while (failures < _attemptsCount) {
+    _mainThread->execute([answered] { answered->store(true); });
+    co_await QtAsio::sleep(_attemptDelay);
+    if (answered->exchange(false)) {
+      failures = 0;
+    } else {
+      qCWarning(lcWatchdog) << "attempt" << failures << "failed";
+      ++failures;
+    }
+  }
+  abortFrozenProcess();
+}
+
+}  // namespace desktop::videowall
