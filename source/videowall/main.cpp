@@ -18,12 +18,15 @@
 #include "videowall/checks/checks.h"
 #include "videowall/configuration/environment.h"
 #include "videowall/qml_cpp_helper/qml_cpp_helper.h"
+#include "videowall/services/url_service/url_service_linux.h"
 
 namespace {
 
 using namespace desktop::videowall;
 
 constexpr int kCommandLineErrorExitCode = 1;
+// A start with a link that no running instance took.
+constexpr int kLinkNotTakenExitCode = 3;
 // Start-up threw: the services could not be built. Distinct from the command-line error (1) and from
 // a root document without a root object (-1).
 constexpr int kStartupFailedExitCode = 2;
@@ -53,9 +56,9 @@ int run(int argc, char** argv) {
   namedLogger("qt");
   qInstallMessageHandler(logQtMessageHandler);
 
-  // A start that only carries an alarm link ends at once: the running instance handles the link.
+  // A start that only carries an alarm link hands it to the running instance and ends.
   if (urlMode) {
-    return 0;
+    return UrlServiceLinux::forwardUrl(parser.value(QStringLiteral("url"))) ? 0 : kLinkNotTakenExitCode;
   }
 
   try {

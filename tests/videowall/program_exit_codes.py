@@ -1,27 +1,58 @@
 """The program's exit codes and its start-up and exit as seen from outside, without the desktop application."""
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 PROGRAM = sys.argv.pop(1)
 
+# Where a running instance receives links; each test has its own, so that parallel runs never meet.
+SOCKET = "videowall-url.socket"
 
-def run(*args, env=None, timeout=30):
-    environment = dict(os.environ)
+
+def environment(runtime_dir, env):
+    result = dict(os.environ)
     # Without a cache folder unless a case gives one.
-    environment.pop("VIDEOWALL_CACHE_PATH", None)
-    environment.update(env or {})
-    return subprocess.run([PROGRAM, *args], capture_output=True, text=True, timeout=timeout, env=environment)
+    result.pop("VIDEOWALL_CACHE_PATH", None)
+    result["XDG_RUNTIME_DIR"] = runtime_dir
+    result.update(env or {})
+    return result
+
+
+def run(*args, env=None, runtime_dir=None, timeout=30):
+    with tempfile.TemporaryDirectory() as private:
+        return subprocess.run([PROGRAM, *args], capture_output=True, text=True, timeout=timeout,
+                              env=environment(runtime_dir or private, env))
+
+
+class RunningInstance:
+    """The program running in the background until it has set up its services."""
+
+    def __init__(self, runtime_dir):
+        self.process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        env=environment(runtime_dir, None))
+        socket = os.path.join(runtime_dir, SOCKET)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(socket):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise AssertionError("the program never listened for links")
+            time.sleep(0.02)
+
+    def finish(self):
+        stdout, stderr = self.process.communicate(timeout=30)
+        return self.process.returncode, stdout, stderr
 
 
 class ExitCodes(unittest.TestCase):
     def test_table(self):
         cases = [
-            # (arguments, exit code, text expected on stderr)
-            (["--url", "alarm://anything"], 0, ""),
+            # (arguments, exit code, text expected in the output)
+            # No running instance to take the link.
+            (["--url", "alarm://anything"], 3, "no running instance takes links"),
             (["--url"], 1, "Missing value after '--url'"),
             (["--nosuchoption"], 1, "Unknown option 'nosuchoption'"),
             # No window appears, so the program ends by itself shortly after start.
@@ -33,7 +64,7 @@ class ExitCodes(unittest.TestCase):
             with self.subTest(args=args):
                 result = run(*args)
                 self.assertEqual(result.returncode, code, result.stderr)
-                self.assertIn(stderr, result.stderr)
+                self.assertIn(stderr, result.stdout + result.stderr)
 
     def test_a_run_without_a_window_starts_and_exits_cleanly(self):
         result = run()
@@ -43,10 +74,44 @@ class ExitCodes(unittest.TestCase):
             self.assertIn(line, log)
         self.assertLess(log.index("App started "), log.index("App exited with code 0"))
 
+    # A running instance without a window ends by itself 2 s after start. On a loaded machine that may
+    # come before what a test does to it; such a run says nothing, and the test runs again.
+    ATTEMPTS = 3
+
+    def test_a_url_start_hands_the_link_to_the_running_instance(self):
+        for _ in range(self.ATTEMPTS):
+            with tempfile.TemporaryDirectory() as runtime_dir:
+                instance = RunningInstance(runtime_dir)
+                result = run("--url", "alarm://ed?sp=1&ve=2&ch=3&et=1700000000000&c=4&tr=MotionDetected.IMPULSE",
+                             runtime_dir=runtime_dir)
+                code, stdout, stderr = instance.finish()
+            if "no running instance takes links" not in result.stdout:
+                break
+        # The running instance has nothing that shows alarm events yet, so it refuses the link, and the
+        # start says so.
+        self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
+        self.assertIn("the running instance did not take the link", result.stdout)
+        self.assertIn("[url_service] open url", stdout)
+        self.assertEqual(code, 0, stderr)
+
+    def test_sigterm_ends_the_program_cleanly(self):
+        for _ in range(self.ATTEMPTS):
+            with tempfile.TemporaryDirectory() as runtime_dir:
+                instance = RunningInstance(runtime_dir)
+                instance.process.send_signal(signal.SIGTERM)
+                code, stdout, stderr = instance.finish()
+            # Not the quit of the start-up check for a window.
+            if "Accept Qt's quit event" not in stdout:
+                break
+        self.assertEqual(code, 0, stderr)
+        self.assertIn("quit signal received", stdout)
+        self.assertIn("App exited with code 0", stdout)
+        self.assertNotIn("Accept Qt's quit event", stdout)
+
     def test_a_url_start_builds_no_services(self):
         with tempfile.TemporaryDirectory() as cache:
             result = run("--url", "alarm://ed?sp=1", env={"VIDEOWALL_CACHE_PATH": cache})
-            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.returncode, 3, result.stderr)
             self.assertNotIn("App started", result.stdout)
             self.assertEqual(os.listdir(cache), [])
 

@@ -1,7 +1,14 @@
 #include "service_roster.h"
 
 #include "application.h"
+#include "videowall/qml_components/qml_component_creator_impl.h"
+#include "videowall/services/monitors_service/monitors_service_impl.h"
+#include "videowall/services/platform_service/platform_linux_service.h"
+#include "videowall/services/system_permissions_service/system_permissions_service.h"
+#include "videowall/services/url_service/url_service_linux.h"
 #include "videowall/services/videowall_ui_service/videowall_ui_service_impl.h"
+#include "videowall/services/watchdog_service/watchdog_service.h"
+#include "videowall/services/window_service/window_service_impl.h"
 
 #include <array>
 
@@ -10,6 +17,17 @@ namespace desktop::videowall {
 namespace {
 
 using Stage = ServiceRosterRow::Stage;
+
+// Services that need nothing but their parent.
+template <typename T>
+Service* create(Application& app) {
+  return new T(&app);
+}
+
+Service* createWindowService(Application& app) {
+  return new WindowServiceImpl(*app.serviceContainer().get<IPlatformService>(),
+                               std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
+}
 
 Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
@@ -41,23 +59,23 @@ constexpr std::array kRoster{
     ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"PlatformMacService", Stage::Local, nullptr},
-    ServiceRosterRow{"WatchdogService", Stage::Local, nullptr},
+    ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
+    ServiceRosterRow{"WatchdogService", Stage::Local, &create<WatchdogService>},
     ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, nullptr},
     ServiceRosterRow{"PushService", Stage::Local, nullptr},
-    ServiceRosterRow{"SystemPermissionsService", Stage::Local, nullptr},
+    ServiceRosterRow{"SystemPermissionsService", Stage::Local, &create<SystemPermissionsService>},
     ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"UrlServiceMac", Stage::Local, nullptr},
+    ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
     ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"WindowServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
     ServiceRosterRow{"RtspServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, &create<MonitorsServiceImpl>},
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, nullptr},

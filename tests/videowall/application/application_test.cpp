@@ -291,6 +291,7 @@ TEST_F(ApplicationTest, TheUsersLocaleRetranslatesTheProgramAndItsDocuments) {
 }
 
 // The service layer as the program builds it: class, then the first meta-object it is filed under.
+// The platform and URL services are the Linux counterparts of the macOS ones.
 struct PartRow {
   std::string_view className;
   Stage stage;
@@ -322,14 +323,14 @@ constexpr std::array<PartRow, 48> kServiceTable{{
     {"DesktopIpcServiceImpl", Stage::Local},
     {"CloudArchiveStorageService", Stage::Local, "ICloudArchiveStorageService"},
     {"SettingsServiceImpl", Stage::Local},
-    {"PlatformMacService", Stage::Local},
+    {"PlatformLinuxService", Stage::Local},
     {"WatchdogService", Stage::Local},
     {"SimultaneousPlaybackService", Stage::Local, "ISimultaneousPlaybackService"},
     {"PushService", Stage::Local, "IPushService"},
     {"SystemPermissionsService", Stage::Local},
     {"DirectExportArchiveServiceImpl", Stage::Local},
     {"DirectExportArchiveUIServiceImpl", Stage::Local},
-    {"UrlServiceMac", Stage::Local},
+    {"UrlServiceLinux", Stage::Local},
     {"UserSettingsServiceImpl", Stage::Local},
     {"ScreenshotServiceImpl", Stage::Local},
     {"TabsServiceImpl", Stage::Local, "TabsService"},

@@ -191,16 +191,19 @@ class LogFiles(unittest.TestCase):
                 env = {k: v for k, v in os.environ.items() if k not in ("VIDEOWALL_LOGS_PUBKEY", "DEBUG_DESKTOP")}
                 if pubkey:
                     env["VIDEOWALL_LOGS_PUBKEY"] = pubkey
+                # No running instance takes the link (none listens in this runtime directory).
+                env["XDG_RUNTIME_DIR"] = str(self.dir)
                 result = subprocess.run([MOSAIQ, "--logsDir", directory, "--url", "alarm://x"], env=env,
                                         capture_output=True, timeout=30)
-                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.returncode, 3, result.stderr)
                 self.assertEqual(os.listdir(directory), [name])
 
     def test_the_program_takes_its_log_directory_from_the_environment(self):
         env = {k: v for k, v in os.environ.items() if k != "VIDEOWALL_LOGS_PUBKEY"}
         env["VIDEOWALL_LOGS_DIR"] = str(self.dir / "from_env")
+        env["XDG_RUNTIME_DIR"] = str(self.dir)
         result = subprocess.run([MOSAIQ, "--url", "x"], env=env, capture_output=True, timeout=30)
-        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.returncode, 3, result.stderr)
         self.assertTrue((self.dir / "from_env" / "videowall_url.log").is_file())
 
     def test_the_program_logs_qt_messages_through_the_qt_logger(self):
@@ -215,7 +218,7 @@ class LogFiles(unittest.TestCase):
         qt_lines = [(level, message) for level, logger, message in heads if logger == "qt"]
         # Every Qt message carries its category: Qt's own ones and the program's alike.
         for level, message in qt_lines:
-            self.assertRegex(message, r"^\[[a-z.]*\] ")
+            self.assertRegex(message, r"^\[[a-z._]*\] ")
         self.assertTrue(any(level == "debug" and message.startswith("[qt.") for level, message in qt_lines))
         self.assertIn(("debug", "[app] init"), qt_lines)
 
