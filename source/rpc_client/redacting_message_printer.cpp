@@ -5,6 +5,7 @@
 #include <absl/strings/escaping.h>
 #include <fmt/format.h>
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/reflection.h>
 
@@ -73,45 +74,45 @@ public:
         }
     }
 
-    std::string take() { return std::move(out_); }
+    std::string take() { return std::move(m_out); }
 
 private:
-    void indent(int depth) { out_.append(static_cast<std::size_t>(depth) * 2, ' '); }
+    void indent(int depth) { m_out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
     // One value of a field; index -1 for a singular field.
     void value(const Message& message, const FieldDescriptor& field, int index, int depth, bool masked)
     {
         const Reflection* reflection = message.GetReflection();
         indent(depth);
-        out_ += fieldName(field);
+        m_out += fieldName(field);
         if (field.is_map()) {
             const Message& entry = reflection->GetRepeatedMessage(message, &field, index);
             const Descriptor* entryType = entry.GetDescriptor();
-            out_ += " {\n";
+            m_out += " {\n";
             value(entry, *entryType->map_key(), -1, depth + 1, false);
             value(entry, *entryType->map_value(), -1, depth + 1, masked || isMetadataMap(field));
             indent(depth);
-            out_ += "}\n";
+            m_out += "}\n";
             return;
         }
         if (masked) {
-            out_ += ": ";
-            out_ += RedactingMessagePrinter::kMask;
-            out_ += '\n';
+            m_out += ": ";
+            m_out += RedactingMessagePrinter::kMask;
+            m_out += '\n';
             return;
         }
         if (field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
-            out_ += " {\n";
+            m_out += " {\n";
             this->message(index < 0 ? reflection->GetMessage(message, &field)
                                     : reflection->GetRepeatedMessage(message, &field, index),
                           depth + 1);
             indent(depth);
-            out_ += "}\n";
+            m_out += "}\n";
             return;
         }
-        out_ += ": ";
-        out_ += scalar(message, field, index);
-        out_ += '\n';
+        m_out += ": ";
+        m_out += scalar(message, field, index);
+        m_out += '\n';
     }
 
     static std::string scalar(const Message& message, const FieldDescriptor& field, int index)
@@ -172,25 +173,25 @@ private:
         const std::string typeName = typeUrl.substr(typeUrl.find_last_of('/') + 1);
         const Descriptor* packedType =
             google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(typeName);
-        const Message* prototype =
-            packedType != nullptr ? google::protobuf::MessageFactory::generated_factory()->GetPrototype(packedType)
-                                  : nullptr;
+        const Message* prototype = packedType != nullptr ? m_factory.GetPrototype(packedType) : nullptr;
         std::unique_ptr<Message> packed(prototype != nullptr ? prototype->New() : nullptr);
         indent(depth);
         if (packed && packed->ParseFromString(reflection->GetString(message, valueField))) {
-            out_ += "[" + typeUrl + "] {\n";
+            m_out += "[" + typeUrl + "] {\n";
             this->message(*packed, depth + 1);
             indent(depth);
-            out_ += "}\n";
+            m_out += "}\n";
         } else {
-            out_ += "[" + typeUrl + "]: ";
-            out_ += RedactingMessagePrinter::kMask;
-            out_ += '\n';
+            m_out += "[" + typeUrl + "]: ";
+            m_out += RedactingMessagePrinter::kMask;
+            m_out += '\n';
         }
         return true;
     }
 
-    std::string out_;
+    std::string m_out;
+    // Unpacked Any messages are dynamic ones: see print().
+    google::protobuf::DynamicMessageFactory m_factory;
 };
 
 bool isUrlBreak(char c)
@@ -203,7 +204,17 @@ bool isUrlBreak(char c)
 std::string RedactingMessagePrinter::print(const Message& message)
 {
     Printer printer;
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer protobuf's headers give map fields members that the prebuilt library
+    // lacks, so the library's reflection would misread a generated message's maps. A dynamic copy
+    // keeps every access to its maps inside the library.
+    google::protobuf::DynamicMessageFactory factory;
+    const std::unique_ptr<Message> copy(factory.GetPrototype(message.GetDescriptor())->New());
+    copy->ParseFromString(message.SerializeAsString());
+    printer.message(*copy, 0);
+#else
     printer.message(message, 0);
+#endif
     return printer.take();
 }
 

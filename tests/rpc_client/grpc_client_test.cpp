@@ -110,6 +110,8 @@ TEST_F(QtGrpcClientTest, ConnectedReportsArriveOnTheOwnersThread)
     client->setChannel(server.makeChannel());
     ASSERT_TRUE(waitForSignals(spy, 1));
     EXPECT_EQ(reportedOn, QThread::currentThread());
+    // The lambda writes to this frame: the client must not outlive it.
+    client.reset();
 }
 
 TEST_F(QtGrpcClientTest, TheContextRunsWorkOnItsOwnThread)

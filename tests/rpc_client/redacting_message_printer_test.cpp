@@ -2,9 +2,11 @@
 
 #include <rpc_client/redacting_message_printer.h>
 
+#include <google/protobuf/dynamic_message.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,11 @@ TEST(RedactingMessagePrinter, WithoutSecretsReadsExactlyLikeDebugString)
     Credentials packed;
     packed.set_user("inner");
     request.mutable_extra()->PackFrom(packed);
-    EXPECT_EQ(RedactingMessagePrinter::print(request), request.DebugString());
+    // DebugString of a dynamic copy: the library's own map code reads it in every build.
+    google::protobuf::DynamicMessageFactory factory;
+    const std::unique_ptr<google::protobuf::Message> copy(factory.GetPrototype(request.GetDescriptor())->New());
+    ASSERT_TRUE(copy->ParseFromString(request.SerializeAsString()));
+    EXPECT_EQ(RedactingMessagePrinter::print(request), copy->DebugString());
 }
 
 struct RedactionCase {
