@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 
 namespace rpc_client_test {
@@ -125,6 +126,22 @@ TEST_F(QtGrpcClientTest, TheContextRunsWorkOnItsOwnThread)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, std::chrono::seconds(5)));
     EXPECT_TRUE(onOtherThread.load());
+}
+
+TEST(GrpcClient, CallsTheCallbackOnlyWhenTheFlagChanges)
+{
+    boost::asio::io_context owner;
+    std::vector<bool> reports;
+    {
+        orvo::desktop::rpc::GrpcClient client(
+            spdlog::default_logger(), [&](bool connected) { reports.push_back(connected); }, owner.get_executor());
+        for (const bool connected : {true, true, false, false, true}) {
+            client.setConnected(connected);
+            EXPECT_EQ(client.isConnected(), connected);
+        }
+    }
+    // The last report comes from the destructor.
+    EXPECT_EQ(reports, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST(QtGrpcClientLogger, UsesTheRegisteredLoggerOrRegistersAClone)

@@ -202,6 +202,21 @@ TEST_F(RpcClientTest, AStreamKeepsItsStubWhenTheClientsChannelChanges)
     EXPECT_EQ(server.cancelledCalls(), 0);
 }
 
+TEST_F(RpcClientTest, AUnaryCallInFlightWhenTheChannelGoesCompletesOnItsOwn)
+{
+    bool done = false;
+    std::string answer;
+    // The task runs inside spawn up to its first suspension: the call is under way on return.
+    CoroUtils::Cancelable task = spawnOnMain([&]() -> boost::asio::awaitable<void> {
+        const RelayRequest request = requestWith("in flight");
+        answer = (co_await client.call<&Relay::Stub::PrepareAsyncUnary>(request)).text();
+        done = true;
+    });
+    client.setChannel(nullptr);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(answer, "in flight");
+}
+
 // How a task leaves a call pending on the server.
 struct PendingCase {
     std::string name;
