@@ -36,7 +36,8 @@ bool nameIsSensitive(std::string_view name)
     static constexpr std::array<std::string_view, 5> words = {"token", "secret", "password", "credential",
                                                               "authorization"};
     const std::string lower = lowercase(name);
-    return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view word) { return lower.find(word) != std::string::npos; });
 }
 
 bool isMasked(const FieldDescriptor& field)
@@ -121,9 +122,11 @@ private:
         const bool repeated = index >= 0;
         switch (field.cpp_type()) {
         case FieldDescriptor::CPPTYPE_INT32:
-            return fmt::format("{}", repeated ? r->GetRepeatedInt32(message, &field, index) : r->GetInt32(message, &field));
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedInt32(message, &field, index) : r->GetInt32(message, &field));
         case FieldDescriptor::CPPTYPE_INT64:
-            return fmt::format("{}", repeated ? r->GetRepeatedInt64(message, &field, index) : r->GetInt64(message, &field));
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedInt64(message, &field, index) : r->GetInt64(message, &field));
         case FieldDescriptor::CPPTYPE_UINT32:
             return fmt::format("{}",
                                repeated ? r->GetRepeatedUInt32(message, &field, index) : r->GetUInt32(message, &field));
@@ -134,7 +137,8 @@ private:
             return fmt::format("{}",
                                repeated ? r->GetRepeatedDouble(message, &field, index) : r->GetDouble(message, &field));
         case FieldDescriptor::CPPTYPE_FLOAT:
-            return fmt::format("{}", repeated ? r->GetRepeatedFloat(message, &field, index) : r->GetFloat(message, &field));
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedFloat(message, &field, index) : r->GetFloat(message, &field));
         case FieldDescriptor::CPPTYPE_BOOL:
             return (repeated ? r->GetRepeatedBool(message, &field, index) : r->GetBool(message, &field)) ? "true"
                                                                                                          : "false";

@@ -108,8 +108,9 @@ TEST_F(RpcClientTest, WithoutAChannelNothingIsSentAndTheCallSaysSo)
     EXPECT_EQ(message, "Channel is not set");
     EXPECT_TRUE(observer->events.empty());
 
-    const std::function<void()> creators[] = {[&] { client.createStream<&Relay::Stub::PrepareAsyncBidi>(); },
-                                              [&] { client.createServerStream<&Relay::Stub::PrepareAsyncServerStream>(); }};
+    const std::function<void()> creators[] = {
+        [&] { client.createStream<&Relay::Stub::PrepareAsyncBidi>(); },
+        [&] { client.createServerStream<&Relay::Stub::PrepareAsyncServerStream>(); }};
     for (const auto& create : creators) {
         try {
             create();

@@ -41,8 +41,8 @@ TEST_F(FilteredRpcClientObserverTest, SendsPreviewsAndLiveFramesUnloggedAndEvery
     };
     const Case cases[] = {
         {"channel preview", [](VideowallResponse& r) { r.mutable_channel_preview_service_response(); }, false},
-        {"live stream", [](VideowallResponse& r) { r.mutable_live_stream_service_response()->set_is_edge_sleeping(true); },
-         false},
+        {"live stream",
+         [](VideowallResponse& r) { r.mutable_live_stream_service_response()->set_is_edge_sleeping(true); }, false},
         {"empty", [](VideowallResponse& r) { r.mutable_empty(); }, true},
         {"no case", [](VideowallResponse&) {}, true},
     };
