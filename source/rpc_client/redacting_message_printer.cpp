@@ -1,0 +1,263 @@
+#include "rpc_client/redacting_message_printer.h"
+
+#include "systems/orvo/logging/proto/formatting_options.pb.h"
+
+#include <absl/strings/escaping.h>
+#include <fmt/format.h>
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/reflection.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+namespace orvo::desktop::rpc {
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using google::protobuf::Reflection;
+
+std::string lowercase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+bool nameIsSensitive(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 5> words = {"token", "secret", "password", "credential",
+                                                              "authorization"};
+    const std::string lower = lowercase(name);
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+}
+
+bool isMasked(const FieldDescriptor& field)
+{
+    const google::protobuf::FieldOptions& options = field.options();
+    return nameIsSensitive(field.name()) || options.GetExtension(disable_logging) ||
+        options.GetExtension(mask_value) || options.GetExtension(hash_value);
+}
+
+bool isMetadataMap(const FieldDescriptor& field)
+{
+    return field.is_map() && lowercase(field.name()).find("metadata") != std::string::npos;
+}
+
+std::string fieldName(const FieldDescriptor& field)
+{
+    return field.is_extension() ? "[" + field.full_name() + "]" : field.name();
+}
+
+class Printer {
+public:
+    void message(const Message& message, int depth)
+    {
+        if (any(message, depth)) {
+            return;
+        }
+        const Reflection* reflection = message.GetReflection();
+        std::vector<const FieldDescriptor*> fields;
+        reflection->ListFields(message, &fields);
+        for (const FieldDescriptor* field : fields) {
+            const int count = field->is_repeated() ? reflection->FieldSize(message, field) : 1;
+            for (int index = 0; index < count; ++index) {
+                value(message, *field, field->is_repeated() ? index : -1, depth, isMasked(*field));
+            }
+        }
+    }
+
+    std::string take() { return std::move(m_out); }
+
+private:
+    void indent(int depth) { m_out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+    // One value of a field; index -1 for a singular field.
+    void value(const Message& message, const FieldDescriptor& field, int index, int depth, bool masked)
+    {
+        const Reflection* reflection = message.GetReflection();
+        indent(depth);
+        m_out += fieldName(field);
+        if (field.is_map()) {
+            const Message& entry = reflection->GetRepeatedMessage(message, &field, index);
+            const Descriptor* entryType = entry.GetDescriptor();
+            m_out += " {\n";
+            value(entry, *entryType->map_key(), -1, depth + 1, false);
+            value(entry, *entryType->map_value(), -1, depth + 1, masked || isMetadataMap(field));
+            indent(depth);
+            m_out += "}\n";
+            return;
+        }
+        if (masked) {
+            m_out += ": ";
+            m_out += RedactingMessagePrinter::kMask;
+            m_out += '\n';
+            return;
+        }
+        if (field.cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
+            m_out += " {\n";
+            this->message(index < 0 ? reflection->GetMessage(message, &field)
+                                    : reflection->GetRepeatedMessage(message, &field, index),
+                          depth + 1);
+            indent(depth);
+            m_out += "}\n";
+            return;
+        }
+        m_out += ": ";
+        m_out += scalar(message, field, index);
+        m_out += '\n';
+    }
+
+    static std::string scalar(const Message& message, const FieldDescriptor& field, int index)
+    {
+        const Reflection* r = message.GetReflection();
+        const bool repeated = index >= 0;
+        switch (field.cpp_type()) {
+        case FieldDescriptor::CPPTYPE_INT32:
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedInt32(message, &field, index) : r->GetInt32(message, &field));
+        case FieldDescriptor::CPPTYPE_INT64:
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedInt64(message, &field, index) : r->GetInt64(message, &field));
+        case FieldDescriptor::CPPTYPE_UINT32:
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedUInt32(message, &field, index) : r->GetUInt32(message, &field));
+        case FieldDescriptor::CPPTYPE_UINT64:
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedUInt64(message, &field, index) : r->GetUInt64(message, &field));
+        case FieldDescriptor::CPPTYPE_DOUBLE:
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedDouble(message, &field, index) : r->GetDouble(message, &field));
+        case FieldDescriptor::CPPTYPE_FLOAT:
+            return fmt::format("{}",
+                               repeated ? r->GetRepeatedFloat(message, &field, index) : r->GetFloat(message, &field));
+        case FieldDescriptor::CPPTYPE_BOOL:
+            return (repeated ? r->GetRepeatedBool(message, &field, index) : r->GetBool(message, &field)) ? "true"
+                                                                                                         : "false";
+        case FieldDescriptor::CPPTYPE_ENUM: {
+            const int number =
+                repeated ? r->GetRepeatedEnumValue(message, &field, index) : r->GetEnumValue(message, &field);
+            const google::protobuf::EnumValueDescriptor* known = field.enum_type()->FindValueByNumber(number);
+            return known != nullptr ? known->name() : fmt::format("{}", number);
+        }
+        case FieldDescriptor::CPPTYPE_STRING: {
+            const std::string text = RedactingMessagePrinter::redactUrls(
+                repeated ? r->GetRepeatedString(message, &field, index) : r->GetString(message, &field));
+            return "\"" + absl::CEscape(text) +
+                "\"";
+        }
+        case FieldDescriptor::CPPTYPE_MESSAGE:
+            break;
+        }
+        return {};
+    }
+
+    // google.protobuf.Any: the packed message when its type is known here, else its type only.
+    bool any(const Message& message, int depth)
+    {
+        const Descriptor* descriptor = message.GetDescriptor();
+        if (descriptor->full_name() != "google.protobuf.Any") {
+            return false;
+        }
+        const FieldDescriptor* typeUrlField = descriptor->FindFieldByNumber(1);
+        const FieldDescriptor* valueField = descriptor->FindFieldByNumber(2);
+        if (typeUrlField == nullptr || valueField == nullptr) {
+            return false;
+        }
+        const Reflection* reflection = message.GetReflection();
+        const std::string typeUrl = reflection->GetString(message, typeUrlField);
+        const std::string typeName = typeUrl.substr(typeUrl.find_last_of('/') + 1);
+        const Descriptor* packedType =
+            google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(typeName);
+        const Message* prototype = packedType != nullptr ? m_factory.GetPrototype(packedType) : nullptr;
+        std::unique_ptr<Message> packed(prototype != nullptr ? prototype->New() : nullptr);
+        indent(depth);
+        if (packed && packed->ParseFromString(reflection->GetString(message, valueField))) {
+            m_out += "[" + typeUrl + "] {\n";
+            this->message(*packed, depth + 1);
+            indent(depth);
+            m_out += "}\n";
+        } else {
+            m_out += "[" + typeUrl + "]: ";
+            m_out += RedactingMessagePrinter::kMask;
+            m_out += '\n';
+        }
+        return true;
+    }
+
+    std::string m_out;
+    // Unpacked Any messages are dynamic ones: see print().
+    google::protobuf::DynamicMessageFactory m_factory;
+};
+
+bool isUrlBreak(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0 || c == '"' || c == '\'' || c == '<' || c == '>';
+}
+
+} // namespace
+
+std::string RedactingMessagePrinter::print(const Message& message)
+{
+    Printer printer;
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer protobuf's headers give map fields members that the prebuilt library
+    // lacks, so the library's reflection would misread a generated message's maps. A dynamic copy
+    // keeps every access to its maps inside the library.
+    google::protobuf::DynamicMessageFactory factory;
+    const std::unique_ptr<Message> copy(factory.GetPrototype(message.GetDescriptor())->New());
+    copy->ParseFromString(message.SerializeAsString());
+    printer.message(*copy, 0);
+#else
+    printer.message(message, 0);
+#endif
+    return printer.take();
+}
+
+std::string RedactingMessagePrinter::redactUrls(std::string_view text)
+{
+    std::string result;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t separator = text.find("://", position);
+        if (separator == std::string_view::npos) {
+            break;
+        }
+        std::size_t end = separator + 3;
+        while (end < text.size() && !isUrlBreak(text[end])) {
+            ++end;
+        }
+        const std::size_t authorityStart = separator + 3;
+        const std::size_t authorityEnd = std::min(text.find_first_of("/?#", authorityStart), end);
+        result.append(text.substr(position, authorityStart - position));
+        const std::size_t at = text.substr(authorityStart, authorityEnd - authorityStart).rfind('@');
+        if (at != std::string_view::npos) {
+            result += kMask;
+            result += '@';
+            result.append(text.substr(authorityStart + at + 1, authorityEnd - authorityStart - at - 1));
+        } else {
+            result.append(text.substr(authorityStart, authorityEnd - authorityStart));
+        }
+        const std::size_t query = std::min(text.find('?', authorityEnd), end);
+        result.append(text.substr(authorityEnd, query - authorityEnd));
+        if (query < end) {
+            const std::size_t fragment = std::min(text.find('#', query), end);
+            result += '?';
+            result += kMask;
+            result.append(text.substr(fragment, end - fragment));
+        }
+        position = end;
+    }
+    result.append(text.substr(std::min(position, text.size())));
+    return result;
+}
+
+} // namespace orvo::desktop::rpc

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace google::protobuf {
+class Message;
+}
+
+namespace orvo::desktop::rpc {
+
+// The one text form in which messages reach a log. It reads like protobuf's DebugString, with
+// secrets masked: values of fields whose names hold token, secret, password, credential or
+// authorization; values of fields marked not to be logged in the schema; values of metadata maps;
+// user info and query strings of URLs inside strings. Field names, map keys and message types stay.
+class RedactingMessagePrinter {
+public:
+    static constexpr std::string_view kMask = "<redacted>";
+
+    static std::string print(const google::protobuf::Message& message);
+
+    // `text` with the user info and the query string of every URL in it masked.
+    static std::string redactUrls(std::string_view text);
+};
+
+} // namespace orvo::desktop::rpc

@@ -1,0 +1,123 @@
+#include "rpc_client_test/relay.pb.h"
+
+#include <rpc_client/redacting_message_printer.h>
+
+#include <google/protobuf/dynamic_message.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rpc_client_test {
+namespace {
+
+using orvo::desktop::rpc::RedactingMessagePrinter;
+
+TEST(RedactingMessagePrinter, WithoutSecretsReadsExactlyLikeDebugString)
+{
+    RelayRequest request;
+    request.set_text("caf\xc3\xa9 \"quoted\"\n");
+    request.set_count(-3);
+    request.add_labels("a");
+    request.add_labels("b");
+    (*request.mutable_attributes())["room"] = "hall";
+    request.set_kind(KIND_CAMERA);
+    request.set_ratio(0.25);
+    request.set_blob(std::string("\x00\x01z", 3));
+    request.set_flag(true);
+    request.mutable_login()->set_user("operator");
+    Credentials packed;
+    packed.set_user("inner");
+    request.mutable_extra()->PackFrom(packed);
+    // DebugString of a dynamic copy: the library's own map code reads it in every build.
+    google::protobuf::DynamicMessageFactory factory;
+    const std::unique_ptr<google::protobuf::Message> copy(factory.GetPrototype(request.GetDescriptor())->New());
+    ASSERT_TRUE(copy->ParseFromString(request.SerializeAsString()));
+    EXPECT_EQ(RedactingMessagePrinter::print(request), copy->DebugString());
+}
+
+struct RedactionCase {
+    std::string name;
+    std::function<void(RelayRequest&)> fill;
+    std::vector<std::string> visible;
+    std::string secret;
+};
+
+void PrintTo(const RedactionCase& redactionCase, std::ostream* out) { *out << redactionCase.name; }
+
+class RedactingMessagePrinterMasks : public testing::TestWithParam<RedactionCase> {};
+
+TEST_P(RedactingMessagePrinterMasks, TheSecretButNotItsKey)
+{
+    const RedactionCase& redaction = GetParam();
+    RelayRequest request;
+    request.set_text("plain");
+    redaction.fill(request);
+    const std::string printed = RedactingMessagePrinter::print(request);
+    EXPECT_EQ(printed.find(redaction.secret), std::string::npos) << printed;
+    EXPECT_NE(printed.find(RedactingMessagePrinter::kMask), std::string::npos) << printed;
+    EXPECT_NE(printed.find("text: \"plain\""), std::string::npos) << printed;
+    for (const std::string& text : redaction.visible) {
+        EXPECT_NE(printed.find(text), std::string::npos) << text << " missing in " << printed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RedactingMessagePrinterMasks,
+    testing::Values(
+        RedactionCase{"metadata_value",
+                      [](RelayRequest& r) {
+                          (*r.mutable_metadata())["authorization"] = "Bearer s3cr3t-a";
+                          (*r.mutable_metadata())["x-app-version"] = "s3cr3t-b";
+                      },
+                      {"metadata {", "key: \"authorization\"", "key: \"x-app-version\""},
+                      "s3cr3t"},
+        RedactionCase{"token_field", [](RelayRequest& r) { r.set_access_token("s3cr3t-token"); },
+                      {"access_token: "}, "s3cr3t"},
+        RedactionCase{"nested_password", [](RelayRequest& r) { r.mutable_login()->set_password("s3cr3t-pw"); },
+                      {"login {", "password: "}, "s3cr3t"},
+        RedactionCase{"no_logging_option", [](RelayRequest& r) { r.set_hidden_note("s3cr3t-note"); },
+                      {"hidden_note: "}, "s3cr3t"},
+        RedactionCase{"signed_url_query",
+                      [](RelayRequest& r) {
+                          r.set_download_url("https://bucket.example/archive/f.mp4?X-Amz-Signature=s3cr3t#t=1");
+                      },
+                      {"https://bucket.example/archive/f.mp4?", "#t=1"}, "s3cr3t"},
+        RedactionCase{"url_user_info_in_a_list",
+                      [](RelayRequest& r) { r.add_labels("see rtsp://admin:s3cr3t@10.0.0.5:554/live now"); },
+                      {"rtsp://", "@10.0.0.5:554/live now"}, "s3cr3t"},
+        RedactionCase{"inside_any",
+                      [](RelayRequest& r) {
+                          Credentials credentials;
+                          credentials.set_user("operator");
+                          credentials.set_password("s3cr3t-any");
+                          r.mutable_extra()->PackFrom(credentials);
+                      },
+                      {"[type.googleapis.com/rpc_client_test.Credentials] {", "user: \"operator\""}, "s3cr3t"},
+        RedactionCase{"any_of_an_unknown_type",
+                      [](RelayRequest& r) {
+                          r.mutable_extra()->set_type_url("type.googleapis.com/elsewhere.Secret");
+                          r.mutable_extra()->set_value("s3cr3t-raw");
+                      },
+                      {"[type.googleapis.com/elsewhere.Secret]: "}, "s3cr3t"}),
+    [](const testing::TestParamInfo<RedactionCase>& info) { return info.param.name; });
+
+TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"no url here", "no url here"},
+        {"https://host/path", "https://host/path"},
+        {"get https://host/p?a=1&b=2 then", "get https://host/p?<redacted> then"},
+        {"https://u:p@host:1/x?q#frag", "https://<redacted>@host:1/x?<redacted>#frag"},
+        {"a http://h?x \"https://i/j?y\"", "a http://h?<redacted> \"https://i/j?<redacted>\""},
+        {"scheme only ://", "scheme only ://"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(RedactingMessagePrinter::redactUrls(text), expected) << text;
+    }
+}
+
+} // namespace
+} // namespace rpc_client_test

@@ -1,0 +1,81 @@
+#include "orvo/desktop/videowall/v1/ipc/service.pb.h"
+
+#include <videowall/services/desktop_ipc_service/filtered_rpc_client_observer.h>
+
+#include <grpcpp/support/status.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace desktop::videowall {
+namespace {
+
+using orvo::desktop::videowall::v1::ipc::OpenSpaceRequest;
+using orvo::desktop::videowall::v1::ipc::VideowallResponse;
+
+class FilteredRpcClientObserverTest : public testing::Test {
+protected:
+    std::string logged()
+    {
+        logger->flush();
+        return out.str();
+    }
+
+    std::ostringstream out;
+    std::shared_ptr<spdlog::logger> logger =
+        std::make_shared<spdlog::logger>("ipc_client_capture", std::make_shared<spdlog::sinks::ostream_sink_st>(out));
+    FilteredRpcClientObserver observer{"orvo.desktop.videowall.v1.ipc.VideowallService", logger};
+};
+
+TEST_F(FilteredRpcClientObserverTest, SendsPreviewsAndLiveFramesUnloggedAndEverythingElseLogged)
+{
+    struct Case {
+        std::string name;
+        std::function<void(VideowallResponse&)> fill;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"channel preview", [](VideowallResponse& r) { r.mutable_channel_preview_service_response(); }, false},
+        {"live stream",
+         [](VideowallResponse& r) { r.mutable_live_stream_service_response()->set_is_edge_sleeping(true); }, false},
+        {"empty", [](VideowallResponse& r) { r.mutable_empty(); }, true},
+        {"no case", [](VideowallResponse&) {}, true},
+    };
+    for (const Case& sent : cases) {
+        out.str({});
+        VideowallResponse response;
+        sent.fill(response);
+        observer.onMessageSent(response);
+        EXPECT_EQ(logged().find("Sending message: orvo.desktop.videowall.v1.ipc.VideowallService") != std::string::npos,
+                  sent.logged)
+            << sent.name;
+    }
+}
+
+TEST_F(FilteredRpcClientObserverTest, LogsOtherMessagesReceivedMessagesAndStatusesAsTheLoggingObserver)
+{
+    OpenSpaceRequest request;
+    request.set_space_id("space-1");
+    observer.onMessageSent(request);
+    VideowallResponse preview;
+    preview.mutable_channel_preview_service_response();
+    observer.onMessageReceived(preview);
+    observer.onFinished(grpc::Status(grpc::StatusCode::CANCELLED, "gone"));
+    const std::string text = logged();
+    EXPECT_NE(text.find("orvo.desktop.videowall.v1.ipc.OpenSpaceRequest space_id: \"space-1\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Received message: orvo.desktop.videowall.v1.ipc.VideowallService\n"
+                        "orvo.desktop.videowall.v1.ipc.VideowallResponse channel_preview_service_response {"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Error: orvo.desktop.videowall.v1.ipc.VideowallService CANCELLED gone"), std::string::npos)
+        << text;
+}
+
+} // namespace
+} // namespace desktop::videowall
