@@ -130,6 +130,14 @@ void DesktopIpcServiceImpl::setHostname(const std::string& hostname) {
     Q_EMIT channelChanged(nullptr);
     return;
   }
+  const bool unixSocket = m_hostname.size() >= 4 && m_hostname.starts_with("unix");
+  const auto credentials = grpc::experimental::LocalCredentials(unixSocket ? UDS : LOCAL_TCP);
+  auto channel = grpc::CreateCustomChannel(m_hostname, credentials, channelArguments());
+  m_grpcClient.setChannel(channel);
+  Q_EMIT channelChanged(channel);
+}
+
+grpc::ChannelArguments DesktopIpcServiceImpl::channelArguments() const {
   grpc::ChannelArguments arguments;
   arguments.SetString("grpc.http_proxy", "");
   arguments.SetInt("grpc.client_idle_timeout_ms", INT_MAX);
@@ -138,11 +146,7 @@ void DesktopIpcServiceImpl::setHostname(const std::string& hostname) {
   arguments.SetInt("grpc.keepalive_timeout_ms", 1000);
   arguments.SetInt("grpc.keepalive_permit_without_calls", 1);
   arguments.SetInt("grpc.http2.max_pings_without_data", 0);
-  const bool unixSocket = m_hostname.size() >= 4 && m_hostname.starts_with("unix");
-  const auto credentials = grpc::experimental::LocalCredentials(unixSocket ? UDS : LOCAL_TCP);
-  auto channel = grpc::CreateCustomChannel(m_hostname, credentials, arguments);
-  m_grpcClient.setChannel(channel);
-  Q_EMIT channelChanged(channel);
+  return arguments;
 }
 
 void DesktopIpcServiceImpl::addProxy(ServiceProxy* proxy) { m_proxyManager.addProxy(proxy); }

@@ -11,6 +11,8 @@
 #include <rpc_client/qt_grpc_client.h>
 #include <rpc_client/rpc_client.h>
 
+#include <grpcpp/support/channel_arguments.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +45,11 @@ public:
 
 Q_SIGNALS:
   void channelChanged(const std::shared_ptr<grpc::Channel>& channel);
+
+protected:
+  // The arguments of every channel to the desktop application. Test harnesses shorten the
+  // keep-alive interval here to see pings within seconds.
+  virtual grpc::ChannelArguments channelArguments() const;
 
 private:
   void onChannelChanged();

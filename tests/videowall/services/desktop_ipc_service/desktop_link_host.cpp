@@ -5,7 +5,8 @@
 //   openSpace ID | fetchTabs | openVideoEdgeSettings SPACE EDGE CHANNEL
 //   monitors N                          N state changes in a row; the last leaves N monitors
 //   exports 0|1                         direct exports stop or start running
-// End of input shuts the link down and ends the program.
+// End of input shuts the link down and ends the program. DESKTOP_LINK_KEEPALIVE_MS, when set,
+// replaces the link's keep-alive interval, so that keep-alive tests see many pings in seconds.
 
 #include "recording_services.h"
 
@@ -35,11 +36,42 @@
 #include <iostream>
 #include <list>
 #include <string>
+#include <string_view>
 
 using namespace desktop::videowall;
 using namespace desktop::videowall::test;
 
 namespace {
+
+class DesktopLink : public DesktopIpcServiceImpl {
+public:
+  using DesktopIpcServiceImpl::DesktopIpcServiceImpl;
+
+protected:
+  grpc::ChannelArguments channelArguments() const override {
+    const grpc::ChannelArguments product = DesktopIpcServiceImpl::channelArguments();
+    const QByteArray keepAlive = qgetenv("DESKTOP_LINK_KEEPALIVE_MS");
+    if (keepAlive.isEmpty()) {
+      return product;
+    }
+    // A repeated key does not replace the first one: copy all but the interval.
+    grpc::ChannelArguments arguments;
+    const grpc_channel_args source = product.c_channel_args();
+    for (size_t i = 0; i < source.num_args; ++i) {
+      const grpc_arg& argument = source.args[i];
+      if (std::string_view(argument.key) == "grpc.keepalive_time_ms") {
+        continue;
+      }
+      if (argument.type == GRPC_ARG_INTEGER) {
+        arguments.SetInt(argument.key, argument.value.integer);
+      } else if (argument.type == GRPC_ARG_STRING) {
+        arguments.SetString(argument.key, argument.value.string);
+      }
+    }
+    arguments.SetInt("grpc.keepalive_time_ms", keepAlive.toInt());
+    return arguments;
+  }
+};
 
 boost::asio::awaitable<void> openSpace(DesktopIpcService& link, std::string spaceId) {
   co_await link.openSpace(std::move(spaceId));
@@ -69,7 +101,7 @@ int main(int argc, char** argv) {
   RecordingMonitorsService monitors(nullptr);
   RecordingDirectExportService exports(nullptr);
 
-  DesktopIpcServiceImpl link(nullptr);
+  DesktopLink link(nullptr);
   link.addProxy(new CloudServiceProxy(&cloud, &link));
   link.addProxy(new VideowallUiServiceProxy(&ui, &link));
   link.addProxy(new VideoWidgetUIServiceProxy(&videoWidget, &link));

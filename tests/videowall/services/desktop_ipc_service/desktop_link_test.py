@@ -120,10 +120,10 @@ class FakeDesktop(service_pb2_grpc.VideowallServiceServicer):
 class Host:
     """The video wall's link in its own process; every output line is kept with its arrival time."""
 
-    def __init__(self, address):
+    def __init__(self, address, environment=None):
         self.lines = []
         self.cond = threading.Condition()
-        env = dict(os.environ, QT_LOGGING_RULES="desktop_ipc_service.debug=true")
+        env = dict(os.environ, QT_LOGGING_RULES="desktop_ipc_service.debug=true", **(environment or {}))
         self.process = subprocess.Popen([HOST, address], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True, bufsize=1, env=env)
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -551,21 +551,59 @@ for name in [n for n in dir(InitRetries) if n.startswith("test_") and n != "test
     setattr(InitRetries, name, None)
 
 
-class KeepAlive(UnixSocketLink):
-    """The link pings every 30 s; a desktop application that allows it keeps every call open."""
+class KeepAliveBase(UnixSocketLink):
+    """The link pings on an idle connection. Here it pings every second instead of every 30 s (the
+    harness shortens the interval), so that a server which refuses such pings, as gRPC's default
+    server does after two strikes, drops the link within seconds."""
 
-    def test_link_stays_up_past_keepalive_pings(self):
+    PING_MS = 1000
+    WATCH_SECONDS = 12
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        self.target = "unix:" + os.path.join(self.directory.name, "videowall.sock")
+        self.start_server()
+        self.host = Host(self.target, {"DESKTOP_LINK_KEEPALIVE_MS": str(self.PING_MS)})
+        self.addCleanup(self.host.stop)
+        self.addCleanup(lambda: self.server.stop(0))
+
+    def watch_idle_link(self):
         self.wait_for_all_calls()
         self.assertIsNotNone(self.host.wait_event("connected", value=True))
-        time.sleep(36)
+        time.sleep(self.WATCH_SECONDS)
+
+
+class KeepAlive(KeepAliveBase):
+    server_options = [
+        ("grpc.keepalive_permit_without_calls", 1),
+        ("grpc.http2.min_ping_interval_without_data_ms", 500),
+        ("grpc.http2.max_pings_without_data", 0),
+    ]
+
+    def test_link_stays_up_past_keepalive_pings(self):
+        self.watch_idle_link()
         self.assertEqual(self.host.events("connected"), [{"event": "connected", "value": True}])
         self.assertEqual(self.fake.open_calls, CALLS)
         self.assertEqual(self.fake.started_calls, CALLS, "calls were dropped and opened again")
         self.assertNotIn("Error in receiver", self.host.text())
 
 
-for name in [n for n in dir(KeepAlive) if n.startswith("test_") and n != "test_link_stays_up_past_keepalive_pings"]:
-    setattr(KeepAlive, name, None)
+class KeepAliveStrictServer(KeepAliveBase):
+    """The control: the same watch on a server with gRPC's default ping policy sees the link drop."""
+
+    server_options = []
+
+    def test_default_server_drops_a_pinging_link(self):
+        self.watch_idle_link()
+        dropped = self.fake.started_calls > CALLS or {"event": "connected", "value": False} in self.host.events("connected")
+        self.assertTrue(dropped, "the default server kept the link: the keep-alive test proves nothing")
+
+
+for suite, kept in [(KeepAlive, "test_link_stays_up_past_keepalive_pings"),
+                    (KeepAliveStrictServer, "test_default_server_drops_a_pinging_link")]:
+    for name in [n for n in dir(suite) if n.startswith("test_") and n != kept]:
+        setattr(suite, name, None)
 
 
 if __name__ == "__main__":
