@@ -70,21 +70,31 @@ class FakeDesktop(service_pb2_grpc.VideowallServiceServicer):
         try:
             while context.is_active():
                 try:
-                    command = self.commands.get(timeout=0.1)
+                    item = self.commands.get(timeout=0.1)
                 except queue.Empty:
                     continue
-                yield command
+                # A command may come with the status that ends its call after the answers.
+                command, failure = item if isinstance(item, tuple) else (item, None)
                 answers = []
+                # A call cancelled right after the command may close this generator at the yield.
+                outcome = ("cancelled", answers)
                 try:
-                    for answer in request_iterator:
-                        answers.append(answer)
-                    # A cancelled call may end the reading before it shows as inactive; a call
-                    # that was half-closed stays active until this side returns.
-                    time.sleep(0.15)
-                    ending = "finished" if context.is_active() else "cancelled"
-                except grpc.RpcError:
-                    ending = "cancelled"
-                self.outcomes.put((ending, answers))
+                    yield command
+                    try:
+                        for answer in request_iterator:
+                            answers.append(answer)
+                        # A cancelled call may end the reading before it shows as inactive; a call
+                        # that was half-closed stays active until this side returns.
+                        time.sleep(0.15)
+                        ending = "finished" if context.is_active() else "cancelled"
+                    except grpc.RpcError:
+                        ending = "cancelled"
+                    if failure and ending == "finished":
+                        outcome = ("aborted", answers)
+                        context.abort(*failure)
+                    outcome = (ending, answers)
+                finally:
+                    self.outcomes.put(outcome)
                 return
         finally:
             with self.lock:
@@ -415,8 +425,22 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.assertIn("desktop_ipc_service: Desktop IPC service fetchTabs failed with status: UNAVAILABLE "
                       "desktop is busy", self.host.text())
 
+    def test_failure_after_the_answer_is_logged_by_the_receiver(self):
+        self.wait_for_all_calls()
+        self.fake.commands.put((request(monitors_service_command=monitors_pb2.MonitorsServiceCommand(
+            highlight=monitors_pb2.MonitorsServiceCommand.Highlight(is_requested=True))),
+            (grpc.StatusCode.ABORTED, "desktop refused")))
+        self.assertEqual(self.fake.outcomes.get(timeout=5), ("aborted", EMPTY))
+        self.assertIsNotNone(self.host.wait_event("setHighlightRequested"))
+        self.assertIsNotNone(self.host.wait_line(
+            lambda line: line == "desktop_ipc_service: Error in receiver desktop refused", 5))
+        self.assertTrue(wait_until(lambda: self.fake.started_calls == CALLS + 1, 3))
+
     def test_requests_without_a_channel_fail_with_their_prefix(self):
         self.wait_for_all_calls()
+        self.host.send("hostname " + self.target)
+        self.assertIsNotNone(self.host.wait_event("done", command="hostname"))
+        self.assertEqual(self.host.text().count("connect to"), 1)
         self.host.send("hostname")
         self.assertTrue(wait_until(lambda: self.fake.open_calls == 0, 5))
         self.host.send("fetchTabs")
