@@ -185,6 +185,7 @@ class Host:
             return len(self.lines)
 
     def stop(self):
+        """Ends the program through end of input; its exit code."""
         try:
             self.process.stdin.close()
             self.process.wait(timeout=10)
@@ -192,6 +193,7 @@ class Host:
             self.process.kill()
             self.process.wait()
         self.reader.join(timeout=5)
+        return self.process.returncode
 
 
 def wait_until(predicate, timeout):
@@ -337,9 +339,17 @@ class LinkTestBase(unittest.TestCase):
 
     def setUp(self):
         self.start_server()
-        self.host = Host(self.target)
-        self.addCleanup(self.host.stop)
+        self.start_host()
+
+    def start_host(self, environment=None):
+        self.host = Host(self.target, environment)
+        self.addCleanup(self.stop_host)
         self.addCleanup(lambda: self.server.stop(0))
+
+    def stop_host(self):
+        """The link shuts down cleanly at the end of every test, without a sanitizer report."""
+        self.assertEqual(self.host.stop(), 0, self.host.text()[-3000:])
+        self.assertNotIn("Sanitizer", self.host.text())
 
     def wait_for_all_calls(self, fake=None):
         fake = fake or self.fake
@@ -546,9 +556,7 @@ class InitRetries(UnixSocketLink):
         fake = FakeDesktop()
         fake.init_failure = (grpc.StatusCode.UNAVAILABLE, "not ready yet")
         self.start_server(fake)
-        self.host = Host(self.target)
-        self.addCleanup(self.host.stop)
-        self.addCleanup(lambda: self.server.stop(0))
+        self.start_host()
 
     def test_retry_sequence(self):
         final = self.host.wait_line(lambda line: "Failed to initialize communication with desktop" in line, 30)
@@ -588,9 +596,7 @@ class KeepAliveBase(UnixSocketLink):
         self.addCleanup(self.directory.cleanup)
         self.target = "unix:" + os.path.join(self.directory.name, "videowall.sock")
         self.start_server()
-        self.host = Host(self.target, {"DESKTOP_LINK_KEEPALIVE_MS": str(self.PING_MS)})
-        self.addCleanup(self.host.stop)
-        self.addCleanup(lambda: self.server.stop(0))
+        self.start_host({"DESKTOP_LINK_KEEPALIVE_MS": str(self.PING_MS)})
 
     def watch_idle_link(self):
         self.wait_for_all_calls()
