@@ -348,7 +348,7 @@ class LinkTestBase(unittest.TestCase):
 
     def stop_host(self):
         """The link shuts down cleanly at the end of every test, without a sanitizer report."""
-        self.assertEqual(self.host.stop(), 0, self.host.text()[-3000:])
+        self.assertEqual(self.host.stop(), getattr(self, "expected_exit", 0), self.host.text()[-3000:])
         self.assertNotIn("Sanitizer", self.host.text())
 
     def wait_for_all_calls(self, fake=None):
@@ -434,6 +434,14 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.assertEqual(done, {"event": "fetchTabsDone", "ok": False, "error": "desktop is busy"})
         self.assertIn("desktop_ipc_service: Desktop IPC service fetchTabs failed with status: UNAVAILABLE "
                       "desktop is busy", self.host.text())
+
+    def test_simulated_crash_aborts_without_an_answer(self):
+        self.wait_for_all_calls()
+        self.expected_exit = -6  # SIGABRT
+        self.fake.commands.put(request(simulate_crash_command=crash_pb2.SimulateCrashCommand()))
+        self.host.process.wait(timeout=10)
+        self.assertEqual(self.fake.outcomes.get(timeout=5), ("cancelled", []))
+        self.assertIn("simulated crash requested", self.host.text())
 
     def test_failure_after_the_answer_is_logged_by_the_receiver(self):
         self.wait_for_all_calls()
