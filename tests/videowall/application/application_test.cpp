@@ -1,5 +1,5 @@
 #include "fake_desktop_ipc_service.h"
-#include "fake_user_settings_service.h"
+#include "videowall/support/fake_user_settings_service.h"
 #include "recording_services.h"
 #include "videowall/application/application.h"
 #include "videowall/checks/check_violation.h"

@@ -1,6 +1,6 @@
 #include "videowall/stores/abstract_store.h"
 
-#include "fake_user_settings_service.h"
+#include "videowall/support/fake_user_settings_service.h"
 #include "test_stores.h"
 
 #include <QProperty>

@@ -1,6 +1,6 @@
 #include "videowall/stores/store_context.h"
 
-#include "fake_user_settings_service.h"
+#include "videowall/support/fake_user_settings_service.h"
 #include "test_stores.h"
 #include "videowall/checks/checks.h"
 #include "videowall/stores/abstract_store.h"

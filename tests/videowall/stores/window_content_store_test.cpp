@@ -1,6 +1,6 @@
 #include "videowall/stores/window_content_store.h"
 
-#include "fake_user_settings_service.h"
+#include "videowall/support/fake_user_settings_service.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -24,6 +24,8 @@ public:
   virtual QString locale() const = 0;
   // Imperial until the desktop application has set it.
   virtual MeasurementSystem measurementSystem() const = 0;
+  virtual void setMeasurementSystem(MeasurementSystem measurementSystem) = 0;
+  virtual void setLocale(const QString& locale) = 0;
 
 signals:
   void localeChanged(const QString& locale);

@@ -3,7 +3,7 @@
 #include "videowall/checks/check_violation.h"
 #include "videowall/services/service_container.h"
 #include "videowall/stores/store_context.h"
-#include "videowall/stores/fake_user_settings_service.h"
+#include "videowall/support/fake_user_settings_service.h"
 #include "videowall/stores/test_stores.h"
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/spdlog_capture.h"

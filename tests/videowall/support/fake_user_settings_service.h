@@ -14,14 +14,14 @@ public:
   QString locale() const override { return _locale; }
   MeasurementSystem measurementSystem() const override { return _measurementSystem; }
 
-  void setLocale(const QString& locale) {
+  void setLocale(const QString& locale) override {
     if (locale != _locale) {
       _locale = locale;
       Q_EMIT localeChanged(_locale);
     }
   }
 
-  void setMeasurementSystem(MeasurementSystem system) {
+  void setMeasurementSystem(MeasurementSystem system) override {
     if (system != _measurementSystem) {
       _measurementSystem = system;
       Q_EMIT measurementSystemChanged(_measurementSystem);

@@ -1,0 +1,273 @@
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+
+#include "videowall/configuration/configuration.h"
+#include "videowall/services/desktop_ipc_service/filtered_rpc_client_observer.h"
+
+#include <coro_utils/spawn.h>
+#include <qt_asio/executor.h>
+#include <qt_asio/sleep.h>
+#include <rpc_client/grpc_status_exception.h>
+#include <rpc_client/redacting_message_printer.h>
+#include <rpc_client/status_code_name.h>
+
+#include <boost/asio/cancellation_state.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <boost/system/system_error.hpp>
+
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+#include <grpcpp/support/channel_arguments.h>
+
+#include <spdlog/spdlog.h>
+
+#include <QLoggingCategory>
+
+#include <chrono>
+#include <climits>
+#include <string_view>
+
+namespace desktop::videowall {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDesktopIpc, "desktop_ipc_service")
+
+using namespace std::chrono_literals;
+using orvo::desktop::videowall::v1::ipc::FetchTabsResponse;
+using orvo::desktop::videowall::v1::ipc::InitRequest;
+using orvo::desktop::videowall::v1::ipc::OpenSpaceRequest;
+using orvo::desktop::videowall::v1::ipc::OpenVideoEdgeSettingsRequest;
+using orvo::desktop::videowall::v1::ipc::VideowallRequest;
+using orvo::desktop::videowall::v1::ipc::VideowallService;
+using orvo::desktop::videowall::v1::ipc::VideowallState;
+using Stub = VideowallService::Stub;
+
+constexpr auto kLoggerName = "ipc_client";
+constexpr int kInitTries = 5;
+constexpr auto kInitPause = 5000ms;
+constexpr auto kReceiverPause = 1000ms;
+constexpr auto kStatePause = 200ms;
+
+QString text(std::string_view value) {
+  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+std::shared_ptr<spdlog::logger> ipcLogger() {
+  if (auto logger = spdlog::get(kLoggerName)) {
+    return logger;
+  }
+  auto logger = spdlog::default_logger()->clone(kLoggerName);
+  spdlog::register_logger(logger);
+  return logger;
+}
+
+boost::asio::awaitable<bool> isCancelled() {
+  const boost::asio::cancellation_state state = co_await boost::asio::this_coro::cancellation_state;
+  co_return state.cancelled() != boost::asio::cancellation_type::none;
+}
+
+// Logs a failed request of the video wall; false when it was cancelled, which is not a failure.
+bool logRequestFailure(std::string_view prefix, std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const orvo::desktop::GrpcStatusException& e) {
+    qCCritical(lcDesktopIpc).noquote() << text(prefix) << text(orvo::desktop::rpc::statusCodeName(e.status().error_code()))
+                                       << text(e.what());
+  } catch (const boost::system::system_error& e) {
+    if (e.code() == boost::asio::error::operation_aborted) {
+      return false;
+    }
+    qCCritical(lcDesktopIpc).noquote() << text(prefix) << "UNKNOWN" << text(e.what());
+  } catch (const std::exception& e) {
+    qCCritical(lcDesktopIpc).noquote() << text(prefix) << "UNKNOWN" << text(e.what());
+  }
+  return true;
+}
+
+}  // namespace
+
+DesktopIpcServiceImpl::DesktopIpcServiceImpl(QObject* parent)
+    : DesktopIpcService(parent),
+      m_grpcClient(kLoggerName),
+      m_rpcClient(m_grpcClient.context(),
+                  std::make_shared<FilteredRpcClientObserver>("orvo.desktop.videowall.v1.ipc.VideowallService",
+                                                              ipcLogger())) {
+  connect(&m_grpcClient, &QtGrpcClient::connectedChanged, this, &DesktopIpcService::connectedChanged);
+  connect(this, &DesktopIpcServiceImpl::channelChanged, this, &DesktopIpcServiceImpl::onChannelChanged);
+  connect(&m_proxyManager, &ProxyManager::stateChanged, this, [this] { m_stateChanged.set(); });
+}
+
+DesktopIpcServiceImpl::~DesktopIpcServiceImpl() {
+  // The coroutines refer to the members: stop them before any member goes.
+  while (!m_receivers.empty()) {
+    m_receivers.pop_back();
+  }
+  m_stateUpdater.cancel();
+  m_initSender.cancel();
+  m_settingsRequest.cancel();
+}
+
+void DesktopIpcServiceImpl::init(const boost::property_tree::ptree& configuration) {
+  m_receiverCount =
+      configuration::requiredValue<std::uint64_t>(configuration, "desktop_ipc_service.concurrent_calls_amount");
+}
+
+void DesktopIpcServiceImpl::shutdown() { setHostname({}); }
+
+bool DesktopIpcServiceImpl::isConnected() const { return m_grpcClient.isConnected(); }
+
+void DesktopIpcServiceImpl::setHostname(const std::string& hostname) {
+  if (hostname == m_hostname) {
+    return;
+  }
+  qCInfo(lcDesktopIpc).noquote().nospace() << "connect to " << text(hostname);
+  m_hostname = hostname;
+  if (m_hostname.empty()) {
+    m_grpcClient.setChannel(nullptr);
+    Q_EMIT channelChanged(nullptr);
+    return;
+  }
+  const bool unixSocket = m_hostname.size() >= 4 && m_hostname.starts_with("unix");
+  const auto credentials = grpc::experimental::LocalCredentials(unixSocket ? UDS : LOCAL_TCP);
+  auto channel = grpc::CreateCustomChannel(m_hostname, credentials, channelArguments());
+  m_grpcClient.setChannel(channel);
+  Q_EMIT channelChanged(channel);
+}
+
+grpc::ChannelArguments DesktopIpcServiceImpl::channelArguments() const {
+  grpc::ChannelArguments arguments;
+  arguments.SetString("grpc.http_proxy", "");
+  arguments.SetInt("grpc.client_idle_timeout_ms", INT_MAX);
+  arguments.SetInt("grpc.max_send_message_length", -1);
+  arguments.SetInt("grpc.keepalive_time_ms", 30000);
+  arguments.SetInt("grpc.keepalive_timeout_ms", 1000);
+  arguments.SetInt("grpc.keepalive_permit_without_calls", 1);
+  arguments.SetInt("grpc.http2.max_pings_without_data", 0);
+  return arguments;
+}
+
+void DesktopIpcServiceImpl::addProxy(ServiceProxy* proxy) { m_proxyManager.addProxy(proxy); }
+
+agrpc::GrpcContext& DesktopIpcServiceImpl::context() { return m_grpcClient.context(); }
+
+void DesktopIpcServiceImpl::openVideoEdgeSettings(std::string spaceId, std::string videoEdgeId,
+                                                  std::string channelId) {
+  m_settingsRequest = CoroUtils::spawn(
+      QtAsio::Executor<true>(this),
+      runOpenVideoEdgeSettings(std::move(spaceId), std::move(videoEdgeId), std::move(channelId)));
+}
+
+boost::asio::awaitable<void> DesktopIpcServiceImpl::runOpenVideoEdgeSettings(std::string spaceId,
+                                                                             std::string videoEdgeId,
+                                                                             std::string channelId) {
+  try {
+    OpenVideoEdgeSettingsRequest request;
+    request.set_space_id(std::move(spaceId));
+    request.set_video_edge_id(std::move(videoEdgeId));
+    request.set_channel_id(std::move(channelId));
+    co_await m_rpcClient.call<&Stub::PrepareAsyncopenVideoEdgeSettings>(request);
+  } catch (const std::exception&) {
+    logRequestFailure("Desktop IPC service openVideoEdgeSettings failed with status:", std::current_exception());
+  }
+}
+
+boost::asio::awaitable<void> DesktopIpcServiceImpl::openSpace(std::string spaceId) {
+  try {
+    OpenSpaceRequest request;
+    request.set_space_id(std::move(spaceId));
+    co_await m_rpcClient.call<&Stub::PrepareAsyncopenSpace>(request);
+  } catch (const std::exception&) {
+    logRequestFailure("Desktop IPC service openSpace failed with status:", std::current_exception());
+  }
+}
+
+boost::asio::awaitable<FetchTabsResponse> DesktopIpcServiceImpl::fetchTabs() {
+  std::exception_ptr failure;
+  try {
+    co_return co_await m_rpcClient.call<&Stub::PrepareAsyncfetchTabs>(google::protobuf::Empty());
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
+  logRequestFailure("Desktop IPC service fetchTabs failed with status:", failure);
+  std::rethrow_exception(failure);
+}
+
+void DesktopIpcServiceImpl::onChannelChanged() {
+  m_rpcClient.setChannel(m_grpcClient.channel());
+  while (!m_receivers.empty()) {
+    m_receivers.pop_back();
+  }
+  m_stateUpdater.cancel();
+  m_initSender.cancel();
+  if (!m_grpcClient.channel()) {
+    return;
+  }
+  const QtAsio::Executor<true> executor(this);
+  m_receivers.reserve(m_receiverCount);
+  for (std::uint64_t i = 0; i < m_receiverCount; ++i) {
+    m_receivers.emplace_back(CoroUtils::spawn(executor, runReceiver()));
+  }
+  m_stateUpdater = CoroUtils::spawn(executor, runStateUpdater());
+  m_initSender = CoroUtils::spawn(executor, sendInit());
+}
+
+boost::asio::awaitable<void> DesktopIpcServiceImpl::runReceiver() {
+  for (;;) {
+    try {
+      auto stream = m_rpcClient.createStream<&Stub::PrepareAsyncreceiveRequest>();
+      co_await stream->start();
+      VideowallRequest request;
+      if (co_await stream->read(request)) {
+        co_await m_proxyManager.onRequest(request, std::move(stream));
+      }
+    } catch (const std::exception& e) {
+      qCCritical(lcDesktopIpc).noquote() << "Error in receiver" << text(e.what());
+    }
+    co_await QtAsio::sleep(kReceiverPause);
+  }
+}
+
+boost::asio::awaitable<void> DesktopIpcServiceImpl::runStateUpdater() {
+  m_stateChanged.set();
+  for (;;) {
+    try {
+      co_await m_stateChanged.wait(QtAsio::Executor<true>(this), boost::asio::use_awaitable);
+      // A cancelled wait completes like a set event: it must not send.
+      if (co_await isCancelled()) {
+        co_return;
+      }
+      m_stateChanged.reset();
+      const VideowallState state = m_proxyManager.getState();
+      qCDebug(lcDesktopIpc).noquote() << "send state"
+                                      << text(orvo::desktop::rpc::RedactingMessagePrinter::print(state));
+      co_await m_rpcClient.call<&Stub::PrepareAsyncsendVideowallState>(state);
+    } catch (const std::exception& e) {
+      qCCritical(lcDesktopIpc).noquote() << "Error in state updater" << text(e.what());
+    }
+    co_await QtAsio::sleep(kStatePause);
+  }
+}
+
+boost::asio::awaitable<void> DesktopIpcServiceImpl::sendInit() {
+  for (int attempt = 1; attempt <= kInitTries; ++attempt) {
+    if (attempt > 1) {
+      co_await QtAsio::sleep(kInitPause);
+    }
+    try {
+      co_await m_rpcClient.call<&Stub::PrepareAsyncinit>(InitRequest());
+      co_return;
+    } catch (const orvo::desktop::GrpcStatusException& e) {
+      qCWarning(lcDesktopIpc).noquote() << "Failed to send InitRequest. Retry" << attempt << "of" << kInitTries
+                                        << "Message:" << text(e.what());
+    } catch (const std::exception& e) {
+      qCCritical(lcDesktopIpc).noquote() << "Error in init send:" << text(e.what());
+      co_return;
+    }
+  }
+  qCCritical(lcDesktopIpc) << "Failed to initialize communication with desktop";
+}
+
+}  // namespace desktop::videowall

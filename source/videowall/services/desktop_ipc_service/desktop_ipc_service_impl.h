@@ -1,0 +1,74 @@
+#pragma once
+
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
+#include "videowall/services/desktop_ipc_service/proxy_manager.h"
+
+#include "orvo/desktop/videowall/v1/ipc/service.grpc.pb.h"
+
+#include <coro_utils/cancelable.h>
+#include <coro_utils/event.h>
+#include <coro_utils/scoped_cancelable.h>
+#include <rpc_client/qt_grpc_client.h>
+#include <rpc_client/rpc_client.h>
+
+#include <grpcpp/support/channel_arguments.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace desktop::videowall {
+
+// The video wall's end of the link: keeps a pool of request calls open to the desktop application
+// and hands each command to its proxy, sends the handshake once per channel, reports the state the
+// proxies contribute whenever it changes, and makes the video wall's own requests.
+class DesktopIpcServiceImpl : public DesktopIpcService {
+  Q_OBJECT
+
+public:
+  explicit DesktopIpcServiceImpl(QObject* parent);
+  ~DesktopIpcServiceImpl() override;
+
+  // Reads desktop_ipc_service.concurrent_calls_amount; throws when it is missing or malformed.
+  void init(const boost::property_tree::ptree& configuration) override;
+  void shutdown() override;
+
+  bool isConnected() const override;
+  void setHostname(const std::string& hostname) override;
+  void openVideoEdgeSettings(std::string spaceId, std::string videoEdgeId, std::string channelId) override;
+  boost::asio::awaitable<void> openSpace(std::string spaceId) override;
+  boost::asio::awaitable<orvo::desktop::videowall::v1::ipc::FetchTabsResponse> fetchTabs() override;
+
+  void addProxy(ServiceProxy* proxy);
+  agrpc::GrpcContext& context();
+
+Q_SIGNALS:
+  void channelChanged(const std::shared_ptr<grpc::Channel>& channel);
+
+protected:
+  // The arguments of every channel to the desktop application. Test harnesses shorten the
+  // keep-alive interval here to see pings within seconds.
+  virtual grpc::ChannelArguments channelArguments() const;
+
+private:
+  void onChannelChanged();
+  boost::asio::awaitable<void> runReceiver();
+  boost::asio::awaitable<void> runStateUpdater();
+  boost::asio::awaitable<void> sendInit();
+  boost::asio::awaitable<void> runOpenVideoEdgeSettings(std::string spaceId, std::string videoEdgeId,
+                                                        std::string channelId);
+
+  std::string m_hostname;
+  QtGrpcClient m_grpcClient;
+  orvo::desktop::rpc::RpcClient<orvo::desktop::videowall::v1::ipc::VideowallService> m_rpcClient;
+  ProxyManager m_proxyManager;
+  CoroUtils::Event m_stateChanged;
+  std::vector<CoroUtils::ScopedCancelable> m_receivers;
+  CoroUtils::Cancelable m_stateUpdater;
+  CoroUtils::Cancelable m_initSender;
+  std::uint64_t m_receiverCount = 0;
+  CoroUtils::ScopedCancelable m_settingsRequest;
+};
+
+}  // namespace desktop::videowall

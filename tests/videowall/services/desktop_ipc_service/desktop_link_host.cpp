@@ -1,0 +1,169 @@
+// Runs the desktop link with all its proxies over recording services, pointed at the address
+// given as the only argument, so that a fake desktop application can drive it. Lines on stdin
+// make the video wall act:
+//   hostname [ADDRESS]                  point the link elsewhere (nowhere without an address)
+//   openSpace ID | fetchTabs | openVideoEdgeSettings SPACE EDGE CHANNEL
+//   monitors N                          N state changes in a row; the last leaves N monitors
+//   exports 0|1                         direct exports stop or start running
+// End of input shuts the link down and ends the program. DESKTOP_LINK_KEEPALIVE_MS, when set,
+// replaces the link's keep-alive interval, so that keep-alive tests see many pings in seconds.
+
+#include "recording_services.h"
+
+#include "videowall/configuration/configuration.h"
+#include "videowall/services/desktop_ipc_service/cloud_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/desktop_ipc_service/direct_export_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/door_bell_call_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/monitors_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/simulate_crash_proxy.h"
+#include "videowall/services/desktop_ipc_service/user_settings_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/video_widget_ui_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/videowall_ui_service_proxy.h"
+
+#include <coro_utils/scoped_cancelable.h>
+#include <coro_utils/spawn.h>
+#include <qt_asio/execution_context.h>
+#include <qt_asio/executor.h>
+#include <rpc_client/grpc_status_exception.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <iostream>
+#include <list>
+#include <string>
+#include <string_view>
+
+using namespace desktop::videowall;
+using namespace desktop::videowall::test;
+
+namespace {
+
+class DesktopLink : public DesktopIpcServiceImpl {
+public:
+  using DesktopIpcServiceImpl::DesktopIpcServiceImpl;
+
+protected:
+  grpc::ChannelArguments channelArguments() const override {
+    const grpc::ChannelArguments product = DesktopIpcServiceImpl::channelArguments();
+    const QByteArray keepAlive = qgetenv("DESKTOP_LINK_KEEPALIVE_MS");
+    if (keepAlive.isEmpty()) {
+      return product;
+    }
+    // A repeated key does not replace the first one: copy all but the interval.
+    grpc::ChannelArguments arguments;
+    const grpc_channel_args source = product.c_channel_args();
+    for (size_t i = 0; i < source.num_args; ++i) {
+      const grpc_arg& argument = source.args[i];
+      if (std::string_view(argument.key) == "grpc.keepalive_time_ms") {
+        continue;
+      }
+      if (argument.type == GRPC_ARG_INTEGER) {
+        arguments.SetInt(argument.key, argument.value.integer);
+      } else if (argument.type == GRPC_ARG_STRING) {
+        arguments.SetString(argument.key, argument.value.string);
+      }
+    }
+    arguments.SetInt("grpc.keepalive_time_ms", keepAlive.toInt());
+    return arguments;
+  }
+};
+
+boost::asio::awaitable<void> openSpace(DesktopIpcService& link, std::string spaceId) {
+  co_await link.openSpace(std::move(spaceId));
+  printEvent("openSpaceDone");
+}
+
+boost::asio::awaitable<void> fetchTabs(DesktopIpcService& link) {
+  try {
+    const auto response = co_await link.fetchTabs();
+    printEvent("fetchTabsDone", {{"ok", true}, {"tabs", response.tabs_size()}});
+  } catch (const std::exception& e) {
+    printEvent("fetchTabsDone", {{"ok", false}, {"error", QString::fromUtf8(e.what())}});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QtAsio::ExecutionContext context(QThread::currentThread());
+
+  RecordingCloudService cloud(nullptr);
+  RecordingVideowallUiService ui(nullptr);
+  RecordingVideoWidgetUIService videoWidget(nullptr);
+  RecordingUserSettingsService userSettings(nullptr);
+  RecordingDoorbellCallService doorbell(nullptr);
+  RecordingMonitorsService monitors(nullptr);
+  RecordingDirectExportService exports(nullptr);
+
+  DesktopLink link(nullptr);
+  link.addProxy(new CloudServiceProxy(&cloud, &link));
+  link.addProxy(new VideowallUiServiceProxy(&ui, &link));
+  link.addProxy(new VideoWidgetUIServiceProxy(&videoWidget, &link));
+  link.addProxy(new UserSettingsServiceProxy(&userSettings, &link));
+  link.addProxy(new DoorBellCallServiceProxy(&doorbell, &link));
+  link.addProxy(new SimulateCrashProxy(&link));
+  link.addProxy(new MonitorsServiceProxy(&monitors, &link));
+  link.addProxy(new DirectExportServiceProxy(&exports, &link));
+  link.init(configuration::load());
+  QObject::connect(&link, &DesktopIpcService::connectedChanged,
+                   [](bool connected) { printEvent("connected", {{"value", connected}}); });
+
+  std::list<CoroUtils::ScopedCancelable> tasks;
+  const QtAsio::Executor<true> executor(&link);
+  std::string pending;
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[4096];
+    const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (size <= 0) {
+      input.setEnabled(false);
+      link.shutdown();
+      QCoreApplication::quit();
+      return;
+    }
+    pending.append(buffer, static_cast<size_t>(size));
+    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      const QStringList words = QString::fromStdString(pending.substr(0, end)).split(' ', Qt::SkipEmptyParts);
+      pending.erase(0, end + 1);
+      if (words.isEmpty()) {
+        continue;
+      }
+      const QString& verb = words.front();
+      const auto word = [&](qsizetype i) { return words.value(i).toStdString(); };
+      if (verb == "hostname") {
+        link.setHostname(word(1));
+      } else if (verb == "openSpace") {
+        tasks.emplace_back(CoroUtils::spawn(executor, openSpace(link, word(1))));
+      } else if (verb == "fetchTabs") {
+        tasks.emplace_back(CoroUtils::spawn(executor, fetchTabs(link)));
+      } else if (verb == "openVideoEdgeSettings") {
+        link.openVideoEdgeSettings(word(1), word(2), word(3));
+      } else if (verb == "monitors") {
+        const int count = words.value(1).toInt();
+        for (int n = 1; n <= count; ++n) {
+          std::vector<MonitorsService::Monitor> list;
+          for (int i = 0; i < n; ++i) {
+            list.push_back({std::to_string(i), i % 2 == 0, "Screen " + std::to_string(i), i % 3 == 0});
+          }
+          monitors.setMonitors(std::move(list));
+        }
+      } else if (verb == "exports") {
+        exports.setRunning(words.value(1) == "1");
+      }
+      printEvent("done", {{"command", verb}});
+    }
+  });
+
+  if (argc > 1) {
+    link.setHostname(argv[1]);
+  }
+  const int result = QCoreApplication::exec();
+  tasks.clear();
+  return result;
+}
