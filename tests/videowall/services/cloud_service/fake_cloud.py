@@ -45,17 +45,18 @@ class AccessPeer(access_service_pb2_grpc.RequestAccessInSpaceServiceServicer):
 
 
 class SpacePeer(space_service_pb2_grpc.SpaceServiceServicer):
-    """Each call: a snapshot, an update list with a profile and a current member, then an abort."""
+    """Each call: a snapshot, an update list (profile, whole space, current member), then an abort."""
 
     def stream(self, request, context):
         record("SpaceService/stream", context, request)
         Response = space_stream_pb2.StreamSpaceUpdatesResponse
         Update = Response.Success.Update
-        snapshot = space_pb2.Space()
-        snapshot.profile.CopyFrom(space_profile_pb2.SpaceProfile())
+        snapshot = space_pb2.Space(profile=space_profile_pb2.SpaceProfile(name="Home"))
+        snapshot.rooms.add(id="r1", name="Hall")
         yield Response(success=Response.Success(snapshot=snapshot))
         updates = Response.Success.Updates(updates=[
-            Update(profile=space_profile_pb2.SpaceProfile()),
+            Update(profile=space_profile_pb2.SpaceProfile(name="Cottage")),
+            Update(space=space_pb2.Space()),
             Update(current_member=current_member_pb2.CurrentMember()),
         ])
         yield Response(success=Response.Success(updates=updates))
