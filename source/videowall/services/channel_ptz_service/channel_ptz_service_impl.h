@@ -21,7 +21,8 @@ public Q_SLOTS:
   void setChannel(const std::shared_ptr<grpc::Channel>& channel);
 
 private:
-  orvo::desktop::rpc::RpcClient<systems::orvo::api::desktop::v2::video::videoedge::channel::ptz::ChannelPtzService> m_homeClient;
+  orvo::desktop::rpc::RpcClient<
+      systems::orvo::api::desktop::v2::video::videoedge::channel::ptz::ChannelPtzService> m_homeClient;
 };
 
 }  // namespace desktop::videowall

@@ -15,7 +15,7 @@ PtzHomeOutcome failureOutcome(const google::protobuf::Message& response) {
 
 }  // namespace
 
-PtzHomeOutcome setHomeOutcome(const systems::orvo::api::desktop::v2::video::videoedge::channel::ptz::SetChannelPtzHomeResponse& response) {
+PtzHomeOutcome setHomeOutcome(const ptz::SetChannelPtzHomeResponse& response) {
   if (response.has_success()) {
     return {PtzHomeOutcome::Kind::kPositiveNotification, "save_preset_title_home_aos"};
   }
@@ -25,7 +25,7 @@ PtzHomeOutcome setHomeOutcome(const systems::orvo::api::desktop::v2::video::vide
   return {PtzHomeOutcome::Kind::kNothing, QString()};
 }
 
-PtzHomeOutcome goHomeOutcome(const systems::orvo::api::desktop::v2::video::videoedge::channel::ptz::GoToChannelPtzHomeResponse& response) {
+PtzHomeOutcome goHomeOutcome(const ptz::GoToChannelPtzHomeResponse& response) {
   if (response.has_failure()) {
     return failureOutcome(response);
   }

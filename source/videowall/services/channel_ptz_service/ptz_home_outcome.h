@@ -7,6 +7,8 @@
 
 namespace desktop::videowall {
 
+namespace ptz = systems::orvo::api::desktop::v2::video::videoedge::channel::ptz;
+
 // What the PTZ control shows for the cloud's answer to a home-position request.
 struct PtzHomeOutcome {
   enum class Kind { kNothing, kPositiveNotification, kNegativeNotification, kPopup };
@@ -18,7 +20,7 @@ struct PtzHomeOutcome {
   bool operator==(const PtzHomeOutcome&) const = default;
 };
 
-PtzHomeOutcome setHomeOutcome(const systems::orvo::api::desktop::v2::video::videoedge::channel::ptz::SetChannelPtzHomeResponse& response);
-PtzHomeOutcome goHomeOutcome(const systems::orvo::api::desktop::v2::video::videoedge::channel::ptz::GoToChannelPtzHomeResponse& response);
+PtzHomeOutcome setHomeOutcome(const ptz::SetChannelPtzHomeResponse& response);
+PtzHomeOutcome goHomeOutcome(const ptz::GoToChannelPtzHomeResponse& response);
 
 }  // namespace desktop::videowall

@@ -27,7 +27,8 @@ std::optional<HubCommandSubscriptionImpl::HubCommand::Answer> HubCommandSubscrip
 
 boost::asio::awaitable<void> HubCommandSubscriptionImpl::sendHubCommand() {
   try {
-    const HubCommand::Result result = co_await m_client.call<&::HubService::Stub::PrepareAsyncsendHubCommand>(m_command);
+    const HubCommand::Result result =
+        co_await m_client.call<&::HubService::Stub::PrepareAsyncsendHubCommand>(m_command);
     if (result.statuses_case() == HubCommand::Result::kAnswer) {
       m_answer = result.answer();
     }

@@ -14,7 +14,8 @@ class CalendarService : public Service {
 
 public:
   using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::get_channel_calendar::GetChannelCalendarRequest;
-  using Response = systems::orvo::api::ecosystem::v3::hx27svc::service::get_channel_calendar::GetChannelCalendarResponse;
+  using Response =
+      systems::orvo::api::ecosystem::v3::hx27svc::service::get_channel_calendar::GetChannelCalendarResponse;
 
   using Service::Service;
 

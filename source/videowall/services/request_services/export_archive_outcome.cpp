@@ -8,7 +8,10 @@ namespace desktop::videowall {
 
 namespace {
 
-int64_t divideRoundingUp(int64_t value, int64_t divisor) { return (std::max<int64_t>(value, 0) + divisor - 1) / divisor; }
+// A negative wait counts as none.
+int64_t divideRoundingUp(int64_t value, int64_t divisor) {
+  return (std::max<int64_t>(value, 0) + divisor - 1) / divisor;
+}
 
 }  // namespace
 

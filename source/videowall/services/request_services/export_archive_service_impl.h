@@ -20,7 +20,8 @@ public Q_SLOTS:
   void setChannel(const std::shared_ptr<grpc::Channel>& channel);
 
 private:
-  orvo::desktop::rpc::RpcClient<systems::orvo::api::desktop::v2::video::videoedge::archive::VideoEdgeArchiveService> m_client;
+  orvo::desktop::rpc::RpcClient<
+      systems::orvo::api::desktop::v2::video::videoedge::archive::VideoEdgeArchiveService> m_client;
 };
 
 }  // namespace desktop::videowall

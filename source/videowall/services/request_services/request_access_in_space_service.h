@@ -13,8 +13,10 @@ class RequestAccessInSpaceService : public Service {
   Q_OBJECT
 
 public:
-  using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceRequest;
-  using Response = systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceResponse;
+  using Request =
+      systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceRequest;
+  using Response =
+      systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceResponse;
 
   using Service::Service;
 

@@ -10,10 +10,13 @@ RequestAccessInSpaceServiceImpl::RequestAccessInSpaceServiceImpl(agrpc::GrpcCont
     : RequestAccessInSpaceService(parent),
       m_client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name())) {}
 
-boost::asio::awaitable<RequestAccessInSpaceService::Response> RequestAccessInSpaceServiceImpl::requestAccessInSpace(const Request& request) {
+boost::asio::awaitable<RequestAccessInSpaceService::Response> RequestAccessInSpaceServiceImpl::
+    requestAccessInSpace(const Request& request) {
   co_return co_await m_client.call<&Cloud::Stub::PrepareAsyncexecute>(request);
 }
 
-void RequestAccessInSpaceServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) { m_client.setChannel(channel); }
+void RequestAccessInSpaceServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) {
+  m_client.setChannel(channel);
+}
 
 }  // namespace desktop::videowall

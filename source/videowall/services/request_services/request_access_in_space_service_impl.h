@@ -20,7 +20,8 @@ public Q_SLOTS:
   void setChannel(const std::shared_ptr<grpc::Channel>& channel);
 
 private:
-  orvo::desktop::rpc::RpcClient<systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceService> m_client;
+  orvo::desktop::rpc::RpcClient<
+      systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceService> m_client;
 };
 
 }  // namespace desktop::videowall

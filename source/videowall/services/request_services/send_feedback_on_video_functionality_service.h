@@ -13,8 +13,10 @@ class SendFeedbackOnVideoFunctionalityService : public Service {
   Q_OBJECT
 
 public:
-  using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::send_feedback_on_video_functionality::SendFeedbackOnVideoFunctionalityRequest;
-  using Response = systems::orvo::api::ecosystem::v3::hx27svc::service::send_feedback_on_video_functionality::SendFeedbackOnVideoFunctionalityResponse;
+  using Request =
+      systems::orvo::api::ecosystem::v3::hx27svc::service::send_feedback_on_video_functionality::SendFeedbackOnVideoFunctionalityRequest;
+  using Response =
+      systems::orvo::api::ecosystem::v3::hx27svc::service::send_feedback_on_video_functionality::SendFeedbackOnVideoFunctionalityResponse;
 
   using Service::Service;
 

@@ -173,7 +173,8 @@ protected:
   grpc::Status callWithRoots(const char* caKey) {
     FakeCloud cloud({"--tls-dir", tlsDirectory.path()});
     setenv("GRPC_DEFAULT_SSL_ROOTS_FILE_PATH", cloud.ready().value(caKey).toString().toUtf8().constData(), 1);
-    CloudService::Configuration secure = configuration("localhost:" + std::to_string(cloud.ready().value("port").toInt()));
+    CloudService::Configuration secure =
+        configuration("localhost:" + std::to_string(cloud.ready().value("port").toInt()));
     secure.useSsl = true;
     service.setConfiguration(secure);
     return callAccess(service.channel());
