@@ -65,13 +65,16 @@ class SpacePeer(space_service_pb2_grpc.SpaceServiceServicer):
 
 
 class PingPeer(ping_endpoints_pb2_grpc.PingPongServiceServicer):
-    def __init__(self, answer):
+    def __init__(self, answer, end_after):
         self.answer = answer
+        self.end_after = end_after
 
     def pingPongStream(self, request_iterator, context):
         record("PingPongService/pingPongStream", context, None)
-        for ping in request_iterator:
+        for count, ping in enumerate(request_iterator, 1):
             emit(event="ping", time=time.monotonic(), seconds=ping.timestamp.seconds)
+            if count == self.end_after:
+                return
             if self.answer:
                 pong = ping_endpoints_pb2.Pong()
                 pong.ping_timestamp.CopyFrom(ping.timestamp)
@@ -138,13 +141,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tls-dir", help="serve TLS; the CA files are written here")
     parser.add_argument("--silent-pings", action="store_true", help="never answer a ping")
+    parser.add_argument("--end-pings-after", type=int, default=0, help="end the stream with OK at that ping")
     parser.add_argument("--hub-answer", default="SUCCESS")
     arguments = parser.parse_args()
 
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
     access_service_pb2_grpc.add_RequestAccessInSpaceServiceServicer_to_server(AccessPeer(), server)
     space_service_pb2_grpc.add_SpaceServiceServicer_to_server(SpacePeer(), server)
-    ping_endpoints_pb2_grpc.add_PingPongServiceServicer_to_server(PingPeer(not arguments.silent_pings), server)
+    ping_endpoints_pb2_grpc.add_PingPongServiceServicer_to_server(PingPeer(not arguments.silent_pings, arguments.end_pings_after), server)
     hub_service_pb2_grpc.add_HubServiceServicer_to_server(HubPeer(arguments.hub_answer), server)
     paths = {}
     if arguments.tls_dir:

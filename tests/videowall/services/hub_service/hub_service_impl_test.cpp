@@ -112,6 +112,25 @@ TEST_F(HubServiceImplTest, WithoutChannelTheCommandFailsAndStillFinishes) {
   EXPECT_TRUE(fake.events("call").empty());
 }
 
+TEST_F(HubServiceImplTest, CommandsInFlightTogetherEachFinishOnce) {
+  FakeCloud fake;
+  connectTo(fake);
+  std::vector<int> finished(3, 0);
+  std::vector<QPointer<HubCommandSubscription>> watches;
+  for (int index = 0; index < 3; ++index) {
+    std::shared_ptr<HubCommandSubscription> command =
+        service.switchValvora("hub-1", QString("device-%1").arg(index), index % 2 == 0);
+    QObject::connect(command.get(), &HubCommandSubscription::finished, [&finished, index] { ++finished[index]; });
+    watches.emplace_back(command.get());
+    command->start();
+  }
+  ASSERT_TRUE(waitFor([&] {
+    return std::all_of(watches.begin(), watches.end(), [](const auto& watch) { return watch.isNull(); });
+  }));
+  EXPECT_EQ(finished, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(fake.events("call", "HubService/sendHubCommand").size(), 3u);
+}
+
 TEST_F(HubServiceImplTest, EmptyIdsMakeNoCommand) {
   EXPECT_EQ(service.switchValvora("", "device-1", true), nullptr);
   EXPECT_EQ(service.switchValvora("hub-1", "", true), nullptr);

@@ -117,6 +117,16 @@ TEST_F(PingServiceImplTest, ANewChannelReplacesTheExchangeWithoutADoubledConnect
   EXPECT_EQ(fake.events("call", "PingPongService/pingPongStream").size(), 2u);
 }
 
+TEST_F(PingServiceImplTest, AStreamEndedByTheServerReconnectsWithoutAnErrorLine) {
+  ping.init(durations("100", "300", "1000"));
+  FakeCloud fake({"--end-pings-after", "2"});
+  QtMessageCapture capture;
+  connectTo(fake);
+  ASSERT_TRUE(waitFor([&] { return channels.size() == 2; }));
+  EXPECT_EQ(fake.events("ping").size(), 2u);
+  EXPECT_FALSE(loggedError(capture));
+}
+
 TEST_F(PingServiceImplTest, ANullChannelLeavesTheRunningExchangeAlone) {
   ping.init(durations("100", "300", "1000"));
   FakeCloud fake;
