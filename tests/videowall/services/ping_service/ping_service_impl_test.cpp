@@ -69,8 +69,13 @@ TEST_F(PingServiceImplTest, BuiltInConfigurationTimesThePings) {
   connectTo(fake);
   ASSERT_TRUE(QTest::qWaitFor([&] { return fake.events("ping").size() >= 2; }, std::chrono::seconds(10)));
   const auto pings = fake.events("ping");
-  EXPECT_NEAR(pings[0].value("time").toDouble() - start, 1.0, 0.25);
-  EXPECT_NEAR(pings[1].value("time").toDouble() - pings[0].value("time").toDouble(), 5.0, 0.25);
+  // The delays are lower bounds: connecting, the stream's start and the reply come on top.
+  const double first = pings[0].value("time").toDouble() - start;
+  EXPECT_GE(first, 0.99);
+  EXPECT_LE(first, 1.6);
+  const double second = pings[1].value("time").toDouble() - pings[0].value("time").toDouble();
+  EXPECT_GE(second, 4.99);
+  EXPECT_LE(second, 5.5);
   EXPECT_EQ(channels.size(), 1);
 }
 
@@ -83,7 +88,9 @@ TEST_F(PingServiceImplTest, AMissingPongReconnectsAfterTheTimeout) {
   const double reconnected = now();
   const auto pings = fake.events("ping");
   ASSERT_GE(pings.size(), 1u);
-  EXPECT_NEAR(reconnected - pings[0].value("time").toDouble(), 3.0, 0.25);
+  const double waited = reconnected - pings[0].value("time").toDouble();
+  EXPECT_GE(waited, 2.99);
+  EXPECT_LE(waited, 3.6);
   EXPECT_TRUE(loggedError(capture));
 }
 
