@@ -18,6 +18,10 @@ from v1.hub.main import commands_pb2, hub_service_pb2_grpc  # noqa: E402
 from v1.ping import ping_endpoints_pb2, ping_endpoints_pb2_grpc  # noqa: E402
 from v2.common.space import current_member_pb2, space_pb2, space_profile_pb2  # noqa: E402
 from v2.space import space_service_pb2_grpc, space_stream_pb2  # noqa: E402
+from v2.common.error import error_pb2  # noqa: E402
+from v2.video.videoedge.archive import export_request_pb2, video_edge_archive_service_pb2_grpc  # noqa: E402
+from v2.video.videoedge.channel.ptz import channel_ptz_service_pb2_grpc  # noqa: E402
+from v2.video.videoedge.channel.ptz import go_to_ptz_home_request_pb2, set_ptz_home_request_pb2  # noqa: E402
 from v3.hx27svc.commonmodels import response_pb2  # noqa: E402
 from v3.hx27svc.service.request_access_in_space import response_pb2 as access_response_pb2  # noqa: E402
 from v3.hx27svc.service.request_access_in_space import service_pb2_grpc as access_service_pb2_grpc  # noqa: E402
@@ -42,6 +46,26 @@ class AccessPeer(access_service_pb2_grpc.RequestAccessInSpaceServiceServicer):
         record("RequestAccessInSpaceService/execute", context, request)
         Response = access_response_pb2.RequestAccessInSpaceResponse
         return Response(failure=Response.Failure(permission_denied=response_pb2.Error()))
+
+
+class ExportPeer(video_edge_archive_service_pb2_grpc.VideoEdgeArchiveServiceServicer):
+    def exportArchive(self, request, context):
+        record("VideoEdgeArchiveService/exportArchive", context, request)
+        Response = export_request_pb2.ExportArchiveResponse
+        return Response(failure=Response.Failure(too_many_parallel_exports=error_pb2.DefaultError()))
+
+
+class PtzPeer(channel_ptz_service_pb2_grpc.ChannelPtzServiceServicer):
+    """Stores a home position; cannot reach it for now."""
+
+    def setHome(self, request, context):
+        record("ChannelPtzService/setHome", context, request)
+        return set_ptz_home_request_pb2.SetChannelPtzHomeResponse(success=error_pb2.Success())
+
+    def goToHome(self, request, context):
+        record("ChannelPtzService/goToHome", context, request)
+        Response = go_to_ptz_home_request_pb2.GoToChannelPtzHomeResponse
+        return Response(failure=Response.Failure(ptz_temporary_unavailable=error_pb2.DefaultError()))
 
 
 class SpacePeer(space_service_pb2_grpc.SpaceServiceServicer):
@@ -148,6 +172,8 @@ def main():
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
     access_service_pb2_grpc.add_RequestAccessInSpaceServiceServicer_to_server(AccessPeer(), server)
     space_service_pb2_grpc.add_SpaceServiceServicer_to_server(SpacePeer(), server)
+    video_edge_archive_service_pb2_grpc.add_VideoEdgeArchiveServiceServicer_to_server(ExportPeer(), server)
+    channel_ptz_service_pb2_grpc.add_ChannelPtzServiceServicer_to_server(PtzPeer(), server)
     ping_endpoints_pb2_grpc.add_PingPongServiceServicer_to_server(PingPeer(not arguments.silent_pings, arguments.end_pings_after), server)
     hub_service_pb2_grpc.add_HubServiceServicer_to_server(HubPeer(arguments.hub_answer), server)
     paths = {}

@@ -2,8 +2,10 @@
 
 #include <rpc_test_support.h>
 #include <videowall/services/channel_ptz_service/channel_ptz_service_impl.h>
+#include <videowall/services/channel_ptz_service/ptz_home_outcome.h>
 #include <videowall/services/cloud_service/cloud_service_impl.h>
 #include <videowall/services/request_services/calendar_service_impl.h>
+#include <videowall/services/request_services/export_archive_outcome.h>
 #include <videowall/services/request_services/export_archive_service_impl.h>
 #include <videowall/services/request_services/request_access_in_space_service_impl.h>
 #include <videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h>
@@ -86,6 +88,52 @@ TEST_F(RequestServicesTest, AFailureResponseIsReturnedAsSuch) {
   ASSERT_TRUE(waitFor([&] { return fake.events("call", "RequestAccessInSpaceService/execute").size() == 1; }));
   EXPECT_EQ(fake.events("call").front().value("request").toString().toStdString(),
             "0a07" + QByteArray("space-1").toHex().toStdString());
+}
+
+TEST_F(RequestServicesTest, AnExportOrderReachesTheArchiveServiceAndItsRefusalIsShown) {
+  FakeCloud fake;
+  setChannel(connect(fake.address()));
+  ExportArchiveService::Request request;
+  request.set_video_edge_id("edge");
+  request.set_channel_id("1");
+  request.set_stream_type(systems::orvo::api::desktop::v2::common::video::ST_SUB);
+  request.set_video_source_type(systems::orvo::api::desktop::v2::common::video::VIDEO_SOURCE_TYPE_VIDEO_EDGE);
+  request.mutable_space_locator()->set_space_id("");
+  ExportArchiveService::Response response;
+  runOnMain([&]() -> boost::asio::awaitable<void> { response = co_await exports.exportArchive(request); });
+
+  EXPECT_EQ(exportArchiveOutcome(response),
+            (ExportArchiveOutcome{ExportArchiveOutcome::Kind::kNegativeNotification, "kTooManyParallelExports", {}}));
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", "VideoEdgeArchiveService/exportArchive").size() == 1; }));
+  // An empty space id is still sent: field 20 holding an empty field 1; audio and figures are off
+  // and not written.
+  EXPECT_EQ(fake.events("call").front().value("request").toString(), "0a0465646765120131200238"
+                                                                      "01a201020a00");
+}
+
+TEST_F(RequestServicesTest, HomePositionCallsReachThePtzServiceAndTheirAnswersAreShown) {
+  FakeCloud fake;
+  setChannel(connect(fake.address()));
+  ChannelPtzService::SetHomeRequest setRequest;
+  setRequest.mutable_space_locator()->set_space_id("s");
+  setRequest.set_video_edge_id("edge");
+  setRequest.set_channel_id("1");
+  ChannelPtzService::GoHomeRequest goRequest;
+  goRequest.mutable_space_locator()->set_space_id("s");
+  ChannelPtzService::SetHomeResponse setResponse;
+  ChannelPtzService::GoHomeResponse goResponse;
+  runOnMain([&]() -> boost::asio::awaitable<void> {
+    setResponse = co_await ptz.setHomePosition(setRequest);
+    goResponse = co_await ptz.goHomePosition(goRequest);
+  });
+
+  EXPECT_EQ(setHomeOutcome(setResponse),
+            (PtzHomeOutcome{PtzHomeOutcome::Kind::kPositiveNotification, "save_preset_title_home_aos"}));
+  EXPECT_EQ(goHomeOutcome(goResponse), (PtzHomeOutcome{PtzHomeOutcome::Kind::kPopup, "kPtzTemporaryUnavailable"}));
+  ASSERT_TRUE(waitFor([&] { return fake.events("call").size() == 2; }));
+  EXPECT_EQ(fake.events("call", "ChannelPtzService/setHome").front().value("request").toString(),
+            "0a030a0173120465646765" "1a0131");
+  EXPECT_EQ(fake.events("call", "ChannelPtzService/goToHome").front().value("request").toString(), "0a030a0173");
 }
 
 TEST_F(RequestServicesTest, AStatusOtherThanOkIsRaisedWithThatStatus) {
