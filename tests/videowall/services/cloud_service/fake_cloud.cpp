@@ -12,7 +12,7 @@ FakeCloud::FakeCloud(const QStringList& arguments) {
   environment.insert("PYTHONPATH", MOSAIQ_PYTHON_PROTO_DIR);
   m_process.setProcessEnvironment(environment);
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_process.start("/usr/bin/python3", QStringList{FAKE_CLOUD_SCRIPT} + arguments);
+  m_process.start(MOSAIQ_PYTHON, QStringList{FAKE_CLOUD_SCRIPT} + arguments);
   if (!m_process.waitForStarted(10000)) {
     throw std::runtime_error("fake cloud did not start");
   }
