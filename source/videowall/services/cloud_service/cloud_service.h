@@ -2,34 +2,45 @@
 
 #include "videowall/services/service.h"
 
-#include "orvo/desktop/videowall/v1/types/session_context.pb.h"
+#include <orvo/desktop/videowall/v1/types/session_context.pb.h>
 
 #include <string>
 #include <unordered_map>
 
+namespace agrpc {
+class GrpcContext;
+}
+
 namespace desktop::videowall {
 
-// The connection to the cloud that the desktop application configures: host, call metadata, TLS
-// and the user's session.
+// The program's connection to the cloud, configured by the desktop application over the link.
 class CloudService : public Service {
   Q_OBJECT
 
 public:
   struct Configuration {
+    // "host:port"; empty means no connection.
     std::string cloudHostname;
+    // Added to the initial metadata of every cloud call.
     std::unordered_map<std::string, std::string> metadata;
     bool useSsl = false;
     orvo::desktop::videowall::v1::types::SessionContext sessionContext;
+
+    bool operator==(const Configuration& other) const;
   };
 
   using Service::Service;
 
-  // Applies the configuration before returning: the new channel exists, or the old one is gone.
-  virtual void setConfiguration(const Configuration& configuration) = 0;
+  virtual bool isConnected() const = 0;
   virtual orvo::desktop::videowall::v1::types::SessionContext sessionContext() const = 0;
+  virtual void setConfiguration(const Configuration& configuration) = 0;
+  // Builds a new channel when the network is reachable; used to recover a channel that stopped
+  // carrying traffic.
+  virtual void connectIfReachable() = 0;
 
 Q_SIGNALS:
-  void sessionContextChanged(orvo::desktop::videowall::v1::types::SessionContext sessionContext);
+  void connectedChanged(bool connected);
+  void sessionContextChanged(const orvo::desktop::videowall::v1::types::SessionContext& context);
 };
 
 }  // namespace desktop::videowall

@@ -30,6 +30,8 @@ public:
   using CloudService::CloudService;
   void setConfiguration(const Configuration& configuration) override;
   orvo::desktop::videowall::v1::types::SessionContext sessionContext() const override { return m_context; }
+  bool isConnected() const override { return false; }
+  void connectIfReachable() override {}
 
 private:
   orvo::desktop::videowall::v1::types::SessionContext m_context;

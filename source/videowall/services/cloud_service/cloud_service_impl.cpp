@@ -1,0 +1,137 @@
+#include "videowall/services/cloud_service/cloud_service_impl.h"
+
+#include "videowall/services/cloud_service/metadata_interceptor_factory.h"
+
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+#include <grpcpp/support/channel_arguments.h>
+
+#include <QHostAddress>
+#include <QLoggingCategory>
+
+#include <string_view>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcCloudService, "cloud_service")
+
+namespace desktop::videowall {
+
+namespace {
+
+// The host of a "host:port" target, without the brackets of an IPv6 literal.
+QString hostOf(const std::string& target) {
+  const QString text = QString::fromStdString(target);
+  if (text.startsWith(u'[')) {
+    return text.mid(1, text.indexOf(u']') - 1);
+  }
+  const qsizetype colon = text.lastIndexOf(u':');
+  return colon < 0 ? text : text.left(colon);
+}
+
+bool isLoopback(const std::string& target) {
+  const QString host = hostOf(target);
+  return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+}  // namespace
+
+CloudServiceImpl::CloudServiceImpl(QObject* parent) : CloudService(parent), m_client("cloud_client") {
+  connect(&m_client, &QtGrpcClient::connectedChanged, this, &CloudService::connectedChanged);
+}
+
+void CloudServiceImpl::init(const boost::property_tree::ptree& /*configuration*/) {
+  if (!QNetworkInformation::loadDefaultBackend()) {
+    qCWarning(lcCloudService) << "Failed to load network information backend";
+    return;
+  }
+  connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+          &CloudServiceImpl::onReachabilityChanged);
+}
+
+void CloudServiceImpl::shutdown() { disconnectFromServer(); }
+
+bool CloudServiceImpl::isConnected() const { return m_client.isConnected(); }
+
+orvo::desktop::videowall::v1::types::SessionContext CloudServiceImpl::sessionContext() const {
+  return m_configuration.sessionContext;
+}
+
+void CloudServiceImpl::setConfiguration(const Configuration& configuration) {
+  if (configuration == m_configuration) {
+    return;
+  }
+  if (configuration.cloudHostname.empty()) {
+    disconnectFromServer();
+    return;
+  }
+  m_configuration = configuration;
+  connectToServer();
+  Q_EMIT sessionContextChanged(m_configuration.sessionContext);
+}
+
+void CloudServiceImpl::connectIfReachable() {
+  if (m_reachable) {
+    connectToServer();
+  }
+}
+
+agrpc::GrpcContext& CloudServiceImpl::context() { return m_client.context(); }
+
+std::shared_ptr<grpc::Channel> CloudServiceImpl::channel() const { return m_client.channel(); }
+
+void CloudServiceImpl::connectToServer() {
+  if (m_configuration.cloudHostname.empty()) {
+    return;
+  }
+  qCInfo(lcCloudService) << "connect to " << QString::fromStdString(m_configuration.cloudHostname) << " with ssl"
+                         << (m_configuration.useSsl ? "enabled" : "disabled");
+  qCInfo(lcCloudService) << "metadata map size" << m_configuration.metadata.size();
+  if (!m_configuration.useSsl && !isLoopback(m_configuration.cloudHostname)) {
+    qCWarning(lcCloudService) << "TLS is off for a remote host: the call metadata travels in clear";
+  }
+
+  grpc::ChannelArguments arguments;
+  arguments.SetInt("grpc.keepalive_permit_without_calls", 1);
+  arguments.SetInt("grpc.keepalive_time_ms", 60500);
+  arguments.SetInt("grpc.http2.max_pings_without_data", 0);
+  arguments.SetInt("grpc.keepalive_timeout_ms", 1000);
+
+  const std::shared_ptr<grpc::ChannelCredentials> credentials =
+      m_configuration.useSsl ? grpc::SslCredentials(grpc::SslCredentialsOptions())
+                             : grpc::InsecureChannelCredentials();
+
+  std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> factories;
+  factories.push_back(std::make_unique<orvo::desktop::rpc::MetadataInterceptorFactory>(
+      std::make_shared<const orvo::desktop::rpc::MetadataMap>(m_configuration.metadata)));
+
+  std::shared_ptr<grpc::Channel> channel = grpc::experimental::CreateCustomChannelWithInterceptors(
+      m_configuration.cloudHostname, credentials, arguments, std::move(factories));
+  m_client.setChannel(channel);
+  Q_EMIT channelChanged(channel);
+}
+
+void CloudServiceImpl::disconnectFromServer() {
+  if (!m_client.channel()) {
+    return;
+  }
+  qCInfo(lcCloudService) << "disconnect from " << QString::fromStdString(m_configuration.cloudHostname);
+  m_client.setChannel(nullptr);
+  Q_EMIT channelChanged(nullptr);
+}
+
+void CloudServiceImpl::onReachabilityChanged(QNetworkInformation::Reachability reachability) {
+  qCInfo(lcCloudService) << "reachability changed" << reachability;
+  const bool reachable = reachability != QNetworkInformation::Reachability::Disconnected &&
+                         reachability != QNetworkInformation::Reachability::Local;
+  if (reachable == m_reachable) {
+    return;
+  }
+  m_reachable = reachable;
+  if (reachable) {
+    connectToServer();
+  } else {
+    disconnectFromServer();
+  }
+}
+
+}  // namespace desktop::videowall

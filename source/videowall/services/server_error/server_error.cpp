@@ -1,0 +1,1 @@
+#include "videowall/services/server_error/server_error.h"
