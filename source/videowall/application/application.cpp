@@ -1,5 +1,14 @@
 #include "application.h"
 
+#include "videowall/services/desktop_ipc_service/cloud_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/desktop_ipc_service/direct_export_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/door_bell_call_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/monitors_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/simulate_crash_proxy.h"
+#include "videowall/services/desktop_ipc_service/user_settings_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/video_widget_ui_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/videowall_ui_service_proxy.h"
 #include "videowall/configuration/configuration.h"
 #include "videowall/configuration/environment.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
@@ -64,6 +73,8 @@ void Application::init(std::span<const ServiceRosterRow> roster) {
   if (auto* userSettings = _services.get<UserSettingsService>()) {
     connect(userSettings, &UserSettingsService::localeChanged, &_translator, &Translator::onLocaleChanged);
   }
+
+  initDesktopIpc();
 
   if (environment::debugServer()) {
     createServices(roster, ServiceRosterRow::Stage::DebugServer);
@@ -149,6 +160,23 @@ void Application::createServices(std::span<const ServiceRosterRow> roster, Servi
       _services.registerService(row.create(*this));
     }
   }
+}
+
+void Application::initDesktopIpc() {
+  auto* link = qobject_cast<DesktopIpcServiceImpl*>(_services.get<DesktopIpcService>());
+  if (link == nullptr) {
+    return;
+  }
+  // One proxy per kind of command, in dispatch order; a service that is not part of the program
+  // yet is handed over as null and its commands are refused.
+  link->addProxy(new CloudServiceProxy(_services.get<CloudService>(), link));
+  link->addProxy(new VideowallUiServiceProxy(_services.get<VideowallUiService>(), link));
+  link->addProxy(new VideoWidgetUIServiceProxy(_services.get<VideoWidgetUIService>(), link));
+  link->addProxy(new UserSettingsServiceProxy(_services.get<UserSettingsService>(), link));
+  link->addProxy(new DoorBellCallServiceProxy(_services.get<DoorbellCallService>(), link));
+  link->addProxy(new SimulateCrashProxy(link));
+  link->addProxy(new MonitorsServiceProxy(_services.get<MonitorsService>(), link));
+  link->addProxy(new DirectExportServiceProxy(_services.get<DirectExportArchiveUIService>(), link));
 }
 
 bool Application::isDesktopLinkConnected() {

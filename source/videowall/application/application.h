@@ -59,6 +59,8 @@ private:
   void createDB();
   void createServices(std::span<const ServiceRosterRow> roster, ServiceRosterRow::Stage stage);
   void initCloudServices(std::span<const ServiceRosterRow> roster);
+  // Gives the desktop link the proxies that carry its commands to the services.
+  void initDesktopIpc();
   bool isDesktopLinkConnected();
 
   std::unique_ptr<QtAsio::ExecutionContext> _context;

@@ -2,6 +2,16 @@
 
 #include "application.h"
 #include "videowall/qml_components/qml_component_creator_impl.h"
+#include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
+#include "videowall/services/cloud_service/cloud_service_impl.h"
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/hub_service/hub_service_impl.h"
+#include "videowall/services/ping_service/ping_service_impl.h"
+#include "videowall/services/request_services/calendar_service_impl.h"
+#include "videowall/services/request_services/export_archive_service_impl.h"
+#include "videowall/services/request_services/request_access_in_space_service_impl.h"
+#include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
+#include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
@@ -23,6 +33,22 @@ Service* create(Application& app) {
   return new T(&app);
 }
 
+// A service on the cloud connection's gRPC context that follows the connection's channel.
+template <typename T>
+Service* createCloudService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* service = new T(cloud->context(), &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &T::setChannel);
+  return service;
+}
+
+Service* createPingService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* service = new PingServiceImpl(cloud->context(), cloud, &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &PingServiceImpl::setChannel);
+  return service;
+}
+
 Service* createWindowService(Application& app) {
   return new WindowServiceImpl(*app.serviceContainer().get<IPlatformService>(),
                                std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
@@ -33,14 +59,14 @@ Service* createVideowallUiService(Application& app) {
 }
 
 constexpr std::array kRoster{
-    ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"SpaceServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"CalendarServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, &create<CloudServiceImpl>},
+    ServiceRosterRow{"SpaceServiceImpl", Stage::Cloud, &createCloudService<SpaceServiceImpl>},
+    ServiceRosterRow{"CalendarServiceImpl", Stage::Cloud, &createCloudService<CalendarServiceImpl>},
     ServiceRosterRow{"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"RequestAccessInSpaceServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"ExportArchiveServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"SendFeedbackOnVideoFunctionalityServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"ChannelPtzServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"RequestAccessInSpaceServiceImpl", Stage::Cloud, &createCloudService<RequestAccessInSpaceServiceImpl>},
+    ServiceRosterRow{"ExportArchiveServiceImpl", Stage::Cloud, &createCloudService<ExportArchiveServiceImpl>},
+    ServiceRosterRow{"SendFeedbackOnVideoFunctionalityServiceImpl", Stage::Cloud, &createCloudService<SendFeedbackOnVideoFunctionalityServiceImpl>},
+    ServiceRosterRow{"ChannelPtzServiceImpl", Stage::Cloud, &createCloudService<ChannelPtzServiceImpl>},
     ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
@@ -51,11 +77,11 @@ constexpr std::array kRoster{
     ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, nullptr},
-    ServiceRosterRow{"PingServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"PingServiceImpl", Stage::Cloud, &createPingService},
     ServiceRosterRow{"AiReminderServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"HubServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"HubServiceImpl", Stage::Cloud, &createCloudService<HubServiceImpl>},
     ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &create<DesktopIpcServiceImpl>},
     ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
