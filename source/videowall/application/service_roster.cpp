@@ -16,6 +16,7 @@
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
 #include "videowall/services/url_service/url_service_linux.h"
+#include "videowall/services/watchdog_service/watchdog_service.h"
 #include "videowall/services/videowall_ui_service/videowall_ui_service_impl.h"
 #include "videowall/services/window_service/window_service_impl.h"
 
@@ -85,8 +86,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
-    // Held back: its shutdown does not reliably end its thread, and the program then hangs on exit.
-    ServiceRosterRow{"WatchdogService", Stage::Local, nullptr},
+    ServiceRosterRow{"WatchdogService", Stage::Local, &create<WatchdogService>},
     ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, nullptr},
     ServiceRosterRow{"PushService", Stage::Local, nullptr},
     ServiceRosterRow{"SystemPermissionsService", Stage::Local, &create<SystemPermissionsService>},

@@ -40,10 +40,7 @@ Q_LOGGING_CATEGORY(lcWatchdog, "watchdog_service")
 WatchdogService::WatchdogService(QObject* parent) : IWatchdogService(parent) {}
 
 WatchdogService::~WatchdogService() {
-  if (_thread != nullptr) {
-    _thread->wait();
-  }
-  _context.reset();
+  shutdown();
 }
 
 void WatchdogService::init(const boost::property_tree::ptree& configuration) {
@@ -71,6 +68,10 @@ void WatchdogService::shutdown() {
     task.cancel();
     QThread::currentThread()->quit();
   });
+  // Waited for here, while Qt still delivers events: once the application object is being
+  // destroyed, QApplication drops every event, and the thread would never learn that it must end.
+  _thread->wait();
+  _context.reset();
 }
 
 boost::asio::awaitable<void> WatchdogService::run() {

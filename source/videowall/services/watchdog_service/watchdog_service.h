@@ -24,12 +24,12 @@ class WatchdogService : public IWatchdogService {
 
 public:
   explicit WatchdogService(QObject* parent);
-  // Waits for the watchdog thread to finish.
+  // Shuts the watchdog down if that has not happened yet.
   ~WatchdogService() override;
 
   // Starts the thread and the watch loop; a second call ends the process.
   void init(const boost::property_tree::ptree& configuration) override;
-  // Stops the watch loop and the thread's event loop.
+  // Stops the watch loop and waits for the watchdog thread to end.
   void shutdown() override;
 
 private:

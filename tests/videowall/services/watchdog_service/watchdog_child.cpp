@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
   }
   const int code = QCoreApplication::exec();
   watchdog->shutdown();
+  // Shutdown ends the watchdog's thread before it returns: later, while the application object is
+  // being destroyed, Qt would no longer deliver the event that tells the thread to end.
+  if (!watchdog->findChild<QThread*>()->isFinished()) {
+    return 4;
+  }
   mainContext.shutdownMe();
   delete watchdog;
   return code;
