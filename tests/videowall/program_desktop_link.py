@@ -1,0 +1,110 @@
+"""The program held by a desktop application over the link: while the link is up it refuses to quit
+on its own, and it ends with 0 when the link goes down after having been up.
+
+Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from concurrent import futures
+
+PROGRAM = sys.argv.pop(1)
+
+import grpc  # noqa: E402
+from google.protobuf import empty_pb2  # noqa: E402
+
+from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc  # noqa: E402
+
+# What a desktop application must allow for the link's keep-alive pings.
+SERVER_OPTIONS = [
+    ("grpc.keepalive_permit_without_calls", 1),
+    ("grpc.http2.min_ping_interval_without_data_ms", 10000),
+    ("grpc.http2.max_pings_without_data", 0),
+]
+
+
+class Desktop(service_pb2_grpc.VideowallServiceServicer):
+    """Answers init and state reports; keeps the receiver calls open without commands."""
+
+    def __init__(self):
+        self.initialised = threading.Event()
+
+    def receiveRequest(self, request_iterator, context):
+        while context.is_active():
+            time.sleep(0.1)
+        return
+        yield  # a stream that sends nothing
+
+    def init(self, request, context):
+        self.initialised.set()
+        return service_pb2.InitResponse()
+
+    def sendVideowallState(self, request, context):
+        return empty_pb2.Empty()
+
+
+class Program:
+    def __init__(self, env):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                        env=env)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self.lock:
+                self.lines.append(line)
+
+    def text(self):
+        with self.lock:
+            return "".join(self.lines)
+
+    def wait_for(self, text, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.text():
+                return True
+            time.sleep(0.05)
+        return False
+
+
+class HeldByTheDesktopApplication(unittest.TestCase):
+    def test_no_quit_while_the_link_is_up_and_exit_when_it_drops(self):
+        with tempfile.TemporaryDirectory() as directory:
+            target = "unix:" + os.path.join(directory, "videowall.sock")
+            desktop = Desktop()
+            server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
+            service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
+            self.assertNotEqual(server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
+            server.start()
+
+            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
+            env.pop("VIDEOWALL_CACHE_PATH", None)
+            program = Program(env)
+            try:
+                self.assertTrue(desktop.initialised.wait(20), program.text())
+                # The start-up check finds no window, but the desktop application holds the program.
+                self.assertTrue(program.wait_for("Ignore Qt's quit event", 15), program.text())
+                self.assertIsNone(program.process.poll(), program.text())
+
+                server.stop(0)
+                self.assertEqual(program.process.wait(30), 0, program.text())
+                program.reader.join(5)
+                log = program.text()
+                self.assertIn("App exited with code 0", log)
+                self.assertLess(log.index("Ignore Qt's quit event"), log.index("App exited with code 0"))
+            finally:
+                if program.process.poll() is None:
+                    program.process.kill()
+                    program.process.wait()
+                server.stop(0)
+
+
+if __name__ == "__main__":
+    unittest.main()
