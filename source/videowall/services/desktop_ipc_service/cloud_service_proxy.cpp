@@ -6,14 +6,7 @@ namespace desktop::videowall {
 
 namespace {
 using orvo::desktop::videowall::v1::ipc::VideowallRequest;
-using orvo::desktop::videowall::v1::ipc::VideowallResponse;
 using orvo::desktop::videowall::v1::ipc::VideowallState;
-
-VideowallResponse emptyAnswer() {
-  VideowallResponse answer;
-  answer.mutable_empty();
-  return answer;
-}
 }  // namespace
 
 CloudServiceProxy::CloudServiceProxy(CloudService* service, QObject* parent)

@@ -8,12 +8,6 @@ namespace {
 using orvo::desktop::videowall::v1::ipc::VideowallRequest;
 using orvo::desktop::videowall::v1::ipc::VideowallResponse;
 using orvo::desktop::videowall::v1::ipc::VideowallState;
-
-VideowallResponse emptyAnswer() {
-  VideowallResponse answer;
-  answer.mutable_empty();
-  return answer;
-}
 }  // namespace
 
 DirectExportServiceProxy::DirectExportServiceProxy(DirectExportArchiveUIService* service, QObject* parent)

@@ -2,6 +2,12 @@
 
 namespace desktop::videowall {
 
+orvo::desktop::videowall::v1::ipc::VideowallResponse ServiceProxy::emptyAnswer() {
+  orvo::desktop::videowall::v1::ipc::VideowallResponse answer;
+  answer.mutable_empty();
+  return answer;
+}
+
 void ServiceProxy::fillState(orvo::desktop::videowall::v1::ipc::VideowallState& /*state*/) {}
 
 }  // namespace desktop::videowall

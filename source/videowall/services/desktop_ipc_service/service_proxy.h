@@ -34,6 +34,10 @@ public:
 
 Q_SIGNALS:
   void stateChanged();
+
+protected:
+  // The answer of a command that returns nothing.
+  static orvo::desktop::videowall::v1::ipc::VideowallResponse emptyAnswer();
 };
 
 }  // namespace desktop::videowall

@@ -6,14 +6,7 @@ namespace desktop::videowall {
 
 namespace {
 using orvo::desktop::videowall::v1::ipc::VideowallRequest;
-using orvo::desktop::videowall::v1::ipc::VideowallResponse;
 using orvo::desktop::videowall::v1::ipc::VideowallState;
-
-VideowallResponse emptyAnswer() {
-  VideowallResponse answer;
-  answer.mutable_empty();
-  return answer;
-}
 
 QSourceId sourceId(const orvo::desktop::videowall::v1::ipc::SourceId& id) {
   return {QString::fromStdString(id.space_id()), QString::fromStdString(id.video_edge_id()),
