@@ -32,7 +32,7 @@ public:
 
   const std::shared_ptr<StoreContext>& context() const;
 
-  // The date and time by the context's locale and clock, in dateTime's own time specification.
+  // The date and time by the context's locale and clock, in dateTime's own time zone or offset.
   // Inside a binding it follows changes of both.
   QString formatDateTime(const QDateTime& dateTime) const;
 
