@@ -47,6 +47,19 @@ boost::asio::awaitable<void> finishCall(std::shared_ptr<RPC> rpc, std::shared_pt
     }
 }
 
+// Reads the next message of a streaming call; the observer sees every message that arrives.
+template <class RPC, class Response>
+boost::asio::awaitable<bool> readMessage(std::shared_ptr<RPC> rpc, std::shared_ptr<RpcClientObserver> observer,
+                                         Response& response)
+{
+    const bool received = co_await rpc->read(response, boost::asio::use_awaitable);
+    co_await throwIfCancelled();
+    if (received) {
+        observer->onMessageReceived(response);
+    }
+    co_return received;
+}
+
 } // namespace detail
 
 // The calls of one gRPC service on one connection: unary calls as coroutines, streaming calls as
@@ -138,14 +151,7 @@ public:
 
             boost::asio::awaitable<bool> read(Response& response) override
             {
-                const std::shared_ptr<RPC> rpc = m_rpc;
-                const std::shared_ptr<RpcClientObserver> observer = m_observer;
-                const bool received = co_await rpc->read(response, boost::asio::use_awaitable);
-                co_await detail::throwIfCancelled();
-                if (received) {
-                    observer->onMessageReceived(response);
-                }
-                co_return received;
+                return detail::readMessage(m_rpc, m_observer, response);
             }
 
             boost::asio::awaitable<bool> write(const Request& request) override
@@ -207,14 +213,7 @@ public:
 
             boost::asio::awaitable<bool> read(Response& response) override
             {
-                const std::shared_ptr<RPC> rpc = m_rpc;
-                const std::shared_ptr<RpcClientObserver> observer = m_observer;
-                const bool received = co_await rpc->read(response, boost::asio::use_awaitable);
-                co_await detail::throwIfCancelled();
-                if (received) {
-                    observer->onMessageReceived(response);
-                }
-                co_return received;
+                return detail::readMessage(m_rpc, m_observer, response);
             }
 
             boost::asio::awaitable<void> finish() override { return detail::finishCall(m_rpc, m_observer); }
