@@ -115,7 +115,7 @@ constexpr const char* kWholeVideoEdge = R"pb(
     info { name: "Gate" }
     state: [ ONLINE, HAVE_ARCHIVE, HAVE_ARCHIVE ]
     record_mode: RM_ON_DETECTION
-    channel_preview { image_url: "https://example.test/p.jpg" created_at { seconds: 5 } }
+    channel_preview { image_url: "https://example.com/p.jpg" created_at { seconds: 5 } }
     calendar {
       start_day { seconds: 8640000 }
       days: "\001\000\007"
@@ -279,7 +279,7 @@ TEST(CarriedMessages, SpaceWithMemberPermissionsRoundTripsByteExactly)
     space::Space received;
     ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(R"pb(
       id: "space-1"
-      profile { name: "Home" images { image_id: "i" images { resolution_deprecated: "64" url: "https://example.test/a" resolution: _64x64 } } }
+      profile { name: "Home" images { image_id: "i" images { resolution_deprecated: "64" url: "https://example.com/a" resolution: _64x64 } } }
       rooms { id: "r1" name: "Hall" sorting_key: "a" }
       current_member {
         user_current_member {

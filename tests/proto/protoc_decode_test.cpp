@@ -104,7 +104,7 @@ const DecodeCase kDecodeCases[] = {
          liteSpace.set_id("s1");
          liteSpace.mutable_profile()->set_name("Home");
          auto* image = liteSpace.mutable_profile()->mutable_images()->add_images();
-         image->set_url("https://example.test/64.png");
+         image->set_url("https://example.com/64.png");
          image->set_resolution(systems::orvo::api::desktop::v2::common::image::Images::Image::_64x64);
          liteSpace.set_hub_connection_status(systems::orvo::hx27::grpc::v2::common::CONNECTION_STATUS_OFFLINE);
          liteSpace.set_hub_id("00A1");
@@ -115,7 +115,7 @@ const DecodeCase kDecodeCases[] = {
      "  name: \"Home\"\n"
      "  images {\n"
      "    images {\n"
-     "      url: \"https://example.test/64.png\"\n"
+     "      url: \"https://example.com/64.png\"\n"
      "      resolution: _64x64\n"
      "    }\n"
      "  }\n"

@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"hidden_note: "}, "s3cr3t"},
         RedactionCase{"signed_url_query",
                       [](RelayRequest& r) {
-                          r.set_download_url("https://bucket.example/archive/f.mp4?X-Amz-Signature=s3cr3t#t=1");
+                          r.set_download_url("https://bucket.example.com/archive/f.mp4?X-Amz-Signature=s3cr3t#t=1");
                       },
-                      {"https://bucket.example/archive/f.mp4?", "#t=1"}, "s3cr3t"},
+                      {"https://bucket.example.com/archive/f.mp4?", "#t=1"}, "s3cr3t"},
         RedactionCase{"url_user_info_in_a_list",
                       [](RelayRequest& r) { r.add_labels("see rtsp://admin:s3cr3t@10.0.0.5:554/live now"); },
                       {"rtsp://", "@10.0.0.5:554/live now"}, "s3cr3t"},
