@@ -328,13 +328,20 @@ TEST(GetCpuFrameTest, EmptyGivesEmptyAndMemoryFramesAreReturnedAsTheyAre) {
   EXPECT_EQ(getCPUFrame(frame), frame);
 }
 
-TEST(GetCpuFrameTest, AHardwareFrameWithoutItsDeviceGivesEmpty) {
+class GetCpuFrameHardwareTest : public testing::TestWithParam<AVPixelFormat> {};
+
+// No device here: the copy fails, and a failed copy gives an empty pointer, never the hardware frame.
+TEST_P(GetCpuFrameHardwareTest, AHardwareFrameWithoutItsDeviceGivesEmpty) {
   std::shared_ptr<AVFrame> frame(av_frame_alloc(), AVFrameDeleter{});
-  frame->format = AV_PIX_FMT_VAAPI;
+  frame->format = GetParam();
   frame->width = 16;
   frame->height = 16;
   EXPECT_EQ(getCPUFrame(frame), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, GetCpuFrameHardwareTest,
+                         testing::Values(AV_PIX_FMT_VAAPI, AV_PIX_FMT_VIDEOTOOLBOX, AV_PIX_FMT_D3D11, AV_PIX_FMT_CUDA,
+                                         AV_PIX_FMT_VDPAU, AV_PIX_FMT_VULKAN));
 
 }  // namespace
 }  // namespace orvo::desktop::utils::video

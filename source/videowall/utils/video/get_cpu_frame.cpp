@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/hwcontext.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -14,8 +15,10 @@ std::shared_ptr<AVFrame> getCPUFrame(std::shared_ptr<AVFrame> frame) {
   if (!frame) {
     return {};
   }
-  if (frame->format != AV_PIX_FMT_VAAPI && frame->format != AV_PIX_FMT_VIDEOTOOLBOX &&
-      frame->format != AV_PIX_FMT_D3D11) {
+  // Every hardware format is copied (VAAPI, CUDA, VDPAU, Vulkan and the other platforms' ones): whichever device
+  // the decoder found, callers get pixels in memory.
+  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_HWACCEL) == 0) {
     return frame;
   }
   std::shared_ptr<AVFrame> copy(av_frame_alloc(), AVFrameDeleter{});
