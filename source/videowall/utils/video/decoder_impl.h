@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -34,8 +35,7 @@ class DecoderImpl : public Decoder {
   bool init(const AVStream* stream, std::shared_ptr<video::Sink> sink) override;
   bool push(std::unique_ptr<AVPacket, AVPacketDeleter> packet) override;
 
-  // Whether the decoder decodes in hardware now. Only meaningful before packets are pushed or after the worker
-  // has ended, since the worker may switch to software.
+  // Whether the decoder decodes in hardware now; the worker may switch to software at any time.
   bool isHardware() const { return hardware; }
 
  private:
@@ -45,7 +45,7 @@ class DecoderImpl : public Decoder {
   int decode(const AVPacket* packet);
   int drainFrames();
 
-  bool hardware = false;
+  std::atomic<bool> hardware{false};
   BoundedPacketQueue packets;
   AVCodecContext* context = nullptr;
   AVRational timeBase{0, 1};
