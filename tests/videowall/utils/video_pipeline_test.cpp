@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -170,6 +171,46 @@ TEST_P(VideoPipelineTest, ARunningClockPacesTheFramesAndTakesTheirTimes) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, VideoPipelineTest, testing::ValuesIn(kVideoCases),
                          [](const testing::TestParamInfo<VideoCase>& info) { return info.param.name; });
+
+// A packet the decoder cannot decode is logged and skipped; the frames after it still come.
+TEST(VideoPipelineErrorTest, ABrokenPacketIsSkipped) {
+  SpdlogCapture capture;
+  spdlog::drop("video_decoder");
+  MediaFile file("video.mkv", concat(testPattern(kFrames, "160x120"), kVideoCases[2].encoder));
+  ASSERT_TRUE(file.made());
+  Demuxer demuxer(file.path());
+  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(stream, nullptr);
+
+  FrameCollector collector(stream->time_base);
+  auto sink = std::make_shared<SinkImpl>();
+  ASSERT_TRUE(sink->init(std::make_shared<MasterClock>(), collector.callback(), 1ms));
+  auto decoder = std::make_shared<DecoderImpl>();
+  ASSERT_TRUE(decoder->init(stream, sink));
+  int index = 0;
+  while (auto packet = demuxer.read()) {
+    if (index++ == kFrames / 2) {
+      std::unique_ptr<AVPacket, AVPacketDeleter> broken(av_packet_alloc());
+      ASSERT_EQ(av_new_packet(broken.get(), 64), 0);
+      std::fill(broken->data, broken->data + 64, std::uint8_t{0x42});
+      broken->pts = packet->pts;
+      broken->flags = AV_PKT_FLAG_KEY;
+      ASSERT_TRUE(decoder->push(std::move(broken)));
+    }
+    ASSERT_TRUE(decoder->push(std::move(packet)));
+  }
+  ASSERT_TRUE(collector.waitFor(kFrames));
+  decoder.reset();
+  sink.reset();
+  spdlog::drop("video_decoder");
+
+  expectFramesInOrder(collector.shownTimes(), kFrames);
+  const std::vector<std::string> lines = capture.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("warning: decode: avcodec_send_packet failed: ") ||
+           line.starts_with("warning: drainFrames: avcodec_receive_frame failed: ");
+  }));
+}
 
 // The reader stops while every queue is full and the decoder and sink threads are busy; dropping the decoder
 // (which owns the sink) ends all threads.
