@@ -313,6 +313,50 @@ TEST(VideoSinkTest, DestructionDropsFramesThatAreNotDue) {
   EXPECT_EQ(shown.load(), 0);
 }
 
+// With the clock's time in the test's hands: frames up to the master time are shown, a later one waits until the
+// clock reaches it.
+TEST(VideoSinkTest, FramesWaitForTheClock) {
+  std::atomic<double> now{100.0};
+  auto clock = std::make_shared<MasterClock>();
+  startClock(*clock, 0.0, now);
+  now = 100.078125;  // master time 2.5 / 32 s
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::vector<std::int64_t> shown;
+  auto sink = std::make_unique<SinkImpl>([&] { return now.load(); });
+  ASSERT_TRUE(sink->init(
+      clock,
+      [&](std::unique_ptr<AVFrame, AVFrameDeleter> frame) {
+        std::lock_guard lock(mutex);
+        shown.push_back(frame->pts);
+        condition.notify_all();
+      },
+      5ms));
+  auto shownCount = [&](std::size_t count) {
+    std::unique_lock lock(mutex);
+    return condition.wait_for(lock, 60s, [&] { return shown.size() >= count; });
+  };
+  // Frames every 1/32 s.
+  for (int i = 0; i < 4; ++i) {
+    std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
+    frame->pts = i;
+    sink->push(FrameStamped{std::move(frame), i / 32.0});
+  }
+  ASSERT_TRUE(shownCount(3));
+  std::this_thread::sleep_for(50ms);  // ten refresh periods: the fourth frame is still not due
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2}));
+  }
+  EXPECT_DOUBLE_EQ(clock->videoTime, 2 / 32.0);
+
+  now = 100.25;
+  ASSERT_TRUE(shownCount(4));
+  sink.reset();
+  EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2, 3}));
+  EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
+}
+
 struct TestFrameCase {
   std::string name;
   AVCodecID codec;
