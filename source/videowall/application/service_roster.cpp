@@ -13,6 +13,8 @@
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service_impl.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_stream_factory_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
 #include "videowall/services/url_service/url_service_linux.h"
@@ -21,6 +23,7 @@
 #include "videowall/services/window_service/window_service_impl.h"
 
 #include <array>
+#include <memory>
 
 namespace desktop::videowall {
 
@@ -50,6 +53,14 @@ Service* createPingService(Application& app) {
   return service;
 }
 
+Service* createMultiSpaceVideoWallService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* service = new MultiSpaceVideoWallServiceImpl(
+      cloud->context(), std::make_unique<MultiSpaceVideoWallStreamFactoryImpl>(), cloud, &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &MultiSpaceVideoWallServiceImpl::setChannel);
+  return service;
+}
+
 Service* createWindowService(Application& app) {
   return new WindowServiceImpl(*app.serviceContainer().get<IPlatformService>(),
                                std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
@@ -72,7 +83,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
