@@ -134,6 +134,8 @@ TEST_F(MultiSpaceVideoWallServiceTest, NvrSourcesGetSecondaryRecordsThatNeverRea
   EXPECT_EQ(secondary.permissions_size(), 1);
   EXPECT_EQ(secondary.power_management().pause_interval().seconds(), 30);
 
+  // While the secondary object exists, a primary subscriber of that key shares it: still no request.
+  EXPECT_EQ(subscribe("s1/n1/nc1"), recorder);
   recorder.reset();
   spin(std::chrono::milliseconds(200));
   EXPECT_EQ(fake.requests(0).size(), 1u);
