@@ -157,9 +157,16 @@ void PlayerSourcesRepositoryMultiSpace::onPrimarySourceUpdate() {
     // A recording that left the video wall is dropped until the channel names it again.
     connect(secondary.get(), &MultiSpaceVideoWallSubscription::stateChanged, this,
             [this, channelId = nvr.channel_id()](PlayerStateClass::PlayerState state) {
-              if (state == PlayerStateClass::kRemoved) {
-                m_secondarySubscriptions.erase(channelId);
+              if (state != PlayerStateClass::kRemoved) {
+                return;
               }
+              const auto entry = m_secondarySubscriptions.find(channelId);
+              if (entry == m_secondarySubscriptions.end()) {
+                return;
+              }
+              // Other holders may keep the object; a later subscription connects afresh.
+              QObject::disconnect(entry->second.get(), nullptr, this, nullptr);
+              m_secondarySubscriptions.erase(entry);
             });
     m_secondarySubscriptions.emplace(nvr.channel_id(), std::move(secondary));
   }

@@ -295,6 +295,10 @@ TEST_F(PlayerSourcesRepositoryMultiSpaceTest, OverTheLimitOrRemovedNothingIsList
   fake.send(test::channelsResponse({cameraWithRecorder()}));
   ASSERT_TRUE(waitFor([&] { return sources->getState() == PlayerStateClass::kLoaded; }));
   RepositoryLog log(*sources);
+  // Another holder keeps the recording's subscription alive across its removal.
+  const std::shared_ptr<MultiSpaceVideoWallSubscription> recording =
+      service.subscribe("s1", "n1", "nc1", MultiSpaceVideoWallService::kSecondary);
+  ASSERT_NE(recording, nullptr);
 
   multispace::VideoWall overLimit;
   *overLimit.add_limit_exceeded_channels()->mutable_channel_space_reference() = reference("s1/e1/c1");
@@ -315,6 +319,17 @@ TEST_F(PlayerSourcesRepositoryMultiSpaceTest, OverTheLimitOrRemovedNothingIsList
   fake.send(test::channelsResponse({cameraWithRecorder()}));
   ASSERT_TRUE(waitFor([&] { return sources->getState() == PlayerStateClass::kLoaded; }));
   EXPECT_EQ(sources->listSources({}, {}, {}).size(), 3);
+
+  // The recording's changes are announced once, not once per time it was subscribed.
+  log.entries.clear();
+  multispace::Update recorderRenamed;
+  recorderRenamed.mutable_video_edge_updated()->set_video_edge_id("n1");
+  recorderRenamed.mutable_video_edge_updated()->set_name("Vault");
+  fake.send(test::updatesResponse("s1", {recorderRenamed}));
+  ASSERT_TRUE(waitFor([&] { return !log.entries.empty(); }));
+  spin(std::chrono::milliseconds(100));
+  EXPECT_EQ(log.entries, std::vector<std::string>{"updated"});
+  EXPECT_EQ(sources->listSources({}, {}, {})[2].videoEdgeName, "Vault");
 }
 
 TEST_F(PlayerSourcesRepositoryMultiSpaceTest, AZombieChannelOffersItselfWithItsOwnPermissions) {
