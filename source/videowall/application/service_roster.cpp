@@ -12,6 +12,8 @@
 #include "videowall/services/request_services/request_access_in_space_service_impl.h"
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
+#include "videowall/services/store_context_service/store_context_service_impl.h"
+#include "videowall/services/user_settings_service/user_settings_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
@@ -55,6 +57,10 @@ Service* createWindowService(Application& app) {
                                std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
 }
 
+Service* createStoreContextService(Application& app) {
+  return new StoreContextServiceImpl(app.serviceContainer(), app.getApplicationType(), &app);
+}
+
 Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
 }
@@ -93,7 +99,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
-    ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
@@ -103,7 +109,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"RtspServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, &create<MonitorsServiceImpl>},
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},
     ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, nullptr},
