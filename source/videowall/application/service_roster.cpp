@@ -15,6 +15,8 @@
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service_impl.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_stream_factory_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
 #include "videowall/services/url_service/url_service_linux.h"
@@ -23,6 +25,7 @@
 #include "videowall/services/window_service/window_service_impl.h"
 
 #include <array>
+#include <memory>
 
 namespace desktop::videowall {
 
@@ -52,6 +55,14 @@ Service* createPingService(Application& app) {
   return service;
 }
 
+Service* createMultiSpaceVideoWallService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* service = new MultiSpaceVideoWallServiceImpl(
+      cloud->context(), std::make_unique<MultiSpaceVideoWallStreamFactoryImpl>(), cloud, &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &MultiSpaceVideoWallServiceImpl::setChannel);
+  return service;
+}
+
 Service* createWindowService(Application& app) {
   return new WindowServiceImpl(*app.serviceContainer().get<IPlatformService>(),
                                std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
@@ -78,7 +89,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
