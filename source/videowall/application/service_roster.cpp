@@ -1,6 +1,7 @@
 #include "service_roster.h"
 
 #include "application.h"
+#include "videowall/checks/checks.h"
 #include "videowall/qml_components/qml_component_creator_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
@@ -22,6 +23,7 @@
 #include "videowall/services/url_service/url_service_linux.h"
 #include "videowall/services/watchdog_service/watchdog_service.h"
 #include "videowall/services/videowall_ui_service/videowall_ui_service_impl.h"
+#include "videowall/services/video_widget_ui_service/video_widget_ui_service_impl.h"
 #include "videowall/services/window_service/window_service_impl.h"
 
 #include <array>
@@ -76,6 +78,14 @@ Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
 }
 
+Service* createVideoWidgetUIService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* windowService = container.get<WindowService>();
+  VIDEOWALL_CHECK(windowService, "Window service is null");
+  return new VideoWidgetUIServiceImpl(*windowService, container.get<StoreContextService>(),
+                                      container.get<MultiSpaceVideoWallService>(), &app.engine(), &app);
+}
+
 constexpr std::array kRoster{
     ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, &create<CloudServiceImpl>},
     ServiceRosterRow{"SpaceServiceImpl", Stage::Cloud, &createCloudService<SpaceServiceImpl>},
@@ -123,7 +133,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},
     ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, &createVideoWidgetUIService},
     ServiceRosterRow{"DebugServerServiceImpl", Stage::DebugServer, nullptr},
 };
 
