@@ -34,6 +34,20 @@ TestCase {
         compare(String(PlayerState), "videowall/PlayerState")
     }
 
+    function test_playerStates_data() {
+        return [
+            { tag: "kLoading", own: PlayerStateClass.PlayerState.kLoading, short: PlayerState.PlayerState.kLoading, expected: 0 },
+            { tag: "kLoaded", own: PlayerStateClass.PlayerState.kLoaded, short: PlayerState.PlayerState.kLoaded, expected: 1 },
+            { tag: "kLimit", own: PlayerStateClass.PlayerState.kLimit, short: PlayerState.PlayerState.kLimit, expected: 2 },
+            { tag: "kRemoved", own: PlayerStateClass.PlayerState.kRemoved, short: PlayerState.PlayerState.kRemoved, expected: 3 },
+        ]
+    }
+
+    function test_playerStates(data) {
+        compare(data.own, data.expected)
+        compare(data.short, data.expected)
+    }
+
     function test_uncreatable_data() {
         return [
             { tag: "AbstractStore", reason: "AbstractStore is not creatable" },

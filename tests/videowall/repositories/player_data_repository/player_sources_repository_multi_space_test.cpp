@@ -174,7 +174,7 @@ struct RepositoryLog {
   explicit RepositoryLog(IPlayerSourcesRepository& repository) {
     QObject::connect(&repository, &IPlayerSourcesRepository::updated, [this] { entries.push_back("updated"); });
     QObject::connect(&repository, &IPlayerSourcesRepository::stateChanged,
-                     [this](PlayerStateClass::PlayerState state) { entries.push_back("state " + std::to_string(state)); });
+                     [this](PlayerStateClass::PlayerState state) { entries.push_back("state " + std::to_string(static_cast<int>(state))); });
     QObject::connect(&repository, &IPlayerSourcesRepository::errorOccurred,
                      [this](Server::Error error) { entries.push_back("error " + std::to_string(error)); });
   }

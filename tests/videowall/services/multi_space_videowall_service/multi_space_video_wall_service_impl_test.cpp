@@ -35,7 +35,7 @@ struct SubscriptionLog {
     QObject::connect(&subscription, &MultiSpaceVideoWallSubscription::updated,
                      [this] { entries.push_back("updated"); });
     QObject::connect(&subscription, &MultiSpaceVideoWallSubscription::stateChanged,
-                     [this](State state) { entries.push_back("state " + std::to_string(state)); });
+                     [this](State state) { entries.push_back("state " + std::to_string(static_cast<int>(state))); });
   }
 
   std::vector<std::string> entries;
