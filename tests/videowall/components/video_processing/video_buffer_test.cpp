@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -355,8 +356,8 @@ TEST_F(VideoBufferTest, WithoutTextureMakersFramesGoTheMemoryWay) {
   EXPECT_EQ(videoFrame.bits(0), frame->data[0]);
 }
 
-// A hardware frame exists only where FFmpeg can open a hardware device here; the test is skipped
-// elsewhere.
+// A hardware frame exists only where FFmpeg can open a hardware device (a GPU's, or Mesa's software
+// Vulkan device); the test is skipped elsewhere.
 TEST_F(VideoBufferTest, HardwareFrameIsDownloadedOnceWhenMapped) {
   AVBufferRef* device = nullptr;
   for (const AVHWDeviceType type : {AV_HWDEVICE_TYPE_VAAPI, AV_HWDEVICE_TYPE_VULKAN, AV_HWDEVICE_TYPE_DRM}) {
@@ -391,19 +392,39 @@ TEST_F(VideoBufferTest, HardwareFrameIsDownloadedOnceWhenMapped) {
   ASSERT_EQ(av_hwframe_transfer_data(hardware.get(), memory.get(), 0), 0);
   hardware->pts = 1234;
 
-  VideoBuffer buffer(hardware, nullptr);
-  EXPECT_EQ(buffer.qtFormat(), QVideoFrameFormat::Format_NV12);
-  const auto first = buffer.map(QVideoFrame::ReadOnly);
+  const std::weak_ptr<AVFrame> hardwareWatch = hardware;
+  auto* buffer = new VideoBuffer(std::move(hardware), nullptr);
+  QVideoFrame videoFrame{std::unique_ptr<QAbstractVideoBuffer>(buffer)};
+  EXPECT_EQ(buffer->qtFormat(), QVideoFrameFormat::Format_NV12);
+  EXPECT_EQ(videoFrame.pixelFormat(), QVideoFrameFormat::Format_NV12);
+
+  const auto first = buffer->map(QVideoFrame::ReadOnly);
   ASSERT_EQ(first.planeCount, 3);
-  const FramePtr downloaded = buffer.getFrame();
-  ASSERT_NE(downloaded, hardware);
+  // The buffer now holds only the memory copy.
+  EXPECT_TRUE(hardwareWatch.expired());
+  const FramePtr downloaded = buffer->getFrame();
+  ASSERT_TRUE(downloaded);
   EXPECT_EQ(downloaded->format, AV_PIX_FMT_NV12);
   EXPECT_EQ(downloaded->hw_frames_ctx, nullptr);
   EXPECT_EQ(downloaded->pts, 1234);
+  EXPECT_EQ(avFormat(downloaded), AV_PIX_FMT_NV12);
   EXPECT_EQ(first.data[0], downloaded->data[0]);
-  buffer.unmap();
-  buffer.map(QVideoFrame::ReadOnly);
-  EXPECT_EQ(buffer.getFrame(), downloaded);
+  EXPECT_EQ(first.data[1], downloaded->data[1]);
+  EXPECT_EQ(first.data[2], nullptr);
+  for (int row = 0; row < kHeight; ++row) {
+    EXPECT_EQ(0, std::memcmp(first.data[0] + row * first.bytesPerLine[0], memory->data[0] + row * memory->linesize[0],
+                             kWidth))
+        << "luma row " << row;
+  }
+  buffer->unmap();
+  buffer->map(QVideoFrame::ReadOnly);
+  EXPECT_EQ(buffer->getFrame(), downloaded);
+  buffer->unmap();
+
+  const QImage image = videoFrame.toImage();
+  ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
+  expectColour(image, 10, 5, Qt::red);
+  expectColour(image, 90, 25, Qt::blue);
 }
 
 TEST_F(VideoBufferTest, ImageBecomesAVideoFrameCopy) {
