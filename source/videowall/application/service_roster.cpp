@@ -11,6 +11,7 @@
 #include "videowall/services/request_services/export_archive_service_impl.h"
 #include "videowall/services/request_services/request_access_in_space_service_impl.h"
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
+#include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
@@ -50,6 +51,10 @@ Service* createPingService(Application& app) {
   return service;
 }
 
+Service* createSettingsService(Application& app) {
+  return new SettingsServiceImpl(app.database(), &app);
+}
+
 Service* createWindowService(Application& app) {
   return new WindowServiceImpl(*app.serviceContainer().get<IPlatformService>(),
                                std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
@@ -84,7 +89,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &create<DesktopIpcServiceImpl>},
     ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
-    ServiceRosterRow{"SettingsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"SettingsServiceImpl", Stage::Local, &createSettingsService},
     ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
     ServiceRosterRow{"WatchdogService", Stage::Local, &create<WatchdogService>},
     ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, nullptr},
