@@ -12,6 +12,7 @@
 #include "videowall/services/request_services/export_archive_service_impl.h"
 #include "videowall/services/request_services/request_access_in_space_service_impl.h"
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
+#include "videowall/services/rtsp_service/rtsp_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
@@ -132,7 +133,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
-    ServiceRosterRow{"RtspServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"RtspServiceImpl", Stage::Local, &create<RtspServiceImpl>},
     ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, &create<MonitorsServiceImpl>},
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},
