@@ -13,6 +13,7 @@
 #include "videowall/services/request_services/request_access_in_space_service_impl.h"
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
 #include "videowall/services/rtsp_service/rtsp_service_impl.h"
+#include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
@@ -27,6 +28,8 @@
 #include "videowall/services/videowall_ui_service/videowall_ui_service_impl.h"
 #include "videowall/services/video_widget_ui_service/video_widget_ui_service_impl.h"
 #include "videowall/services/window_service/window_service_impl.h"
+
+#include <QStandardPaths>
 
 #include <array>
 #include <memory>
@@ -61,6 +64,11 @@ Service* createPingService(Application& app) {
 
 Service* createSettingsService(Application& app) {
   return new SettingsServiceImpl(app.database(), &app);
+}
+
+Service* createScreenshotService(Application& app) {
+  return new ScreenshotServiceImpl(app.serviceContainer().get<SettingsService>(),
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), &app);
 }
 
 Service* createMultiSpaceVideoWallService(Application& app) {
@@ -127,7 +135,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
     ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
-    ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, &createScreenshotService},
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
