@@ -45,7 +45,7 @@ EzvizPlayerStoreImpl::EzvizPlayerStoreImpl(ScreenshotService& screenshotService,
   _receiver->store = this;
   setIsNativeRendering(true);
   setAspectRatio(QSize(16, 9));
-  qCDebug(third_party_player) << "Created EzvizPlayerStoreImpl with serial:" << QString::fromStdString(_data.serial);
+  qCDebug(third_party_player).noquote() << "Created EzvizPlayerStoreImpl with serial:" << QString::fromStdString(_data.serial);
 }
 
 EzvizPlayerStoreImpl::~EzvizPlayerStoreImpl() {
@@ -67,7 +67,7 @@ void EzvizPlayerStoreImpl::play() {
   _stream = _ezvizService.createStream(_data.authAddr, _data.openAddr, _data.appId, _data.accessToken, _data.serial,
                                        _data.channel, _data.level, _data.code, _renderTarget);
   if (!_stream) {
-    qCWarning(third_party_player) << "Failed to start Ezviz stream for serial:" << QString::fromStdString(_data.serial);
+    qCWarning(third_party_player).noquote() << "Failed to start Ezviz stream for serial:" << QString::fromStdString(_data.serial);
     Q_EMIT errorOccurred();
     return;
   }
