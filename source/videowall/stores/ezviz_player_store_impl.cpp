@@ -6,6 +6,7 @@
 #include "videowall/services/screenshot_service/screenshot_service.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <utility>
@@ -155,7 +156,7 @@ void EzvizPlayerStoreImpl::discardScreenshot() {}
 
 void EzvizPlayerStoreImpl::saveScreenshot(const QUrl& fileUrl) {
   // The component writes where it is told: only a file on this machine.
-  if (!fileUrl.isValid() || !fileUrl.isLocalFile() || !_stream) {
+  if (!fileUrl.isValid() || !fileUrl.isLocalFile() || !QFileInfo(fileUrl.toLocalFile()).isAbsolute() || !_stream) {
     return;
   }
   const QString path = QDir::toNativeSeparators(fileUrl.toLocalFile());

@@ -229,6 +229,7 @@ TEST_F(EzvizPlayerStoreImplTest, TheComponentWritesTheScreenshotAndTheFolderIsRe
   // Only files on this machine are written.
   player->saveScreenshot(QUrl(QStringLiteral("http://example.com/yard.jpg")));
   player->saveScreenshot(QUrl());
+  player->saveScreenshot(QUrl::fromLocalFile(QStringLiteral("yard.jpg")));
   EXPECT_EQ(stream->savedPaths.size(), 1u);
 }
 

@@ -92,10 +92,15 @@ bool StreamImpl::isAudioMuted() const {
 
 void StreamImpl::muteAudio(bool muted) {
   _muted = muted;
+  applyMute();
+}
+
+void StreamImpl::applyMute() {
+  // The flag is read under the lock: whoever applies last applies the latest choice.
   std::lock_guard lock(_pipelineMutex);
   if (_pipeline) {
     if (auto sink = _pipeline->audioSink.lock()) {
-      sink->muteAudio(muted);
+      sink->muteAudio(_muted.load());
     }
   }
 }
@@ -240,7 +245,7 @@ void StreamImpl::run() {
   if (!open()) {
     setState(State::kStreamBrokenConnection);
   }
-  muteAudio(_muted.load());
+  applyMute();
   readPackets();
   // Joins the decoders' threads and, through them, the sinks'; outside the lock, so that the users'
   // calls never wait for that.

@@ -52,6 +52,8 @@ private:
   void run();
   bool open();
   void readPackets();
+  // Gives the audio sink, if there is one, the muted flag.
+  void applyMute();
   void setState(State state);
   static int interrupt(void* self);
 

@@ -27,7 +27,7 @@ ScreenshotServiceImpl::ScreenshotServiceImpl(SettingsService* settings, QString 
 void ScreenshotServiceImpl::save(std::shared_ptr<AVFrame> frame, const QUrl& fileUrl) {
   // The dialog's answer names a file on this machine; anything else (another scheme, a remote host)
   // would write nowhere sensible and must not become the remembered folder.
-  if (!fileUrl.isLocalFile() || fileUrl.toLocalFile().isEmpty()) {
+  if (!fileUrl.isLocalFile() || !QFileInfo(fileUrl.toLocalFile()).isAbsolute()) {
     qCWarning(screenshot_service) << "Screenshot file is not a local file:" << fileUrl.scheme();
     return;
   }

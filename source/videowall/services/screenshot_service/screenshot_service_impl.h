@@ -19,7 +19,8 @@ public:
   // defaultSavePath: the folder to suggest while none was chosen or the chosen one is gone.
   ScreenshotServiceImpl(SettingsService* settings, QString defaultSavePath, QObject* parent);
 
-  // Only local-file URLs are written; any other is refused with a warning and changes nothing.
+  // Only local-file URLs of absolute paths are written; any other is refused with a warning and
+  // changes nothing.
   void save(std::shared_ptr<AVFrame> frame, const QUrl& fileUrl) override;
   void updateDefaultSavePath(const QString& filePath) override;
   // The name becomes part of the file name only: it never leads out of the folder.

@@ -173,7 +173,8 @@ TEST_F(ScreenshotServiceImplTest, AVanishedFolderFallsBackToPicturesButStaysStor
 TEST_F(ScreenshotServiceImplTest, RefusesFilesThatAreNotLocal) {
   setStoredFolder(chosen.path());
   for (const QUrl& url : {QUrl(QStringLiteral("http://example.com/shot.png")), QUrl(),
-                         QUrl(QStringLiteral("rtsp://example.com/shot.png")), QUrl(QStringLiteral("shot.png"))}) {
+                         QUrl(QStringLiteral("rtsp://example.com/shot.png")), QUrl(QStringLiteral("shot.png")),
+                         QUrl::fromLocalFile(QStringLiteral("shot.png"))}) {
     QtMessageCapture capture;
     service.save(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), url);
     waitForWrites();
