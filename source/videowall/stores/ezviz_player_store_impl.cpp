@@ -1,5 +1,6 @@
 #include "ezviz_player_store_impl.h"
 
+#include "queued_call.h"
 #include "third_party_player_log.h"
 #include "third_party_screenshot_path.h"
 #include "videowall/services/ezviz_service/ezviz_service.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <utility>
 
@@ -76,7 +76,7 @@ void EzvizPlayerStoreImpl::play() {
   _stream->setStateCallback([receiver = _receiver, attempt](ezviz::Stream::State state) {
     std::lock_guard lock(receiver->mutex);
     if (EzvizPlayerStoreImpl* store = receiver->store) {
-      QTimer::singleShot(0, store, [store, attempt, state] {
+      queueCall(store, [store, attempt, state] {
         if (attempt == store->_attempt) {
           store->onStateChanged(state);
         }

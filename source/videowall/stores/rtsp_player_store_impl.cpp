@@ -1,6 +1,7 @@
 #include "rtsp_player_store_impl.h"
 
 #include "rpc_client/redacting_message_printer.h"
+#include "queued_call.h"
 #include "third_party_player_log.h"
 #include "third_party_screenshot_path.h"
 #include "videowall/components/video_processing/texture_manager.h"
@@ -8,7 +9,6 @@
 #include "videowall/services/rtsp_service/rtsp_service.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
 
-#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -63,7 +63,7 @@ void RtspPlayerStoreImpl::play() {
   _stream->muteAudio(isMuted());
   const std::uint64_t number = ++_streamNumber;
   _stream->setStateCallback([this, number](rtsp::Stream::State state) {
-    QTimer::singleShot(0, this, [this, number, state] {
+    queueCall(this, [this, number, state] {
       if (number == _streamNumber) {
         onStateChanged(state);
       }
@@ -115,7 +115,7 @@ void RtspPlayerStoreImpl::onFrame(std::shared_ptr<AVFrame> frame) {
   const bool wake = !_pendingFrame;
   _pendingFrame = std::move(frame);
   if (wake) {
-    QTimer::singleShot(0, this, [this] {
+    queueCall(this, [this] {
       std::shared_ptr<AVFrame> next;
       {
         std::lock_guard pendingLock(_frameMutex);

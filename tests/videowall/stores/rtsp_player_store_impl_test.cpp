@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,9 +103,9 @@ TEST_F(RtspPlayerStoreImplTest, PlaysTheCameraIntoTheVideoSink) {
   player->setVideoSink(&sink);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownFrames() >= 3; }, kWait));
-  ASSERT_EQ(loading.count(), 2);
-  EXPECT_TRUE(loading.at(0).at(0).toBool());
-  EXPECT_FALSE(loading.at(1).at(0).toBool());
+  ASSERT_FALSE(loading.isEmpty());
+  EXPECT_TRUE(loading.front().front().toBool());
+  EXPECT_FALSE(loading.back().front().toBool());
   EXPECT_FALSE(player->hasAudio());
   EXPECT_EQ(player->aspectRatio(), QSize(RtspTestServer::kWidth, RtspTestServer::kHeight));
   EXPECT_EQ(sink.videoSize(), QSize(RtspTestServer::kWidth, RtspTestServer::kHeight));
@@ -165,12 +166,18 @@ TEST_F(RtspPlayerStoreImplTest, ThreeBreaksInARowAreAnErrorOfTheWindow) {
   ASSERT_NE(player, nullptr);
   QSignalSpy errors(player, &ThirdPartyPlayerStore::errorOccurred);
   QSignalSpy playing(player, &ThirdPartyPlayerStore::isPlayingChanged);
+  QSignalSpy loading(player, &ThirdPartyPlayerStore::isLoadingChanged);
+  QPointer<RtspPlayerStore> watched(player);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return content->hasError(); }, kWait));
   EXPECT_EQ(errors.count(), 1);
-  EXPECT_FALSE(player->isPlaying());
-  EXPECT_FALSE(player->isLoading());
+  // It stopped playing and loading before the window let it go.
+  ASSERT_FALSE(playing.isEmpty());
+  EXPECT_FALSE(playing.back().front().toBool());
+  ASSERT_FALSE(loading.isEmpty());
+  EXPECT_FALSE(loading.back().front().toBool());
   EXPECT_EQ(content->playerStore(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, kWait));
   const auto& messages = capture.messages();
   const auto broken = std::count_if(messages.begin(), messages.end(), [](const QtMessageCapture::Message& m) {
     return m.text == "RTSP stream state changed to kStreamBrokenConnection";

@@ -1,11 +1,14 @@
 #include "rtsp_service_impl.h"
 
+#include "qt_asio/queue_fence.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QPromise>
+#include <QRunnable>
 #include <QThreadPool>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <spdlog/spdlog.h>
 
@@ -19,6 +22,27 @@ namespace desktop::videowall {
 namespace {
 
 constexpr std::string_view kScheme = "rtsp";
+
+// One stream's deletion as a task of Qt's global thread pool, which deletes the task when it has run.
+class StreamDeletion : public QRunnable {
+public:
+  explicit StreamDeletion(rtsp::Stream* stream) : _stream(stream) { _done.start(); }
+
+  QFuture<void> future() { return _done.future(); }
+
+  void run() override {
+    QtAsio::Internal::QueueFence::acquire();
+    delete _stream;
+    _done.finish();
+  }
+
+private:
+  rtsp::Stream* _stream;
+  QPromise<void> _done;
+  // Last: the task is complete when the pool's queue hands it over (ThreadSanitizer cannot see
+  // Qt's locks).
+  QtAsio::Internal::QueueFence _fence;
+};
 
 bool onMainThread() {
   const QCoreApplication* application = QCoreApplication::instance();
@@ -72,7 +96,9 @@ std::shared_ptr<rtsp::Stream> RtspServiceImpl::createStream(std::string url) {
 
 void RtspServiceImpl::deleteStream(rtsp::Stream* stream) {
   std::erase_if(_deletions, [](const QFuture<void>& deletion) { return deletion.isFinished(); });
-  _deletions.push_back(QtConcurrent::run(QThreadPool::globalInstance(), [stream] { delete stream; }));
+  auto* deletion = new StreamDeletion(stream);
+  _deletions.push_back(deletion->future());
+  QThreadPool::globalInstance()->start(deletion);
 }
 
 }  // namespace desktop::videowall

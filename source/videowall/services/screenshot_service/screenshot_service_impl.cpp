@@ -1,6 +1,7 @@
 #include "screenshot_service_impl.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+#include "qt_asio/queue_fence.h"
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QRunnable>
 #include <QThreadPool>
 
 #include <utility>
@@ -21,6 +23,30 @@ namespace desktop::videowall {
 
 Q_LOGGING_CATEGORY(screenshot_service, "screenshot_service")
 
+namespace {
+
+// One screenshot's writing as a task of Qt's global thread pool, which deletes the task when it has
+// run. It shares the frame and owns its copy of the path.
+class ScreenshotWriting : public QRunnable {
+public:
+  ScreenshotWriting(std::shared_ptr<AVFrame> frame, QString filePath)
+      : _frame(std::move(frame)), _filePath(std::move(filePath)) {}
+
+  void run() override {
+    QtAsio::Internal::QueueFence::acquire();
+    ScreenshotServiceImpl::writeScreenshot(_frame, _filePath);
+  }
+
+private:
+  std::shared_ptr<AVFrame> _frame;
+  QString _filePath;
+  // Last: the task is complete when the pool's queue hands it over (ThreadSanitizer cannot see
+  // Qt's locks).
+  QtAsio::Internal::QueueFence _fence;
+};
+
+}  // namespace
+
 ScreenshotServiceImpl::ScreenshotServiceImpl(SettingsService* settings, QString defaultSavePath, QObject* parent)
     : ScreenshotService(parent), _settings(settings), _defaultSavePath(std::move(defaultSavePath)) {}
 
@@ -32,7 +58,7 @@ void ScreenshotServiceImpl::save(std::shared_ptr<AVFrame> frame, const QUrl& fil
     return;
   }
   const QString filePath = QDir::toNativeSeparators(fileUrl.toLocalFile());
-  QThreadPool::globalInstance()->start([frame = std::move(frame), filePath] { writeScreenshot(frame, filePath); });
+  QThreadPool::globalInstance()->start(new ScreenshotWriting(std::move(frame), filePath));
   updateDefaultSavePath(filePath);
 }
 

@@ -269,7 +269,9 @@ TEST_F(RtspServiceTest, ARefusedConnectionBreaksTheStreamForGood) {
   ASSERT_NE(stream, nullptr);
   stream->setStateCallback(recorder.stateCallback());
   ASSERT_TRUE(recorder.waitForState(State::kStreamBrokenConnection));
-  EXPECT_THAT(recorder.states(), ElementsAre(State::kStreamConnecting, State::kStreamBrokenConnection));
+  // A refusal may come before the callback is set: then the callback hears the final state at once.
+  EXPECT_THAT(recorder.states(), ::testing::AnyOf(ElementsAre(State::kStreamConnecting, State::kStreamBrokenConnection),
+                                                  ElementsAre(State::kStreamBrokenConnection)));
   EXPECT_FALSE(stream->isConnected());
   EXPECT_FALSE(stream->hasAudio());
   EXPECT_TRUE(loggedContaining("error: open: Open Input: "));
