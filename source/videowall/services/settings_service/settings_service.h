@@ -1,0 +1,27 @@
+#pragma once
+
+#include "videowall/services/service.h"
+
+namespace orvo::desktop::videowall::v1::settings {
+class PersistedSettings;
+}
+
+namespace desktop::videowall {
+
+// Everything the program remembers across restarts, as one live message. Users read and change it in
+// place and never call save themselves: the service stores it whenever it differs from the stored
+// copy (periodically and at shutdown).
+class SettingsService : public Service {
+  Q_OBJECT
+
+public:
+  using Service::Service;
+
+  // The live message; its address stays the same for the service's lifetime.
+  virtual orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() = 0;
+  virtual const orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() const = 0;
+  // Stores the live message if it differs from the stored one.
+  virtual void save() = 0;
+};
+
+}  // namespace desktop::videowall

@@ -1,0 +1,260 @@
+#include "settings_service_impl.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <google/protobuf/io/gzip_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/util/message_differencer.h>
+
+#include <boost/property_tree/ptree.hpp>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace desktop::videowall {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "settings_service")
+
+using orvo::desktop::videowall::v1::settings::PersistedSettings;
+using orvo::desktop::videowall::v1::settings::PersistedUI;
+
+constexpr auto kRowId = "persisted_settings";
+
+bool isGzip(const unsigned char* bytes, int size) {
+  return size >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
+}
+
+// The whole gzip (or zlib) stream, inflated; nullopt when it is damaged or ends early. The stream
+// must reach its end with a matching checksum, so a cut or corrupt row never reads as empty settings.
+std::optional<std::string> inflate(const unsigned char* data, int size) {
+  z_stream stream{};
+  // 32: gzip or zlib header, detected automatically.
+  if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK) {
+    return std::nullopt;
+  }
+  stream.next_in = const_cast<unsigned char*>(data);
+  stream.avail_in = static_cast<uInt>(size);
+  std::string out;
+  int status = Z_OK;
+  constexpr size_t kChunk = 64 * 1024;
+  while (status == Z_OK) {
+    if (out.size() > static_cast<size_t>(std::numeric_limits<int>::max()) - kChunk) {
+      break;
+    }
+    const size_t used = out.size();
+    out.resize(used + kChunk);
+    stream.next_out = reinterpret_cast<unsigned char*>(out.data() + used);
+    stream.avail_out = static_cast<uInt>(kChunk);
+    status = ::inflate(&stream, Z_NO_FLUSH);
+    out.resize(used + (kChunk - stream.avail_out));
+  }
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+bool parse(PersistedSettings& settings, const void* data, int size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  if (isGzip(bytes, size)) {
+    const auto inflated = inflate(bytes, size);
+    return inflated && settings.ParseFromString(*inflated);
+  }
+  return settings.ParseFromArray(data, size);
+}
+
+bool serialize(const PersistedSettings& settings, std::string& bytes) {
+  google::protobuf::io::StringOutputStream raw(&bytes);
+  google::protobuf::io::GzipOutputStream::Options options;
+  options.format = google::protobuf::io::GzipOutputStream::GZIP;
+  google::protobuf::io::GzipOutputStream gzip(&raw, options);
+  const bool written = settings.SerializeToZeroCopyStream(&gzip);
+  // Closing writes the gzip trailer.
+  return gzip.Close() && written;
+}
+
+// A legacy size column: positive and representable, else the row is not converted.
+bool isDimension(std::int64_t value) {
+  return value > 0 && value <= std::numeric_limits<std::uint32_t>::max();
+}
+
+}  // namespace
+
+SettingsServiceImpl::SettingsServiceImpl(std::shared_ptr<SQLite::Database> db, QObject* parent)
+    : SettingsService(parent),
+      _db(std::move(db)),
+      _savedSettings(std::make_unique<PersistedSettings>()),
+      _settings(std::make_unique<PersistedSettings>()),
+      _saveTimer(new QTimer(this)) {
+  connect(_saveTimer, &QTimer::timeout, this, &SettingsServiceImpl::save);
+}
+
+SettingsServiceImpl::~SettingsServiceImpl() = default;
+
+void SettingsServiceImpl::init(const boost::property_tree::ptree& configuration) {
+  const auto seconds = configuration.get<int>("settings_service.save_timeout_seconds");
+  if (seconds > 0) {
+    const auto period = std::min<std::int64_t>(std::int64_t{seconds} * 1000, std::numeric_limits<int>::max());
+    _saveTimer->setInterval(std::chrono::milliseconds(period));
+    _saveTimer->start();
+  }
+
+  try {
+    load();
+    migrate();
+  } catch (const std::exception& e) {
+    qCCritical(lcSettings) << "exception" << e.what();
+  }
+}
+
+void SettingsServiceImpl::shutdown() {
+  save();
+}
+
+PersistedSettings* SettingsServiceImpl::persistedSettings() {
+  return _settings.get();
+}
+
+const PersistedSettings* SettingsServiceImpl::persistedSettings() const {
+  return _settings.get();
+}
+
+void SettingsServiceImpl::save() {
+  store();
+}
+
+bool SettingsServiceImpl::tableExists(const std::string& name) const {
+  SQLite::Statement query(*_db, "SELECT name FROM sqlite_master WHERE type='table' AND name=?");
+  query.bind(1, name);
+  return query.executeStep();
+}
+
+void SettingsServiceImpl::load() {
+  _db->exec("CREATE TABLE IF NOT EXISTS settings_service (id TEXT, data BLOB, PRIMARY KEY (id))");
+  SQLite::Statement query(*_db, "SELECT data FROM settings_service WHERE id = ?");
+  query.bind(1, kRowId);
+  if (!query.executeStep()) {
+    return;
+  }
+  const SQLite::Column data = query.getColumn(0);
+  if (!parse(*_settings, data.getBlob(), data.getBytes())) {
+    // The unreadable row stays in the table until a changed message is saved over it.
+    qCCritical(lcSettings) << "Failed to parse settings_service table";
+  }
+  // Where the archive was is never carried over a restart; cleared before the copy, so the clearing
+  // alone is no change to save.
+  _settings->mutable_ui()->clear_archive_position();
+  *_savedSettings = *_settings;
+}
+
+bool SettingsServiceImpl::store() {
+  if (google::protobuf::util::MessageDifferencer::Equals(*_savedSettings, *_settings)) {
+    return true;
+  }
+  qCInfo(lcSettings) << "saving...";
+  std::string bytes;
+  if (!serialize(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    qCCritical(lcSettings) << "Failed to serialize settings to string for saving";
+    return false;
+  }
+  try {
+    SQLite::Statement insert(*_db, "INSERT OR REPLACE INTO settings_service (id, data) VALUES (?, ?)");
+    insert.bind(1, kRowId);
+    insert.bind(2, bytes.data(), static_cast<int>(bytes.size()));
+    insert.exec();
+    *_savedSettings = *_settings;
+    return true;
+  } catch (const std::exception& e) {
+    qCCritical(lcSettings) << "exception" << e.what();
+    return false;
+  }
+}
+
+void SettingsServiceImpl::migrate() {
+  // Read through the const view: a start without legacy tables leaves the message untouched.
+  const PersistedUI& current = _settings->ui();
+  bool converted = false;
+
+  if (current.screenshot_save_path().empty() && tableExists("common_settings")) {
+    SQLite::Statement query(*_db, "SELECT setting_value FROM common_settings WHERE setting_field=?");
+    query.bind(1, "screenshot_save_path");
+    if (query.executeStep()) {
+      _settings->mutable_ui()->set_screenshot_save_path(query.getColumn(0).getString());
+    }
+    converted = true;
+  }
+
+  if (current.player_settings().empty() && tableExists("channel_resolution") && tableExists("channel_source")) {
+    PersistedUI& ui = *_settings->mutable_ui();
+    SQLite::Statement resolutions(*_db, "SELECT * FROM channel_resolution");
+    while (resolutions.executeStep()) {
+      const std::string videoEdgeId = resolutions.getColumn(0).getString();
+      const std::string channelId = resolutions.getColumn(1).getString();
+      const std::int64_t width = resolutions.getColumn(2).getInt64();
+      const std::int64_t height = resolutions.getColumn(3).getInt64();
+      if (videoEdgeId.empty() || channelId.empty() || !isDimension(width) || !isDimension(height)) {
+        continue;
+      }
+      auto* player = ui.add_player_settings();
+      player->set_video_edge_id(videoEdgeId);
+      player->set_channel_id(channelId);
+      player->set_main_stream_width(static_cast<std::uint32_t>(width));
+      player->set_main_stream_height(static_cast<std::uint32_t>(height));
+    }
+
+    SQLite::Statement sources(*_db, "SELECT * FROM channel_source");
+    while (sources.executeStep()) {
+      const std::string videoEdgeId = sources.getColumn(0).getString();
+      const std::string channelId = sources.getColumn(1).getString();
+      const std::string sourceVideoEdgeId = sources.getColumn(2).getString();
+      const std::string sourceChannelId = sources.getColumn(3).getString();
+      if (videoEdgeId.empty() || channelId.empty() || sourceVideoEdgeId.empty() || sourceChannelId.empty()) {
+        continue;
+      }
+      PersistedUI::PlayerSettings* player = nullptr;
+      for (auto& candidate : *ui.mutable_player_settings()) {
+        if (candidate.video_edge_id() == videoEdgeId && candidate.channel_id() == channelId) {
+          player = &candidate;
+          break;
+        }
+      }
+      if (player == nullptr) {
+        player = ui.add_player_settings();
+        player->set_video_edge_id(videoEdgeId);
+        player->set_channel_id(channelId);
+      }
+      player->set_source_video_edge_id(sourceVideoEdgeId);
+      player->set_source_channel_id(sourceChannelId);
+    }
+    converted = true;
+  }
+
+  if (!converted) {
+    return;
+  }
+  SQLite::Transaction transaction(*_db);
+  _db->exec(
+      "DROP TABLE IF EXISTS common_settings;DROP TABLE IF EXISTS channel_resolution;"
+      "DROP TABLE IF EXISTS channel_source;DROP TABLE IF EXISTS user_window_settings");
+  // The old tables go only together with the stored conversion: otherwise the transaction rolls
+  // back and the next start converts them again.
+  if (!store()) {
+    throw std::runtime_error("the converted settings were not stored; the legacy tables are kept");
+  }
+  transaction.commit();
+}
+
+}  // namespace desktop::videowall

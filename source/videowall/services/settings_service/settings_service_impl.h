@@ -1,0 +1,53 @@
+#pragma once
+
+#include "settings_service.h"
+
+#include <memory>
+#include <string>
+
+class QTimer;
+
+namespace SQLite {
+class Database;
+}
+
+namespace desktop::videowall {
+
+// Keeps the persisted settings as one gzip-compressed protobuf row of the settings database's
+// settings_service table, and converts once the tables in which older versions kept them.
+class SettingsServiceImpl : public SettingsService {
+  Q_OBJECT
+
+public:
+  // Touches neither the database nor the configuration.
+  SettingsServiceImpl(std::shared_ptr<SQLite::Database> db, QObject* parent);
+  ~SettingsServiceImpl() override;
+
+  // Reads settings_service.save_timeout_seconds (a missing or non-integer key throws before the
+  // database is touched), starts the periodic save when it is positive, loads the stored settings and
+  // converts the legacy tables. Database and parse failures are logged; start-up goes on.
+  void init(const boost::property_tree::ptree& configuration) override;
+  // A last save.
+  void shutdown() override;
+
+  orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() override;
+  const orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() const override;
+  void save() override;
+
+  bool tableExists(const std::string& name) const;
+  // The one-time conversion of the legacy tables; they are dropped in the transaction that stores
+  // the converted settings.
+  void migrate();
+
+private:
+  void load();
+  // True when the stored copy equals the live message afterwards (written now or already equal).
+  bool store();
+
+  std::shared_ptr<SQLite::Database> _db;
+  std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _savedSettings;
+  std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;
+  QTimer* _saveTimer;
+};
+
+}  // namespace desktop::videowall

@@ -1,0 +1,470 @@
+#include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/support/qt_message_capture.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <QFile>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace desktop::videowall::test {
+namespace {
+
+using orvo::desktop::videowall::v1::settings::PersistedSettings;
+using orvo::desktop::videowall::v1::settings::PersistedUI;
+
+constexpr auto kMessageType = "orvo.desktop.videowall.v1.settings.PersistedSettings";
+
+// Runs a program with the given input; its standard output, or nullopt when it fails.
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                              bool mustSucceed = true) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForStarted(30000)) {
+    return std::nullopt;
+  }
+  process.write(input);
+  process.closeWriteChannel();
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (mustSucceed) {
+      ADD_FAILURE() << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    }
+    return std::nullopt;
+  }
+  return process.readAllStandardOutput();
+}
+
+class SettingsServiceImplTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "settings_service_impl_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) {
+      new QCoreApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(_folder.isValid());
+    _path = _folder.filePath("videowall_settings.db3");
+  }
+
+  std::shared_ptr<SQLite::Database> open() {
+    return std::make_shared<SQLite::Database>(_path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  }
+
+  static boost::property_tree::ptree configuration(int saveSeconds) {
+    boost::property_tree::ptree tree;
+    tree.put("settings_service.save_timeout_seconds", saveSeconds);
+    return tree;
+  }
+
+  // A service on a freshly opened connection to the test's database file, initialised.
+  std::unique_ptr<SettingsServiceImpl> start(int saveSeconds = 0) {
+    auto service = std::make_unique<SettingsServiceImpl>(open(), nullptr);
+    service->init(configuration(saveSeconds));
+    return service;
+  }
+
+  // The sqlcipher program as an independent reader of the database file.
+  QByteArray sqlcipher(const QString& sql) {
+    const auto output = run("sqlcipher", {_path, sql});
+    return output ? output->trimmed() : QByteArray("<sqlcipher failed>");
+  }
+
+  QByteArray storedBlob() {
+    return QByteArray::fromHex(sqlcipher("SELECT hex(data) FROM settings_service WHERE id='persisted_settings'"));
+  }
+
+  void storeBlob(const QByteArray& blob) {
+    sqlcipher("CREATE TABLE IF NOT EXISTS settings_service (id TEXT, data BLOB, PRIMARY KEY (id));"
+              "INSERT OR REPLACE INTO settings_service (id, data) VALUES ('persisted_settings', x'" +
+              QString::fromLatin1(blob.toHex()) + "')");
+  }
+
+  // The stored row decoded by gzip and protoc, independently of the code under test.
+  std::string storedText() {
+    const QByteArray blob = storedBlob();
+    EXPECT_TRUE(blob.startsWith("\x1f\x8b")) << "not gzip-compressed";
+    const auto raw = run("gzip", {"-dc"}, blob);
+    if (!raw) {
+      return "<gzip failed>";
+    }
+    const auto text = run("protoc", {QStringLiteral("--decode=%1").arg(kMessageType), "-I" MOSAIQ_PROTO_DIR,
+                                     "orvo/desktop/videowall/v1/settings/settings.proto"},
+                          *raw);
+    return text ? text->toStdString() : "<protoc failed>";
+  }
+
+  bool logged(QtMsgType type, const QString& text) const {
+    for (const auto& message : _messages.messages()) {
+      if (message.type == type && message.category == "settings_service" && message.text == text) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  int countLogged(const QString& text) const {
+    int count = 0;
+    for (const auto& message : _messages.messages()) {
+      count += message.text == text ? 1 : 0;
+    }
+    return count;
+  }
+
+  QTemporaryDir _folder;
+  QString _path;
+  QtMessageCapture _messages;
+};
+
+PersistedSettings sample() {
+  PersistedSettings settings;
+  settings.mutable_ui()->set_screenshot_save_path("/home/user/Pictures/walls");
+  auto* player = settings.mutable_ui()->add_player_settings();
+  player->set_video_edge_id("edge-1");
+  player->set_channel_id("channel-2");
+  player->set_main_stream_width(1920);
+  player->set_main_stream_height(1080);
+  auto* user = settings.mutable_slideshows()->add_user_slideshows();
+  user->set_user_id("user-7");
+  user->set_company_id("company-9");
+  user->set_interval_seconds(15);
+  settings.mutable_tabs()->add_user_tabs()->set_user_id("user-7");
+  return settings;
+}
+
+TEST_F(SettingsServiceImplTest, FirstStartCreatesTheTableAndStoresNothingUntilAChange) {
+  auto service = start();
+  EXPECT_EQ(sqlcipher("SELECT name FROM sqlite_master WHERE type='table'"), "settings_service");
+  EXPECT_EQ(service->persistedSettings()->ByteSizeLong(), 0U);
+
+  service->save();
+  service->shutdown();
+  EXPECT_EQ(sqlcipher("SELECT count(*) FROM settings_service"), "0");
+  EXPECT_EQ(countLogged("saving..."), 0);
+}
+
+TEST_F(SettingsServiceImplTest, ChangesSurviveARestart) {
+  auto service = start();
+  PersistedSettings* live = service->persistedSettings();
+  *live = sample();
+  service->shutdown();
+  service.reset();
+  EXPECT_TRUE(logged(QtInfoMsg, "saving..."));
+
+  // What another reader sees in the file.
+  const std::string text = storedText();
+  EXPECT_NE(text.find("screenshot_save_path: \"/home/user/Pictures/walls\""), std::string::npos) << text;
+  EXPECT_NE(text.find("main_stream_width: 1920"), std::string::npos) << text;
+  EXPECT_NE(text.find("interval_seconds: 15"), std::string::npos) << text;
+
+  const QByteArray written = storedBlob();
+  auto restarted = start();
+  PersistedSettings expected = sample();
+  expected.mutable_ui()->clear_archive_position();
+  EXPECT_EQ(restarted->persistedSettings()->SerializeAsString(), expected.SerializeAsString());
+  // Loading alone writes nothing.
+  restarted->shutdown();
+  EXPECT_EQ(storedBlob(), written);
+  EXPECT_EQ(countLogged("saving..."), 1);
+}
+
+TEST_F(SettingsServiceImplTest, TheLiveMessageKeepsItsAddress) {
+  auto service = start();
+  PersistedSettings* before = service->persistedSettings();
+  before->mutable_ui()->set_screenshot_save_path("/tmp/a");
+  service->save();
+  EXPECT_EQ(service->persistedSettings(), before);
+  EXPECT_EQ(std::as_const(*service).persistedSettings(), before);
+}
+
+TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
+  PersistedSettings plain = sample();
+  std::string plainBytes = plain.SerializeAsString();
+  // Compressed by the gzip program, then damaged in the ways a cut or bit-rotted file would be.
+  const auto gzipped = run("gzip", {"-c"}, QByteArray::fromStdString(plainBytes));
+  ASSERT_TRUE(gzipped);
+  QByteArray badChecksum = *gzipped;
+  badChecksum[badChecksum.size() - 8] = static_cast<char>(badChecksum[badChecksum.size() - 8] ^ 0x55);
+  const struct {
+    const char* name;
+    QByteArray blob;
+    bool parses;
+    std::string expected;  // serialized settings after start
+  } table[] = {
+      {"uncompressed protobuf", QByteArray::fromStdString(plainBytes), true, plainBytes},
+      {"gzip", *gzipped, true, plainBytes},
+      {"gzip without its trailer", gzipped->left(gzipped->size() - 8), false, ""},
+      {"gzip cut short", gzipped->left(gzipped->size() / 2), false, ""},
+      {"gzip with a wrong checksum", badChecksum, false, ""},
+      {"empty blob", QByteArray(), true, PersistedSettings().SerializeAsString()},
+      // Alone, the first gzip byte is no gzip stream: a plain serialization with a bad wire type.
+      {"one byte", QByteArray("\x1f", 1), false, ""},
+      {"gzip header and garbage", QByteArray("\x1f\x8b\x08\x00garbage-garbage", 19), false, ""},
+      {"truncated protobuf", QByteArray::fromStdString(plainBytes.substr(0, plainBytes.size() - 3)), false, ""},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    const QtMessageCapture rowMessages;  // starts this row's record afresh
+    QFile::remove(_path);
+    storeBlob(row.blob);
+    auto service = start();
+    EXPECT_EQ(logged(QtCriticalMsg, "Failed to parse settings_service table"), !row.parses);
+    if (row.parses) {
+      PersistedSettings expected;
+      ASSERT_TRUE(expected.ParseFromString(row.expected));
+      expected.mutable_ui()->clear_archive_position();
+      EXPECT_EQ(service->persistedSettings()->SerializeAsString(), expected.SerializeAsString());
+    }
+    // Start-up writes nothing: the stored row stays as it was, readable or not.
+    service->shutdown();
+    EXPECT_EQ(storedBlob(), row.blob);
+  }
+}
+
+TEST_F(SettingsServiceImplTest, AnUncompressedRowIsRewrittenCompressedAtTheFirstChange) {
+  storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+  auto service = start();
+  service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/elsewhere");
+  service->save();
+  const std::string text = storedText();
+  EXPECT_NE(text.find("screenshot_save_path: \"/elsewhere\""), std::string::npos) << text;
+  EXPECT_NE(text.find("user_id: \"user-7\""), std::string::npos) << text;
+}
+
+TEST_F(SettingsServiceImplTest, AnUnreadableRowIsReportedAndKeptUntilAChangeIsSaved) {
+  const QByteArray corrupt("\x1f\x8b\x08\x00not-a-gzip-stream", 21);
+  storeBlob(corrupt);
+  auto service = start();
+  EXPECT_TRUE(logged(QtCriticalMsg, "Failed to parse settings_service table"));
+
+  // The service keeps working; the bad row is only replaced by a real change.
+  service->save();
+  EXPECT_EQ(storedBlob(), corrupt);
+  service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/new");
+  service->shutdown();
+  const std::string text = storedText();
+  EXPECT_NE(text.find("screenshot_save_path: \"/new\""), std::string::npos) << text;
+}
+
+TEST_F(SettingsServiceImplTest, TheArchivePositionIsForgottenAtEveryStart) {
+  PersistedSettings stored = sample();
+  stored.mutable_ui()->mutable_archive_position()->set_zoom_level(4);
+  storeBlob(QByteArray::fromStdString(stored.SerializeAsString()));
+
+  auto service = start();
+  EXPECT_FALSE(service->persistedSettings()->ui().has_archive_position());
+  EXPECT_TRUE(service->persistedSettings()->has_ui());
+  service->shutdown();
+  // Clearing it alone is no change.
+  EXPECT_EQ(countLogged("saving..."), 0);
+
+  service->persistedSettings()->mutable_ui()->mutable_archive_position()->set_zoom_level(2);
+  service->save();
+  EXPECT_NE(storedText().find("zoom_level: 2"), std::string::npos);
+  service.reset();
+  EXPECT_FALSE(start()->persistedSettings()->ui().has_archive_position());
+}
+
+TEST_F(SettingsServiceImplTest, SavePeriod) {
+  {
+    SCOPED_TRACE("positive: periodic saves");
+    auto service = start(1);
+    service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/periodic");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sqlcipher("SELECT count(*) FROM settings_service") == "1"; }, 10000));
+  }
+  QFile::remove(_path);
+  {
+    SCOPED_TRACE("zero: only explicit saves and shutdown");
+    auto service = start(0);
+    service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/explicit");
+    QTest::qWait(1500);
+    EXPECT_EQ(sqlcipher("SELECT count(*) FROM settings_service"), "0");
+    service->shutdown();
+    EXPECT_NE(storedText().find("/explicit"), std::string::npos);
+  }
+}
+
+TEST_F(SettingsServiceImplTest, AMissingOrBadPeriodFailsInitBeforeTheDatabaseIsTouched) {
+  boost::property_tree::ptree bad;
+  bad.put("settings_service.save_timeout_seconds", "thirty");
+  for (const auto& tree : {boost::property_tree::ptree(), bad}) {
+    SettingsServiceImpl service(open(), nullptr);
+    EXPECT_THROW(service.init(tree), boost::property_tree::ptree_error);
+  }
+  EXPECT_EQ(sqlcipher("SELECT count(*) FROM sqlite_master"), "0");
+}
+
+TEST_F(SettingsServiceImplTest, AFailedWriteKeepsTheChangeForTheNextSave) {
+  auto service = start();
+  // Another user of the file refuses writes for a while.
+  sqlcipher("CREATE TRIGGER refuse BEFORE INSERT ON settings_service BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/later");
+  service->save();
+  EXPECT_TRUE(logged(QtCriticalMsg, "exception refused"));
+  EXPECT_EQ(sqlcipher("SELECT count(*) FROM settings_service"), "0");
+
+  sqlcipher("DROP TRIGGER refuse");
+  service->save();
+  EXPECT_NE(storedText().find("/later"), std::string::npos);
+}
+
+TEST_F(SettingsServiceImplTest, TableNamesAreValuesNotSql) {
+  auto service = start();
+  EXPECT_TRUE(service->tableExists("settings_service"));
+  EXPECT_FALSE(service->tableExists("missing"));
+  EXPECT_FALSE(service->tableExists("x' OR '1'='1"));
+}
+
+// Legacy tables as older versions left them, written by the sqlcipher program.
+constexpr auto kLegacyTables =
+    "CREATE TABLE common_settings (setting_field TEXT PRIMARY KEY, setting_value TEXT);"
+    "CREATE TABLE channel_resolution (video_edge_id TEXT, channel_id TEXT, width INTEGER, height INTEGER, extra TEXT);"
+    "CREATE TABLE channel_source (video_edge_id TEXT, channel_id TEXT, source_video_edge_id TEXT, "
+    "source_channel_id TEXT);"
+    "CREATE TABLE user_window_settings (anything TEXT);";
+
+QString legacyTables(bool withScreenshotRow) {
+  QString sql = kLegacyTables;
+  sql += "INSERT INTO common_settings VALUES ('other_setting', 'x');";
+  if (withScreenshotRow) {
+    sql += "INSERT INTO common_settings VALUES ('screenshot_save_path', '/old/shots');";
+  }
+  sql +=
+      "INSERT INTO channel_resolution VALUES ('e1', 'c1', 1280, 720, 'z');"
+      "INSERT INTO channel_resolution VALUES ('e2', 'c2', 0, 720, 'z');"
+      "INSERT INTO channel_resolution VALUES ('e3', 'c3', 640, -1, 'z');"
+      "INSERT INTO channel_resolution VALUES ('', 'c4', 640, 480, 'z');"
+      "INSERT INTO channel_resolution VALUES ('e5', 'c5', 3840, 2160, 'z');"
+      "INSERT INTO channel_source VALUES ('e1', 'c1', 'nvr1', 'nc1');"
+      "INSERT INTO channel_source VALUES ('e6', 'c6', 'nvr6', 'nc6');"
+      "INSERT INTO channel_source VALUES ('e1', 'c1', 'nvr2', 'nc2');"
+      "INSERT INTO channel_source VALUES ('e5', 'c5', '', 'nc5');"
+      "INSERT INTO user_window_settings VALUES ('w');";
+  return sql;
+}
+
+std::string players(const PersistedSettings& settings) {
+  std::string text;
+  for (const auto& p : settings.ui().player_settings()) {
+    text += p.video_edge_id() + "/" + p.channel_id() + " " + std::to_string(p.main_stream_width()) + "x" +
+            std::to_string(p.main_stream_height()) + " <" + p.source_video_edge_id() + "/" + p.source_channel_id() +
+            ">;";
+  }
+  return text;
+}
+
+TEST_F(SettingsServiceImplTest, LegacyTablesAreConvertedStoredAndDroppedOnce) {
+  const struct {
+    const char* name;
+    bool screenshotRow;
+    std::string screenshotPath;
+  } table[] = {
+      {"with a screenshot folder", true, "/old/shots"},
+      {"without a screenshot folder row", false, ""},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    QFile::remove(_path);
+    sqlcipher(legacyTables(row.screenshotRow));
+
+    auto service = start();
+    const std::string expectedPlayers = "e1/c1 1280x720 <nvr2/nc2>;e5/c5 3840x2160 </>;e6/c6 0x0 <nvr6/nc6>;";
+    EXPECT_EQ(service->persistedSettings()->ui().screenshot_save_path(), row.screenshotPath);
+    EXPECT_EQ(players(*service->persistedSettings()), expectedPlayers);
+    EXPECT_EQ(sqlcipher("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"), "settings_service");
+
+    // Stored as part of the conversion, before any other save.
+    const std::string text = storedText();
+    EXPECT_NE(text.find("source_video_edge_id: \"nvr6\""), std::string::npos) << text;
+    service.reset();
+    EXPECT_EQ(players(*start()->persistedSettings()), expectedPlayers);
+  }
+}
+
+TEST_F(SettingsServiceImplTest, FilledPlayerSettingsLeaveTheChannelTablesAlone) {
+  PersistedSettings stored;
+  auto* player = stored.mutable_ui()->add_player_settings();
+  player->set_video_edge_id("kept");
+  player->set_channel_id("kept");
+  stored.mutable_ui()->set_screenshot_save_path("/already");
+  storeBlob(QByteArray::fromStdString(stored.SerializeAsString()));
+  sqlcipher(legacyTables(true));
+
+  auto service = start();
+  EXPECT_EQ(players(*service->persistedSettings()), "kept/kept 0x0 </>;");
+  EXPECT_EQ(service->persistedSettings()->ui().screenshot_save_path(), "/already");
+  // Neither step ran: nothing is dropped.
+  EXPECT_EQ(sqlcipher("SELECT count(*) FROM sqlite_master WHERE type='table'"), "5");
+
+  // With the screenshot step due, everything goes, the channel tables unread.
+  service.reset();
+  storeBlob(QByteArray::fromStdString([&] {
+    stored.mutable_ui()->clear_screenshot_save_path();
+    return stored.SerializeAsString();
+  }()));
+  service = start();
+  EXPECT_EQ(players(*service->persistedSettings()), "kept/kept 0x0 </>;");
+  EXPECT_EQ(service->persistedSettings()->ui().screenshot_save_path(), "/old/shots");
+  EXPECT_EQ(sqlcipher("SELECT name FROM sqlite_master WHERE type='table'"), "settings_service");
+}
+
+TEST_F(SettingsServiceImplTest, AConversionThatCannotBeStoredKeepsTheLegacyTables) {
+  sqlcipher(legacyTables(true));
+  sqlcipher(
+      "CREATE TABLE settings_service (id TEXT, data BLOB, PRIMARY KEY (id));"
+      "CREATE TRIGGER refuse BEFORE INSERT ON settings_service BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+  auto service = start();
+  EXPECT_TRUE(logged(QtCriticalMsg, "exception refused"));
+  // Nothing dropped, nothing stored; the converted values wait in memory.
+  EXPECT_EQ(sqlcipher("SELECT count(*) FROM sqlite_master WHERE type='table'"), "5");
+  EXPECT_EQ(sqlcipher("SELECT count(*) FROM settings_service"), "0");
+  EXPECT_EQ(service->persistedSettings()->ui().screenshot_save_path(), "/old/shots");
+
+  sqlcipher("DROP TRIGGER refuse");
+  service->shutdown();
+  EXPECT_NE(storedText().find("/old/shots"), std::string::npos);
+}
+
+TEST_F(SettingsServiceImplTest, AnEncryptedDatabaseWorksThroughItsConnection) {
+  // The service uses whatever connection it is given, keyed or not; the key is made for this run.
+  const QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  const std::string keyPragma = "PRAGMA key = '" + key.toStdString() + "'";
+  {
+    auto db = open();
+    db->exec(keyPragma);
+    SettingsServiceImpl service(db, nullptr);
+    service.init(configuration(0));
+    *service.persistedSettings() = sample();
+    service.shutdown();
+  }
+  EXPECT_FALSE(run("sqlcipher", {_path, "SELECT count(*) FROM settings_service"}, {}, false).has_value());
+  const auto keyed = run("sqlcipher", {_path}, QByteArray::fromStdString(keyPragma) + ";\nSELECT count(*) FROM settings_service;\n");
+  ASSERT_TRUE(keyed);
+  EXPECT_TRUE(keyed->trimmed().endsWith("1")) << keyed->toStdString();
+
+  auto reopened = open();
+  reopened->exec(keyPragma);
+  SettingsServiceImpl service(reopened, nullptr);
+  service.init(configuration(0));
+  EXPECT_EQ(service.persistedSettings()->ui().screenshot_save_path(), "/home/user/Pictures/walls");
+}
+
+}  // namespace
+}  // namespace desktop::videowall::test
