@@ -2,7 +2,9 @@
 
 #include "videowall/checks/check_violation.h"
 #include "videowall/services/service_container.h"
-#include "videowall/services/store_context_service/store_context_service_impl.h"
+#include "videowall/application/application.h"
+#include "videowall/services/store_context_service/store_context_service.h"
+#include "videowall/stores/store_context.h"
 #include "videowall/services/window_service/simple_window.h"
 #include "videowall/services/window_service/window_test_fixture.h"
 #include "videowall/stores/fake_multi_space_video_wall_service.h"
@@ -41,13 +43,26 @@ const QSourceId kBack{QStringLiteral("space-1"), QStringLiteral("edge-1"), QStri
 const EzvizStreamData kEzviz{"https://auth.example.com", "https://open.example.com", "app", "token", "C123", 1, 2,
                              "code"};
 
-// The service over a real window service, QML engine and global store context, with the video-wall
-// service and the players of test doubles.
+// A global store context that holds only the factories a test registers, so that the players are
+// test doubles.
+class TestStoreContextService : public StoreContextService {
+public:
+  explicit TestStoreContextService(UserSettingsService* settings)
+      : StoreContextService(nullptr),
+        _context(std::make_shared<StoreContext>(settings, Application::kKordelApp)) {}
+
+  std::shared_ptr<StoreContext> getStoreContext() const override { return _context; }
+
+private:
+  std::shared_ptr<StoreContext> _context;
+};
+
+// The service over a real window service, QML engine and store context, with the video-wall service
+// and the players of test doubles.
 class VideoWidgetUIServiceImplTest : public test::WindowServiceFixture {
 protected:
   void SetUp() override {
-    container.registerService(settings);
-    storeContextService = new StoreContextServiceImpl(container, Application::kKordelApp, &application);
+    storeContextService = std::make_unique<TestStoreContextService>(settings);
     const auto context = storeContextService->getStoreContext();
     registerStoreFactory<IPlayerStore>(*context, [this](AbstractStore* parent) {
       auto* player = new RecordingPlayerStore(parent);
@@ -58,7 +73,7 @@ protected:
       rtsp = new FakeRtspPlayerStore(parent, std::move(url));
       return rtsp.data();
     });
-    videoWidget = std::make_unique<VideoWidgetUIServiceImpl>(service, storeContextService, &videoWall, &engine,
+    videoWidget = std::make_unique<VideoWidgetUIServiceImpl>(service, storeContextService.get(), &videoWall, &engine,
                                                              nullptr);
   }
 
@@ -84,9 +99,8 @@ protected:
   }
 
   QObject application;
-  ServiceContainer container;
   test::FakeUserSettingsService* settings = new test::FakeUserSettingsService(&application);
-  StoreContextServiceImpl* storeContextService = nullptr;
+  std::unique_ptr<TestStoreContextService> storeContextService;
   FakeMultiSpaceVideoWallService videoWall{nullptr};
   std::unique_ptr<VideoWidgetUIServiceImpl> videoWidget;
   std::vector<QPointer<RecordingPlayerStore>> players;
@@ -296,7 +310,7 @@ TEST_F(VideoWidgetUIServiceImplTest, ShutdownClosesAnOpenWindowWithoutComplaint)
   EXPECT_TRUE(contentWindow.isNull());
   EXPECT_THAT(capture.messages(), IsEmpty());
   // TearDown shuts down what is left.
-  videoWidget = std::make_unique<VideoWidgetUIServiceImpl>(service, storeContextService, &videoWall, &engine, nullptr);
+  videoWidget = std::make_unique<VideoWidgetUIServiceImpl>(service, storeContextService.get(), &videoWall, &engine, nullptr);
 }
 
 // When the content window cannot be made, the request stops before the content store starts.
@@ -323,7 +337,7 @@ public:
 TEST_F(VideoWidgetUIServiceImplTest, ConstructionWithoutAWindowThrows) {
   WindowlessService windowless(nullptr);
   try {
-    VideoWidgetUIServiceImpl broken(windowless, storeContextService, &videoWall, &engine, nullptr);
+    VideoWidgetUIServiceImpl broken(windowless, storeContextService.get(), &videoWall, &engine, nullptr);
     FAIL() << "constructed without a window";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Content window is null");
@@ -332,7 +346,7 @@ TEST_F(VideoWidgetUIServiceImplTest, ConstructionWithoutAWindowThrows) {
 
 TEST_F(VideoWidgetUIServiceImplTest, ConstructionWithoutItsServicesFailsTheCheck) {
   EXPECT_THROW(VideoWidgetUIServiceImpl(service, nullptr, &videoWall, &engine, nullptr), checks::CheckViolation);
-  EXPECT_THROW(VideoWidgetUIServiceImpl(service, storeContextService, nullptr, &engine, nullptr),
+  EXPECT_THROW(VideoWidgetUIServiceImpl(service, storeContextService.get(), nullptr, &engine, nullptr),
                checks::CheckViolation);
 }
 
