@@ -2,7 +2,7 @@
 
 find_package(Threads REQUIRED)
 
-find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Widgets Test QuickTest LinguistTools DBus Network)
+find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Widgets Test QuickTest LinguistTools DBus Network Multimedia)
 qt_standard_project_setup(REQUIRES 6.8)
 # No .ui forms here; uic would also take generated headers such as ui_service_command.pb.h for its own.
 set(CMAKE_AUTOUIC OFF)
@@ -36,6 +36,10 @@ add_library(SQLite::SQLite3 INTERFACE IMPORTED)
 target_link_libraries(SQLite::SQLite3 INTERFACE PkgConfig::SQLCIPHER)
 set(SQLite3_FOUND TRUE)
 find_package(SQLiteCpp 3.3 CONFIG REQUIRED)
+
+# FFmpeg (decoding, demuxing, resampling, scaling) and cubeb (audio devices).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswresample libswscale)
+find_package(cubeb CONFIG REQUIRED)
 
 # Test peers and tools run with Debian's interpreter: it is the one that has python3-grpcio.
 set(Python3_EXECUTABLE /usr/bin/python3)

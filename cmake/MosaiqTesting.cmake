@@ -59,6 +59,11 @@ endfunction()
 # A test that needs a real X display (window geometry, pixels): runs under its own Xvfb server.
 function(mosaiq_add_window_test name)
   cmake_parse_arguments(arg "" "" "COMMAND" ${ARGN})
+  if(MOSAIQ_SANITIZE STREQUAL "thread")
+    # Window tests check pixels through Xlib and Mesa, whose threads and locks ThreadSanitizer
+    # cannot see; the same code runs offscreen in the other tests.
+    return()
+  endif()
   add_test(NAME ${name}
            COMMAND xvfb-run --auto-servernum --server-args=-screen\ 0\ 1920x1080x24 ${arg_COMMAND})
   set(environment ${MOSAIQ_TEST_ENVIRONMENT})

@@ -1,6 +1,7 @@
 #include "service_roster.h"
 
 #include "application.h"
+#include "videowall/checks/checks.h"
 #include "videowall/qml_components/qml_component_creator_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
@@ -13,15 +14,21 @@
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
+#include "videowall/services/store_context_service/store_context_service_impl.h"
+#include "videowall/services/user_settings_service/user_settings_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service_impl.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_stream_factory_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
 #include "videowall/services/url_service/url_service_linux.h"
 #include "videowall/services/watchdog_service/watchdog_service.h"
 #include "videowall/services/videowall_ui_service/videowall_ui_service_impl.h"
+#include "videowall/services/video_widget_ui_service/video_widget_ui_service_impl.h"
 #include "videowall/services/window_service/window_service_impl.h"
 
 #include <array>
+#include <memory>
 
 namespace desktop::videowall {
 
@@ -51,6 +58,14 @@ Service* createPingService(Application& app) {
   return service;
 }
 
+Service* createMultiSpaceVideoWallService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* service = new MultiSpaceVideoWallServiceImpl(
+      cloud->context(), std::make_unique<MultiSpaceVideoWallStreamFactoryImpl>(), cloud, &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &MultiSpaceVideoWallServiceImpl::setChannel);
+  return service;
+}
+
 Service* createSettingsService(Application& app) {
   return new SettingsServiceImpl(app.database(), &app);
 }
@@ -60,8 +75,20 @@ Service* createWindowService(Application& app) {
                                std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
 }
 
+Service* createStoreContextService(Application& app) {
+  return new StoreContextServiceImpl(app.serviceContainer(), app.getApplicationType(), &app);
+}
+
 Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
+}
+
+Service* createVideoWidgetUIService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* windowService = container.get<WindowService>();
+  VIDEOWALL_CHECK(windowService, "Window service is null");
+  return new VideoWidgetUIServiceImpl(*windowService, container.get<StoreContextService>(),
+                                      container.get<MultiSpaceVideoWallService>(), &app.engine(), &app);
 }
 
 constexpr std::array kRoster{
@@ -77,7 +104,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
@@ -98,7 +125,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
-    ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
@@ -108,10 +135,10 @@ constexpr std::array kRoster{
     ServiceRosterRow{"RtspServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, &create<MonitorsServiceImpl>},
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},
     ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, &createVideoWidgetUIService},
     ServiceRosterRow{"DebugServerServiceImpl", Stage::DebugServer, nullptr},
 };
 

@@ -12,7 +12,8 @@ class PlayerStateClass {
   QML_UNCREATABLE("Enum only, cannot create playerStateClass")
 
 public:
-  enum PlayerState {
+  // Scoped, so that QML reaches the values as PlayerStateClass.PlayerState.kLoaded.
+  enum class PlayerState {
     kLoading = 0,
     kLoaded = 1,
     // Over the channel limit of the video wall.
@@ -21,6 +22,12 @@ public:
     kRemoved = 3,
   };
   Q_ENUM(PlayerState)
+
+  // C++ names the states through the holder.
+  static constexpr PlayerState kLoading = PlayerState::kLoading;
+  static constexpr PlayerState kLoaded = PlayerState::kLoaded;
+  static constexpr PlayerState kLimit = PlayerState::kLimit;
+  static constexpr PlayerState kRemoved = PlayerState::kRemoved;
 };
 
 }  // namespace desktop::videowall

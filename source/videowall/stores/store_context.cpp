@@ -13,7 +13,7 @@ namespace desktop::videowall {
 namespace {
 
 bool isTwelveHourClock(UserSettingsService::MeasurementSystem system) {
-  return system == UserSettingsService::kImperial;
+  return system == UserSettingsService::Imperial;
 }
 
 }  // namespace

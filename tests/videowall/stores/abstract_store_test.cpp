@@ -23,7 +23,7 @@ struct FormatRow {
 };
 
 void PrintTo(const FormatRow& row, std::ostream* out) {
-  *out << row.locale << (row.system == UserSettingsService::kImperial ? " imperial" : " metric");
+  *out << row.locale << (row.system == UserSettingsService::Imperial ? " imperial" : " metric");
 }
 
 class FormatDateTimeTest : public ::testing::TestWithParam<FormatRow> {};
@@ -42,18 +42,18 @@ TEST_P(FormatDateTimeTest, FollowsTheLocalesOrderAndTheClock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, FormatDateTimeTest,
-    ::testing::Values(FormatRow{"en_US", UserSettingsService::kImperial, "March 5, 02:07:09 PM"},
-                      FormatRow{"en_US", UserSettingsService::kMetric, "March 5, 14:07:09"},
-                      FormatRow{"en_GB", UserSettingsService::kMetric, "5 March, 14:07:09"},
-                      FormatRow{"en_GB", UserSettingsService::kImperial, "5 March, 02:07:09 PM"},
-                      FormatRow{"de_DE", UserSettingsService::kMetric, "5 März, 14:07:09"},
-                      FormatRow{"ja_JP", UserSettingsService::kMetric, "3月 5, 14:07:09"},
-                      FormatRow{"ja_JP", UserSettingsService::kImperial, "3月 5, 02:07:09 午後"}));
+    ::testing::Values(FormatRow{"en_US", UserSettingsService::Imperial, "March 5, 02:07:09 PM"},
+                      FormatRow{"en_US", UserSettingsService::Metric, "March 5, 14:07:09"},
+                      FormatRow{"en_GB", UserSettingsService::Metric, "5 March, 14:07:09"},
+                      FormatRow{"en_GB", UserSettingsService::Imperial, "5 March, 02:07:09 PM"},
+                      FormatRow{"de_DE", UserSettingsService::Metric, "5 März, 14:07:09"},
+                      FormatRow{"ja_JP", UserSettingsService::Metric, "3月 5, 14:07:09"},
+                      FormatRow{"ja_JP", UserSettingsService::Imperial, "3月 5, 02:07:09 午後"}));
 
 TEST(FormatDateTimeOfStoreTest, KeepsTheDateTimesOwnTimeSpecification) {
   FakeUserSettingsService settings(nullptr);
   settings.setLocale(QStringLiteral("en_GB"));
-  settings.setMeasurementSystem(UserSettingsService::kMetric);
+  settings.setMeasurementSystem(UserSettingsService::Metric);
   RootStore store(std::make_shared<StoreContext>(&settings, Application::kVideoWallApp));
 
   const QDateTime morning(QDate(2024, 12, 31), QTime(23, 30, 0), QTimeZone::fromSecondsAheadOfUtc(5 * 3600));
@@ -63,13 +63,13 @@ TEST(FormatDateTimeOfStoreTest, KeepsTheDateTimesOwnTimeSpecification) {
 TEST(FormatDateTimeOfStoreTest, BindingFollowsTheSettings) {
   FakeUserSettingsService settings(nullptr);
   settings.setLocale(QStringLiteral("en_GB"));
-  settings.setMeasurementSystem(UserSettingsService::kMetric);
+  settings.setMeasurementSystem(UserSettingsService::Metric);
   RootStore store(std::make_shared<StoreContext>(&settings, Application::kVideoWallApp));
   const QDateTime evening(QDate(2024, 3, 5), QTime(21, 0, 0), QTimeZone::UTC);
 
   QProperty<QString> shown([&] { return store.formatDateTime(evening); });
   EXPECT_EQ(shown.value(), "5 March, 21:00:00");
-  settings.setMeasurementSystem(UserSettingsService::kImperial);
+  settings.setMeasurementSystem(UserSettingsService::Imperial);
   EXPECT_EQ(shown.value(), "5 March, 09:00:00 PM");
   settings.setLocale(QStringLiteral("en_US"));
   EXPECT_EQ(shown.value(), "March 5, 09:00:00 PM");

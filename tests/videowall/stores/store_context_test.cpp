@@ -216,7 +216,7 @@ TEST(StoreContextTest, NewStoreGetsTheQmlContextOfItsParent) {
 TEST(StoreContextTest, FollowsTheUserSettingsAndNotifiesOnlyOnChange) {
   FakeUserSettingsService settings(nullptr);
   settings.setLocale(QStringLiteral("de_DE"));
-  settings.setMeasurementSystem(UserSettingsService::kMetric);
+  settings.setMeasurementSystem(UserSettingsService::Metric);
   StoreContext context(&settings, Application::kKordelApp);
   EXPECT_EQ(context.locale(), QLocale(QLocale::German, QLocale::Germany));
   EXPECT_FALSE(context.amPm());
@@ -230,7 +230,7 @@ TEST(StoreContextTest, FollowsTheUserSettingsAndNotifiesOnlyOnChange) {
   EXPECT_EQ(observed.value(), "de_DE 24h");
   const int initial = evaluations;
 
-  settings.setMeasurementSystem(UserSettingsService::kImperial);
+  settings.setMeasurementSystem(UserSettingsService::Imperial);
   EXPECT_EQ(observed.value(), "de_DE 12h");
   settings.setLocale(QStringLiteral("fr_FR"));
   EXPECT_EQ(observed.value(), "fr_FR 12h");
@@ -249,7 +249,7 @@ TEST(StoreContextTest, ContextBuiltBeforeTheSettingsArriveStartsImperialWithTheE
   EXPECT_TRUE(context.amPm());
   EXPECT_EQ(context.locale(), QLocale(QString()));
 
-  settings.setMeasurementSystem(UserSettingsService::kMetric);
+  settings.setMeasurementSystem(UserSettingsService::Metric);
   settings.setLocale(QStringLiteral("en_GB"));
   EXPECT_FALSE(context.amPm());
   EXPECT_EQ(context.locale().name(), "en_GB");

@@ -24,8 +24,8 @@ boost::asio::awaitable<void> UserSettingsServiceProxy::onRequest(VideowallReques
     const auto& settings = request.user_settings_service_command().set_user_settings();
     m_service->setMeasurementSystem(settings.measurement_system() ==
                                             UserSettingsServiceCommand::SetUserSettings::METRIC
-                                        ? UserSettingsService::kMetric
-                                        : UserSettingsService::kImperial);
+                                        ? UserSettingsService::Metric
+                                        : UserSettingsService::Imperial);
     m_service->setLocale(QString::fromStdString(settings.locale()));
     co_await stream->write(emptyAnswer());
   }

@@ -42,12 +42,14 @@ public:
   using UserSettingsService::UserSettingsService;
   QString locale() const override { return m_locale; }
   MeasurementSystem measurementSystem() const override { return m_system; }
+  bool isGlobalSoundEnabled() const override { return false; }
+  void toggleGlobalSound() override {}
   void setMeasurementSystem(MeasurementSystem system) override;
   void setLocale(const QString& locale) override;
 
 private:
   QString m_locale;
-  MeasurementSystem m_system = kImperial;
+  MeasurementSystem m_system = Imperial;
 };
 
 class RecordingDoorbellCallService : public DoorbellCallService {

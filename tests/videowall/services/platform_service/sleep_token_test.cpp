@@ -51,8 +51,12 @@ protected:
   }
   static void TearDownTestSuite() { bus.reset(); }
 
-  void SetUp() override { ASSERT_FALSE(bus->address().isEmpty()) << "no private session bus"; }
-  void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver")); }
+  void SetUp() override {
+    ASSERT_FALSE(bus->address().isEmpty()) << "no private session bus";
+    saver.inhibitions.clear();
+    saver.releases.clear();
+  }
+  void TearDown() override { stopScreenSaver(); }
 
   // The screen saver appears on the bus.
   void startScreenSaver() {
@@ -60,6 +64,15 @@ protected:
     ASSERT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver,
                                           QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+  }
+
+  static void stopScreenSaver() { QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver")); }
+
+  // One screen saver for the whole run, never destroyed: QtDBus's own thread still reads the
+  // object while it drops a closed connection, after the test has let go of it.
+  static FakeScreenSaver& sharedScreenSaver() {
+    static auto* const saver = new FakeScreenSaver;
+    return *saver;
   }
 
   template <typename Predicate>
@@ -72,7 +85,7 @@ protected:
   char name[16] = "mosaiq";
   char* argv[2] = {name, nullptr};
   QCoreApplication application{argc, argv};
-  FakeScreenSaver saver;
+  FakeScreenSaver& saver = sharedScreenSaver();
 };
 
 TEST_F(SleepTokenTest, HoldersShareOneInhibitionThatTheLastOneReleases) {
@@ -145,7 +158,7 @@ TEST_F(SleepTokenTest, FailedReleaseIsLogged) {
   startScreenSaver();
   std::shared_ptr<SleepToken> token = SleepToken::create();
   ASSERT_TRUE(waitFor([&] { return saver.active() == 1; }));
-  QDBusConnection::disconnectFromBus(QStringLiteral("screen-saver"));
+  stopScreenSaver();
 
   QtMessageCapture messages;
   token.reset();

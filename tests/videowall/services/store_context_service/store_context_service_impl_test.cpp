@@ -45,7 +45,7 @@ TEST(StoreContextServiceImplTest, HandsOutOneGlobalContextThatFollowsTheUserSett
   EXPECT_EQ(context->locale().name(), "en_US");
   EXPECT_TRUE(context->amPm());
 
-  program.settings->setMeasurementSystem(UserSettingsService::kMetric);
+  program.settings->setMeasurementSystem(UserSettingsService::Metric);
   program.settings->setLocale(QStringLiteral("de_DE"));
   EXPECT_FALSE(context->amPm());
   EXPECT_EQ(context->locale().name(), "de_DE");

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/player_state_class.h"
+#include "videowall/stores/report_type.h"
+#include "videowall/stores/window_content_store.h"
+
+#include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+// The store framework's QML types, registered in this module. The store library is built before the
+// module's directory is known to it, so its types are named here rather than extracted from it.
+namespace desktop::videowall::qml_types {
+
+class AbstractStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::AbstractStore)
+  QML_NAMED_ELEMENT(AbstractStore)
+  QML_UNCREATABLE("AbstractStore is not creatable")
+};
+
+class WindowContentStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::WindowContentStore)
+  QML_NAMED_ELEMENT(WindowContentStore)
+  QML_UNCREATABLE("WindowContentStore is not creatable")
+};
+
+// The enumeration holders are seen as namespaces of enumerations: QML would take a gadget for a value
+// type, whose names must begin with a lower-case letter. Like every namespace they cannot be created.
+namespace PlayerStateClassForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
+QML_NAMED_ELEMENT(PlayerStateClass)
+}  // namespace PlayerStateClassForeign
+
+// The same holder under its second element name.
+namespace PlayerStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
+QML_NAMED_ELEMENT(PlayerState)
+}  // namespace PlayerStateForeign
+
+namespace ReportTypeForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(ReportType)
+QML_NAMED_ELEMENT(ReportType)
+}  // namespace ReportTypeForeign
+
+}  // namespace desktop::videowall::qml_types

@@ -1,0 +1,114 @@
+#include "videowall/utils/audio/cubeb_audio_output.h"
+
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+namespace orvo::desktop::utils::audio {
+
+namespace {
+
+constexpr std::uint32_t kFallbackRate = 48000;
+
+const char* stateName(cubeb_state state) {
+  switch (state) {
+    case CUBEB_STATE_STARTED:
+      return "CUBEB_STATE_STARTED";
+    case CUBEB_STATE_STOPPED:
+      return "CUBEB_STATE_STOPPED";
+    case CUBEB_STATE_DRAINED:
+      return "CUBEB_STATE_DRAINED";
+    case CUBEB_STATE_ERROR:
+      return "CUBEB_STATE_ERROR";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+CubebAudioOutput::CubebAudioOutput(std::shared_ptr<spdlog::logger> logger) : logger(std::move(logger)) {}
+
+CubebAudioOutput::~CubebAudioOutput() {
+  close();
+}
+
+bool CubebAudioOutput::open(DataCallback data, FailureCallback failed) {
+  std::lock_guard lock(mutex);
+  onData = std::move(data);
+  onFailure = std::move(failed);
+  if (cubeb_init(&context, "Stream Audio Player", nullptr) != CUBEB_OK) {
+    context = nullptr;
+    logger->error("{}, cubeb_init failed", "init");
+    return false;
+  }
+  cubeb_stream_params parameters{};
+  parameters.format = CUBEB_SAMPLE_S16LE;
+  std::uint32_t preferredRate = 0;
+  parameters.rate = cubeb_get_preferred_sample_rate(context, &preferredRate) == CUBEB_OK ? preferredRate
+                                                                                         : kFallbackRate;
+  parameters.channels = 1;
+  parameters.layout = CUBEB_LAYOUT_MONO;
+  parameters.prefs = CUBEB_STREAM_PREF_NONE;
+
+  std::uint32_t minLatency = 0;
+  if (cubeb_get_min_latency(context, &parameters, &minLatency) != CUBEB_OK) {
+    minLatency = 0;
+  }
+  const std::uint32_t latency = std::max(minLatency, parameters.rate * 10 / 1000);
+
+  if (cubeb_stream_init(context, &stream, "Audio Stream", nullptr, nullptr, nullptr, &parameters, latency,
+                        &CubebAudioOutput::dataCallback, &CubebAudioOutput::stateCallback, this) != CUBEB_OK) {
+    stream = nullptr;
+    logger->error("{}, cubeb_stream_init failed", "init");
+    cubeb_destroy(context);
+    context = nullptr;
+    return false;
+  }
+  rate = static_cast<int>(parameters.rate);
+  return true;
+}
+
+bool CubebAudioOutput::start() {
+  std::lock_guard lock(mutex);
+  if (stream == nullptr || cubeb_stream_start(stream) != CUBEB_OK) {
+    logger->error("{}, cubeb_stream_start failed", "init");
+    return false;
+  }
+  return true;
+}
+
+void CubebAudioOutput::setVolume(float volume) {
+  std::lock_guard lock(mutex);
+  if (stream != nullptr) {
+    cubeb_stream_set_volume(stream, volume);
+  }
+}
+
+void CubebAudioOutput::close() {
+  std::lock_guard lock(mutex);
+  if (stream != nullptr) {
+    cubeb_stream_stop(stream);
+    cubeb_stream_destroy(stream);
+    stream = nullptr;
+  }
+  if (context != nullptr) {
+    cubeb_destroy(context);
+    context = nullptr;
+  }
+}
+
+long CubebAudioOutput::dataCallback(cubeb_stream*, void* user, const void*, void* output, long frames) {
+  auto* self = static_cast<CubebAudioOutput*>(user);
+  self->onData(static_cast<std::uint8_t*>(output), frames);
+  return frames;
+}
+
+void CubebAudioOutput::stateCallback(cubeb_stream*, void* user, cubeb_state state) {
+  auto* self = static_cast<CubebAudioOutput*>(user);
+  self->logger->debug("cubeb state = {}", stateName(state));
+  if (state == CUBEB_STATE_ERROR && self->onFailure) {
+    self->onFailure();
+  }
+}
+
+}  // namespace orvo::desktop::utils::audio

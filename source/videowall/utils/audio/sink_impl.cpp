@@ -1,0 +1,141 @@
+#include "videowall/utils/audio/sink_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <spdlog/spdlog.h>
+
+#include "init_logger.h"
+#include "videowall/utils/audio/audio_calibration.h"
+#include "videowall/utils/audio/cubeb_audio_output.h"
+#include "videowall/utils/audio/resampler_impl.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace orvo::desktop::utils::audio {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> sinkLogger() {
+  return ::desktop::videowall::namedLogger("audio_sink");
+}
+
+}  // namespace
+
+SinkImpl::SinkImpl() : SinkImpl(std::make_unique<CubebAudioOutput>(sinkLogger())) {}
+
+SinkImpl::SinkImpl(std::unique_ptr<AudioOutput> output, std::function<double()> now)
+    : logger(sinkLogger()), output(std::move(output)), now(std::move(now)) {}
+
+SinkImpl::~SinkImpl() {
+  output->close();
+  queue.close();
+  queue.clear();
+}
+
+bool SinkImpl::init(std::shared_ptr<MasterClock> masterClock) {
+  if (inited) {
+    logger->info("{}: Sink is already inited", "init");
+    return true;
+  }
+  if (!masterClock) {
+    logger->info("{}: Master clock is not set", "init");
+    return false;
+  }
+  // A device that fails for good consumes nothing more: refuse frames instead of holding the decoder.
+  if (!output->open([this](std::uint8_t* data, long frames) { processAudioCallback(data, frames); },
+                    [this] { queue.close(); })) {
+    return false;
+  }
+  // Everything the data callback reads is in place before the device starts pulling.
+  resampler = std::make_shared<ResamplerImpl>(1, output->sampleRate(), AV_SAMPLE_FMT_S16);
+  bytesPerFrame = 1 * av_get_bytes_per_sample(AV_SAMPLE_FMT_S16);
+  clock = std::move(masterClock);
+  if (!output->start()) {
+    output->close();
+    clock.reset();
+    resampler.reset();
+    return false;
+  }
+  inited = true;
+  return true;
+}
+
+void SinkImpl::push(FrameStamped frame) {
+  queue.push(std::move(frame));
+}
+
+void SinkImpl::muteAudio(bool muted) {
+  logger->debug("mute audio = {}", muted);
+  output->setVolume(muted ? 0.0f : 1.0f);
+}
+
+void SinkImpl::processAudioCallback(std::uint8_t* data, long frames) {
+  std::size_t remaining = static_cast<std::size_t>(frames) * static_cast<std::size_t>(bytesPerFrame);
+  while (remaining > 0) {
+    if (setAudioBuffer()) {
+      buffer.clear();
+      offset = 0;
+      std::memset(data, 0, remaining);
+      return;
+    }
+    const std::size_t length = std::min(remaining, buffer.size() - offset);
+    std::memcpy(data, buffer.data() + offset, length);
+    data += length;
+    remaining -= length;
+    offset += static_cast<std::uint32_t>(length);
+  }
+}
+
+bool SinkImpl::setAudioBuffer() {
+  if (offset < buffer.size()) {
+    return false;
+  }
+  FrameStamped* front = queue.front();
+  if (front == nullptr) {
+    return true;
+  }
+  if (!front->frame) {
+    queue.pop();
+    return true;
+  }
+  if (audioCalibration(*front)) {
+    return true;
+  }
+  buffer = resampler->resample(front->frame.get());
+  offset = 0;
+  const int rate = resampler->outputSampleRate();
+  if (clock->running && rate > 0) {
+    const double endTime =
+        front->pts + static_cast<double>(buffer.size() / static_cast<std::size_t>(bytesPerFrame)) / rate;
+    setAudioTime(*clock, endTime, now());
+  }
+  queue.pop();
+  return false;
+}
+
+bool SinkImpl::audioCalibration(const FrameStamped& front) {
+  if (!clock->running) {
+    return false;
+  }
+  const double master = masterTime(*clock, now());
+  const double audio = clock->audioTimeValid ? clock->audioTime.load() : 0.0;
+  const auto samples = static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
+  const AudioCalibration calibration =
+      calibrateAudio(front.pts, queue.lastTime(), master, audio, resampler->outputSampleRate(), samples);
+  switch (calibration.action) {
+    case AudioCalibration::Action::kNone:
+      return false;
+    case AudioCalibration::Action::kCompensate:
+      resampler->compensate(calibration.sampleDelta, calibration.distance);
+      return false;
+    case AudioCalibration::Action::kWait:
+      return true;
+  }
+  return false;
+}
+
+}  // namespace orvo::desktop::utils::audio

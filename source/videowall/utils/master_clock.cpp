@@ -1,0 +1,72 @@
+#include "videowall/utils/master_clock.h"
+
+#include <cmath>
+#include <limits>
+
+extern "C" {
+#include <libavutil/time.h>
+}
+
+namespace orvo::desktop::utils {
+
+namespace {
+
+bool placeable(const MasterClock& clock, double time, double now) {
+  const double master = masterTime(clock, now);
+  return !std::isnan(master) && std::abs(master - time) <= kMaxClockDistanceSeconds;
+}
+
+}  // namespace
+
+double monotonicSeconds() {
+  return static_cast<double>(av_gettime_relative()) / 1'000'000.0;
+}
+
+double masterTime(const MasterClock& clock, double now) {
+  if (!clock.running.load()) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  return now - clock.startWallTime.load() + clock.startTime.load();
+}
+
+double masterTime(const MasterClock& clock) {
+  return masterTime(clock, monotonicSeconds());
+}
+
+void startClock(MasterClock& clock, double streamTime, double now) {
+  clock.startWallTime.store(now);
+  clock.startTime.store(streamTime);
+  clock.running.store(true);
+}
+
+void startClock(MasterClock& clock, double streamTime) {
+  startClock(clock, streamTime, monotonicSeconds());
+}
+
+bool setAudioTime(MasterClock& clock, double time, double now) {
+  if (!placeable(clock, time, now)) {
+    return false;
+  }
+  clock.audioTime.store(time);
+  clock.audioTimeValid.store(true);
+  return true;
+}
+
+bool setAudioTime(MasterClock& clock, double time) {
+  return setAudioTime(clock, time, monotonicSeconds());
+}
+
+bool setVideoTime(MasterClock& clock, double time, double now) {
+  if (!placeable(clock, time, now)) {
+    return false;
+  }
+  clock.videoTime.store(time);
+  clock.videoTimeValid.store(true);
+  return true;
+}
+
+bool setVideoTime(MasterClock& clock, double time) {
+  return setVideoTime(clock, time, monotonicSeconds());
+}
+
+}  // namespace orvo::desktop::utils

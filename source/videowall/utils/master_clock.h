@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+
+namespace orvo::desktop::utils {
+
+// The clock that paces one stream's video and audio sinks. Shared by the stream's reader, which starts it
+// and sets the first times, and its sinks, which follow and advance it. The fields are atomic because those
+// threads read and write them without a lock; `running` is set last, so whoever sees it sees the start times.
+struct MasterClock {
+  std::atomic<double> audioTime{0.0};
+  std::atomic<bool> audioTimeValid{false};
+  std::atomic<double> videoTime{0.0};
+  std::atomic<bool> videoTimeValid{false};
+  std::atomic<double> startWallTime{0.0};
+  std::atomic<double> startTime{0.0};
+  std::atomic<bool> running{false};
+};
+
+// A time further than this from the master time is not taken as the audio or video time.
+inline constexpr double kMaxClockDistanceSeconds = 1800.0;
+
+// Seconds of FFmpeg's monotonic clock.
+double monotonicSeconds();
+
+// now - start wall time + start time; NaN while the clock is not running.
+double masterTime(const MasterClock& clock, double now);
+double masterTime(const MasterClock& clock);
+
+// Starts the clock at stream time `streamTime`.
+void startClock(MasterClock& clock, double streamTime, double now);
+void startClock(MasterClock& clock, double streamTime);
+
+// Take `time` as the audio (video) time when the clock runs and `time` lies within kMaxClockDistanceSeconds of
+// the master time; false (and nothing changed) otherwise.
+bool setAudioTime(MasterClock& clock, double time, double now);
+bool setAudioTime(MasterClock& clock, double time);
+bool setVideoTime(MasterClock& clock, double time, double now);
+bool setVideoTime(MasterClock& clock, double time);
+
+}  // namespace orvo::desktop::utils

@@ -1,0 +1,84 @@
+#include "videowall/utils/video/sink_impl.h"
+
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "init_logger.h"
+#include "videowall/utils/video/video_pacing.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace orvo::desktop::utils::video {
+
+SinkImpl::SinkImpl(std::function<double()> now)
+    : logger(::desktop::videowall::namedLogger("video_sink")), now(std::move(now)) {}
+
+SinkImpl::~SinkImpl() {
+  queue.close();
+  if (worker.joinable()) {
+    worker.join();
+  }
+  queue.clear();
+}
+
+bool SinkImpl::init(std::shared_ptr<MasterClock> masterClock,
+                    std::function<void(std::unique_ptr<AVFrame, AVFrameDeleter>)> callback,
+                    std::chrono::milliseconds period) {
+  if (inited) {
+    logger->info("{}: Sink is already inited", "init");
+    return true;
+  }
+  if (!masterClock) {
+    logger->info("{}: Master clock is not set", "init");
+    return false;
+  }
+  if (!callback) {
+    logger->info("{}: Frame callback isn't valid", "init");
+    return false;
+  }
+  clock = std::move(masterClock);
+  frameCallback = std::move(callback);
+  refreshPeriod = period;
+  worker = std::thread([this] { run(); });
+  inited = true;
+  return true;
+}
+
+void SinkImpl::push(FrameStamped frame) {
+  queue.push(std::move(frame));
+}
+
+void SinkImpl::run() {
+  while (!queue.isClosed()) {
+    const std::chrono::milliseconds wait = refreshVideo();
+    if (wait.count() > 0 && queue.waitClosed(wait)) {
+      break;
+    }
+  }
+}
+
+std::chrono::milliseconds SinkImpl::refreshVideo() {
+  FrameStamped* front = queue.front();
+  if (front == nullptr) {
+    return refreshPeriod;
+  }
+  const double frameTime = front->pts;
+  const double current = now();
+  const double master = masterTime(*clock, current);
+  const double video = clock->videoTimeValid.load() ? clock->videoTime.load() : 0.0;
+  const VideoPacing pacing = paceVideo(frameTime, queue.lastTime(), master, video, refreshPeriod);
+  if (!pacing.show) {
+    return pacing.wait;
+  }
+  if (front->frame) {
+    frameCallback(std::move(front->frame));
+  }
+  setVideoTime(*clock, frameTime, current);
+  queue.pop();
+  return pacing.wait;
+}
+
+}  // namespace orvo::desktop::utils::video

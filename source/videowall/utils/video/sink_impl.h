@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "videowall/utils/bounded_frame_queue.h"
+#include "videowall/utils/video/sink.h"
+
+namespace spdlog {
+class logger;
+}
+
+namespace orvo::desktop::utils::video {
+
+class SinkImpl : public Sink {
+ public:
+  static constexpr std::size_t kQueueCapacity = 4;
+
+  // `now` gives the monotonic time in seconds that the clock is read with.
+  explicit SinkImpl(std::function<double()> now = monotonicSeconds);
+  ~SinkImpl() override;
+
+  SinkImpl(const SinkImpl&) = delete;
+  SinkImpl& operator=(const SinkImpl&) = delete;
+
+  bool init(std::shared_ptr<MasterClock> clock,
+            std::function<void(std::unique_ptr<AVFrame, AVFrameDeleter>)> callback,
+            std::chrono::milliseconds period) override;
+  void push(FrameStamped frame) override;
+
+ private:
+  void run();
+  // Shows the front frame if it is due; the time to sleep before the next look.
+  std::chrono::milliseconds refreshVideo();
+
+  BoundedFrameQueue queue{kQueueCapacity};
+  std::shared_ptr<MasterClock> clock;
+  std::thread worker;
+  std::function<void(std::unique_ptr<AVFrame, AVFrameDeleter>)> frameCallback;
+  std::shared_ptr<spdlog::logger> logger;
+  std::chrono::milliseconds refreshPeriod{0};
+  bool inited = false;
+  std::function<double()> now;
+};
+
+}  // namespace orvo::desktop::utils::video

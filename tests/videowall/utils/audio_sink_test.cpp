@@ -1,0 +1,199 @@
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include "videowall/support/spdlog_capture.h"
+#include "videowall/utils/audio/sink_impl.h"
+#include "videowall/utils/audio_frames.h"
+#include "videowall/utils/fake_audio_output.h"
+
+namespace orvo::desktop::utils::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using ::desktop::videowall::test::SpdlogCapture;
+using test::audioFrame;
+using test::FakeAudioOutput;
+using testing::Contains;
+using testing::Each;
+
+constexpr int kRate = 8000;
+
+// A sink on a fake 8 kHz device with a clock read from `now`. Frames of the same format pass the converter
+// unchanged, so the samples played are the samples pushed.
+class AudioSinkTest : public testing::Test {
+ protected:
+  void SetUp() override { makeSink(); }
+
+  // A new sink, with a new logger taken from the current default logger.
+  void makeSink() {
+    sink.reset();
+    spdlog::drop("audio_sink");
+    deviceState = std::make_shared<FakeAudioOutput::State>();
+    deviceState->rate = kRate;
+    auto output = std::make_unique<FakeAudioOutput>(deviceState);
+    device = output.get();
+    sink = std::make_unique<SinkImpl>(std::move(output), [this] { return now.load(); });
+  }
+
+  FrameStamped frame(double pts, int samples, std::int16_t value) {
+    return FrameStamped{audioFrame(samples, kRate, 1, AV_SAMPLE_FMT_S16, value), pts};
+  }
+
+  static std::vector<std::int16_t> slice(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+    return {samples.begin() + static_cast<std::ptrdiff_t>(from), samples.begin() + static_cast<std::ptrdiff_t>(to)};
+  }
+
+  std::shared_ptr<FakeAudioOutput::State> deviceState = std::make_shared<FakeAudioOutput::State>();
+  FakeAudioOutput* device = nullptr;
+  std::atomic<double> now{100.0};
+  std::shared_ptr<MasterClock> clock = std::make_shared<MasterClock>();
+  std::unique_ptr<SinkImpl> sink;
+};
+
+TEST_F(AudioSinkTest, PlaysQueuedSamplesInOrderThenSilence) {
+  ASSERT_TRUE(sink->init(clock));
+  EXPECT_TRUE(deviceState->started);
+  sink->push(frame(0.0, 80, 1000));
+  sink->push(frame(0.01, 80, 2000));
+
+  const std::vector<std::int16_t> first = device->pull(100);
+  EXPECT_THAT(slice(first, 0, 80), Each(1000));
+  EXPECT_THAT(slice(first, 80, 100), Each(2000));
+  const std::vector<std::int16_t> second = device->pull(100);
+  EXPECT_THAT(slice(second, 0, 60), Each(2000));
+  EXPECT_THAT(slice(second, 60, 100), Each(0));
+  EXPECT_THAT(device->pull(100), Each(0));
+  EXPECT_FALSE(clock->audioTimeValid) << "a clock that does not run takes no audio time";
+}
+
+TEST_F(AudioSinkTest, AnEntryWithoutAFrameIsSkipped) {
+  ASSERT_TRUE(sink->init(clock));
+  sink->push(FrameStamped{nullptr, 0.0});
+  sink->push(frame(0.0, 80, 1000));
+  EXPECT_THAT(device->pull(80), Each(0));
+  EXPECT_THAT(device->pull(80), Each(1000));
+}
+
+TEST_F(AudioSinkTest, ARunningClockTakesTheEndOfEachChunk) {
+  startClock(*clock, 0.0, now);
+  ASSERT_TRUE(sink->init(clock));
+  sink->push(frame(0.0, 80, 1000));
+  device->pull(40);
+  EXPECT_TRUE(clock->audioTimeValid);
+  EXPECT_DOUBLE_EQ(clock->audioTime, 0.01);
+}
+
+// Audio more than a second ahead of the clock waits, with silence, until the clock comes near.
+TEST_F(AudioSinkTest, WaitsWithSilenceWhileFarAhead) {
+  startClock(*clock, 0.0, now);
+  ASSERT_TRUE(sink->init(clock));
+  ASSERT_TRUE(setAudioTime(*clock, 1.5, now));
+  sink->push(frame(1.5, 80, 1000));
+  EXPECT_THAT(device->pull(80), Each(0));
+  EXPECT_THAT(device->pull(80), Each(0));
+  EXPECT_DOUBLE_EQ(clock->audioTime, 1.5);
+
+  now = 101.0;  // master time 1.0: half a second behind the audio
+  const std::vector<std::int16_t> played = device->pull(80);
+  EXPECT_THAT(played, Contains(testing::Ne(0)));
+  EXPECT_GT(clock->audioTime, 1.5);
+}
+
+TEST_F(AudioSinkTest, MutingSilencesTheDeviceButPlaybackGoesOn) {
+  SpdlogCapture capture;
+  makeSink();
+  startClock(*clock, 0.0, now);
+  ASSERT_TRUE(sink->init(clock));
+  sink->muteAudio(true);
+  EXPECT_FLOAT_EQ(deviceState->volume, 0.0f);
+  sink->push(frame(0.0, 80, 1000));
+  EXPECT_THAT(device->pull(80), Each(1000));
+  EXPECT_DOUBLE_EQ(clock->audioTime, 0.01);
+  sink->muteAudio(false);
+  EXPECT_FLOAT_EQ(deviceState->volume, 1.0f);
+  spdlog::drop("audio_sink");
+  EXPECT_THAT(capture.lines(), Contains("debug: mute audio = true"));
+  EXPECT_THAT(capture.lines(), Contains("debug: mute audio = false"));
+}
+
+TEST_F(AudioSinkTest, PushBlocksWhileNineFramesWait) {
+  ASSERT_TRUE(sink->init(clock));
+  for (std::size_t i = 0; i < SinkImpl::kQueueCapacity; ++i) {
+    sink->push(frame(0.01 * static_cast<double>(i), 80, 1000));
+  }
+  auto tenth = std::async(std::launch::async, [&] { sink->push(frame(0.09, 80, 1000)); });
+  EXPECT_EQ(tenth.wait_for(50ms), std::future_status::timeout);
+  device->pull(80);
+  tenth.get();
+}
+
+TEST_F(AudioSinkTest, AFailedDeviceNoLongerHoldsTheProducer) {
+  ASSERT_TRUE(sink->init(clock));
+  for (std::size_t i = 0; i < SinkImpl::kQueueCapacity; ++i) {
+    sink->push(frame(0.01 * static_cast<double>(i), 80, 1000));
+  }
+  auto blocked = std::async(std::launch::async, [&] { sink->push(frame(0.09, 80, 1000)); });
+  EXPECT_EQ(blocked.wait_for(50ms), std::future_status::timeout);
+  device->fail();
+  blocked.get();
+  sink->push(frame(0.1, 80, 1000));  // refused at once
+}
+
+TEST_F(AudioSinkTest, InitChecksTheClockAndRunsOnce) {
+  SpdlogCapture capture;
+  makeSink();
+  EXPECT_FALSE(sink->init(nullptr));
+  EXPECT_FALSE(deviceState->opened);
+  EXPECT_TRUE(sink->init(clock));
+  EXPECT_TRUE(sink->init(clock));
+  sink.reset();
+  EXPECT_TRUE(deviceState->closed);
+  spdlog::drop("audio_sink");
+  EXPECT_THAT(capture.lines(), Contains("info: init: Master clock is not set"));
+  EXPECT_THAT(capture.lines(), Contains("info: init: Sink is already inited"));
+}
+
+TEST_F(AudioSinkTest, InitFailsWhenTheDeviceCannotOpen) {
+  deviceState->failOpen = true;
+  EXPECT_FALSE(sink->init(clock));
+  EXPECT_FALSE(deviceState->started);
+}
+
+TEST_F(AudioSinkTest, InitFailsWhenTheDeviceCannotStart) {
+  deviceState->failStart = true;
+  EXPECT_FALSE(sink->init(clock));
+  EXPECT_TRUE(deviceState->closed);
+  EXPECT_TRUE(device->pull(80).empty());
+}
+
+// cubeb on whatever this machine has: a sound server, a null device, or none. Either init succeeds and the
+// sink tears down cleanly, or it fails with cubeb's messages.
+TEST(CubebAudioSinkTest, InitEitherPlaysOrReportsTheDevice) {
+  SpdlogCapture capture;
+  spdlog::drop("audio_sink");
+  {
+    SinkImpl sink;
+    const bool ok = sink.init(std::make_shared<MasterClock>());
+    sink.muteAudio(true);
+    if (!ok) {
+      spdlog::drop("audio_sink");
+      const std::vector<std::string> lines = capture.lines();
+      const bool reported = std::find(lines.begin(), lines.end(), "error: init, cubeb_init failed") != lines.end() ||
+                            std::find(lines.begin(), lines.end(), "error: init, cubeb_stream_init failed") != lines.end() ||
+                            std::find(lines.begin(), lines.end(), "error: init, cubeb_stream_start failed") != lines.end();
+      EXPECT_TRUE(reported);
+    }
+  }
+  spdlog::drop("audio_sink");
+}
+
+}  // namespace
+}  // namespace orvo::desktop::utils::audio

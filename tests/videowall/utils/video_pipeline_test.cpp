@@ -1,0 +1,432 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include "videowall/support/spdlog_capture.h"
+#include "videowall/utils/media_fixture.h"
+#include "videowall/utils/master_clock.h"
+#include "videowall/utils/video/decoder_impl.h"
+#include "videowall/utils/video/get_cpu_frame.h"
+#include "videowall/utils/video/sink_impl.h"
+#include "videowall/utils/video/test_frames.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace orvo::desktop::utils::video {
+namespace {
+
+using namespace std::chrono_literals;
+using ::desktop::videowall::test::SpdlogCapture;
+using test::Demuxer;
+using test::MediaFile;
+using testing::Contains;
+
+// Frames the video sink hands over, with their presentation times in seconds.
+class FrameCollector {
+ public:
+  explicit FrameCollector(AVRational timeBase) : timeBase(timeBase) {}
+
+  std::function<void(std::unique_ptr<AVFrame, AVFrameDeleter>)> callback() {
+    return [this](std::unique_ptr<AVFrame, AVFrameDeleter> frame) {
+      std::lock_guard lock(mutex);
+      times.push_back(static_cast<double>(frame->pts) * av_q2d(timeBase));
+      sizes.emplace_back(frame->width, frame->height);
+      condition.notify_all();
+    };
+  }
+
+  // Waits (generously: only a broken pipeline takes this long) until `count` frames have come.
+  bool waitFor(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return condition.wait_for(lock, 60s, [&] { return times.size() >= count; });
+  }
+
+  std::vector<double> shownTimes() const {
+    std::lock_guard lock(mutex);
+    return times;
+  }
+
+  std::vector<std::pair<int, int>> shownSizes() const {
+    std::lock_guard lock(mutex);
+    return sizes;
+  }
+
+ private:
+  const AVRational timeBase;
+  mutable std::mutex mutex;
+  std::condition_variable condition;
+  std::vector<double> times;
+  std::vector<std::pair<int, int>> sizes;
+};
+
+struct VideoCase {
+  std::string name;
+  std::vector<std::string> encoder;
+};
+
+std::vector<std::string> testPattern(int frames, const std::string& size) {
+  return {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=25", "-frames:v", std::to_string(frames)};
+}
+
+std::vector<std::string> concat(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+const std::vector<VideoCase> kVideoCases = {
+    {"h264", {"-c:v", "libx264", "-bf", "0", "-g", "10", "-pix_fmt", "yuv420p"}},
+    {"hevc", {"-c:v", "libx265", "-x265-params", "bframes=0:keyint=10:log-level=error", "-pix_fmt", "yuv420p"}},
+    {"mjpeg", {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}},
+};
+
+void PrintTo(const VideoCase& videoCase, std::ostream* out) {
+  *out << videoCase.name;
+}
+
+class VideoPipelineTest : public testing::TestWithParam<VideoCase> {};
+
+constexpr int kFrames = 20;
+
+void expectFramesInOrder(const std::vector<double>& times, std::size_t count) {
+  ASSERT_EQ(times.size(), count);
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    EXPECT_NEAR(times[i], static_cast<double>(i) / 25.0, 1e-9) << "frame " << i;
+  }
+}
+
+TEST_P(VideoPipelineTest, WithoutAClockEveryFrameIsShownInOrder) {
+  MediaFile file("video.mkv", concat(testPattern(kFrames, "160x120"), GetParam().encoder));
+  ASSERT_TRUE(file.made());
+  Demuxer demuxer(file.path());
+  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(stream, nullptr);
+
+  FrameCollector collector(stream->time_base);
+  auto clock = std::make_shared<MasterClock>();
+  auto sink = std::make_shared<SinkImpl>();
+  ASSERT_TRUE(sink->init(clock, collector.callback(), 1ms));
+  auto decoder = std::make_shared<DecoderImpl>();
+  ASSERT_TRUE(decoder->init(stream, sink));
+  if (GetParam().name == "mjpeg") {
+    EXPECT_FALSE(decoder->isHardware()) << "only H.264 and H.265 try hardware decoding";
+  }
+  while (auto packet = demuxer.read()) {
+    if (packet->stream_index == stream->index) {
+      ASSERT_TRUE(decoder->push(std::move(packet)));
+    }
+  }
+  ASSERT_TRUE(collector.waitFor(kFrames));
+  decoder.reset();
+  sink.reset();
+
+  expectFramesInOrder(collector.shownTimes(), kFrames);
+  for (const auto& [width, height] : collector.shownSizes()) {
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
+  }
+  EXPECT_FALSE(clock->videoTimeValid) << "a clock that does not run takes no video time";
+}
+
+TEST_P(VideoPipelineTest, ARunningClockPacesTheFramesAndTakesTheirTimes) {
+  MediaFile file("video.mkv", concat(testPattern(kFrames, "160x120"), GetParam().encoder));
+  ASSERT_TRUE(file.made());
+  Demuxer demuxer(file.path());
+  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(stream, nullptr);
+
+  FrameCollector collector(stream->time_base);
+  auto clock = std::make_shared<MasterClock>();
+  auto sink = std::make_shared<SinkImpl>();
+  ASSERT_TRUE(sink->init(clock, collector.callback(), 40ms));
+  auto decoder = std::make_shared<DecoderImpl>();
+  ASSERT_TRUE(decoder->init(stream, sink));
+  startClock(*clock, 0.0);
+  while (auto packet = demuxer.read()) {
+    if (packet->stream_index == stream->index) {
+      ASSERT_TRUE(decoder->push(std::move(packet)));
+    }
+  }
+  ASSERT_TRUE(collector.waitFor(kFrames));
+  decoder.reset();
+  sink.reset();
+
+  expectFramesInOrder(collector.shownTimes(), kFrames);
+  EXPECT_TRUE(clock->videoTimeValid);
+  EXPECT_NEAR(clock->videoTime, (kFrames - 1) / 25.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, VideoPipelineTest, testing::ValuesIn(kVideoCases),
+                         [](const testing::TestParamInfo<VideoCase>& info) { return info.param.name; });
+
+// A packet the decoder cannot decode is logged and skipped; the frames after it still come.
+TEST(VideoPipelineErrorTest, ABrokenPacketIsSkipped) {
+  SpdlogCapture capture;
+  spdlog::drop("video_decoder");
+  MediaFile file("video.mkv", concat(testPattern(kFrames, "160x120"), kVideoCases[2].encoder));
+  ASSERT_TRUE(file.made());
+  Demuxer demuxer(file.path());
+  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(stream, nullptr);
+
+  FrameCollector collector(stream->time_base);
+  auto sink = std::make_shared<SinkImpl>();
+  ASSERT_TRUE(sink->init(std::make_shared<MasterClock>(), collector.callback(), 1ms));
+  auto decoder = std::make_shared<DecoderImpl>();
+  ASSERT_TRUE(decoder->init(stream, sink));
+  int index = 0;
+  while (auto packet = demuxer.read()) {
+    if (index++ == kFrames / 2) {
+      std::unique_ptr<AVPacket, AVPacketDeleter> broken(av_packet_alloc());
+      ASSERT_EQ(av_new_packet(broken.get(), 64), 0);
+      std::fill(broken->data, broken->data + 64, std::uint8_t{0x42});
+      broken->pts = packet->pts;
+      broken->flags = AV_PKT_FLAG_KEY;
+      ASSERT_TRUE(decoder->push(std::move(broken)));
+    }
+    ASSERT_TRUE(decoder->push(std::move(packet)));
+  }
+  ASSERT_TRUE(collector.waitFor(kFrames));
+  decoder.reset();
+  sink.reset();
+  spdlog::drop("video_decoder");
+
+  expectFramesInOrder(collector.shownTimes(), kFrames);
+  const std::vector<std::string> lines = capture.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("warning: decode: avcodec_send_packet failed: ") ||
+           line.starts_with("warning: drainFrames: avcodec_receive_frame failed: ");
+  }));
+}
+
+// The reader stops while every queue is full and the decoder and sink threads are busy; dropping the decoder
+// (which owns the sink) ends all threads.
+TEST(VideoPipelineTeardownTest, StopsWhileQueuesAreFull) {
+  constexpr int kLongStream = 750;  // more packets than the decoder's queue holds
+  MediaFile file("long.mkv", concat(testPattern(kLongStream, "64x48"), kVideoCases[0].encoder));
+  ASSERT_TRUE(file.made());
+  Demuxer demuxer(file.path());
+  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(stream, nullptr);
+
+  FrameCollector collector(stream->time_base);
+  auto clock = std::make_shared<MasterClock>();
+  auto sink = std::make_shared<SinkImpl>();
+  ASSERT_TRUE(sink->init(clock, collector.callback(), 40ms));
+  auto decoder = std::make_shared<DecoderImpl>();
+  ASSERT_TRUE(decoder->init(stream, sink));
+  sink.reset();  // the decoder owns its sink from now on
+  startClock(*clock, 0.0);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> pushed{0};
+  std::thread reader([&, decoder = std::move(decoder)]() mutable {
+    while (!stop) {
+      auto packet = demuxer.read();
+      if (!packet) {
+        break;
+      }
+      if (packet->stream_index == stream->index && decoder->push(std::move(packet))) {
+        ++pushed;
+      }
+    }
+    decoder.reset();  // closes the packet queue, joins the decoder, then the sink
+  });
+  ASSERT_TRUE(collector.waitFor(3));
+  stop = true;
+  reader.join();
+
+  const std::vector<double> times = collector.shownTimes();
+  EXPECT_LT(times.size(), static_cast<std::size_t>(kLongStream));
+  EXPECT_LT(pushed.load(), kLongStream);
+  expectFramesInOrder(times, times.size());
+}
+
+TEST(VideoDecoderTest, InitChecksItsArgumentsAndRunsOnce) {
+  SpdlogCapture capture;
+  spdlog::drop("video_decoder");
+  MediaFile file("video.mkv", concat(testPattern(2, "64x48"), kVideoCases[2].encoder));
+  ASSERT_TRUE(file.made());
+  Demuxer demuxer(file.path());
+  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(stream, nullptr);
+  auto sink = std::make_shared<SinkImpl>();
+
+  DecoderImpl decoder;
+  EXPECT_FALSE(decoder.init(nullptr, sink));
+  EXPECT_FALSE(decoder.init(stream, nullptr));
+  EXPECT_TRUE(decoder.init(stream, sink));
+  EXPECT_TRUE(decoder.init(stream, sink));
+  spdlog::drop("video_decoder");
+
+  EXPECT_THAT(capture.lines(), Contains("error: init: Stream is not set"));
+  EXPECT_THAT(capture.lines(), Contains("error: init: Sink is not set"));
+  EXPECT_THAT(capture.lines(), Contains("error: initDecoder: Unsupported video codec: mjpeg"));
+  EXPECT_THAT(capture.lines(), Contains("debug: initDecoder: Initialized SW decoder"));
+  EXPECT_THAT(capture.lines(), Contains("info: init: Decoder is already inited"));
+}
+
+TEST(VideoSinkTest, InitChecksItsArgumentsAndRunsOnce) {
+  SpdlogCapture capture;
+  spdlog::drop("video_sink");
+  auto clock = std::make_shared<MasterClock>();
+  auto callback = [](std::unique_ptr<AVFrame, AVFrameDeleter>) {};
+  {
+    SinkImpl sink;
+    EXPECT_FALSE(sink.init(nullptr, callback, 10ms));
+    EXPECT_FALSE(sink.init(clock, nullptr, 10ms));
+    EXPECT_TRUE(sink.init(clock, callback, 10ms));
+    EXPECT_TRUE(sink.init(clock, callback, 10ms));
+  }
+  spdlog::drop("video_sink");
+  EXPECT_THAT(capture.lines(), Contains("info: init: Master clock is not set"));
+  EXPECT_THAT(capture.lines(), Contains("info: init: Frame callback isn't valid"));
+  EXPECT_THAT(capture.lines(), Contains("info: init: Sink is already inited"));
+}
+
+// The destructor ends the sink while frames wait far ahead of the clock.
+TEST(VideoSinkTest, DestructionDropsFramesThatAreNotDue) {
+  auto clock = std::make_shared<MasterClock>();
+  startClock(*clock, -1000.0);
+  setVideoTime(*clock, -1000.0);
+  std::atomic<int> shown{0};
+  {
+    SinkImpl sink;
+    ASSERT_TRUE(sink.init(clock, [&](std::unique_ptr<AVFrame, AVFrameDeleter>) { ++shown; }, 10ms));
+    for (int i = 0; i < 4; ++i) {
+      sink.push(FrameStamped{std::unique_ptr<AVFrame, AVFrameDeleter>(av_frame_alloc()), 1.0 + i});
+    }
+  }
+  EXPECT_EQ(shown.load(), 0);
+}
+
+// With the clock's time in the test's hands: frames up to the master time are shown, a later one waits until the
+// clock reaches it.
+TEST(VideoSinkTest, FramesWaitForTheClock) {
+  std::atomic<double> now{100.0};
+  auto clock = std::make_shared<MasterClock>();
+  startClock(*clock, 0.0, now);
+  now = 100.078125;  // master time 2.5 / 32 s
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::vector<std::int64_t> shown;
+  auto sink = std::make_unique<SinkImpl>([&] { return now.load(); });
+  ASSERT_TRUE(sink->init(
+      clock,
+      [&](std::unique_ptr<AVFrame, AVFrameDeleter> frame) {
+        std::lock_guard lock(mutex);
+        shown.push_back(frame->pts);
+        condition.notify_all();
+      },
+      5ms));
+  auto shownCount = [&](std::size_t count) {
+    std::unique_lock lock(mutex);
+    return condition.wait_for(lock, 60s, [&] { return shown.size() >= count; });
+  };
+  // Frames every 1/32 s.
+  for (int i = 0; i < 4; ++i) {
+    std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
+    frame->pts = i;
+    sink->push(FrameStamped{std::move(frame), i / 32.0});
+  }
+  ASSERT_TRUE(shownCount(3));
+  std::this_thread::sleep_for(50ms);  // ten refresh periods: the fourth frame is still not due
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2}));
+  }
+  EXPECT_DOUBLE_EQ(clock->videoTime, 2 / 32.0);
+
+  now = 100.25;
+  ASSERT_TRUE(shownCount(4));
+  sink.reset();
+  EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2, 3}));
+  EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
+}
+
+struct TestFrameCase {
+  std::string name;
+  AVCodecID codec;
+  const std::uint8_t* data;
+  std::size_t size;
+};
+
+void PrintTo(const TestFrameCase& testFrameCase, std::ostream* out) {
+  *out << testFrameCase.name;
+}
+
+class TestFrameTest : public testing::TestWithParam<TestFrameCase> {};
+
+// The built-in access units probe hardware decoders, so they must be valid key frames of their codec.
+TEST_P(TestFrameTest, DecodesInSoftware) {
+  const TestFrameCase& c = GetParam();
+  const AVCodec* codec = avcodec_find_decoder(c.codec);
+  ASSERT_NE(codec, nullptr);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  ASSERT_NE(context, nullptr);
+  context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+  ASSERT_EQ(avcodec_open2(context, codec, nullptr), 0);
+  std::unique_ptr<AVPacket, AVPacketDeleter> packet(av_packet_alloc());
+  ASSERT_EQ(av_new_packet(packet.get(), static_cast<int>(c.size)), 0);
+  std::copy(c.data, c.data + c.size, packet->data);
+  packet->flags = AV_PKT_FLAG_KEY;
+  std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
+  EXPECT_EQ(avcodec_send_packet(context, packet.get()), 0);
+  int received = avcodec_receive_frame(context, frame.get());
+  if (received == AVERROR(EAGAIN)) {
+    EXPECT_EQ(avcodec_send_packet(context, nullptr), 0);
+    received = avcodec_receive_frame(context, frame.get());
+  }
+  EXPECT_EQ(received, 0);
+  EXPECT_EQ(frame->width, 1280);
+  EXPECT_EQ(frame->height, 720);
+  EXPECT_EQ(frame->decode_error_flags, 0);
+  avcodec_free_context(&context);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, TestFrameTest,
+    testing::Values(TestFrameCase{"h264", AV_CODEC_ID_H264, kH264TestFrame.data(), kH264TestFrame.size()},
+                    TestFrameCase{"hevc", AV_CODEC_ID_HEVC, kHEVCMainTestFrame.data(), kHEVCMainTestFrame.size()}),
+    [](const testing::TestParamInfo<TestFrameCase>& info) { return info.param.name; });
+
+TEST(GetCpuFrameTest, EmptyGivesEmptyAndMemoryFramesAreReturnedAsTheyAre) {
+  EXPECT_EQ(getCPUFrame(nullptr), nullptr);
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), AVFrameDeleter{});
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = 16;
+  frame->height = 16;
+  ASSERT_EQ(av_frame_get_buffer(frame.get(), 32), 0);
+  EXPECT_EQ(getCPUFrame(frame), frame);
+}
+
+class GetCpuFrameHardwareTest : public testing::TestWithParam<AVPixelFormat> {};
+
+// No device here: the copy fails, and a failed copy gives an empty pointer, never the hardware frame.
+TEST_P(GetCpuFrameHardwareTest, AHardwareFrameWithoutItsDeviceGivesEmpty) {
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), AVFrameDeleter{});
+  frame->format = GetParam();
+  frame->width = 16;
+  frame->height = 16;
+  EXPECT_EQ(getCPUFrame(frame), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GetCpuFrameHardwareTest,
+                         testing::Values(AV_PIX_FMT_VAAPI, AV_PIX_FMT_VIDEOTOOLBOX, AV_PIX_FMT_D3D11, AV_PIX_FMT_CUDA,
+                                         AV_PIX_FMT_VDPAU, AV_PIX_FMT_VULKAN));
+
+}  // namespace
+}  // namespace orvo::desktop::utils::video
