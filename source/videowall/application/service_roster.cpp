@@ -12,6 +12,8 @@
 #include "videowall/services/request_services/export_archive_service_impl.h"
 #include "videowall/services/request_services/request_access_in_space_service_impl.h"
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
+#include "videowall/services/rtsp_service/rtsp_service_impl.h"
+#include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
@@ -26,6 +28,8 @@
 #include "videowall/services/videowall_ui_service/videowall_ui_service_impl.h"
 #include "videowall/services/video_widget_ui_service/video_widget_ui_service_impl.h"
 #include "videowall/services/window_service/window_service_impl.h"
+
+#include <QStandardPaths>
 
 #include <array>
 #include <memory>
@@ -58,16 +62,21 @@ Service* createPingService(Application& app) {
   return service;
 }
 
+Service* createSettingsService(Application& app) {
+  return new SettingsServiceImpl(app.database(), &app);
+}
+
+Service* createScreenshotService(Application& app) {
+  return new ScreenshotServiceImpl(app.serviceContainer().get<SettingsService>(),
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), &app);
+}
+
 Service* createMultiSpaceVideoWallService(Application& app) {
   auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
   auto* service = new MultiSpaceVideoWallServiceImpl(
       cloud->context(), std::make_unique<MultiSpaceVideoWallStreamFactoryImpl>(), cloud, &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &MultiSpaceVideoWallServiceImpl::setChannel);
   return service;
-}
-
-Service* createSettingsService(Application& app) {
-  return new SettingsServiceImpl(app.database(), &app);
 }
 
 Service* createWindowService(Application& app) {
@@ -126,13 +135,13 @@ constexpr std::array kRoster{
     ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
     ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
-    ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, &createScreenshotService},
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
-    ServiceRosterRow{"RtspServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"RtspServiceImpl", Stage::Local, &create<RtspServiceImpl>},
     ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, &create<MonitorsServiceImpl>},
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},

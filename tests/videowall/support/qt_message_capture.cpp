@@ -1,13 +1,18 @@
 #include "qt_message_capture.h"
 
+#include <mutex>
+
 namespace desktop::videowall::test {
 
 namespace {
 // Qt's handler is a plain function; one capture at a time is enough for a test.
 std::vector<QtMessageCapture::Message> recorded;
+// Messages may come from worker threads; taking the lock to read orders the reader after them.
+std::mutex recordedMutex;
 }  // namespace
 
 QtMessageCapture::QtMessageCapture() {
+  std::lock_guard lock(recordedMutex);
   recorded.clear();
   _previous = qInstallMessageHandler(&QtMessageCapture::handler);
 }
@@ -17,10 +22,12 @@ QtMessageCapture::~QtMessageCapture() {
 }
 
 const std::vector<QtMessageCapture::Message>& QtMessageCapture::messages() const {
+  std::lock_guard lock(recordedMutex);
   return recorded;
 }
 
 void QtMessageCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  std::lock_guard lock(recordedMutex);
   recorded.push_back({type, QString::fromUtf8(context.category ? context.category : ""), text});
 }
 

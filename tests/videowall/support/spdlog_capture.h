@@ -23,6 +23,7 @@ public:
 
 private:
   std::shared_ptr<std::ostringstream> _stream;
+  std::shared_ptr<spdlog::sinks::sink> _sink;
   std::shared_ptr<spdlog::logger> _previous;
 };
 

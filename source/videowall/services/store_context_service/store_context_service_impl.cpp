@@ -1,7 +1,12 @@
 #include "store_context_service_impl.h"
 
+#include "videowall/services/ezviz_service/ezviz_service.h"
+#include "videowall/services/rtsp_service/rtsp_service.h"
+#include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
+#include "videowall/stores/ezviz_player_store_impl.h"
+#include "videowall/stores/rtsp_player_store_impl.h"
 #include "videowall/stores/store_context.h"
 
 namespace desktop::videowall {
@@ -15,6 +20,24 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   // The factories of the global context are registered here, each through registerStoreFactory and
   // in a fixed order, as the stores they make exist. The player-store and archive-store factories
   // take their services now; every other factory looks its services up in _container when called.
+  _context->registerFactory<RtspPlayerStore, QString>(
+      [&container = _container](AbstractStore* parent, QString url) -> RtspPlayerStore* {
+        auto* rtspService = container.get<RtspService>();
+        auto* screenshotService = container.get<ScreenshotService>();
+        if (!rtspService || !screenshotService) {
+          return nullptr;
+        }
+        return new RtspPlayerStoreImpl(*screenshotService, *rtspService, std::move(url), parent);
+      });
+  _context->registerFactory<EzvizPlayerStore, EzvizStreamData>(
+      [&container = _container](AbstractStore* parent, EzvizStreamData data) -> EzvizPlayerStore* {
+        auto* ezvizService = container.get<EzvizService>();
+        auto* screenshotService = container.get<ScreenshotService>();
+        if (!ezvizService || !screenshotService) {
+          return nullptr;
+        }
+        return new EzvizPlayerStoreImpl(*screenshotService, *ezvizService, std::move(data), parent);
+      });
 }
 
 std::shared_ptr<StoreContext> StoreContextServiceImpl::getStoreContext() const {

@@ -1,0 +1,64 @@
+"""An RTSP server on loopback for the tests: GStreamer's RTSP server with two live test patterns.
+
+    /video   H.264 test pattern, no audio
+    /av      H.264 test pattern with A-law audio
+
+Prints one JSON line {"event": "ready", "port": N} on standard output once it listens on 127.0.0.1
+(port chosen by the system), and ends when its standard input closes.
+"""
+
+import json
+import sys
+import threading
+
+import gi
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstRtspServer", "1.0")
+from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
+
+WIDTH = 320
+HEIGHT = 240
+
+VIDEO = (
+    f"videotestsrc is-live=true pattern=ball ! video/x-raw,width={WIDTH},height={HEIGHT},framerate=25/1 "
+    "! openh264enc gop-size=25 ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=1"
+)
+AUDIO = (
+    "audiotestsrc is-live=true wave=sine ! audio/x-raw,rate=8000,channels=1 "
+    "! alawenc ! rtppcmapay name=pay1 pt=8"
+)
+
+
+def factory(launch):
+    media = GstRtspServer.RTSPMediaFactory()
+    media.set_launch(f"( {launch} )")
+    return media
+
+
+def main():
+    Gst.init(None)
+    server = GstRtspServer.RTSPServer()
+    server.set_address("127.0.0.1")
+    server.set_service("0")
+    mounts = server.get_mount_points()
+    mounts.add_factory("/video", factory(VIDEO))
+    mounts.add_factory("/av", factory(f"{VIDEO} {AUDIO}"))
+    if server.attach(None) == 0:
+        print(json.dumps({"event": "error", "message": "cannot listen"}), flush=True)
+        return 1
+
+    loop = GLib.MainLoop()
+
+    def wait_for_stdin():
+        sys.stdin.read()
+        GLib.idle_add(loop.quit)
+
+    threading.Thread(target=wait_for_stdin, daemon=True).start()
+    print(json.dumps({"event": "ready", "port": server.get_bound_port()}), flush=True)
+    loop.run()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,361 @@
+#include "videowall/services/rtsp_service/pulling_audio_output.h"
+#include "videowall/services/rtsp_service/rtsp_test_server.h"
+
+#include "init_logger.h"
+#include "videowall/support/spdlog_capture.h"
+#include "videowall/services/rtsp_service/rtsp_service_impl.h"
+#include "videowall/utils/audio/sink_impl.h"
+
+#include <QCoreApplication>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace desktop::videowall {
+namespace {
+
+using namespace std::chrono_literals;
+using rtsp::Stream;
+using State = rtsp::Stream::State;
+using test::PullingAudioOutput;
+using test::RtspTestServer;
+using test::SpdlogCapture;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { _application = std::make_unique<QCoreApplication>(_argc, _argv); }
+  void TearDown() override { _application.reset(); }
+
+private:
+  int _argc = 1;
+  char _name[5] = "test";
+  char* _argv[2] = {_name, nullptr};
+  std::unique_ptr<QCoreApplication> _application;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+// What a stream reports, recorded from its threads.
+class Recorder {
+public:
+  std::function<void(State)> stateCallback() {
+    return [this](State state) {
+      std::lock_guard lock(_mutex);
+      _states.push_back(state);
+      _changed.notify_all();
+    };
+  }
+  std::function<void(std::shared_ptr<AVFrame>)> frameCallback() {
+    return [this](std::shared_ptr<AVFrame> frame) {
+      std::lock_guard lock(_mutex);
+      ++_frames;
+      _width = frame->width;
+      _height = frame->height;
+      _changed.notify_all();
+    };
+  }
+  bool waitForState(State state, std::chrono::milliseconds timeout = 20s) {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, timeout, [&] { return !_states.empty() && _states.back() == state; });
+  }
+  bool waitForFrames(int count, std::chrono::milliseconds timeout = 20s) {
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, timeout, [&] { return _frames >= count; });
+  }
+  std::vector<State> states() {
+    std::lock_guard lock(_mutex);
+    return _states;
+  }
+  std::pair<int, int> frameSize() {
+    std::lock_guard lock(_mutex);
+    return {_width, _height};
+  }
+
+private:
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<State> _states;
+  int _frames = 0;
+  int _width = 0;
+  int _height = 0;
+};
+
+// Polls condition for a while.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+class RtspServiceTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // The pipeline's loggers write where the program's default logger writes, not into one test's capture.
+    for (const char* name : {"video_decoder", "video_sink", "audio_decoder", "audio_sink"}) {
+      namedLogger(name);
+    }
+    server = std::make_unique<RtspTestServer>();
+  }
+  static void TearDownTestSuite() { server.reset(); }
+
+  // The stream logger is made anew from each test's capture.
+  RtspServiceTest() { spdlog::drop("rtsp_stream"); }
+  ~RtspServiceTest() override { spdlog::drop("rtsp_stream"); }
+
+  bool logged(const std::string& line) const {
+    const std::vector<std::string> lines = capture.lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  bool loggedContaining(const std::string& text) const {
+    const std::vector<std::string> lines = capture.lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+
+  // Audio goes to a device-less output that pulls like a device.
+  static rtsp::StreamImpl::AudioSinkMaker pullingAudio(std::shared_ptr<PullingAudioOutput::State> state) {
+    return [state] {
+      return std::make_shared<orvo::desktop::utils::audio::SinkImpl>(std::make_unique<PullingAudioOutput>(state));
+    };
+  }
+
+  static inline std::unique_ptr<RtspTestServer> server;
+  SpdlogCapture capture;
+};
+
+struct RefusedAddress {
+  std::string url;
+  std::string line;
+};
+
+TEST_F(RtspServiceTest, RefusesEmptyAndNonRtspAddressesWithoutAStream) {
+  const std::vector<RefusedAddress> table{
+      {"", "error: createStream: Stream URL is empty"},
+      {"rtsps://127.0.0.1:322/video", "error: createStream: Stream URL is not RTSP"},
+      {"http://127.0.0.1/video", "error: createStream: Stream URL is not RTSP"},
+      {"file:///etc/passwd", "error: createStream: Stream URL is not RTSP"},
+      {"/etc/passwd", "error: createStream: Stream URL is not RTSP"},
+      {"rtspx://127.0.0.1/video", "error: createStream: Stream URL is not RTSP"},
+  };
+  RtspServiceImpl service(nullptr);
+  for (const RefusedAddress& row : table) {
+    SpdlogCapture rowCapture;
+    EXPECT_EQ(service.createStream(row.url), nullptr) << row.url;
+    EXPECT_THAT(rowCapture.lines(), ElementsAre(row.line)) << row.url;
+  }
+}
+
+TEST_F(RtspServiceTest, PlaysVideoWithoutAudio) {
+  RtspServiceImpl service(nullptr);
+  Recorder recorder;
+  std::shared_ptr<Stream> stream = service.createStream(server->url("/video"));
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(recorder.frameCallback());
+  stream->setStateCallback(recorder.stateCallback());
+
+  ASSERT_TRUE(recorder.waitForFrames(5));
+  EXPECT_THAT(recorder.states(), ElementsAre(State::kStreamConnecting, State::kStreamConnected));
+  EXPECT_EQ(recorder.frameSize(), std::make_pair(RtspTestServer::kWidth, RtspTestServer::kHeight));
+  EXPECT_TRUE(stream->isConnected());
+  EXPECT_FALSE(stream->hasAudio());
+  EXPECT_TRUE(logged("warning: Open Input warning: No Audio Stream"));
+  EXPECT_TRUE(logged("info: open: The stream is opened, url [" + server->url("/video") + "]"));
+  EXPECT_TRUE(logged("info: open: Connected"));
+}
+
+TEST_F(RtspServiceTest, AcceptsTheSchemeInCapitals) {
+  RtspServiceImpl service(nullptr);
+  Recorder recorder;
+  std::string url = server->url("/video");
+  url.replace(0, 4, "RTSP");
+  std::shared_ptr<Stream> stream = service.createStream(url);
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(recorder.frameCallback());
+  EXPECT_TRUE(recorder.waitForFrames(1));
+}
+
+TEST_F(RtspServiceTest, KeepsCredentialsOutOfTheLog) {
+  RtspServiceImpl service(nullptr);
+  Recorder recorder;
+  std::string url = server->url("/video");
+  url.insert(7, "viewer:s3cr3t@");
+  std::shared_ptr<Stream> stream = service.createStream(url);
+  ASSERT_NE(stream, nullptr);
+  stream->setStateCallback(recorder.stateCallback());
+  ASSERT_TRUE(recorder.waitForState(State::kStreamConnected));
+
+  std::string shown = server->url("/video");
+  shown.insert(7, "<redacted>@");
+  EXPECT_TRUE(logged("info: open: The stream is opened, url [" + shown + "]"));
+  EXPECT_FALSE(loggedContaining("s3cr3t"));
+}
+
+TEST_F(RtspServiceTest, PlaysAudioWhenTheStreamHasItAndMutesIt) {
+  auto audio = std::make_shared<PullingAudioOutput::State>();
+  RtspServiceImpl service(nullptr, pullingAudio(audio));
+  Recorder recorder;
+  std::shared_ptr<Stream> stream = service.createStream(server->url("/av"));
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(recorder.frameCallback());
+  stream->setStateCallback(recorder.stateCallback());
+  ASSERT_TRUE(recorder.waitForFrames(1));
+
+  EXPECT_TRUE(stream->hasAudio());
+  EXPECT_TRUE(audio->started);
+  EXPECT_FALSE(stream->isAudioMuted());
+  stream->muteAudio(true);
+  EXPECT_TRUE(stream->isAudioMuted());
+  EXPECT_EQ(audio->volume, 0.0f);
+  stream->muteAudio(false);
+  EXPECT_EQ(audio->volume, 1.0f);
+  EXPECT_FALSE(logged("warning: Open Input warning: No Audio Stream"));
+}
+
+TEST_F(RtspServiceTest, MutedBeforeConnectingStartsMuted) {
+  auto audio = std::make_shared<PullingAudioOutput::State>();
+  RtspServiceImpl service(nullptr, pullingAudio(audio));
+  Recorder recorder;
+  std::shared_ptr<Stream> stream = service.createStream(server->url("/av"));
+  ASSERT_NE(stream, nullptr);
+  stream->muteAudio(true);
+  stream->setStateCallback(recorder.stateCallback());
+  ASSERT_TRUE(recorder.waitForState(State::kStreamConnected));
+  ASSERT_TRUE(stream->hasAudio());
+  // The reader applies the choice right after it reports the connection.
+  EXPECT_TRUE(eventually([&] { return audio->volume == 0.0f; }));
+  EXPECT_TRUE(stream->isAudioMuted());
+}
+
+TEST_F(RtspServiceTest, AStateCallbackSetOnARunningStreamHearsConnectedAtOnce) {
+  RtspServiceImpl service(nullptr);
+  Recorder first;
+  std::shared_ptr<Stream> stream = service.createStream(server->url("/video"));
+  ASSERT_NE(stream, nullptr);
+  stream->setStateCallback(first.stateCallback());
+  ASSERT_TRUE(first.waitForState(State::kStreamConnected));
+
+  Recorder second;
+  stream->setStateCallback(second.stateCallback());
+  EXPECT_THAT(second.states(), ElementsAre(State::kStreamConnected));
+}
+
+TEST_F(RtspServiceTest, ARefusedConnectionBreaksTheStreamForGood) {
+  RtspServiceImpl service(nullptr);
+  Recorder recorder;
+  std::shared_ptr<Stream> stream =
+      service.createStream("rtsp://127.0.0.1:" + std::to_string(test::closedTcpPort()) + "/video");
+  ASSERT_NE(stream, nullptr);
+  stream->setStateCallback(recorder.stateCallback());
+  ASSERT_TRUE(recorder.waitForState(State::kStreamBrokenConnection));
+  // A refusal may come before the callback is set: then the callback hears the final state at once.
+  EXPECT_THAT(recorder.states(), ::testing::AnyOf(ElementsAre(State::kStreamConnecting, State::kStreamBrokenConnection),
+                                                  ElementsAre(State::kStreamBrokenConnection)));
+  EXPECT_FALSE(stream->isConnected());
+  EXPECT_FALSE(stream->hasAudio());
+  EXPECT_TRUE(loggedContaining("error: open: Open Input: "));
+}
+
+TEST_F(RtspServiceTest, ASilentServerBreaksTheStreamAfterTheNetworkTimeout) {
+  test::SilentTcpServer silent;
+  RtspServiceImpl service(nullptr);
+  Recorder recorder;
+  std::shared_ptr<Stream> stream =
+      service.createStream("rtsp://127.0.0.1:" + std::to_string(silent.port()) + "/video");
+  ASSERT_NE(stream, nullptr);
+  stream->setStateCallback(recorder.stateCallback());
+  EXPECT_THAT(recorder.states(), ElementsAre(State::kStreamConnecting));
+  ASSERT_TRUE(recorder.waitForState(State::kStreamBrokenConnection, 20s));
+  EXPECT_THAT(recorder.states(), ElementsAre(State::kStreamConnecting, State::kStreamBrokenConnection));
+  EXPECT_TRUE(loggedContaining("error: open: Open Input: "));
+}
+
+TEST_F(RtspServiceTest, ReleasingAConnectingStreamInterruptsIt) {
+  test::SilentTcpServer silent;
+  Recorder recorder;
+  {
+    RtspServiceImpl service(nullptr);
+    std::shared_ptr<Stream> stream =
+        service.createStream("rtsp://127.0.0.1:" + std::to_string(silent.port()) + "/video");
+    ASSERT_NE(stream, nullptr);
+    stream->setStateCallback(recorder.stateCallback());
+  }
+  // The release cut the callback off before the stream broke: it heard nothing more.
+  EXPECT_THAT(recorder.states(), ElementsAre(State::kStreamConnecting));
+  EXPECT_TRUE(loggedContaining("error: open: Open Input: "));
+}
+
+TEST_F(RtspServiceTest, TheLastReleaseOnTheMainThreadLeavesTheTeardownToAPoolThreadThatTheServiceAwaits) {
+  auto audio = std::make_shared<PullingAudioOutput::State>();
+  auto service = std::make_unique<RtspServiceImpl>(nullptr, pullingAudio(audio));
+  Recorder recorder;
+  std::shared_ptr<Stream> stream = service->createStream(server->url("/av"));
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(recorder.frameCallback());
+  ASSERT_TRUE(recorder.waitForFrames(1));
+  ASSERT_TRUE(stream->hasAudio());
+
+  // The teardown is held at the audio device until the test lets it go.
+  audio->setGate(false);
+  stream.reset();
+  ASSERT_TRUE(audio->waitClosing(20s));
+  EXPECT_FALSE(audio->closed);
+  EXPECT_EQ(audio->volume, 0.0f);
+
+  std::thread opener([&] {
+    std::this_thread::sleep_for(200ms);
+    audio->setGate(true);
+  });
+  service.reset();
+  EXPECT_TRUE(audio->closed);
+  opener.join();
+}
+
+TEST_F(RtspServiceTest, TheLastReleaseOnAnotherThreadTearsDownThere) {
+  auto audio = std::make_shared<PullingAudioOutput::State>();
+  RtspServiceImpl service(nullptr, pullingAudio(audio));
+  Recorder recorder;
+  std::shared_ptr<Stream> stream = service.createStream(server->url("/av"));
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(recorder.frameCallback());
+  ASSERT_TRUE(recorder.waitForFrames(1));
+  ASSERT_TRUE(stream->hasAudio());
+
+  // The teardown is held at the audio device: the release waits for it there.
+  audio->setGate(false);
+  std::atomic<bool> released{false};
+  std::thread releaser([&, owned = std::move(stream)]() mutable {
+    owned.reset();
+    released = true;
+  });
+  ASSERT_TRUE(audio->waitClosing(20s));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(released);
+  audio->setGate(true);
+  releaser.join();
+  EXPECT_TRUE(audio->closed);
+}
+
+}  // namespace
+}  // namespace desktop::videowall

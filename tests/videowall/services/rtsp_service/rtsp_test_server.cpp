@@ -1,0 +1,86 @@
+#include "rtsp_test_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace desktop::videowall::test {
+
+namespace {
+
+// A socket bound to a free loopback port, and that port.
+std::pair<int, int> bindLoopback() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    throw std::runtime_error("no socket");
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof(address);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    throw std::runtime_error("cannot bind a loopback port");
+  }
+  return {fd, ntohs(address.sin_port)};
+}
+
+}  // namespace
+
+RtspTestServer::RtspTestServer() {
+  _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  _process.start(MOSAIQ_PYTHON, QStringList{RTSP_SERVER_SCRIPT});
+  if (!_process.waitForStarted(10000)) {
+    throw std::runtime_error("RTSP server did not start");
+  }
+  while (!_process.canReadLine()) {
+    if (!_process.waitForReadyRead(20000)) {
+      throw std::runtime_error("RTSP server is not ready");
+    }
+  }
+  const QJsonObject ready = QJsonDocument::fromJson(_process.readLine()).object();
+  if (ready.value("event").toString() != "ready") {
+    throw std::runtime_error("RTSP server failed to listen");
+  }
+  _port = ready.value("port").toInt();
+}
+
+RtspTestServer::~RtspTestServer() {
+  _process.closeWriteChannel();
+  if (!_process.waitForFinished(5000)) {
+    _process.kill();
+    _process.waitForFinished(3000);
+  }
+}
+
+std::string RtspTestServer::url(const std::string& path) const {
+  return "rtsp://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+SilentTcpServer::SilentTcpServer() {
+  std::tie(_socket, _port) = bindLoopback();
+  if (::listen(_socket, 8) != 0) {
+    ::close(_socket);
+    throw std::runtime_error("cannot listen");
+  }
+}
+
+SilentTcpServer::~SilentTcpServer() {
+  ::close(_socket);
+}
+
+int closedTcpPort() {
+  // Bound but not listening, and kept so until the end of the test program: nobody else takes it.
+  static const int port = bindLoopback().second;
+  return port;
+}
+
+}  // namespace desktop::videowall::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+
+#include <string>
+
+namespace desktop::videowall::test {
+
+// GStreamer's RTSP server on loopback, run by tests/videowall/services/rtsp_service/rtsp_server.py:
+// a 320 by 240 H.264 test pattern without audio at /video and with audio at /av.
+class RtspTestServer {
+public:
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 240;
+
+  // Starts the server and waits until it listens; throws std::runtime_error when it does not.
+  RtspTestServer();
+  ~RtspTestServer();
+  RtspTestServer(const RtspTestServer&) = delete;
+  RtspTestServer& operator=(const RtspTestServer&) = delete;
+
+  // "rtsp://127.0.0.1:<port>" followed by path.
+  std::string url(const std::string& path) const;
+
+private:
+  QProcess _process;
+  int _port = 0;
+};
+
+// A loopback TCP port that takes connections (the kernel completes them) but never answers.
+class SilentTcpServer {
+public:
+  SilentTcpServer();
+  ~SilentTcpServer();
+  SilentTcpServer(const SilentTcpServer&) = delete;
+  SilentTcpServer& operator=(const SilentTcpServer&) = delete;
+
+  int port() const { return _port; }
+
+private:
+  int _socket = -1;
+  int _port = 0;
+};
+
+// A loopback port on which nothing listens: connecting is refused at once.
+int closedTcpPort();
+
+}  // namespace desktop::videowall::test

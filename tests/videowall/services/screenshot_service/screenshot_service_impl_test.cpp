@@ -1,0 +1,194 @@
+#include "videowall/services/screenshot_service/screenshot_service_impl.h"
+#include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/support/qt_message_capture.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace desktop::videowall {
+namespace {
+
+using test::QtMessageCapture;
+
+// A memory frame of one colour, given in limited-range BT.601 YUV.
+std::shared_ptr<AVFrame> solidFrame(AVPixelFormat format, int width, int height, int y, int u, int v) {
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  frame->format = format;
+  frame->width = width;
+  frame->height = height;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) {
+    return {};
+  }
+  for (int row = 0; row < height; ++row) {
+    std::fill_n(frame->data[0] + row * frame->linesize[0], width, static_cast<std::uint8_t>(y));
+  }
+  for (int row = 0; row < height / 2; ++row) {
+    if (format == AV_PIX_FMT_NV12) {
+      std::uint8_t* line = frame->data[1] + row * frame->linesize[1];
+      for (int column = 0; column < width / 2; ++column) {
+        line[2 * column] = static_cast<std::uint8_t>(u);
+        line[2 * column + 1] = static_cast<std::uint8_t>(v);
+      }
+    } else {
+      std::fill_n(frame->data[1] + row * frame->linesize[1], width / 2, static_cast<std::uint8_t>(u));
+      std::fill_n(frame->data[2] + row * frame->linesize[2], width / 2, static_cast<std::uint8_t>(v));
+    }
+  }
+  return frame;
+}
+
+class ScreenshotServiceImplTest : public ::testing::Test {
+protected:
+  ScreenshotServiceImplTest()
+      : database(std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)),
+        settings(database, nullptr),
+        service(&settings, pictures.path(), nullptr) {}
+
+  std::string storedFolder() { return settings.persistedSettings()->ui().screenshot_save_path(); }
+  void setStoredFolder(const QString& folder) {
+    settings.persistedSettings()->mutable_ui()->set_screenshot_save_path(folder.toStdString());
+  }
+  QString suggestedFolder(const QString& name = QStringLiteral("Cam")) {
+    const QUrl url = service.path(name, QLocale(QLocale::English, QLocale::UnitedStates), QDateTime::currentDateTime(),
+                                  QStringLiteral("png"));
+    return QFileInfo(url.toLocalFile()).absolutePath();
+  }
+  static void waitForWrites() { QThreadPool::globalInstance()->waitForDone(); }
+  static bool logged(const QtMessageCapture& capture, QtMsgType type, const QString& text) {
+    return std::any_of(capture.messages().begin(), capture.messages().end(), [&](const QtMessageCapture::Message& m) {
+      return m.type == type && m.category == "screenshot_service" && m.text == text;
+    });
+  }
+
+  QTemporaryDir pictures;
+  QTemporaryDir chosen;
+  std::shared_ptr<SQLite::Database> database;
+  SettingsServiceImpl settings;
+  ScreenshotServiceImpl service;
+};
+
+TEST_F(ScreenshotServiceImplTest, SuggestsThePicturesFolderWhileNoneWasChosen) {
+  EXPECT_EQ(suggestedFolder(), QDir(pictures.path()).absolutePath());
+}
+
+TEST_F(ScreenshotServiceImplTest, NamesTheFileAfterTheCameraAndTheTimeWithoutSeparators) {
+  QtMessageCapture capture;
+  const QLocale locale(QLocale::English, QLocale::UnitedStates);
+  const QDateTime time(QDate(2026, 12, 15), QTime(9, 5));
+  const QUrl url = service.path(QStringLiteral("Front door"), locale, time, QStringLiteral("png"));
+
+  ASSERT_TRUE(url.isLocalFile());
+  QString expected = QStringLiteral("Front door ") + time.toString(locale.dateTimeFormat(QLocale::ShortFormat));
+  expected.replace('/', '_').replace(':', '_');
+  EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), expected + ".png");
+  EXPECT_TRUE(QFileInfo(url.toLocalFile()).fileName().startsWith(QStringLiteral("Front door 12_15_26 9_05")));
+  EXPECT_TRUE(logged(capture, QtInfoMsg, "Screenshots save path: " + url.toLocalFile()));
+}
+
+TEST_F(ScreenshotServiceImplTest, ANameNeverLeadsOutOfTheFolder) {
+  setStoredFolder(chosen.path());
+  for (const QString& name : {QStringLiteral("../../etc/passwd"), QStringLiteral("/tmp/x"), QStringLiteral(".."),
+                             QStringLiteral("a:b/c")}) {
+    const QUrl url = service.path(name, QLocale::c(), QDateTime::currentDateTime(), QStringLiteral("jpg"));
+    const QFileInfo file(url.toLocalFile());
+    EXPECT_EQ(file.absolutePath(), QDir(chosen.path()).absolutePath()) << name.toStdString();
+    EXPECT_FALSE(file.fileName().contains('/')) << name.toStdString();
+    EXPECT_FALSE(file.fileName().contains(':')) << name.toStdString();
+    EXPECT_TRUE(file.fileName().endsWith(".jpg"));
+  }
+}
+
+struct FrameCase {
+  AVPixelFormat format;
+  int width;
+  int height;
+};
+
+TEST_F(ScreenshotServiceImplTest, WritesMemoryFramesAsPngFilesOfTheirOwnSize) {
+  // Limited-range BT.601 for a strong red.
+  for (const FrameCase& row : {FrameCase{AV_PIX_FMT_YUV420P, 64, 48}, FrameCase{AV_PIX_FMT_NV12, 320, 240}}) {
+    QtMessageCapture capture;
+    const QString file = QDir(chosen.path()).filePath(QStringLiteral("shot %1.png").arg(row.width));
+    service.save(solidFrame(row.format, row.width, row.height, 81, 90, 240), QUrl::fromLocalFile(file));
+    waitForWrites();
+
+    QImage image(file);
+    ASSERT_FALSE(image.isNull()) << file.toStdString();
+    EXPECT_EQ(image.size(), QSize(row.width, row.height));
+    const QColor pixel = image.pixelColor(row.width / 2, row.height / 2);
+    EXPECT_GT(pixel.red(), 200);
+    EXPECT_LT(pixel.green(), 60);
+    EXPECT_LT(pixel.blue(), 60);
+    EXPECT_TRUE(logged(capture, QtInfoMsg, "Screenshot successfully saved: " + QDir::toNativeSeparators(file)));
+    EXPECT_EQ(storedFolder(), QDir(chosen.path()).absolutePath().toStdString());
+  }
+}
+
+TEST_F(ScreenshotServiceImplTest, RemembersTheFolderEvenWhenTheFileCannotBeWritten) {
+  QtMessageCapture capture;
+  // A folder where the file should be: writing fails.
+  const QString file = QDir(chosen.path()).filePath(QStringLiteral("taken.png"));
+  ASSERT_TRUE(QDir(chosen.path()).mkdir(QStringLiteral("taken.png")));
+  service.save(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), QUrl::fromLocalFile(file));
+  waitForWrites();
+
+  EXPECT_TRUE(logged(capture, QtWarningMsg, "Failed to save screenshot " + QDir::toNativeSeparators(file)));
+  EXPECT_EQ(suggestedFolder(), QDir(chosen.path()).absolutePath());
+}
+
+TEST_F(ScreenshotServiceImplTest, ANullFrameIsLoggedAndStillMovesTheFolder) {
+  QtMessageCapture capture;
+  service.save(nullptr, QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("none.png"))));
+  waitForWrites();
+
+  EXPECT_TRUE(logged(capture, QtWarningMsg, "Failed to save screenshot: null AVFrame"));
+  EXPECT_FALSE(QFileInfo::exists(QDir(chosen.path()).filePath(QStringLiteral("none.png"))));
+  EXPECT_EQ(storedFolder(), QDir(chosen.path()).absolutePath().toStdString());
+}
+
+TEST_F(ScreenshotServiceImplTest, AVanishedFolderFallsBackToPicturesButStaysStored) {
+  const QString gone = QDir(chosen.path()).filePath(QStringLiteral("gone"));
+  setStoredFolder(gone);
+  EXPECT_EQ(suggestedFolder(), QDir(pictures.path()).absolutePath());
+  EXPECT_EQ(storedFolder(), gone.toStdString());
+}
+
+TEST_F(ScreenshotServiceImplTest, RefusesFilesThatAreNotLocal) {
+  setStoredFolder(chosen.path());
+  for (const QUrl& url : {QUrl(QStringLiteral("http://example.com/shot.png")), QUrl(),
+                         QUrl(QStringLiteral("rtsp://example.com/shot.png")), QUrl(QStringLiteral("shot.png")),
+                         QUrl::fromLocalFile(QStringLiteral("shot.png"))}) {
+    QtMessageCapture capture;
+    service.save(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), url);
+    waitForWrites();
+    EXPECT_EQ(capture.messages().size(), 1u) << url.toString().toStdString();
+    EXPECT_EQ(storedFolder(), chosen.path().toStdString()) << url.toString().toStdString();
+  }
+}
+
+TEST_F(ScreenshotServiceImplTest, UpdatingTheFolderCreatesTheUiPart) {
+  settings.persistedSettings()->clear_ui();
+  service.updateDefaultSavePath(QDir(chosen.path()).filePath(QStringLiteral("picture.jpg")));
+  ASSERT_TRUE(settings.persistedSettings()->has_ui());
+  EXPECT_EQ(storedFolder(), QDir(chosen.path()).absolutePath().toStdString());
+}
+
+}  // namespace
+}  // namespace desktop::videowall
