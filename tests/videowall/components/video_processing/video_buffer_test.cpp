@@ -16,7 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -89,6 +94,18 @@ FramePtr decodeFirstFrame(const QString& path) {
   }
   return {};
 }
+
+// Allocations made while it lives are not reported as leaks (in AddressSanitizer builds).
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+  LeakCheckPause() { __lsan_disable(); }
+  ~LeakCheckPause() { __lsan_enable(); }
+#else
+  LeakCheckPause() = default;
+#endif
+  LeakCheckPause(const LeakCheckPause&) = delete;
+  LeakCheckPause& operator=(const LeakCheckPause&) = delete;
+};
 
 QVideoFrame toVideoFrame(FramePtr frame) {
   return QVideoFrame(std::make_unique<VideoBuffer>(std::move(frame), nullptr));
@@ -359,6 +376,10 @@ TEST_F(VideoBufferTest, WithoutTextureMakersFramesGoTheMemoryWay) {
 // A hardware frame exists only where FFmpeg can open a hardware device (a GPU's, or Mesa's software
 // Vulkan device); the test is skipped elsewhere.
 TEST_F(VideoBufferTest, HardwareFrameIsDownloadedOnceWhenMapped) {
+  // FFmpeg's Vulkan frames keep their frames context alive from the transfer queue's own copies of
+  // the frames, so that object graph is never freed; the leak check leaves out what the FFmpeg calls
+  // here allocate, and the buffer's own frames are checked through their owners instead.
+  std::optional<LeakCheckPause> pause(std::in_place);
   AVBufferRef* device = nullptr;
   for (const AVHWDeviceType type : {AV_HWDEVICE_TYPE_VAAPI, AV_HWDEVICE_TYPE_VULKAN, AV_HWDEVICE_TYPE_DRM}) {
     if (av_hwdevice_ctx_create(&device, type, nullptr, nullptr, 0) == 0) {
@@ -385,8 +406,10 @@ TEST_F(VideoBufferTest, HardwareFrameIsDownloadedOnceWhenMapped) {
     GTEST_SKIP() << "the hardware device has no NV12 frames";
   }
 
+  pause.reset();
   const FramePtr memory = decodedNv12();
   ASSERT_TRUE(memory);
+  pause.emplace();
   FramePtr hardware = makeFrame();
   ASSERT_EQ(av_hwframe_get_buffer(frames.get(), hardware.get(), 0), 0);
   ASSERT_EQ(av_hwframe_transfer_data(hardware.get(), memory.get(), 0), 0);
@@ -399,10 +422,11 @@ TEST_F(VideoBufferTest, HardwareFrameIsDownloadedOnceWhenMapped) {
   EXPECT_EQ(videoFrame.pixelFormat(), QVideoFrameFormat::Format_NV12);
 
   const auto first = buffer->map(QVideoFrame::ReadOnly);
+  pause.reset();
   ASSERT_EQ(first.planeCount, 3);
   // The buffer now holds only the memory copy.
   EXPECT_TRUE(hardwareWatch.expired());
-  const FramePtr downloaded = buffer->getFrame();
+  FramePtr downloaded = buffer->getFrame();
   ASSERT_TRUE(downloaded);
   EXPECT_EQ(downloaded->format, AV_PIX_FMT_NV12);
   EXPECT_EQ(downloaded->hw_frames_ctx, nullptr);
@@ -425,6 +449,12 @@ TEST_F(VideoBufferTest, HardwareFrameIsDownloadedOnceWhenMapped) {
   ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
   expectColour(image, 10, 5, Qt::red);
   expectColour(image, 90, 25, Qt::blue);
+
+  // The memory copy goes with the last video frame.
+  const std::weak_ptr<AVFrame> downloadedWatch = downloaded;
+  downloaded.reset();
+  videoFrame = QVideoFrame();
+  EXPECT_TRUE(downloadedWatch.expired());
 }
 
 TEST_F(VideoBufferTest, ImageBecomesAVideoFrameCopy) {
