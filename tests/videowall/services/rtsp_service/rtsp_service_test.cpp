@@ -300,6 +300,8 @@ TEST_F(RtspServiceTest, ReleasingAConnectingStreamInterruptsIt) {
         service.createStream("rtsp://127.0.0.1:" + std::to_string(silent.port()) + "/video");
     ASSERT_NE(stream, nullptr);
     stream->setStateCallback(recorder.stateCallback());
+    // Released while the stream waits for the server's answer.
+    ASSERT_TRUE(silent.waitForClient(20s));
   }
   // The release cut the callback off before the stream broke: it heard nothing more.
   EXPECT_THAT(recorder.states(), ElementsAre(State::kStreamConnecting));

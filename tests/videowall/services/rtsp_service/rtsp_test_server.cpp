@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,7 +75,23 @@ SilentTcpServer::SilentTcpServer() {
 }
 
 SilentTcpServer::~SilentTcpServer() {
+  for (const int client : _clients) {
+    ::close(client);
+  }
   ::close(_socket);
+}
+
+bool SilentTcpServer::waitForClient(std::chrono::milliseconds timeout) {
+  pollfd listening{_socket, POLLIN, 0};
+  if (::poll(&listening, 1, static_cast<int>(timeout.count())) != 1) {
+    return false;
+  }
+  const int client = ::accept4(_socket, nullptr, nullptr, SOCK_CLOEXEC);
+  if (client < 0) {
+    return false;
+  }
+  _clients.push_back(client);
+  return true;
 }
 
 int closedTcpPort() {

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QProcess>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace desktop::videowall::test {
 
@@ -38,9 +40,13 @@ public:
 
   int port() const { return _port; }
 
+  // Waits until a client has connected, and keeps that connection open without a word.
+  bool waitForClient(std::chrono::milliseconds timeout);
+
 private:
   int _socket = -1;
   int _port = 0;
+  std::vector<int> _clients;
 };
 
 // A loopback port on which nothing listens: connecting is refused at once.
