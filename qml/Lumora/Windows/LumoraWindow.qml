@@ -28,12 +28,15 @@ LumoraWindows.Window {
         }
     }
 
-    Accessible.name: accessiblePrefix + "_area"
-    Accessible.role: Accessible.Window
     color: Lumora.Style.ds4.bg.lowest
     title: statusBar.title
     trafficLightsMargin: Qt.size(16, 0)
 
+    // Accessibility attaches to items only: the window's content item carries its name.
+    Component.onCompleted: {
+        contentItem.Accessible.name = Qt.binding(() => accessiblePrefix + "_area")
+        contentItem.Accessible.role = Accessible.Window
+    }
     onActiveFocusItemChanged: console.log("activeFocusItem", activeFocusItem)
 
     Lumora.StatusBar {
