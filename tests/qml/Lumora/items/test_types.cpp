@@ -1,5 +1,6 @@
-#include "test_style_hints.h"
+#include "test_types.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -12,6 +13,16 @@ void TestStyleHints::setCursorFlashTime(int milliseconds) {
 
 int TestStyleHints::cursorFlashTime() const {
   return QGuiApplication::styleHints()->cursorFlashTime();
+}
+
+TestUrlOpener::TestUrlOpener() {
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+}
+
+TestUrlOpener::~TestUrlOpener() {
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 namespace {
@@ -47,6 +58,9 @@ void registerTestTypes() {
   qmlRegisterSingletonType<TestStyleHints>(
       "LumoraTest", 1, 0, "TestStyleHints",
       [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestStyleHints; });
+  qmlRegisterSingletonType<TestUrlOpener>(
+      "LumoraTest", 1, 0, "TestUrlOpener",
+      [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestUrlOpener; });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import LumoraTest
 import Lumora as Lumora
 
 // The design system's text: typography from one style token, accessibility, elision, wrapping and
@@ -17,6 +18,20 @@ Item {
         id: textComponent
 
         Lumora.Text {}
+    }
+
+    // The object that a clickable text's accessibility press clicks, found by its id in this scope.
+    Item {
+        id: clickableArea
+
+        signal clicked(bool byAccessibility)
+    }
+
+    SignalSpy {
+        id: clickSpy
+
+        target: clickableArea
+        signalName: "clicked"
     }
 
     TestCase {
@@ -118,6 +133,34 @@ Item {
             const text = create({ text: "a long line that never fits", width: 40, hasElide: true, wrapMode: Text.NoWrap })
             compare(text.elide, Text.ElideRight)
             verify(text.truncated)
+        }
+
+        function test_link_activation_data() {
+            return [
+                { tag: "web link goes to the desktop", link: "https://example.org/help", opened: ["https://example.org/help"] },
+                { tag: "anchor stays with the user", link: "#details", opened: [] },
+            ]
+        }
+
+        function test_link_activation(data) {
+            TestUrlOpener.clear()
+            const text = create({ text: "<a href='" + data.link + "'>link</a>", textFormat: Text.StyledText })
+            const activated = []
+            text.linkActivated.connect(link => activated.push(link))
+            mouseClick(text, 5, text.height / 2)
+            compare(activated, [data.link])
+            compare(TestUrlOpener.opened(), data.opened)
+        }
+
+        function test_accessibility_press_clicks_the_clickable_area() {
+            clickSpy.clear()
+            const text = create({ text: "Press", isClickable: false })
+            text.Accessible.pressAction()
+            compare(clickSpy.count, 0)
+            text.isClickable = true
+            text.Accessible.pressAction()
+            compare(clickSpy.count, 1)
+            compare(clickSpy.signalArguments[0][0], true)
         }
 
         function test_link_hover_loader_follows_the_hovered_link() {
