@@ -39,10 +39,15 @@ Text {
     }
 
     onHoveredLinkChanged: linkHoverLoader.active = hoveredLink !== ""
-    // Links beginning with "#" are the user's own; every other link goes to the desktop.
+    // Links beginning with "#" are the user's own. Others go to the desktop only when they are web
+    // addresses: a link in a text never opens a local file or starts a program.
     onLinkActivated: link => {
-        if (!link.startsWith("#"))
+        if (link.startsWith("#"))
+            return
+        if (/^https?:\/\//i.test(link))
             Qt.openUrlExternally(link)
+        else
+            console.warn("A link that is not a web address was not opened")
     }
 
     Loader {

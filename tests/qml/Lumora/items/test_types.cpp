@@ -18,11 +18,15 @@ int TestStyleHints::cursorFlashTime() const {
 TestUrlOpener::TestUrlOpener() {
   QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
   QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+  QDesktopServices::setUrlHandler(QStringLiteral("ssh"), this, "open");
 }
 
 TestUrlOpener::~TestUrlOpener() {
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("ssh"));
 }
 
 namespace {

@@ -13,7 +13,7 @@ class TestStyleHints : public QObject {
   Q_INVOKABLE int cursorFlashTime() const;
 };
 
-// Takes the URLs that QML hands to the desktop, for http and https, instead of the desktop.
+// Takes the URLs that QML hands to the desktop (http, https, file, ssh) instead of the desktop.
 class TestUrlOpener : public QObject {
   Q_OBJECT
 

@@ -138,12 +138,17 @@ Item {
         function test_link_activation_data() {
             return [
                 { tag: "web link goes to the desktop", link: "https://example.org/help", opened: ["https://example.org/help"] },
+                { tag: "plain web link", link: "http://example.org/", opened: ["http://example.org/"] },
                 { tag: "anchor stays with the user", link: "#details", opened: [] },
+                { tag: "local file is refused", link: "file:///etc/passwd", opened: [], refused: true },
+                { tag: "other scheme is refused", link: "ssh://host/", opened: [], refused: true },
             ]
         }
 
         function test_link_activation(data) {
             TestUrlOpener.clear()
+            if (data.refused)
+                ignoreWarning("A link that is not a web address was not opened")
             const text = create({ text: "<a href='" + data.link + "'>link</a>", textFormat: Text.StyledText })
             const activated = []
             text.linkActivated.connect(link => activated.push(link))
