@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QInputDevice>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QScreen>

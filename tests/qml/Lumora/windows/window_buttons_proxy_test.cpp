@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "Lumora/Windows/window_buttons_proxy.h"
 
@@ -92,6 +93,8 @@ struct MarginCase {
   QPointF margin;
   double expectedX;
 };
+
+void PrintTo(const MarginCase& margin, std::ostream* out) { *out << margin.name; }
 
 class WindowButtonsProxyMargins : public WindowButtonsProxyTest,
                                   public ::testing::WithParamInterface<MarginCase> {};
