@@ -74,6 +74,14 @@ Rectangle {
         size: ui.ds4.spinnerSize.XL
     }
 
+    Lumora.Spinner {
+        id: turningSpinner
+
+        x: 100
+        y: 150
+        size: ui.ds4.spinnerSize.XL
+    }
+
     TestCase {
         name: "Pixels"
         when: windowShown
@@ -123,6 +131,28 @@ Rectangle {
             expectPixel(image, 300 + 1, 1, "#ff0000", "square corner")
             expectPixel(image, 420 + 3, 3, "#0000ff", "cut corner")
             expectPixel(image, 420 + 25, 50, "#ff0000", "inside the circle")
+        }
+
+        // Three quarters of the ring in the interactive colour, one in the disabled colour, whatever
+        // the angle it has turned to.
+        function test_spinner_ring() {
+            waitForRendering(canvas)
+            const image = grabImage(canvas)
+            let interactive = 0
+            let disabled = 0
+            for (let y = 150; y < 230; ++y) {
+                for (let x = 100; x < 180; ++x) {
+                    const pixel = image.pixel(x, y)
+                    if (near(pixel, ui.ds4.figure.interactive))
+                        ++interactive
+                    else if (near(pixel, ui.ds4.figure.disabled))
+                        ++disabled
+                }
+            }
+            verify(disabled > 50, `disabled: ${disabled}`)
+            const ratio = interactive / disabled
+            verify(ratio > 2.4 && ratio < 3.6, `interactive ${interactive}, disabled ${disabled}`)
+            verify(near(image.pixel(140, 190), "#0000ff"), "the ring's middle is empty")
         }
 
         function test_spinner_finish_draws_a_disc() {
