@@ -167,6 +167,10 @@ constexpr UnitCase kUnitCases[] = {
     {"FileUrl", "file:///qt/qml/Lumora/Style.qml", false},
     {"OtherCase", "qrc:/qt/qml/Lumora/style.qml", false},
     {"NotADocument", "qrc:/qt/qml/Lumora/qmldir", false},
+    {"CoreFolderThenUp", "qrc:/qt/qml/Lumora/Core/../Text.qml", true},
+    {"CoreDocument", "qrc:/qt/qml/Lumora/Core/TitleBarButton.qml", true},
+    {"WindowDocument", "qrc:/qt/qml/Lumora/Windows/LumoraWindow.qml", true},
+    {"TextFileUrl", "file:///qt/qml/Lumora/Text.qml", false},
 };
 
 void PrintTo(const UnitCase& unit, std::ostream* out) { *out << unit.url; }

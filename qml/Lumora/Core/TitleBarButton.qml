@@ -1,0 +1,43 @@
+import QtQuick
+import Lumora as Lumora
+
+// One window button drawn by the title strip where the platform leaves the buttons to the window:
+// a glyph of the icon font on a fill that lightens under the pointer.
+Rectangle {
+    id: button
+
+    property string label: ""
+    property color mainColor: Qt.rgba(0.0, 0.0, 0.0, 1.0)
+    property color secondaryColor: Qt.rgba(1.0, 1.0, 1.0, 0.1)
+    property int textRenderType: Text.QtRendering
+    property string accessiblePrefix: ""
+
+    signal clicked
+
+    width: 46
+    height: 32
+    color: mouseArea.containsMouse ? secondaryColor : mainColor
+    opacity: mouseArea.pressed && mouseArea.containsMouse ? 0.9 : 1.0
+
+    Text {
+        id: glyph
+
+        anchors.centerIn: parent
+        color: "white"
+        font.family: Lumora.Style.segoeFluentIconsFonts.name
+        font.pixelSize: 10
+        renderType: button.textRenderType
+        renderTypeQuality: Text.VeryHighRenderTypeQuality
+        text: button.label
+        Accessible.name: button.accessiblePrefix + "_icon"
+    }
+
+    MouseArea {
+        id: mouseArea
+
+        anchors.fill: parent
+        enabled: true
+        hoverEnabled: true
+        onClicked: button.clicked()
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+
+// Laid last over content to round its corners: paints the four corner pieces outside a rounded
+// rectangle in the lowest background colour. Takes no input, so presses reach the content.
+Item {
+    id: cornersMask
+
+    property int maskRadius: 12
+
+    anchors.fill: parent
+    clip: true
+
+    // Reaches maskRadius beyond every edge; its border's inner edge runs along the mask's edges and
+    // turns in quarter circles of maskRadius at the corners. Clipping keeps only the corners.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -cornersMask.maskRadius
+        color: ui.ds3.figure.transparent
+        radius: 2 * cornersMask.maskRadius
+        border.color: ui.ds3.bg.lowest
+        border.width: cornersMask.maskRadius
+    }
+}

@@ -1,0 +1,52 @@
+#include "window_key_events.h"
+
+#include <QKeyEvent>
+
+WindowKeyEvents::WindowKeyEvents(QObject* parent) : QObject(parent) {}
+
+void WindowKeyEvents::keyPressHandle(QKeyEvent* event) {
+  if (event->modifiers() != Qt::NoModifier) {
+    return;
+  }
+  // Auto-repeated presses count: holding the key repeats the signal.
+  switch (event->nativeScanCode()) {
+    case kPeriod:
+      Q_EMIT periodKeyPressed();
+      break;
+    case kComma:
+      Q_EMIT commaKeyPressed();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowKeyEvents::keyReleaseHandle(QKeyEvent* event) {
+  const quint32 code = event->nativeScanCode();
+  if (event->modifiers() == Qt::ControlModifier) {
+    if (code == kComma) {
+      Q_EMIT ctrlCommaKeysSequence();
+    }
+    return;
+  }
+  if (event->modifiers() != Qt::NoModifier || event->isAutoRepeat()) {
+    return;
+  }
+  switch (code) {
+    case kF:
+      Q_EMIT fKeyReleased();
+      break;
+    case kH:
+      Q_EMIT hKeyReleased();
+      break;
+    case kP:
+      // Emitted on the release although the name says press: views listen for this name.
+      Q_EMIT pKeyPressed();
+      break;
+    case kM:
+      Q_EMIT mKeyReleased();
+      break;
+    default:
+      break;
+  }
+}
