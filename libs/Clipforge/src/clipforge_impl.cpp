@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -102,7 +103,9 @@ void ClipforgeImpl::downloadGifs(const QList<QVariant>& cameras, const QString& 
 void ClipforgeImpl::onGifDownloaded(DownloadedGif gifData)
 {
   tasks.removeIf([](const QFuture<void>& task) { return task.isFinished(); });
-  tasks.append(QtConcurrent::run([this, gif = std::move(gifData)]() {
+  // The GIF is assembled on the pool; its announcement is handed back to this object's thread.
+  QFuture<std::optional<GifDescription>> task =
+      QtConcurrent::run([this, gif = std::move(gifData)]() -> std::optional<GifDescription> {
     const auto log = [signature = Q_FUNC_INFO](auto&&... parts) {
       Logger::debug(createLogMessage(signature, parts...), getLoggerName());
     };
@@ -122,14 +125,19 @@ void ClipforgeImpl::onGifDownloaded(DownloadedGif gifData)
     }
     // A GIF without a single picture is not worth announcing; the next download starts over.
     if (image.frameCount() == 0)
-      return;
+      return std::nullopt;
     const QByteArray bytes = convertGif(image);
     if (bytes.isEmpty())
-      return;
+      return std::nullopt;
     storage->storeGif(gif.channelId, gif.notificationId, bytes, image.frame(0).size(),
                       static_cast<uint16_t>(image.frameCount()));
-    Q_EMIT gifReady(GifDescription{gif.videoEdgeId, gif.channelId, gif.notificationId});
-  }));
+    return GifDescription{gif.videoEdgeId, gif.channelId, gif.notificationId};
+  });
+  task.then(this, [this](const std::optional<GifDescription>& ready) {
+    if (ready)
+      Q_EMIT gifReady(*ready);
+  });
+  tasks.append(QFuture<void>(task));
 }
 
 QByteArray ClipforgeImpl::convertGif(const QGifImage& gif)

@@ -2,6 +2,8 @@
 
 #include "watchers.h"
 
+#include "qt_asio/queue_fence.h"
+
 #include "cellarix/cellarix.h"
 #include "logger/logger.h"
 #include "pictora/pictora_cache.h"
@@ -10,6 +12,10 @@
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <QThreadPool>
+
+namespace {
+using HandOver = QtAsio::Internal::QueueFence;
+}
 
 CacheProcessor::CacheProcessor(PictoraCache* cache_, Cellarix* store_, SynchronizedHash<QString, QString>& urls_,
                                QObject* parent)
@@ -39,7 +45,10 @@ void CacheProcessor::process(const QList<PreviewRequestInfo>& requests)
     watcher->deleteLater();
   });
   watcher->setFuture(QtConcurrent::mapped(QThreadPool::globalInstance(), requests,
-                                          [this](const PreviewRequestInfo& request) { return checkStorage(request); }));
+                                          [this, fence = HandOver()](const PreviewRequestInfo& request) {
+                                            HandOver::acquire();
+                                            return checkStorage(request);
+                                          }));
   watchers.append(watcher);
 }
 

@@ -2,6 +2,8 @@
 
 #include "watchers.h"
 
+#include "qt_asio/queue_fence.h"
+
 #include "logger/logger.h"
 #include "tagwell/create_log_message.h"
 #include "tagwell/logger_name.h"
@@ -15,6 +17,10 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <memory>
+
+namespace {
+using HandOver = QtAsio::Internal::QueueFence;
+}
 
 ImageLoaderWorker::ImageInfo downloadImage(const PreviewRequestInfo& request)
 {
@@ -81,7 +87,11 @@ void ImageLoaderWorker::start(const QList<PreviewRequestInfo>& requests)
 {
   auto* watcher = new QFutureWatcher<ImageInfo>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, &ImageLoaderWorker::onImagesLoaded);
-  watcher->setFuture(QtConcurrent::mapped(QThreadPool::globalInstance(), requests, downloadImage));
+  watcher->setFuture(QtConcurrent::mapped(QThreadPool::globalInstance(), requests,
+                                          [fence = HandOver()](const PreviewRequestInfo& request) {
+                                            HandOver::acquire();
+                                            return downloadImage(request);
+                                          }));
   watchers.append(watcher);
 }
 

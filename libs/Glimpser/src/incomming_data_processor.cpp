@@ -2,6 +2,8 @@
 
 #include "watchers.h"
 
+#include "qt_asio/queue_fence.h"
+
 #include "cellarix/cellarix.h"
 #include "logger/logger.h"
 #include "pictora/pictora_cache.h"
@@ -10,6 +12,10 @@
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+
+namespace {
+using HandOver = QtAsio::Internal::QueueFence;
+}
 
 IncommingDataProcessor::IncommingDataProcessor(PictoraCache* cache_, Cellarix* store_,
                                                SynchronizedHash<QString, QString>& urls_, QObject* parent)
@@ -33,7 +39,8 @@ void IncommingDataProcessor::process(const QList<ImageLoaderWorker::ImageInfo>& 
   auto* watcher = new QFutureWatcher<PreviewResponseInfo>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, &IncommingDataProcessor::onProcessReady);
   watcher->setFuture(QtConcurrent::mapped(QThreadPool::globalInstance(), images,
-                                          [this](const ImageLoaderWorker::ImageInfo& image) {
+                                          [this, fence = HandOver()](const ImageLoaderWorker::ImageInfo& image) {
+                                            HandOver::acquire();
                                             return processLoadedPreviews(image);
                                           }));
   watchers.append(watcher);
