@@ -34,29 +34,24 @@ SourceRef PictoraCacheImpl::storeImage(const QString& key, const QByteArray& img
   }
   auto* url = new QString(QStringLiteral("image://%1/%2").arg(idKey, hash));
   QSharedPointer<QString> shared(url, [self = shared_from_this(), hash](QString* released) {
-    self->release(hash, released);
+    {
+      auto releasedReferences = self->references.data.unique_synchronize(boost::defer_lock);
+      auto releasedImages = self->images.data.unique_synchronize(boost::defer_lock);
+      boost::lock(releasedReferences, releasedImages);
+      // A fresh reference made for the same hash since the last copy went belongs to someone else.
+      const auto entry = releasedReferences->constFind(hash);
+      if (entry != releasedReferences->constEnd() && entry.value().isNull()) {
+        releasedReferences->remove(hash);
+        releasedImages->remove(hash);
+      }
+      Logger::debug(createLogMessage(Q_FUNC_INFO, "After remove storage size: ", releasedImages->size(),
+                                     ", Ref size: ", releasedReferences->size()),
+                    getLoggerName());
+    }
+    delete released;
   });
   lockedReferences->insert(hash, shared.toWeakRef());
   return SourceRef(shared);
-}
-
-void PictoraCacheImpl::release(const QString& hash, QString* url)
-{
-  [&] {
-    auto lockedReferences = references.data.unique_synchronize(boost::defer_lock);
-    auto lockedImages = images.data.unique_synchronize(boost::defer_lock);
-    boost::lock(lockedReferences, lockedImages);
-    // A fresh reference made for the same hash since the last copy went belongs to someone else.
-    const auto found = lockedReferences->constFind(hash);
-    if (found != lockedReferences->constEnd() && found.value().isNull()) {
-      lockedReferences->remove(hash);
-      lockedImages->remove(hash);
-    }
-    Logger::debug(createLogMessage(Q_FUNC_INFO, "After remove storage size: ", lockedImages->size(),
-                                   ", Ref size: ", lockedReferences->size()),
-                  getLoggerName());
-  }();
-  delete url;
 }
 
 void PictoraCacheImpl::removeImage(const QString& key)

@@ -26,8 +26,6 @@ public:
   QImage requestImage(const QString& id) const;
 
 private:
-  void release(const QString& hash, QString* url);
-
   SynchronizedHash<QString, QByteArray> images;
   SynchronizedHash<QString, QWeakPointer<QString>> references;
   QString idKey;
