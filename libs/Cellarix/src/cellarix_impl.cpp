@@ -353,10 +353,5 @@ void CellarixImpl::clearGifs()
 void CellarixImpl::close()
 {
   QMutexLocker lock(&mutex);
-  closeLocked();
-}
-
-void CellarixImpl::closeLocked()
-{
   database.reset();
 }

@@ -42,7 +42,6 @@ private:
   bool applyKey(const QString& key);
   bool isOpened();
   void checkEntriesLimit(int limit);
-  void closeLocked();
 
   QMutex mutex;
   std::unique_ptr<SQLite::Database> database;

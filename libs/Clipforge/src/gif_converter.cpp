@@ -11,6 +11,8 @@
 #include <QPair>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>

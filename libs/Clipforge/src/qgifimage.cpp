@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <gif_lib.h>
 
 #include <cstdlib>

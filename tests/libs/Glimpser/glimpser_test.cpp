@@ -243,6 +243,20 @@ TEST_F(GlimpserTest, StopDropsPackagesInFlightAndStaysUsable)
   EXPECT_EQ(edge.packages[0][0].get_channel_id(), QStringLiteral("c2"));
 }
 
+TEST_F(GlimpserTest, DestroyedWhileDownloadingFinishesTheRunningTasksFirst)
+{
+  const QString slow = served("/slow.png", Qt::red, 300);
+  glimpser->requestPreviews({{"edge", "c1", slow, 5, true}});
+  QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 10000);
+  glimpser.reset();
+  EXPECT_TRUE(logged(Level::Critical, QStringLiteral("ImageLoaderWorker::~ImageLoaderWorker(): Destructor called, by "
+                                                     "watchers are not empty!")));
+  EXPECT_TRUE(logged(Level::Debug, QStringLiteral("GlimpserImpl::~GlimpserImpl(): Destructor called")));
+  QTest::qWait(50);
+  EXPECT_TRUE(edge.packages.isEmpty());
+  glimpser = std::make_unique<Glimpser>(&cache, &store);
+}
+
 TEST_F(GlimpserTest, GetSrcAnswersFromCacheOrStore)
 {
   EXPECT_TRUE(glimpser->getSrc("edge", "c1", "http://new/1", true).isNull());
