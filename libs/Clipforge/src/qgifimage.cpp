@@ -1,0 +1,417 @@
+#include "clipforge/qgifimage.h"
+
+#include "qgifimage_p.h"
+
+#include "logger/logger.h"
+#include "tagwell/create_log_message.h"
+#include "tagwell/logger_name.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <gif_lib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int readFromDevice(GifFileType* gif, GifByteType* data, int length)
+{
+  return static_cast<int>(static_cast<QIODevice*>(gif->UserData)->read(reinterpret_cast<char*>(data), length));
+}
+
+int writeToDevice(GifFileType* gif, const GifByteType* data, int length)
+{
+  return static_cast<int>(
+      static_cast<QIODevice*>(gif->UserData)->write(reinterpret_cast<const char*>(data), length));
+}
+
+QString gifError(int code)
+{
+  const char* text = GifErrorString(code);
+  return text != nullptr ? QString::fromUtf8(text) : QString();
+}
+
+QList<QRgb> colorTableFrom(const ColorMapObject* map, int transparentIndex)
+{
+  QList<QRgb> table;
+  if (map == nullptr)
+    return table;
+  table.reserve(map->ColorCount);
+  for (int i = 0; i < map->ColorCount; ++i) {
+    const GifColorType& c = map->Colors[i];
+    table.append(i == transparentIndex ? qRgba(c.Red, c.Green, c.Blue, 0) : qRgb(c.Red, c.Green, c.Blue));
+  }
+  return table;
+}
+
+ColorMapObject* colorMapFrom(const QList<QRgb>& table)
+{
+  if (table.isEmpty())
+    return nullptr;
+  const int bits = GifBitSize(static_cast<int>(table.size()));
+  ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
+  if (map == nullptr)
+    return nullptr;
+  for (int i = 0; i < map->ColorCount; ++i) {
+    const QRgb rgb = i < table.size() ? table[i] : qRgb(0, 0, 0);
+    map->Colors[i] = GifColorType{static_cast<GifByteType>(qRed(rgb)), static_cast<GifByteType>(qGreen(rgb)),
+                                  static_cast<GifByteType>(qBlue(rgb))};
+  }
+  map->SortFlag = false;
+  return map;
+}
+
+} // namespace
+
+QGifImagePrivate::QGifImagePrivate(QGifImage* p)
+    : q_ptr(p)
+{
+}
+
+QSize QGifImagePrivate::getCanvasSize() const
+{
+  if (canvasSize.width() >= 0 && canvasSize.height() >= 0)
+    return canvasSize;
+  int width = -1;
+  int height = -1;
+  for (const auto& info : frames) {
+    width = std::max(width, info.offset.x() + info.image.width());
+    height = std::max(height, info.offset.y() + info.image.height());
+  }
+  return {width, height};
+}
+
+int QGifImagePrivate::getFrameTransparentColorIndex(const QGifFrameInfoData& info) const
+{
+  const QColor color = info.transparentColor.isValid() ? info.transparentColor : defaultTransparentColor;
+  if (!color.isValid())
+    return -1;
+  const QList<QRgb> table = info.image.colorTable().isEmpty() ? globalColorTable : info.image.colorTable();
+  const auto at = table.indexOf(color.rgb());
+  return static_cast<int>(at);
+}
+
+bool QGifImagePrivate::load(QIODevice* device)
+{
+  int error = 0;
+  GifFileType* gif = DGifOpen(device, readFromDevice, &error);
+  if (gif == nullptr) {
+    Logger::warning(createLogMessage(Q_FUNC_INFO, gifError(error)), getLoggerName());
+    return false;
+  }
+  if (DGifSlurp(gif) == GIF_ERROR) {
+    DGifCloseFile(gif, &error);
+    return false;
+  }
+
+  canvasSize = QSize(gif->SWidth, gif->SHeight);
+  if (gif->SColorMap != nullptr) {
+    globalColorTable = colorTableFrom(gif->SColorMap, -1);
+    if (gif->SBackGroundColor < globalColorTable.size())
+      backgroundColor = QColor::fromRgba(globalColorTable[gif->SBackGroundColor]);
+  }
+
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& saved = gif->SavedImages[i];
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_ERROR) {
+      gcb.DelayTime = 0;
+      gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    }
+    const int t = gcb.TransparentColor;
+
+    QList<QRgb> table;
+    if (saved.ImageDesc.ColorMap != nullptr)
+      table = colorTableFrom(saved.ImageDesc.ColorMap, t);
+    else if (t == -1)
+      table = globalColorTable;
+    else
+      table = colorTableFrom(gif->SColorMap, t);
+
+    QGifFrameInfoData info;
+    if (t != -1 && t < table.size())
+      info.transparentColor = QColor(qRgb(qRed(table[t]), qGreen(table[t]), qBlue(table[t])));
+    info.delay = gcb.DelayTime * 10;
+    info.interlace = saved.ImageDesc.Interlace;
+    info.offset = QPoint(saved.ImageDesc.Left, saved.ImageDesc.Top);
+
+    const int width = saved.ImageDesc.Width;
+    const int height = saved.ImageDesc.Height;
+    QImage image(width, height, QImage::Format_Indexed8);
+    // A picture too large for Qt's allocation limit gives a null image; its rows are not copied.
+    if (!image.isNull() && saved.RasterBits != nullptr) {
+      image.setOffset(info.offset);
+      image.setColorTable(table);
+      if (t != -1)
+        image.fill(static_cast<uint>(t));
+      else if (!globalColorTable.isEmpty())
+        image.fill(static_cast<uint>(gif->SBackGroundColor));
+      for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), saved.RasterBits + static_cast<qsizetype>(y) * width,
+                    static_cast<size_t>(width));
+    }
+    info.image = image;
+
+    if (i == 0 && saved.ExtensionBlockCount > 2) {
+      const ExtensionBlock& first = saved.ExtensionBlocks[0];
+      const ExtensionBlock& second = saved.ExtensionBlocks[1];
+      if (first.Function == APPLICATION_EXT_FUNC_CODE && first.ByteCount == 11 &&
+          std::memcmp(first.Bytes, "NETSCAPE2.0", 11) == 0 && second.ByteCount == 3)
+        loopCount = second.Bytes[1] | (second.Bytes[2] << 8);
+    }
+    frames.append(info);
+  }
+  DGifCloseFile(gif, &error);
+  return true;
+}
+
+bool QGifImagePrivate::save(QIODevice* device) const
+{
+  int error = 0;
+  GifFileType* gif = EGifOpen(device, writeToDevice, &error);
+  if (gif == nullptr) {
+    Logger::warning(createLogMessage(Q_FUNC_INFO, gifError(error)), getLoggerName());
+    return false;
+  }
+
+  const QSize canvas = getCanvasSize();
+  gif->SWidth = canvas.width();
+  gif->SHeight = canvas.height();
+  gif->SColorResolution = 8;
+  gif->SBackGroundColor = 0;
+  gif->SColorMap = nullptr;
+  if (!globalColorTable.isEmpty()) {
+    gif->SColorMap = colorMapFrom(globalColorTable);
+    const auto at = globalColorTable.indexOf(backgroundColor.rgba());
+    gif->SBackGroundColor = at < 0 ? 0 : static_cast<int>(at);
+  }
+
+  for (int i = 0; i < frames.size(); ++i) {
+    const QGifFrameInfoData& info = frames[i];
+    QImage image = info.image;
+    if (image.format() != QImage::Format_Indexed8) {
+      image = globalColorTable.isEmpty() ? image.convertToFormat(QImage::Format_Indexed8)
+                                         : image.convertToFormat(QImage::Format_Indexed8, globalColorTable);
+    }
+
+    SavedImage* saved = GifMakeSavedImage(gif, nullptr);
+    if (saved == nullptr) {
+      EGifCloseFile(gif, &error);
+      return false;
+    }
+    saved->ImageDesc.Left = info.offset.x();
+    saved->ImageDesc.Top = info.offset.y();
+    saved->ImageDesc.Width = image.width();
+    saved->ImageDesc.Height = image.height();
+    saved->ImageDesc.Interlace = info.interlace;
+    saved->ImageDesc.ColorMap = nullptr;
+    if (!image.colorTable().isEmpty() && image.colorTable() != globalColorTable)
+      saved->ImageDesc.ColorMap = colorMapFrom(image.colorTable());
+
+    const size_t width = static_cast<size_t>(std::max(0, image.width()));
+    const size_t height = static_cast<size_t>(std::max(0, image.height()));
+    saved->RasterBits = static_cast<GifByteType*>(std::malloc(std::max<size_t>(1, width * height)));
+    if (saved->RasterBits == nullptr) {
+      EGifCloseFile(gif, &error);
+      return false;
+    }
+    for (size_t y = 0; y < height; ++y)
+      std::memcpy(saved->RasterBits + y * width, image.constScanLine(static_cast<int>(y)), width);
+
+    if (i == 0) {
+      unsigned char application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+      unsigned char loop[] = {1, static_cast<unsigned char>(loopCount & 0xFF),
+                              static_cast<unsigned char>((loopCount >> 8) & 0xFF)};
+      GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, APPLICATION_EXT_FUNC_CODE,
+                           sizeof application, application);
+      GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE,
+                           sizeof loop, loop);
+    }
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = (info.delay == -1 ? defaultDelay : info.delay) / 10;
+    gcb.TransparentColor = getFrameTransparentColorIndex(info);
+    EGifGCBToSavedExtension(&gcb, gif, i);
+  }
+  return EGifSpew(gif) != GIF_ERROR;
+}
+
+QGifImage::QGifImage()
+    : d_ptr(new QGifImagePrivate(this))
+{
+}
+
+QGifImage::QGifImage(const QString& fileName)
+    : QGifImage()
+{
+  load(fileName);
+}
+
+QGifImage::QGifImage(const QSize& size)
+    : QGifImage()
+{
+  d_ptr->canvasSize = size;
+}
+
+QGifImage::~QGifImage()
+{
+  delete d_ptr;
+}
+
+QList<QRgb> QGifImage::globalColorTable() const
+{
+  return d_ptr->globalColorTable;
+}
+
+QColor QGifImage::backgroundColor() const
+{
+  return d_ptr->backgroundColor;
+}
+
+void QGifImage::setGlobalColorTable(const QList<QRgb>& colors, const QColor& bgColor)
+{
+  d_ptr->globalColorTable = colors;
+  d_ptr->backgroundColor = bgColor;
+}
+
+int QGifImage::defaultDelay() const
+{
+  return d_ptr->defaultDelay;
+}
+
+void QGifImage::setDefaultDelay(int internal)
+{
+  d_ptr->defaultDelay = internal;
+}
+
+QColor QGifImage::defaultTransparentColor() const
+{
+  return d_ptr->defaultTransparentColor;
+}
+
+void QGifImage::setDefaultTransparentColor(const QColor& color)
+{
+  d_ptr->defaultTransparentColor = color;
+}
+
+int QGifImage::loopCount() const
+{
+  return d_ptr->loopCount;
+}
+
+void QGifImage::setLoopCount(int loop)
+{
+  d_ptr->loopCount = loop;
+}
+
+void QGifImage::insertFrame(int index, const QImage& frame, int delay)
+{
+  insertFrame(index, frame, frame.offset(), delay);
+}
+
+void QGifImage::insertFrame(int index, const QImage& frame, const QPoint& offset, int delay)
+{
+  QGifFrameInfoData info;
+  info.image = frame;
+  info.offset = offset;
+  info.delay = delay;
+  d_ptr->frames.insert(std::clamp<qsizetype>(index, 0, d_ptr->frames.size()), info);
+}
+
+void QGifImage::addFrame(const QImage& frame, int delay)
+{
+  addFrame(frame, frame.offset(), delay);
+}
+
+void QGifImage::addFrame(const QImage& frame, const QPoint& offset, int delay)
+{
+  insertFrame(static_cast<int>(d_ptr->frames.size()), frame, offset, delay);
+}
+
+void QGifImage::addFrames(const QList<QImage>& frames, int delay)
+{
+  for (const QImage& frame : frames)
+    addFrame(frame, delay);
+}
+
+int QGifImage::frameCount() const
+{
+  return static_cast<int>(d_ptr->frames.size());
+}
+
+QImage QGifImage::frame(int index) const
+{
+  if (index < 0 || index >= d_ptr->frames.size())
+    return {};
+  return d_ptr->frames[index].image;
+}
+
+QPoint QGifImage::frameOffset(int index) const
+{
+  if (index < 0 || index >= d_ptr->frames.size())
+    return {};
+  return d_ptr->frames[index].offset;
+}
+
+void QGifImage::setFrameOffset(int index, const QPoint& offset)
+{
+  if (index >= 0 && index < d_ptr->frames.size())
+    d_ptr->frames[index].offset = offset;
+}
+
+int QGifImage::frameDelay(int index) const
+{
+  if (index < 0 || index >= d_ptr->frames.size())
+    return -1;
+  return d_ptr->frames[index].delay;
+}
+
+void QGifImage::setFrameDelay(int index, int delay)
+{
+  if (index >= 0 && index < d_ptr->frames.size())
+    d_ptr->frames[index].delay = delay;
+}
+
+QColor QGifImage::frameTransparentColor(int index) const
+{
+  if (index < 0 || index >= d_ptr->frames.size())
+    return {};
+  return d_ptr->frames[index].transparentColor;
+}
+
+void QGifImage::setFrameTransparentColor(int index, const QColor& color)
+{
+  if (index >= 0 && index < d_ptr->frames.size())
+    d_ptr->frames[index].transparentColor = color;
+}
+
+bool QGifImage::save(const QString& fileName) const
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  return d_ptr->save(&file);
+}
+
+bool QGifImage::save(QIODevice* device) const
+{
+  return d_ptr->save(device);
+}
+
+bool QGifImage::load(const QString& fileName)
+{
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  return d_ptr->load(&file);
+}
+
+bool QGifImage::load(QIODevice* device)
+{
+  return d_ptr->load(device);
+}

@@ -1,0 +1,244 @@
+#include "clipforge/clipforge.h"
+#include "clipforge/qgifimage.h"
+
+#include "cellarix/cellarix.h"
+#include "command_output.h"
+#include "http_test_server.h"
+#include "test_main_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+using Level = LoggerCapture::Level;
+
+QByteArray gifBytes(const QList<QColor>& colours, QSize size = QSize(8, 6))
+{
+  QGifImage gif;
+  gif.setDefaultDelay(500);
+  for (const QColor& colour : colours) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    gif.addFrame(image);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  gif.save(&buffer);
+  return bytes;
+}
+
+QVariant camera(const QString& channelId, const QList<QString>& urls)
+{
+  return QVariantMap{{"video_edge_id", "edge"},
+                     {"channel_id", channelId},
+                     {"channel_name", "Front"},
+                     {"room_name", "Hall"},
+                     {"frame_data_result", QVariantMap{{"url_list", QVariantMap{{"urls", QStringList(urls)}}}}}};
+}
+
+class ClipforgeTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ensureGuiApplication(); }
+
+  ClipforgeTest()
+  {
+    store.open(dir.filePath(QStringLiteral("cache.db")), QStringLiteral("test-key"));
+    clipforge = std::make_unique<Clipforge>(&store);
+  }
+
+  QList<QString> serveFrames(int count)
+  {
+    QList<QString> urls;
+    for (int i = 0; i < count; ++i) {
+      const QString path = QStringLiteral("/f%1").arg(i);
+      server.route(path, {200, pngOf(QColor::fromHsv(i * 30, 255, 255)), 0, false});
+      urls.append(server.url(path));
+    }
+    return urls;
+  }
+
+  QTemporaryDir dir;
+  LoggerCapture capture;
+  Cellarix store;
+  HttpTestServer server;
+  std::unique_ptr<Clipforge> clipforge;
+};
+
+int storedFrameCount(Cellarix& store, const QString& channelId, const QString& notificationId)
+{
+  QByteArray bytes = store.getGif(channelId, notificationId).value<GifEntry>().image;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QGifImage gif;
+  return gif.load(&buffer) ? gif.frameCount() : -1;
+}
+
+TEST_F(ClipforgeTest, ResumesAfterStoredFramesAndAnnounces)
+{
+  store.storeGif(QStringLiteral("chan"), QStringLiteral("note"),
+                 gifBytes({Qt::red, Qt::green, Qt::blue, Qt::yellow}), QSize(8, 6), 4);
+  const QList<QString> urls = serveFrames(10);
+  QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
+  clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("note"));
+  ASSERT_TRUE(ready.wait(10000));
+  EXPECT_EQ(server.requests(), (QList<QString>{"/f4", "/f5", "/f6", "/f7", "/f8", "/f9"}));
+  const auto description = ready.first().first().value<GifDescription>();
+  EXPECT_EQ(description.videoEdgeId, QStringLiteral("edge"));
+  EXPECT_EQ(description.channelId, QStringLiteral("chan"));
+  EXPECT_EQ(description.notificationId, QStringLiteral("note"));
+  EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("note")), 10);
+  EXPECT_EQ(storedFrameCount(store, QStringLiteral("chan"), QStringLiteral("note")), 10);
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Start from url: 4")));
+
+  // Everything is stored now: the next call announces at once and fetches nothing.
+  clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("note"));
+  EXPECT_EQ(ready.count(), 2);
+  EXPECT_EQ(server.requests().size(), 6);
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("gif ready: edgechannote")));
+}
+
+TEST_F(ClipforgeTest, UndecodableFrameLeavesTheCountBehind)
+{
+  QList<QString> urls = serveFrames(2);
+  server.route("/junk", {200, QByteArray("junk"), 0, false});
+  urls.append(server.url("/junk"));
+  QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
+  clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("n2"));
+  ASSERT_TRUE(ready.wait(10000));
+  EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("n2")), 2);
+}
+
+TEST_F(ClipforgeTest, UnreadableCamerasAreSkipped)
+{
+  QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
+  clipforge->downloadGifs({QVariant(42), QVariantMap{{"channel_id", "c"}, {"frame_data_result", 5}},
+                           camera(QStringLiteral("empty"), {})},
+                          QStringLiteral("n"));
+  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Can't convert camera to map")));
+  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Can't convert frameData to map")));
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Download gifs for cameras number: 3notificationId: n")));
+  EXPECT_EQ(ready.count(), 1) << "a camera without URLs is complete";
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ClipforgeTest, NewCallAbortsRunningLoaders)
+{
+  server.route("/hang", {200, {}, 0, true});
+  QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
+  clipforge->downloadGifs({camera(QStringLiteral("chan"), {server.url("/hang")})}, QStringLiteral("n"));
+  QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 5000);
+  clipforge->downloadGifs({}, QStringLiteral("n"));
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("GifLoader destructor: 0x")));
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Download gifs for cameras number: 0")));
+  EXPECT_EQ(ready.count(), 0);
+}
+
+TEST_F(ClipforgeTest, CancelledCameraWithAllFramesIsStillStored)
+{
+  const QList<QString> urls = serveFrames(2);
+  QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
+  clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("n3"));
+  QTRY_VERIFY_WITH_TIMEOUT(logged(capture, Level::Debug, QStringLiteral("Add result for gif")), 10000);
+  clipforge->cancel();
+  QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
+  EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("n3")), 2);
+  clipforge->reset();
+  EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("n3")), 0);
+}
+
+TEST_F(ClipforgeTest, GifDataIsADataUrlOfTheStoredBytes)
+{
+  const QByteArray bytes = gifBytes({Qt::red, Qt::blue});
+  store.storeGif(QStringLiteral("c"), QStringLiteral("n"), bytes, QSize(8, 6), 2);
+  const GifData data = clipforge->getGifData(QStringLiteral("c"), QStringLiteral("n"));
+  EXPECT_EQ(data.gif, QStringLiteral("data:image/gif;base64,") + QString::fromLatin1(bytes.toBase64()));
+  EXPECT_EQ(data.size, QSize(8, 6));
+  const GifData none = clipforge->getGifData(QStringLiteral("c"), QStringLiteral("other"));
+  EXPECT_TRUE(none.gif.isEmpty());
+  EXPECT_EQ(none.size, QSize(0, 0));
+}
+
+struct MediaCase
+{
+  const char* name;
+  int frames;
+  int entries;
+  bool animationFirst;
+};
+
+void PrintTo(const MediaCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class ClipforgeMediaTest : public ClipforgeTest, public testing::WithParamInterface<MediaCase>
+{};
+
+TEST_P(ClipforgeMediaTest, MediaFilesListAnimationThenFrames)
+{
+  QList<QColor> colours;
+  for (int i = 0; i < GetParam().frames; ++i)
+    colours.append(QColor::fromHsv(i * 60, 255, 255));
+  store.storeGif(QStringLiteral("c"), QStringLiteral("n"), gifBytes(colours), QSize(8, 6),
+                 static_cast<uint16_t>(GetParam().frames));
+  const auto media = clipforge->getMediaFiles(QStringLiteral("c"), QStringLiteral("n"));
+  ASSERT_EQ(media.mediaFiles.size(), GetParam().entries);
+  EXPECT_EQ(media.size, QSize(8, 6));
+  EXPECT_EQ(media.mediaFiles.first().startsWith(QStringLiteral("data:image/gif;base64,")),
+            GetParam().animationFirst);
+  const QString last = media.mediaFiles.last();
+  ASSERT_TRUE(last.startsWith(QStringLiteral("data:image/png;base64,")));
+  const QImage png = QImage::fromData(QByteArray::fromBase64(last.mid(22).toLatin1()), "PNG");
+  EXPECT_EQ(png.size(), QSize(8, 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ClipforgeMediaTest,
+                         testing::Values(MediaCase{"One", 1, 1, false}, MediaCase{"Three", 3, 4, true}),
+                         [](const testing::TestParamInfo<MediaCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ClipforgeTest, MediaFilesOfMissingGifAreEmpty)
+{
+  const auto media = clipforge->getMediaFiles(QStringLiteral("c"), QStringLiteral("missing"));
+  EXPECT_TRUE(media.mediaFiles.isEmpty());
+  EXPECT_EQ(media.size, QSize(0, 0));
+}
+
+TEST_F(ClipforgeTest, SavedMediaFilesFollowTheListIndex)
+{
+  store.storeGif(QStringLiteral("c"), QStringLiteral("n"), gifBytes({Qt::red, Qt::green, Qt::blue}, QSize(16, 12)),
+                 QSize(16, 12), 3);
+  const QString video = dir.filePath(QStringLiteral("clip.mp4"));
+  const QString last = dir.filePath(QStringLiteral("last.jpg"));
+  const QString beyond = dir.filePath(QStringLiteral("beyond.jpg"));
+  clipforge->saveMediaFile(QStringLiteral("c"), QStringLiteral("n"), video, 0);
+  clipforge->saveMediaFile(QStringLiteral("c"), QStringLiteral("n"), last, 3);
+  clipforge->saveMediaFile(QStringLiteral("c"), QStringLiteral("n"), beyond, 4);
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(commandOutput("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height "
+                          "-of csv=p=0 " + shellQuoted(video.toStdString())),
+            "h264,16,12\n");
+  const QImage jpeg(last, "JPEG");
+  ASSERT_FALSE(jpeg.isNull());
+  EXPECT_GT(qBlue(jpeg.pixel(8, 6)), 200);
+  EXPECT_LT(qRed(jpeg.pixel(8, 6)), 60);
+  EXPECT_FALSE(QFile::exists(beyond));
+
+  const QString whole = dir.filePath(QStringLiteral("whole.mp4"));
+  clipforge->saveToVideo(QStringLiteral("c"), QStringLiteral("n"), whole);
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(commandOutput("ffprobe -v error -select_streams v -count_packets -show_entries stream=nb_read_packets "
+                          "-of csv=p=0 " + shellQuoted(whole.toStdString())),
+            "3\n");
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "clipforge/gif_loader.h"
+#include "clipforge/gif_storage.h"
+#include "clipforge/qgifimage.h"
+
+#include "http_test_server.h"
+#include "test_main_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Level = LoggerCapture::Level;
+
+class GifLoaderTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ensureGuiApplication(); }
+
+  std::unique_ptr<GifLoader> loader(const QList<QString>& urls, uint16_t startFrom)
+  {
+    return std::make_unique<GifLoader>(&manager, QStringLiteral("edge"), QStringLiteral("chan"),
+                                       QStringLiteral("note"), QStringLiteral("Front door"), QStringLiteral("Hall"),
+                                       urls, startFrom);
+  }
+
+  LoggerCapture capture;
+  HttpTestServer server;
+  QNetworkAccessManager manager;
+};
+
+TEST_F(GifLoaderTest, FetchesFromStartAndKeepsUrlOrder)
+{
+  server.route("/0", {200, pngOf(Qt::red), 0, false});
+  server.route("/1", {200, pngOf(Qt::green), 150, false});
+  server.route("/2", {200, pngOf(Qt::blue), 0, false});
+  auto gifLoader = loader({server.url("/0"), server.url("/1"), server.url("/2")}, 1);
+  QSignalSpy spy(gifLoader.get(), &GifLoader::gifDownloaded);
+  gifLoader->downloadGif();
+  ASSERT_TRUE(spy.wait(5000));
+  const auto gif = spy.first().first().value<DownloadedGif>();
+  EXPECT_EQ(server.requests(), (QList<QString>{"/1", "/2"}));
+  ASSERT_EQ(gif.frames.size(), 3);
+  EXPECT_TRUE(gif.frames[0].isNull());
+  EXPECT_EQ(gif.frames[1].pixel(0, 0), QColor(Qt::green).rgb());
+  EXPECT_EQ(gif.frames[2].pixel(0, 0), QColor(Qt::blue).rgb());
+  EXPECT_EQ(gif.startFrom, 1);
+  EXPECT_EQ(gif.channelId, QStringLiteral("chan"));
+  EXPECT_EQ(gif.notificationId, QStringLiteral("note"));
+}
+
+TEST_F(GifLoaderTest, BodyThatIsNoImageStillCounts)
+{
+  server.route("/0", {200, QByteArray("garbage"), 0, false});
+  server.route("/1", {200, pngOf(Qt::red), 0, false});
+  auto gifLoader = loader({server.url("/0"), server.url("/1")}, 0);
+  QSignalSpy spy(gifLoader.get(), &GifLoader::gifDownloaded);
+  gifLoader->downloadGif();
+  ASSERT_TRUE(spy.wait(5000));
+  const auto gif = spy.first().first().value<DownloadedGif>();
+  EXPECT_TRUE(gif.frames[0].isNull());
+  EXPECT_FALSE(gif.frames[1].isNull());
+}
+
+TEST_F(GifLoaderTest, OneFailedFrameWithholdsTheGif)
+{
+  server.route("/0", {200, pngOf(Qt::red), 0, false});
+  server.route("/1", {404, QByteArray("no"), 0, false});
+  auto gifLoader = loader({server.url("/0"), server.url("/1"), QStringLiteral("file:///etc/passwd")}, 0);
+  QSignalSpy spy(gifLoader.get(), &GifLoader::gifDownloaded);
+  gifLoader->downloadGif();
+  QTRY_VERIFY_WITH_TIMEOUT(logged(capture, Level::Debug, QStringLiteral(": 203")), 5000);
+  QTest::qWait(50);
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_EQ(server.requests().size(), 2) << "only web addresses are fetched";
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 301")));
+}
+
+TEST_F(GifLoaderTest, DestroyingAbortsRunningRequests)
+{
+  server.route("/hang", {200, {}, 0, true});
+  auto gifLoader = loader({server.url("/hang")}, 0);
+  QSignalSpy spy(gifLoader.get(), &GifLoader::gifDownloaded);
+  gifLoader->downloadGif();
+  QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 5000);
+  const void* address = gifLoader.get();
+  gifLoader.reset();
+  EXPECT_TRUE(logged(capture, Level::Debug,
+                     QStringLiteral("GifLoader destructor: 0x") + QString::number(quintptr(address), 16)));
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 5")));
+  EXPECT_EQ(spy.count(), 0);
+}
+
+QSharedPointer<QGifImage> gifOf(QColor colour)
+{
+  auto gif = QSharedPointer<QGifImage>::create();
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(colour);
+  gif->addFrame(image, 100);
+  return gif;
+}
+
+TEST_F(GifLoaderTest, StorageKeepsDataUrlsUnderTheNameDigest)
+{
+  GifStorage storage;
+  const QString key = storage.saveGif(QStringLiteral("door"), gifOf(Qt::red));
+  ASSERT_FALSE(key.isEmpty());
+  EXPECT_EQ(storage.saveGif(QStringLiteral("door"), gifOf(Qt::blue)), key);
+  const QString url = storage.getEncodedGif(key);
+  ASSERT_TRUE(url.startsWith(QStringLiteral("data:image/gif;base64,")));
+  QByteArray bytes = QByteArray::fromBase64(url.mid(22).toLatin1());
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QGifImage back;
+  ASSERT_TRUE(back.load(&buffer));
+  EXPECT_EQ(back.frame(0).pixel(0, 0), QColor(Qt::blue).rgb());
+
+  EXPECT_TRUE(storage.getEncodedGif(QStringLiteral("door")).isEmpty());
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("No gif for door")));
+  EXPECT_TRUE(storage.saveGif(QStringLiteral("x"), {}).isEmpty());
+  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Empty gif")));
+  EXPECT_TRUE(storage.saveGif(QStringLiteral("x"), QSharedPointer<QGifImage>::create()).isEmpty());
+  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Gif without frames")));
+  storage.clear();
+  EXPECT_TRUE(storage.getEncodedGif(key).isEmpty());
+}
+
+} // namespace

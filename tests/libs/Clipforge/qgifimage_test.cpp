@@ -1,0 +1,220 @@
+#include "clipforge/qgifimage.h"
+
+#include "command_output.h"
+#include "logger/logger_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+namespace {
+
+QImage solid(int width, int height, QColor colour)
+{
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+QByteArray encoded(const QGifImage& gif)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(gif.save(&buffer));
+  return bytes;
+}
+
+bool load(QGifImage& gif, QByteArray bytes)
+{
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return gif.load(&buffer);
+}
+
+class QGifImageTest : public testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    static int argc = 1;
+    static char name[] = "qgifimage_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+      new QGuiApplication(argc, argv);
+  }
+
+  std::string probe(const QByteArray& bytes, const char* entries)
+  {
+    const QString path = dir.filePath(QStringLiteral("probe.gif"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    return commandOutput(std::string("ffprobe -v error -show_entries ") + entries + " -of csv=p=0 " +
+                         shellQuoted(path.toStdString()));
+  }
+
+  QTemporaryDir dir;
+  LoggerCapture capture;
+};
+
+TEST_F(QGifImageTest, DefaultDelayFramesAreWrittenAndReadBack)
+{
+  QGifImage gif;
+  gif.setDefaultDelay(500);
+  gif.addFrame(solid(8, 6, Qt::red));
+  gif.addFrame(solid(8, 6, Qt::blue));
+  const QByteArray bytes = encoded(gif);
+
+  EXPECT_EQ(probe(bytes, "packet=duration_time"), "0.500000\n0.500000\n");
+  EXPECT_EQ(probe(bytes, "stream=width,height"), "8,6\n");
+  EXPECT_EQ(bytes[10] & 0x80, 0) << "no global colour map";
+  EXPECT_TRUE(bytes.contains(QByteArray("NETSCAPE2.0\x03\x01\x00\x00", 15)));
+  EXPECT_EQ(bytes.count(QByteArray("\x2C", 1)) >= 2, true);
+
+  QGifImage back;
+  ASSERT_TRUE(load(back, bytes));
+  ASSERT_EQ(back.frameCount(), 2);
+  EXPECT_EQ(back.frameDelay(0), 500);
+  EXPECT_EQ(back.frameDelay(1), 500);
+  EXPECT_EQ(back.loopCount(), 0);
+  EXPECT_TRUE(back.globalColorTable().isEmpty());
+  EXPECT_EQ(back.frame(0).size(), QSize(8, 6));
+  EXPECT_EQ(back.frame(0).pixel(3, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(back.frame(1).pixel(3, 3), qRgb(0, 0, 255));
+}
+
+TEST_F(QGifImageTest, OutOfRangeIndexesGiveEmptyAnswers)
+{
+  QGifImage gif;
+  gif.addFrame(solid(2, 2, Qt::red), 100);
+  for (int index : {-1, 1}) {
+    EXPECT_TRUE(gif.frame(index).isNull()) << index;
+    EXPECT_EQ(gif.frameDelay(index), -1) << index;
+    EXPECT_EQ(gif.frameOffset(index), QPoint(0, 0)) << index;
+    EXPECT_FALSE(gif.frameTransparentColor(index).isValid()) << index;
+    gif.setFrameDelay(index, 5);
+  }
+  EXPECT_EQ(gif.frameDelay(0), 100);
+}
+
+struct DelayCase
+{
+  int written;
+  int readBack;
+  const char* probed;
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os)
+{
+  *os << c.written << " ms";
+}
+
+class QGifImageDelayTest : public QGifImageTest, public testing::WithParamInterface<DelayCase>
+{};
+
+TEST_P(QGifImageDelayTest, DelayTravelsInHundredths)
+{
+  QGifImage gif;
+  gif.addFrame(solid(4, 4, Qt::green), GetParam().written);
+  const QByteArray bytes = encoded(gif);
+  EXPECT_EQ(probe(bytes, "packet=duration_time"), std::string(GetParam().probed) + "\n");
+  QGifImage back;
+  ASSERT_TRUE(load(back, bytes));
+  EXPECT_EQ(back.frameDelay(0), GetParam().readBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, QGifImageDelayTest,
+                         testing::Values(DelayCase{1005, 1000, "1.000000"}, DelayCase{250, 250, "0.250000"},
+                                         DelayCase{-1, 1000, "1.000000"}));
+
+TEST_F(QGifImageTest, ReadsAGifMadeByFfmpeg)
+{
+  const QString path = dir.filePath(QStringLiteral("made.gif"));
+  commandOutput("ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=4 -frames:v 3 -loop 3 -y " +
+                shellQuoted(path.toStdString()));
+  QGifImage gif(path);
+  ASSERT_EQ(gif.frameCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(gif.frameDelay(i), 250) << i;
+  EXPECT_EQ(gif.loopCount(), 3);
+  EXPECT_EQ(gif.frame(0).width() + gif.frameOffset(0).x(), 32);
+}
+
+TEST_F(QGifImageTest, GlobalTableAndBackgroundIndexOutsideIt)
+{
+  QList<QRgb> table;
+  for (int i = 0; i < 16; ++i)
+    table.append(qRgb(i * 16, 0, 0));
+  QGifImage gif;
+  gif.setGlobalColorTable(table, QColor(table[3]));
+  gif.addFrame(solid(4, 4, QColor(table[5])));
+  QByteArray bytes = encoded(gif);
+  EXPECT_NE(bytes[10] & 0x80, 0);
+  EXPECT_EQ(static_cast<int>(bytes[11]), 3);
+  QGifImage back;
+  ASSERT_TRUE(load(back, bytes));
+  EXPECT_EQ(back.globalColorTable(), table);
+  EXPECT_EQ(back.backgroundColor(), QColor(table[3]));
+  EXPECT_EQ(back.frame(0).pixel(1, 1), table[5]);
+
+  bytes[11] = 20;
+  QGifImage outside;
+  outside.setGlobalColorTable({}, QColor(Qt::yellow));
+  ASSERT_TRUE(load(outside, bytes));
+  EXPECT_EQ(outside.backgroundColor(), QColor(Qt::yellow));
+}
+
+TEST_F(QGifImageTest, TransparencyOnlyForColoursOfTheTable)
+{
+  QImage indexed(4, 4, QImage::Format_Indexed8);
+  indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+  indexed.fill(1);
+  QGifImage gif;
+  gif.addFrame(indexed, 100);
+  gif.addFrame(indexed, 100);
+  gif.setFrameTransparentColor(0, QColor(0, 255, 0));
+  gif.setFrameTransparentColor(1, QColor(0, 0, 255));
+  QGifImage back;
+  ASSERT_TRUE(load(back, encoded(gif)));
+  EXPECT_EQ(back.frameTransparentColor(0), QColor(0, 255, 0));
+  EXPECT_FALSE(back.frameTransparentColor(1).isValid());
+}
+
+TEST_F(QGifImageTest, DataThatIsNotAGifIsRefused)
+{
+  QGifImage gif;
+  gif.addFrame(solid(2, 2, Qt::red));
+  EXPECT_FALSE(load(gif, QByteArray("definitely not a gif")));
+  EXPECT_EQ(gif.frameCount(), 1);
+  const auto records = capture.records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const LoggerCapture::Record& r) {
+    return r.level == LoggerCapture::Level::Warning && r.message.contains("QGifImagePrivate::load") &&
+           r.message.endsWith("Data is not in GIF format");
+  }));
+  EXPECT_FALSE(gif.load(dir.filePath(QStringLiteral("missing.gif"))));
+  EXPECT_FALSE(gif.save(dir.filePath(QStringLiteral("no/such/dir.gif"))));
+}
+
+TEST_F(QGifImageTest, FramesLoadedAfterExistingOnes)
+{
+  QGifImage first;
+  first.addFrame(solid(2, 2, Qt::red), 100);
+  QGifImage gif;
+  gif.addFrame(solid(2, 2, Qt::blue), 100);
+  gif.setLoopCount(7);
+  ASSERT_TRUE(load(gif, encoded(first)));
+  ASSERT_EQ(gif.frameCount(), 2);
+  EXPECT_EQ(gif.frame(1).pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(gif.loopCount(), 0);
+}
+
+} // namespace
