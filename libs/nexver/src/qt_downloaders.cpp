@@ -159,7 +159,8 @@ QtUpdatePackageDownloader::FileDownloadSession::FileDownloadSession(QNetworkAcce
                                                                     std::uint64_t maxSize)
     : manager(manager), file(QString::fromStdString(target.string())), maxSize(maxSize)
 {
-  if (!file.open(QIODevice::WriteOnly))
+  // Unbuffered: every chunk reaches the file as it arrives, nothing waits in memory.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw std::runtime_error("Failed to open file for writing: " + target.string());
 }
 

@@ -4,7 +4,8 @@ Serves the files of a directory. Prints its port on the first line of standard o
 JSON line per request (path and headers, in the order sent) to the request log.
 
   /<name>           the file, with Content-Length
-  /slow/<name>      announces the file's length, sends its first 1024 bytes and then stalls
+  /slow/<name>      announces the file's length, sends its first 1024 bytes and then stalls (so do
+                    files whose name starts with "slow-")
   /unsized/<name>   the file without Content-Length, the end marked by closing the connection
   anything missing  404
 """
@@ -13,6 +14,8 @@ import http.server
 import json
 import os
 import sys
+import threading
+import urllib.parse
 import time
 
 root = sys.argv[1]
@@ -25,10 +28,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client aborted the download
+
     def do_GET(self):
         with open(request_log, "a") as log:
             log.write(json.dumps({"path": self.path, "headers": list(self.headers.items())}) + "\n")
-        mode, _, name = self.path.lstrip("/").rpartition("/")
+        mode, _, name = urllib.parse.unquote(self.path).lstrip("/").rpartition("/")
         file = os.path.join(root, name)
         if "/" in name or not os.path.isfile(file):
             self.send_error(404)
@@ -46,13 +55,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        if mode == "slow":
+        if mode == "slow" or name.startswith("slow-"):
             self.wfile.write(body[:1024])
             self.wfile.flush()
             time.sleep(60)
             return
         self.wfile.write(body)
 
+
+def exit_with_parent():
+    # The test that started the server holds our standard input; when it goes, so do we.
+    sys.stdin.read()
+    os._exit(0)
+
+
+threading.Thread(target=exit_with_parent, daemon=True).start()
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 server.daemon_threads = True
