@@ -4,7 +4,8 @@
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
 through-symlink, symlink-absolute, symlink-escape, hardlink-escape, hardlink-inside, fifo,
-inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe),
+inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), big (a
+100 KiB bundle),
 not-archive.
 """
 
@@ -92,6 +93,8 @@ elif kind == "updater":
     simple_tar([("Contents/Info.plist", b"<plist/>"),
                 ("desktop_cpp_modules/Updater.exe", b"#!/bin/sh\nexit 0\n", tarfile.REGTYPE, "", 0o755),
                 ("desktop_cpp_modules/empty", b"")])
+elif kind == "big":
+    simple_tar([("Contents/Info.plist", b"<plist/>"), ("Contents/blob", bytes(range(256)) * 400)])
 elif kind == "not-archive":
     with open(output, "wb") as f:
         f.write(b"this is plain text, not an archive\n" * 10)
