@@ -264,3 +264,17 @@ TEST_F(NexverMetadataFormat, ReaderToleratesNumbersWhiteSpaceAndExtraMembers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NexverMetadataFormat, ControlCharactersAreEscapedAndUtf8IsKept)
+{
+  const Metadata metadata("h", 1, Version(1, 0, 0, 0), "Spring \xE2\x80\x93 \x01\t\\", "p.zip", "");
+  const std::string text = Updates::JsonMetadataSerializer(*signer).serialize(metadata);
+  EXPECT_NE(text.find("\"version_string\": \"Spring \xE2\x80\x93 \\u0001\\t\\\\\""), std::string::npos) << text;
+  const auto back = read(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->versionString(), "Spring \xE2\x80\x93 \x01\t\\");
+}
+
+} // namespace
