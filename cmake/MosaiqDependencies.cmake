@@ -11,6 +11,8 @@ qt_policy(SET QTP0001 NEW)
 
 find_package(Boost 1.83 REQUIRED CONFIG)
 find_package(OpenSSL 3 REQUIRED)
+find_package(LibArchive 3.7 REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(Protobuf REQUIRED)
 find_package(absl CONFIG REQUIRED)
 find_package(gRPC CONFIG REQUIRED)

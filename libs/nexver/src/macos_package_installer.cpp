@@ -1,0 +1,115 @@
+#include "macos_package_installer.h"
+
+#include "package_archive.h"
+#include "log.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <stdexcept>
+
+namespace Updates {
+
+namespace {
+
+std::filesystem::path absolutePath(const QDir& directory)
+{
+  return std::filesystem::path(directory.absolutePath().toStdString());
+}
+
+} // namespace
+
+MacOSPackageInstaller::MacOSPackageInstaller(const AppConfig& config, const QDir& installDirectory, QString opener)
+    : config(config), installPath(absolutePath(installDirectory)), opener(std::move(opener))
+{
+}
+
+bool MacOSPackageInstaller::installPackage(const Update& update)
+{
+  try {
+    const std::filesystem::path extractPath = config.tempDir / installPath.filename();
+    NEXVER_LOG(info, "Validating install dir: ", installPath.string());
+    validateAppBundle();
+    NEXVER_LOG(info, "Extracting update package from: ", update.packagePath().string(), " to: ",
+               extractPath.string());
+    extractPackage(update.packagePath(), extractPath);
+    NEXVER_LOG(info, "Installing extracted files to: ", installPath.string());
+    installExtractedAppBundle(extractPath);
+    NEXVER_LOG(info, "Launching the new application");
+    launchUpdatedApplication();
+    return true;
+  } catch (const std::exception& e) {
+    NEXVER_LOG(error, "MacOSPackageInstaller: Failed to install package: ", e.what());
+    return false;
+  }
+}
+
+void MacOSPackageInstaller::validateAppBundle() const
+{
+  const std::string text = installPath.string();
+  if (!std::filesystem::exists(installPath))
+    throw std::runtime_error("App bundle does not exist: " + text);
+  if (!std::filesystem::is_directory(installPath))
+    throw std::runtime_error("App bundle is not a directory: " + text);
+  if (installPath.filename().extension() != ".app")
+    throw std::runtime_error("App bundle does not have .app extension: " + text);
+  if (!std::filesystem::exists(installPath / "Contents" / "Info.plist"))
+    throw std::runtime_error("App bundle is missing Info.plist: " + text);
+}
+
+void MacOSPackageInstaller::extractPackage(const std::filesystem::path& packagePath,
+                                           const std::filesystem::path& extractPath)
+{
+  if (std::filesystem::exists(std::filesystem::symlink_status(extractPath))) {
+    NEXVER_LOG(warning, "MacOSPackageInstaller: Extract path already exists, removing it: ", extractPath.string());
+    std::filesystem::remove_all(extractPath);
+  }
+  Archive::extractArchive(packagePath, extractPath);
+}
+
+void MacOSPackageInstaller::installExtractedAppBundle(const std::filesystem::path& extractPath) const
+{
+  std::filesystem::remove_all(installPath);
+  std::filesystem::rename(extractPath, installPath);
+}
+
+void MacOSPackageInstaller::launchUpdatedApplication() const
+{
+  QProcess process;
+  process.setProgram(opener);
+  process.setArguments({QStringLiteral("-n"), QString::fromStdString(installPath.string())});
+  process.setProcessEnvironment(QProcessEnvironment());
+  process.start(QIODevice::ReadWrite);
+  const bool finished = process.waitForFinished(30000);
+  if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    NEXVER_LOG(warning, "MacOSPackageInstaller: Failed to open application after installation");
+}
+
+bool UnsupportedPackageInstaller::installPackage(const Update& update)
+{
+  NEXVER_LOG(error, "Installing update packages is not supported on this platform; the verified package is ",
+             update.packagePath().string());
+  return false;
+}
+
+PlatformPackageInstaller::PlatformPackageInstaller(const AppConfig& config, const QDir& installDirectory,
+                                                   [[maybe_unused]] const QString& appExecutableName,
+                                                   [[maybe_unused]] const QDir& logsDirectory)
+{
+#ifdef Q_OS_MACOS
+  installer = std::make_unique<MacOSPackageInstaller>(config, installDirectory);
+#else
+  Q_UNUSED(config);
+  Q_UNUSED(installDirectory);
+  installer = std::make_unique<UnsupportedPackageInstaller>();
+#endif
+}
+
+PlatformPackageInstaller::~PlatformPackageInstaller() = default;
+
+bool PlatformPackageInstaller::installPackage(const Update& update)
+{
+  return installer->installPackage(update);
+}
+
+} // namespace Updates

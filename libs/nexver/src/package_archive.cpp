@@ -1,0 +1,253 @@
+#include "package_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace Archive {
+
+namespace {
+
+std::string errorText(struct archive* handle)
+{
+  const char* text = archive_error_string(handle);
+  return text != nullptr ? text : "unknown error";
+}
+
+// One libarchive reader over a file: zip and tar, with the gzip filter.
+class ArchiveWrapper
+{
+public:
+  explicit ArchiveWrapper(const std::filesystem::path& file) : reader(archive_read_new())
+  {
+    if (reader == nullptr)
+      throw std::runtime_error("Error opening archive: out of memory");
+    archive_read_support_format_zip(reader);
+    archive_read_support_format_tar(reader);
+    archive_read_support_filter_gzip(reader);
+    if (archive_read_open_filename(reader, file.c_str(), 10240) != ARCHIVE_OK) {
+      const std::string text = errorText(reader);
+      archive_read_free(reader);
+      reader = nullptr;
+      throw std::runtime_error("Error opening archive: " + text);
+    }
+  }
+  ~ArchiveWrapper()
+  {
+    if (reader != nullptr) {
+      archive_read_close(reader);
+      archive_read_free(reader);
+    }
+  }
+  ArchiveWrapper(const ArchiveWrapper&) = delete;
+  ArchiveWrapper& operator=(const ArchiveWrapper&) = delete;
+
+  struct archive* get() const { return reader; }
+
+private:
+  struct archive* reader;
+};
+
+class ArchiveIterator
+{
+public:
+  explicit ArchiveIterator(struct archive* reader) : reader(reader) { advance(); }
+
+  bool atEnd() const { return reader == nullptr; }
+
+  archive_entry* entry() const
+  {
+    if (reader == nullptr)
+      throw std::runtime_error("Archive pointer is null");
+    if (current == nullptr)
+      throw std::runtime_error("No entry available in archive");
+    return current;
+  }
+
+  void advance()
+  {
+    if (reader == nullptr)
+      throw std::runtime_error("ArchiveIterator already reached end");
+    const int result = archive_read_next_header(reader, &current);
+    if (result == ARCHIVE_OK)
+      return;
+    current = nullptr;
+    if (result == ARCHIVE_EOF) {
+      reader = nullptr;
+      return;
+    }
+    throw std::runtime_error("Error reading archive: " + errorText(reader));
+  }
+
+private:
+  struct archive* reader;
+  archive_entry* current = nullptr;
+};
+
+struct ArchiveWriteDeleter
+{
+  void operator()(struct archive* writer) const
+  {
+    archive_write_close(writer);
+    archive_write_free(writer);
+  }
+};
+
+std::string entryPath(archive_entry* entry)
+{
+  const char* name = archive_entry_pathname(entry);
+  if (name == nullptr)
+    throw std::runtime_error("ArchiveEntry::getPath entry has no pathname");
+  return name;
+}
+
+// A stored name that stays below the destination: relative and without "..".
+bool staysBelow(const std::filesystem::path& name)
+{
+  if (name.empty() || name.is_absolute() || name.has_root_name() || name.has_root_directory())
+    return false;
+  for (const auto& element : name)
+    if (element == "..")
+      return false;
+  return true;
+}
+
+// Every element of `relative` that exists below `destination` must not be a symbolic link: writing
+// through one, or onto one, would reach wherever it points.
+bool touchesSymlink(const std::filesystem::path& destination, const std::filesystem::path& relative)
+{
+  std::filesystem::path current = destination;
+  for (const auto& element : relative) {
+    if (element.empty() || element == ".")
+      continue;
+    current /= element;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(current, error);
+    if (error)
+      return false;
+    if (std::filesystem::is_symlink(status))
+      return true;
+  }
+  return false;
+}
+
+[[noreturn]] void refuse(const std::string& name, const std::string& reason)
+{
+  throw std::runtime_error("Refusing archive entry " + name + ": " + reason);
+}
+
+void checkEntry(archive_entry* entry, const std::string& name, const std::filesystem::path& destination)
+{
+  if (!staysBelow(name))
+    refuse(name, "its path leaves the destination");
+  if (touchesSymlink(destination, name))
+    refuse(name, "its path passes through a symbolic link");
+
+  const mode_t type = archive_entry_filetype(entry);
+  const char* hardlink = archive_entry_hardlink(entry);
+  if (hardlink != nullptr) {
+    if (!staysBelow(hardlink))
+      refuse(name, "its link target leaves the destination");
+    if (touchesSymlink(destination, hardlink))
+      refuse(name, "its link target passes through a symbolic link");
+    return;
+  }
+  if (type == AE_IFLNK) {
+    const char* target = archive_entry_symlink(entry);
+    if (target == nullptr || *target == '\0')
+      refuse(name, "symbolic link without a target");
+    const std::filesystem::path targetPath(target);
+    if (targetPath.is_absolute() || targetPath.has_root_name())
+      refuse(name, "its symbolic link points outside the destination");
+    const std::filesystem::path resolved = (std::filesystem::path(name).parent_path() / targetPath).lexically_normal();
+    if (!resolved.empty() && *resolved.begin() == "..")
+      refuse(name, "its symbolic link points outside the destination");
+    return;
+  }
+  if (type != AE_IFREG && type != AE_IFDIR)
+    refuse(name, "only files, directories and links are extracted");
+}
+
+} // namespace
+
+void extractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination)
+{
+  ArchiveWrapper wrapper(archive);
+  for (ArchiveIterator it(wrapper.get()); !it.atEnd(); it.advance()) {
+    archive_entry* entry = it.entry();
+    const std::string name = entryPath(entry);
+    checkEntry(entry, name, destination);
+
+    archive_entry_set_pathname(entry, (destination / name).c_str());
+    // Hard-link targets are names inside the archive: resolve them below the destination too, not
+    // against the process's working directory.
+    if (const char* hardlink = archive_entry_hardlink(entry); hardlink != nullptr)
+      archive_entry_set_hardlink(entry, (destination / hardlink).c_str());
+
+    std::unique_ptr<struct archive, ArchiveWriteDeleter> writer(archive_write_disk_new());
+    if (!writer)
+      throw std::runtime_error("Error writing header: out of memory");
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_FFLAGS);
+    archive_write_disk_set_standard_lookup(writer.get());
+
+    if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
+      throw std::runtime_error("Error writing header: " + errorText(writer.get()));
+    if (archive_entry_size(entry) > 0) {
+      for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int result = archive_read_data_block(wrapper.get(), &block, &size, &offset);
+        if (result != ARCHIVE_OK) {
+          if (result != ARCHIVE_EOF)
+            throw std::runtime_error("Error reading data block: " + errorText(wrapper.get()));
+          break;
+        }
+        if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
+          throw std::runtime_error("Error writing data: " + errorText(writer.get()));
+      }
+    }
+    if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+      throw std::runtime_error("Error finishing entry: " + errorText(writer.get()));
+  }
+}
+
+void validateArchive(const std::filesystem::path& archive)
+{
+  ArchiveWrapper wrapper(archive);
+  for (ArchiveIterator it(wrapper.get()); !it.atEnd(); it.advance())
+    if (entryPath(it.entry()).empty())
+      throw std::runtime_error("Found invalid entry name");
+}
+
+void extractSingleFileFromArchive(const std::filesystem::path& archive, const std::string& entryName,
+                                  const std::filesystem::path& destination)
+{
+  ArchiveWrapper wrapper(archive);
+  ArchiveIterator it(wrapper.get());
+  for (; !it.atEnd(); it.advance()) {
+    const char* name = archive_entry_pathname_utf8(it.entry());
+    if ((name != nullptr ? std::string(name) : std::string()) == entryName)
+      break;
+  }
+  if (it.atEnd())
+    throw std::runtime_error("File not found in archive: " + entryName);
+
+  std::ofstream out(destination, std::ios::binary | std::ios::trunc);
+  if (!out)
+    throw std::runtime_error("Failed to open destination file: " + destination.string());
+  for (;;) {
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    if (archive_read_data_block(wrapper.get(), &block, &size, &offset) != ARCHIVE_OK)
+      break;
+    out.write(static_cast<const char*>(block), static_cast<std::streamsize>(size));
+  }
+  out.close();
+}
+
+} // namespace Archive

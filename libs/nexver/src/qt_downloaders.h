@@ -1,0 +1,100 @@
+#pragma once
+
+#include "downloaders.h"
+
+#include <QFile>
+#include <QHttpHeaders>
+#include <QObject>
+
+#include <map>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Updates {
+
+// Replies may be inside one of their own signal emissions when a session lets them go.
+void deleteNetworkReply(QNetworkReply* reply);
+
+struct NetworkReplyDeleter
+{
+  void operator()(QNetworkReply* reply) const { deleteNetworkReply(reply); }
+};
+using NetworkReplyPtr = std::unique_ptr<QNetworkReply, NetworkReplyDeleter>;
+
+// Downloaded metadata larger than this is refused before it is all read.
+inline constexpr qint64 kMaxMetadataDownloadSize = 1024 * 1024;
+
+class QtMetadataDownloader : public QObject, public UpdateMetadataDownloader
+{
+  Q_OBJECT
+
+public:
+  class MetadataDownloadSession : public QObject, public UpdateMetadataDownloader::DownloadSession
+  {
+  public:
+    MetadataDownloadSession(QNetworkAccessManager& manager, const std::map<std::string, std::string>& headers);
+    ~MetadataDownloadSession() override;
+    void startDownloading(const std::string& url, DownloadMetadataCallback callback) override;
+    void abort() override;
+
+  private:
+    void onFinished();
+    void onDownloadProgress(qint64 received, qint64 total);
+    void failLater(const QString& reason);
+
+    QNetworkAccessManager& manager;
+    QHttpHeaders headers;
+    NetworkReplyPtr reply;
+    DownloadMetadataCallback callback;
+    bool started = false;
+    bool tooLarge = false;
+  };
+
+  QtMetadataDownloader(QNetworkAccessManager& manager, const std::map<std::string, std::string>& headers);
+  std::unique_ptr<UpdateMetadataDownloader::DownloadSession> createMetadataDownloadSession() override;
+
+private:
+  QNetworkAccessManager& manager;
+  std::map<std::string, std::string> headers;
+};
+
+class QtUpdatePackageDownloader : public QObject, public UpdatePackageDownloader
+{
+  Q_OBJECT
+
+public:
+  class FileDownloadSession : public QObject, public UpdatePackageDownloader::DownloadSession
+  {
+  public:
+    FileDownloadSession(QNetworkAccessManager& manager, const std::filesystem::path& target, std::uint64_t maxSize);
+    ~FileDownloadSession() override;
+    void startDownloading(const std::string& url, DownloadPackageCallback callback) override;
+    void abort() override;
+
+  private:
+    void onReadyRead();
+    void onFinished();
+    void onDownloadProgress(qint64 received, qint64 total);
+    void failLater(const QString& reason);
+    bool exceedsLimit(qint64 bytes) const;
+
+    QNetworkAccessManager& manager;
+    QFile file;
+    NetworkReplyPtr reply;
+    DownloadPackageCallback callback;
+    std::uint64_t maxSize;
+    std::uint64_t written = 0;
+    bool started = false;
+    bool tooLarge = false;
+  };
+
+  explicit QtUpdatePackageDownloader(QNetworkAccessManager& manager);
+  std::unique_ptr<UpdatePackageDownloader::DownloadSession> createFileDownloadSession(
+      const std::filesystem::path& target, std::uint64_t maxSize) override;
+
+private:
+  QNetworkAccessManager& manager;
+};
+
+} // namespace Updates

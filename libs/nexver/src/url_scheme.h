@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QUrl>
+
+#include <string>
+
+namespace Updates {
+
+// The URL the downloaders request for a URL text: QUrl::fromUserInput of its UTF-8 decoding.
+QUrl downloadUrl(const std::string& text);
+
+// True when the text names an http or https URL with a host: the only places updates come from.
+bool isDownloadUrl(const std::string& text);
+
+} // namespace Updates

@@ -1,0 +1,271 @@
+#include "macos_package_installer.h"
+#include "updater_process_caller.h"
+
+#include "nexver_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using Level = LoggerCapture::Level;
+using namespace nexver_test;
+
+namespace {
+
+class FakeUpdate : public Updates::Update
+{
+public:
+  FakeUpdate(fs::path package, std::string updaterPath)
+      : package(std::move(package)),
+        data("hash", 1, Updates::Version(2, 0, 0, 0), "2.0", this->package.filename().string(), std::move(updaterPath))
+  {
+  }
+  std::string getDownloadUrl() const override { return "http://127.0.0.1/unused"; }
+  const fs::path& packagePath() const override { return package; }
+  bool ready() const override { return true; }
+  const Updates::Metadata& metadata() const override { return data; }
+
+private:
+  fs::path package;
+  Updates::Metadata data;
+};
+
+std::vector<std::string> listTree(const fs::path& root)
+{
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    entries.push_back(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+class NexverMacOSInstaller : public ::testing::Test
+{
+protected:
+  NexverMacOSInstaller()
+      : tempDir(directory.path() / "tmp"),
+        config(Updates::Version(1, 0, 0, 0), "http://127.0.0.1/", tempDir, {}),
+        bundle(directory.path() / "Applications" / "Orvo.app"),
+        opener(directory.path() / "opener.sh")
+  {
+    ensureApplication();
+    fs::create_directories(tempDir);
+    makeBundle(bundle);
+    makeArchive("tree-tgz", tempDir / "package.tgz");
+    writeFile(opener, "#!/bin/sh\n"
+                      "printf '%s\\n' \"$@\" > '" + (directory.path() / "opener.args").string() + "'\n"
+                      "/usr/bin/env > '" + (directory.path() / "opener.env").string() + "'\n"
+                      "exit $(/bin/cat '" + (directory.path() / "opener.exit").string() + "' 2>/dev/null || echo 0)\n");
+    fs::permissions(opener, fs::perms::owner_all);
+  }
+
+  static void makeBundle(const fs::path& path)
+  {
+    fs::create_directories(path / "Contents");
+    writeFile(path / "Contents" / "Info.plist", "<plist>old</plist>");
+    writeFile(path / "Contents" / "old.txt", "old");
+  }
+
+  bool install(const fs::path& installDir, const fs::path& package)
+  {
+    Updates::MacOSPackageInstaller installer(config, QDir(QString::fromStdString(installDir.string())),
+                                             QString::fromStdString(opener.string()));
+    return installer.installPackage(FakeUpdate(package, ""));
+  }
+
+  TemporaryDirectory directory;
+  fs::path tempDir;
+  Updates::AppConfig config;
+  fs::path bundle;
+  fs::path opener;
+};
+
+TEST_F(NexverMacOSInstaller, ReplacesTheBundleWithThePackageAndStartsIt)
+{
+  setenv("NEXVER_TEST_MARKER", "must not reach the child", 1);
+  LoggerCapture capture;
+  ASSERT_TRUE(install(bundle, tempDir / "package.tgz")) << ::testing::PrintToString(lines(capture));
+  unsetenv("NEXVER_TEST_MARKER");
+  EXPECT_EQ(listTree(bundle),
+            (std::vector<std::string>{"Contents/", "Contents/Info.plist", "Contents/MacOS/", "Contents/MacOS/app",
+                                      "Contents/Resources/", "Contents/Resources/empty.txt"}));
+  EXPECT_FALSE(fs::exists(tempDir / "Orvo.app"));
+  EXPECT_TRUE(fs::exists(tempDir / "package.tgz"));
+  EXPECT_EQ(readFile(directory.path() / "opener.args"), "-n\n" + bundle.string() + "\n");
+  EXPECT_EQ(readFile(directory.path() / "opener.env").find("NEXVER_TEST_MARKER"), std::string::npos);
+  EXPECT_EQ(readFile(directory.path() / "opener.env").find("HOME="), std::string::npos);
+
+  const std::vector<std::string> expected = {
+      "Validating install dir: " + bundle.string(),
+      "Extracting update package from: " + (tempDir / "package.tgz").string() + " to: " + (tempDir / "Orvo.app").string(),
+      "Installing extracted files to: " + bundle.string(),
+      "Launching the new application",
+  };
+  int previous = -1;
+  for (const auto& line : expected) {
+    const int index = indexOfLogged(capture, line);
+    EXPECT_GT(index, previous) << line;
+    previous = index;
+  }
+  EXPECT_EQ(countLogged(capture, Level::Warning, ""), 0u);
+}
+
+TEST_F(NexverMacOSInstaller, RefusesABundleThatFailsItsChecksAndChangesNothing)
+{
+  struct Case
+  {
+    std::string name;
+    std::function<fs::path()> prepare;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [&] { return directory.path() / "Applications" / "Missing.app"; }, "App bundle does not exist: "},
+      {"a file",
+       [&] {
+         writeFile(directory.path() / "File.app", "x");
+         return directory.path() / "File.app";
+       },
+       "App bundle is not a directory: "},
+      {"no .app extension",
+       [&] {
+         makeBundle(directory.path() / "Orvo");
+         return directory.path() / "Orvo";
+       },
+       "App bundle does not have .app extension: "},
+      {"upper-case extension",
+       [&] {
+         makeBundle(directory.path() / "Orvo.APP");
+         return directory.path() / "Orvo.APP";
+       },
+       "App bundle does not have .app extension: "},
+      {"no Info.plist",
+       [&] {
+         fs::create_directories(directory.path() / "Bare.app" / "Contents");
+         return directory.path() / "Bare.app";
+       },
+       "App bundle is missing Info.plist: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = c.prepare();
+    const bool existed = fs::exists(path);
+    LoggerCapture capture;
+    EXPECT_FALSE(install(path, tempDir / "package.tgz"));
+    EXPECT_EQ(countLogged(capture, Level::Error,
+                          "MacOSPackageInstaller: Failed to install package: " + c.message + path.string()),
+              1u)
+        << ::testing::PrintToString(lines(capture));
+    EXPECT_EQ(fs::exists(path), existed);
+    EXPECT_FALSE(fs::exists(tempDir / path.filename()));
+    EXPECT_FALSE(fs::exists(directory.path() / "opener.args"));
+  }
+}
+
+TEST_F(NexverMacOSInstaller, PackageThatCannotBeUnpackedLeavesTheBundleAlone)
+{
+  for (const std::string kind : {"not-archive", "dotdot", "through-symlink"}) {
+    SCOPED_TRACE(kind);
+    makeArchive(kind, tempDir / "bad.pkg");
+    LoggerCapture capture;
+    EXPECT_FALSE(install(bundle, tempDir / "bad.pkg"));
+    EXPECT_TRUE(logged(capture, Level::Error, "MacOSPackageInstaller: Failed to install package: "));
+    EXPECT_EQ(readFile(bundle / "Contents" / "old.txt"), "old");
+    EXPECT_EQ(readFile(bundle / "Contents" / "Info.plist"), "<plist>old</plist>");
+    EXPECT_FALSE(fs::exists(directory.path() / "escape.txt"));
+  }
+}
+
+TEST_F(NexverMacOSInstaller, LeftoverExtractPathIsRemovedFirst)
+{
+  fs::create_directories(tempDir / "Orvo.app" / "stale");
+  writeFile(tempDir / "Orvo.app" / "stale" / "file", "stale");
+  LoggerCapture capture;
+  ASSERT_TRUE(install(bundle, tempDir / "package.tgz"));
+  EXPECT_TRUE(logged(capture, Level::Warning,
+                     "MacOSPackageInstaller: Extract path already exists, removing it: " + (tempDir / "Orvo.app").string()));
+  EXPECT_FALSE(fs::exists(bundle / "stale"));
+}
+
+TEST_F(NexverMacOSInstaller, OpenerFailureIsOnlyAWarning)
+{
+  writeFile(directory.path() / "opener.exit", "3");
+  LoggerCapture capture;
+  EXPECT_TRUE(install(bundle, tempDir / "package.tgz"));
+  EXPECT_TRUE(logged(capture, Level::Warning, "MacOSPackageInstaller: Failed to open application after installation"));
+}
+
+TEST(NexverPlatformInstaller, ReportsInstallationAsUnsupportedOnThisPlatform)
+{
+  TemporaryDirectory directory;
+  const Updates::AppConfig config(Updates::Version(1, 0, 0, 0), "http://127.0.0.1/", directory.path(), {});
+  Updates::PlatformPackageInstaller installer(config, QDir(QString::fromStdString(directory.path().string())),
+                                              QStringLiteral("orvo"), QDir::temp());
+  LoggerCapture capture;
+  EXPECT_FALSE(installer.installPackage(FakeUpdate(directory.path() / "p.zip", "")));
+  EXPECT_TRUE(logged(capture, Level::Error, "Installing update packages is not supported on this platform"));
+}
+
+class NexverUpdaterProcessCaller : public ::testing::Test
+{
+protected:
+  NexverUpdaterProcessCaller() : config(Updates::Version(1, 2, 3, 4), "http://127.0.0.1/", directory.path() / "tmp", {})
+  {
+    ensureApplication();
+    fs::create_directories(config.tempDir);
+    makeArchive("updater", config.tempDir / "package.tar");
+  }
+
+  TemporaryDirectory directory;
+  Updates::AppConfig config;
+};
+
+TEST_F(NexverUpdaterProcessCaller, CommandLineHasFourteenItemsInOrder)
+{
+  Updates::UpdaterProcessCaller caller(config, "/opt/orvo", "Orvo", "/var/log/orvo");
+  const FakeUpdate update(config.tempDir / "package.tar", "desktop_cpp_modules/Updater.exe");
+  const QStringList arguments = caller.arguments(update);
+  const QStringList expected = {
+      "--app-pid",      QString::number(QCoreApplication::applicationPid()),
+      "--install-dir",  "/opt/orvo",
+      "--app-executable-name", "Orvo",
+      "--update-package-path", QString::fromStdString((config.tempDir / "package.tar").string()),
+      "--temp-dir",     QString::fromStdString(config.tempDir.string()),
+      "--logs-dir",     "/var/log/orvo",
+      "--from-version", "1.2.3.4",
+  };
+  EXPECT_EQ(arguments, expected);
+  EXPECT_EQ(caller.updaterTarget(), config.tempDir / "updater.exe");
+}
+
+// The extracted program gets no execute permission, so starting it fails here; the failure is reported,
+// never success.
+TEST_F(NexverUpdaterProcessCaller, ExtractsTheUpdaterOverAnEarlierOneAndReportsAFailedStart)
+{
+  writeFile(config.tempDir / "updater.exe", "earlier updater");
+  Updates::UpdaterProcessCaller caller(config, QString::fromStdString(directory.path().string()), "Orvo",
+                                       QString::fromStdString(directory.path().string()));
+  LoggerCapture capture;
+  EXPECT_FALSE(caller.installPackage(FakeUpdate(config.tempDir / "package.tar", "desktop_cpp_modules/Updater.exe")));
+  EXPECT_EQ(readFile(config.tempDir / "updater.exe"), "#!/bin/sh\nexit 0\n");
+  EXPECT_TRUE(logged(capture, Level::Error, "Failed to start updater process: "));
+}
+
+TEST_F(NexverUpdaterProcessCaller, MissingUpdaterEntryThrowsAndStartsNothing)
+{
+  Updates::UpdaterProcessCaller caller(config, "/opt/orvo", "Orvo", "/var/log/orvo");
+  LoggerCapture capture;
+  try {
+    caller.installPackage(FakeUpdate(config.tempDir / "package.tar", "desktop_cpp_modules/Missing.exe"));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "File not found in archive: desktop_cpp_modules/Missing.exe");
+  }
+  EXPECT_FALSE(fs::exists(config.tempDir / "updater.exe"));
+  EXPECT_FALSE(logged(capture, Level::Error, "Failed to start updater process"));
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+"""Builds the archives of the updater tests with Python's own tarfile and zipfile.
+
+  make_archive.py KIND OUTPUT
+
+KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
+through-symlink, symlink-absolute, symlink-escape, hardlink-escape, hardlink-inside, fifo,
+inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), big (a
+100 KiB bundle),
+not-archive.
+"""
+
+import io
+import sys
+import tarfile
+import zipfile
+
+kind, output = sys.argv[1], sys.argv[2]
+MTIME = 1700000000
+
+TREE = [
+    ("Contents/", None),
+    ("Contents/Info.plist", b"<plist>new</plist>\n"),
+    ("Contents/MacOS/", None),
+    ("Contents/MacOS/app", b"#!/bin/sh\necho new\n"),
+    ("Contents/Resources/empty.txt", b""),
+]
+
+
+def tar_member(tar, name, data=None, kind=tarfile.REGTYPE, link="", mode=0o644):
+    info = tarfile.TarInfo(name)
+    info.mtime = MTIME
+    info.mode = mode
+    info.type = kind
+    info.linkname = link
+    if data is not None:
+        info.size = len(data)
+        tar.addfile(info, io.BytesIO(data))
+    else:
+        tar.addfile(info)
+
+
+def tree_tar(mode):
+    with tarfile.open(output, mode, format=tarfile.PAX_FORMAT) as tar:
+        for name, data in TREE:
+            if data is None:
+                tar_member(tar, name.rstrip("/"), kind=tarfile.DIRTYPE, mode=0o755)
+            else:
+                tar_member(tar, name, data, mode=0o755 if name.endswith("/app") else 0o644)
+
+
+def simple_tar(members):
+    with tarfile.open(output, "w", format=tarfile.PAX_FORMAT) as tar:
+        for member in members:
+            tar_member(tar, *member)
+
+
+if kind == "tree-zip":
+    with zipfile.ZipFile(output, "w", zipfile.ZIP_DEFLATED) as zf:
+        for name, data in TREE:
+            info = zipfile.ZipInfo(name, date_time=(2023, 11, 14, 22, 13, 20))
+            info.external_attr = ((0o40755 if data is None else 0o100644) << 16)
+            zf.writestr(info, data or b"")
+elif kind == "tree-tar":
+    tree_tar("w")
+elif kind == "tree-tgz":
+    tree_tar("w:gz")
+elif kind == "absolute":
+    simple_tar([("ok.txt", b"ok"), ("/tmp/nexver-escape-absolute.txt", b"bad")])
+elif kind == "dotdot":
+    simple_tar([("ok.txt", b"ok"), ("sub/../../escape.txt", b"bad")])
+elif kind == "through-symlink":
+    simple_tar([("link", None, tarfile.SYMTYPE, ".."), ("link/escape.txt", b"bad")])
+elif kind == "symlink-absolute":
+    simple_tar([("link", None, tarfile.SYMTYPE, "/etc")])
+elif kind == "symlink-escape":
+    simple_tar([("sub/link", None, tarfile.SYMTYPE, "../../outside")])
+elif kind == "hardlink-escape":
+    simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
+elif kind == "hardlink-inside":
+    simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "ok.txt")])
+elif kind == "fifo":
+    simple_tar([("pipe", None, tarfile.FIFOTYPE)])
+elif kind == "inner-symlink":
+    simple_tar([("Contents/Frameworks/Lib.framework/Versions/A/Lib", b"lib"),
+                ("Contents/Frameworks/Lib.framework/Lib", None, tarfile.SYMTYPE, "Versions/A/Lib")])
+elif kind == "dotted-name":
+    simple_tar([("a..b", b"dots")])
+elif kind == "empty-name":
+    with zipfile.ZipFile(output, "w") as zf:
+        zf.writestr("ok.txt", b"ok")
+        zf.writestr(zipfile.ZipInfo(""), b"nameless")
+elif kind == "updater":
+    simple_tar([("Contents/Info.plist", b"<plist/>"),
+                ("desktop_cpp_modules/Updater.exe", b"#!/bin/sh\nexit 0\n", tarfile.REGTYPE, "", 0o755),
+                ("desktop_cpp_modules/empty", b"")])
+elif kind == "big":
+    simple_tar([("Contents/Info.plist", b"<plist/>"), ("Contents/blob", bytes(range(256)) * 400)])
+elif kind == "not-archive":
+    with open(output, "wb") as f:
+        f.write(b"this is plain text, not an archive\n" * 10)
+else:
+    sys.exit("unknown kind " + kind)
