@@ -1,0 +1,461 @@
+#include "sip_peer_process.h"
+
+#include "voxline/sip_context.h"
+#include "voxline/voxline.h"
+
+#include <audio_device/audio_device.h>
+
+#include "logger/logger_capture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUuid>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+namespace {
+
+QCoreApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "voxline_test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// What the client reported through its signals, from whichever thread emitted them.
+struct Signals
+{
+  std::mutex mutex;
+  int established = 0;
+  int finished = 0;
+  std::vector<bool> dtmf;
+  std::vector<bool> finishedOnMainThread;
+
+  void attach(Voxline& client)
+  {
+    QObject::connect(&client, &Voxline::connectionEstablished, &client, [this] {
+      std::lock_guard lock(mutex);
+      ++established;
+    }, Qt::DirectConnection);
+    QObject::connect(&client, &Voxline::callFinished, &client, [this] {
+      std::lock_guard lock(mutex);
+      ++finished;
+      finishedOnMainThread.push_back(QThread::currentThread() == application().thread());
+    }, Qt::DirectConnection);
+    QObject::connect(&client, &Voxline::onDtmfStatus, &client, [this](bool success) {
+      std::lock_guard lock(mutex);
+      dtmf.push_back(success);
+    }, Qt::DirectConnection);
+  }
+
+  template <typename Predicate>
+  bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = 10s)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeout.count()) {
+      {
+        std::lock_guard lock(mutex);
+        if (predicate())
+          return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    std::lock_guard lock(mutex);
+    return predicate();
+  }
+};
+
+class VoxlineTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    application();
+    backend_ = std::make_shared<mosaiq::audio_device::NullBackend>();
+    // The microphone hears a 400 Hz tone; what the speaker plays is measured.
+    backend_->setSource([phase = 0.0](void* buffer, size_t frames, const mosaiq::audio_device::StreamFormat& format) mutable {
+      if (format.isFloat)
+        return;
+      auto* samples = static_cast<int16_t*>(buffer);
+      for (size_t i = 0; i < frames * format.channels; ++i) {
+        samples[i] = static_cast<int16_t>(6000 * std::sin(phase));
+        phase += 2 * M_PI * 400 / format.sampleRate;
+      }
+    });
+    backend_->setSink([this](const void* buffer, size_t frames, const mosaiq::audio_device::StreamFormat& format) {
+      if (format.isFloat)
+        return;
+      const auto* samples = static_cast<const int16_t*>(buffer);
+      size_t loud = 0;
+      for (size_t i = 0; i < frames * format.channels; ++i)
+        loud += std::abs(samples[i]) > 1000 ? 1 : 0;
+      loudSamples_.fetch_add(loud);
+    });
+    mosaiq::audio_device::setBackend(backend_);
+    password_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  }
+
+  void TearDown() override
+  {
+    client_.reset();
+    Voxline::tearDownContext();
+    mosaiq::audio_device::setBackend(nullptr);
+  }
+
+  void startPeer(QStringList extra = {})
+  {
+    peer_ = std::make_unique<SipPeerProcess>(QStringList{QStringLiteral("--password"), password_} + extra);
+  }
+
+  QString account(const QString& parameters = {}) const
+  {
+    return QStringLiteral("<sip:alice@127.0.0.1:%1>%2").arg(peer_->port()).arg(parameters);
+  }
+
+  QString peerUri() const { return QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer_->port()); }
+
+  // A registered client.
+  void initializeClient(const QString& parameters = {})
+  {
+    client_ = std::make_unique<Voxline>();
+    signals_.attach(*client_);
+    ASSERT_TRUE(client_->initialize(account(parameters), password_, QString()));
+    ASSERT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  }
+
+  void establishCall()
+  {
+    ASSERT_TRUE(client_->call(peerUri()));
+    ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+    ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  }
+
+  bool logged(const QString& text) const
+  {
+    for (const auto& record : capture_.records()) {
+      if (record.message.contains(text))
+        return true;
+    }
+    return false;
+  }
+
+  LoggerCapture capture_;
+  std::shared_ptr<mosaiq::audio_device::NullBackend> backend_;
+  std::atomic<size_t> loudSamples_{0};
+  QString password_;
+  std::unique_ptr<SipPeerProcess> peer_;
+  std::unique_ptr<Voxline> client_;
+  Signals signals_;
+};
+
+TEST_F(VoxlineTest, RegistersWithDigestAuthenticationAndNeverLogsThePassword)
+{
+  startPeer();
+  initializeClient();
+  EXPECT_TRUE(peer_->lines().contains(QStringLiteral("CHALLENGE")));
+  EXPECT_TRUE(signals_.waitUntil([this] { return logged(QStringLiteral("[SIP] UA_EVENT REGISTER_OK message: 200 OK")); }));
+  EXPECT_TRUE(logged(QStringLiteral("Sip client is ready")));
+  client_.reset();
+  // Dropping the agent unregisters it.
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("UNREGISTERED")));
+  for (const auto& record : capture_.records())
+    EXPECT_THAT(record.message.toStdString(), testing::Not(HasSubstr(password_.toStdString())));
+}
+
+TEST_F(VoxlineTest, WrongPasswordFailsRegistration)
+{
+  startPeer();
+  client_ = std::make_unique<Voxline>();
+  ASSERT_TRUE(client_->initialize(account(), QStringLiteral("not-the-password"), QString()));
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("AUTH_FAILED alice")));
+  EXPECT_TRUE(signals_.waitUntil([this] {
+    return logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL message: 401 Unauthorized"));
+  }));
+  for (const QString& line : peer_->lines())
+    EXPECT_FALSE(line.startsWith(QStringLiteral("REGISTERED")));
+  for (const auto& record : capture_.records())
+    EXPECT_FALSE(record.message.contains(QStringLiteral("not-the-password")));
+}
+
+TEST_F(VoxlineTest, OutgoingCallCarriesAudioBothWaysAndHangsUp)
+{
+  startPeer();
+  initializeClient();
+  ASSERT_TRUE(client_->call(peerUri()));
+  const auto invite = peer_->waitFor(QStringLiteral("INVITE "));
+  ASSERT_TRUE(invite);
+  // The offer: G.711 mu-law and A-law, and telephone events.
+  EXPECT_TRUE(invite->endsWith(QStringLiteral("formats 0 8 101"))) << invite->toStdString();
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  EXPECT_TRUE(client_->isCalling());
+  EXPECT_FALSE(client_->call(peerUri()));
+  EXPECT_TRUE(logged(QStringLiteral("Trying start already running call")));
+
+  std::this_thread::sleep_for(1500ms);
+  peer_->send(QStringLiteral("stats"));
+  const auto stats = peer_->waitFor(QStringLiteral("STATS "));
+  ASSERT_TRUE(stats);
+  // About 50 packets a second go out; the peer's tone comes back through the speaker.
+  EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 30) << stats->toStdString();
+  EXPECT_GT(loudSamples_.load(), 4000u);
+  EXPECT_GE(client_->callDuration(), 1u);
+
+  EXPECT_TRUE(client_->setMuted(true));
+  EXPECT_TRUE(client_->isMuted());
+  EXPECT_TRUE(logged(QStringLiteral("Sip call mute set to true")));
+
+  EXPECT_TRUE(client_->hangUp());
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("BYE")));
+  EXPECT_FALSE(client_->isCalling());
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.finished, 1);
+  EXPECT_EQ(signals_.finishedOnMainThread, std::vector<bool>{true});
+}
+
+TEST_F(VoxlineTest, PeerHangsUp)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("bye"));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  EXPECT_FALSE(client_->isCalling());
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.finishedOnMainThread, std::vector<bool>{false});
+  EXPECT_TRUE(logged(QStringLiteral("Sip call has finished")));
+}
+
+TEST_F(VoxlineTest, BusyPeerEndsTheCall)
+{
+  startPeer({QStringLiteral("--answer"), QStringLiteral("busy")});
+  initializeClient();
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED 486 Busy Here")));
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.established, 0);
+}
+
+TEST_F(VoxlineTest, IncomingCallIsAnsweredAndCarriesAudio)
+{
+  startPeer();
+  initializeClient(QStringLiteral(";answermode=auto"));
+  peer_->send(QStringLiteral("invite"));
+  const auto answered = peer_->waitFor(QStringLiteral("ANSWERED "));
+  ASSERT_TRUE(answered);
+  // The answer keeps the peer's offer of mu-law and telephone events.
+  EXPECT_EQ(*answered, QStringLiteral("ANSWERED 200 formats 0 101"));
+  EXPECT_TRUE(client_->isCalling());
+  std::this_thread::sleep_for(1000ms);
+  peer_->send(QStringLiteral("stats"));
+  const auto stats = peer_->waitFor(QStringLiteral("STATS "));
+  ASSERT_TRUE(stats);
+  EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 20) << stats->toStdString();
+  peer_->send(QStringLiteral("bye"));
+  QElapsedTimer timer;
+  timer.start();
+  while (client_->isCalling() && timer.elapsed() < 5000)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(client_->isCalling());
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] UA_EVENT CALL_CLOSED")));
+}
+
+struct SendCase
+{
+  const char* name;
+  QString command;
+  QString infoCodes;
+  QStringList bodies;
+  std::vector<bool> statuses;
+  QString logText;
+};
+
+class VoxlineDtmfSendTest : public VoxlineTest, public testing::WithParamInterface<SendCase>
+{
+};
+
+TEST_P(VoxlineDtmfSendTest, SendsOneInfoPerDigitAfterEachAnswer)
+{
+  const SendCase& c = GetParam();
+  startPeer({QStringLiteral("--info-codes"), c.infoCodes});
+  initializeClient();
+  establishCall();
+  ASSERT_TRUE(client_->sendDtmfCommand(c.command));
+  for (const QString& body : c.bodies) {
+    const auto info = peer_->waitFor(QStringLiteral("INFO "));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(*info, QStringLiteral("INFO application/dtmf-relay ") + body);
+  }
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(peer_->waitFor(QStringLiteral("INFO "), 0ms));
+  {
+    std::lock_guard lock(signals_.mutex);
+    EXPECT_EQ(signals_.dtmf, c.statuses);
+  }
+  if (!c.logText.isEmpty()) {
+    EXPECT_TRUE(logged(c.logText)) << c.logText.toStdString();
+  }
+  // The queue is free again: a new sequence is taken.
+  EXPECT_TRUE(client_->sendDtmfCommand(QStringLiteral("5")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, VoxlineDtmfSendTest,
+    testing::Values(
+        SendCase{"ThreeDigitsConfirmed", QStringLiteral("12#"), QStringLiteral("200"),
+                 {QStringLiteral("'Signal=1\\r\\nDuration=250\\r\\n'"), QStringLiteral("'Signal=2\\r\\nDuration=250\\r\\n'"),
+                  QStringLiteral("'Signal=#\\r\\nDuration=250\\r\\n'")},
+                 {},
+                 QStringLiteral("Sending dtmf command 12#")},
+        SendCase{"LowerCaseKeptInTheBody", QStringLiteral("a"), QStringLiteral("200"),
+                 {QStringLiteral("'Signal=a\\r\\nDuration=250\\r\\n'")}, {}, {}},
+        SendCase{"AcceptedButNot200Fails", QStringLiteral("12"), QStringLiteral("202"),
+                 {QStringLiteral("'Signal=1\\r\\nDuration=250\\r\\n'")},
+                 {false},
+                 QStringLiteral("[SIP] Call event CALL_EVENT_DTMF_TRANSFER_FAILED sending DTMF INFO failed (scode: 202)")},
+        SendCase{"RefusedDigitStopsTheSequence", QStringLiteral("1x3"), QStringLiteral("200"),
+                 {QStringLiteral("'Signal=1\\r\\nDuration=250\\r\\n'")},
+                 {false},
+                 QStringLiteral("failed to send DTMF digit. digit: x err:22")}),
+    [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+
+struct ReceiveCase
+{
+  const char* name;
+  QString body;
+  std::vector<bool> statuses;
+  QString logText;
+};
+
+class VoxlineDtmfReceiveTest : public VoxlineTest, public testing::WithParamInterface<ReceiveCase>
+{
+};
+
+TEST_P(VoxlineDtmfReceiveTest, ReportsDigitsOfThePeer)
+{
+  const ReceiveCase& c = GetParam();
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("info ") + c.body);
+  const auto response = peer_->waitFor(QStringLiteral("RESPONSE INFO "));
+  ASSERT_TRUE(response);
+  std::this_thread::sleep_for(200ms);
+  {
+    std::lock_guard lock(signals_.mutex);
+    EXPECT_EQ(signals_.dtmf, c.statuses);
+  }
+  EXPECT_EQ(*response, c.statuses.empty() ? QStringLiteral("RESPONSE INFO 400") : QStringLiteral("RESPONSE INFO 200"));
+  if (!c.logText.isEmpty()) {
+    EXPECT_TRUE(logged(c.logText)) << c.logText.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Digits, VoxlineDtmfReceiveTest,
+    testing::Values(ReceiveCase{"One", QStringLiteral("Signal=1\\r\\nDuration=160\\r\\n"), {true},
+                                QStringLiteral("DTMF digit received: 1")},
+                    ReceiveCase{"Two", QStringLiteral("Signal= 2\\r\\nDuration= 160\\r\\n"), {false}, {}},
+                    ReceiveCase{"LowerCaseArrivesUpperCase", QStringLiteral("Signal=a\\r\\nDuration=100\\r\\n"),
+                                {false}, QStringLiteral("DTMF digit received: A")},
+                    ReceiveCase{"BadBodyIsRefused", QStringLiteral("Signal=x\\r\\nDuration=100\\r\\n"), {}, {}}),
+    [](const testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VoxlineTest, UnansweredCallTimesOut)
+{
+  startPeer({QStringLiteral("--answer"), QStringLiteral("silent")});
+  initializeClient();
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("INVITE ")));
+  // The INVITE transaction gives up after 64 times T1 (32 s).
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }, 40s));
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED Connection timed out")));
+  EXPECT_FALSE(client_->isCalling());
+}
+
+TEST_F(VoxlineTest, OperationsWithoutAgentAreRefused)
+{
+  Voxline client;
+  EXPECT_FALSE(client.call(QStringLiteral("sip:bob@127.0.0.1")));
+  EXPECT_FALSE(client.hangUp());
+  EXPECT_FALSE(client.sendDtmfCommand(QStringLiteral("1")));
+  EXPECT_FALSE(client.isCalling());
+  EXPECT_FALSE(client.isMuted());
+  EXPECT_FALSE(client.setMuted(true));
+  EXPECT_EQ(client.callDuration(), 0u);
+  int refusals = 0;
+  for (const auto& record : capture_.records())
+    refusals += record.message.endsWith(QStringLiteral(": Agent check failed")) ? 1 : 0;
+  EXPECT_EQ(refusals, 7);
+  EXPECT_EQ(client.getEchoCancellationDelayMs(), 0);
+  EXPECT_TRUE(logged(QStringLiteral("Static stream delay for AEC is not supported")));
+}
+
+TEST_F(VoxlineTest, SecondInitializeFailsAndTheFirstAgentKeepsWorking)
+{
+  startPeer();
+  initializeClient();
+  EXPECT_FALSE(client_->initialize(account(), password_, QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Sip agent already initialized")));
+  EXPECT_EQ(client_->callDuration(), 0u);
+  establishCall();
+}
+
+TEST_F(VoxlineTest, InitializeOffTheMainThreadFails)
+{
+  startPeer();
+  initializeClient();
+  Voxline other;
+  auto result = std::async(std::launch::async, [&] { return other.initialize(account(), password_, QString()); });
+  EXPECT_FALSE(result.get());
+  EXPECT_TRUE(logged(QStringLiteral("Can't create Sip client not from main thread!!!")));
+  EXPECT_TRUE(logged(QStringLiteral("Can't get a valid sip context")));
+}
+
+TEST_F(VoxlineTest, EmptyDtmfCommandIsRefused)
+{
+  startPeer();
+  initializeClient();
+  EXPECT_FALSE(client_->sendDtmfCommand(QStringLiteral("1")));
+  EXPECT_TRUE(logged(QStringLiteral("No active call for DTMF")));
+  establishCall();
+  EXPECT_FALSE(client_->sendDtmfCommand(QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Empty DTMF sequence!")));
+  EXPECT_TRUE(logged(QStringLiteral("startProcessingSequence error: 22")));
+}
+
+TEST_F(VoxlineTest, TearDownDropsTheAgentAndAContextCanBeBuiltAgain)
+{
+  startPeer();
+  initializeClient();
+  Voxline::tearDownContext();
+  EXPECT_EQ(gSipContext, nullptr);
+  EXPECT_FALSE(client_->isCalling());
+  EXPECT_TRUE(logged(QStringLiteral("Agent check failed")));
+  Voxline::tearDownContext();
+  // A new context and a new registration.
+  ASSERT_TRUE(client_->initialize(account(), password_, QString()));
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  EXPECT_NE(gSipContext, nullptr);
+  EXPECT_EQ(ensureSipContext(), gSipContext);
+}
+
+} // namespace
