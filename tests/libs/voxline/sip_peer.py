@@ -191,10 +191,10 @@ class Peer:
             return  # retransmission
         formats = self.remote_media(body)
         emit("INVITE", start.split()[1], "formats", formats)
-        self.reply(headers, addr, 100, "Trying")
         mode = self.args.answer
         if mode == "silent":
-            return
+            return  # not even a provisional answer, which would stop the caller's transaction timer
+        self.reply(headers, addr, 100, "Trying")
         if mode == "busy":
             self.reply(headers, addr, 486, "Busy Here", to_tag="busy")
             return
