@@ -23,6 +23,8 @@ void ActionsUnwinder::unwind()
       actions_.back()();
     } catch (const std::exception& e) {
       Logger::error(createLogMessage(__PRETTY_FUNCTION__, "Unwind action failed: ", e.what()), getLoggerName());
+      // What is left depends on the failed step: it is dropped unrun.
+      actions_.clear();
       return;
     }
     actions_.pop_back();

@@ -62,6 +62,11 @@ VoxlineImpl::~VoxlineImpl()
 {
   ua_.reset();
   dtmfQueue_.clear();
+  // A sound effect still playing belongs to this client and ends with it.
+  if (currentSound_ != nullptr) {
+    ReLock lock;
+    releaseSound();
+  }
 }
 
 bool VoxlineImpl::initialize(const QString& username, const QString& password, const QString& mediaFilesFolder)

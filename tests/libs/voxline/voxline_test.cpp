@@ -1,5 +1,6 @@
 #include "sip_peer_process.h"
 
+#include "voxline/desktop_aec.h"
 #include "voxline/sip_context.h"
 #include "voxline/voxline.h"
 
@@ -8,7 +9,10 @@
 #include "logger/logger_capture.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
@@ -288,6 +292,8 @@ struct SendCase
   QString logText;
 };
 
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
 class VoxlineDtmfSendTest : public VoxlineTest, public testing::WithParamInterface<SendCase>
 {
 };
@@ -345,6 +351,8 @@ struct ReceiveCase
   QString logText;
 };
 
+void PrintTo(const ReceiveCase& c, std::ostream* os) { *os << c.name; }
+
 class VoxlineDtmfReceiveTest : public VoxlineTest, public testing::WithParamInterface<ReceiveCase>
 {
 };
@@ -389,6 +397,101 @@ TEST_F(VoxlineTest, UnansweredCallTimesOut)
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }, 40s));
   EXPECT_TRUE(logged(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED Connection timed out")));
   EXPECT_FALSE(client_->isCalling());
+}
+
+// A short 16-bit mono WAV file.
+void writeWav(const QString& path, uint32_t rate)
+{
+  std::vector<int16_t> samples(rate / 10, 3000);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QDataStream out(&file);
+  out.setByteOrder(QDataStream::LittleEndian);
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  out.writeRawData("RIFF", 4);
+  out << uint32_t(36 + dataBytes);
+  out.writeRawData("WAVEfmt ", 8);
+  out << uint32_t(16) << uint16_t(1) << uint16_t(1) << rate << uint32_t(rate * 2) << uint16_t(2) << uint16_t(16);
+  out.writeRawData("data", 4);
+  out << dataBytes;
+  for (int16_t sample : samples)
+    out << sample;
+}
+
+struct SoundCase
+{
+  const char* name;
+  bool effects;
+  bool localHangUp;
+  QStringList played;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineSoundTest : public VoxlineTest, public testing::WithParamInterface<SoundCase>
+{
+};
+
+TEST_P(VoxlineSoundTest, PlaysTheEffectsOfTheCallWhenSwitchedOn)
+{
+  const SoundCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  writeWav(folder.filePath(QStringLiteral("autoanswer.wav")), 16000);
+  writeWav(folder.filePath(QStringLiteral("callwaiting.wav")), 8000);
+  startPeer();
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  client_->setSoundEffectsEnabled(c.effects);
+  EXPECT_EQ(client_->areSoundEffectsEnabled(), c.effects);
+  ASSERT_TRUE(client_->initialize(account(), password_, folder.path()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  establishCall();
+  if (c.localHangUp) {
+    EXPECT_TRUE(client_->hangUp());
+  } else {
+    peer_->send(QStringLiteral("bye"));
+  }
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  std::this_thread::sleep_for(200ms);
+  QStringList played;
+  for (const auto& record : capture_.records()) {
+    const qsizetype at = record.message.indexOf(QStringLiteral("[SIP] play: '"));
+    if (at >= 0)
+      played.append(record.message.mid(at + 13).section(QLatin1Char('\''), 0, 0));
+  }
+  EXPECT_EQ(played, c.played);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.finished, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, VoxlineSoundTest,
+    testing::Values(SoundCase{"OnLocalHangUp", true, true,
+                              {QStringLiteral("autoanswer.wav"), QStringLiteral("callwaiting.wav")}},
+                    SoundCase{"OnRemoteHangUp", true, false,
+                              {QStringLiteral("autoanswer.wav"), QStringLiteral("callwaiting.wav")}},
+                    SoundCase{"Off", false, false, {}}),
+    [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VoxlineTest, EchoCancellationFollowsTheFlagOnlyWithAnAgent)
+{
+  DesktopAec::enableAudioAec(false);
+  Voxline idle;
+  idle.setEchoCancellationEnabled(true);
+  EXPECT_TRUE(idle.isEchoCancellationEnabled());
+  EXPECT_FALSE(DesktopAec::WebrtcAec::getInstance()->isProcessingEnabled());
+
+  startPeer();
+  initializeClient();
+  client_->setEchoCancellationEnabled(true);
+  EXPECT_TRUE(DesktopAec::WebrtcAec::getInstance()->isProcessingEnabled());
+  // The same value again leaves the canceller alone.
+  DesktopAec::enableAudioAec(false);
+  client_->setEchoCancellationEnabled(true);
+  EXPECT_FALSE(DesktopAec::WebrtcAec::getInstance()->isProcessingEnabled());
+  client_->setEchoCancellationEnabled(false);
+  EXPECT_FALSE(client_->isEchoCancellationEnabled());
 }
 
 TEST_F(VoxlineTest, OperationsWithoutAgentAreRefused)
@@ -456,6 +559,15 @@ TEST_F(VoxlineTest, TearDownDropsTheAgentAndAContextCanBeBuiltAgain)
   EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
   EXPECT_NE(gSipContext, nullptr);
   EXPECT_EQ(ensureSipContext(), gSipContext);
+  // One set-up per context, and the stack's log lines reach the logger once per message.
+  int setUps = 0;
+  int moduleLines = 0;
+  for (const auto& record : capture_.records()) {
+    setUps += record.message.endsWith(QStringLiteral(": SipContext init")) ? 1 : 0;
+    moduleLines += record.message.endsWith(QStringLiteral(": [SIP] module: opus is not part of this stack, ignored")) ? 1 : 0;
+  }
+  EXPECT_EQ(setUps, 2);
+  EXPECT_EQ(moduleLines, 2);
 }
 
 } // namespace

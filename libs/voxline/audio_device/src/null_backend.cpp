@@ -86,12 +86,13 @@ int NullBackend::openOutput(std::unique_ptr<Stream>& stream, const std::string& 
     return EINVAL;
   if (!device.empty() && device != kOutputName)
     return ENODEV;
-  stream = std::make_unique<PacedStream>(format, [this, format, fill](void* buffer, size_t frames, uint64_t) {
+  stream = std::make_unique<PacedStream>(format, [self = shared_from_this(), format, fill](void* buffer, size_t frames,
+                                                                                          uint64_t) {
     fill(buffer, frames);
     std::shared_ptr<Sink> sink;
     {
-      std::lock_guard lock(mutex_);
-      sink = sink_;
+      std::lock_guard lock(self->mutex_);
+      sink = self->sink_;
     }
     if (sink)
       (*sink)(buffer, frames, format);
@@ -106,11 +107,12 @@ int NullBackend::openInput(std::unique_ptr<Stream>& stream, const std::string& d
     return EINVAL;
   if (!device.empty() && device != kInputName)
     return ENODEV;
-  stream = std::make_unique<PacedStream>(format, [this, format, deliver](void* buffer, size_t frames, uint64_t now) {
+  stream = std::make_unique<PacedStream>(format, [self = shared_from_this(), format, deliver](void* buffer, size_t frames,
+                                                                                             uint64_t now) {
     std::shared_ptr<Source> source;
     {
-      std::lock_guard lock(mutex_);
-      source = source_;
+      std::lock_guard lock(self->mutex_);
+      source = self->source_;
     }
     if (source)
       (*source)(buffer, frames, format);

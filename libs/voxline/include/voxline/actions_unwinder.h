@@ -15,8 +15,8 @@ public:
   ~ActionsUnwinder();
 
   void append(std::function<void()> action);
-  // Runs and removes the actions, newest first; a throwing action stops the run (it and the older
-  // ones are left, and are freed unrun).
+  // Runs and removes the actions, newest first; a throwing action stops the run, and it and the
+  // older ones are dropped unrun.
   void unwind();
   bool empty() const { return actions_.empty(); }
 

@@ -154,6 +154,7 @@ int play_file(struct play** playp, struct player* player, const char* filename, 
     mem_deref(p);
     return err;
   }
+  debug("play: '%s' (%u Hz, %u channels)\n", filename, rate, unsigned{channels});
   if (playp != nullptr)
     *playp = p;
   else

@@ -63,8 +63,9 @@ AUDIO_DEVICE_EXPORT std::shared_ptr<Backend> makeCubebBackend();
 uint64_t steadyNowNs();
 
 // No sound device: each stream has a thread that handles one buffer per buffer duration. Input
-// buffers come from the signal source (silence without one); played buffers go to the sink.
-class AUDIO_DEVICE_EXPORT NullBackend : public Backend
+// buffers come from the signal source (silence without one); played buffers go to the sink. Streams
+// keep the backend alive; create it with std::make_shared.
+class AUDIO_DEVICE_EXPORT NullBackend : public Backend, public std::enable_shared_from_this<NullBackend>
 {
 public:
   using Source = std::function<void(void* buffer, size_t frames, const StreamFormat& format)>;
