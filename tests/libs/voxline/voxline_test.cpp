@@ -234,6 +234,33 @@ TEST_F(VoxlineTest, OutgoingCallCarriesAudioBothWaysAndHangsUp)
   EXPECT_EQ(signals_.finishedOnMainThread, std::vector<bool>{true});
 }
 
+TEST_F(VoxlineTest, RecipientsThatWouldAddHeadersAreRefused)
+{
+  startPeer();
+  initializeClient();
+  for (const QString& recipient : {peerUri() + QStringLiteral("\r\nX-Injected: 1"),
+                                   QStringLiteral("sip:bob@127.0.0.1>;evil=1"), QStringLiteral("sip:bob@"),
+                                   QString()}) {
+    EXPECT_FALSE(client_->call(recipient)) << recipient.toStdString();
+  }
+  EXPECT_TRUE(logged(QStringLiteral("Unable to establish call: 22")));
+  EXPECT_FALSE(peer_->waitFor(QStringLiteral("INVITE "), 300ms));
+  Voxline other;
+  EXPECT_FALSE(other.initialize(account() + QStringLiteral("\r\nX-Injected: 1"), password_, QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Failed to allocate user with username ")));
+}
+
+TEST_F(VoxlineTest, PasswordInTheAccountLineIsNotLogged)
+{
+  startPeer();
+  Voxline client;
+  // A line the stack cannot read, carrying a password parameter.
+  EXPECT_FALSE(client.initialize(QStringLiteral("<sip:alice@>;auth_pass=") + password_, password_, QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Failed to allocate user with username <sip:alice@>;auth_pass=***")));
+  for (const auto& record : capture_.records())
+    EXPECT_FALSE(record.message.contains(password_));
+}
+
 TEST_F(VoxlineTest, PeerHangsUp)
 {
   startPeer();

@@ -196,6 +196,27 @@ int callAlloc(struct call** out, struct ua* agent, const char* peer, bool outgoi
   return 0;
 }
 
+// Text from outside that ends up inside SIP headers: line breaks, controls and the characters that
+// close an address would let it add headers or parameters of its own.
+bool safeHeaderText(const char* text)
+{
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F)
+      return false;
+  }
+  return true;
+}
+
+bool safeUri(const std::string& uri)
+{
+  if (!safeHeaderText(uri.c_str()) || uri.find_first_of(" <>\"") != std::string::npos)
+    return false;
+  ::pl text{uri.data(), uri.size()};
+  ::uri decoded;
+  return uri_decode(&decoded, &text) == 0 && pl_isset(&decoded.host) && pl_strchr(&decoded.host, '@') == nullptr;
+}
+
 std::string completeUri(const struct ua* agent, const char* target)
 {
   std::string uri = target;
@@ -421,7 +442,7 @@ int ua_alloc(struct ua** uap, const char* aor)
   Stack& s = stack();
   if (uap == nullptr || aor == nullptr)
     return EINVAL;
-  if (!s.initialised)
+  if (!s.initialised || !safeHeaderText(aor))
     return EINVAL;
   auto* agent = static_cast<struct ua*>(mem_zalloc(sizeof(struct ua), uaDestructor));
   if (agent == nullptr)
@@ -469,6 +490,8 @@ int ua_connect(struct ua* ua, struct call** callp, const char*, const char* req_
   if (ua == nullptr || req_uri == nullptr || *req_uri == '\0')
     return EINVAL;
   const std::string uri = completeUri(ua, req_uri);
+  if (!safeUri(uri))
+    return EINVAL;
   struct call* c = nullptr;
   int err = callAlloc(&c, ua, uri.c_str(), true);
   if (err != 0)
