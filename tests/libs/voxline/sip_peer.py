@@ -191,6 +191,7 @@ class Peer:
             return  # retransmission
         formats = self.remote_media(body)
         emit("INVITE", start.split()[1], "formats", formats)
+        emit("OFFER", repr(body.decode(errors="replace")))
         mode = self.args.answer
         if mode == "silent":
             return  # not even a provisional answer, which would stop the caller's transaction timer

@@ -29,6 +29,7 @@
 
 using namespace std::chrono_literals;
 using testing::HasSubstr;
+namespace vs = mosaiq::voxsip;
 
 namespace {
 
@@ -204,8 +205,14 @@ TEST_F(VoxlineTest, OutgoingCallCarriesAudioBothWaysAndHangsUp)
   ASSERT_TRUE(client_->call(peerUri()));
   const auto invite = peer_->waitFor(QStringLiteral("INVITE "));
   ASSERT_TRUE(invite);
-  // The offer: G.711 mu-law and A-law, and telephone events.
-  EXPECT_TRUE(invite->endsWith(QStringLiteral("formats 0 8 101"))) << invite->toStdString();
+  // The offer: Opus, G.711 mu-law and A-law, and telephone events; the peer takes mu-law.
+  EXPECT_TRUE(invite->endsWith(QStringLiteral("formats 96 0 8 101"))) << invite->toStdString();
+  const auto offer = peer_->waitFor(QStringLiteral("OFFER "));
+  ASSERT_TRUE(offer);
+  // Opus goes out as one channel: the stack's configuration turns stereo off.
+  EXPECT_TRUE(offer->contains(QStringLiteral("a=rtpmap:96 opus/48000/2\\r\\n"))) << offer->toStdString();
+  EXPECT_TRUE(offer->contains(QStringLiteral("a=fmtp:96 stereo=0;sprop-stereo=0\\r\\n"))) << offer->toStdString();
+  EXPECT_TRUE(offer->contains(QStringLiteral("a=rtpmap:101 telephone-event/8000\\r\\n"))) << offer->toStdString();
   ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
   EXPECT_TRUE(client_->isCalling());
@@ -521,6 +528,74 @@ TEST_F(VoxlineTest, EchoCancellationFollowsTheFlagOnlyWithAnAgent)
   EXPECT_FALSE(client_->isEchoCancellationEnabled());
 }
 
+// Two agents of the one stack call each other: the callee answers by itself, and Opus carries the
+// audio both ways.
+TEST_F(VoxlineTest, TwoAgentsOfTheStackTalkOpus)
+{
+  application();
+  ASSERT_NE(ensureSipContext(), nullptr);
+  vs::ua* callee = nullptr;
+  vs::ua* caller = nullptr;
+  char* contact = nullptr;
+  int allocCallee, allocCaller, contactErr, connectErr = -1;
+  re_thread_enter();
+  allocCallee = vs::ua_alloc(&callee, "<sip:bob@127.0.0.1>;regint=0;answermode=auto");
+  allocCaller = vs::ua_alloc(&caller, "<sip:carol@127.0.0.1>;regint=0");
+  contactErr = vs::ua_contact_uri(callee, &contact);
+  if (allocCallee == 0 && allocCaller == 0 && contactErr == 0)
+    connectErr = vs::ua_connect(caller, nullptr, nullptr, contact, 0);
+  re_thread_leave();
+  EXPECT_EQ(allocCallee, 0);
+  EXPECT_EQ(allocCaller, 0);
+  EXPECT_EQ(contactErr, 0);
+  EXPECT_EQ(connectErr, 0);
+
+  auto bothEstablished = [&] {
+    re_thread_enter();
+    const bool established = vs::call_is_established(vs::ua_call(caller)) && vs::call_is_established(vs::ua_call(callee));
+    re_thread_leave();
+    return established;
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (!bothEstablished() && timer.elapsed() < 5000)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(bothEstablished());
+  std::this_thread::sleep_for(1200ms);
+
+  re_thread_enter();
+  vs::audio* callerAudio = vs::call_audio(vs::ua_call(caller));
+  vs::audio* calleeAudio = vs::call_audio(vs::ua_call(callee));
+  const std::string callerCodec = vs::audio_codec_name(callerAudio);
+  const std::string calleeCodec = vs::audio_codec_name(calleeAudio);
+  const uint64_t callerRx = vs::audio_rx_packets(callerAudio);
+  const uint64_t calleeRx = vs::audio_rx_packets(calleeAudio);
+  vs::ua_hangup(caller, nullptr, 0, nullptr);
+  re_thread_leave();
+  EXPECT_EQ(callerCodec, "opus");
+  EXPECT_EQ(calleeCodec, "opus");
+  EXPECT_GE(callerRx, 30u);
+  EXPECT_GE(calleeRx, 30u);
+  // The microphone's tone comes out of the other side's speaker.
+  EXPECT_GT(loudSamples_.load(), 20000u);
+
+  auto calleeCalling = [&] {
+    re_thread_enter();
+    const bool calling = vs::ua_call(callee) != nullptr;
+    re_thread_leave();
+    return calling;
+  };
+  timer.restart();
+  while (calleeCalling() && timer.elapsed() < 5000)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(calleeCalling());
+  re_thread_enter();
+  mem_deref(contact);
+  vs::ua_destroy(caller);
+  vs::ua_destroy(callee);
+  re_thread_leave();
+}
+
 TEST_F(VoxlineTest, OperationsWithoutAgentAreRefused)
 {
   Voxline client;
@@ -591,7 +666,7 @@ TEST_F(VoxlineTest, TearDownDropsTheAgentAndAContextCanBeBuiltAgain)
   int moduleLines = 0;
   for (const auto& record : capture_.records()) {
     setUps += record.message.endsWith(QStringLiteral(": SipContext init")) ? 1 : 0;
-    moduleLines += record.message.endsWith(QStringLiteral(": [SIP] module: opus is not part of this stack, ignored")) ? 1 : 0;
+    moduleLines += record.message.endsWith(QStringLiteral(": [SIP] module: netroam is not part of this stack, ignored")) ? 1 : 0;
   }
   EXPECT_EQ(setUps, 2);
   EXPECT_EQ(moduleLines, 2);

@@ -539,6 +539,17 @@ int ua_answer(struct ua* ua, struct call* call)
   return answerCall(c);
 }
 
+int ua_contact_uri(const struct ua* ua, char** uri)
+{
+  if (ua == nullptr || uri == nullptr)
+    return EINVAL;
+  ::sa address;
+  const int err = sip_transp_laddr(stack().sip, &address, SIP_TRANSP_UDP, nullptr);
+  if (err != 0)
+    return err;
+  return re_sdprintf(uri, "sip:%s@%J", ua->acc->user, &address);
+}
+
 int account_set_auth_pass(struct account* acc, const char* pass)
 {
   if (acc == nullptr)

@@ -1,5 +1,7 @@
 #include "core.h"
 
+#include <opus/opus.h>
+
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -10,12 +12,14 @@ namespace mosaiq::voxsip {
 
 namespace {
 
-enum class Codec { Pcmu, Pcma };
+enum class Codec { Opus, Pcmu, Pcma };
 
 constexpr uint32_t kSampleRate = 8000;
+constexpr uint32_t kOpusRate = 48000;
 constexpr uint32_t kPacketTimeMs = 20;
-// About half a second of received audio waits for the player at most; older samples are dropped.
-constexpr size_t kMaxQueuedSamples = kSampleRate / 2;
+// The longest packet Opus allows (120 ms at 48 kHz) and a generous encoded packet.
+constexpr size_t kMaxOpusFrames = 5760;
+constexpr size_t kMaxOpusBytes = 1500;
 
 uint8_t linearToUlaw(int16_t sample)
 {
@@ -115,6 +119,9 @@ struct audio
   ::sa remote;
   bool started;
   Codec codec;
+  uint32_t sampleRate;
+  OpusEncoder* encoder;
+  OpusDecoder* decoder;
   uint8_t pt;
   int eventPt;
   uint32_t txTimestamp;
@@ -140,6 +147,10 @@ void audioDestructor(void* data)
   auto* a = static_cast<struct audio*>(data);
   audioStop(a);
   a->rtp = static_cast<struct ::rtp_sock*>(mem_deref(a->rtp));
+  if (a->encoder != nullptr)
+    opus_encoder_destroy(a->encoder);
+  if (a->decoder != nullptr)
+    opus_decoder_destroy(a->decoder);
   a->~audio();
 }
 
@@ -171,10 +182,24 @@ void rtpReceive(const ::sa*, const ::rtp_header* hdr, ::mbuf* mb, void* arg)
   a->rxPackets.fetch_add(1);
   const uint8_t* payload = mbuf_buf(mb);
   const size_t count = mbuf_get_left(mb);
+  // About half a second of received audio waits for the player at most; older samples are dropped.
+  const size_t maxQueued = a->sampleRate / 2;
+  if (a->codec == Codec::Opus) {
+    int16_t pcm[kMaxOpusFrames];
+    const int frames = opus_decode(a->decoder, payload, static_cast<opus_int32>(count), pcm,
+                                   static_cast<int>(kMaxOpusFrames), 0);
+    if (frames <= 0)
+      return;
+    std::lock_guard lock(a->rxMutex);
+    a->rxSamples.insert(a->rxSamples.end(), pcm, pcm + frames);
+    while (a->rxSamples.size() > maxQueued)
+      a->rxSamples.pop_front();
+    return;
+  }
   std::lock_guard lock(a->rxMutex);
   for (size_t i = 0; i < count; ++i)
     a->rxSamples.push_back(a->codec == Codec::Pcmu ? ulawToLinear(payload[i]) : alawToLinear(payload[i]));
-  while (a->rxSamples.size() > kMaxQueuedSamples)
+  while (a->rxSamples.size() > maxQueued)
     a->rxSamples.pop_front();
 }
 
@@ -212,18 +237,31 @@ int sendPacket(struct audio* a, bool marker, uint8_t pt, uint32_t timestamp, con
 void sourceRead(auframe* af, void* arg)
 {
   auto* a = static_cast<struct audio*>(arg);
-  uint8_t payload[kSampleRate * kPacketTimeMs / 1000 * 6];
-  const size_t count = af->sampc < sizeof payload ? af->sampc : sizeof payload;
+  uint8_t payload[kMaxOpusBytes];
   const auto* samples = static_cast<const int16_t*>(af->sampv);
   const bool muted = a->muted.load();
   std::lock_guard lock(a->txMutex);
   if (!a->started)
     return;
-  for (size_t i = 0; i < count; ++i) {
-    const int16_t sample = muted ? 0 : samples[i];
-    payload[i] = a->codec == Codec::Pcmu ? linearToUlaw(sample) : linearToAlaw(sample);
+  size_t count = af->sampc;
+  size_t size = 0;
+  if (a->codec == Codec::Opus) {
+    int16_t silence[kMaxOpusFrames] = {};
+    count = count < kMaxOpusFrames ? count : kMaxOpusFrames;
+    const opus_int32 encoded = opus_encode(a->encoder, muted ? silence : samples, static_cast<int>(count), payload,
+                                           static_cast<opus_int32>(sizeof payload));
+    if (encoded <= 0)
+      return;
+    size = static_cast<size_t>(encoded);
+  } else {
+    count = count < sizeof payload ? count : sizeof payload;
+    for (size_t i = 0; i < count; ++i) {
+      const int16_t sample = muted ? 0 : samples[i];
+      payload[i] = a->codec == Codec::Pcmu ? linearToUlaw(sample) : linearToAlaw(sample);
+    }
+    size = count;
   }
-  if (sendPacket(a, a->firstPacket, a->pt, a->txTimestamp, payload, count) == 0)
+  if (sendPacket(a, a->firstPacket, a->pt, a->txTimestamp, payload, size) == 0)
     a->txPackets.fetch_add(1);
   a->firstPacket = false;
   a->txTimestamp += static_cast<uint32_t>(count);
@@ -259,8 +297,17 @@ uint16_t audioLocalPort(const struct audio* a)
 
 int audioAddFormats(struct audio*, ::sdp_media* media)
 {
-  int err = sdp_format_add(nullptr, media, false, "0", "PCMU", kSampleRate, 1, nullptr, nullptr, nullptr, false,
-                           nullptr);
+  const config* cfg = conf_config();
+  const bool stereo = cfg != nullptr && cfg->opusStereo;
+  const bool spropStereo = cfg != nullptr && cfg->opusSpropStereo;
+  int err = 0;
+  // Opus always names two channels in SDP; whether stereo is wanted goes in its parameters.
+  if (stack().opusLoaded)
+    err = sdp_format_add(nullptr, media, false, "96", "opus", kOpusRate, 2, nullptr, nullptr, nullptr, false,
+                         "stereo=%d;sprop-stereo=%d", stereo ? 1 : 0, spropStereo ? 1 : 0);
+  if (err == 0)
+    err = sdp_format_add(nullptr, media, false, "0", "PCMU", kSampleRate, 1, nullptr, nullptr, nullptr, false,
+                         nullptr);
   if (err == 0)
     err = sdp_format_add(nullptr, media, false, "8", "PCMA", kSampleRate, 1, nullptr, nullptr, nullptr, false,
                          nullptr);
@@ -288,11 +335,26 @@ int audioStart(struct audio* a, ::sdp_media* media)
   {
     std::lock_guard lock(a->txMutex);
     a->remote = *sdp_media_raddr(media);
-    a->codec = str_casecmp(chosen->name, "PCMA") == 0 ? Codec::Pcma : Codec::Pcmu;
     a->pt = static_cast<uint8_t>(chosen->pt);
     a->eventPt = event != nullptr ? event->pt : -1;
     if (a->started)
       return 0;
+    // The codec is chosen once per call; a re-offer only moves the media.
+    if (str_casecmp(chosen->name, "opus") == 0) {
+      int err = 0;
+      a->encoder = opus_encoder_create(kOpusRate, 1, OPUS_APPLICATION_VOIP, &err);
+      if (err == OPUS_OK)
+        a->decoder = opus_decoder_create(kOpusRate, 1, &err);
+      if (err != OPUS_OK) {
+        warning("audio: opus could not start (%d)\n", err);
+        return ENOMEM;
+      }
+      a->codec = Codec::Opus;
+      a->sampleRate = kOpusRate;
+    } else {
+      a->codec = str_casecmp(chosen->name, "PCMA") == 0 ? Codec::Pcma : Codec::Pcmu;
+      a->sampleRate = kSampleRate;
+    }
     a->started = true;
   }
   debug("audio: %s to %J\n", chosen->name, &a->remote);
@@ -301,13 +363,13 @@ int audioStart(struct audio* a, ::sdp_media* media)
   auto* playDriver = static_cast<const struct auplay*>(list_ledata(list_head(baresip_auplayl())));
   auto* sourceDriver = static_cast<const struct ausrc*>(list_ledata(list_head(baresip_ausrcl())));
   if (playDriver != nullptr) {
-    auplay_prm prm{kSampleRate, 1, kPacketTimeMs, AUFMT_S16LE};
+    auplay_prm prm{a->sampleRate, 1, kPacketTimeMs, AUFMT_S16LE};
     const int err = playDriver->alloch(&a->player, playDriver, &prm, nullptr, playerWrite, a);
     if (err != 0)
       warning("audio: player '%s' failed (%m)\n", playDriver->name, err);
   }
   if (sourceDriver != nullptr) {
-    ausrc_prm prm{kSampleRate, 1, kPacketTimeMs, AUFMT_S16LE, 0};
+    ausrc_prm prm{a->sampleRate, 1, kPacketTimeMs, AUFMT_S16LE, 0};
     const int err = sourceDriver->alloch(&a->source, sourceDriver, &prm, nullptr, sourceRead, nullptr, a);
     if (err != 0)
       warning("audio: source '%s' failed (%m)\n", sourceDriver->name, err);
@@ -355,6 +417,18 @@ int audio_send_digit(struct audio* audio, char key)
   for (int i = 0; i < 3 && err == 0; ++i)
     err = detail::sendPacket(audio, false, static_cast<uint8_t>(audio->eventPt), timestamp, payload, 4);
   return err;
+}
+
+const char* audio_codec_name(const struct audio* audio)
+{
+  if (audio == nullptr || !audio->started)
+    return "";
+  switch (audio->codec) {
+  case Codec::Opus: return "opus";
+  case Codec::Pcmu: return "PCMU";
+  case Codec::Pcma: return "PCMA";
+  }
+  return "";
 }
 
 uint64_t audio_tx_packets(const struct audio* audio)

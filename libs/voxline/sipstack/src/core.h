@@ -8,6 +8,12 @@
 
 namespace mosaiq::voxsip {
 
+struct config
+{
+  bool opusStereo;
+  bool opusSpropStereo;
+};
+
 struct account
 {
   char* displayName;
@@ -35,6 +41,7 @@ namespace detail {
 struct Stack
 {
   bool configured = false;
+  bool opusLoaded = false;
   bool initialised = false;
   ::dnsc* dnsc = nullptr;
   ::sip* sip = nullptr;

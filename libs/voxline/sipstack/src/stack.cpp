@@ -162,12 +162,6 @@ int re_thread_async_main(re_async_work_h* work, re_async_h* cb, void* arg)
   return err;
 }
 
-struct config
-{
-  bool opusStereo;
-  bool opusSpropStereo;
-};
-
 namespace {
 config gConfig{};
 }
@@ -304,25 +298,29 @@ void ua_close()
   s.initialised = false;
 }
 
-// The names the desktop stack loads. Opus, SRTP and network roaming are not part of this layer; the
-// loader accepts their names so that a configuration naming them still starts, and calls use G.711
+// Opus is built in and offered once loaded. SRTP and network roaming are not part of this layer;
+// the loader accepts their names so that a configuration naming them still starts, and calls go
 // without media encryption.
 int module_load(const char*, const char* name)
 {
-  static const char* const known[] = {"opus", "netroam", "srtp"};
   if (name == nullptr)
     return EINVAL;
-  for (const char* candidate : known) {
-    if (std::strcmp(candidate, name) == 0) {
-      debug("module: %s is not part of this stack, ignored\n", name);
-      return 0;
-    }
+  if (std::strcmp(name, "opus") == 0) {
+    stack().opusLoaded = true;
+    return 0;
+  }
+  if (std::strcmp(name, "netroam") == 0 || std::strcmp(name, "srtp") == 0) {
+    debug("module: %s is not part of this stack, ignored\n", name);
+    return 0;
   }
   warning("module: unknown module '%s'\n", name);
   return ENOENT;
 }
 
-void mod_close() {}
+void mod_close()
+{
+  stack().opusLoaded = false;
+}
 
 int bevent_register(bevent_h* eh, void* arg)
 {

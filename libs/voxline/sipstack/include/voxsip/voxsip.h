@@ -1,7 +1,7 @@
 #pragma once
 
 // Voxsip: the small SIP user-agent layer of Voxline on top of libre. It gives registration with
-// digest authentication, one INVITE session per call with an SDP offer/answer of G.711 audio, RTP
+// digest authentication, one INVITE session per call with an SDP offer/answer of Opus or G.711 audio, RTP
 // media through a registered audio driver, DTMF as SIP INFO or RTP telephone events, and a sound
 // player. Everything runs on the thread that runs libre's main loop; other threads call in only
 // between re_thread_enter() and re_thread_leave().
@@ -123,6 +123,8 @@ struct call* ua_call(const struct ua* ua);
 void ua_hangup(struct ua* ua, struct call* call, uint16_t scode, const char* reason);
 // Answers the current incoming call.
 int ua_answer(struct ua* ua, struct call* call);
+// The agent's contact address over UDP, "sip:user@address:port"; the caller frees it with mem_deref.
+int ua_contact_uri(const struct ua* ua, char** uri);
 
 int account_set_auth_pass(struct account* acc, const char* pass);
 int account_set_dtmfmode(struct account* acc, int mode);
@@ -158,6 +160,8 @@ bool call_is_established(const struct call* call);
 void audio_mute(struct audio* audio, bool muted);
 bool audio_ismuted(const struct audio* audio);
 int audio_send_digit(struct audio* audio, char key);
+// The codec the call's audio uses ("opus", "PCMU", "PCMA"), empty before media starts.
+const char* audio_codec_name(const struct audio* audio);
 // RTP packets sent and received with the call's codec.
 uint64_t audio_tx_packets(const struct audio* audio);
 uint64_t audio_rx_packets(const struct audio* audio);
