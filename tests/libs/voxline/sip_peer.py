@@ -146,6 +146,19 @@ class Peer:
             next_time += 0.02
             time.sleep(max(0, next_time - time.monotonic()))
 
+    def send_event(self, key):
+        """One RFC 4733 telephone event: its start, then the end packet three times."""
+        event = "0123456789*#ABCD".index(key.upper())
+        ts = random.getrandbits(32)
+        ssrc = random.getrandbits(32)
+        for i, end in enumerate([False, True, True, True]):
+            header_bytes = struct.pack("!BBHII", 0x80, (0x80 if i == 0 else 0) | 101, 5000 + i, ts, ssrc)
+            payload = struct.pack("!BBH", event, (0x80 if end else 0) | 10, 800)
+            if self.remote_rtp:
+                self.rtp.sendto(header_bytes + payload, self.remote_rtp)
+            time.sleep(0.02)
+        emit("EVENT_SENT", key)
+
     def start_media(self):
         if not self.sending:
             self.sending = True
@@ -309,6 +322,8 @@ class Peer:
             self.in_dialog("BYE")
         elif words[0] == "info":
             self.in_dialog("INFO", "application/dtmf-relay", words[1].encode().decode("unicode_escape").encode())
+        elif words[0] == "rtpevent":
+            self.send_event(words[1])
         elif words[0] == "invite":
             self.invite()
         elif words[0] == "stats":

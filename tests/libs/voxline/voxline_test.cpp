@@ -421,6 +421,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ReceiveCase{"BadBodyIsRefused", QStringLiteral("Signal=x\\r\\nDuration=100\\r\\n"), {}, {}}),
     [](const testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
 
+TEST_F(VoxlineTest, TelephoneEventsReportTheDigitAndItsRelease)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("rtpevent 1"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 1")));
+  // The digit when the event starts, the key-release code when it ends: only the first is a '1'.
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }));
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.dtmf, (std::vector<bool>{true, false}));
+}
+
 TEST_F(VoxlineTest, UnansweredCallTimesOut)
 {
   startPeer({QStringLiteral("--answer"), QStringLiteral("silent")});
