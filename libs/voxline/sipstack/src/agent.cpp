@@ -13,6 +13,14 @@ struct CallRef
   struct call* call;
 };
 
+// What one transaction holds: the call's reference, listed with the stack so that a transaction
+// dropped without an answer (the stack closing) does not keep it.
+struct TransactionRef
+{
+  ::le le;
+  CallRef* ref;
+};
+
 struct call
 {
   ::le le;
@@ -363,9 +371,9 @@ int answerCall(struct call* c)
 
 void sendInfoResponse(int err, const ::sip_msg* msg, void* arg)
 {
-  auto* ref = static_cast<CallRef*>(arg);
-  struct call* c = ref->call;
-  mem_deref(ref);
+  auto* transaction = static_cast<TransactionRef*>(arg);
+  struct call* c = transaction->ref->call;
+  mem_deref(transaction);
   if (c == nullptr)
     return;
   if (err != 0)
@@ -620,10 +628,21 @@ int call_send_digit(struct call* call, char key)
   int err = mbuf_printf(body, "Signal=%c\r\nDuration=250\r\n", key);
   mbuf_set_pos(body, 0);
   if (err == 0) {
-    err = sipsess_info(call->sess, "application/dtmf-relay", body, sendInfoResponse, mem_ref(call->ref));
-    if (err != 0) {
-      mem_deref(call->ref);
-      warning("call: sipsess_info for DTMF failed (%m)\n", err);
+    auto* transaction = static_cast<TransactionRef*>(mem_zalloc(sizeof(TransactionRef), [](void* data) {
+      auto* t = static_cast<TransactionRef*>(data);
+      list_unlink(&t->le);
+      mem_deref(t->ref);
+    }));
+    if (transaction == nullptr) {
+      err = ENOMEM;
+    } else {
+      transaction->ref = static_cast<CallRef*>(mem_ref(call->ref));
+      list_append(&stack().transactionRefs, &transaction->le, transaction);
+      err = sipsess_info(call->sess, "application/dtmf-relay", body, sendInfoResponse, transaction);
+      if (err != 0) {
+        mem_deref(transaction);
+        warning("call: sipsess_info for DTMF failed (%m)\n", err);
+      }
     }
   }
   mem_deref(body);

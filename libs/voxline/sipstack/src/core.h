@@ -49,6 +49,9 @@ struct Stack
   ::tls* tls = nullptr;
   ::sa localAddress{};
   ::list userAgents{};
+  // References held by transactions on behalf of calls; a transaction the stack drops on close
+  // never answers, so they are released with the stack.
+  ::list transactionRefs{};
 };
 
 Stack& stack();

@@ -295,6 +295,9 @@ void ua_close()
   s.sip = static_cast<::sip*>(mem_deref(s.sip));
   s.tls = static_cast<::tls*>(mem_deref(s.tls));
   s.dnsc = static_cast<::dnsc*>(mem_deref(s.dnsc));
+  // Transactions the stack dropped without an answer.
+  while (s.transactionRefs.head != nullptr)
+    mem_deref(s.transactionRefs.head->data);
   s.initialised = false;
 }
 
