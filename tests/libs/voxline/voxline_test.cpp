@@ -183,6 +183,14 @@ TEST_F(VoxlineTest, RegistersWithDigestAuthenticationAndNeverLogsThePassword)
     EXPECT_THAT(record.message.toStdString(), testing::Not(HasSubstr(password_.toStdString())));
 }
 
+TEST_F(VoxlineTest, AccountLineWithoutAngleBracketsRegistersToo)
+{
+  startPeer();
+  client_ = std::make_unique<Voxline>();
+  ASSERT_TRUE(client_->initialize(QStringLiteral("sip:alice@127.0.0.1:%1").arg(peer_->port()), password_, QString()));
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+}
+
 TEST_F(VoxlineTest, WrongPasswordFailsRegistration)
 {
   startPeer();
