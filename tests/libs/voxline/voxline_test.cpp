@@ -94,9 +94,11 @@ protected:
     application();
     backend_ = std::make_shared<mosaiq::audio_device::NullBackend>();
     // The microphone hears a 400 Hz tone; what the speaker plays is measured.
-    backend_->setSource([phase = 0.0](void* buffer, size_t frames, const mosaiq::audio_device::StreamFormat& format) mutable {
+    backend_->setSource([](void* buffer, size_t frames, const mosaiq::audio_device::StreamFormat& format) {
       if (format.isFloat)
         return;
+      // Each input stream has a thread of its own, and its own tone.
+      thread_local double phase = 0.0;
       auto* samples = static_cast<int16_t*>(buffer);
       for (size_t i = 0; i < frames * format.channels; ++i) {
         samples[i] = static_cast<int16_t>(6000 * std::sin(phase));
