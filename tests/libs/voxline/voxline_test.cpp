@@ -697,3 +697,52 @@ TEST_F(VoxlineTest, TearDownDropsTheAgentAndAContextCanBeBuiltAgain)
 }
 
 } // namespace
+
+#define DEBUG_MODULE "voxline_test"
+#define DEBUG_LEVEL 7
+#include <re_dbg.h>
+
+namespace {
+
+struct LogCase
+{
+  int level;
+  LoggerCapture::Level expected;
+};
+
+TEST_F(VoxlineTest, StackLogLinesReachTheLoggerAtTheirLevel)
+{
+  ASSERT_NE(ensureSipContext(), nullptr);
+  // libre's own debug output keeps its text as it is, line ends included.
+  for (const LogCase c : {LogCase{DBG_EMERG, LoggerCapture::Level::Critical},
+                          LogCase{DBG_CRIT, LoggerCapture::Level::Critical},
+                          LogCase{DBG_ERR, LoggerCapture::Level::Error},
+                          LogCase{DBG_WARNING, LoggerCapture::Level::Warning},
+                          LogCase{DBG_NOTICE, LoggerCapture::Level::Info},
+                          LogCase{DBG_INFO, LoggerCapture::Level::Info}}) {
+    dbg_printf(c.level, "libre says %d\nand more\n", c.level);
+    const auto records = capture_.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_TRUE(records.back().message.endsWith(QStringLiteral(": [RE] libre says %1\nand more\n").arg(c.level)))
+        << records.back().message.toStdString();
+    EXPECT_EQ(records.back().level, c.expected) << c.level;
+  }
+  // The stack's log drops one trailing line feed.
+  struct StackCase
+  {
+    void (*log)(const char*, ...);
+    LoggerCapture::Level expected;
+  };
+  for (const StackCase c : {StackCase{vs::debug, LoggerCapture::Level::Debug},
+                            StackCase{vs::info, LoggerCapture::Level::Info},
+                            StackCase{vs::warning, LoggerCapture::Level::Warning}}) {
+    c.log("stack says %s\n\n", "hello");
+    const auto records = capture_.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_TRUE(records.back().message.endsWith(QStringLiteral(": [SIP] stack says hello\n")))
+        << records.back().message.toStdString();
+    EXPECT_EQ(records.back().level, c.expected);
+  }
+}
+
+} // namespace
