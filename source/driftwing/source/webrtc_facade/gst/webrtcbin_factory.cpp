@@ -1,0 +1,55 @@
+#include "webrtc_facade/gst/webrtcbin_factory.h"
+
+#include "webrtc_facade/gst/webrtcbin_peer_connection.h"
+
+#include <gst/gst.h>
+
+namespace Orvo::Driftwing::Rtc {
+
+std::unique_ptr<WebrtcbinFactory> WebrtcbinFactory::create(FactoryDependencies dependencies) {
+  if (!dependencies.signalling) {
+    return nullptr;
+  }
+  if (!gst_is_initialized()) {
+    gst_init(nullptr, nullptr);
+  }
+  for (const char* element : {"webrtcbin", "nicesrc", "dtlsdec", "srtpdec", "sctpdec", "rtph264depay", "appsink"}) {
+    GstElementFactory* factory = gst_element_factory_find(element);
+    if (factory == nullptr) {
+      return nullptr;
+    }
+    gst_object_unref(factory);
+  }
+  return std::unique_ptr<WebrtcbinFactory>(new WebrtcbinFactory(std::move(dependencies)));
+}
+
+WebrtcbinFactory::WebrtcbinFactory(FactoryDependencies dependencies)
+    : dependencies_(std::move(dependencies)), worker_(std::make_shared<QueueThread>("rtc-worker")) {
+  if (dependencies_.audioDevice) {
+    auto device = dependencies_.audioDevice;
+    worker_->post([device] { device->init(); });
+  }
+}
+
+WebrtcbinFactory::~WebrtcbinFactory() {
+  if (dependencies_.audioDevice) {
+    auto device = dependencies_.audioDevice;
+    worker_->blockingCall([device] { device->terminate(); });
+  }
+  worker_->stop();
+}
+
+std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConnectionObserver* observer,
+                                                                       const PeerConnectionConfig& config) {
+  if (observer == nullptr) {
+    return nullptr;
+  }
+  return WebrtcbinPeerConnection::create(dependencies_.signalling, worker_, observer, config,
+                                         dependencies_.videoDecoders);
+}
+
+std::shared_ptr<MediaTrack> WebrtcbinFactory::createAudioTrack(const std::string&, const AudioOptions&) {
+  return nullptr;
+}
+
+}  // namespace Orvo::Driftwing::Rtc
