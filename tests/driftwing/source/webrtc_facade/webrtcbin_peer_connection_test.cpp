@@ -42,15 +42,21 @@ class Waiter {
 // records what it receives.
 class EdgePeer {
  public:
-  explicit EdgePeer(Waiter& waiter) : waiter_(waiter) {
+  EdgePeer(Waiter& waiter, const std::string& codec) : waiter_(waiter) {
+    const std::string video =
+        codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse ! "
+                          "rtph265pay config-interval=-1 pt=98 ! "
+                          "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
+                        : "openh264enc gop-size=15 ! h264parse ! rtph264pay config-interval=-1 pt=96 ! "
+                          "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
     GError* error = nullptr;
     pipeline_ = gst_parse_launch(
-        "webrtcbin name=edge bundle-policy=max-bundle "
-        "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! "
-        "openh264enc gop-size=15 ! h264parse ! rtph264pay config-interval=-1 pt=96 ! "
-        "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. "
-        "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=111 ! "
-        "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! edge.",
+        ("webrtcbin name=edge bundle-policy=max-bundle "
+         "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
+         video +
+         "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=111 ! "
+         "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! edge.")
+            .c_str(),
         &error);
     if (error != nullptr) {
       ADD_FAILURE() << error->message;
@@ -282,11 +288,11 @@ struct Tap : FrameTransformer {
   std::vector<EncodedFrame> frames;
 };
 
-class WebrtcbinPeerConnectionTest : public ::testing::Test {
+class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     gst_init(nullptr, nullptr);
-    edge = std::make_unique<EdgePeer>(waiter);
+    edge = std::make_unique<EdgePeer>(waiter, GetParam());
     factory = WebrtcbinFactory::create({signalling, std::make_shared<CountingDecoders>(), nullptr});
     ASSERT_TRUE(factory);
     signalling->blockingCall([&] { connection = factory->createPeerConnection(&observer, PeerConnectionConfig{}); });
@@ -375,7 +381,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::Test {
   std::vector<bool> candidateResults;
 };
 
-TEST_F(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
+TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   const std::string offer = edge->createOffer();
   negotiate(offer);
   {
@@ -388,7 +394,8 @@ TEST_F(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   std::optional<SessionDescription> answer;
   signalling->blockingCall([&] { answer = connection->localDescription(); });
   EXPECT_NE(answer->sdp.find("a=recvonly"), std::string::npos);
-  EXPECT_NE(answer->sdp.find("H264/90000"), std::string::npos);
+  const std::string codec = GetParam();
+  EXPECT_NE(answer->sdp.find(codec + "/90000"), std::string::npos);
   EXPECT_NE(answer->sdp.find("webrtc-datachannel"), std::string::npos);
 
   // Taps on both receivers, a sink on the video track.
@@ -423,7 +430,7 @@ TEST_F(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
     std::lock_guard lock(waiter.mutex);
     const EncodedFrame& first = videoTap->frames.front();
     EXPECT_EQ(first.kind, MediaKind::kVideo);
-    EXPECT_EQ(first.payloadType, 96);
+    EXPECT_EQ(first.payloadType, codec == "H265" ? 98 : 96);
     EXPECT_NE(first.ssrc, 0u);
     ASSERT_GE(first.data.size(), 4u);
     EXPECT_EQ(first.data.view().substr(0, 4), std::string_view("\0\0\0\1", 4));
@@ -484,11 +491,11 @@ TEST_F(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   EXPECT_TRUE(inbound.contains("framesPerSecond"));
   EXPECT_TRUE(inbound.contains("freezeCount"));
   EXPECT_TRUE(track.contains("framesDropped"));
-  const QJsonObject codec = entry("codec", [&](const QJsonObject& object) { return object["id"] == inbound["codecId"]; });
-  EXPECT_EQ(codec["mimeType"].toString(), "video/H264") << json;
+  const QJsonObject codecStats = entry("codec", [&](const QJsonObject& object) { return object["id"] == inbound["codecId"]; });
+  EXPECT_EQ(codecStats["mimeType"].toString(), QString::fromStdString("video/" + codec)) << json;
 }
 
-TEST_F(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFingerprint) {
+TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFingerprint) {
   std::string offer = edge->createOffer();
   // Another certificate's digest in place of the edge's: the handshake presents a certificate
   // that the description does not name.
@@ -506,7 +513,7 @@ TEST_F(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFinger
   EXPECT_TRUE(edge->received.empty());
 }
 
-TEST_F(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
+TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
   EXPECT_FALSE(await([&](CompletionCallback done) {
                  connection->setRemoteDescription({SdpType::kOffer, "not sdp"}, std::move(done));
                }).ok);
@@ -519,6 +526,8 @@ TEST_F(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
                  connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
                }).ok);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
 
 }  // namespace
 }  // namespace Orvo::Driftwing::Rtc
