@@ -122,7 +122,17 @@ class EdgePeer {
   }
 
   ~EdgePeer() {
+    g_signal_handlers_disconnect_matched(webrtc_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    if (channel_ != nullptr) {
+      g_signal_handlers_disconnect_matched(channel_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    }
     gst_element_set_state(pipeline_, GST_STATE_NULL);
+    {
+      // What the handlers wrote is released under the lock they wrote it with.
+      std::lock_guard lock(waiter_.mutex);
+      candidates = {};
+      received = {};
+    }
     if (channel_ != nullptr) {
       gst_object_unref(channel_);
     }
@@ -493,6 +503,11 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   EXPECT_TRUE(track.contains("framesDropped"));
   const QJsonObject codecStats = entry("codec", [&](const QJsonObject& object) { return object["id"] == inbound["codecId"]; });
   EXPECT_EQ(codecStats["mimeType"].toString(), QString::fromStdString("video/" + codec)) << json;
+
+  // The sink lives on this stack: once removed, it is not called again.
+  signalling->blockingCall([&] {
+    std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->removeSink(&sink);
+  });
 }
 
 TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFingerprint) {

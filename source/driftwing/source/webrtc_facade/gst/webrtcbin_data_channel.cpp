@@ -1,5 +1,7 @@
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 
+#include "webrtc_facade/gst/handoff.h"
+
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
 
@@ -8,6 +10,11 @@ namespace Orvo::Driftwing::Rtc {
 // What the GLib signal handlers hold: a weak reference, so a late signal finds nothing.
 struct WebrtcbinDataChannel::Context {
   std::weak_ptr<WebrtcbinDataChannel> channel;
+
+  std::shared_ptr<WebrtcbinDataChannel> lock() const {
+    HandOffScope scope(this);
+    return channel.lock();
+  }
 };
 
 namespace {
@@ -51,24 +58,30 @@ void WebrtcbinDataChannel::connectSignals() {
   // Each handler owns its own context, freed with its closure, so that a handler still running on
   // another thread never sees a freed one.
   auto connect = [this](const char* signal, GCallback callback) {
-    handlers_.push_back(g_signal_connect_data(channel_, signal, callback, new Context{weak_from_this()},
-                                              [](gpointer data, GClosure*) { delete static_cast<Context*>(data); },
-                                              GConnectFlags{}));
+    auto* context = new Context{weak_from_this()};
+    handOver(context);
+    handlers_.push_back(g_signal_connect_data(
+        channel_, signal, callback, context,
+        [](gpointer data, GClosure*) {
+          takeOver(data);
+          delete static_cast<Context*>(data);
+        },
+        GConnectFlags{}));
   };
   connect("notify::ready-state", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
-            if (auto self = static_cast<Context*>(data)->channel.lock()) {
+            if (auto self = static_cast<Context*>(data)->lock()) {
               self->notifyState();
             }
           }));
   connect("on-message-data", G_CALLBACK(+[](GstWebRTCDataChannel*, GBytes* bytes, gpointer data) {
-            if (auto self = static_cast<Context*>(data)->channel.lock(); self && bytes != nullptr) {
+            if (auto self = static_cast<Context*>(data)->lock(); self && bytes != nullptr) {
               gsize size = 0;
               const void* payload = g_bytes_get_data(bytes, &size);
               self->deliver(DataBuffer{SharedBytes(payload, size), true});
             }
           }));
   connect("on-message-string", G_CALLBACK(+[](GstWebRTCDataChannel*, gchar* text, gpointer data) {
-            if (auto self = static_cast<Context*>(data)->channel.lock(); self && text != nullptr) {
+            if (auto self = static_cast<Context*>(data)->lock(); self && text != nullptr) {
               self->deliver(DataBuffer{SharedBytes::fromString(text), false});
             }
           }));

@@ -1,5 +1,6 @@
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
+#include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/stats_json.h"
 
 #define GST_USE_UNSTABLE_API
@@ -10,6 +11,7 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <deque>
@@ -21,23 +23,29 @@ namespace Orvo::Driftwing::Rtc {
 // What a GLib handler holds: a weak reference, so a late signal finds nothing.
 struct WebrtcbinPeerConnection::Context {
   std::weak_ptr<WebrtcbinPeerConnection> connection;
+
+  std::shared_ptr<WebrtcbinPeerConnection> lock() const {
+    HandOffScope scope(this);
+    return connection.lock();
+  }
 };
 
 // A promise of webrtcbin, answered exactly once: with the reply, or with null when webrtcbin
 // dropped it unanswered (interrupted by shutdown).
 struct WebrtcbinPeerConnection::PendingOperation {
   std::function<void(const GstStructure* reply, const std::string& error)> finish;
-  bool finished = false;
+  std::atomic<bool> finished = false;
 
   static GstPromise* promise(std::function<void(const GstStructure*, const std::string&)> finish) {
     auto* operation = new PendingOperation{std::move(finish)};
+    handOver(operation);
     return gst_promise_new_with_change_func(
         [](GstPromise* promise, gpointer data) {
           auto* self = static_cast<PendingOperation*>(data);
-          if (self->finished) {
+          HandOffScope scope(self);
+          if (self->finished.exchange(true)) {
             return;
           }
-          self->finished = true;
           if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) {
             self->finish(nullptr, "operation interrupted");
             return;
@@ -58,8 +66,8 @@ struct WebrtcbinPeerConnection::PendingOperation {
         operation,
         [](gpointer data) {
           auto* self = static_cast<PendingOperation*>(data);
-          if (!self->finished) {
-            self->finished = true;
+          takeOver(self);
+          if (!self->finished.exchange(true)) {
             self->finish(nullptr, "operation dropped");
           }
           delete self;
@@ -213,6 +221,7 @@ struct ReceiveChain {
 // The datagram hook on one ICE source: its verdict replaces or drops the buffer.
 GstPadProbeReturn hookProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto* hook = static_cast<DatagramReceiveHook*>(data);
+  HandOffScope scope(hook);
   GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
   if (buffer == nullptr) {
     return GST_PAD_PROBE_OK;
@@ -281,9 +290,15 @@ WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
 }
 
 void WebrtcbinPeerConnection::connect(void* instance, const char* signal, void (*callback)()) {
+  auto* context = new Context{weak_from_this()};
+  handOver(context);
   const gulong handler = g_signal_connect_data(
-      instance, signal, callback, new Context{weak_from_this()},
-      [](gpointer data, GClosure*) { delete static_cast<Context*>(data); }, GConnectFlags{});
+      instance, signal, callback, context,
+      [](gpointer data, GClosure*) {
+        takeOver(data);
+        delete static_cast<Context*>(data);
+      },
+      GConnectFlags{});
   std::lock_guard lock(handlersMutex_);
   handlers_.emplace_back(instance, handler);
 }
@@ -338,25 +353,25 @@ bool WebrtcbinPeerConnection::start() {
   }
 
   connect(webrtc_, "on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer data) {
-            if (auto self = static_cast<Context*>(data)->connection.lock()) {
+            if (auto self = static_cast<Context*>(data)->lock()) {
               self->onIceCandidate(mline, candidate);
             }
           }));
   for (const char* property : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
                                "notify::ice-gathering-state"}) {
     connect(webrtc_, property, G_CALLBACK(+[](GObject*, GParamSpec* spec, gpointer data) {
-              if (auto self = static_cast<Context*>(data)->connection.lock()) {
+              if (auto self = static_cast<Context*>(data)->lock()) {
                 self->onStateNotify(g_param_spec_get_name(spec));
               }
             }));
   }
   connect(webrtc_, "on-data-channel", G_CALLBACK(+[](GstElement*, GstWebRTCDataChannel* channel, gpointer data) {
-            if (auto self = static_cast<Context*>(data)->connection.lock()) {
+            if (auto self = static_cast<Context*>(data)->lock()) {
               self->onDataChannel(channel);
             }
           }));
   connect(webrtc_, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
-            if (auto self = static_cast<Context*>(data)->connection.lock()) {
+            if (auto self = static_cast<Context*>(data)->lock()) {
               self->onPadAdded(pad);
             }
           }));
@@ -727,7 +742,7 @@ void WebrtcbinPeerConnection::watchDtlsTransports() {
       // The certificate is announced from inside the handshake, before any key is derived, so the
       // check is done before anything of this peer is handed on.
       connect(transport, "notify::remote-certificate", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
-                auto self = static_cast<Context*>(data)->connection.lock();
+                auto self = static_cast<Context*>(data)->lock();
                 if (!self) {
                   return;
                 }
@@ -758,8 +773,12 @@ void WebrtcbinPeerConnection::watchDtlsTransports() {
         }
         if (fresh) {
           if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, hookProbe, config_.datagramHook().release(),
-                              [](gpointer data) { delete static_cast<DatagramReceiveHook*>(data); });
+            DatagramReceiveHook* hook = config_.datagramHook().release();
+            handOver(hook);
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, hookProbe, hook, [](gpointer data) {
+              takeOver(data);
+              delete static_cast<DatagramReceiveHook*>(data);
+            });
             gst_object_unref(pad);
           }
         }
@@ -1012,6 +1031,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
 
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = [](GstAppSink* sink, gpointer data) -> GstFlowReturn {
+    HandOffScope scope(data);
     auto& chain = **static_cast<std::shared_ptr<ReceiveChain>*>(data);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (sample == nullptr) {
@@ -1044,20 +1064,30 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     gst_sample_unref(sample);
     return GST_FLOW_OK;
   };
-  gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, new std::shared_ptr<ReceiveChain>(chain),
-                             [](gpointer data) { delete static_cast<std::shared_ptr<ReceiveChain>*>(data); });
+  auto* sinkHolder = new std::shared_ptr<ReceiveChain>(chain);
+  handOver(sinkHolder);
+  gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, sinkHolder, [](gpointer data) {
+    takeOver(data);
+    delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
+  });
 
   GstPad* depaySink = gst_element_get_static_pad(made.front(), "sink");
+  auto* probeHolder = new std::shared_ptr<ReceiveChain>(chain);
+  handOver(probeHolder);
   gst_pad_add_probe(
       depaySink, GST_PAD_PROBE_TYPE_BUFFER,
       [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+        HandOffScope scope(data);
         if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
           (*static_cast<std::shared_ptr<ReceiveChain>*>(data))->noteRtp(buffer);
         }
         return GST_PAD_PROBE_OK;
       },
-      new std::shared_ptr<ReceiveChain>(chain),
-      [](gpointer data) { delete static_cast<std::shared_ptr<ReceiveChain>*>(data); });
+      probeHolder,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
+      });
   for (GstElement* element : made) {
     gst_element_sync_state_with_parent(element);
   }
