@@ -1,4 +1,5 @@
 #include "webrtc_facade/gst/dtls_fingerprint.h"
+#include "webrtc_facade/gst/ice_server_urls.h"
 #include "webrtc_facade/stats_json.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,21 @@ TEST(DtlsFingerprint, MatchesTheCertificateOnlyWithItsOwnDigest) {
   EXPECT_FALSE(certificateMatches(pem.str(), {}));
   EXPECT_FALSE(certificateFingerprint(pem.str(), "md5"));
   EXPECT_FALSE(certificateFingerprint("not a certificate", "sha-256"));
+}
+
+TEST(IceServerUrls, StunOnceTurnEachWithEscapedCredentials) {
+  const std::vector<IceServer> servers{
+      {{"stun:stun.example.org:3478", "stun:second.example.org"}, "", ""},
+      {{"turn:turn.example.org:3478?transport=udp", "turns:turn.example.org:5349?transport=tcp", "http://x",
+        "turn:evil@host:1", "turn:host:1?transport=udp&x=1", "turn:host/path"},
+       "user:name@x", "p@ss/w:rd%"},
+  };
+  const WebrtcbinIceServers urls = webrtcbinIceServers(servers);
+  EXPECT_EQ(urls.stun, "stun://stun.example.org:3478");
+  EXPECT_EQ(urls.turn, (std::vector<std::string>{
+                           "turn://user%3Aname%40x:p%40ss%2Fw%3Ard%25@turn.example.org:3478?transport=udp",
+                           "turns://user%3Aname%40x:p%40ss%2Fw%3Ard%25@turn.example.org:5349?transport=tcp"}));
+  EXPECT_FALSE(webrtcbinIceServers({}).stun);
 }
 
 }  // namespace

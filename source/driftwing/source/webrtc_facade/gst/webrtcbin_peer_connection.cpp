@@ -1,6 +1,7 @@
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
 #include "webrtc_facade/gst/handoff.h"
+#include "webrtc_facade/gst/ice_server_urls.h"
 #include "webrtc_facade/stats_json.h"
 
 #define GST_USE_UNSTABLE_API
@@ -165,15 +166,6 @@ bool receivable(MediaKind kind, const std::string& name) {
   return name == "OPUS" || name == "PCMA" || name == "PCMU";
 }
 
-// "user:pass" inside a URL: every byte outside the unreserved set is escaped, so that nothing in
-// a credential changes the URL's structure.
-std::string escapeCredential(const std::string& text) {
-  gchar* escaped = g_uri_escape_string(text.c_str(), nullptr, FALSE);
-  std::string result = escaped != nullptr ? escaped : "";
-  g_free(escaped);
-  return result;
-}
-
 // The receive path of one source pad: depacketizer, parser, sink; and what the probe learnt of
 // the RTP packets (timestamps by presentation time, SSRC, payload type).
 struct ReceiveChain {
@@ -328,28 +320,14 @@ bool WebrtcbinPeerConnection::start() {
     gst_object_unref(ice);
   }
 
-  // ICE servers: the first STUN URL, every TURN URL. Credentials go into the URL escaped and are
-  // never logged.
-  bool stunSet = false;
-  for (const IceServer& server : config_.iceServers) {
-    for (const std::string& url : server.urls) {
-      const auto colon = url.find(':');
-      if (colon == std::string::npos) {
-        continue;
-      }
-      const std::string scheme = url.substr(0, colon);
-      const std::string rest = url.substr(colon + 1);
-      if ((scheme == "stun" || scheme == "stuns") && !stunSet) {
-        const std::string stun = "stun://" + rest.substr(0, rest.find('?'));
-        g_object_set(webrtc_, "stun-server", stun.c_str(), nullptr);
-        stunSet = true;
-      } else if (scheme == "turn" || scheme == "turns") {
-        const std::string turn =
-            scheme + "://" + escapeCredential(server.username) + ":" + escapeCredential(server.password) + "@" + rest;
-        gboolean added = FALSE;
-        g_signal_emit_by_name(webrtc_, "add-turn-server", turn.c_str(), &added);
-      }
-    }
+  // ICE servers; the TURN URLs carry the credentials and are never logged.
+  const WebrtcbinIceServers servers = webrtcbinIceServers(config_.iceServers);
+  if (servers.stun) {
+    g_object_set(webrtc_, "stun-server", servers.stun->c_str(), nullptr);
+  }
+  for (const std::string& turn : servers.turn) {
+    gboolean added = FALSE;
+    g_signal_emit_by_name(webrtc_, "add-turn-server", turn.c_str(), &added);
   }
 
   connect(webrtc_, "on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer data) {
