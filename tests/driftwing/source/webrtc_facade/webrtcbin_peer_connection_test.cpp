@@ -18,6 +18,7 @@
 #include <future>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 namespace Orvo::Driftwing::Rtc {
 namespace {
@@ -298,12 +299,29 @@ struct Tap : FrameTransformer {
   std::vector<EncodedFrame> frames;
 };
 
+// The speaker as the media layer sees it; the test pulls playout in its place.
+struct PulledAudioDevice : AudioDevice {
+  void registerAudioTransport(AudioTransport* value) override { transport = value; }
+  bool init() override { return initialised = true; }
+  void terminate() override { initialised = false; }
+  bool startPlayout() override { return playout = true; }
+  void stopPlayout() override { playout = false; }
+  bool playing() const override { return playout; }
+  bool startRecording() override { return false; }
+  void stopRecording() override {}
+  bool recording() const override { return false; }
+
+  std::atomic<AudioTransport*> transport = nullptr;
+  std::atomic<bool> initialised = false;
+  std::atomic<bool> playout = false;
+};
+
 class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     gst_init(nullptr, nullptr);
     edge = std::make_unique<EdgePeer>(waiter, GetParam());
-    factory = WebrtcbinFactory::create({signalling, std::make_shared<CountingDecoders>(), nullptr});
+    factory = WebrtcbinFactory::create({signalling, std::make_shared<CountingDecoders>(), audioDevice});
     ASSERT_TRUE(factory);
     signalling->blockingCall([&] { connection = factory->createPeerConnection(&observer, PeerConnectionConfig{}); });
     ASSERT_TRUE(connection);
@@ -382,6 +400,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
 
   Waiter waiter;
   std::shared_ptr<QueueThread> signalling = std::make_shared<QueueThread>("signalling");
+  std::shared_ptr<PulledAudioDevice> audioDevice = std::make_shared<PulledAudioDevice>();
   Observer observer{waiter, *signalling};
   std::unique_ptr<WebrtcbinFactory> factory;
   std::shared_ptr<PeerConnection> connection;
@@ -452,6 +471,29 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
     EXPECT_EQ(audioTap->frames.front().kind, MediaKind::kAudio);
     EXPECT_EQ(audioTap->frames.front().payloadType, 111);
     EXPECT_EQ(sink.sizes.front(), static_cast<int>(videoTap->frames.front().data.size()));
+  }
+
+  // The edge's tone reaches the speaker through the playout mixer, 10 ms at a time.
+  ASSERT_TRUE(waiter.waitFor([&] { return audioDevice->playout.load(); }));
+  EXPECT_TRUE(audioDevice->initialised);
+  AudioTransport* speaker = audioDevice->transport;
+  ASSERT_NE(speaker, nullptr);
+  bool heard = false;
+  for (int block = 0; block < 300 && !heard; ++block) {
+    std::vector<std::int16_t> samples(480 * 2);
+    EXPECT_EQ(speaker->pullPlayout(samples.data(), 480, 48000, 2), 480u);
+    heard = std::any_of(samples.begin(), samples.end(), [](std::int16_t value) { return std::abs(value) > 1000; });
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(heard);
+  // A disabled track is not heard.
+  observer.tracks[1]->receiver()->track()->setEnabled(false);
+  std::this_thread::sleep_for(100ms);
+  for (int block = 0; block < 20; ++block) {
+    std::vector<std::int16_t> samples(480);
+    speaker->pullPlayout(samples.data(), 480, 48000, 1);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t value) { return value == 0; }));
+    std::this_thread::sleep_for(10ms);
   }
 
   // Statistics as the statistics reader wants them.

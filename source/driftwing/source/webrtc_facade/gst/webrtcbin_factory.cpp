@@ -26,15 +26,25 @@ std::unique_ptr<WebrtcbinFactory> WebrtcbinFactory::create(FactoryDependencies d
 WebrtcbinFactory::WebrtcbinFactory(FactoryDependencies dependencies)
     : dependencies_(std::move(dependencies)), worker_(std::make_shared<QueueThread>("rtc-worker")) {
   if (dependencies_.audioDevice) {
+    mixer_ = std::make_shared<PlayoutMixer>();
     auto device = dependencies_.audioDevice;
-    worker_->post([device] { device->init(); });
+    worker_->post([device, mixer = mixer_] {
+      device->registerAudioTransport(mixer.get());
+      device->init();
+    });
   }
 }
 
 WebrtcbinFactory::~WebrtcbinFactory() {
   if (dependencies_.audioDevice) {
     auto device = dependencies_.audioDevice;
-    worker_->blockingCall([device] { device->terminate(); });
+    worker_->blockingCall([device] {
+      if (device->playing()) {
+        device->stopPlayout();
+      }
+      device->terminate();
+      device->registerAudioTransport(nullptr);
+    });
   }
   worker_->stop();
 }
@@ -44,8 +54,22 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
   if (observer == nullptr) {
     return nullptr;
   }
+  AudioPlayout playout;
+  if (mixer_) {
+    playout.mixer = mixer_;
+    // The device plays out from the first received audio stream on (worker thread).
+    playout.start = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
+      if (auto thread = worker.lock()) {
+        thread->post([device] {
+          if (!device->playing()) {
+            device->startPlayout();
+          }
+        });
+      }
+    };
+  }
   return WebrtcbinPeerConnection::create(dependencies_.signalling, worker_, observer, config,
-                                         dependencies_.videoDecoders);
+                                         dependencies_.videoDecoders, std::move(playout));
 }
 
 std::shared_ptr<MediaTrack> WebrtcbinFactory::createAudioTrack(const std::string&, const AudioOptions&) {

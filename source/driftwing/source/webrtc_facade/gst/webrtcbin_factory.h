@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/peer_connection_factory.h"
+#include "webrtc_facade/playout_mixer.h"
 #include "webrtc_facade/queue_thread.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ class WebrtcbinFactory : public PeerConnectionFactory {
 
   const FactoryDependencies dependencies_;
   std::shared_ptr<QueueThread> worker_;
+  std::shared_ptr<PlayoutMixer> mixer_;
 };
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -247,9 +247,10 @@ std::shared_ptr<WebrtcbinPeerConnection> WebrtcbinPeerConnection::create(std::sh
                                                                          std::shared_ptr<QueueThread> worker,
                                                                          PeerConnectionObserver* observer,
                                                                          const PeerConnectionConfig& config,
-                                                                         std::shared_ptr<VideoDecoderFactory> decoders) {
-  std::shared_ptr<WebrtcbinPeerConnection> connection(
-      new WebrtcbinPeerConnection(std::move(signalling), std::move(worker), observer, config, std::move(decoders)));
+                                                                         std::shared_ptr<VideoDecoderFactory> decoders,
+                                                                         AudioPlayout playout) {
+  std::shared_ptr<WebrtcbinPeerConnection> connection(new WebrtcbinPeerConnection(
+      std::move(signalling), std::move(worker), observer, config, std::move(decoders), std::move(playout)));
   if (!connection->start()) {
     connection->close();
     return nullptr;
@@ -260,12 +261,13 @@ std::shared_ptr<WebrtcbinPeerConnection> WebrtcbinPeerConnection::create(std::sh
 WebrtcbinPeerConnection::WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> signalling,
                                                  std::shared_ptr<QueueThread> worker, PeerConnectionObserver* observer,
                                                  PeerConnectionConfig config,
-                                                 std::shared_ptr<VideoDecoderFactory> decoders)
+                                                 std::shared_ptr<VideoDecoderFactory> decoders, AudioPlayout playout)
     : signalling_(std::move(signalling)),
       worker_(std::move(worker)),
       observer_(observer),
       config_(std::move(config)),
-      decoders_(std::move(decoders)) {}
+      decoders_(std::move(decoders)),
+      playout_(std::move(playout)) {}
 
 WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
   close();
@@ -999,12 +1001,34 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     g_object_set(appsink, "caps", filter, nullptr);
     gst_caps_unref(filter);
   }
+  // Audio that can be heard is split after the depacketizer: encoded frames on one branch, the
+  // decoder towards the playout mixer on the other.
+  GstElement* tee = nullptr;
+  if (chain->kind == MediaKind::kAudio && playout_.mixer) {
+    tee = gst_element_factory_make("tee", nullptr);
+    GstElement* queue = gst_element_factory_make("queue", nullptr);
+    if (tee != nullptr && queue != nullptr) {
+      made.push_back(tee);
+      made.push_back(queue);
+    } else {
+      if (tee != nullptr) {
+        gst_object_unref(tee);
+        tee = nullptr;
+      }
+      if (queue != nullptr) {
+        gst_object_unref(queue);
+      }
+    }
+  }
   made.push_back(appsink);
   for (GstElement* element : made) {
     gst_bin_add(GST_BIN(pipeline_), element);
   }
   for (std::size_t index = 0; index + 1 < made.size(); ++index) {
     gst_element_link(made[index], made[index + 1]);
+  }
+  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, transceiver->webrtcbinReceiver()) && playout_.start) {
+    playout_.start();
   }
 
   GstAppSinkCallbacks callbacks{};
@@ -1071,6 +1095,72 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   }
   gst_pad_link(pad, depaySink);
   gst_object_unref(depaySink);
+}
+
+bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::string& codec,
+                                               const std::shared_ptr<WebrtcbinReceiver>& receiver) {
+  const char* decoderName = codec == "OPUS" ? "opusdec" : codec == "PCMA" ? "alawdec" : codec == "PCMU" ? "mulawdec" : nullptr;
+  if (decoderName == nullptr) {
+    return false;
+  }
+  std::vector<GstElement*> branch;
+  for (const char* factory : {"queue", decoderName, "audioconvert", "audioresample", "appsink"}) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element == nullptr) {
+      for (GstElement* created : branch) {
+        gst_object_unref(created);
+      }
+      return false;
+    }
+    branch.push_back(element);
+  }
+  GstElement* sink = branch.back();
+  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING,
+                                      "interleaved", "rate", G_TYPE_INT, PlayoutMixer::kSampleRate, "channels",
+                                      G_TYPE_INT, 1, nullptr);
+  g_object_set(sink, "sync", FALSE, "async", FALSE, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  for (GstElement* element : branch) {
+    gst_bin_add(GST_BIN(pipeline_), element);
+  }
+  for (std::size_t index = 0; index + 1 < branch.size(); ++index) {
+    gst_element_link(branch[index], branch[index + 1]);
+  }
+  gst_element_link(tee, branch.front());
+
+  auto weakReceiver = std::weak_ptr<WebrtcbinReceiver>(receiver);
+  auto weakSelf = weak_from_this();
+  auto* source = new std::shared_ptr<PlayoutMixer::Source>(playout_.mixer->addSource([weakReceiver, weakSelf] {
+    auto self = weakSelf.lock();
+    auto owner = weakReceiver.lock();
+    return self && owner && self->admits() && owner->track()->enabled();
+  }));
+  handOver(source);
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
+    HandOffScope scope(data);
+    auto& target = **static_cast<std::shared_ptr<PlayoutMixer::Source>*>(data);
+    GstSample* sample = gst_app_sink_pull_sample(appsink);
+    if (sample == nullptr) {
+      return GST_FLOW_OK;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer != nullptr && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      target.push(reinterpret_cast<const std::int16_t*>(map.data), map.size / sizeof(std::int16_t));
+      gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+  };
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, source, [](gpointer data) {
+    takeOver(data);
+    delete static_cast<std::shared_ptr<PlayoutMixer::Source>*>(data);
+  });
+  for (GstElement* element : branch) {
+    gst_element_sync_state_with_parent(element);
+  }
+  return true;
 }
 
 void WebrtcbinPeerConnection::reportSelectedPair(int attempt) {

@@ -4,6 +4,7 @@
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 #include "webrtc_facade/gst/webrtcbin_media.h"
 #include "webrtc_facade/peer_connection.h"
+#include "webrtc_facade/playout_mixer.h"
 #include "webrtc_facade/queue_thread.h"
 
 #include <atomic>
@@ -22,6 +23,13 @@ typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 
 namespace Orvo::Driftwing::Rtc {
 
+// Where received audio goes to be heard: the mixer the audio device pulls from, and a call that
+// asks the device to start playing out. Empty when there is no audio device.
+struct AudioPlayout {
+  std::shared_ptr<PlayoutMixer> mixer;
+  std::function<void()> start;
+};
+
 // A peer connection on GStreamer's webrtcbin, in the answering role: the remote side offers
 // media and opens the data channels. The remote DTLS certificate must match a fingerprint of the
 // remote description, or the connection fails and nothing received is handed on.
@@ -31,7 +39,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
                                                          std::shared_ptr<QueueThread> worker,
                                                          PeerConnectionObserver* observer,
                                                          const PeerConnectionConfig& config,
-                                                         std::shared_ptr<VideoDecoderFactory> decoders);
+                                                         std::shared_ptr<VideoDecoderFactory> decoders,
+                                                         AudioPlayout playout = {});
   ~WebrtcbinPeerConnection() override;
 
   void setRemoteDescription(SessionDescription description, CompletionCallback done) override;
@@ -69,7 +78,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
 
   WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> signalling, std::shared_ptr<QueueThread> worker,
                           PeerConnectionObserver* observer, PeerConnectionConfig config,
-                          std::shared_ptr<VideoDecoderFactory> decoders);
+                          std::shared_ptr<VideoDecoderFactory> decoders, AudioPlayout playout);
   bool start();
   void connect(void* instance, const char* signal, void (*callback)());
   void postToObserver(std::function<void(PeerConnectionObserver&)> call);
@@ -87,6 +96,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onStateNotify(const char* property);
   void onDataChannel(GstWebRTCDataChannel* channel);
   void onPadAdded(GstPad* pad);
+  // Decodes a received audio stream for the playout mixer, beside its encoded path.
+  bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver);
   void reportSelectedPair(int attempt);
   std::string composeStats(const GstStructure* report) const;
 
@@ -95,6 +106,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   PeerConnectionObserver* const observer_;
   const PeerConnectionConfig config_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;
+  const AudioPlayout playout_;
 
   GstElement* pipeline_ = nullptr;
   GstElement* webrtc_ = nullptr;
