@@ -3,9 +3,11 @@
 
 #include "webrtc_facade/gst/webrtcbin_factory.h"
 #include "webrtc_facade/queue_thread.h"
+#include "webrtc_facade/rtp_fragment_reassembler.h"
 
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
+#include <gst/rtp/gstrtphdrext.h>
 #include <gst/webrtc/webrtc.h>
 
 #include <QJsonArray>
@@ -18,6 +20,7 @@
 #include <future>
 #include <mutex>
 #include <regex>
+#include <span>
 #include <thread>
 
 namespace Orvo::Driftwing::Rtc {
@@ -46,9 +49,9 @@ class EdgePeer {
   EdgePeer(Waiter& waiter, const std::string& codec) : waiter_(waiter) {
     const std::string video =
         codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse ! "
-                          "rtph265pay config-interval=-1 pt=98 ! "
+                          "rtph265pay name=pay config-interval=-1 pt=98 ! "
                           "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
-                        : "openh264enc gop-size=15 ! h264parse ! rtph264pay config-interval=-1 pt=96 ! "
+                        : "openh264enc gop-size=15 ! h264parse ! rtph264pay name=pay config-interval=-1 pt=96 ! "
                           "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
     GError* error = nullptr;
     pipeline_ = gst_parse_launch(
@@ -64,6 +67,17 @@ class EdgePeer {
       g_error_free(error);
     }
     webrtc_ = gst_bin_get_by_name(GST_BIN(pipeline_), "edge");
+    // Video packets carry a header extension (the media id), as a fragmenting sender's do: a
+    // fragment keeps the packet's extension bit, and SRTP authenticates the header.
+    GstElement* payloader = gst_bin_get_by_name(GST_BIN(pipeline_), "pay");
+    GstRTPHeaderExtension* mid = gst_rtp_header_extension_create_from_uri("urn:ietf:params:rtp-hdrext:sdes:mid");
+    if (mid != nullptr) {
+      gst_rtp_header_extension_set_id(mid, 1);
+      g_object_set(mid, "mid", "video0", nullptr);
+      g_signal_emit_by_name(payloader, "add-extension", mid);
+      gst_object_unref(mid);
+    }
+    gst_object_unref(payloader);
     int index = 0;
     GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
     GValue item = G_VALUE_INIT;
@@ -170,6 +184,29 @@ class EdgePeer {
     gst_webrtc_session_description_free(answer);
   }
 
+  // From now on every RTP packet above `piece` bytes leaves as fragments of at most `piece` bytes
+  // of data, after SRTP, the way a sender of fragmented RTP cuts them.
+  void fragmentLargePackets(std::size_t piece) {
+    piece_ = piece;
+    GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+      auto* element = GST_ELEMENT(g_value_get_object(&item));
+      GstElementFactory* factory = gst_element_get_factory(element);
+      if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "nicesink") {
+        GstPad* pad = gst_element_get_static_pad(element, "sink");
+        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          &EdgePeer::fragmentProbe, this, nullptr);
+        gst_object_unref(pad);
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
+  }
+
+  std::atomic<int> fragmentedPackets = 0;
+
   void addCandidate(unsigned mline, const std::string& candidate) {
     g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, candidate.c_str());
   }
@@ -178,7 +215,82 @@ class EdgePeer {
   std::vector<std::string> received;                         // under the waiter's mutex
 
  private:
+  // Fragments of one datagram, or the datagram itself when it is not a large RTP packet with an
+  // extension.
+  std::vector<GstBuffer*> cut(GstBuffer* buffer) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      return {gst_buffer_ref(buffer)};
+    }
+    std::vector<GstBuffer*> result;
+    const std::uint8_t* bytes = map.data;
+    const std::size_t size = map.size;
+    const bool rtp = size >= 12 && (bytes[0] >> 6) == 2 && !((bytes[1] & 0x7F) >= 64 && (bytes[1] & 0x7F) < 96);
+    const std::size_t header = rtp ? 12 + 4 * static_cast<std::size_t>(bytes[0] & 0x0F) : 0;
+    // Fragments themselves (profile "ZQ"), handed on below, are not cut again.
+    const bool fragment = rtp && size >= header + 2 && bytes[header] == 0x5A && bytes[header + 1] == 0x51;
+    if (!rtp || fragment || (bytes[0] & 0x10) == 0 || size <= header + piece_) {
+      gst_buffer_unmap(buffer, &map);
+      return {gst_buffer_ref(buffer)};
+    }
+    const std::uint32_t id = (nextId_++ & 0x7FFFFFFF) | ((bytes[0] & 0x20) ? 0x80000000u : 0);
+    const std::size_t rest = size - header;
+    const auto count = static_cast<std::uint8_t>((rest + piece_ - 1) / piece_);
+    for (std::uint8_t index = 0; index < count; ++index) {
+      const std::size_t offset = header + index * piece_;
+      const std::size_t length = std::min(piece_, size - offset);
+      std::vector<std::uint8_t> fragment(bytes, bytes + header);
+      fragment[0] &= static_cast<std::uint8_t>(~0x20);
+      fragment.insert(fragment.end(), {0x5A, 0x51, 0x00, 0x06, static_cast<std::uint8_t>(id >> 24),
+                                       static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 8),
+                                       static_cast<std::uint8_t>(id), index, count});
+      fragment.insert(fragment.end(), bytes + offset, bytes + offset + length);
+      result.push_back(gst_buffer_new_memdup(fragment.data(), fragment.size()));
+    }
+    // Out of order on the wire: the last piece first.
+    std::reverse(result.begin(), result.end());
+    ++fragmentedPackets;
+    gst_buffer_unmap(buffer, &map);
+    return result;
+  }
+
+  static GstPadProbeReturn fragmentProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto* self = static_cast<EdgePeer*>(data);
+    GstBufferList* out = gst_buffer_list_new();
+    auto add = [&](GstBuffer* buffer) {
+      for (GstBuffer* piece : self->cut(buffer)) {
+        gst_buffer_list_add(out, piece);
+      }
+    };
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+      GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+      std::vector<GstBuffer*> pieces = self->cut(buffer);
+      if (pieces.size() == 1) {
+        gst_buffer_unref(pieces[0]);
+        gst_buffer_list_unref(out);
+        return GST_PAD_PROBE_OK;
+      }
+      // Several datagrams for one: hand them on as a list, this buffer is consumed here.
+      for (GstBuffer* piece : pieces) {
+        gst_buffer_list_add(out, piece);
+      }
+      gst_buffer_unref(buffer);
+      GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+      gst_pad_chain_list(pad, out);
+      return GST_PAD_PROBE_HANDLED;
+    }
+    GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+    for (guint index = 0; index < gst_buffer_list_length(list); ++index) {
+      add(gst_buffer_list_get(list, index));
+    }
+    gst_buffer_list_unref(list);
+    GST_PAD_PROBE_INFO_DATA(info) = out;
+    return GST_PAD_PROBE_OK;
+  }
+
   Waiter& waiter_;
+  std::size_t piece_ = 0;
+  std::uint32_t nextId_ = 1;
   GstElement* pipeline_ = nullptr;
   GstElement* webrtc_ = nullptr;
   GstWebRTCDataChannel* channel_ = nullptr;
@@ -582,6 +694,47 @@ TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
   EXPECT_FALSE(await([&](CompletionCallback done) {
                  connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
                }).ok);
+}
+
+// Counts the packets that the reassembly put together.
+struct CountingReassembler : DatagramReceiveHook {
+  explicit CountingReassembler(std::atomic<int>& reassembled) : reassembled(reassembled) {}
+  DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>& replacement) override {
+    const DatagramVerdict verdict = inner.onDatagram(datagram, replacement);
+    if (verdict == DatagramVerdict::kReplace) {
+      ++reassembled;
+    }
+    return verdict;
+  }
+  RtpFragmentReassembler inner{3000000, 10000};
+  std::atomic<int>& reassembled;
+};
+
+TEST_P(WebrtcbinPeerConnectionTest, ReassemblesFragmentedRtpBelowSrtp) {
+  // A connection whose transports reassemble fragments.
+  std::atomic<int> reassembled = 0;
+  signalling->blockingCall([&] {
+    connection->close();
+    PeerConnectionConfig config;
+    config.datagramHook = [&reassembled] { return std::make_unique<CountingReassembler>(reassembled); };
+    connection = factory->createPeerConnection(&observer, config);
+  });
+  ASSERT_TRUE(connection);
+  const std::string offer = edge->createOffer();
+  edge->fragmentLargePackets(120);
+  negotiate(offer);
+  auto videoTap = std::make_shared<Tap>(waiter);
+  signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(videoTap); });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  // Every video packet above 120 bytes travels in pieces: SRTP accepts them only as the whole
+  // packets they were, so frames (key frames among them) arrive only through the reassembly.
+  ASSERT_TRUE(waiter.waitFor([&] {
+    return videoTap->frames.size() >= 30 &&
+           std::any_of(videoTap->frames.begin(), videoTap->frames.end(), [](const EncodedFrame& frame) { return frame.keyFrame; });
+  }));
+  EXPECT_GE(edge->fragmentedPackets.load(), 20);
+  EXPECT_GE(reassembled.load(), 20);
+  signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(nullptr); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));

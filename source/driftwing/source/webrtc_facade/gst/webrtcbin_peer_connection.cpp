@@ -210,33 +210,61 @@ struct ReceiveChain {
   }
 };
 
-// The datagram hook on one ICE source: its verdict replaces or drops the buffer.
-GstPadProbeReturn hookProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
-  auto* hook = static_cast<DatagramReceiveHook*>(data);
-  HandOffScope scope(hook);
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  if (buffer == nullptr) {
-    return GST_PAD_PROBE_OK;
-  }
+// One datagram through the hook: null when it is dropped, else the buffer to hand on (the same
+// one, or a new one carrying the replacement; the given buffer is then released).
+GstBuffer* throughHook(DatagramReceiveHook& hook, GstBuffer* buffer) {
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    return GST_PAD_PROBE_OK;
+    return buffer;
   }
   std::vector<std::uint8_t> replacement;
-  const DatagramVerdict verdict = hook->onDatagram(std::span<const std::uint8_t>(map.data, map.size), replacement);
+  const DatagramVerdict verdict = hook.onDatagram(std::span<const std::uint8_t>(map.data, map.size), replacement);
   gst_buffer_unmap(buffer, &map);
   switch (verdict) {
     case DatagramVerdict::kDrop:
-      return GST_PAD_PROBE_DROP;
+      gst_buffer_unref(buffer);
+      return nullptr;
     case DatagramVerdict::kReplace: {
       GstBuffer* rebuilt = gst_buffer_new_memdup(replacement.data(), replacement.size());
       gst_buffer_copy_into(rebuilt, buffer, GstBufferCopyFlags(GST_BUFFER_COPY_METADATA), 0, -1);
       gst_buffer_unref(buffer);
-      GST_PAD_PROBE_INFO_DATA(info) = rebuilt;
-      return GST_PAD_PROBE_OK;
+      return rebuilt;
     }
     case DatagramVerdict::kPass:
       break;
+  }
+  return buffer;
+}
+
+// The datagram hook on one ICE source, for single buffers and buffer lists.
+GstPadProbeReturn hookProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* hook = static_cast<DatagramReceiveHook*>(data);
+  HandOffScope scope(hook);
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+    GstBuffer* buffer = throughHook(*hook, GST_PAD_PROBE_INFO_BUFFER(info));
+    if (buffer == nullptr) {
+      GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+      return GST_PAD_PROBE_HANDLED;
+    }
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    return GST_PAD_PROBE_OK;
+  }
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+    GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+    GstBufferList* result = gst_buffer_list_new_sized(gst_buffer_list_length(list));
+    for (guint index = 0; index < gst_buffer_list_length(list); ++index) {
+      GstBuffer* buffer = throughHook(*hook, gst_buffer_ref(gst_buffer_list_get(list, index)));
+      if (buffer != nullptr) {
+        gst_buffer_list_add(result, buffer);
+      }
+    }
+    gst_buffer_list_unref(list);
+    if (gst_buffer_list_length(result) == 0) {
+      gst_buffer_list_unref(result);
+      GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+      return GST_PAD_PROBE_HANDLED;
+    }
+    GST_PAD_PROBE_INFO_DATA(info) = result;
   }
   return GST_PAD_PROBE_OK;
 }
@@ -755,7 +783,7 @@ void WebrtcbinPeerConnection::watchDtlsTransports() {
           if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
             DatagramReceiveHook* hook = config_.datagramHook().release();
             handOver(hook);
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, hookProbe, hook, [](gpointer data) {
+            gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), hookProbe, hook, [](gpointer data) {
               takeOver(data);
               delete static_cast<DatagramReceiveHook*>(data);
             });
