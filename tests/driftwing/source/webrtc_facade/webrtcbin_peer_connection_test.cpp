@@ -1,6 +1,7 @@
 // The GStreamer backend against a real second peer in the same process: a webrtcbin that plays
 // the video edge, offering H.264 video, Opus audio and a data channel over loopback ICE.
 
+#include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/gst/webrtcbin_factory.h"
 #include "webrtc_facade/queue_thread.h"
 #include "webrtc_facade/rtp_fragment_reassembler.h"
@@ -142,6 +143,7 @@ class EdgePeer {
       g_signal_handlers_disconnect_matched(channel_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     }
     gst_element_set_state(pipeline_, GST_STATE_NULL);
+    takeOver(this);
     {
       // What the handlers wrote is released under the lock they wrote it with.
       std::lock_guard lock(waiter_.mutex);
@@ -188,6 +190,7 @@ class EdgePeer {
   // of data, after SRTP, the way a sender of fragmented RTP cuts them.
   void fragmentLargePackets(std::size_t piece) {
     piece_ = piece;
+    handOver(this);
     GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
     GValue item = G_VALUE_INIT;
     while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
@@ -256,6 +259,7 @@ class EdgePeer {
 
   static GstPadProbeReturn fragmentProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
     auto* self = static_cast<EdgePeer*>(data);
+    HandOffScope scope(self);
     GstBufferList* out = gst_buffer_list_new();
     auto add = [&](GstBuffer* buffer) {
       for (GstBuffer* piece : self->cut(buffer)) {
