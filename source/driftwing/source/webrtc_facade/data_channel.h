@@ -33,7 +33,9 @@ class DataChannel {
   virtual std::string label() const = 0;
   virtual int id() const = 0;
   virtual DataState state() const = 0;
-  // Register/unregister on the signalling runner. One observer at a time.
+  // Register/unregister on the signalling runner. One observer at a time. Messages that arrive
+  // while no observer is registered are kept (within a bound) and delivered, in order, after
+  // the next registration.
   virtual void registerObserver(DataChannelObserver* observer) = 0;
   virtual void unregisterObserver() = 0;
   // Any thread. False when the channel is not open or the message is refused.

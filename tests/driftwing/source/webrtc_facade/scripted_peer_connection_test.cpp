@@ -256,11 +256,20 @@ TEST_F(ScriptedPeerConnectionTest, DataChannelsCarryMessagesBothWays) {
   channel->refuseSends(true);
   EXPECT_FALSE(seen.send({SharedBytes::fromString("refused"), true}));
 
+  // Messages without an observer wait for the next one.
   seen.unregisterObserver();
-  channel->receive("unheard");
-  channel->setState(DataState::kClosed);
+  channel->receive("held");
   runner->runPending();
   EXPECT_EQ(channelObserver.messages.size(), 2u);
+  RecordingChannelObserver later;
+  later.channel = &seen;
+  seen.registerObserver(&later);
+  runner->runPending();
+  EXPECT_EQ(later.messages, std::vector<std::string>{"held"});
+
+  seen.unregisterObserver();
+  channel->setState(DataState::kClosed);
+  runner->runPending();
   EXPECT_EQ(channelObserver.states.size(), 1u);
   EXPECT_EQ(seen.state(), DataState::kClosed);
 }

@@ -9,6 +9,25 @@ ScriptedDataChannel::ScriptedDataChannel(std::shared_ptr<TaskRunner> signalling,
 void ScriptedDataChannel::registerObserver(DataChannelObserver* observer) {
   std::lock_guard lock(mutex_);
   observer_ = observer;
+  if (observer == nullptr || held_.empty()) {
+    return;
+  }
+  signalling_->post([self = shared_from_this()] {
+    for (;;) {
+      DataChannelObserver* current = nullptr;
+      DataBuffer buffer;
+      {
+        std::lock_guard lock(self->mutex_);
+        current = self->observer_;
+        if (current == nullptr || self->held_.empty()) {
+          return;
+        }
+        buffer = std::move(self->held_.front());
+        self->held_.pop_front();
+      }
+      current->onMessage(buffer);
+    }
+  });
 }
 
 void ScriptedDataChannel::unregisterObserver() {
@@ -62,10 +81,12 @@ void ScriptedDataChannel::receive(DataBuffer buffer) {
     {
       std::lock_guard lock(self->mutex_);
       observer = self->observer_;
+      if (observer == nullptr) {
+        self->held_.push_back(buffer);
+        return;
+      }
     }
-    if (observer != nullptr) {
-      observer->onMessage(buffer);
-    }
+    observer->onMessage(buffer);
   });
 }
 

@@ -4,6 +4,7 @@
 #include "webrtc_facade/task_runner.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +47,7 @@ class ScriptedDataChannel : public DataChannel, public std::enable_shared_from_t
   mutable std::mutex mutex_;
   DataChannelObserver* observer_ = nullptr;
   std::vector<DataBuffer> sent_;
+  std::deque<DataBuffer> held_;
 };
 
 }  // namespace Orvo::Driftwing::Rtc
