@@ -70,6 +70,44 @@ std::size_t PlayoutMixer::pullPlayout(std::int16_t* samples, std::size_t frames,
   return frames;
 }
 
-void PlayoutMixer::pushRecorded(const std::int16_t*, std::size_t, int, int) {}
+std::shared_ptr<void> PlayoutMixer::addCaptureSink(CaptureSink sink) {
+  auto owned = std::make_shared<CaptureSink>(std::move(sink));
+  std::lock_guard lock(mutex_);
+  std::erase_if(captureSinks_, [](const std::weak_ptr<CaptureSink>& entry) { return entry.expired(); });
+  captureSinks_.push_back(owned);
+  return owned;
+}
+
+void PlayoutMixer::pushRecorded(const std::int16_t* samples, std::size_t frames, int sampleRate, int channels) {
+  if (samples == nullptr || frames == 0 || sampleRate <= 0 || channels <= 0) {
+    return;
+  }
+  std::vector<std::shared_ptr<CaptureSink>> sinks;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : captureSinks_) {
+      if (auto sink = entry.lock()) {
+        sinks.push_back(std::move(sink));
+      }
+    }
+  }
+  if (sinks.empty()) {
+    return;
+  }
+  // Channels averaged, then the nearest sample of the device's rate for each 48 kHz frame.
+  const std::size_t outFrames = frames * kSampleRate / static_cast<std::size_t>(sampleRate);
+  std::vector<std::int16_t> converted(outFrames);
+  for (std::size_t frame = 0; frame < outFrames; ++frame) {
+    const std::size_t from = std::min(frame * frames / std::max<std::size_t>(outFrames, 1), frames - 1);
+    std::int32_t sum = 0;
+    for (int channel = 0; channel < channels; ++channel) {
+      sum += samples[from * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+    }
+    converted[frame] = static_cast<std::int16_t>(sum / channels);
+  }
+  for (const auto& sink : sinks) {
+    (*sink)(converted.data(), converted.size());
+  }
+}
 
 }  // namespace Orvo::Driftwing::Rtc

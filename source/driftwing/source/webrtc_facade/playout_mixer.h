@@ -40,13 +40,19 @@ class PlayoutMixer : public AudioTransport {
   // pulling thread. The mixer keeps sources only while someone holds them.
   std::shared_ptr<Source> addSource(std::function<bool()> audible);
 
+  // Receives captured audio as 48 kHz mono, on the device's recording thread.
+  using CaptureSink = std::function<void(const std::int16_t* samples, std::size_t frames)>;
+  // The sink gets captured audio for as long as the returned token is held.
+  std::shared_ptr<void> addCaptureSink(CaptureSink sink);
+
   std::size_t pullPlayout(std::int16_t* samples, std::size_t frames, int sampleRate, int channels) override;
-  // Capture is not sent by this media layer: recorded audio is dropped.
+  // Captured audio, converted to 48 kHz mono, goes to every capture sink.
   void pushRecorded(const std::int16_t* samples, std::size_t frames, int sampleRate, int channels) override;
 
  private:
   std::mutex mutex_;
   std::vector<std::weak_ptr<Source>> sources_;
+  std::vector<std::weak_ptr<CaptureSink>> captureSinks_;
 };
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -96,6 +96,27 @@ class EdgePeer {
                        self->waiter_.notify();
                      }),
                      this);
+    g_signal_connect(webrtc_, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
+                       auto* self = static_cast<EdgePeer*>(data);
+                       if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
+                         return;
+                       }
+                       GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+                       g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+                       gst_bin_add(GST_BIN(self->pipeline_), sink);
+                       gst_element_sync_state_with_parent(sink);
+                       GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+                       gst_pad_add_probe(
+                           sinkPad, GST_PAD_PROBE_TYPE_BUFFER,
+                           [](GstPad*, GstPadProbeInfo*, gpointer counter) {
+                             ++*static_cast<std::atomic<int>*>(counter);
+                             return GST_PAD_PROBE_OK;
+                           },
+                           &self->receivedAudioBuffers, nullptr);
+                       gst_pad_link(pad, sinkPad);
+                       gst_object_unref(sinkPad);
+                     }),
+                     this);
     gst_element_set_state(pipeline_, GST_STATE_READY);
     g_signal_emit_by_name(webrtc_, "create-data-channel", "dcp", nullptr, &channel_);
     g_signal_connect(channel_, "on-open", G_CALLBACK(+[](GstWebRTCDataChannel* channel, gpointer) {
@@ -174,6 +195,35 @@ class EdgePeer {
     gst_webrtc_session_description_free(offer);
     return sdp;
   }
+
+  // Applies an offer of the other side and answers it; media that arrives on new pads is counted.
+  std::string answerOffer(const std::string& sdp) {
+    GstSDPMessage* message = nullptr;
+    gst_sdp_message_new_from_text(sdp.c_str(), &message);
+    GstWebRTCSessionDescription* offer = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_OFFER, message);
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "set-remote-description", offer, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gst_webrtc_session_description_free(offer);
+    promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "create-answer", nullptr, promise);
+    gst_promise_wait(promise);
+    GstWebRTCSessionDescription* answer = nullptr;
+    gst_structure_get(gst_promise_get_reply(promise), "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &answer, nullptr);
+    gst_promise_unref(promise);
+    promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "set-local-description", answer, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gchar* text = gst_sdp_message_as_text(answer->sdp);
+    std::string result = text;
+    g_free(text);
+    gst_webrtc_session_description_free(answer);
+    return result;
+  }
+
+  std::atomic<int> receivedAudioBuffers = 0;
 
   void setAnswer(const std::string& sdp) {
     GstSDPMessage* message = nullptr;
@@ -322,6 +372,9 @@ struct Observer : PeerConnectionObserver {
   void onDataChannel(std::shared_ptr<DataChannel> channel) override {
     record([&] { channels.push_back(channel); });
   }
+  void onRenegotiationNeeded() override {
+    record([&] { ++renegotiations; });
+  }
   void onSelectedCandidatePairChange(const CandidatePair& pair) override {
     record([&] { pairs.push_back(pair); });
   }
@@ -334,6 +387,7 @@ struct Observer : PeerConnectionObserver {
   std::vector<std::shared_ptr<Transceiver>> tracks;
   std::vector<std::shared_ptr<DataChannel>> channels;
   std::vector<CandidatePair> pairs;
+  int renegotiations = 0;
 };
 
 struct ChannelObserver : DataChannelObserver {
@@ -423,13 +477,14 @@ struct PulledAudioDevice : AudioDevice {
   bool startPlayout() override { return playout = true; }
   void stopPlayout() override { playout = false; }
   bool playing() const override { return playout; }
-  bool startRecording() override { return false; }
-  void stopRecording() override {}
-  bool recording() const override { return false; }
+  bool startRecording() override { return capturing = true; }
+  void stopRecording() override { capturing = false; }
+  bool recording() const override { return capturing; }
 
   std::atomic<AudioTransport*> transport = nullptr;
   std::atomic<bool> initialised = false;
   std::atomic<bool> playout = false;
+  std::atomic<bool> capturing = false;
 };
 
 class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string> {
@@ -698,6 +753,51 @@ TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
   EXPECT_FALSE(await([&](CompletionCallback done) {
                  connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
                }).ok);
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+
+  std::shared_ptr<MediaTrack> microphone;
+  std::shared_ptr<Transceiver> transceiver;
+  RtcError error = RtcError::failure("not called");
+  signalling->blockingCall([&] {
+    microphone = factory->createAudioTrack("2-m", AudioOptions{true, true, true, true});
+    transceiver = connection->addTransceiver(microphone, {"2-m"}, &error);
+  });
+  ASSERT_TRUE(microphone);
+  ASSERT_TRUE(transceiver) << error.message;
+  EXPECT_EQ(microphone->kindName(), "audio");
+  ASSERT_TRUE(waiter.waitFor([&] { return observer.renegotiations == 1; }));
+  ASSERT_TRUE(waiter.waitFor([&] { return audioDevice->capturing.load(); }));
+
+  // Local offer out, the edge's answer in.
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  std::optional<SessionDescription> offer;
+  signalling->blockingCall([&] { offer = connection->localDescription(); });
+  ASSERT_EQ(offer->type, SdpType::kOffer);
+  EXPECT_NE(offer->sdp.find("msid:2-m"), std::string::npos);
+  const std::string answer = edge->answerOffer(offer->sdp);
+  ASSERT_TRUE(await([&](CompletionCallback done) {
+                connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));
+              }).ok);
+  EXPECT_TRUE(transceiver->mid().has_value());
+  EXPECT_EQ(transceiver->sender()->track(), microphone);
+
+  // What the device captures reaches the edge.
+  AudioTransport* capture = audioDevice->transport;
+  ASSERT_NE(capture, nullptr);
+  std::vector<std::int16_t> tone(480);
+  for (std::size_t index = 0; index < tone.size(); ++index) {
+    tone[index] = static_cast<std::int16_t>(index % 48 < 24 ? 8000 : -8000);
+  }
+  for (int block = 0; block < 500 && edge->receivedAudioBuffers.load() < 20; ++block) {
+    capture->pushRecorded(tone.data(), tone.size(), 48000, 1);
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_GE(edge->receivedAudioBuffers.load(), 20);
+  signalling->blockingCall([&] { EXPECT_TRUE(transceiver->sender()->setTrack(nullptr)); });
 }
 
 // Counts the packets that the reassembly put together.

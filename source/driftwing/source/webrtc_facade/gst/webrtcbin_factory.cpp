@@ -1,5 +1,6 @@
 #include "webrtc_facade/gst/webrtcbin_factory.h"
 
+#include "webrtc_facade/gst/webrtcbin_media.h"
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
 #include <gst/gst.h>
@@ -42,6 +43,9 @@ WebrtcbinFactory::~WebrtcbinFactory() {
       if (device->playing()) {
         device->stopPlayout();
       }
+      if (device->recording()) {
+        device->stopRecording();
+      }
       device->terminate();
       device->registerAudioTransport(nullptr);
     });
@@ -68,12 +72,24 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
       }
     };
   }
+  if (mixer_) {
+    playout.startRecording = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
+      if (auto thread = worker.lock()) {
+        thread->post([device] {
+          if (!device->recording()) {
+            device->startRecording();
+          }
+        });
+      }
+    };
+  }
   return WebrtcbinPeerConnection::create(dependencies_.signalling, worker_, observer, config,
                                          dependencies_.videoDecoders, std::move(playout));
 }
 
-std::shared_ptr<MediaTrack> WebrtcbinFactory::createAudioTrack(const std::string&, const AudioOptions&) {
-  return nullptr;
+std::shared_ptr<MediaTrack> WebrtcbinFactory::createAudioTrack(const std::string& id, const AudioOptions&) {
+  // Echo cancellation and the other capture options belong to the audio device here.
+  return std::make_shared<WebrtcbinLocalTrack>(id);
 }
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -19,7 +19,7 @@ class WebrtcbinFactory : public PeerConnectionFactory {
 
   std::shared_ptr<PeerConnection> createPeerConnection(PeerConnectionObserver* observer,
                                                        const PeerConnectionConfig& config) override;
-  // Sending local audio is not available on this backend: always null.
+  // A local audio track fed by the audio device's capture.
   std::shared_ptr<MediaTrack> createAudioTrack(const std::string& id, const AudioOptions& options) override;
 
  private:

@@ -168,9 +168,38 @@ ReceiveCounters WebrtcbinReceiver::counters() const {
   return counters_;
 }
 
-WebrtcbinTransceiver::WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::string mid,
-                                           std::shared_ptr<WebrtcbinReceiver> receiver)
-    : signalling_(std::move(signalling)), kind_(kind), mid_(std::move(mid)), receiver_(std::move(receiver)) {}
+std::shared_ptr<MediaTrack> WebrtcbinSender::track() const {
+  std::lock_guard lock(mutex_);
+  return track_;
+}
+
+bool WebrtcbinSender::setTrack(std::shared_ptr<MediaTrack> track) {
+  if (track && (!sends_ || !std::dynamic_pointer_cast<WebrtcbinLocalTrack>(track))) {
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  track_ = std::move(track);
+  return true;
+}
+
+WebrtcbinTransceiver::WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind,
+                                           std::optional<std::string> mid, std::shared_ptr<WebrtcbinReceiver> receiver,
+                                           std::shared_ptr<WebrtcbinSender> sender)
+    : signalling_(std::move(signalling)),
+      kind_(kind),
+      mid_(std::move(mid)),
+      receiver_(std::move(receiver)),
+      sender_(std::move(sender)) {}
+
+std::optional<std::string> WebrtcbinTransceiver::mid() const {
+  std::lock_guard lock(mutex_);
+  return mid_;
+}
+
+void WebrtcbinTransceiver::setMid(std::string mid) {
+  std::lock_guard lock(mutex_);
+  mid_ = std::move(mid);
+}
 
 bool WebrtcbinTransceiver::restartReceiving(std::function<void()> done) {
   auto signalling = signalling_;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace Orvo::Driftwing::Rtc {
 
@@ -77,33 +78,61 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   std::string decoderCodec_;
 };
 
+// A local audio track (the microphone): what the audio device captures, sent while enabled;
+// silence while disabled.
+class WebrtcbinLocalTrack : public MediaTrack {
+ public:
+  explicit WebrtcbinLocalTrack(std::string id) : id_(std::move(id)) {}
+  std::string id() const override { return id_; }
+  MediaKind kind() const override { return MediaKind::kAudio; }
+  bool enabled() const override { return enabled_; }
+  void setEnabled(bool enabled) override { enabled_ = enabled; }
+
+ private:
+  const std::string id_;
+  std::atomic<bool> enabled_ = true;
+};
+
+// The sending side of a transceiver. Receive-only transceivers take no track; a sending one takes
+// local tracks of this backend, or null to stop sending.
 class WebrtcbinSender : public Sender {
  public:
-  std::shared_ptr<MediaTrack> track() const override { return nullptr; }
-  // Receive-only transceivers carry no local track.
-  bool setTrack(std::shared_ptr<MediaTrack> track) override { return track == nullptr; }
-  std::vector<std::string> streamIds() const override { return {}; }
+  WebrtcbinSender() = default;
+  explicit WebrtcbinSender(std::vector<std::string> streamIds) : sends_(true), streamIds_(std::move(streamIds)) {}
+  std::shared_ptr<MediaTrack> track() const override;
+  bool setTrack(std::shared_ptr<MediaTrack> track) override;
+  std::vector<std::string> streamIds() const override { return streamIds_; }
+
+ private:
+  const bool sends_ = false;
+  const std::vector<std::string> streamIds_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<MediaTrack> track_;
 };
 
 class WebrtcbinTransceiver : public Transceiver {
  public:
-  WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::string mid,
-                       std::shared_ptr<WebrtcbinReceiver> receiver);
+  WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::optional<std::string> mid,
+                       std::shared_ptr<WebrtcbinReceiver> receiver,
+                       std::shared_ptr<WebrtcbinSender> sender = std::make_shared<WebrtcbinSender>());
 
   MediaKind kind() const override { return kind_; }
-  std::optional<std::string> mid() const override { return mid_; }
+  std::optional<std::string> mid() const override;
   std::shared_ptr<Receiver> receiver() const override { return receiver_; }
   std::shared_ptr<Sender> sender() const override { return sender_; }
   bool restartReceiving(std::function<void()> done) override;
 
   std::shared_ptr<WebrtcbinReceiver> webrtcbinReceiver() const { return receiver_; }
+  std::shared_ptr<WebrtcbinSender> webrtcbinSender() const { return sender_; }
+  void setMid(std::string mid);
 
  private:
   const std::shared_ptr<TaskRunner> signalling_;
   const MediaKind kind_;
-  const std::string mid_;
+  mutable std::mutex mutex_;
+  std::optional<std::string> mid_;
   const std::shared_ptr<WebrtcbinReceiver> receiver_;
-  const std::shared_ptr<WebrtcbinSender> sender_ = std::make_shared<WebrtcbinSender>();
+  const std::shared_ptr<WebrtcbinSender> sender_;
 };
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -6,6 +6,7 @@
 
 #define GST_USE_UNSTABLE_API
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/rtp/gstrtpbuffer.h>
 #include <gst/sdp/sdp.h>
@@ -304,6 +305,14 @@ WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
       gst_object_unref(object);
     }
   }
+  for (const auto& [transceiver, gstTransceiver] : localTransceivers_) {
+    if (gstTransceiver != nullptr) {
+      gst_object_unref(gstTransceiver);
+    }
+  }
+  for (GstPad* pad : localPads_) {
+    gst_object_unref(pad);
+  }
   if (pipeline_ != nullptr) {
     gst_object_unref(pipeline_);
   } else if (webrtc_ != nullptr) {
@@ -519,6 +528,7 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
           std::lock_guard lock(self->mutex_);
           self->fingerprints_ = fingerprints;
         }
+        self->assignLocalMids();
         self->applyRemote(description, media);
         self->watchDtlsTransports();
         self->completeLater(std::move(done), RtcError::success());
@@ -650,6 +660,41 @@ void WebrtcbinPeerConnection::setLocalDescription(CompletionCallback done) {
     completeLater(std::move(done), RtcError::failure("no description fits the signalling state"));
     return;
   }
+  if (localPadsReady()) {
+    createDescription(action, field, std::move(done));
+    return;
+  }
+  // A sending pad whose caps are not known yet would be offered without its media stream id:
+  // wait for them (on the worker, bounded), then create.
+  worker_->post([weak = weak_from_this(), action, field, done = std::move(done)]() mutable {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto self = weak.lock();
+      if (!self || self->closed_ || self->localPadsReady()) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (auto self = weak.lock(); self && !self->closed_) {
+      self->createDescription(action, field, std::move(done));
+    } else if (self) {
+      self->completeLater(std::move(done), RtcError::failure("peer connection closed"));
+    }
+  });
+}
+
+bool WebrtcbinPeerConnection::localPadsReady() const {
+  std::lock_guard lock(mutex_);
+  for (GstPad* pad : localPads_) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == nullptr) {
+      return false;
+    }
+    gst_caps_unref(caps);
+  }
+  return true;
+}
+
+void WebrtcbinPeerConnection::createDescription(const char* action, const char* field, CompletionCallback done) {
   auto weak = weak_from_this();
   GstPromise* promise = PendingOperation::promise(
       [weak, field, done](const GstStructure* reply, const std::string& error) mutable {
@@ -703,6 +748,7 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
             self->currentRemote_ = std::exchange(self->pendingRemote_, std::nullopt);
           }
         }
+        self->assignLocalMids();
         self->watchDtlsTransports();
         self->completeLater(std::move(done), RtcError::success());
       });
@@ -1632,12 +1678,149 @@ std::vector<std::shared_ptr<Sender>> WebrtcbinPeerConnection::senders() const {
   return result;
 }
 
-std::shared_ptr<Transceiver> WebrtcbinPeerConnection::addTransceiver(std::shared_ptr<MediaTrack>,
-                                                                     std::vector<std::string>, RtcError* error) {
-  if (error != nullptr) {
-    *error = RtcError::failure("sending local media is not available on this backend");
+std::shared_ptr<Transceiver> WebrtcbinPeerConnection::addTransceiver(std::shared_ptr<MediaTrack> track,
+                                                                     std::vector<std::string> streamIds,
+                                                                     RtcError* error) {
+  auto fail = [error](std::string message) -> std::shared_ptr<Transceiver> {
+    if (error != nullptr) {
+      *error = RtcError::failure(std::move(message));
+    }
+    return nullptr;
+  };
+  if (closed_) {
+    return fail("peer connection closed");
   }
-  return nullptr;
+  auto local = std::dynamic_pointer_cast<WebrtcbinLocalTrack>(track);
+  if (!local) {
+    return fail("only local audio tracks of this factory can be sent");
+  }
+  // Captured audio (48 kHz mono) -> Opus -> RTP -> a new sending pad of webrtcbin.
+  std::vector<GstElement*> chain;
+  for (const char* factory : {"appsrc", "audioconvert", "audioresample", "opusenc", "rtpopuspay", "capsfilter"}) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element == nullptr) {
+      for (GstElement* created : chain) {
+        gst_object_unref(created);
+      }
+      return fail(std::string("GStreamer element missing: ") + factory);
+    }
+    chain.push_back(element);
+  }
+  GstElement* source = chain.front();
+  GstCaps* raw = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING,
+                                     "interleaved", "rate", G_TYPE_INT, PlayoutMixer::kSampleRate, "channels",
+                                     G_TYPE_INT, 1, nullptr);
+  g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", raw, "block", FALSE,
+               "max-bytes", static_cast<guint64>(PlayoutMixer::kSampleRate), nullptr);
+  gst_caps_unref(raw);
+  g_object_set(chain[4], "pt", 111, nullptr);
+  GstCaps* rtp = gst_caps_from_string("application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000");
+  g_object_set(chain[5], "caps", rtp, nullptr);
+  gst_caps_unref(rtp);
+  for (GstElement* element : chain) {
+    gst_bin_add(GST_BIN(pipeline_), element);
+  }
+  for (std::size_t index = 0; index + 1 < chain.size(); ++index) {
+    gst_element_link(chain[index], chain[index + 1]);
+  }
+  GstPad* sinkPad = gst_element_request_pad_simple(webrtc_, "sink_%u");
+  if (sinkPad == nullptr) {
+    return fail("no sending pad");
+  }
+  if (!streamIds.empty()) {
+    g_object_set(sinkPad, "msid", streamIds.front().c_str(), nullptr);
+  }
+  GstPad* sourcePad = gst_element_get_static_pad(chain.back(), "src");
+  gst_pad_link(sourcePad, sinkPad);
+  gst_object_unref(sourcePad);
+  GstWebRTCRTPTransceiver* gstTransceiver = nullptr;
+  g_object_get(sinkPad, "transceiver", &gstTransceiver, nullptr);
+  {
+    std::lock_guard lock(mutex_);
+    localPads_.push_back(sinkPad);  // the request's reference, released with the connection
+  }
+  if (gstTransceiver != nullptr) {
+    g_object_set(gstTransceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+  }
+  for (GstElement* element : chain) {
+    gst_element_sync_state_with_parent(element);
+  }
+  // 20 ms of silence settle the sending caps before any capture arrives.
+  GstBuffer* silence = gst_buffer_new_allocate(nullptr, 960 * sizeof(std::int16_t), nullptr);
+  gst_buffer_memset(silence, 0, 0, 960 * sizeof(std::int16_t));
+  gst_app_src_push_buffer(GST_APP_SRC(source), silence);
+
+  auto sender = std::make_shared<WebrtcbinSender>(streamIds);
+  sender->setTrack(local);
+  auto weak = weak_from_this();
+  std::shared_ptr<WebrtcbinTransceiver> transceiver;
+  {
+    std::lock_guard lock(mutex_);
+    const std::string name = "local-" + std::to_string(localCount_++);
+    auto receiver = std::make_shared<WebrtcbinReceiver>("receiver-" + name, MediaKind::kAudio, "remote-" + name,
+                                                        std::vector<std::string>{}, decoders_, [weak] {
+                                                          auto self = weak.lock();
+                                                          return self && self->admits();
+                                                        });
+    transceiver = std::make_shared<WebrtcbinTransceiver>(signalling_, MediaKind::kAudio, std::nullopt, receiver, sender);
+    transceiverOrder_.push_back(transceiver);
+    localTransceivers_.emplace_back(transceiver, gstTransceiver);
+  }
+  if (playout_.mixer) {
+    // Captured audio goes out while the sender holds a track: as captured while the track is
+    // enabled, as silence while it is disabled.
+    auto* appsrc = GST_APP_SRC(gst_object_ref(source));
+    auto release = [](GstAppSrc* element) { gst_object_unref(element); };
+    std::shared_ptr<GstAppSrc> target(appsrc, release);
+    auto token = playout_.mixer->addCaptureSink(
+        [weak, weakSender = std::weak_ptr<WebrtcbinSender>(sender), target](const std::int16_t* samples,
+                                                                             std::size_t frames) {
+          auto self = weak.lock();
+          auto owner = weakSender.lock();
+          if (!self || !owner || self->closed_) {
+            return;
+          }
+          const auto current = owner->track();
+          if (!current) {
+            return;
+          }
+          GstBuffer* buffer = gst_buffer_new_allocate(nullptr, frames * sizeof(std::int16_t), nullptr);
+          if (current->enabled()) {
+            gst_buffer_fill(buffer, 0, samples, frames * sizeof(std::int16_t));
+          } else {
+            gst_buffer_memset(buffer, 0, 0, frames * sizeof(std::int16_t));
+          }
+          gst_app_src_push_buffer(target.get(), buffer);
+        });
+    {
+      std::lock_guard lock(mutex_);
+      captureTokens_.push_back(std::move(token));
+    }
+    if (playout_.startRecording) {
+      playout_.startRecording();
+    }
+  }
+  postToObserver([](PeerConnectionObserver& observer) { observer.onRenegotiationNeeded(); });
+  if (error != nullptr) {
+    *error = RtcError::success();
+  }
+  return transceiver;
+}
+
+void WebrtcbinPeerConnection::assignLocalMids() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [transceiver, gstTransceiver] : localTransceivers_) {
+    if (gstTransceiver == nullptr || transceiver->mid()) {
+      continue;
+    }
+    gchar* mid = nullptr;
+    g_object_get(gstTransceiver, "mid", &mid, nullptr);
+    if (mid != nullptr) {
+      transceiver->setMid(mid);
+      transceivers_.emplace(mid, transceiver);
+      g_free(mid);
+    }
+  }
 }
 
 void WebrtcbinPeerConnection::close() {
@@ -1648,6 +1831,7 @@ void WebrtcbinPeerConnection::close() {
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceivers;
   {
     std::lock_guard lock(mutex_);
+    captureTokens_.clear();
     channels = dataChannels_;
     transceivers = transceiverOrder_;
     signalingState_ = SignalingState::kClosed;

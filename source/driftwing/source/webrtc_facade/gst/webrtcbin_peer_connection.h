@@ -28,6 +28,8 @@ namespace Orvo::Driftwing::Rtc {
 struct AudioPlayout {
   std::shared_ptr<PlayoutMixer> mixer;
   std::function<void()> start;
+  // Asks the device to capture (for a sending local track).
+  std::function<void()> startRecording;
 };
 
 // A peer connection on GStreamer's webrtcbin, in the answering role: the remote side offers
@@ -88,7 +90,11 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
   void prepareReceivers(const std::vector<MediaInfo>& media);
   void applyLocal(GstWebRTCSessionDescription* description, CompletionCallback done);
+  void createDescription(const char* action, const char* field, CompletionCallback done);
+  bool localPadsReady() const;
   void watchDtlsTransports();
+  // Gives sending transceivers the mids webrtcbin assigned them.
+  void assignLocalMids();
   void verifyCertificate(const std::string& pem);
   void verifyFromTransports();
 
@@ -127,6 +133,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::map<std::string, std::shared_ptr<WebrtcbinTransceiver>> transceivers_;  // by mid
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceiverOrder_;
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> dataChannels_;
+  // Sending transceivers added here, with webrtcbin's transceiver, until their mid is known.
+  std::vector<std::pair<std::shared_ptr<WebrtcbinTransceiver>, void*>> localTransceivers_;
+  std::vector<std::shared_ptr<void>> captureTokens_;
+  // The sending pads: an offer names their media streams only once their caps are known.
+  std::vector<GstPad*> localPads_;
+  int localCount_ = 0;
   std::set<void*> watchedTransports_;
   SignalingState signalingState_ = SignalingState::kStable;
   PeerConnectionState connectionState_ = PeerConnectionState::kNew;
