@@ -91,6 +91,7 @@ class EdgePeer {
     gst_iterator_free(pads);
     g_signal_connect(webrtc_, "on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer data) {
                        auto* self = static_cast<EdgePeer*>(data);
+                       HandOffScope scope(self);
                        std::lock_guard lock(self->waiter_.mutex);
                        self->candidates.emplace_back(mline, candidate);
                        self->waiter_.notify();
@@ -98,6 +99,7 @@ class EdgePeer {
                      this);
     g_signal_connect(webrtc_, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
                        auto* self = static_cast<EdgePeer*>(data);
+                       HandOffScope scope(self);
                        if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
                          return;
                        }
@@ -117,6 +119,7 @@ class EdgePeer {
                        gst_object_unref(sinkPad);
                      }),
                      this);
+    handOver(this);
     gst_element_set_state(pipeline_, GST_STATE_READY);
     g_signal_emit_by_name(webrtc_, "create-data-channel", "dcp", nullptr, &channel_);
     g_signal_connect(channel_, "on-open", G_CALLBACK(+[](GstWebRTCDataChannel* channel, gpointer) {
@@ -127,6 +130,7 @@ class EdgePeer {
                      this);
     g_signal_connect(channel_, "on-message-data", G_CALLBACK(+[](GstWebRTCDataChannel*, GBytes* bytes, gpointer data) {
                        auto* self = static_cast<EdgePeer*>(data);
+                       HandOffScope scope(self);
                        gsize size = 0;
                        const char* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
                        std::lock_guard lock(self->waiter_.mutex);
@@ -134,6 +138,7 @@ class EdgePeer {
                        self->waiter_.notify();
                      }),
                      this);
+    handOver(this);
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     // The offer names the media streams only once the payloaders have negotiated their caps.
     for (int attempt = 0; attempt < 100 && !sinkPadsHaveCaps(); ++attempt) {
