@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace Orvo::Driftwing::Rtc {
 namespace {
 
@@ -34,7 +36,9 @@ TEST(DtlsFingerprint, ReadsEveryFingerprintOfADescription) {
 
 TEST(DtlsFingerprint, MatchesTheCertificateOnlyWithItsOwnDigest) {
   // A throw-away certificate from the openssl program, as an independent judge of the digest.
-  const std::string directory = ::testing::TempDir();
+  std::string pattern = ::testing::TempDir() + "/fingerprint-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string directory = pattern;
   const std::string key = directory + "/fp.key";
   const std::string certificate = directory + "/fp.pem";
   const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
@@ -60,6 +64,9 @@ TEST(DtlsFingerprint, MatchesTheCertificateOnlyWithItsOwnDigest) {
   EXPECT_FALSE(certificateMatches(pem.str(), {}));
   EXPECT_FALSE(certificateFingerprint(pem.str(), "md5"));
   EXPECT_FALSE(certificateFingerprint("not a certificate", "sha-256"));
+  std::remove(key.c_str());
+  std::remove(certificate.c_str());
+  rmdir(directory.c_str());
 }
 
 TEST(IceServerUrls, StunOnceTurnEachWithEscapedCredentials) {

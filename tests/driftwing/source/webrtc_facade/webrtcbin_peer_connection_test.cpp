@@ -630,7 +630,13 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   EXPECT_EQ(edge->received[0], "reply");
 
   // Media: encoded video through the tap to the decoder and the sink; encoded audio.
-  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 5 && audioTap->frames.size() >= 5; }));
+  // Frames before the first key frame may have been lost to the handshake; the edge sends one
+  // every second.
+  ASSERT_TRUE(waiter.waitFor([&] {
+    return sink.sizes.size() >= 5 && audioTap->frames.size() >= 5 &&
+           std::any_of(videoTap->frames.begin(), videoTap->frames.end(),
+                       [](const EncodedFrame& frame) { return frame.keyFrame; });
+  }));
   {
     std::lock_guard lock(waiter.mutex);
     const EncodedFrame& first = videoTap->frames.front();
@@ -639,8 +645,6 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
     EXPECT_NE(first.ssrc, 0u);
     ASSERT_GE(first.data.size(), 4u);
     EXPECT_EQ(first.data.view().substr(0, 4), std::string_view("\0\0\0\1", 4));
-    EXPECT_TRUE(std::any_of(videoTap->frames.begin(), videoTap->frames.end(),
-                            [](const EncodedFrame& frame) { return frame.keyFrame; }));
     for (std::size_t index = 1; index < videoTap->frames.size(); ++index) {
       EXPECT_GT(static_cast<std::int32_t>(videoTap->frames[index].rtpTimestamp - videoTap->frames[index - 1].rtpTimestamp), 0);
     }
