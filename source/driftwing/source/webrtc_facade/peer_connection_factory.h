@@ -18,6 +18,8 @@ struct FactoryDependencies {
   std::shared_ptr<VideoDecoderFactory> videoDecoders;
   // Speaker and microphone; null means no playout and no capture.
   std::shared_ptr<AudioDevice> audioDevice;
+  // The media layer's warnings and errors; empty means they are dropped.
+  LogFunction log = {};
 };
 
 // Makes peer connections and local tracks. Owns the network thread (ICE, DTLS, RTP) and the

@@ -5,6 +5,7 @@
 #include "signalling/sdp_type.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -123,6 +124,13 @@ enum class IceGatheringState { kNew, kGathering, kComplete };
 enum class PeerConnectionState { kNew, kConnecting, kConnected, kDisconnected, kFailed, kClosed };
 
 enum class MediaKind { kAudio, kVideo };
+
+// Severity of the media layer's own messages.
+enum class LogSeverity { kInfo, kWarning, kError };
+
+// Where the media layer's warnings and errors go; called on any thread. The text never holds a
+// credential.
+using LogFunction = std::function<void(LogSeverity severity, const std::string& text)>;
 
 // "audio" or "video".
 std::string_view mediaKindName(MediaKind kind);

@@ -497,7 +497,11 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   void SetUp() override {
     gst_init(nullptr, nullptr);
     edge = std::make_unique<EdgePeer>(waiter, GetParam());
-    factory = WebrtcbinFactory::create({signalling, std::make_shared<CountingDecoders>(), audioDevice});
+    factory = WebrtcbinFactory::create({signalling, std::make_shared<CountingDecoders>(), audioDevice,
+                                        [this](LogSeverity severity, const std::string& text) {
+                                          std::lock_guard lock(waiter.mutex);
+                                          logs.emplace_back(severity, text);
+                                        }});
     ASSERT_TRUE(factory);
     signalling->blockingCall([&] { connection = factory->createPeerConnection(&observer, PeerConnectionConfig{}); });
     ASSERT_TRUE(connection);
@@ -581,6 +585,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   std::unique_ptr<WebrtcbinFactory> factory;
   std::shared_ptr<PeerConnection> connection;
   std::unique_ptr<EdgePeer> edge;
+  std::vector<std::pair<LogSeverity, std::string>> logs;  // under the waiter's mutex
   std::size_t edgeRelayed = 0;
   std::size_t ourRelayed = 0;
   std::vector<bool> candidateResults;
@@ -748,6 +753,11 @@ TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFinger
   EXPECT_FALSE(observer.saw(PeerConnectionState::kConnected));
   EXPECT_TRUE(videoTap->frames.empty());
   EXPECT_TRUE(edge->received.empty());
+  EXPECT_EQ(std::count(logs.begin(), logs.end(),
+                       std::pair<LogSeverity, std::string>{
+                           LogSeverity::kError,
+                           "remote DTLS certificate does not match the fingerprint of the remote description"}),
+            1);
 }
 
 TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
@@ -762,6 +772,9 @@ TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
   EXPECT_FALSE(await([&](CompletionCallback done) {
                  connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
                }).ok);
+  std::lock_guard lock(waiter.mutex);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].second, "remote description without DTLS fingerprint refused");
 }
 
 TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {

@@ -58,11 +58,12 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
   if (observer == nullptr) {
     return nullptr;
   }
-  AudioPlayout playout;
+  FactoryServices services;
+  services.log = dependencies_.log;
   if (mixer_) {
-    playout.mixer = mixer_;
+    services.mixer = mixer_;
     // The device plays out from the first received audio stream on (worker thread).
-    playout.start = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
+    services.start = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
       if (auto thread = worker.lock()) {
         thread->post([device] {
           if (!device->playing()) {
@@ -73,7 +74,7 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
     };
   }
   if (mixer_) {
-    playout.startRecording = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
+    services.startRecording = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
       if (auto thread = worker.lock()) {
         thread->post([device] {
           if (!device->recording()) {
@@ -84,7 +85,7 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
     };
   }
   return WebrtcbinPeerConnection::create(dependencies_.signalling, worker_, observer, config,
-                                         dependencies_.videoDecoders, std::move(playout));
+                                         dependencies_.videoDecoders, std::move(services));
 }
 
 std::shared_ptr<MediaTrack> WebrtcbinFactory::createAudioTrack(const std::string& id, const AudioOptions&) {

@@ -277,9 +277,9 @@ std::shared_ptr<WebrtcbinPeerConnection> WebrtcbinPeerConnection::create(std::sh
                                                                          PeerConnectionObserver* observer,
                                                                          const PeerConnectionConfig& config,
                                                                          std::shared_ptr<VideoDecoderFactory> decoders,
-                                                                         AudioPlayout playout) {
+                                                                         FactoryServices services) {
   std::shared_ptr<WebrtcbinPeerConnection> connection(new WebrtcbinPeerConnection(
-      std::move(signalling), std::move(worker), observer, config, std::move(decoders), std::move(playout)));
+      std::move(signalling), std::move(worker), observer, config, std::move(decoders), std::move(services)));
   if (!connection->start()) {
     connection->close();
     return nullptr;
@@ -290,13 +290,13 @@ std::shared_ptr<WebrtcbinPeerConnection> WebrtcbinPeerConnection::create(std::sh
 WebrtcbinPeerConnection::WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> signalling,
                                                  std::shared_ptr<QueueThread> worker, PeerConnectionObserver* observer,
                                                  PeerConnectionConfig config,
-                                                 std::shared_ptr<VideoDecoderFactory> decoders, AudioPlayout playout)
+                                                 std::shared_ptr<VideoDecoderFactory> decoders, FactoryServices services)
     : signalling_(std::move(signalling)),
       worker_(std::move(worker)),
       observer_(observer),
       config_(std::move(config)),
       decoders_(std::move(decoders)),
-      playout_(std::move(playout)) {}
+      services_(std::move(services)) {}
 
 WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
   close();
@@ -413,6 +413,12 @@ void WebrtcbinPeerConnection::completeLater(CompletionCallback done, RtcError er
 
 bool WebrtcbinPeerConnection::admits() const { return !closed_ && verification_ == Verification::kMatched; }
 
+void WebrtcbinPeerConnection::log(LogSeverity severity, const std::string& text) const {
+  if (services_.log) {
+    services_.log(severity, text);
+  }
+}
+
 void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription description, CompletionCallback done) {
   if (closed_) {
     completeLater(std::move(done), RtcError::failure("peer connection closed"));
@@ -504,6 +510,7 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   }
   const std::vector<DtlsFingerprint> fingerprints = sdpFingerprints(description.sdp);
   if (fingerprints.empty()) {
+    log(LogSeverity::kWarning, "remote description without DTLS fingerprint refused");
     gst_sdp_message_free(message);
     completeLater(std::move(done), RtcError::failure("no DTLS fingerprint in the remote description"));
     return;
@@ -860,6 +867,7 @@ void WebrtcbinPeerConnection::verifyCertificate(const std::string& pem) {
   if (verification_.exchange(Verification::kMismatched) == Verification::kMismatched) {
     return;
   }
+  log(LogSeverity::kError, "remote DTLS certificate does not match the fingerprint of the remote description");
   {
     std::lock_guard lock(mutex_);
     connectionState_ = PeerConnectionState::kFailed;
@@ -1078,7 +1086,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   // Audio that can be heard is split after the depacketizer: encoded frames on one branch, the
   // decoder towards the playout mixer on the other.
   GstElement* tee = nullptr;
-  if (chain->kind == MediaKind::kAudio && playout_.mixer) {
+  if (chain->kind == MediaKind::kAudio && services_.mixer) {
     tee = gst_element_factory_make("tee", nullptr);
     GstElement* queue = gst_element_factory_make("queue", nullptr);
     if (tee != nullptr && queue != nullptr) {
@@ -1101,8 +1109,8 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   for (std::size_t index = 0; index + 1 < made.size(); ++index) {
     gst_element_link(made[index], made[index + 1]);
   }
-  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, transceiver->webrtcbinReceiver()) && playout_.start) {
-    playout_.start();
+  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, transceiver->webrtcbinReceiver()) && services_.start) {
+    services_.start();
   }
 
   GstAppSinkCallbacks callbacks{};
@@ -1204,7 +1212,7 @@ bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::strin
 
   auto weakReceiver = std::weak_ptr<WebrtcbinReceiver>(receiver);
   auto weakSelf = weak_from_this();
-  auto* source = new std::shared_ptr<PlayoutMixer::Source>(playout_.mixer->addSource([weakReceiver, weakSelf] {
+  auto* source = new std::shared_ptr<PlayoutMixer::Source>(services_.mixer->addSource([weakReceiver, weakSelf] {
     auto self = weakSelf.lock();
     auto owner = weakReceiver.lock();
     return self && owner && self->admits() && owner->track()->enabled();
@@ -1766,13 +1774,13 @@ std::shared_ptr<Transceiver> WebrtcbinPeerConnection::addTransceiver(std::shared
     transceiverOrder_.push_back(transceiver);
     localTransceivers_.emplace_back(transceiver, gstTransceiver);
   }
-  if (playout_.mixer) {
+  if (services_.mixer) {
     // Captured audio goes out while the sender holds a track: as captured while the track is
     // enabled, as silence while it is disabled.
     auto* appsrc = GST_APP_SRC(gst_object_ref(source));
     auto release = [](GstAppSrc* element) { gst_object_unref(element); };
     std::shared_ptr<GstAppSrc> target(appsrc, release);
-    auto token = playout_.mixer->addCaptureSink(
+    auto token = services_.mixer->addCaptureSink(
         [weak, weakSender = std::weak_ptr<WebrtcbinSender>(sender), target](const std::int16_t* samples,
                                                                              std::size_t frames) {
           auto self = weak.lock();
@@ -1796,8 +1804,8 @@ std::shared_ptr<Transceiver> WebrtcbinPeerConnection::addTransceiver(std::shared
       std::lock_guard lock(mutex_);
       captureTokens_.push_back(std::move(token));
     }
-    if (playout_.startRecording) {
-      playout_.startRecording();
+    if (services_.startRecording) {
+      services_.startRecording();
     }
   }
   postToObserver([](PeerConnectionObserver& observer) { observer.onRenegotiationNeeded(); });

@@ -23,13 +23,16 @@ typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 
 namespace Orvo::Driftwing::Rtc {
 
-// Where received audio goes to be heard: the mixer the audio device pulls from, and a call that
-// asks the device to start playing out. Empty when there is no audio device.
-struct AudioPlayout {
+// What the factory lends its connections: the mixer the audio device pulls from and pushes
+// capture into, calls that start the device's playout and capture (all empty without an audio
+// device), and the log.
+struct FactoryServices {
   std::shared_ptr<PlayoutMixer> mixer;
   std::function<void()> start;
   // Asks the device to capture (for a sending local track).
   std::function<void()> startRecording;
+  // Warnings and errors of the connection.
+  LogFunction log;
 };
 
 // A peer connection on GStreamer's webrtcbin, in the answering role: the remote side offers
@@ -42,7 +45,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
                                                          PeerConnectionObserver* observer,
                                                          const PeerConnectionConfig& config,
                                                          std::shared_ptr<VideoDecoderFactory> decoders,
-                                                         AudioPlayout playout = {});
+                                                         FactoryServices services = {});
   ~WebrtcbinPeerConnection() override;
 
   void setRemoteDescription(SessionDescription description, CompletionCallback done) override;
@@ -80,12 +83,13 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
 
   WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> signalling, std::shared_ptr<QueueThread> worker,
                           PeerConnectionObserver* observer, PeerConnectionConfig config,
-                          std::shared_ptr<VideoDecoderFactory> decoders, AudioPlayout playout);
+                          std::shared_ptr<VideoDecoderFactory> decoders, FactoryServices services);
   bool start();
   void connect(void* instance, const char* signal, void (*callback)());
   void postToObserver(std::function<void(PeerConnectionObserver&)> call);
   void completeLater(CompletionCallback done, RtcError error);
   bool admits() const;
+  void log(LogSeverity severity, const std::string& text) const;
 
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
   void prepareReceivers(const std::vector<MediaInfo>& media);
@@ -112,7 +116,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   PeerConnectionObserver* const observer_;
   const PeerConnectionConfig config_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;
-  const AudioPlayout playout_;
+  const FactoryServices services_;
 
   GstElement* pipeline_ = nullptr;
   GstElement* webrtc_ = nullptr;
