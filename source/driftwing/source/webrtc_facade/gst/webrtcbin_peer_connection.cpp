@@ -2,6 +2,7 @@
 
 #include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/gst/ice_server_urls.h"
+#include "webrtc_facade/network_adapter.h"
 #include "webrtc_facade/stats_json.h"
 
 #define GST_USE_UNSTABLE_API
@@ -1306,8 +1307,10 @@ void WebrtcbinPeerConnection::reportSelectedPair(int attempt) {
       guint priority = 0;
       gst_structure_get_uint(stat, "priority", &priority);
       candidate.priority = priority;
-      candidate.adapterType =
-          candidate.address.starts_with("127.") || candidate.address == "::1" ? AdapterType::kLoopback : AdapterType::kUnknown;
+      // Only a local candidate's address belongs to an adapter of this machine.
+      if (std::string_view(field) == "local-candidate-id") {
+        candidate.adapterType = adapterTypeOfAddress(candidate.address);
+      }
       return candidate;
     };
     auto local = candidateOf("local-candidate-id");
