@@ -1,0 +1,96 @@
+#include "webrtc_facade/gst/webrtcbin_factory.h"
+
+#include "webrtc_facade/gst/webrtcbin_media.h"
+#include "webrtc_facade/gst/webrtcbin_peer_connection.h"
+
+#include <gst/gst.h>
+
+namespace Orvo::Driftwing::Rtc {
+
+std::unique_ptr<WebrtcbinFactory> WebrtcbinFactory::create(FactoryDependencies dependencies) {
+  if (!dependencies.signalling) {
+    return nullptr;
+  }
+  if (!gst_is_initialized()) {
+    gst_init(nullptr, nullptr);
+  }
+  for (const char* element : {"webrtcbin", "nicesrc", "dtlsdec", "srtpdec", "sctpdec", "rtph264depay", "appsink"}) {
+    GstElementFactory* factory = gst_element_factory_find(element);
+    if (factory == nullptr) {
+      return nullptr;
+    }
+    gst_object_unref(factory);
+  }
+  return std::unique_ptr<WebrtcbinFactory>(new WebrtcbinFactory(std::move(dependencies)));
+}
+
+WebrtcbinFactory::WebrtcbinFactory(FactoryDependencies dependencies)
+    : dependencies_(std::move(dependencies)), worker_(std::make_shared<QueueThread>("rtc-worker")) {
+  if (dependencies_.audioDevice) {
+    mixer_ = std::make_shared<PlayoutMixer>();
+    auto device = dependencies_.audioDevice;
+    worker_->post([device, mixer = mixer_] {
+      device->registerAudioTransport(mixer.get());
+      device->init();
+    });
+  }
+}
+
+WebrtcbinFactory::~WebrtcbinFactory() {
+  if (dependencies_.audioDevice) {
+    auto device = dependencies_.audioDevice;
+    worker_->blockingCall([device] {
+      if (device->playing()) {
+        device->stopPlayout();
+      }
+      if (device->recording()) {
+        device->stopRecording();
+      }
+      device->terminate();
+      device->registerAudioTransport(nullptr);
+    });
+  }
+  worker_->stop();
+}
+
+std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConnectionObserver* observer,
+                                                                       const PeerConnectionConfig& config) {
+  if (observer == nullptr) {
+    return nullptr;
+  }
+  FactoryServices services;
+  services.log = dependencies_.log;
+  if (mixer_) {
+    services.mixer = mixer_;
+    // The device plays out from the first received audio stream on (worker thread).
+    services.start = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
+      if (auto thread = worker.lock()) {
+        thread->post([device] {
+          if (!device->playing()) {
+            device->startPlayout();
+          }
+        });
+      }
+    };
+  }
+  if (mixer_) {
+    services.startRecording = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
+      if (auto thread = worker.lock()) {
+        thread->post([device] {
+          if (!device->recording()) {
+            device->startRecording();
+          }
+        });
+      }
+    };
+  }
+  return WebrtcbinPeerConnection::create(dependencies_.signalling, worker_, observer, config,
+                                         dependencies_.videoDecoders, std::move(services));
+}
+
+std::shared_ptr<MediaTrack> WebrtcbinFactory::createAudioTrack(const std::string& id, const AudioOptions&) {
+  // Echo cancellation and the other capture options belong to the audio device here.
+  return std::make_shared<WebrtcbinLocalTrack>(id);
+}
+
+}  // namespace Orvo::Driftwing::Rtc

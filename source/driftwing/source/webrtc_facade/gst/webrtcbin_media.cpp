@@ -1,0 +1,219 @@
+#include "webrtc_facade/gst/webrtcbin_media.h"
+
+#include <utility>
+
+namespace Orvo::Driftwing::Rtc {
+
+class WebrtcbinReceiver::Sink : public TransformedFrameSink {
+ public:
+  explicit Sink(std::weak_ptr<WebrtcbinReceiver> receiver) : receiver_(std::move(receiver)) {}
+  void onTransformedFrame(std::unique_ptr<EncodedFrame> frame) override {
+    if (auto receiver = receiver_.lock()) {
+      receiver->toDecoder(std::move(frame));
+    }
+  }
+
+ private:
+  std::weak_ptr<WebrtcbinReceiver> receiver_;
+};
+
+class WebrtcbinReceiver::Rendering : public DecodedFrameCallback {
+ public:
+  explicit Rendering(ReceiveTrack& track) : track_(track) {}
+  void decoded(const VideoFrame& frame) override { track_.render(frame); }
+
+ private:
+  ReceiveTrack& track_;
+};
+
+WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string trackId,
+                                     std::vector<std::string> streamIds, std::shared_ptr<VideoDecoderFactory> decoders,
+                                     std::function<bool()> admit)
+    : id_(std::move(id)),
+      kind_(kind),
+      track_(std::make_shared<ReceiveTrack>(std::move(trackId), kind)),
+      streamIds_(std::move(streamIds)),
+      decoders_(std::move(decoders)),
+      admit_(std::move(admit)),
+      rendering_(std::make_unique<Rendering>(*track_)) {
+  if (kind_ == MediaKind::kVideo && decoders_) {
+    decoding_ = std::make_unique<QueueThread>("rtc-decode");
+  }
+}
+
+WebrtcbinReceiver::~WebrtcbinReceiver() { shutdown(); }
+
+void WebrtcbinReceiver::shutdown() {
+  std::shared_ptr<FrameTransformer> transformer;
+  {
+    std::lock_guard lock(mutex_);
+    transformer = std::move(transformer_);
+  }
+  if (transformer) {
+    transformer->unregisterSink();
+  }
+  if (decoding_) {
+    decoding_->post([this] {
+      if (decoder_) {
+        decoder_->release();
+        decoder_.reset();
+      }
+    });
+    decoding_->stop();
+  }
+}
+
+void WebrtcbinReceiver::setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) {
+  std::shared_ptr<FrameTransformer> previous;
+  {
+    std::lock_guard lock(mutex_);
+    previous = std::exchange(transformer_, transformer);
+  }
+  if (previous && previous != transformer) {
+    previous->unregisterSink();
+  }
+  if (transformer) {
+    transformer->registerSink(std::make_shared<Sink>(weak_from_this()));
+  }
+}
+
+void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& codecName, int clockRate, int width,
+                                       int height) {
+  if (!admit_()) {
+    return;
+  }
+  std::shared_ptr<FrameTransformer> transformer;
+  {
+    std::lock_guard lock(mutex_);
+    transformer = transformer_;
+    counters_.bytesReceived += frame.data.size();
+    ++counters_.framesReceived;
+    counters_.codecName = codecName;
+    counters_.clockRate = clockRate;
+    counters_.payloadType = frame.payloadType;
+    counters_.ssrc = frame.ssrc;
+    if (width > 0 && height > 0) {
+      counters_.frameWidth = width;
+      counters_.frameHeight = height;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    recentFrames_.push_back(now);
+    while (!recentFrames_.empty() && now - recentFrames_.front() > std::chrono::seconds(1)) {
+      recentFrames_.pop_front();
+    }
+    counters_.framesPerSecond = static_cast<double>(recentFrames_.size());
+  }
+  auto owned = std::make_unique<EncodedFrame>(std::move(frame));
+  if (transformer) {
+    transformer->transform(std::move(owned));
+  } else {
+    toDecoder(std::move(owned));
+  }
+}
+
+void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
+  if (!decoding_) {
+    return;
+  }
+  std::string codec;
+  {
+    std::lock_guard lock(mutex_);
+    codec = counters_.codecName;
+  }
+  decoding_->post([this, frame = std::shared_ptr<EncodedFrame>(std::move(frame)), codec] {
+    if (!decoder_ || decoderCodec_ != codec) {
+      if (decoder_) {
+        decoder_->release();
+      }
+      VideoFormat format{codec == "H265" ? "H265" : "H264", {}};
+      decoder_ = decoders_->createDecoder(format);
+      decoderCodec_ = codec;
+      if (decoder_) {
+        decoder_->registerDecodedFrameCallback(rendering_.get());
+        if (!decoder_->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264)) {
+          decoder_.reset();
+        }
+      }
+    }
+    const bool decoded = decoder_ && decoder_->decode(*frame) == DecodeResult::kOk;
+    std::lock_guard lock(mutex_);
+    if (decoded) {
+      ++counters_.framesDecoded;
+    } else {
+      ++counters_.framesDropped;
+    }
+  });
+}
+
+void WebrtcbinReceiver::restartDecoding(std::function<void()> done) {
+  if (!decoding_) {
+    if (done) {
+      done();
+    }
+    return;
+  }
+  decoding_->post([this, done = std::move(done)] {
+    if (decoder_) {
+      decoder_->release();
+      decoder_.reset();
+    }
+    if (done) {
+      done();
+    }
+  });
+}
+
+ReceiveCounters WebrtcbinReceiver::counters() const {
+  std::lock_guard lock(mutex_);
+  return counters_;
+}
+
+std::shared_ptr<MediaTrack> WebrtcbinSender::track() const {
+  std::lock_guard lock(mutex_);
+  return track_;
+}
+
+bool WebrtcbinSender::setTrack(std::shared_ptr<MediaTrack> track) {
+  if (track && (!sends_ || !std::dynamic_pointer_cast<WebrtcbinLocalTrack>(track))) {
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  track_ = std::move(track);
+  return true;
+}
+
+WebrtcbinTransceiver::WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind,
+                                           std::optional<std::string> mid, std::shared_ptr<WebrtcbinReceiver> receiver,
+                                           std::shared_ptr<WebrtcbinSender> sender)
+    : signalling_(std::move(signalling)),
+      kind_(kind),
+      mid_(std::move(mid)),
+      receiver_(std::move(receiver)),
+      sender_(std::move(sender)) {}
+
+std::optional<std::string> WebrtcbinTransceiver::mid() const {
+  std::lock_guard lock(mutex_);
+  return mid_;
+}
+
+void WebrtcbinTransceiver::setMid(std::string mid) {
+  std::lock_guard lock(mutex_);
+  mid_ = std::move(mid);
+}
+
+bool WebrtcbinTransceiver::restartReceiving(std::function<void()> done) {
+  auto signalling = signalling_;
+  auto finish = [signalling, done = std::move(done)]() mutable {
+    if (done) {
+      signalling->post(std::move(done));
+    }
+  };
+  if (kind_ == MediaKind::kVideo) {
+    receiver_->restartDecoding(std::move(finish));
+  } else {
+    finish();
+  }
+  return true;
+}
+
+}  // namespace Orvo::Driftwing::Rtc

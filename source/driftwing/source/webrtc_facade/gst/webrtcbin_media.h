@@ -1,0 +1,138 @@
+#pragma once
+
+#include "webrtc_facade/media_tracks.h"
+#include "webrtc_facade/queue_thread.h"
+#include "webrtc_facade/receive_track.h"
+#include "webrtc_facade/task_runner.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace Orvo::Driftwing::Rtc {
+
+// Counters of one receive stream, for the statistics report.
+struct ReceiveCounters {
+  std::uint64_t bytesReceived = 0;
+  std::uint32_t framesReceived = 0;
+  std::uint32_t framesDecoded = 0;
+  std::uint32_t framesDropped = 0;
+  int frameWidth = 0;
+  int frameHeight = 0;
+  double framesPerSecond = 0;
+  std::string codecName;
+  int clockRate = 0;
+  int payloadType = -1;
+  std::uint32_t ssrc = 0;
+};
+
+// The receiving side of one media section. Encoded frames come in on the streaming thread that
+// depacketizes them; after the transformer (if any) video goes to a decoding thread of its own.
+class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<WebrtcbinReceiver> {
+ public:
+  WebrtcbinReceiver(std::string id, MediaKind kind, std::string trackId, std::vector<std::string> streamIds,
+                    std::shared_ptr<VideoDecoderFactory> decoders, std::function<bool()> admit);
+  ~WebrtcbinReceiver() override;
+
+  std::string id() const override { return id_; }
+  std::shared_ptr<MediaTrack> track() const override { return track_; }
+  std::vector<std::string> streamIds() const override { return streamIds_; }
+  void setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) override;
+
+  std::shared_ptr<ReceiveTrack> receiveTrack() const { return track_; }
+  // Streaming thread: one depacketized frame, with the codec it was negotiated as.
+  void onEncodedFrame(EncodedFrame frame, const std::string& codecName, int clockRate, int width, int height);
+  // Past the transformer: towards the decoder.
+  void toDecoder(std::unique_ptr<EncodedFrame> frame);
+  // Drops the decoder; the next frame makes a new one. `done` runs on the decoding thread after.
+  void restartDecoding(std::function<void()> done);
+  ReceiveCounters counters() const;
+  // Stops decoding for good (the peer connection closes).
+  void shutdown();
+
+ private:
+  class Sink;
+  class Rendering;
+
+  const std::string id_;
+  const MediaKind kind_;
+  const std::shared_ptr<ReceiveTrack> track_;
+  const std::vector<std::string> streamIds_;
+  const std::shared_ptr<VideoDecoderFactory> decoders_;
+  const std::function<bool()> admit_;
+  std::unique_ptr<Rendering> rendering_;
+  std::unique_ptr<QueueThread> decoding_;
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<FrameTransformer> transformer_;
+  ReceiveCounters counters_;
+  std::deque<std::chrono::steady_clock::time_point> recentFrames_;
+
+  // Decoding thread only.
+  std::unique_ptr<VideoDecoder> decoder_;
+  std::string decoderCodec_;
+};
+
+// A local audio track (the microphone): what the audio device captures, sent while enabled;
+// silence while disabled.
+class WebrtcbinLocalTrack : public MediaTrack {
+ public:
+  explicit WebrtcbinLocalTrack(std::string id) : id_(std::move(id)) {}
+  std::string id() const override { return id_; }
+  MediaKind kind() const override { return MediaKind::kAudio; }
+  bool enabled() const override { return enabled_; }
+  void setEnabled(bool enabled) override { enabled_ = enabled; }
+
+ private:
+  const std::string id_;
+  std::atomic<bool> enabled_ = true;
+};
+
+// The sending side of a transceiver. Receive-only transceivers take no track; a sending one takes
+// local tracks of this backend, or null to stop sending.
+class WebrtcbinSender : public Sender {
+ public:
+  WebrtcbinSender() = default;
+  explicit WebrtcbinSender(std::vector<std::string> streamIds) : sends_(true), streamIds_(std::move(streamIds)) {}
+  std::shared_ptr<MediaTrack> track() const override;
+  bool setTrack(std::shared_ptr<MediaTrack> track) override;
+  std::vector<std::string> streamIds() const override { return streamIds_; }
+
+ private:
+  const bool sends_ = false;
+  const std::vector<std::string> streamIds_;
+  mutable std::mutex mutex_;
+  std::shared_ptr<MediaTrack> track_;
+};
+
+class WebrtcbinTransceiver : public Transceiver {
+ public:
+  WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::optional<std::string> mid,
+                       std::shared_ptr<WebrtcbinReceiver> receiver,
+                       std::shared_ptr<WebrtcbinSender> sender = std::make_shared<WebrtcbinSender>());
+
+  MediaKind kind() const override { return kind_; }
+  std::optional<std::string> mid() const override;
+  std::shared_ptr<Receiver> receiver() const override { return receiver_; }
+  std::shared_ptr<Sender> sender() const override { return sender_; }
+  bool restartReceiving(std::function<void()> done) override;
+
+  std::shared_ptr<WebrtcbinReceiver> webrtcbinReceiver() const { return receiver_; }
+  std::shared_ptr<WebrtcbinSender> webrtcbinSender() const { return sender_; }
+  void setMid(std::string mid);
+
+ private:
+  const std::shared_ptr<TaskRunner> signalling_;
+  const MediaKind kind_;
+  mutable std::mutex mutex_;
+  std::optional<std::string> mid_;
+  const std::shared_ptr<WebrtcbinReceiver> receiver_;
+  const std::shared_ptr<WebrtcbinSender> sender_;
+};
+
+}  // namespace Orvo::Driftwing::Rtc

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "webrtc_facade/gst/dtls_fingerprint.h"
+#include "webrtc_facade/gst/webrtcbin_data_channel.h"
+#include "webrtc_facade/gst/webrtcbin_media.h"
+#include "webrtc_facade/peer_connection.h"
+#include "webrtc_facade/playout_mixer.h"
+#include "webrtc_facade/queue_thread.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstPad GstPad;
+typedef struct _GstStructure GstStructure;
+typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
+typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
+
+namespace Orvo::Driftwing::Rtc {
+
+// What the factory lends its connections: the mixer the audio device pulls from and pushes
+// capture into, calls that start the device's playout and capture (all empty without an audio
+// device), and the log.
+struct FactoryServices {
+  std::shared_ptr<PlayoutMixer> mixer;
+  std::function<void()> start;
+  // Asks the device to capture (for a sending local track).
+  std::function<void()> startRecording;
+  // Warnings and errors of the connection.
+  LogFunction log;
+};
+
+// A peer connection on GStreamer's webrtcbin, in the answering role: the remote side offers
+// media and opens the data channels. The remote DTLS certificate must match a fingerprint of the
+// remote description, or the connection fails and nothing received is handed on.
+class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared_from_this<WebrtcbinPeerConnection> {
+ public:
+  static std::shared_ptr<WebrtcbinPeerConnection> create(std::shared_ptr<TaskRunner> signalling,
+                                                         std::shared_ptr<QueueThread> worker,
+                                                         PeerConnectionObserver* observer,
+                                                         const PeerConnectionConfig& config,
+                                                         std::shared_ptr<VideoDecoderFactory> decoders,
+                                                         FactoryServices services = {});
+  ~WebrtcbinPeerConnection() override;
+
+  void setRemoteDescription(SessionDescription description, CompletionCallback done) override;
+  void setLocalDescription(CompletionCallback done) override;
+  std::optional<SessionDescription> localDescription() const override;
+  std::optional<SessionDescription> remoteDescription() const override;
+  std::optional<SessionDescription> currentRemoteDescription() const override;
+  void addIceCandidate(IceCandidate candidate, CompletionCallback done) override;
+  void getStats(std::function<void(std::string json)> done) override;
+  SignalingState signalingState() const override;
+  PeerConnectionState connectionState() const override;
+  IceConnectionState iceConnectionState() const override;
+  std::vector<std::shared_ptr<Transceiver>> transceivers() const override;
+  std::vector<std::shared_ptr<Receiver>> receivers() const override;
+  std::vector<std::shared_ptr<Sender>> senders() const override;
+  std::shared_ptr<Transceiver> addTransceiver(std::shared_ptr<MediaTrack> track, std::vector<std::string> streamIds,
+                                              RtcError* error) override;
+  void close() override;
+
+  // Whether the remote certificate was checked against the description (and matched).
+  bool peerVerified() const { return verification_.load() == Verification::kMatched; }
+
+ private:
+  enum class Verification { kPending, kMatched, kMismatched };
+  struct Context;
+  struct PendingOperation;
+  struct MediaInfo {
+    std::string mid;
+    MediaKind kind = MediaKind::kVideo;
+    std::string streamId;
+    std::string trackId;
+    bool remoteSends = false;
+    std::map<int, std::pair<std::string, int>> codecs;  // payload type -> name, clock rate
+  };
+
+  WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> signalling, std::shared_ptr<QueueThread> worker,
+                          PeerConnectionObserver* observer, PeerConnectionConfig config,
+                          std::shared_ptr<VideoDecoderFactory> decoders, FactoryServices services);
+  bool start();
+  void connect(void* instance, const char* signal, void (*callback)());
+  void postToObserver(std::function<void(PeerConnectionObserver&)> call);
+  void completeLater(CompletionCallback done, RtcError error);
+  bool admits() const;
+  void log(LogSeverity severity, const std::string& text) const;
+
+  void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
+  void prepareReceivers(const std::vector<MediaInfo>& media);
+  void applyLocal(GstWebRTCSessionDescription* description, CompletionCallback done);
+  void createDescription(const char* action, const char* field, CompletionCallback done);
+  bool localPadsReady() const;
+  void watchDtlsTransports();
+  // Gives sending transceivers the mids webrtcbin assigned them.
+  void assignLocalMids();
+  void verifyCertificate(const std::string& pem);
+  void verifyFromTransports();
+
+  void onIceCandidate(unsigned mlineIndex, const char* candidate);
+  void onStateNotify(const char* property);
+  void onDataChannel(GstWebRTCDataChannel* channel);
+  void onPadAdded(GstPad* pad);
+  // Decodes a received audio stream for the playout mixer, beside its encoded path.
+  bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver);
+  void reportSelectedPair(int attempt);
+  std::string composeStats(const GstStructure* report) const;
+
+  const std::shared_ptr<TaskRunner> signalling_;
+  const std::shared_ptr<QueueThread> worker_;
+  PeerConnectionObserver* const observer_;
+  const PeerConnectionConfig config_;
+  const std::shared_ptr<VideoDecoderFactory> decoders_;
+  const FactoryServices services_;
+
+  GstElement* pipeline_ = nullptr;
+  GstElement* webrtc_ = nullptr;
+  std::mutex handlersMutex_;
+  std::vector<std::pair<void*, unsigned long>> handlers_;
+
+  std::atomic<bool> closed_ = false;
+  std::atomic<Verification> verification_ = Verification::kPending;
+  std::atomic<bool> connectedSeen_ = false;
+
+  mutable std::mutex mutex_;
+  std::optional<SessionDescription> local_;
+  std::optional<SessionDescription> pendingRemote_;
+  std::optional<SessionDescription> currentRemote_;
+  std::vector<DtlsFingerprint> fingerprints_;
+  std::vector<std::string> localMids_;
+  std::vector<MediaInfo> remoteMedia_;
+  std::map<std::string, std::shared_ptr<WebrtcbinTransceiver>> transceivers_;  // by mid
+  std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceiverOrder_;
+  std::vector<std::shared_ptr<WebrtcbinDataChannel>> dataChannels_;
+  // Sending transceivers added here, with webrtcbin's transceiver, until their mid is known.
+  std::vector<std::pair<std::shared_ptr<WebrtcbinTransceiver>, void*>> localTransceivers_;
+  std::vector<std::shared_ptr<void>> captureTokens_;
+  // The sending pads: an offer names their media streams only once their caps are known.
+  std::vector<GstPad*> localPads_;
+  int localCount_ = 0;
+  std::set<void*> watchedTransports_;
+  SignalingState signalingState_ = SignalingState::kStable;
+  PeerConnectionState connectionState_ = PeerConnectionState::kNew;
+  IceConnectionState iceConnectionState_ = IceConnectionState::kNew;
+};
+
+}  // namespace Orvo::Driftwing::Rtc

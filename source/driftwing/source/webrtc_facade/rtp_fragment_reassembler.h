@@ -1,0 +1,67 @@
+#pragma once
+
+#include "webrtc_facade/datagram_hook.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Orvo::Driftwing::Rtc {
+
+// Reassembles RTP packets that the sender split into fragments because they exceed one datagram.
+// A fragment is an RTP packet whose header extension has the profile "ZQ" (0x5A51) and length 6;
+// the extension's first word holds the whole packet's padding bit (bit 31) and its id (bits
+// 30..0), then one byte fragment index, one byte fragment count, and from there the piece of the
+// packet. Everything else passes unchanged. Works below SRTP: the fragments' RTP headers are
+// clear text and the reassembled packet is what SRTP then authenticates and decrypts.
+class RtpFragmentReassembler : public DatagramReceiveHook {
+ public:
+  enum class LogLevel { kWarning, kError };
+  using Log = std::function<void(LogLevel, const std::string&)>;
+  using Clock = std::function<std::int64_t()>;  // milliseconds
+
+  // A limit of 0 switches reassembly off. `debugName` prefixes every log line (may be empty).
+  RtpFragmentReassembler(std::uint32_t maxPendingBytes, std::uint32_t maxAgeMs, Log log = {}, Clock clock = {},
+                         std::function<std::string()> debugName = {});
+
+  DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>& replacement) override;
+
+  std::uint32_t pendingBytes() const { return inTotalBytes_; }
+  std::size_t pendingPackets() const { return inPackets_.size(); }
+
+ private:
+  struct Fragment {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;  // 0: not received
+  };
+  struct InPacket {
+    std::int64_t timeMs = 0;
+    std::uint8_t received = 0;
+    std::uint8_t total = 0;
+    std::vector<std::uint8_t> packet;
+    std::vector<std::uint8_t> payload;
+    std::array<Fragment, 256> fragments{};
+  };
+
+  void reap(std::int64_t nowMs);
+  void evict(std::map<std::uint32_t, InPacket>::iterator packet);
+  void log(LogLevel level, const std::string& text) const;
+
+  const std::uint32_t maxPendingBytes_;
+  const std::uint32_t maxAgeMs_;
+  const Log log_;
+  const Clock clock_;
+  const std::function<std::string()> debugName_;
+  std::map<std::uint32_t, InPacket> inPackets_;
+  std::uint32_t inTotalBytes_ = 0;
+};
+
+// Whether a datagram is RTP (version 2, at least a fixed header, payload type outside the RTCP
+// range) or RTCP.
+bool isRtpPacket(std::span<const std::uint8_t> datagram);
+bool isRtcpPacket(std::span<const std::uint8_t> datagram);
+
+}  // namespace Orvo::Driftwing::Rtc

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "webrtc_facade/data_channel.h"
+#include "webrtc_facade/task_runner.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Orvo::Driftwing::Rtc {
+
+// A data channel whose remote side the test plays: it changes the state and delivers messages;
+// what the client sends is recorded.
+class ScriptedDataChannel : public DataChannel, public std::enable_shared_from_this<ScriptedDataChannel> {
+ public:
+  ScriptedDataChannel(std::shared_ptr<TaskRunner> signalling, std::string label, int id,
+                      DataState initial = DataState::kConnecting);
+
+  std::string label() const override { return label_; }
+  int id() const override { return id_; }
+  DataState state() const override { return state_.load(); }
+  void registerObserver(DataChannelObserver* observer) override;
+  void unregisterObserver() override;
+  bool send(const DataBuffer& buffer) override;
+  void close() override;
+  std::uint64_t bufferedAmount() const override { return 0; }
+
+  // Script: the state changes now; the observer hears of it on the signalling runner.
+  void setState(DataState state);
+  // Script: a message from the remote side, delivered on the signalling runner.
+  void receive(DataBuffer buffer);
+  void receive(std::string_view bytes) { receive(DataBuffer{SharedBytes::fromString(bytes), true}); }
+  // Script: make send() refuse (as a full or broken channel would).
+  void refuseSends(bool refuse) { refuseSends_ = refuse; }
+  // What the client sent, in order (any thread).
+  std::vector<DataBuffer> sent() const;
+  bool observed() const;
+
+ private:
+  std::shared_ptr<TaskRunner> signalling_;
+  const std::string label_;
+  const int id_;
+  std::atomic<DataState> state_;
+  std::atomic<bool> refuseSends_ = false;
+  mutable std::mutex mutex_;
+  DataChannelObserver* observer_ = nullptr;
+  std::vector<DataBuffer> sent_;
+  std::deque<DataBuffer> held_;
+};
+
+}  // namespace Orvo::Driftwing::Rtc

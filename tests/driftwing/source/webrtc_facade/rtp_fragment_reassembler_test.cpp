@@ -1,0 +1,183 @@
+#include "webrtc_facade/rtp_fragment_reassembler.h"
+
+#include <gtest/gtest.h>
+
+namespace Orvo::Driftwing::Rtc {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct FragmentSpec {
+  std::uint32_t id = 7;
+  bool wholePadding = false;
+  std::uint8_t index = 0;
+  std::uint8_t count = 1;
+  Bytes data{1, 2, 3};
+  std::uint8_t csrcCount = 0;
+  std::uint16_t profile = 0x5A51;
+  std::uint16_t extensionLength = 6;
+  bool fragmentPadding = false;
+  std::uint16_t sequence = 100;
+};
+
+Bytes fragment(const FragmentSpec& spec) {
+  Bytes bytes{static_cast<std::uint8_t>(0x80 | 0x10 | (spec.fragmentPadding ? 0x20 : 0) | spec.csrcCount), 96,
+              static_cast<std::uint8_t>(spec.sequence >> 8), static_cast<std::uint8_t>(spec.sequence), 0, 0, 0x10, 0,
+              0xAA, 0xBB, 0xCC, 0xDD};
+  for (int csrc = 0; csrc < spec.csrcCount; ++csrc) {
+    bytes.insert(bytes.end(), {0, 0, 0, static_cast<std::uint8_t>(csrc + 1)});
+  }
+  const std::uint32_t word = (spec.wholePadding ? 0x80000000u : 0) | spec.id;
+  bytes.insert(bytes.end(), {static_cast<std::uint8_t>(spec.profile >> 8), static_cast<std::uint8_t>(spec.profile),
+                             static_cast<std::uint8_t>(spec.extensionLength >> 8),
+                             static_cast<std::uint8_t>(spec.extensionLength), static_cast<std::uint8_t>(word >> 24),
+                             static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+                             static_cast<std::uint8_t>(word), spec.index, spec.count});
+  bytes.insert(bytes.end(), spec.data.begin(), spec.data.end());
+  return bytes;
+}
+
+class Reassembly : public ::testing::Test {
+ protected:
+  RtpFragmentReassembler make(std::uint32_t budget = 3000000, std::uint32_t age = 10000) {
+    return RtpFragmentReassembler(
+        budget, age,
+        [this](RtpFragmentReassembler::LogLevel level, const std::string& text) { logs.emplace_back(level, text); },
+        [this] { return now; }, [] { return std::string("conn"); });
+  }
+  DatagramVerdict feed(RtpFragmentReassembler& reassembler, const Bytes& datagram) {
+    out.clear();
+    return reassembler.onDatagram(datagram, out);
+  }
+
+  std::int64_t now = 1000;
+  Bytes out;
+  std::vector<std::pair<RtpFragmentReassembler::LogLevel, std::string>> logs;
+};
+
+TEST_F(Reassembly, SingleFragmentIsEmittedAtOnce) {
+  auto reassembler = make();
+  const Bytes datagram = fragment({});
+  ASSERT_EQ(feed(reassembler, datagram), DatagramVerdict::kReplace);
+  Bytes expected(datagram.begin(), datagram.begin() + 12);
+  expected.insert(expected.end(), {1, 2, 3});
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(reassembler.pendingBytes(), 0u);
+}
+
+TEST_F(Reassembly, FragmentsOutOfOrderComeOutInIndexOrder) {
+  auto reassembler = make();
+  EXPECT_EQ(feed(reassembler, fragment({.index = 2, .count = 3, .data = {5, 6}, .csrcCount = 2})), DatagramVerdict::kDrop);
+  EXPECT_EQ(feed(reassembler, fragment({.index = 0, .count = 3, .data = {1, 2}, .csrcCount = 2})), DatagramVerdict::kDrop);
+  EXPECT_EQ(reassembler.pendingBytes(), 4u);
+  const Bytes last = fragment({.index = 1, .count = 3, .data = {3, 4}, .csrcCount = 2, .sequence = 102});
+  ASSERT_EQ(feed(reassembler, last), DatagramVerdict::kReplace);
+  Bytes expected(last.begin(), last.begin() + 20);  // header and two CSRCs of the newest fragment
+  expected.insert(expected.end(), {1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(reassembler.pendingPackets(), 0u);
+}
+
+TEST_F(Reassembly, WholePacketPaddingBitIsRestored) {
+  auto reassembler = make();
+  ASSERT_EQ(feed(reassembler, fragment({.wholePadding = true})), DatagramVerdict::kReplace);
+  EXPECT_EQ(out[0] & 0x20, 0x20);
+  EXPECT_EQ(out[0] & 0x10, 0x10);
+}
+
+TEST_F(Reassembly, OtherDatagramsPassUnchanged) {
+  auto reassembler = make();
+  Bytes exactHeader = fragment({.data = {}});  // exactly L + 10 bytes
+  Bytes otherProfile = fragment({.profile = 0xBEDE});
+  Bytes noExtension = fragment({});
+  noExtension[0] &= static_cast<std::uint8_t>(~0x10);
+  Bytes rtcp = fragment({});
+  rtcp[1] = 200;
+  const Bytes dtls{22, 254, 253, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes shortPacket{0x90, 96, 0, 1};
+  for (const Bytes& datagram : {exactHeader, otherProfile, noExtension, rtcp, dtls, shortPacket}) {
+    EXPECT_EQ(feed(reassembler, datagram), DatagramVerdict::kPass);
+  }
+  for (auto disabled : {make(0, 10000), make(3000000, 0)}) {
+    EXPECT_EQ(feed(disabled, fragment({})), DatagramVerdict::kPass);
+  }
+  EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(Reassembly, MalformedFragmentsAreDroppedWithAnError) {
+  auto reassembler = make();
+  EXPECT_EQ(feed(reassembler, fragment({.extensionLength = 5})), DatagramVerdict::kDrop);
+  EXPECT_EQ(feed(reassembler, fragment({.fragmentPadding = true})), DatagramVerdict::kDrop);
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[0].first, RtpFragmentReassembler::LogLevel::kError);
+  EXPECT_EQ(logs[0].second, "conn: in fragmented RTP bad ext len");
+  EXPECT_EQ(logs[1].second, "conn: in fragmented RTP has padding");
+}
+
+TEST_F(Reassembly, DuplicateIsDroppedAndLogged) {
+  auto reassembler = make();
+  feed(reassembler, fragment({.index = 0, .count = 2}));
+  EXPECT_EQ(feed(reassembler, fragment({.index = 0, .count = 2})), DatagramVerdict::kDrop);
+  EXPECT_EQ(feed(reassembler, fragment({.index = 0, .count = 3, .data = {9}})), DatagramVerdict::kDrop);
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(logs[0].first, RtpFragmentReassembler::LogLevel::kWarning);
+  EXPECT_EQ(logs[0].second, "conn: in fragmented RTP dup (7:0), sz match = 1, tot match = 1");
+  EXPECT_EQ(logs[1].second, "conn: in fragmented RTP dup (7:0), sz match = 0, tot match = 0");
+  EXPECT_EQ(reassembler.pendingBytes(), 3u);
+}
+
+TEST_F(Reassembly, MissingFragmentDropsThePacket) {
+  auto reassembler = make();
+  feed(reassembler, fragment({.id = 1, .index = 0, .count = 2, .data = {1}}));
+  feed(reassembler, fragment({.id = 9, .index = 0, .count = 3, .data = {1, 1}}));
+  feed(reassembler, fragment({.id = 9, .index = 1, .count = 3, .data = {1, 1}}));
+  EXPECT_EQ(feed(reassembler, fragment({.id = 9, .index = 5, .count = 3, .data = {1, 1}})), DatagramVerdict::kDrop);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].second, "conn: in fragmented RTP missing fragment (9:2)");
+  EXPECT_EQ(reassembler.pendingPackets(), 1u);
+  EXPECT_EQ(reassembler.pendingBytes(), 1u);
+}
+
+TEST_F(Reassembly, CountOfTheNewestFragmentDecides) {
+  auto reassembler = make();
+  feed(reassembler, fragment({.index = 0, .count = 3}));
+  EXPECT_EQ(feed(reassembler, fragment({.index = 1, .count = 2})), DatagramVerdict::kReplace);
+}
+
+TEST_F(Reassembly, BudgetEvictsSmallestIdsFirst) {
+  auto reassembler = make(10);
+  feed(reassembler, fragment({.id = 5, .index = 0, .count = 2, .data = Bytes(4, 1)}));
+  feed(reassembler, fragment({.id = 6, .index = 0, .count = 2, .data = Bytes(4, 2)}));
+  EXPECT_EQ(reassembler.pendingBytes(), 8u);
+  // 12 bytes now: the packet of id 5 goes, 8 remain.
+  EXPECT_EQ(feed(reassembler, fragment({.id = 7, .index = 0, .count = 2, .data = Bytes(4, 3)})), DatagramVerdict::kDrop);
+  EXPECT_EQ(reassembler.pendingBytes(), 8u);
+  EXPECT_EQ(reassembler.pendingPackets(), 2u);
+  // The completing fragment of id 5 starts a new packet of id 5, which is now the smallest and
+  // goes at once: nothing comes out.
+  EXPECT_EQ(feed(reassembler, fragment({.id = 5, .index = 1, .count = 2, .data = Bytes(4, 1)})), DatagramVerdict::kDrop);
+  EXPECT_EQ(reassembler.pendingBytes(), 8u);
+  EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(Reassembly, OldPacketAtTheFrontIsEvicted) {
+  auto reassembler = make();
+  feed(reassembler, fragment({.id = 1, .index = 0, .count = 2}));
+  now += 10000;
+  feed(reassembler, fragment({.id = 2, .index = 0, .count = 2}));
+  EXPECT_EQ(reassembler.pendingPackets(), 2u);  // exactly at the limit: kept
+  now += 1;
+  feed(reassembler, fragment({.id = 3, .index = 0, .count = 2}));
+  EXPECT_EQ(reassembler.pendingPackets(), 2u);
+  EXPECT_EQ(feed(reassembler, fragment({.id = 1, .index = 1, .count = 2})), DatagramVerdict::kDrop);
+}
+
+TEST(RtpKinds, RtpAndRtcpAreTellApart) {
+  EXPECT_TRUE(isRtpPacket(Bytes{0x80, 96, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(isRtpPacket(Bytes{0x80, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(isRtcpPacket(Bytes{0x80, 200, 0, 1}));
+  EXPECT_FALSE(isRtpPacket(Bytes{0x40, 96, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::Rtc

@@ -1,0 +1,869 @@
+// The GStreamer backend against a real second peer in the same process: a webrtcbin that plays
+// the video edge, offering H.264 video, Opus audio and a data channel over loopback ICE.
+
+#include "webrtc_facade/gst/handoff.h"
+#include "webrtc_facade/gst/webrtcbin_factory.h"
+#include "webrtc_facade/queue_thread.h"
+#include "webrtc_facade/rtp_fragment_reassembler.h"
+
+#define GST_USE_UNSTABLE_API
+#include <gst/gst.h>
+#include <gst/rtp/gstrtphdrext.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <regex>
+#include <span>
+#include <thread>
+
+namespace Orvo::Driftwing::Rtc {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for a condition that other threads make true.
+class Waiter {
+ public:
+  template <typename Predicate>
+  bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = 20s) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, timeout, predicate);
+  }
+  void notify() { changed.notify_all(); }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+};
+
+// The offering side: a webrtcbin fed by test sources, with a data channel that greets on open and
+// records what it receives.
+class EdgePeer {
+ public:
+  EdgePeer(Waiter& waiter, const std::string& codec) : waiter_(waiter) {
+    const std::string video =
+        codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse ! "
+                          "rtph265pay name=pay config-interval=-1 pt=98 ! "
+                          "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
+                        : "openh264enc gop-size=15 ! h264parse ! rtph264pay name=pay config-interval=-1 pt=96 ! "
+                          "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
+    GError* error = nullptr;
+    pipeline_ = gst_parse_launch(
+        ("webrtcbin name=edge bundle-policy=max-bundle "
+         "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
+         video +
+         "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=111 ! "
+         "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! edge.")
+            .c_str(),
+        &error);
+    if (error != nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+    }
+    webrtc_ = gst_bin_get_by_name(GST_BIN(pipeline_), "edge");
+    // Video packets carry a header extension (the media id), as a fragmenting sender's do: a
+    // fragment keeps the packet's extension bit, and SRTP authenticates the header.
+    GstElement* payloader = gst_bin_get_by_name(GST_BIN(pipeline_), "pay");
+    GstRTPHeaderExtension* mid = gst_rtp_header_extension_create_from_uri("urn:ietf:params:rtp-hdrext:sdes:mid");
+    if (mid != nullptr) {
+      gst_rtp_header_extension_set_id(mid, 1);
+      g_object_set(mid, "mid", "video0", nullptr);
+      g_signal_emit_by_name(payloader, "add-extension", mid);
+      gst_object_unref(mid);
+    }
+    gst_object_unref(payloader);
+    int index = 0;
+    GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+      GstPad* pad = GST_PAD(g_value_get_object(&item));
+      g_object_set(pad, "msid", index++ == 0 ? "2-v" : "2-a", nullptr);
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    g_signal_connect(webrtc_, "on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer data) {
+                       auto* self = static_cast<EdgePeer*>(data);
+                       HandOffScope scope(self);
+                       std::lock_guard lock(self->waiter_.mutex);
+                       self->candidates.emplace_back(mline, candidate);
+                       self->waiter_.notify();
+                     }),
+                     this);
+    g_signal_connect(webrtc_, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
+                       auto* self = static_cast<EdgePeer*>(data);
+                       HandOffScope scope(self);
+                       if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
+                         return;
+                       }
+                       GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+                       g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+                       gst_bin_add(GST_BIN(self->pipeline_), sink);
+                       gst_element_sync_state_with_parent(sink);
+                       GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+                       gst_pad_add_probe(
+                           sinkPad, GST_PAD_PROBE_TYPE_BUFFER,
+                           [](GstPad*, GstPadProbeInfo*, gpointer counter) {
+                             ++*static_cast<std::atomic<int>*>(counter);
+                             return GST_PAD_PROBE_OK;
+                           },
+                           &self->receivedAudioBuffers, nullptr);
+                       gst_pad_link(pad, sinkPad);
+                       gst_object_unref(sinkPad);
+                     }),
+                     this);
+    handOver(this);
+    gst_element_set_state(pipeline_, GST_STATE_READY);
+    g_signal_emit_by_name(webrtc_, "create-data-channel", "dcp", nullptr, &channel_);
+    g_signal_connect(channel_, "on-open", G_CALLBACK(+[](GstWebRTCDataChannel* channel, gpointer) {
+                       GBytes* bytes = g_bytes_new("hello", 5);
+                       gst_webrtc_data_channel_send_data_full(channel, bytes, nullptr);
+                       g_bytes_unref(bytes);
+                     }),
+                     this);
+    g_signal_connect(channel_, "on-message-data", G_CALLBACK(+[](GstWebRTCDataChannel*, GBytes* bytes, gpointer data) {
+                       auto* self = static_cast<EdgePeer*>(data);
+                       HandOffScope scope(self);
+                       gsize size = 0;
+                       const char* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+                       std::lock_guard lock(self->waiter_.mutex);
+                       self->received.emplace_back(text, size);
+                       self->waiter_.notify();
+                     }),
+                     this);
+    handOver(this);
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    // The offer names the media streams only once the payloaders have negotiated their caps.
+    for (int attempt = 0; attempt < 100 && !sinkPadsHaveCaps(); ++attempt) {
+      g_usleep(50000);
+    }
+  }
+
+  bool sinkPadsHaveCaps() {
+    bool all = true;
+    GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+      GstCaps* caps = gst_pad_get_current_caps(GST_PAD(g_value_get_object(&item)));
+      all = all && caps != nullptr;
+      if (caps != nullptr) {
+        gst_caps_unref(caps);
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    return all;
+  }
+
+  ~EdgePeer() {
+    g_signal_handlers_disconnect_matched(webrtc_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    if (channel_ != nullptr) {
+      g_signal_handlers_disconnect_matched(channel_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    }
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    takeOver(this);
+    {
+      // What the handlers wrote is released under the lock they wrote it with.
+      std::lock_guard lock(waiter_.mutex);
+      candidates = {};
+      received = {};
+    }
+    if (channel_ != nullptr) {
+      gst_object_unref(channel_);
+    }
+    gst_object_unref(webrtc_);
+    gst_object_unref(pipeline_);
+  }
+
+  std::string createOffer() {
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "create-offer", nullptr, promise);
+    gst_promise_wait(promise);
+    GstWebRTCSessionDescription* offer = nullptr;
+    gst_structure_get(gst_promise_get_reply(promise), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
+    gst_promise_unref(promise);
+    promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "set-local-description", offer, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gchar* text = gst_sdp_message_as_text(offer->sdp);
+    std::string sdp = text;
+    g_free(text);
+    gst_webrtc_session_description_free(offer);
+    return sdp;
+  }
+
+  // Applies an offer of the other side and answers it; media that arrives on new pads is counted.
+  std::string answerOffer(const std::string& sdp) {
+    GstSDPMessage* message = nullptr;
+    gst_sdp_message_new_from_text(sdp.c_str(), &message);
+    GstWebRTCSessionDescription* offer = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_OFFER, message);
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "set-remote-description", offer, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gst_webrtc_session_description_free(offer);
+    promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "create-answer", nullptr, promise);
+    gst_promise_wait(promise);
+    GstWebRTCSessionDescription* answer = nullptr;
+    gst_structure_get(gst_promise_get_reply(promise), "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &answer, nullptr);
+    gst_promise_unref(promise);
+    promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "set-local-description", answer, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gchar* text = gst_sdp_message_as_text(answer->sdp);
+    std::string result = text;
+    g_free(text);
+    gst_webrtc_session_description_free(answer);
+    return result;
+  }
+
+  std::atomic<int> receivedAudioBuffers = 0;
+
+  void setAnswer(const std::string& sdp) {
+    GstSDPMessage* message = nullptr;
+    gst_sdp_message_new_from_text(sdp.c_str(), &message);
+    GstWebRTCSessionDescription* answer = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, message);
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "set-remote-description", answer, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gst_webrtc_session_description_free(answer);
+  }
+
+  // From now on every RTP packet above `piece` bytes leaves as fragments of at most `piece` bytes
+  // of data, after SRTP, the way a sender of fragmented RTP cuts them.
+  void fragmentLargePackets(std::size_t piece) {
+    piece_ = piece;
+    handOver(this);
+    GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+      auto* element = GST_ELEMENT(g_value_get_object(&item));
+      GstElementFactory* factory = gst_element_get_factory(element);
+      if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "nicesink") {
+        GstPad* pad = gst_element_get_static_pad(element, "sink");
+        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          &EdgePeer::fragmentProbe, this, nullptr);
+        gst_object_unref(pad);
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
+  }
+
+  std::atomic<int> fragmentedPackets = 0;
+
+  void addCandidate(unsigned mline, const std::string& candidate) {
+    g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, candidate.c_str());
+  }
+
+  std::vector<std::pair<unsigned, std::string>> candidates;  // under the waiter's mutex
+  std::vector<std::string> received;                         // under the waiter's mutex
+
+ private:
+  // Fragments of one datagram, or the datagram itself when it is not a large RTP packet with an
+  // extension.
+  std::vector<GstBuffer*> cut(GstBuffer* buffer) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      return {gst_buffer_ref(buffer)};
+    }
+    std::vector<GstBuffer*> result;
+    const std::uint8_t* bytes = map.data;
+    const std::size_t size = map.size;
+    const bool rtp = size >= 12 && (bytes[0] >> 6) == 2 && !((bytes[1] & 0x7F) >= 64 && (bytes[1] & 0x7F) < 96);
+    const std::size_t header = rtp ? 12 + 4 * static_cast<std::size_t>(bytes[0] & 0x0F) : 0;
+    // Fragments themselves (profile "ZQ"), handed on below, are not cut again.
+    const bool fragment = rtp && size >= header + 2 && bytes[header] == 0x5A && bytes[header + 1] == 0x51;
+    if (!rtp || fragment || (bytes[0] & 0x10) == 0 || size <= header + piece_) {
+      gst_buffer_unmap(buffer, &map);
+      return {gst_buffer_ref(buffer)};
+    }
+    const std::uint32_t id = (nextId_++ & 0x7FFFFFFF) | ((bytes[0] & 0x20) ? 0x80000000u : 0);
+    const std::size_t rest = size - header;
+    const auto count = static_cast<std::uint8_t>((rest + piece_ - 1) / piece_);
+    for (std::uint8_t index = 0; index < count; ++index) {
+      const std::size_t offset = header + index * piece_;
+      const std::size_t length = std::min(piece_, size - offset);
+      std::vector<std::uint8_t> fragment(bytes, bytes + header);
+      fragment[0] &= static_cast<std::uint8_t>(~0x20);
+      fragment.insert(fragment.end(), {0x5A, 0x51, 0x00, 0x06, static_cast<std::uint8_t>(id >> 24),
+                                       static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 8),
+                                       static_cast<std::uint8_t>(id), index, count});
+      fragment.insert(fragment.end(), bytes + offset, bytes + offset + length);
+      result.push_back(gst_buffer_new_memdup(fragment.data(), fragment.size()));
+    }
+    // Out of order on the wire: the last piece first.
+    std::reverse(result.begin(), result.end());
+    ++fragmentedPackets;
+    gst_buffer_unmap(buffer, &map);
+    return result;
+  }
+
+  static GstPadProbeReturn fragmentProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto* self = static_cast<EdgePeer*>(data);
+    HandOffScope scope(self);
+    GstBufferList* out = gst_buffer_list_new();
+    auto add = [&](GstBuffer* buffer) {
+      for (GstBuffer* piece : self->cut(buffer)) {
+        gst_buffer_list_add(out, piece);
+      }
+    };
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+      GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+      std::vector<GstBuffer*> pieces = self->cut(buffer);
+      if (pieces.size() == 1) {
+        gst_buffer_unref(pieces[0]);
+        gst_buffer_list_unref(out);
+        return GST_PAD_PROBE_OK;
+      }
+      // Several datagrams for one: hand them on as a list, this buffer is consumed here.
+      for (GstBuffer* piece : pieces) {
+        gst_buffer_list_add(out, piece);
+      }
+      gst_buffer_unref(buffer);
+      GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+      gst_pad_chain_list(pad, out);
+      return GST_PAD_PROBE_HANDLED;
+    }
+    GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+    for (guint index = 0; index < gst_buffer_list_length(list); ++index) {
+      add(gst_buffer_list_get(list, index));
+    }
+    gst_buffer_list_unref(list);
+    GST_PAD_PROBE_INFO_DATA(info) = out;
+    return GST_PAD_PROBE_OK;
+  }
+
+  Waiter& waiter_;
+  std::size_t piece_ = 0;
+  std::uint32_t nextId_ = 1;
+  GstElement* pipeline_ = nullptr;
+  GstElement* webrtc_ = nullptr;
+  GstWebRTCDataChannel* channel_ = nullptr;
+};
+
+// Records what the backend reports; every callback must arrive on the signalling thread.
+struct Observer : PeerConnectionObserver {
+  Observer(Waiter& waiter, const TaskRunner& signalling) : waiter(waiter), signalling(signalling) {}
+  template <typename Change>
+  void record(Change change) {
+    EXPECT_TRUE(signalling.isCurrent());
+    std::lock_guard lock(waiter.mutex);
+    change();
+    waiter.notify();
+  }
+  void onConnectionChange(PeerConnectionState state) override {
+    record([&] { states.push_back(state); });
+  }
+  void onIceCandidate(const IceCandidate& candidate) override {
+    record([&] { candidates.push_back(candidate); });
+  }
+  void onTrack(std::shared_ptr<Transceiver> transceiver) override {
+    record([&] { tracks.push_back(transceiver); });
+  }
+  void onDataChannel(std::shared_ptr<DataChannel> channel) override {
+    record([&] { channels.push_back(channel); });
+  }
+  void onRenegotiationNeeded() override {
+    record([&] { ++renegotiations; });
+  }
+  void onSelectedCandidatePairChange(const CandidatePair& pair) override {
+    record([&] { pairs.push_back(pair); });
+  }
+  bool saw(PeerConnectionState state) const { return std::find(states.begin(), states.end(), state) != states.end(); }
+
+  Waiter& waiter;
+  const TaskRunner& signalling;
+  std::vector<PeerConnectionState> states;
+  std::vector<IceCandidate> candidates;
+  std::vector<std::shared_ptr<Transceiver>> tracks;
+  std::vector<std::shared_ptr<DataChannel>> channels;
+  std::vector<CandidatePair> pairs;
+  int renegotiations = 0;
+};
+
+struct ChannelObserver : DataChannelObserver {
+  explicit ChannelObserver(Waiter& waiter) : waiter(waiter) {}
+  void onStateChange() override {}
+  void onMessage(const DataBuffer& buffer) override {
+    std::lock_guard lock(waiter.mutex);
+    messages.emplace_back(buffer.data.view());
+    waiter.notify();
+  }
+  Waiter& waiter;
+  std::vector<std::string> messages;
+};
+
+// "Decodes" a frame into a buffer that remembers its size.
+struct CountingBuffer : VideoFrameBuffer {
+  explicit CountingBuffer(int size) : size(size) {}
+  bool isNative() const override { return true; }
+  int width() const override { return size; }
+  int height() const override { return 1; }
+  int size;
+};
+
+struct CountingDecoder : VideoDecoder {
+  bool configure(VideoCodec) override { return true; }
+  DecodeResult decode(const EncodedFrame& frame) override {
+    if (callback != nullptr) {
+      callback->decoded({std::make_shared<CountingBuffer>(static_cast<int>(frame.data.size())), frame.rtpTimestamp});
+    }
+    return DecodeResult::kOk;
+  }
+  void registerDecodedFrameCallback(DecodedFrameCallback* value) override { callback = value; }
+  void release() override {}
+  DecoderInfo info() const override { return {"counting", false}; }
+  DecodedFrameCallback* callback = nullptr;
+};
+
+struct CountingDecoders : VideoDecoderFactory {
+  std::vector<VideoFormat> supportedFormats() const override { return {{"H264", {}}, {"H265", {}}}; }
+  std::unique_ptr<VideoDecoder> createDecoder(const VideoFormat&) override { return std::make_unique<CountingDecoder>(); }
+};
+
+struct FrameSink : VideoSink {
+  explicit FrameSink(Waiter& waiter) : waiter(waiter) {}
+  void onFrame(const VideoFrame& frame) override {
+    std::lock_guard lock(waiter.mutex);
+    sizes.push_back(frame.buffer->width());
+    waiter.notify();
+  }
+  Waiter& waiter;
+  std::vector<int> sizes;
+};
+
+// Looks at every encoded frame and passes it on.
+struct Tap : FrameTransformer {
+  explicit Tap(Waiter& waiter) : waiter(waiter) {}
+  void transform(std::unique_ptr<EncodedFrame> frame) override {
+    std::shared_ptr<TransformedFrameSink> target;
+    {
+      std::lock_guard lock(waiter.mutex);
+      frames.push_back(*frame);
+      target = sink;
+      waiter.notify();
+    }
+    if (target) {
+      target->onTransformedFrame(std::move(frame));
+    }
+  }
+  void registerSink(std::shared_ptr<TransformedFrameSink> value) override {
+    std::lock_guard lock(waiter.mutex);
+    sink = std::move(value);
+  }
+  void unregisterSink() override {
+    std::lock_guard lock(waiter.mutex);
+    sink.reset();
+  }
+  Waiter& waiter;
+  std::shared_ptr<TransformedFrameSink> sink;
+  std::vector<EncodedFrame> frames;
+};
+
+// The speaker as the media layer sees it; the test pulls playout in its place.
+struct PulledAudioDevice : AudioDevice {
+  void registerAudioTransport(AudioTransport* value) override { transport = value; }
+  bool init() override { return initialised = true; }
+  void terminate() override { initialised = false; }
+  bool startPlayout() override { return playout = true; }
+  void stopPlayout() override { playout = false; }
+  bool playing() const override { return playout; }
+  bool startRecording() override { return capturing = true; }
+  void stopRecording() override { capturing = false; }
+  bool recording() const override { return capturing; }
+
+  std::atomic<AudioTransport*> transport = nullptr;
+  std::atomic<bool> initialised = false;
+  std::atomic<bool> playout = false;
+  std::atomic<bool> capturing = false;
+};
+
+class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    gst_init(nullptr, nullptr);
+    edge = std::make_unique<EdgePeer>(waiter, GetParam());
+    factory = WebrtcbinFactory::create({signalling, std::make_shared<CountingDecoders>(), audioDevice,
+                                        [this](LogSeverity severity, const std::string& text) {
+                                          std::lock_guard lock(waiter.mutex);
+                                          logs.emplace_back(severity, text);
+                                        }});
+    ASSERT_TRUE(factory);
+    signalling->blockingCall([&] { connection = factory->createPeerConnection(&observer, PeerConnectionConfig{}); });
+    ASSERT_TRUE(connection);
+  }
+
+  void TearDown() override {
+    signalling->blockingCall([&] {
+      if (connection) {
+        connection->close();
+      }
+      connection.reset();
+    });
+    edge.reset();
+    signalling->blockingCall([&] { factory.reset(); });
+    signalling->stop();
+  }
+
+  RtcError await(const std::function<void(CompletionCallback)>& start) {
+    std::promise<RtcError> result;
+    signalling->post([&] { start([&](RtcError error) { result.set_value(std::move(error)); }); });
+    auto future = result.get_future();
+    if (future.wait_for(20s) != std::future_status::ready) {
+      return RtcError::failure("timed out");
+    }
+    return future.get();
+  }
+
+  // Offer in, answer out, candidates both ways until `done`.
+  void negotiate(const std::string& offer) {
+    ASSERT_TRUE(await([&](CompletionCallback done) {
+                  connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
+                }).ok);
+    ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+    std::optional<SessionDescription> answer;
+    signalling->blockingCall([&] { answer = connection->localDescription(); });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->type, SdpType::kAnswer);
+    edge->setAnswer(answer->sdp);
+  }
+
+  // Relays the candidates gathered so far in both directions; returns false when there were none.
+  void relayCandidates() {
+    std::vector<std::pair<unsigned, std::string>> fromEdge;
+    std::vector<IceCandidate> fromUs;
+    {
+      std::lock_guard lock(waiter.mutex);
+      fromEdge.assign(edge->candidates.begin() + static_cast<long>(edgeRelayed), edge->candidates.end());
+      edgeRelayed = edge->candidates.size();
+      fromUs.assign(observer.candidates.begin() + static_cast<long>(ourRelayed), observer.candidates.end());
+      ourRelayed = observer.candidates.size();
+    }
+    for (const auto& [mline, line] : fromEdge) {
+      std::string candidate = line;
+      signalling->post([this, mline, candidate] {
+        connection->addIceCandidate({"", mline, candidate}, [this](RtcError error) {
+          std::lock_guard lock(waiter.mutex);
+          candidateResults.push_back(error.ok);
+        });
+      });
+    }
+    for (const IceCandidate& candidate : fromUs) {
+      edge->addCandidate(candidate.sdpMLineIndex, candidate.candidate);
+    }
+  }
+
+  bool waitRelaying(const std::function<bool()>& predicate, std::chrono::seconds timeout = 20s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      relayCandidates();
+      if (waiter.waitFor(predicate, 100ms)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Waiter waiter;
+  std::shared_ptr<QueueThread> signalling = std::make_shared<QueueThread>("signalling");
+  std::shared_ptr<PulledAudioDevice> audioDevice = std::make_shared<PulledAudioDevice>();
+  Observer observer{waiter, *signalling};
+  std::unique_ptr<WebrtcbinFactory> factory;
+  std::shared_ptr<PeerConnection> connection;
+  std::unique_ptr<EdgePeer> edge;
+  std::vector<std::pair<LogSeverity, std::string>> logs;  // under the waiter's mutex
+  std::size_t edgeRelayed = 0;
+  std::size_t ourRelayed = 0;
+  std::vector<bool> candidateResults;
+};
+
+TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
+  const std::string offer = edge->createOffer();
+  negotiate(offer);
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 2u);
+    EXPECT_EQ(observer.tracks[0]->receiver()->streamIds(), std::vector<std::string>{"2-v"});
+    EXPECT_EQ(observer.tracks[0]->receiver()->track()->kindName(), "video");
+    EXPECT_EQ(observer.tracks[1]->receiver()->streamIds(), std::vector<std::string>{"2-a"});
+  }
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  EXPECT_NE(answer->sdp.find("a=recvonly"), std::string::npos);
+  const std::string codec = GetParam();
+  EXPECT_NE(answer->sdp.find(codec + "/90000"), std::string::npos);
+  EXPECT_NE(answer->sdp.find("webrtc-datachannel"), std::string::npos);
+
+  // Taps on both receivers, a sink on the video track.
+  auto videoTap = std::make_shared<Tap>(waiter);
+  auto audioTap = std::make_shared<Tap>(waiter);
+  FrameSink sink(waiter);
+  signalling->blockingCall([&] {
+    observer.tracks[0]->receiver()->setFrameTransformer(videoTap);
+    observer.tracks[1]->receiver()->setFrameTransformer(audioTap);
+    std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->addOrUpdateSink(&sink);
+  });
+
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  EXPECT_FALSE(observer.saw(PeerConnectionState::kFailed));
+  EXPECT_EQ(std::count(candidateResults.begin(), candidateResults.end(), false), 0);
+
+  // Data channel: the edge greets, we answer.
+  ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
+  auto channel = observer.channels[0];
+  EXPECT_EQ(channel->label(), "dcp");
+  ChannelObserver channelObserver(waiter);
+  signalling->blockingCall([&] { channel->registerObserver(&channelObserver); });
+  ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kOpen && !channelObserver.messages.empty(); }));
+  EXPECT_EQ(channelObserver.messages[0], "hello");
+  EXPECT_TRUE(channel->send({SharedBytes::fromString("reply"), true}));
+  ASSERT_TRUE(waiter.waitFor([&] { return !edge->received.empty(); }));
+  EXPECT_EQ(edge->received[0], "reply");
+
+  // Media: encoded video through the tap to the decoder and the sink; encoded audio.
+  // Frames before the first key frame may have been lost to the handshake; the edge sends one
+  // every second.
+  ASSERT_TRUE(waiter.waitFor([&] {
+    return sink.sizes.size() >= 5 && audioTap->frames.size() >= 5 &&
+           std::any_of(videoTap->frames.begin(), videoTap->frames.end(),
+                       [](const EncodedFrame& frame) { return frame.keyFrame; });
+  }));
+  {
+    std::lock_guard lock(waiter.mutex);
+    const EncodedFrame& first = videoTap->frames.front();
+    EXPECT_EQ(first.kind, MediaKind::kVideo);
+    EXPECT_EQ(first.payloadType, codec == "H265" ? 98 : 96);
+    EXPECT_NE(first.ssrc, 0u);
+    ASSERT_GE(first.data.size(), 4u);
+    EXPECT_EQ(first.data.view().substr(0, 4), std::string_view("\0\0\0\1", 4));
+    for (std::size_t index = 1; index < videoTap->frames.size(); ++index) {
+      EXPECT_GT(static_cast<std::int32_t>(videoTap->frames[index].rtpTimestamp - videoTap->frames[index - 1].rtpTimestamp), 0);
+    }
+    EXPECT_EQ(audioTap->frames.front().kind, MediaKind::kAudio);
+    EXPECT_EQ(audioTap->frames.front().payloadType, 111);
+    EXPECT_EQ(sink.sizes.front(), static_cast<int>(videoTap->frames.front().data.size()));
+  }
+
+  // The edge's tone reaches the speaker through the playout mixer, 10 ms at a time.
+  ASSERT_TRUE(waiter.waitFor([&] { return audioDevice->playout.load(); }));
+  EXPECT_TRUE(audioDevice->initialised);
+  AudioTransport* speaker = audioDevice->transport;
+  ASSERT_NE(speaker, nullptr);
+  bool heard = false;
+  for (int block = 0; block < 300 && !heard; ++block) {
+    std::vector<std::int16_t> samples(480 * 2);
+    EXPECT_EQ(speaker->pullPlayout(samples.data(), 480, 48000, 2), 480u);
+    heard = std::any_of(samples.begin(), samples.end(), [](std::int16_t value) { return std::abs(value) > 1000; });
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(heard);
+  // A disabled track is not heard.
+  observer.tracks[1]->receiver()->track()->setEnabled(false);
+  std::this_thread::sleep_for(100ms);
+  for (int block = 0; block < 20; ++block) {
+    std::vector<std::int16_t> samples(480);
+    speaker->pullPlayout(samples.data(), 480, 48000, 1);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](std::int16_t value) { return value == 0; }));
+    std::this_thread::sleep_for(10ms);
+  }
+
+  // Statistics as the statistics reader wants them.
+  ASSERT_TRUE(waiter.waitFor([&] { return !observer.pairs.empty(); }));
+  {
+    std::lock_guard lock(waiter.mutex);
+    EXPECT_EQ(observer.pairs[0].local.type, "local");
+    EXPECT_EQ(observer.pairs[0].local.protocol, "udp");
+    EXPECT_NE(observer.pairs[0].remote.port, 0);
+  }
+  std::promise<std::string> stats;
+  signalling->post([&] { connection->getStats([&](std::string json) { stats.set_value(std::move(json)); }); });
+  const std::string json = stats.get_future().get();
+  const QJsonArray report = QJsonDocument::fromJson(QByteArray::fromStdString(json)).array();
+  ASSERT_FALSE(report.isEmpty()) << json;
+  auto entry = [&](const QString& type, const std::function<bool(const QJsonObject&)>& match = {}) {
+    for (const QJsonValue& value : report) {
+      const QJsonObject object = value.toObject();
+      if (object["type"].toString() == type && (!match || match(object))) {
+        return object;
+      }
+    }
+    return QJsonObject{};
+  };
+  const QJsonObject channelStats = entry("data-channel");
+  EXPECT_EQ(channelStats["state"].toString(), "open") << json;
+  EXPECT_GE(channelStats["bytesReceived"].toInteger(), 5);
+  EXPECT_EQ(channelStats["messagesSent"].toInteger(), 1);
+  const QJsonObject transport = entry("transport");
+  const QString pairId = transport["selectedCandidatePairId"].toString();
+  ASSERT_FALSE(pairId.isEmpty()) << json;
+  EXPECT_TRUE(transport.contains("bytesReceived"));
+  EXPECT_TRUE(transport.contains("packetsReceived"));
+  EXPECT_EQ(transport["dtlsState"].toString(), "connected");
+  const QJsonObject pair = entry("candidate-pair", [&](const QJsonObject& object) { return object["id"].toString() == pairId; });
+  EXPECT_FALSE(pair.isEmpty()) << json;
+  const QJsonObject track = entry("track", [](const QJsonObject& object) {
+    return object["trackIdentifier"].toString().endsWith("2-v") || object["kind"].toString() == "video";
+  });
+  ASSERT_FALSE(track.isEmpty()) << json;
+  const QJsonObject inbound = entry("inbound-rtp", [&](const QJsonObject& object) { return object["trackId"] == track["id"]; });
+  ASSERT_FALSE(inbound.isEmpty()) << json;
+  EXPECT_EQ(inbound["frameWidth"].toInt(), 320);
+  EXPECT_EQ(inbound["frameHeight"].toInt(), 240);
+  EXPECT_GT(inbound["framesReceived"].toInteger(), 0);
+  EXPECT_GT(inbound["bytesReceived"].toInteger(), 0);
+  EXPECT_TRUE(inbound.contains("framesPerSecond"));
+  EXPECT_TRUE(inbound.contains("freezeCount"));
+  EXPECT_TRUE(track.contains("framesDropped"));
+  const QJsonObject codecStats = entry("codec", [&](const QJsonObject& object) { return object["id"] == inbound["codecId"]; });
+  EXPECT_EQ(codecStats["mimeType"].toString(), QString::fromStdString("video/" + codec)) << json;
+
+  // The sink lives on this stack: once removed, it is not called again.
+  signalling->blockingCall([&] {
+    std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->removeSink(&sink);
+  });
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFingerprint) {
+  std::string offer = edge->createOffer();
+  // Another certificate's digest in place of the edge's: the handshake presents a certificate
+  // that the description does not name.
+  offer = std::regex_replace(offer, std::regex("a=fingerprint:sha-256 [0-9A-Fa-f:]+"),
+                             "a=fingerprint:sha-256 "
+                             "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF");
+  negotiate(offer);
+  std::shared_ptr<Tap> videoTap = std::make_shared<Tap>(waiter);
+  signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(videoTap); });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kFailed); }));
+  std::this_thread::sleep_for(1s);
+  std::lock_guard lock(waiter.mutex);
+  EXPECT_FALSE(observer.saw(PeerConnectionState::kConnected));
+  EXPECT_TRUE(videoTap->frames.empty());
+  EXPECT_TRUE(edge->received.empty());
+  EXPECT_EQ(std::count(logs.begin(), logs.end(),
+                       std::pair<LogSeverity, std::string>{
+                           LogSeverity::kError,
+                           "remote DTLS certificate does not match the fingerprint of the remote description"}),
+            1);
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
+  EXPECT_FALSE(await([&](CompletionCallback done) {
+                 connection->setRemoteDescription({SdpType::kOffer, "not sdp"}, std::move(done));
+               }).ok);
+  EXPECT_FALSE(await([&](CompletionCallback done) {
+                 connection->addIceCandidate({"0", 0, "candidate:1 1 udp 1 127.0.0.1 5000 typ host"}, std::move(done));
+               }).ok);
+  std::string offer = edge->createOffer();
+  offer = std::regex_replace(offer, std::regex("a=fingerprint:[^\r\n]*\r\n"), "");
+  EXPECT_FALSE(await([&](CompletionCallback done) {
+                 connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
+               }).ok);
+  std::lock_guard lock(waiter.mutex);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].second, "remote description without DTLS fingerprint refused");
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+
+  std::shared_ptr<MediaTrack> microphone;
+  std::shared_ptr<Transceiver> transceiver;
+  RtcError error = RtcError::failure("not called");
+  signalling->blockingCall([&] {
+    microphone = factory->createAudioTrack("2-m", AudioOptions{true, true, true, true});
+    transceiver = connection->addTransceiver(microphone, {"2-m"}, &error);
+  });
+  ASSERT_TRUE(microphone);
+  ASSERT_TRUE(transceiver) << error.message;
+  EXPECT_EQ(microphone->kindName(), "audio");
+  ASSERT_TRUE(waiter.waitFor([&] { return observer.renegotiations == 1; }));
+  ASSERT_TRUE(waiter.waitFor([&] { return audioDevice->capturing.load(); }));
+
+  // Local offer out, the edge's answer in.
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  std::optional<SessionDescription> offer;
+  signalling->blockingCall([&] { offer = connection->localDescription(); });
+  ASSERT_EQ(offer->type, SdpType::kOffer);
+  EXPECT_NE(offer->sdp.find("msid:2-m"), std::string::npos);
+  const std::string answer = edge->answerOffer(offer->sdp);
+  ASSERT_TRUE(await([&](CompletionCallback done) {
+                connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));
+              }).ok);
+  EXPECT_TRUE(transceiver->mid().has_value());
+  EXPECT_EQ(transceiver->sender()->track(), microphone);
+
+  // What the device captures reaches the edge.
+  AudioTransport* capture = audioDevice->transport;
+  ASSERT_NE(capture, nullptr);
+  std::vector<std::int16_t> tone(480);
+  for (std::size_t index = 0; index < tone.size(); ++index) {
+    tone[index] = static_cast<std::int16_t>(index % 48 < 24 ? 8000 : -8000);
+  }
+  for (int block = 0; block < 500 && edge->receivedAudioBuffers.load() < 20; ++block) {
+    capture->pushRecorded(tone.data(), tone.size(), 48000, 1);
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_GE(edge->receivedAudioBuffers.load(), 20);
+  signalling->blockingCall([&] { EXPECT_TRUE(transceiver->sender()->setTrack(nullptr)); });
+}
+
+// Counts the packets that the reassembly put together.
+struct CountingReassembler : DatagramReceiveHook {
+  explicit CountingReassembler(std::atomic<int>& reassembled) : reassembled(reassembled) {}
+  DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>& replacement) override {
+    const DatagramVerdict verdict = inner.onDatagram(datagram, replacement);
+    if (verdict == DatagramVerdict::kReplace) {
+      ++reassembled;
+    }
+    return verdict;
+  }
+  RtpFragmentReassembler inner{3000000, 10000};
+  std::atomic<int>& reassembled;
+};
+
+TEST_P(WebrtcbinPeerConnectionTest, ReassemblesFragmentedRtpBelowSrtp) {
+  // A connection whose transports reassemble fragments.
+  std::atomic<int> reassembled = 0;
+  signalling->blockingCall([&] {
+    connection->close();
+    PeerConnectionConfig config;
+    config.datagramHook = [&reassembled] { return std::make_unique<CountingReassembler>(reassembled); };
+    connection = factory->createPeerConnection(&observer, config);
+  });
+  ASSERT_TRUE(connection);
+  const std::string offer = edge->createOffer();
+  edge->fragmentLargePackets(120);
+  negotiate(offer);
+  auto videoTap = std::make_shared<Tap>(waiter);
+  signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(videoTap); });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  // Every video packet above 120 bytes travels in pieces: SRTP accepts them only as the whole
+  // packets they were, so frames (key frames among them) arrive only through the reassembly.
+  ASSERT_TRUE(waiter.waitFor([&] {
+    return videoTap->frames.size() >= 30 &&
+           std::any_of(videoTap->frames.begin(), videoTap->frames.end(), [](const EncodedFrame& frame) { return frame.keyFrame; });
+  }));
+  EXPECT_GE(edge->fragmentedPackets.load(), 20);
+  EXPECT_GE(reassembled.load(), 20);
+  signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(nullptr); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
+
+}  // namespace
+}  // namespace Orvo::Driftwing::Rtc
