@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace desktop::videowall {
 
 using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_spaces_list::StreamSpacesListService;
@@ -52,8 +54,8 @@ void SpaceListServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& chan
   Q_EMIT channelChanged();
 }
 
-void SpaceListServiceImpl::setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext& context) {
-  m_sessionContext = context;
+void SpaceListServiceImpl::setSessionContext(orvo::desktop::videowall::v1::types::SessionContext context) {
+  m_sessionContext = std::move(context);
 }
 
 void SpaceListServiceImpl::restartSubscription(SpaceListSubscriptionImpl& subscription) {

@@ -28,7 +28,7 @@ public:
 
 public Q_SLOTS:
   void setChannel(const std::shared_ptr<grpc::Channel>& channel);
-  void setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext& context);
+  void setSessionContext(orvo::desktop::videowall::v1::types::SessionContext context);
 
 Q_SIGNALS:
   void channelChanged();

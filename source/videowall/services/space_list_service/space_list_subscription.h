@@ -14,7 +14,7 @@ namespace desktop::videowall {
 // One page of the spaces list, kept current from the cloud. Readers re-read it on updated().
 class SpaceListSubscription : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged BINDABLE bindableIsLoading)
+  Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged BINDABLE bindableIsLoading FINAL)
 
 public:
   using QObject::QObject;
@@ -31,7 +31,7 @@ public:
 Q_SIGNALS:
   void isLoadingChanged(bool value);
   void updated();
-  void errorOccurred(Server::Error error);
+  void errorOccurred(Server::Error e);
   void disconnected();
 
 private:

@@ -14,7 +14,7 @@ namespace desktop::videowall {
 // The camera bar of one space, kept current from the cloud. Readers re-read it on updated().
 class CamBarSubscription : public QObject {
   Q_OBJECT
-  Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged BINDABLE bindableIsLoading)
+  Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged BINDABLE bindableIsLoading FINAL)
 
 public:
   using QObject::QObject;
@@ -27,12 +27,12 @@ public:
   virtual QString spaceId() const = 0;
 
 public Q_SLOTS:
-  virtual void setSessionContext(orvo::desktop::videowall::v1::types::SessionContext context) = 0;
+  virtual void setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext& sessionContext) = 0;
 
 Q_SIGNALS:
   void isLoadingChanged(bool value);
   void updated();
-  void errorOccurred(Server::Error error);
+  void errorOccurred(Server::Error e);
   void disconnected();
 
 private:

@@ -94,8 +94,8 @@ Cambar CamBarSubscriptionImpl::getCambar() const { return fromProto(m_cambar); }
 
 QString CamBarSubscriptionImpl::spaceId() const { return m_spaceId; }
 
-void CamBarSubscriptionImpl::setSessionContext(orvo::desktop::videowall::v1::types::SessionContext context) {
-  m_sessionContext = std::move(context);
+void CamBarSubscriptionImpl::setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext& sessionContext) {
+  m_sessionContext = sessionContext;
   // The rights depend on the context.
   Q_EMIT updated();
 }

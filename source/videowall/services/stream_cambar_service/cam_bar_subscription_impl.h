@@ -30,7 +30,7 @@ public:
 
   Cambar getCambar() const override;
   QString spaceId() const override;
-  void setSessionContext(orvo::desktop::videowall::v1::types::SessionContext context) override;
+  void setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext& sessionContext) override;
 
   // Replaces the running stream by this one, not started yet, and starts it.
   void restart(std::shared_ptr<Stream> stream);
