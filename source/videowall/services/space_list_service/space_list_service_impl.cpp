@@ -7,6 +7,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <QDebug>
+#include <QPointer>
 
 #include <utility>
 
@@ -35,9 +36,10 @@ std::shared_ptr<SpaceListSubscription> SpaceListServiceImpl::subscribe(
       pagination, searchPhrase, static_cast<int>(m_pageSize), model::spaceListContextRole(m_sessionContext));
   SpaceListSubscriptionImpl* raw = subscription.get();
   const std::weak_ptr<SpaceListSubscriptionImpl> weak = subscription;
-  const auto reconnect = [this, weak] {
-    if (const std::shared_ptr<SpaceListSubscriptionImpl> alive = weak.lock()) {
-      restartSubscription(*alive);
+  // A subscription may outlive the service at exit: then nothing restarts it.
+  const auto reconnect = [service = QPointer<SpaceListServiceImpl>(this), weak] {
+    if (const std::shared_ptr<SpaceListSubscriptionImpl> alive = weak.lock(); alive && service) {
+      service->restartSubscription(*alive);
     }
   };
   // The subscription is the context of both: the connections end with it.

@@ -5,6 +5,7 @@
 #include <rpc_client/logging_rpc_client_observer.h>
 
 #include <QDebug>
+#include <QPointer>
 
 namespace desktop::videowall {
 
@@ -23,9 +24,10 @@ std::shared_ptr<CamBarSubscription> StreamCambarServiceImpl::subscribe(QString s
   auto subscription = std::make_shared<CamBarSubscriptionImpl>(spaceId);
   CamBarSubscriptionImpl* raw = subscription.get();
   const std::weak_ptr<CamBarSubscriptionImpl> weak = subscription;
-  const auto restartHandler = [this, weak] {
-    if (const std::shared_ptr<CamBarSubscriptionImpl> alive = weak.lock()) {
-      restartSubscription(*alive);
+  // A subscription may outlive the service at exit: then nothing restarts it.
+  const auto restartHandler = [service = QPointer<StreamCambarServiceImpl>(this), weak] {
+    if (const std::shared_ptr<CamBarSubscriptionImpl> alive = weak.lock(); alive && service) {
+      service->restartSubscription(*alive);
     }
   };
   // The subscription is the context of both: the connections end with it.

@@ -216,6 +216,21 @@ TEST_F(StreamCambarServiceTest, TheLastReaderGoneEndsTheStreamAndTheNextReaderGe
   EXPECT_EQ(spaceOfCall(fake, 1), "s1");
 }
 
+TEST_F(StreamCambarServiceTest, ASubscriptionThatOutlivesItsServiceIsNotRestarted) {
+  FakeVideoWallCloud fake;
+  connectTo(fake);
+  auto local = std::make_unique<StreamCambarServiceImpl>(cloud.context(), &cloud, nullptr);
+  local->setChannel(cloud.channel());
+  const auto subscription = local->subscribe("s1");
+  EXPECT_EQ(spaceOfCall(fake, 0), "s1");
+  local.reset();
+  QSignalSpy disconnected(subscription.get(), &CamBarSubscription::disconnected);
+  fake.end(kCambar);
+  ASSERT_TRUE(waitFor([&] { return disconnected.count() == 1; }));
+  spin(std::chrono::milliseconds(100));
+  EXPECT_EQ(fake.callCount(kCambar), 1u);
+}
+
 TEST_F(StreamCambarServiceTest, TheSessionContextDecidesTheRights) {
   FakeVideoWallCloud fake;
   connectTo(fake, parsed<SessionContext>(R"(company_context { company_id: "k" })"));
