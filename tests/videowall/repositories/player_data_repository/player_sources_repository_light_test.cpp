@@ -1,7 +1,7 @@
 #include <videowall/repositories/cambar_fakes.h>
 #include <videowall/repositories/player_data_repository/player_sources_repository_factory_light.h>
 #include <videowall/repositories/player_data_repository/player_sources_repository_light.h>
-#include <videowall/support/qt_message_capture.h>
+#include <videowall/support/spdlog_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -83,8 +83,14 @@ TEST(PlayerSourcesRepositoryLightTest, AnNvrSourceWithoutItsRecorderIsListedName
   PlayerSourcesRepositoryLight repository(&cambar);
   repository.init("s1");
   cambar.deliver("s1", kSpace);
+  const test::SpdlogCapture capture;
   EXPECT_EQ(describe(repository.listSources("", "cam", "lost")),
             (std::vector<std::string>{"2 gone/1    MD 30000"}));
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_TRUE(capture.lines().front().starts_with(
+      "critical: Check failed: !(nvrEdgeIt != _videoEdges.end()) - Source edge not found at "
+      "source/videowall/repositories/player_data_repository/player_sources_repository_light.cpp:"))
+      << capture.lines().front();
 }
 
 TEST(PlayerSourcesRepositoryLightTest, ReadersOfASpaceShareItsSubscription) {

@@ -3,6 +3,7 @@
 #include <videowall/services/power_management_service/power_management_service_impl.h>
 #include <videowall/services/power_management_service/power_management_subscription_impl.h>
 #include <videowall/support/qt_message_capture.h>
+#include <videowall/support/spdlog_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,11 @@ TEST_F(MainThreadTest, ARepositoryWithoutPrimarySourceKeepsThePause) {
 }
 
 TEST_F(MainThreadTest, ASubscriptionWithoutRepositoryStaysInert) {
+  const test::SpdlogCapture capture;
   PowerManagementSubscriptionImpl subscription(kSource, nullptr);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_TRUE(capture.lines().front().starts_with("critical: Check failed: !(_repository) - Invalid data repository at "))
+      << capture.lines().front();
   bool slept = false;
   QObject::connect(&subscription, &PowerManagementSubscription::sleep, [&] { slept = true; });
   subscription.scheduleSleeping();
