@@ -15,13 +15,16 @@
 #include "videowall/services/rtsp_service/rtsp_service_impl.h"
 #include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/space_list_service/space_list_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
+#include "videowall/services/stream_cambar_service/stream_cambar_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service_impl.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_stream_factory_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
+#include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
 #include "videowall/services/url_service/url_service_linux.h"
 #include "videowall/services/watchdog_service/watchdog_service.h"
@@ -79,6 +82,21 @@ Service* createMultiSpaceVideoWallService(Application& app) {
   return service;
 }
 
+Service* createSpaceListService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* service = new SpaceListServiceImpl(cloud->context(), &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &SpaceListServiceImpl::setChannel);
+  QObject::connect(cloud, &CloudService::sessionContextChanged, service, &SpaceListServiceImpl::setSessionContext);
+  return service;
+}
+
+Service* createStreamCambarService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* service = new StreamCambarServiceImpl(cloud->context(), cloud, &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &StreamCambarServiceImpl::setChannel);
+  return service;
+}
+
 Service* createWindowService(Application& app) {
   return new WindowServiceImpl(*app.serviceContainer().get<IPlatformService>(),
                                std::make_shared<QmlComponentCreatorImpl>(app.engine()), &app);
@@ -114,8 +132,8 @@ constexpr std::array kRoster{
     ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
-    ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, &createSpaceListService},
+    ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, &createStreamCambarService},
     ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, nullptr},
@@ -143,7 +161,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
     ServiceRosterRow{"RtspServiceImpl", Stage::Local, &create<RtspServiceImpl>},
     ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, &create<MonitorsServiceImpl>},
-    ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, &create<PowerManagementServiceImpl>},
     ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},
     ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, nullptr},

@@ -3,13 +3,11 @@
 #include "videowall/model/detector_marks.h"
 #include "videowall/model/edge_state.h"
 #include "videowall/model/main_stream_size.h"
+#include "videowall/model/pause_interval.h"
 #include "videowall/model/ptz_abilities.h"
 #include "videowall/model/video_rights.h"
 #include "videowall/model/video_wall_sources.h"
 
-#include <google/protobuf/duration.pb.h>
-
-#include <limits>
 #include <utility>
 
 namespace desktop::videowall {
@@ -21,18 +19,6 @@ using VideoWallChannel = multispace::VideoWallChannel;
 
 model::VideoRights videoRightsOf(const EmployeeAccessRights& rights) {
   return {rights.viewLiveStream, rights.viewArchive, rights.exportArchive, rights.sound, rights.ptz};
-}
-
-// Whole milliseconds, rounded toward zero; a duration beyond the range of milliseconds saturates.
-std::chrono::milliseconds millisecondsOf(const google::protobuf::Duration& duration) {
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max() / 1000 - 1;
-  if (duration.seconds() > kMax) {
-    return std::chrono::milliseconds::max();
-  }
-  if (duration.seconds() < -kMax) {
-    return std::chrono::milliseconds::min();
-  }
-  return std::chrono::milliseconds(duration.seconds() * 1000 + duration.nanos() / 1'000'000);
 }
 
 void setAccess(PlayerSourceData& source, const model::VideoRights& flags) {
@@ -95,7 +81,7 @@ PlayerSourceData fromSubscription(const VideoWallChannel& channel, const Employe
   source.mainBitrate = channel.main_bitrate();
   source.subBitrate = channel.sub_bitrate();
   if (channel.has_power_management()) {
-    source.pauseInterval = millisecondsOf(channel.power_management().pause_interval());
+    source.pauseInterval = model::millisecondsOf(channel.power_management().pause_interval());
   }
   return source;
 }

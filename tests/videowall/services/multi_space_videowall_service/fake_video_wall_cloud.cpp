@@ -74,6 +74,39 @@ std::vector<FakeVideoWallCloud::Request> FakeVideoWallCloud::requests(int call) 
   return result;
 }
 
+void FakeVideoWallCloud::send(const QString& service, const google::protobuf::Message& response) {
+  command({{"service", service},
+           {"send", QString::fromLatin1(QByteArray::fromStdString(response.SerializeAsString()).toHex())}});
+}
+
+void FakeVideoWallCloud::end(const QString& service) { command({{"service", service}, {"end", true}}); }
+
+void FakeVideoWallCloud::abort(const QString& service, const std::string& code, const std::string& message) {
+  command({{"service", service},
+           {"abort", QString::fromStdString(code)},
+           {"message", QString::fromStdString(message)}});
+}
+
+std::vector<QJsonObject> FakeVideoWallCloud::events(const QString& kind, const QString& service) {
+  std::vector<QJsonObject> result;
+  for (const QJsonObject& event : events(kind)) {
+    if (event.value("service").toString() == service) {
+      result.push_back(event);
+    }
+  }
+  return result;
+}
+
+std::vector<QByteArray> FakeVideoWallCloud::requestBytes(const QString& service, int call) {
+  std::vector<QByteArray> result;
+  for (const QJsonObject& event : events("request", service)) {
+    if (event.value("call").toInt() == call) {
+      result.push_back(QByteArray::fromHex(event.value("request").toString().toLatin1()));
+    }
+  }
+  return result;
+}
+
 void FakeVideoWallCloud::command(const QJsonObject& command) {
   m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + "\n");
   m_process.waitForBytesWritten(3000);

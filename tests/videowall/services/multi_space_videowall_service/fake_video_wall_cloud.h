@@ -12,7 +12,8 @@
 namespace desktop::videowall::test {
 
 // The Python fake video-wall cloud (fake_video_wall_cloud.py) on loopback, run as a child process
-// and driven from the test. Its events arrive while the Qt event loop runs.
+// and driven from the test. Besides the video-wall stream it serves the camera-bar ("cambar") and
+// spaces-list ("spaces_list") streams. Its events arrive while the Qt event loop runs.
 class FakeVideoWallCloud {
 public:
   using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_multi_space_video_wall::
@@ -39,7 +40,25 @@ public:
   // The requests received on one call, in order.
   std::vector<Request> requests(int call);
 
+  // The same for the calls of another service, counted per service; each acts on its newest call.
+  void send(const QString& service, const google::protobuf::Message& response);
+  void end(const QString& service);
+  void abort(const QString& service, const std::string& code, const std::string& message);
+  std::vector<QJsonObject> events(const QString& kind, const QString& service);
+  size_t callCount(const QString& service) { return events("call", service).size(); }
+  template <typename Message>
+  std::vector<Message> requests(const QString& service, int call) {
+    std::vector<Message> result;
+    for (const QByteArray& bytes : requestBytes(service, call)) {
+      Message request;
+      request.ParseFromString(bytes.toStdString());
+      result.push_back(request);
+    }
+    return result;
+  }
+
 private:
+  std::vector<QByteArray> requestBytes(const QString& service, int call);
   void command(const QJsonObject& command);
   void readLines();
 

@@ -1,11 +1,14 @@
-"""A fake cloud on loopback that serves the multi-space video-wall stream and is driven by the test.
+"""A fake cloud on loopback that serves the multi-space video-wall stream, the camera-bar stream and
+the spaces-list stream, driven by the test.
 
 It prints one JSON object per line on stdout: {"event": "ready", "port": N}, then for each call
-{"event": "call", "call": K, "time": T}, for each request {"event": "request", "call": K, "request": hex},
-and {"event": "requests_done", "call": K} when the client's side of a call has ended.
-It reads one JSON command per line on stdin, each for the newest call:
-{"send": hex} sends that response, {"end": true} ends the call with OK, {"abort": "CODE", "message": M}
-ends it with that status."""
+{"event": "call", "service": S, "call": K, "time": T}, for each request
+{"event": "request", "service": S, "call": K, "request": hex}, and {"event": "requests_done",
+"service": S, "call": K} when the client's side of a call has ended. S is "video_wall", "cambar" or
+"spaces_list"; calls are counted per service.
+It reads one JSON command per line on stdin, each for the newest call of its "service" (default
+"video_wall"): {"send": hex} sends that response, {"end": true} ends the call with OK,
+{"abort": "CODE", "message": M} ends it with that status."""
 
 import json
 import queue
@@ -16,7 +19,11 @@ from concurrent import futures
 
 import grpc
 
+from v3.hx27svc.service.stream_cambar import response_pb2 as cambar_response_pb2  # noqa: E402
+from v3.hx27svc.service.stream_cambar import service_pb2_grpc as cambar_service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import response_pb2, service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_spaces_list import response_pb2 as spaces_response_pb2  # noqa: E402
+from v3.hx27svc.service.stream_spaces_list import service_pb2_grpc as spaces_service_pb2_grpc  # noqa: E402
 
 LOCK = threading.Lock()
 
@@ -27,55 +34,103 @@ def emit(**event):
         sys.stdout.flush()
 
 
-class VideoWallPeer(service_pb2_grpc.StreamMultiSpaceVideoWallServiceServicer):
-    def __init__(self):
+class Calls:
+    """The command queues of one service's calls, newest last."""
+
+    def __init__(self, service):
+        self.service = service
         self.calls = []
 
     def newest(self):
         with LOCK:
             return self.calls[-1] if self.calls else None
 
-    def execute(self, request_iterator, context):
+    def open(self):
         commands = queue.Queue()
         with LOCK:
             index = len(self.calls)
             self.calls.append(commands)
-        emit(event="call", call=index, time=time.monotonic())
+        emit(event="call", service=self.service, call=index, time=time.monotonic())
+        return index, commands
 
-        def read():
-            try:
-                for request in request_iterator:
-                    emit(event="request", call=index, request=request.SerializeToString().hex(),
-                         time=time.monotonic())
-            except Exception:  # noqa: BLE001 - a cancelled call ends the iteration with an error
-                pass
-            emit(event="requests_done", call=index, time=time.monotonic())
+    def request(self, index, request):
+        emit(event="request", service=self.service, call=index, request=request.SerializeToString().hex(),
+             time=time.monotonic())
 
-        threading.Thread(target=read, daemon=True).start()
+    def requests_done(self, index):
+        emit(event="requests_done", service=self.service, call=index, time=time.monotonic())
+
+    def serve(self, commands, context, response_type):
         while context.is_active():
             try:
                 command = commands.get(timeout=0.05)
             except queue.Empty:
                 continue
             if "send" in command:
-                yield response_pb2.StreamMultiSpaceVideoWallResponse.FromString(bytes.fromhex(command["send"]))
+                yield response_type.FromString(bytes.fromhex(command["send"]))
             elif "end" in command:
                 return
             elif "abort" in command:
                 context.abort(getattr(grpc.StatusCode, command["abort"]), command.get("message", ""))
 
 
+class VideoWallPeer(service_pb2_grpc.StreamMultiSpaceVideoWallServiceServicer):
+    def __init__(self, calls):
+        self.calls = calls
+
+    def execute(self, request_iterator, context):
+        index, commands = self.calls.open()
+
+        def read():
+            try:
+                for request in request_iterator:
+                    self.calls.request(index, request)
+            except Exception:  # noqa: BLE001 - a cancelled call ends the iteration with an error
+                pass
+            self.calls.requests_done(index)
+
+        threading.Thread(target=read, daemon=True).start()
+        yield from self.calls.serve(commands, context, response_pb2.StreamMultiSpaceVideoWallResponse)
+
+
+class ServerStreamPeer:
+    """A server-streaming method: the one request is reported, then the test drives the answers."""
+
+    def __init__(self, calls, response_type):
+        self.calls = calls
+        self.response_type = response_type
+
+    def execute(self, request, context):
+        index, commands = self.calls.open()
+        self.calls.request(index, request)
+        yield from self.calls.serve(commands, context, self.response_type)
+        self.calls.requests_done(index)
+
+
+class CambarPeer(ServerStreamPeer, cambar_service_pb2_grpc.StreamCambarServiceServicer):
+    pass
+
+
+class SpacesListPeer(ServerStreamPeer, spaces_service_pb2_grpc.StreamSpacesListServiceServicer):
+    pass
+
+
 def main():
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
-    peer = VideoWallPeer()
-    service_pb2_grpc.add_StreamMultiSpaceVideoWallServiceServicer_to_server(peer, server)
+    services = {name: Calls(name) for name in ("video_wall", "cambar", "spaces_list")}
+    service_pb2_grpc.add_StreamMultiSpaceVideoWallServiceServicer_to_server(VideoWallPeer(services["video_wall"]),
+                                                                           server)
+    cambar_service_pb2_grpc.add_StreamCambarServiceServicer_to_server(
+        CambarPeer(services["cambar"], cambar_response_pb2.StreamCambarResponse), server)
+    spaces_service_pb2_grpc.add_StreamSpacesListServiceServicer_to_server(
+        SpacesListPeer(services["spaces_list"], spaces_response_pb2.StreamSpacesListResponse), server)
     port = server.add_insecure_port("127.0.0.1:0")
     server.start()
     emit(event="ready", port=port)
     # Ends when the test closes stdin.
     for line in sys.stdin:
         command = json.loads(line)
-        commands = peer.newest()
+        commands = services[command.get("service", "video_wall")].newest()
         if commands is not None:
             commands.put(command)
     server.stop(0)
