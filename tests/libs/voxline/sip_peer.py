@@ -1,0 +1,366 @@
+#!/usr/bin/env python3
+"""A SIP peer on loopback for Voxline's tests: registrar with digest authentication, callee and
+caller, RTP sender and counter. Written from RFC 3261/2617/4566/3550 with the standard library only.
+
+It prints one event per line on standard output ("READY <port>" first) and takes commands on
+standard input: "bye", "info <body>", "invite", "stats", "quit"."""
+
+import argparse
+import hashlib
+import random
+import re
+import select
+import socket
+import struct
+import sys
+import threading
+import time
+
+REALM = "mosaiq.test"
+
+
+def emit(*parts):
+    sys.stdout.write(" ".join(str(p) for p in parts) + "\n")
+    sys.stdout.flush()
+
+
+def md5(text):
+    return hashlib.md5(text.encode()).hexdigest()
+
+
+def parse(data):
+    head, _, body = data.partition(b"\r\n\r\n")
+    lines = head.decode(errors="replace").split("\r\n")
+    headers = []
+    for line in lines[1:]:
+        name, _, value = line.partition(":")
+        headers.append((name.strip().lower(), value.strip()))
+    return lines[0], headers, body
+
+
+def header(headers, name, compact=None):
+    for key, value in headers:
+        if key == name or (compact and key == compact):
+            return value
+    return None
+
+
+def all_headers(headers, name, compact=None):
+    return [v for k, v in headers if k == name or (compact and k == compact)]
+
+
+def ulaw(sample):
+    sign = 0x80 if sample < 0 else 0
+    if sample < 0:
+        sample = -sample
+    sample = min(sample, 32635) + 0x84
+    exponent = 7
+    mask = 0x4000
+    while not sample & mask and exponent > 0:
+        exponent -= 1
+        mask >>= 1
+    mantissa = (sample >> (exponent + 3)) & 0x0F
+    return ~(sign | (exponent << 4) | mantissa) & 0xFF
+
+
+class Peer:
+    def __init__(self, args):
+        self.args = args
+        self.sip = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sip.bind(("127.0.0.1", 0))
+        self.rtp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.rtp.bind(("127.0.0.1", 0))
+        self.port = self.sip.getsockname()[1]
+        self.nonce = "%032x" % random.getrandbits(128)
+        self.contact = None  # registered contact URI of the agent
+        self.dialog = None
+        self.remote_rtp = None
+        self.rtp_rx = 0
+        self.rtp_tx = 0
+        self.sending = False
+        self.cseq = 100
+        self.info_count = 0
+        self.lock = threading.Lock()
+
+    # ---- sending ------------------------------------------------------------------------------
+    def send(self, data, addr):
+        self.sip.sendto(data if isinstance(data, bytes) else data.encode(), addr)
+
+    def reply(self, request_headers, addr, code, reason, extra=(), body=b"", to_tag=None):
+        lines = ["SIP/2.0 %d %s" % (code, reason)]
+        for via in all_headers(request_headers, "via", "v"):
+            lines.append("Via: " + via)
+        to = header(request_headers, "to", "t")
+        if to_tag and ";tag=" not in to:
+            to += ";tag=" + to_tag
+        lines.append("To: " + to)
+        lines.append("From: " + header(request_headers, "from", "f"))
+        lines.append("Call-ID: " + header(request_headers, "call-id", "i"))
+        lines.append("CSeq: " + header(request_headers, "cseq"))
+        lines.extend(extra)
+        lines.append("Content-Length: %d" % len(body))
+        self.send(("\r\n".join(lines) + "\r\n\r\n").encode() + body, addr)
+
+    def sdp(self):
+        port = self.rtp.getsockname()[1]
+        return ("v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                "m=audio %d RTP/AVP 0 101\r\na=rtpmap:0 PCMU/8000\r\na=rtpmap:101 telephone-event/8000\r\n"
+                "a=fmtp:101 0-15\r\na=sendrecv\r\n" % port).encode()
+
+    def remote_media(self, body):
+        text = body.decode(errors="replace")
+        address = re.search(r"c=IN IP4 (\S+)", text)
+        media = re.search(r"m=audio (\d+) RTP/AVP ([\d ]+)", text)
+        if address and media:
+            self.remote_rtp = (address.group(1), int(media.group(1)))
+            return media.group(2).strip()
+        return ""
+
+    # ---- RTP ----------------------------------------------------------------------------------------
+    def rtp_receiver(self):
+        while True:
+            data, _ = self.rtp.recvfrom(2048)
+            if len(data) >= 12 and (data[1] & 0x7F) == 0:
+                with self.lock:
+                    self.rtp_rx += 1
+
+    def rtp_sender(self):
+        seq = random.randint(0, 1000)
+        ts = random.randint(0, 100000)
+        ssrc = random.getrandbits(32)
+        phase = 0
+        next_time = time.monotonic()
+        while self.sending:
+            payload = bytearray()
+            for _ in range(160):
+                # A 1 kHz square-ish tone: loud enough to be heard after decoding.
+                payload.append(ulaw(8000 if (phase // 4) % 2 == 0 else -8000))
+                phase += 1
+            header_bytes = struct.pack("!BBHII", 0x80, 0, seq & 0xFFFF, ts & 0xFFFFFFFF, ssrc)
+            if self.remote_rtp:
+                self.rtp.sendto(header_bytes + bytes(payload), self.remote_rtp)
+                with self.lock:
+                    self.rtp_tx += 1
+            seq += 1
+            ts += 160
+            next_time += 0.02
+            time.sleep(max(0, next_time - time.monotonic()))
+
+    def send_event(self, key):
+        """One RFC 4733 telephone event: its start, then the end packet three times."""
+        event = "0123456789*#ABCD".index(key.upper())
+        ts = random.getrandbits(32)
+        ssrc = random.getrandbits(32)
+        for i, end in enumerate([False, True, True, True]):
+            header_bytes = struct.pack("!BBHII", 0x80, (0x80 if i == 0 else 0) | 101, 5000 + i, ts, ssrc)
+            payload = struct.pack("!BBH", event, (0x80 if end else 0) | 10, 800)
+            if self.remote_rtp:
+                self.rtp.sendto(header_bytes + payload, self.remote_rtp)
+            time.sleep(0.02)
+        emit("EVENT_SENT", key)
+
+    def start_media(self):
+        if not self.sending:
+            self.sending = True
+            threading.Thread(target=self.rtp_sender, daemon=True).start()
+
+    # ---- requests from the agent ----------------------------------------------------------------------
+    def on_register(self, start, headers, addr):
+        auth = header(headers, "authorization")
+        expires = header(headers, "expires")
+        contact = header(headers, "contact", "m")
+        if not auth:
+            self.reply(headers, addr, 401, "Unauthorized",
+                       ['WWW-Authenticate: Digest realm="%s", nonce="%s", algorithm=MD5, qop="auth"'
+                        % (REALM, self.nonce)], to_tag="reg")
+            emit("CHALLENGE")
+            return
+        fields = dict(re.findall(r'(\w+)="?([^",]*)"?', auth))
+        ha1 = md5("%s:%s:%s" % (fields.get("username"), REALM, self.args.password))
+        ha2 = md5("REGISTER:%s" % fields.get("uri"))
+        if fields.get("qop"):
+            expected = md5(":".join([ha1, fields.get("nonce", ""), fields.get("nc", ""),
+                                     fields.get("cnonce", ""), fields.get("qop"), ha2]))
+        else:
+            expected = md5("%s:%s:%s" % (ha1, fields.get("nonce", ""), ha2))
+        if fields.get("username") != self.args.user or fields.get("response") != expected \
+                or fields.get("nonce") != self.nonce:
+            self.reply(headers, addr, 401, "Unauthorized",
+                       ['WWW-Authenticate: Digest realm="%s", nonce="%s", algorithm=MD5, qop="auth"'
+                        % (REALM, self.nonce)], to_tag="reg")
+            emit("AUTH_FAILED", fields.get("username"))
+            return
+        match = re.search(r"<([^>]+)>", contact or "")
+        self.contact = match.group(1) if match else None
+        self.reply(headers, addr, 200, "OK", ["Contact: %s" % contact, "Expires: %s" % (expires or "3600")],
+                   to_tag="reg")
+        if expires == "0" or (contact and "expires=0" in contact):
+            emit("UNREGISTERED")
+        else:
+            emit("REGISTERED", self.contact)
+
+    def on_invite(self, start, headers, body, addr):
+        if self.dialog and self.dialog.get("callid") == header(headers, "call-id", "i"):
+            return  # retransmission
+        formats = self.remote_media(body)
+        emit("INVITE", start.split()[1], "formats", formats)
+        emit("OFFER", repr(body.decode(errors="replace")))
+        mode = self.args.answer
+        if mode == "silent":
+            return  # not even a provisional answer, which would stop the caller's transaction timer
+        self.reply(headers, addr, 100, "Trying")
+        if mode == "busy":
+            self.reply(headers, addr, 486, "Busy Here", to_tag="busy")
+            return
+        self.reply(headers, addr, 180, "Ringing", to_tag="callee")
+        contact = re.search(r"<([^>]+)>", header(headers, "contact", "m") or "").group(1)
+        self.dialog = {"callid": header(headers, "call-id", "i"), "local": header(headers, "to", "t") + ";tag=callee",
+                       "remote": header(headers, "from", "f"), "target": contact, "addr": addr}
+        self.reply(headers, addr, 200, "OK",
+                   ["Contact: <sip:peer@127.0.0.1:%d>" % self.port, "Content-Type: application/sdp"],
+                   self.sdp(), to_tag="callee")
+
+    def on_request(self, start, headers, body, addr):
+        method = start.split()[0]
+        if method == "REGISTER":
+            self.on_register(start, headers, addr)
+        elif method == "INVITE":
+            self.on_invite(start, headers, body, addr)
+        elif method == "ACK":
+            emit("ACK")
+            if self.dialog:
+                self.start_media()
+        elif method == "BYE":
+            self.sending = False
+            self.reply(headers, addr, 200, "OK")
+            emit("BYE")
+            self.dialog = None
+        elif method == "CANCEL":
+            self.reply(headers, addr, 200, "OK")
+            emit("CANCEL")
+        elif method == "INFO":
+            self.info_count += 1
+            ctype = header(headers, "content-type", "c")
+            emit("INFO", ctype, repr(body.decode()))
+            codes = self.args.info_codes.split(",")
+            code = int(codes[min(self.info_count, len(codes)) - 1])
+            if code:
+                self.reply(headers, addr, code, "OK" if code < 300 else "Failed")
+        else:
+            self.reply(headers, addr, 501, "Not Implemented")
+
+    # ---- requests towards the agent ---------------------------------------------------------------------
+    def in_dialog(self, method, content_type=None, body=b""):
+        d = self.dialog
+        if not d:
+            emit("NO_DIALOG")
+            return
+        self.cseq += 1
+        host, port = re.search(r"@([\d.]+):(\d+)", d["target"]).groups()
+        lines = ["%s %s SIP/2.0" % (method, d["target"]),
+                 "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
+                 "Max-Forwards: 70", "From: " + d["local"], "To: " + d["remote"], "Call-ID: " + d["callid"],
+                 "CSeq: %d %s" % (self.cseq, method)]
+        if content_type:
+            lines.append("Content-Type: " + content_type)
+        lines.append("Content-Length: %d" % len(body))
+        self.send(("\r\n".join(lines) + "\r\n\r\n").encode() + body, (host, int(port)))
+
+    def invite(self):
+        if not self.contact:
+            emit("NOT_REGISTERED")
+            return
+        host, port = re.search(r"@([\d.]+):(\d+)", self.contact).groups()
+        callid = "%x@peer" % random.getrandbits(64)
+        self.cseq += 1
+        body = self.sdp()
+        lines = ["INVITE %s SIP/2.0" % self.contact,
+                 "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
+                 "Max-Forwards: 70", "From: <sip:peer@127.0.0.1:%d>;tag=caller" % self.port,
+                 "To: <%s>" % self.contact, "Call-ID: " + callid, "CSeq: %d INVITE" % self.cseq,
+                 "Contact: <sip:peer@127.0.0.1:%d>" % self.port, "Content-Type: application/sdp",
+                 "Content-Length: %d" % len(body)]
+        self.dialog = {"callid": callid, "local": "<sip:peer@127.0.0.1:%d>;tag=caller" % self.port,
+                       "remote": "<%s>" % self.contact, "target": self.contact, "addr": (host, int(port)),
+                       "invite_cseq": self.cseq, "outgoing": True}
+        self.send(("\r\n".join(lines) + "\r\n\r\n").encode() + body, (host, int(port)))
+
+    def on_response(self, start, headers, body, addr):
+        code = int(start.split()[1])
+        method = header(headers, "cseq").split()[1]
+        d = self.dialog
+        if method == "INVITE" and d and d.get("outgoing"):
+            if code >= 200:
+                to = header(headers, "to", "t")
+                d["remote"] = to
+                contact = re.search(r"<([^>]+)>", header(headers, "contact", "m") or "")
+                if contact:
+                    d["target"] = contact.group(1)
+                host, port = re.search(r"@([\d.]+):(\d+)", d["target"]).groups()
+                ack = ["ACK %s SIP/2.0" % d["target"],
+                       "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
+                       "Max-Forwards: 70", "From: " + d["local"], "To: " + to, "Call-ID: " + d["callid"],
+                       "CSeq: %d ACK" % d["invite_cseq"], "Content-Length: 0"]
+                self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
+                if code == 200:
+                    formats = self.remote_media(body)
+                    emit("ANSWERED", code, "formats", formats)
+                    self.start_media()
+                else:
+                    emit("REJECTED", code)
+                    self.dialog = None
+            else:
+                emit("PROVISIONAL", code)
+        else:
+            emit("RESPONSE", method, code)
+
+    # ---- main loop -----------------------------------------------------------------------------------------
+    def command(self, line):
+        words = line.strip().split(" ", 1)
+        if words[0] == "bye":
+            self.sending = False
+            self.in_dialog("BYE")
+        elif words[0] == "info":
+            self.in_dialog("INFO", "application/dtmf-relay", words[1].encode().decode("unicode_escape").encode())
+        elif words[0] == "rtpevent":
+            self.send_event(words[1])
+        elif words[0] == "invite":
+            self.invite()
+        elif words[0] == "stats":
+            with self.lock:
+                emit("STATS", self.rtp_rx, self.rtp_tx)
+        elif words[0] == "quit":
+            return False
+        return True
+
+    def run(self):
+        threading.Thread(target=self.rtp_receiver, daemon=True).start()
+        emit("READY", self.port)
+        while True:
+            readable, _, _ = select.select([self.sip, sys.stdin], [], [])
+            if sys.stdin in readable:
+                line = sys.stdin.readline()
+                if not line or not self.command(line):
+                    return
+            if self.sip in readable:
+                data, addr = self.sip.recvfrom(65535)
+                if not data.strip():
+                    continue
+                start, headers, body = parse(data)
+                if start.startswith("SIP/2.0"):
+                    self.on_response(start, headers, body, addr)
+                else:
+                    self.on_request(start, headers, body, addr)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--user", default="alice")
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--answer", choices=["answer", "busy", "silent"], default="answer")
+    parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
+    Peer(parser.parse_args()).run()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,748 @@
+#include "sip_peer_process.h"
+
+#include "voxline/desktop_aec.h"
+#include "voxline/sip_context.h"
+#include "voxline/voxline.h"
+
+#include <audio_device/audio_device.h>
+
+#include "logger/logger_capture.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+namespace vs = mosaiq::voxsip;
+
+namespace {
+
+QCoreApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "voxline_test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// What the client reported through its signals, from whichever thread emitted them.
+struct Signals
+{
+  std::mutex mutex;
+  int established = 0;
+  int finished = 0;
+  std::vector<bool> dtmf;
+  std::vector<bool> finishedOnMainThread;
+
+  void attach(Voxline& client)
+  {
+    QObject::connect(&client, &Voxline::connectionEstablished, &client, [this] {
+      std::lock_guard lock(mutex);
+      ++established;
+    }, Qt::DirectConnection);
+    QObject::connect(&client, &Voxline::callFinished, &client, [this] {
+      std::lock_guard lock(mutex);
+      ++finished;
+      finishedOnMainThread.push_back(QThread::currentThread() == application().thread());
+    }, Qt::DirectConnection);
+    QObject::connect(&client, &Voxline::onDtmfStatus, &client, [this](bool success) {
+      std::lock_guard lock(mutex);
+      dtmf.push_back(success);
+    }, Qt::DirectConnection);
+  }
+
+  template <typename Predicate>
+  bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = 10s)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeout.count()) {
+      {
+        std::lock_guard lock(mutex);
+        if (predicate())
+          return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    std::lock_guard lock(mutex);
+    return predicate();
+  }
+};
+
+class VoxlineTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    application();
+    backend_ = std::make_shared<mosaiq::audio_device::NullBackend>();
+    // The microphone hears a 400 Hz tone; what the speaker plays is measured.
+    backend_->setSource([](void* buffer, size_t frames, const mosaiq::audio_device::StreamFormat& format) {
+      if (format.isFloat)
+        return;
+      // Each input stream has a thread of its own, and its own tone.
+      thread_local double phase = 0.0;
+      auto* samples = static_cast<int16_t*>(buffer);
+      for (size_t i = 0; i < frames * format.channels; ++i) {
+        samples[i] = static_cast<int16_t>(6000 * std::sin(phase));
+        phase += 2 * M_PI * 400 / format.sampleRate;
+      }
+    });
+    backend_->setSink([this](const void* buffer, size_t frames, const mosaiq::audio_device::StreamFormat& format) {
+      if (format.isFloat)
+        return;
+      const auto* samples = static_cast<const int16_t*>(buffer);
+      size_t loud = 0;
+      for (size_t i = 0; i < frames * format.channels; ++i)
+        loud += std::abs(samples[i]) > 1000 ? 1 : 0;
+      loudSamples_.fetch_add(loud);
+    });
+    mosaiq::audio_device::setBackend(backend_);
+    password_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  }
+
+  void TearDown() override
+  {
+    client_.reset();
+    Voxline::tearDownContext();
+    mosaiq::audio_device::setBackend(nullptr);
+  }
+
+  void startPeer(QStringList extra = {})
+  {
+    peer_ = std::make_unique<SipPeerProcess>(QStringList{QStringLiteral("--password"), password_} + extra);
+  }
+
+  QString account(const QString& parameters = {}) const
+  {
+    return QStringLiteral("<sip:alice@127.0.0.1:%1>%2").arg(peer_->port()).arg(parameters);
+  }
+
+  QString peerUri() const { return QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer_->port()); }
+
+  // A registered client.
+  void initializeClient(const QString& parameters = {})
+  {
+    client_ = std::make_unique<Voxline>();
+    signals_.attach(*client_);
+    ASSERT_TRUE(client_->initialize(account(parameters), password_, QString()));
+    ASSERT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  }
+
+  void establishCall()
+  {
+    ASSERT_TRUE(client_->call(peerUri()));
+    ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+    ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  }
+
+  bool logged(const QString& text) const
+  {
+    for (const auto& record : capture_.records()) {
+      if (record.message.contains(text))
+        return true;
+    }
+    return false;
+  }
+
+  LoggerCapture capture_;
+  std::shared_ptr<mosaiq::audio_device::NullBackend> backend_;
+  std::atomic<size_t> loudSamples_{0};
+  QString password_;
+  std::unique_ptr<SipPeerProcess> peer_;
+  std::unique_ptr<Voxline> client_;
+  Signals signals_;
+};
+
+TEST_F(VoxlineTest, RegistersWithDigestAuthenticationAndNeverLogsThePassword)
+{
+  startPeer();
+  initializeClient();
+  EXPECT_TRUE(peer_->lines().contains(QStringLiteral("CHALLENGE")));
+  EXPECT_TRUE(signals_.waitUntil([this] { return logged(QStringLiteral("[SIP] UA_EVENT REGISTER_OK message: 200 OK")); }));
+  EXPECT_TRUE(logged(QStringLiteral("Sip client is ready")));
+  client_.reset();
+  // Dropping the agent unregisters it.
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("UNREGISTERED")));
+  for (const auto& record : capture_.records())
+    EXPECT_THAT(record.message.toStdString(), testing::Not(HasSubstr(password_.toStdString())));
+}
+
+TEST_F(VoxlineTest, AccountLineWithoutAngleBracketsRegistersToo)
+{
+  startPeer();
+  client_ = std::make_unique<Voxline>();
+  ASSERT_TRUE(client_->initialize(QStringLiteral("sip:alice@127.0.0.1:%1").arg(peer_->port()), password_, QString()));
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+}
+
+TEST_F(VoxlineTest, WrongPasswordFailsRegistration)
+{
+  startPeer();
+  client_ = std::make_unique<Voxline>();
+  ASSERT_TRUE(client_->initialize(account(), QStringLiteral("not-the-password"), QString()));
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("AUTH_FAILED alice")));
+  EXPECT_TRUE(signals_.waitUntil([this] {
+    return logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL message: 401 Unauthorized"));
+  }));
+  for (const QString& line : peer_->lines())
+    EXPECT_FALSE(line.startsWith(QStringLiteral("REGISTERED")));
+  for (const auto& record : capture_.records())
+    EXPECT_FALSE(record.message.contains(QStringLiteral("not-the-password")));
+}
+
+TEST_F(VoxlineTest, OutgoingCallCarriesAudioBothWaysAndHangsUp)
+{
+  startPeer();
+  initializeClient();
+  ASSERT_TRUE(client_->call(peerUri()));
+  const auto invite = peer_->waitFor(QStringLiteral("INVITE "));
+  ASSERT_TRUE(invite);
+  // The offer: Opus, G.711 mu-law and A-law, and telephone events; the peer takes mu-law.
+  EXPECT_TRUE(invite->endsWith(QStringLiteral("formats 96 0 8 101"))) << invite->toStdString();
+  const auto offer = peer_->waitFor(QStringLiteral("OFFER "));
+  ASSERT_TRUE(offer);
+  // Opus goes out as one channel: the stack's configuration turns stereo off.
+  EXPECT_TRUE(offer->contains(QStringLiteral("a=rtpmap:96 opus/48000/2\\r\\n"))) << offer->toStdString();
+  EXPECT_TRUE(offer->contains(QStringLiteral("a=fmtp:96 stereo=0;sprop-stereo=0\\r\\n"))) << offer->toStdString();
+  EXPECT_TRUE(offer->contains(QStringLiteral("a=rtpmap:101 telephone-event/8000\\r\\n"))) << offer->toStdString();
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  EXPECT_TRUE(client_->isCalling());
+  EXPECT_FALSE(client_->call(peerUri()));
+  EXPECT_TRUE(logged(QStringLiteral("Trying start already running call")));
+
+  std::this_thread::sleep_for(1500ms);
+  peer_->send(QStringLiteral("stats"));
+  const auto stats = peer_->waitFor(QStringLiteral("STATS "));
+  ASSERT_TRUE(stats);
+  // About 50 packets a second go out; the peer's tone comes back through the speaker.
+  EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 30) << stats->toStdString();
+  EXPECT_GT(loudSamples_.load(), 4000u);
+  EXPECT_GE(client_->callDuration(), 1u);
+
+  EXPECT_TRUE(client_->setMuted(true));
+  EXPECT_TRUE(client_->isMuted());
+  EXPECT_TRUE(logged(QStringLiteral("Sip call mute set to true")));
+
+  EXPECT_TRUE(client_->hangUp());
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("BYE")));
+  EXPECT_FALSE(client_->isCalling());
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.finished, 1);
+  EXPECT_EQ(signals_.finishedOnMainThread, std::vector<bool>{true});
+}
+
+TEST_F(VoxlineTest, RecipientsThatWouldAddHeadersAreRefused)
+{
+  startPeer();
+  initializeClient();
+  for (const QString& recipient : {peerUri() + QStringLiteral("\r\nX-Injected: 1"),
+                                   QStringLiteral("sip:bob@127.0.0.1>;evil=1"), QStringLiteral("sip:bob@"),
+                                   QString()}) {
+    EXPECT_FALSE(client_->call(recipient)) << recipient.toStdString();
+  }
+  EXPECT_TRUE(logged(QStringLiteral("Unable to establish call: 22")));
+  EXPECT_FALSE(peer_->waitFor(QStringLiteral("INVITE "), 300ms));
+  Voxline other;
+  EXPECT_FALSE(other.initialize(account() + QStringLiteral("\r\nX-Injected: 1"), password_, QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Failed to allocate user with username ")));
+}
+
+TEST_F(VoxlineTest, PasswordInTheAccountLineIsNotLogged)
+{
+  startPeer();
+  Voxline client;
+  // A line the stack cannot read, carrying a password parameter.
+  EXPECT_FALSE(client.initialize(QStringLiteral("<sip:alice@>;auth_pass=") + password_, password_, QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Failed to allocate user with username <sip:alice@>;auth_pass=***")));
+  for (const auto& record : capture_.records())
+    EXPECT_FALSE(record.message.contains(password_));
+}
+
+TEST_F(VoxlineTest, PeerHangsUp)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("bye"));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  EXPECT_FALSE(client_->isCalling());
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.finishedOnMainThread, std::vector<bool>{false});
+  EXPECT_TRUE(logged(QStringLiteral("Sip call has finished")));
+}
+
+TEST_F(VoxlineTest, BusyPeerEndsTheCall)
+{
+  startPeer({QStringLiteral("--answer"), QStringLiteral("busy")});
+  initializeClient();
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED 486 Busy Here")));
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.established, 0);
+}
+
+TEST_F(VoxlineTest, IncomingCallIsAnsweredAndCarriesAudio)
+{
+  startPeer();
+  initializeClient(QStringLiteral(";answermode=auto"));
+  peer_->send(QStringLiteral("invite"));
+  const auto answered = peer_->waitFor(QStringLiteral("ANSWERED "));
+  ASSERT_TRUE(answered);
+  // The answer keeps the peer's offer of mu-law and telephone events.
+  EXPECT_EQ(*answered, QStringLiteral("ANSWERED 200 formats 0 101"));
+  EXPECT_TRUE(client_->isCalling());
+  std::this_thread::sleep_for(1000ms);
+  peer_->send(QStringLiteral("stats"));
+  const auto stats = peer_->waitFor(QStringLiteral("STATS "));
+  ASSERT_TRUE(stats);
+  EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 20) << stats->toStdString();
+  peer_->send(QStringLiteral("bye"));
+  QElapsedTimer timer;
+  timer.start();
+  while (client_->isCalling() && timer.elapsed() < 5000)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(client_->isCalling());
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] UA_EVENT CALL_CLOSED")));
+}
+
+struct SendCase
+{
+  const char* name;
+  QString command;
+  QString infoCodes;
+  QStringList bodies;
+  std::vector<bool> statuses;
+  QString logText;
+};
+
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineDtmfSendTest : public VoxlineTest, public testing::WithParamInterface<SendCase>
+{
+};
+
+TEST_P(VoxlineDtmfSendTest, SendsOneInfoPerDigitAfterEachAnswer)
+{
+  const SendCase& c = GetParam();
+  startPeer({QStringLiteral("--info-codes"), c.infoCodes});
+  initializeClient();
+  establishCall();
+  ASSERT_TRUE(client_->sendDtmfCommand(c.command));
+  for (const QString& body : c.bodies) {
+    const auto info = peer_->waitFor(QStringLiteral("INFO "));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(*info, QStringLiteral("INFO application/dtmf-relay ") + body);
+  }
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(peer_->waitFor(QStringLiteral("INFO "), 0ms));
+  {
+    std::lock_guard lock(signals_.mutex);
+    EXPECT_EQ(signals_.dtmf, c.statuses);
+  }
+  if (!c.logText.isEmpty()) {
+    EXPECT_TRUE(logged(c.logText)) << c.logText.toStdString();
+  }
+  // The queue is free again: a new sequence is taken.
+  EXPECT_TRUE(client_->sendDtmfCommand(QStringLiteral("5")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, VoxlineDtmfSendTest,
+    testing::Values(
+        SendCase{"ThreeDigitsConfirmed", QStringLiteral("12#"), QStringLiteral("200"),
+                 {QStringLiteral("'Signal=1\\r\\nDuration=250\\r\\n'"), QStringLiteral("'Signal=2\\r\\nDuration=250\\r\\n'"),
+                  QStringLiteral("'Signal=#\\r\\nDuration=250\\r\\n'")},
+                 {},
+                 QStringLiteral("Sending dtmf command 12#")},
+        SendCase{"LowerCaseKeptInTheBody", QStringLiteral("a"), QStringLiteral("200"),
+                 {QStringLiteral("'Signal=a\\r\\nDuration=250\\r\\n'")}, {}, {}},
+        SendCase{"AcceptedButNot200Fails", QStringLiteral("12"), QStringLiteral("202"),
+                 {QStringLiteral("'Signal=1\\r\\nDuration=250\\r\\n'")},
+                 {false},
+                 QStringLiteral("[SIP] Call event CALL_EVENT_DTMF_TRANSFER_FAILED sending DTMF INFO failed (scode: 202)")},
+        SendCase{"RefusedDigitStopsTheSequence", QStringLiteral("1x3"), QStringLiteral("200"),
+                 {QStringLiteral("'Signal=1\\r\\nDuration=250\\r\\n'")},
+                 {false},
+                 QStringLiteral("failed to send DTMF digit. digit: x err:22")}),
+    [](const testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+
+struct ReceiveCase
+{
+  const char* name;
+  QString body;
+  std::vector<bool> statuses;
+  QString logText;
+};
+
+void PrintTo(const ReceiveCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineDtmfReceiveTest : public VoxlineTest, public testing::WithParamInterface<ReceiveCase>
+{
+};
+
+TEST_P(VoxlineDtmfReceiveTest, ReportsDigitsOfThePeer)
+{
+  const ReceiveCase& c = GetParam();
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("info ") + c.body);
+  const auto response = peer_->waitFor(QStringLiteral("RESPONSE INFO "));
+  ASSERT_TRUE(response);
+  std::this_thread::sleep_for(200ms);
+  {
+    std::lock_guard lock(signals_.mutex);
+    EXPECT_EQ(signals_.dtmf, c.statuses);
+  }
+  EXPECT_EQ(*response, c.statuses.empty() ? QStringLiteral("RESPONSE INFO 400") : QStringLiteral("RESPONSE INFO 200"));
+  if (!c.logText.isEmpty()) {
+    EXPECT_TRUE(logged(c.logText)) << c.logText.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Digits, VoxlineDtmfReceiveTest,
+    testing::Values(ReceiveCase{"One", QStringLiteral("Signal=1\\r\\nDuration=160\\r\\n"), {true},
+                                QStringLiteral("DTMF digit received: 1")},
+                    ReceiveCase{"Two", QStringLiteral("Signal= 2\\r\\nDuration= 160\\r\\n"), {false}, {}},
+                    ReceiveCase{"LowerCaseArrivesUpperCase", QStringLiteral("Signal=a\\r\\nDuration=100\\r\\n"),
+                                {false}, QStringLiteral("DTMF digit received: A")},
+                    ReceiveCase{"BadBodyIsRefused", QStringLiteral("Signal=x\\r\\nDuration=100\\r\\n"), {}, {}}),
+    [](const testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VoxlineTest, TelephoneEventsReportTheDigitAndItsRelease)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("rtpevent 1"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 1")));
+  // The digit when the event starts, the key-release code when it ends: only the first is a '1'.
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }));
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.dtmf, (std::vector<bool>{true, false}));
+}
+
+TEST_F(VoxlineTest, UnansweredCallTimesOut)
+{
+  startPeer({QStringLiteral("--answer"), QStringLiteral("silent")});
+  initializeClient();
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("INVITE ")));
+  // The INVITE transaction gives up after 64 times T1 (32 s).
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }, 40s));
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED Connection timed out")));
+  EXPECT_FALSE(client_->isCalling());
+}
+
+// A short 16-bit mono WAV file.
+void writeWav(const QString& path, uint32_t rate)
+{
+  std::vector<int16_t> samples(rate / 10, 3000);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QDataStream out(&file);
+  out.setByteOrder(QDataStream::LittleEndian);
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  out.writeRawData("RIFF", 4);
+  out << uint32_t(36 + dataBytes);
+  out.writeRawData("WAVEfmt ", 8);
+  out << uint32_t(16) << uint16_t(1) << uint16_t(1) << rate << uint32_t(rate * 2) << uint16_t(2) << uint16_t(16);
+  out.writeRawData("data", 4);
+  out << dataBytes;
+  for (int16_t sample : samples)
+    out << sample;
+}
+
+struct SoundCase
+{
+  const char* name;
+  bool effects;
+  bool localHangUp;
+  QStringList played;
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineSoundTest : public VoxlineTest, public testing::WithParamInterface<SoundCase>
+{
+};
+
+TEST_P(VoxlineSoundTest, PlaysTheEffectsOfTheCallWhenSwitchedOn)
+{
+  const SoundCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  writeWav(folder.filePath(QStringLiteral("autoanswer.wav")), 16000);
+  writeWav(folder.filePath(QStringLiteral("callwaiting.wav")), 8000);
+  startPeer();
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  client_->setSoundEffectsEnabled(c.effects);
+  EXPECT_EQ(client_->areSoundEffectsEnabled(), c.effects);
+  ASSERT_TRUE(client_->initialize(account(), password_, folder.path()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  establishCall();
+  if (c.localHangUp) {
+    EXPECT_TRUE(client_->hangUp());
+  } else {
+    peer_->send(QStringLiteral("bye"));
+  }
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  std::this_thread::sleep_for(200ms);
+  QStringList played;
+  for (const auto& record : capture_.records()) {
+    const qsizetype at = record.message.indexOf(QStringLiteral("[SIP] play: '"));
+    if (at >= 0)
+      played.append(record.message.mid(at + 13).section(QLatin1Char('\''), 0, 0));
+  }
+  EXPECT_EQ(played, c.played);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.finished, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, VoxlineSoundTest,
+    testing::Values(SoundCase{"OnLocalHangUp", true, true,
+                              {QStringLiteral("autoanswer.wav"), QStringLiteral("callwaiting.wav")}},
+                    SoundCase{"OnRemoteHangUp", true, false,
+                              {QStringLiteral("autoanswer.wav"), QStringLiteral("callwaiting.wav")}},
+                    SoundCase{"Off", false, false, {}}),
+    [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VoxlineTest, EchoCancellationFollowsTheFlagOnlyWithAnAgent)
+{
+  DesktopAec::enableAudioAec(false);
+  Voxline idle;
+  idle.setEchoCancellationEnabled(true);
+  EXPECT_TRUE(idle.isEchoCancellationEnabled());
+  EXPECT_FALSE(DesktopAec::WebrtcAec::getInstance()->isProcessingEnabled());
+
+  startPeer();
+  initializeClient();
+  client_->setEchoCancellationEnabled(true);
+  EXPECT_TRUE(DesktopAec::WebrtcAec::getInstance()->isProcessingEnabled());
+  // The same value again leaves the canceller alone.
+  DesktopAec::enableAudioAec(false);
+  client_->setEchoCancellationEnabled(true);
+  EXPECT_FALSE(DesktopAec::WebrtcAec::getInstance()->isProcessingEnabled());
+  client_->setEchoCancellationEnabled(false);
+  EXPECT_FALSE(client_->isEchoCancellationEnabled());
+}
+
+// Two agents of the one stack call each other: the callee answers by itself, and Opus carries the
+// audio both ways.
+TEST_F(VoxlineTest, TwoAgentsOfTheStackTalkOpus)
+{
+  application();
+  ASSERT_NE(ensureSipContext(), nullptr);
+  vs::ua* callee = nullptr;
+  vs::ua* caller = nullptr;
+  char* contact = nullptr;
+  int allocCallee, allocCaller, contactErr, connectErr = -1;
+  re_thread_enter();
+  allocCallee = vs::ua_alloc(&callee, "<sip:bob@127.0.0.1>;regint=0;answermode=auto");
+  allocCaller = vs::ua_alloc(&caller, "<sip:carol@127.0.0.1>;regint=0");
+  contactErr = vs::ua_contact_uri(callee, &contact);
+  if (allocCallee == 0 && allocCaller == 0 && contactErr == 0)
+    connectErr = vs::ua_connect(caller, nullptr, nullptr, contact, 0);
+  re_thread_leave();
+  EXPECT_EQ(allocCallee, 0);
+  EXPECT_EQ(allocCaller, 0);
+  EXPECT_EQ(contactErr, 0);
+  EXPECT_EQ(connectErr, 0);
+
+  auto bothEstablished = [&] {
+    re_thread_enter();
+    const bool established = vs::call_is_established(vs::ua_call(caller)) && vs::call_is_established(vs::ua_call(callee));
+    re_thread_leave();
+    return established;
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (!bothEstablished() && timer.elapsed() < 5000)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(bothEstablished());
+  std::this_thread::sleep_for(1200ms);
+
+  re_thread_enter();
+  vs::audio* callerAudio = vs::call_audio(vs::ua_call(caller));
+  vs::audio* calleeAudio = vs::call_audio(vs::ua_call(callee));
+  const std::string callerCodec = vs::audio_codec_name(callerAudio);
+  const std::string calleeCodec = vs::audio_codec_name(calleeAudio);
+  const uint64_t callerRx = vs::audio_rx_packets(callerAudio);
+  const uint64_t calleeRx = vs::audio_rx_packets(calleeAudio);
+  vs::ua_hangup(caller, nullptr, 0, nullptr);
+  re_thread_leave();
+  EXPECT_EQ(callerCodec, "opus");
+  EXPECT_EQ(calleeCodec, "opus");
+  EXPECT_GE(callerRx, 30u);
+  EXPECT_GE(calleeRx, 30u);
+  // The microphone's tone comes out of the other side's speaker.
+  EXPECT_GT(loudSamples_.load(), 20000u);
+
+  auto calleeCalling = [&] {
+    re_thread_enter();
+    const bool calling = vs::ua_call(callee) != nullptr;
+    re_thread_leave();
+    return calling;
+  };
+  timer.restart();
+  while (calleeCalling() && timer.elapsed() < 5000)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(calleeCalling());
+  re_thread_enter();
+  mem_deref(contact);
+  vs::ua_destroy(caller);
+  vs::ua_destroy(callee);
+  re_thread_leave();
+}
+
+TEST_F(VoxlineTest, OperationsWithoutAgentAreRefused)
+{
+  Voxline client;
+  EXPECT_FALSE(client.call(QStringLiteral("sip:bob@127.0.0.1")));
+  EXPECT_FALSE(client.hangUp());
+  EXPECT_FALSE(client.sendDtmfCommand(QStringLiteral("1")));
+  EXPECT_FALSE(client.isCalling());
+  EXPECT_FALSE(client.isMuted());
+  EXPECT_FALSE(client.setMuted(true));
+  EXPECT_EQ(client.callDuration(), 0u);
+  int refusals = 0;
+  for (const auto& record : capture_.records())
+    refusals += record.message.endsWith(QStringLiteral(": Agent check failed")) ? 1 : 0;
+  EXPECT_EQ(refusals, 7);
+  EXPECT_EQ(client.getEchoCancellationDelayMs(), 0);
+  EXPECT_TRUE(logged(QStringLiteral("Static stream delay for AEC is not supported")));
+}
+
+TEST_F(VoxlineTest, SecondInitializeFailsAndTheFirstAgentKeepsWorking)
+{
+  startPeer();
+  initializeClient();
+  EXPECT_FALSE(client_->initialize(account(), password_, QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Sip agent already initialized")));
+  EXPECT_EQ(client_->callDuration(), 0u);
+  establishCall();
+}
+
+TEST_F(VoxlineTest, InitializeOffTheMainThreadFails)
+{
+  startPeer();
+  initializeClient();
+  Voxline other;
+  auto result = std::async(std::launch::async, [&] { return other.initialize(account(), password_, QString()); });
+  EXPECT_FALSE(result.get());
+  EXPECT_TRUE(logged(QStringLiteral("Can't create Sip client not from main thread!!!")));
+  EXPECT_TRUE(logged(QStringLiteral("Can't get a valid sip context")));
+}
+
+TEST_F(VoxlineTest, EmptyDtmfCommandIsRefused)
+{
+  startPeer();
+  initializeClient();
+  EXPECT_FALSE(client_->sendDtmfCommand(QStringLiteral("1")));
+  EXPECT_TRUE(logged(QStringLiteral("No active call for DTMF")));
+  establishCall();
+  EXPECT_FALSE(client_->sendDtmfCommand(QString()));
+  EXPECT_TRUE(logged(QStringLiteral("Empty DTMF sequence!")));
+  EXPECT_TRUE(logged(QStringLiteral("startProcessingSequence error: 22")));
+}
+
+TEST_F(VoxlineTest, TearDownDropsTheAgentAndAContextCanBeBuiltAgain)
+{
+  startPeer();
+  initializeClient();
+  Voxline::tearDownContext();
+  EXPECT_EQ(gSipContext, nullptr);
+  EXPECT_FALSE(client_->isCalling());
+  EXPECT_TRUE(logged(QStringLiteral("Agent check failed")));
+  Voxline::tearDownContext();
+  // A new context and a new registration.
+  ASSERT_TRUE(client_->initialize(account(), password_, QString()));
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  EXPECT_NE(gSipContext, nullptr);
+  EXPECT_EQ(ensureSipContext(), gSipContext);
+  // One set-up per context, and the stack's log lines reach the logger once per message.
+  int setUps = 0;
+  int moduleLines = 0;
+  for (const auto& record : capture_.records()) {
+    setUps += record.message.endsWith(QStringLiteral(": SipContext init")) ? 1 : 0;
+    moduleLines += record.message.endsWith(QStringLiteral(": [SIP] module: netroam is not part of this stack, ignored")) ? 1 : 0;
+  }
+  EXPECT_EQ(setUps, 2);
+  EXPECT_EQ(moduleLines, 2);
+}
+
+} // namespace
+
+#define DEBUG_MODULE "voxline_test"
+#define DEBUG_LEVEL 7
+#include <re_dbg.h>
+
+namespace {
+
+struct LogCase
+{
+  int level;
+  LoggerCapture::Level expected;
+};
+
+TEST_F(VoxlineTest, StackLogLinesReachTheLoggerAtTheirLevel)
+{
+  ASSERT_NE(ensureSipContext(), nullptr);
+  // libre's own debug output keeps its text as it is, line ends included.
+  for (const LogCase c : {LogCase{DBG_EMERG, LoggerCapture::Level::Critical},
+                          LogCase{DBG_CRIT, LoggerCapture::Level::Critical},
+                          LogCase{DBG_ERR, LoggerCapture::Level::Error},
+                          LogCase{DBG_WARNING, LoggerCapture::Level::Warning},
+                          LogCase{DBG_NOTICE, LoggerCapture::Level::Info},
+                          LogCase{DBG_INFO, LoggerCapture::Level::Info}}) {
+    dbg_printf(c.level, "libre says %d\nand more\n", c.level);
+    const auto records = capture_.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_TRUE(records.back().message.endsWith(QStringLiteral(": [RE] libre says %1\nand more\n").arg(c.level)))
+        << records.back().message.toStdString();
+    EXPECT_EQ(records.back().level, c.expected) << c.level;
+  }
+  // The stack's log drops one trailing line feed.
+  struct StackCase
+  {
+    void (*log)(const char*, ...);
+    LoggerCapture::Level expected;
+  };
+  for (const StackCase c : {StackCase{vs::debug, LoggerCapture::Level::Debug},
+                            StackCase{vs::info, LoggerCapture::Level::Info},
+                            StackCase{vs::warning, LoggerCapture::Level::Warning}}) {
+    c.log("stack says %s\n\n", "hello");
+    const auto records = capture_.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_TRUE(records.back().message.endsWith(QStringLiteral(": [SIP] stack says hello\n")))
+        << records.back().message.toStdString();
+    EXPECT_EQ(records.back().level, c.expected);
+  }
+}
+
+} // namespace
