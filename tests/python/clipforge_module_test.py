@@ -127,6 +127,8 @@ class ClipforgeTest(unittest.TestCase):
     def test_constructor(self):
         with self.assertRaises(TypeError):
             Clipforge()
+        with self.assertRaises(TypeError):
+            Clipforge(None)  # the library would use a missing store unchecked
         self.assertIsNone(Clipforge(self.store, None).parent())
         self.assertIsNone(Clipforge(self.store, parent=None).parent())
         parent = QObject()

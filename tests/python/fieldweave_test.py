@@ -122,6 +122,25 @@ class MessageToDictionary(unittest.TestCase):
         with self.assertRaises(KeyError):
             fw.enum_label_name(no_zero, 7)
 
+    def test_module_names_are_looked_up_at_each_call(self):
+        field = demo.Door.DESCRIPTOR.fields_by_name["state"]
+        lines = []
+
+        class Other:
+            def debug(self, text):
+                lines.append(text)
+
+        original = fw.get_logger
+        fw.get_logger = Other
+        try:
+            fw.enum_label_name(field, 9)
+            del fw.get_logger
+            with self.assertRaises(NameError):
+                fw.enum_label_name(field, 9)
+        finally:
+            fw.get_logger = original
+        self.assertEqual(lines, ["protobuf parse error: KeyError(9); demo.Door.state -> 9;"])
+
     def test_masked_fields(self):
         door = demo.Door(dsk_code="1234", dsk_key=["a", "b", "c"])
         door.inner.dsk_key = "secret"

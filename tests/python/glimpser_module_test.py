@@ -199,7 +199,10 @@ class GlimpserTest(unittest.TestCase):
                  lambda: self.glimpser.request_previews([None]),
                  lambda: self.glimpser.get_src("e", "g", "u"),
                  lambda: self.glimpser.subscribe("e"),
-                 lambda: self.glimpser.stop(1)]
+                 lambda: self.glimpser.stop(1),
+                 # The library would use these unchecked: None is refused before it is reached.
+                 lambda: Glimpser(None, self.store), lambda: Glimpser(self.cache, None),
+                 lambda: self.glimpser.subscribe("e", None), lambda: self.glimpser.unsubscribe("e", None)]
         for case in cases:
             with self.assertRaises(TypeError):
                 case()

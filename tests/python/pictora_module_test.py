@@ -92,7 +92,8 @@ class CacheTest(unittest.TestCase):
         cache = PictoraCache()
         cases = [lambda: cache.storeImage("k"), lambda: cache.storeImage(1, b"x"), lambda: cache.contains(),
                  lambda: cache.requestImage(3), lambda: SourceRef(1),
-                 lambda: Pictora(), lambda: Pictora(cache, cache), lambda: Pictora(3)]
+                 lambda: Pictora(), lambda: Pictora(cache, cache), lambda: Pictora(3),
+                 lambda: Pictora(None)]
         for case in cases:
             with self.assertRaises(TypeError):
                 case()
