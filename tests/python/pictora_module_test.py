@@ -44,6 +44,18 @@ class CacheTest(unittest.TestCase):
         self.assertEqual(ref.get_data(), "")
         self.assertTrue(PictoraCache().requestImage(SourceRef()).isNull())
 
+    def test_shared_pointer_type(self):
+        pointer = pictora.QSharedPointer_QString()
+        self.assertIsNone(pointer.data())
+        self.assertFalse(pointer)
+        self.assertTrue(pointer == None)  # noqa: E711 - None stands for a null pointer
+        self.assertTrue(SourceRef(pointer).isNull())
+        self.assertTrue(SourceRef(None).isNull())
+        with self.assertRaisesRegex(AttributeError, "Attempt to retrieve 'upper' from null object"):
+            pointer.upper()
+        # No constructor takes a string: the pointer stays null.
+        self.assertIsNone(pictora.QSharedPointer_QString("text").data())
+
     def test_store_twice_shares_the_url_and_keeps_the_second_bytes(self):
         cache = PictoraCache()
         first = cache.storeImage("key", png(2, 2, "red"))
