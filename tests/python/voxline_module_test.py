@@ -180,6 +180,28 @@ class WithPeer(unittest.TestCase):
         self.assertTrue(self.phone.hangup())
         self.assertEqual(finished, [threading.get_ident()])
 
+    def test_slot_on_the_stack_thread_while_the_context_is_torn_down(self):
+        # A direct Python slot runs on the stack's thread while the main thread tears the context down,
+        # which waits for that thread to end. Only because tear_down_context() has let go of the
+        # interpreter lock can the helper thread release the slot and the stack's thread end.
+        in_slot, release = threading.Event(), threading.Event()
+
+        def established():
+            in_slot.set()
+            release.wait(10)
+
+        self.phone.connectionEstablished.connect(established, Qt.DirectConnection)
+        self.assertTrue(self.phone.initialize(self.peer.account(), self.peer.password, ""))
+        self.peer.wait_for("REGISTERED")
+        self.assertTrue(self.phone.call(self.peer.uri()))
+        self.assertTrue(in_slot.wait(15))
+        helper = threading.Timer(0.3, release.set)
+        helper.start()
+        started = time.monotonic()
+        Voxline.tear_down_context()
+        helper.join()
+        self.assertLess(time.monotonic() - started, 8)
+        self.assertFalse(self.phone.is_calling())
 
 if __name__ == "__main__":
     unittest.main()
