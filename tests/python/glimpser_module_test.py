@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from PySide6.QtCore import QBuffer, QByteArray, QIODevice, QObject, QSize
+from PySide6.QtCore import QBuffer, QByteArray, QCoreApplication, QEvent, QIODevice, QObject, QSize
 from PySide6.QtGui import QColor, QGuiApplication, QImage
 
 import desktop_cpp_modules.glimpser as glimpser_module
@@ -191,6 +191,53 @@ class GlimpserTest(unittest.TestCase):
         self.assertEqual((edge, channel, null), ("edge", "chan", False))
         self.assertTrue(self.cache.contains(url))
         self.assertTrue(data.startswith("image://"))
+
+    def test_subscriber_error_from_the_event_loop(self):
+        # The delivery runs inside processEvents, a binding call of this thread: the override's error
+        # is handed to that call, and later deliveries go on as before.
+        url = "http://127.0.0.1:9/stored.png"
+        self.store.store_preview("edge", "chan", url, png(2, 2), 50)
+
+        class Raising(PreviewSubscriber):
+            def on_new_preview_available(self, package):
+                raise ValueError("late failure")
+
+        raising, collector = Raising(), Collector()
+        self.glimpser.subscribe("edge", collector)
+        self.glimpser.subscribe("edge", raising)
+        self.glimpser.request_previews([PreviewRequestInfo("edge", "chan", url, 10, True)])
+        raised = []
+        deadline = time.monotonic() + 10
+        while not raised and time.monotonic() < deadline:
+            try:
+                application.processEvents()
+            except ValueError as error:
+                raised.append(str(error))
+        self.assertEqual(len(raised), 1)
+        self.assertIn("late failure", raised[0])
+        self.glimpser.unsubscribe("edge", raising)
+        before = len(collector.batches)
+        self.glimpser.request_previews([PreviewRequestInfo("edge", "chan", url, 10, False)])
+        self.assertEqual(collector.batches[before:], [[("edge", "chan", "", True)]])
+        self.glimpser.unsubscribe("edge", collector)
+
+    def test_event_overrides(self):
+        class Mine(Glimpser):
+            def event(self, event):
+                return "not a bool"
+
+        mine = Mine(self.cache, self.store)
+        with self.assertWarnsRegex(RuntimeWarning, "Glimpser.*event.*bool|bool.*Glimpser.*event"):
+            self.assertFalse(QCoreApplication.sendEvent(mine, QEvent(QEvent.User)))
+        mine.stop()
+
+        plain = Glimpser(self.cache, self.store)
+        QCoreApplication.sendEvent(plain, QEvent(QEvent.User))  # no override found: the flag is set
+        seen = []
+        plain.event = lambda event: seen.append(event.type()) or True
+        self.assertTrue(QCoreApplication.sendEvent(plain, QEvent(QEvent.User)))
+        self.assertEqual(seen, [QEvent.User])
+        plain.stop()
 
     def test_argument_errors(self):
         cases = [lambda: Glimpser(self.cache), lambda: Glimpser(self.cache, self.store, None, 1),
