@@ -13,6 +13,9 @@ import fieldweave_demo_pb2 as demo
 from app import app_logging
 from patched import fieldweave as fw
 
+# Taken before any test rebinds a module name.
+LOADED_NAMES = [name for name in vars(fw) if not name.startswith("__") or name == "__all__"]
+
 
 def logged():
     return app_logging.get_logger().records
@@ -29,6 +32,13 @@ class ModuleTables(unittest.TestCase):
         exec("from patched.fieldweave import *", namespace)
         self.assertEqual(sorted(k for k in namespace if k != "__builtins__"),
                          sorted(fw.__all__))
+
+    def test_names_in_loading_order(self):
+        self.assertEqual(LOADED_NAMES, ["base64", "six", "Message", "FieldDescriptor", "get_logger", "__all__",
+                                 "EXTENSION_CONTAINER", "TYPE_CALLABLE_MAP", "SENSITIVE_STRING", "repeated",
+                                 "enum_label_name", "_is_map_entry", "fieldweave", "_get_field_value_adaptor",
+                                 "REVERSE_TYPE_CALLABLE_MAP", "dict_to_protobuf", "_get_field_mapping",
+                                 "_dict_to_protobuf", "_string_to_enum"])
 
     def test_type_map_order_and_converters(self):
         expected = [(1, float), (2, float), (5, int), (3, int), (13, int), (4, int), (17, int), (18, int),

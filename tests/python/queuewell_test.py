@@ -60,6 +60,10 @@ class QueueTest(unittest.TestCase):
         self.assertEqual(Queuewell.__doc__, "Class places deferred tasks from queue at the and of message queue one by one")
         self.assertEqual(DeferredTask.__doc__, "Base class for deferred tasks")
         self.assertIsNone(DeferredTask().do())
+        self.assertEqual(Queuewell.add_task_to_queue.__doc__,
+                         "Queuewell.add_task_to_queue(self, task: DeferredTask)\n\n"
+                         "Method places new deferred task in the queue in case if the same is not already placed")
+        self.assertTrue(DeferredTask.do.__doc__.startswith("DeferredTask.do(self)"))
 
     def test_order_and_duplicates(self):
         tasks = [Recorder(name, self.log) for name in "abc"]

@@ -1,6 +1,8 @@
 # cython: language_level=3, binding=True, embedsignature=True
 # Deferred tasks run one at a time from the Qt event loop of the thread that owns the queue, in short
 # batches behind the events already waiting.
+cimport cython
+
 import traceback
 import time
 from abc import abstractmethod
@@ -45,10 +47,11 @@ class Queuewell(object):
         self.wakeup = False
         Queuewell.__initialized = True
 
+    @cython.embedsignature(False)
     def add_task_to_queue(self, task: DeferredTask):
         """Queuewell.add_task_to_queue(self, task: DeferredTask)
 
-        Method places new deferred task in the queue in case if the same is not already placed"""
+Method places new deferred task in the queue in case if the same is not already placed"""
         if task in self.active_tasks:
             return None
         self.active_tasks.add(task)
