@@ -1,0 +1,2 @@
+# Native libraries of the desktop side for the desktop application's Python code, one extension
+# module per library.

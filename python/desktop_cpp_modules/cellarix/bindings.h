@@ -1,0 +1,4 @@
+// The classes that the cellarix module binds.
+#pragma once
+
+#include "cellarix/cellarix.h"

@@ -1,0 +1,4 @@
+// The class that the clipforge module binds.
+#pragma once
+
+#include "clipforge/clipforge.h"
