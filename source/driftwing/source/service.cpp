@@ -29,7 +29,11 @@ class Service::ClientDeleter {
  public:
   ClientDeleter(Service& service) : service_(&service), use_(service.useCounter_.use()) {}
   ClientDeleter(ClientDeleter&&) = default;
-  void operator()(Client* client) { service_->scheduleRemoval(client); }
+  void operator()(Client* client) {
+    service_->scheduleRemoval(client);
+    // Weak references keep the deleter; the use must not outlive the client's ownership.
+    use_.reset();
+  }
 
  private:
   Service* service_;
@@ -50,6 +54,9 @@ Service::Service(const Configuration& configuration, const Dependencies& depende
 }
 
 Service::~Service() {
+  if (grpcContext_.is_stopped()) {
+    return;
+  }
   // The shutdown runs on the gRPC thread; this thread waits for it.
   std::future<void> done = boost::asio::co_spawn(grpcContext_, shutdown(), boost::asio::use_future);
   try {
@@ -255,6 +262,7 @@ boost::asio::awaitable<void> Service::shutdown() {
   channelEvent_.reset();
   channel_.reset();
   co_await useCounter_.wait(grpcContext_);
+  clients_.clear();
   factory_.reset();
   if (signallingRunner_) {
     signallingRunner_->detach();
