@@ -32,6 +32,7 @@ class GrpcContext;
 namespace Orvo::Driftwing {
 
 class DataChannel;
+class FrameTransformer;
 class Service;
 class Stream;
 
@@ -136,6 +137,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   std::vector<std::shared_ptr<Stream>> liveStreams() const;
   void provideMicrophone(const std::shared_ptr<Stream>& stream);
   void removeMicrophone(const std::string& trackId);
+  void setFrameTransformer(const std::shared_ptr<Rtc::Transceiver>& transceiver, const std::shared_ptr<Stream>& stream,
+                           bool video, bool passOn);
   boost::asio::awaitable<void> restartReceivers(const std::vector<std::string>& ids);
   void restartStreams(const std::vector<std::string>& ids);
 
@@ -174,6 +177,7 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   std::vector<SignallingStream> requestedStreams_;
   std::vector<SignallingStream> acceptedStreams_;
   std::vector<std::weak_ptr<Stream>> streams_;
+  std::map<std::string, std::shared_ptr<FrameTransformer>> frameTransformers_;
   std::shared_ptr<Rtc::Transceiver> microphoneTransceiver_;
   std::shared_ptr<Rtc::MediaTrack> microphoneTrack_;
   bool askingStreams_ = false;

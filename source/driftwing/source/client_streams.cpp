@@ -1,5 +1,6 @@
 #include "async_callback.h"
 #include "client.h"
+#include "frame_transformer.h"
 #include "service.h"
 #include "stream.h"
 
@@ -128,6 +129,10 @@ void Client::onTrack(std::shared_ptr<Rtc::Transceiver> transceiver) {
   for (const auto& stream : liveStreams()) {
     const std::string number = std::to_string(stream->request().numericId);
     if (mediaId == number + "-a" || mediaId == number + "-v") {
+      if (headless_) {
+        const bool video = mediaId == number + "-v";
+        setFrameTransformer(transceiver, stream, video, video);
+      }
       stream->addTrack(track);
       if (track) {
         trackStreamIds_.emplace(track->id(), stream->request().numericId);
@@ -135,6 +140,31 @@ void Client::onTrack(std::shared_ptr<Rtc::Transceiver> transceiver) {
     }
   }
   mjpegEvent_.set();
+}
+
+void Client::setFrameTransformer(const std::shared_ptr<Rtc::Transceiver>& transceiver,
+                                 const std::shared_ptr<Stream>& stream, bool video, bool passOn) {
+  const std::shared_ptr<Rtc::Receiver> receiver = transceiver->receiver();
+  const std::string mediaId = firstStreamId(*receiver);
+  const std::optional<std::string> mid = transceiver->mid();
+  if (!mid) {
+    logger_.warn(video ? "mid is absent for video track" : "mid is absent for audio track");
+    return;
+  }
+  std::string sdp;
+  if (peerConnection_) {
+    if (auto remote = peerConnection_->remoteDescription()) {
+      sdp = remote->sdp;
+    }
+  }
+  std::shared_ptr<FrameTransformer>& transformer = frameTransformers_[mediaId];
+  if (!transformer) {
+    transformer = std::make_shared<FrameTransformer>(video ? FrameTransformer::Type::kVideo
+                                                           : FrameTransformer::Type::kAudio,
+                                                     passOn);
+  }
+  transformer->set(stream, sdp, *mid);
+  receiver->setFrameTransformer(transformer);
 }
 
 void Client::onRemoveTrack(std::shared_ptr<Rtc::Receiver> receiver) {

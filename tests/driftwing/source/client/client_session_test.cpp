@@ -325,3 +325,59 @@ TEST(ClientSessionTest, StreamListChangesAreAskedForTogether) {
 
 }  // namespace
 }  // namespace Orvo::Driftwing::test
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+TEST(ClientSessionTest, HeadlessClientTapsEncodedFrames) {
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.headless = true;
+  StreamingHarness harness(configuration);
+  StreamRequestData request = liveRequest(true);
+  auto proxy = harness.service().createStream(request);
+  std::mutex mutex;
+  std::vector<EncodedFrame> frames;
+  proxy->setEncodedFrameCallback([&](EncodedFrame frame) {
+    std::lock_guard lock(mutex);
+    frames.push_back(std::move(frame));
+  });
+  Rtc::ScriptedMedia audio = Rtc::ScriptedOffer::audio("1", "2-a");
+  audio.codecs = {{8, "PCMA/8000"}};
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v"), audio});
+  ASSERT_TRUE(connection);
+  auto receiver = connection->transceiverByMid("0")->scriptedReceiver();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return receiver->frameTransformer() != nullptr; }));
+
+  auto encoded = [](Rtc::MediaKind kind, uint32_t timestamp, int payloadType) {
+    Rtc::EncodedFrame frame;
+    frame.kind = kind;
+    frame.rtpTimestamp = timestamp;
+    frame.payloadType = payloadType;
+    frame.keyFrame = true;
+    frame.data = Rtc::SharedBytes::fromString(std::string_view("\x00\x00\x00\x01\x65", 5));
+    return frame;
+  };
+  // Video: delivered and passed on to decoding; a stale timestamp is dropped on both paths.
+  ASSERT_TRUE(connection->deliverFrame("0", encoded(Rtc::MediaKind::kVideo, 90000, 96)));
+  connection->deliverFrame("0", encoded(Rtc::MediaKind::kVideo, 90000, 96));
+  connection->deliverFrame("0", encoded(Rtc::MediaKind::kVideo, 180000, 97));
+  EXPECT_EQ(receiver->framesToDecoder(), 1);
+  // Audio: delivered, not passed on.
+  auto audioReceiver = connection->transceiverByMid("1")->scriptedReceiver();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return audioReceiver->frameTransformer() != nullptr; }));
+  connection->deliverFrame("1", encoded(Rtc::MediaKind::kAudio, 8000, 8));
+  EXPECT_EQ(audioReceiver->framesToDecoder(), 0);
+
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(frames.size(), 2U);
+  EXPECT_TRUE(std::holds_alternative<EncodedFrame::VideoCodec>(frames[0].codec));
+  EXPECT_EQ(frames[0].timestamp, 1000000);
+  EXPECT_TRUE(frames[0].keyFrame);
+  EXPECT_EQ(frames[0].data->size(), 5U);
+  EXPECT_EQ(std::get<EncodedFrame::AudioCodec>(frames[1].codec), EncodedFrame::AudioCodec::kPcma);
+  EXPECT_EQ(frames[1].timestamp, 1000000);
+  proxy.reset();
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test
