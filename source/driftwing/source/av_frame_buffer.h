@@ -24,15 +24,20 @@ class AvFrameBuffer : public Rtc::VideoFrameBuffer {
   AvFrameBuffer& operator=(const AvFrameBuffer&) = delete;
 
   bool isNative() const override { return true; }
-  int width() const override { return width_; }
-  int height() const override { return height_; }
+  // 0 x 0 once the frame was taken.
+  int width() const override { return width_.load(); }
+  int height() const override { return height_.load(); }
   // The frame, now owned by the caller; null when it was already taken.
-  AVFrame* take() { return frame_.exchange(nullptr); }
+  AVFrame* take() {
+    width_.store(0);
+    height_.store(0);
+    return frame_.exchange(nullptr);
+  }
 
  private:
   std::atomic<AVFrame*> frame_;
-  const int width_;
-  const int height_;
+  std::atomic<int> width_;
+  std::atomic<int> height_;
 };
 
 }  // namespace Orvo::Driftwing

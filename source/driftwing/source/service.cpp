@@ -5,6 +5,7 @@
 #include "grpc_task_runner.h"
 #include "library_logging.h"
 #include "stream.h"
+#include "webrtc/h2645_decoder.h"
 
 #include "agrpc/grpc_context.h"
 #include "webrtc_facade/peer_connection_factory.h"
@@ -74,6 +75,7 @@ void Service::initWebRtc() {
   }
   Rtc::FactoryDependencies dependencies;
   dependencies.signalling = signallingRunner_;
+  dependencies.videoDecoders = std::make_shared<H2645DecoderFactory>(configuration_.headless);
   factory_ = factoryMaker_(dependencies);
 }
 

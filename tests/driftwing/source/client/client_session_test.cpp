@@ -1,6 +1,7 @@
 #include "streaming_harness.h"
 
 #include "av_frame_buffer.h"
+#include "encoded_video.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
 #include <gtest/gtest.h>
@@ -376,6 +377,36 @@ TEST(ClientSessionTest, HeadlessClientTapsEncodedFrames) {
   EXPECT_EQ(frames[0].data->size(), 5U);
   EXPECT_EQ(std::get<EncodedFrame::AudioCodec>(frames[1].codec), EncodedFrame::AudioCodec::kPcma);
   EXPECT_EQ(frames[1].timestamp, 1000000);
+  proxy.reset();
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+TEST(ClientSessionTest, ReceivedH264IsDecodedForTheStream) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
+  const auto units = encodedAccessUnits(AV_CODEC_ID_H264, 3);
+  ASSERT_GE(units.size(), 3U);
+  for (std::size_t index = 0; index < units.size(); ++index) {
+    Rtc::EncodedFrame frame;
+    frame.kind = Rtc::MediaKind::kVideo;
+    frame.payloadType = 96;
+    frame.rtpTimestamp = static_cast<uint32_t>(index * 9000);
+    frame.data = Rtc::SharedBytes(units[index]);
+    ASSERT_TRUE(connection->deliverFrame("0", frame));
+  }
+  EXPECT_EQ(seen.frameCount(), static_cast<int>(units.size()));
+  EXPECT_EQ(seen.lastWidth, 160);
   proxy.reset();
 }
 
