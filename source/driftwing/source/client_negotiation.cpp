@@ -1,5 +1,6 @@
 #include "async_callback.h"
 #include "client.h"
+#include "factory.h"
 #include "service.h"
 #include "signalling/ice_configuration.h"
 #include "signalling/sdp_type.h"
@@ -34,13 +35,10 @@ bool Client::onInit(const signalling::StreamWebrtcResponse_Success_Init& init) {
     config.iceServers.push_back(Rtc::IceServer{std::move(entry.urls), std::move(entry.username),
                                                std::move(entry.password)});
   }
-  Rtc::PeerConnectionFactory* factory = service_.factory();
-  if (factory == nullptr) {
-    logger_.error("no WebRTC factory, no peer connection");
-    peerConnection_.reset();
-    return false;
-  }
-  peerConnection_ = factory->createPeerConnection(this, config);
+  Factory* factory = service_.factory();
+  peerConnection_ = factory != nullptr
+                        ? factory->createPeerConnection(this, config.iceServers, service_.configuration().allowLargeRtpPackets)
+                        : nullptr;
   return peerConnection_ != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "async_callback.h"
 #include "client.h"
+#include "factory.h"
 #include "frame_transformer.h"
 #include "service.h"
 #include "stream.h"
@@ -203,8 +204,8 @@ void Client::provideMicrophone(const std::shared_ptr<Stream>& stream) {
   }
   const std::string trackId = std::to_string(stream->request().numericId) + "-m";
   if (!microphoneTrack_) {
-    if (Rtc::PeerConnectionFactory* factory = service_.factory()) {
-      microphoneTrack_ = factory->createAudioTrack(trackId, Rtc::AudioOptions{});
+    if (Factory* factory = service_.factory()) {
+      microphoneTrack_ = factory->createTrack(trackId);
     }
     if (!microphoneTrack_) {
       return;

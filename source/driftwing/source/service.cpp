@@ -2,13 +2,11 @@
 
 #include "client.h"
 #include "desktop_rpc.h"
-#include "grpc_task_runner.h"
+#include "factory.h"
 #include "library_logging.h"
 #include "stream.h"
-#include "webrtc/h2645_decoder.h"
 
 #include "agrpc/grpc_context.h"
-#include "webrtc_facade/peer_connection_factory.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -68,15 +66,7 @@ Service::~Service() {
 }
 
 void Service::initWebRtc() {
-  signallingRunner_ = std::make_shared<GrpcTaskRunner>(grpcContext_);
-  if (!factoryMaker_) {
-    logger_->warn("no WebRTC factory given");
-    return;
-  }
-  Rtc::FactoryDependencies dependencies;
-  dependencies.signalling = signallingRunner_;
-  dependencies.videoDecoders = std::make_shared<H2645DecoderFactory>(configuration_.headless);
-  factory_ = factoryMaker_(dependencies);
+  factory_ = std::make_unique<Factory>(grpcContext_, configuration_.headless, audioSource_, factoryMaker_);
 }
 
 void Service::connect(const std::shared_ptr<grpc::Channel>& channel) {
@@ -266,9 +256,6 @@ boost::asio::awaitable<void> Service::shutdown() {
   co_await useCounter_.wait(grpcContext_);
   clients_.clear();
   factory_.reset();
-  if (signallingRunner_) {
-    signallingRunner_->detach();
-  }
   logger_->trace("service dtor ended");
 }
 

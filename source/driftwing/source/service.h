@@ -19,7 +19,7 @@ class GrpcContext;
 namespace Orvo::Driftwing {
 
 class Client;
-class GrpcTaskRunner;
+class Factory;
 
 // The one streaming service of the application, on its cloud gRPC context: the media layer's
 // factory, the signalling channel, one client per video edge and the delayed removal of clients no
@@ -41,7 +41,7 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
   const Configuration& configuration() const { return configuration_; }
   const std::shared_ptr<grpc::Channel>& channel() const { return channel_; }
   Event& channelEvent() { return channelEvent_; }
-  Rtc::PeerConnectionFactory* factory() const { return factory_.get(); }
+  Factory* factory() const { return factory_.get(); }
   agrpc::GrpcContext& grpcContext() const { return grpcContext_; }
   spdlog::logger& logger() const { return *logger_; }
 
@@ -66,8 +66,7 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
   std::shared_ptr<grpc::Channel> channel_;
   std::shared_ptr<AudioSource> audioSource_;
   PeerConnectionFactoryMaker factoryMaker_;
-  std::shared_ptr<GrpcTaskRunner> signallingRunner_;
-  std::shared_ptr<Rtc::PeerConnectionFactory> factory_;
+  std::unique_ptr<Factory> factory_;
   UseCounter useCounter_;
   Event stoppingEvent_;
   Event channelEvent_;

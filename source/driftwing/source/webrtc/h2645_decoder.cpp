@@ -110,8 +110,13 @@ void H2645Decoder::release() {
 }
 
 std::vector<Rtc::VideoFormat> H2645DecoderFactory::supportedFormats() const {
-  return {Rtc::VideoFormat{"H264", {{"level-asymmetry-allowed", "1"}, {"packetization-mode", "1"}}},
-          Rtc::VideoFormat{"H265", {}}};
+  auto h264 = [](const char* profileLevel, const char* packetization) {
+    return Rtc::VideoFormat{
+        "H264", {{"level-asymmetry-allowed", "1"}, {"packetization-mode", packetization}, {"profile-level-id", profileLevel}}};
+  };
+  // Baseline and constrained baseline at level 3.1, both packetization modes; H.265.
+  return {h264("42001f", "1"), h264("42001f", "0"), h264("42e01f", "1"), h264("42e01f", "0"),
+          Rtc::VideoFormat{"H265", {{"", ""}}}};
 }
 
 std::unique_ptr<Rtc::VideoDecoder> H2645DecoderFactory::createDecoder(const Rtc::VideoFormat& format) {

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, H2645DecoderTest,
 
 TEST(H2645DecoderFactoryTest, MakesDecodersForBothCodecsOnly) {
   H2645DecoderFactory factory;
-  EXPECT_EQ(factory.supportedFormats().size(), 2U);
+  EXPECT_EQ(factory.supportedFormats().size(), 5U);
   EXPECT_TRUE(factory.createDecoder(Rtc::VideoFormat{"H264", {}}));
   EXPECT_TRUE(factory.createDecoder(Rtc::VideoFormat{"H265", {}}));
   EXPECT_FALSE(factory.createDecoder(Rtc::VideoFormat{"VP8", {}}));
