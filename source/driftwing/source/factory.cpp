@@ -1,5 +1,6 @@
 #include "factory.h"
 
+#include "external_audio_device.h"
 #include "grpc_task_runner.h"
 #include "library_logging.h"
 #include "webrtc/h2645_decoder.h"
@@ -78,9 +79,6 @@ Factory::Factory(agrpc::GrpcContext& context, bool headless, std::shared_ptr<Aud
   av_log_set_level(AV_LOG_WARNING);
   av_log_set_callback(ffmpegCallback);
 
-  // Microphone audio from the application's source needs an audio device of its own kind; none
-  // is made here yet, so the media layer keeps its own default.
-  (void)audioSource;
   if (!maker) {
     registeredLogger("driftwing_service")->warn("no WebRTC factory given");
     return;
@@ -88,6 +86,10 @@ Factory::Factory(agrpc::GrpcContext& context, bool headless, std::shared_ptr<Aud
   Rtc::FactoryDependencies dependencies;
   dependencies.signalling = signalling_;
   dependencies.videoDecoders = std::make_shared<H2645DecoderFactory>(headless);
+  // The application's microphone source when it gives one; otherwise the layer's own default.
+  if (audioSource) {
+    dependencies.audioDevice = std::make_shared<ExternalAudioDevice>(std::move(audioSource));
+  }
   factory_ = maker(dependencies);
 }
 

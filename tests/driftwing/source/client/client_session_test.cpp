@@ -369,6 +369,8 @@ TEST(ClientSessionTest, HeadlessClientTapsEncodedFrames) {
   connection->deliverFrame("1", encoded(Rtc::MediaKind::kAudio, 8000, 8));
   EXPECT_EQ(audioReceiver->framesToDecoder(), 0);
 
+  // The callbacks lock the same mutex: the handle goes first.
+  proxy.reset();
   std::lock_guard lock(mutex);
   ASSERT_EQ(frames.size(), 2U);
   EXPECT_TRUE(std::holds_alternative<EncodedFrame::VideoCodec>(frames[0].codec));
@@ -377,7 +379,6 @@ TEST(ClientSessionTest, HeadlessClientTapsEncodedFrames) {
   EXPECT_EQ(frames[0].data->size(), 5U);
   EXPECT_EQ(std::get<EncodedFrame::AudioCodec>(frames[1].codec), EncodedFrame::AudioCodec::kPcma);
   EXPECT_EQ(frames[1].timestamp, 1000000);
-  proxy.reset();
 }
 
 }  // namespace
