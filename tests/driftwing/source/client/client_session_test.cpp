@@ -221,6 +221,8 @@ TEST_P(SessionEndingTest, ClientReconnectsAfterBackOff) {
   EXPECT_GE(std::chrono::steady_clock::now() - endedAt, std::chrono::milliseconds(700));
   EXPECT_EQ(init->init().initial_streams_size(), 1);
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return connection->closed(); }));
+  // The next session negotiates on a new peer connection and sends its requests again.
+  EXPECT_TRUE(harness.negotiate(1, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")}, 2));
   if (GetParam().reported) {
     EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>{*GetParam().reported});
   } else {
