@@ -2,6 +2,8 @@
 
 #include "av_frame_buffer.h"
 #include "encoded_video.h"
+#include "orvo/dcp/v1/dcp.pb.h"
+#include "orvo/dcp/v1/ptz.pb.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
 #include <gtest/gtest.h>
@@ -410,6 +412,82 @@ TEST(ClientSessionTest, ReceivedH264IsDecodedForTheStream) {
   }
   EXPECT_EQ(seen.frameCount(), static_cast<int>(units.size()));
   EXPECT_EQ(seen.lastWidth, 160);
+  proxy.reset();
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+TEST(ClientSessionTest, MjpegVideoIsNegotiatedAsH264AndReportedUnsupported) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  std::mutex mutex;
+  std::vector<CodecSupport> support;
+  proxy->setCodecSupportedChangedCallback([&](CodecSupport value) {
+    std::lock_guard lock(mutex);
+    support.push_back(value);
+  });
+  Rtc::ScriptedMedia mjpeg = Rtc::ScriptedOffer::video("0", "2-v");
+  mjpeg.codecs = {{26, "JPEG/90000"}, {96, "H264/90000"}};
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  harness.cloud().send(StreamingHarness::initResponse({"2"}));
+  auto connection = harness.waitForPeerConnection();
+  ASSERT_TRUE(connection);
+  Rtc::ScriptedOffer offer;
+  offer.media = {mjpeg};
+  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+  const auto answer = harness.cloud().waitForRequest(0, Request::kAnswer);
+  ASSERT_TRUE(answer);
+
+  // The media layer saw H.264 on payload 26; the edge gets its JPEG back in the answer.
+  const auto remote = connection->remoteDescription();
+  ASSERT_TRUE(remote);
+  EXPECT_NE(remote->sdp.find("a=rtpmap:26 H264/90000"), std::string::npos);
+  EXPECT_EQ(remote->sdp.find("JPEG"), std::string::npos);
+  const std::string& answered = answer->answer().session_description().sdp();
+  EXPECT_NE(answered.find("a=rtpmap:26 JPEG/90000"), std::string::npos);
+  EXPECT_NE(answered.find("a=rtpmap:96 H264/90000"), std::string::npos);
+
+  EXPECT_TRUE(harness.cloud().waitUntil([&] {
+    std::lock_guard lock(mutex);
+    return !support.empty();
+  }));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(support.front(), CodecSupport::kNotSupported);
+  }
+  proxy.reset();
+}
+
+TEST(ClientSessionTest, ProxyCommandsReachTheEdgeOverTheMainChannel) {
+  StreamingHarness harness;
+  StreamRequestData request = liveRequest();
+  request.usePtz = true;
+  auto proxy = harness.service().createStream(request);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  const auto init = harness.cloud().requests(0).front();
+  EXPECT_TRUE(init.init().initial_streams(0).live().use_ptz());
+  auto channel = connection->openDataChannel("", Rtc::DataState::kOpen);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 1; }));
+
+  proxy->ptzMove(3, -2);
+  proxy->ptzStop();
+  proxy->play(2.0F, false);  // nothing for a live consumer
+  EXPECT_EQ(proxy->syncMarker(), 0U);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 3; }));
+  orvo::dcp::v1::ClientMsg move;
+  const std::string_view bytes = channel->sent()[1].data.view();
+  ASSERT_TRUE(move.ParseFromArray(bytes.data() + 4, static_cast<int>(bytes.size() - 4)));
+  EXPECT_EQ(move.ptz_move().speed_x(), 3);
+  EXPECT_EQ(move.ptz_move().speed_y(), -2);
+  orvo::dcp::v1::ClientMsg stop;
+  const std::string_view stopBytes = channel->sent()[2].data.view();
+  ASSERT_TRUE(stop.ParseFromArray(stopBytes.data() + 4, static_cast<int>(stopBytes.size() - 4)));
+  EXPECT_TRUE(stop.has_ptz_stop());
   proxy.reset();
 }
 
