@@ -1,5 +1,6 @@
 #include "factory.h"
 
+#include "cubeb_audio_device.h"
 #include "external_audio_device.h"
 #include "grpc_task_runner.h"
 #include "library_logging.h"
@@ -86,9 +87,12 @@ Factory::Factory(agrpc::GrpcContext& context, bool headless, std::shared_ptr<Aud
   Rtc::FactoryDependencies dependencies;
   dependencies.signalling = signalling_;
   dependencies.videoDecoders = std::make_shared<H2645DecoderFactory>(headless);
-  // The application's microphone source when it gives one; otherwise the layer's own default.
+  // The application's microphone source when it gives one, else the default devices through cubeb;
+  // headless services without a source leave the layer its own default.
   if (audioSource) {
     dependencies.audioDevice = std::make_shared<ExternalAudioDevice>(std::move(audioSource));
+  } else if (!headless) {
+    dependencies.audioDevice = std::make_shared<CubebAudioDevice>();
   }
   factory_ = maker(dependencies);
 }
