@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvo::Driftwing::Rtc {
@@ -52,6 +53,9 @@ class Receiver {
   virtual std::vector<std::string> streamIds() const = 0;
   // Installs a transformer between depacketizer and decoder (null removes it).
   virtual void setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) = 0;
+  // The payload types negotiated for this receiver with their rtpmap codec ("H264/90000"); empty
+  // until a description applied them.
+  virtual std::vector<std::pair<int, std::string>> negotiatedCodecs() const { return {}; }
 };
 
 class Sender {

@@ -46,6 +46,7 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   std::shared_ptr<MediaTrack> track() const override { return track_; }
   std::vector<std::string> streamIds() const override { return streamIds_; }
   void setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) override;
+  std::vector<std::pair<int, std::string>> negotiatedCodecs() const override { return codecs_; }
 
   std::shared_ptr<ScriptedTrack> scriptedTrack() const { return track_; }
   std::shared_ptr<FrameTransformer> frameTransformer() const;

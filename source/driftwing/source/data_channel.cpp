@@ -1,0 +1,68 @@
+#include "data_channel.h"
+
+#include "agrpc/grpc_context.h"
+
+#include <boost/asio/detached.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
+#include <spdlog/spdlog.h>
+
+namespace Orvo::Driftwing {
+
+namespace {
+
+spdlog::logger dcpLogger() {
+  auto defaultLogger = spdlog::default_logger();
+  spdlog::logger logger("dcp", defaultLogger->sinks().begin(), defaultLogger->sinks().end());
+  logger.set_level(defaultLogger->level());
+  return logger;
+}
+
+}  // namespace
+
+DataChannel::DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataChannel> channel)
+    : channel_(std::move(channel)), queue_(boost::asio::any_io_executor(context.get_executor()), 1), logger_(dcpLogger()) {
+  channel_->registerObserver(this);
+  logger_.trace("dcp channel created");
+}
+
+DataChannel::~DataChannel() {
+  channel_->unregisterObserver();
+  stateEvent_.set();
+}
+
+void DataChannel::onStateChange() {
+  const Rtc::DataState state = channel_->state();
+  logger_.trace("dcp state {}", Rtc::dataStateName(state));
+  if (state == Rtc::DataState::kClosing || state == Rtc::DataState::kClosed) {
+    queue_.close();
+  }
+  stateEvent_.set();
+}
+
+void DataChannel::onMessage(const Rtc::DataBuffer& buffer) {
+  if (buffer.data.empty() || !queue_.is_open()) {
+    return;
+  }
+  queue_.async_send(boost::system::error_code(), buffer.data, boost::asio::detached);
+}
+
+boost::asio::awaitable<bool> DataChannel::waitForOpen() {
+  for (;;) {
+    const Rtc::DataState state = channel_->state();
+    if (state == Rtc::DataState::kOpen) {
+      co_return true;
+    }
+    if (state != Rtc::DataState::kConnecting) {
+      co_return false;
+    }
+    co_await stateEvent_.wait();
+    stateEvent_.reset();
+  }
+}
+
+boost::asio::awaitable<Rtc::SharedBytes> DataChannel::readMessage() {
+  co_return co_await queue_.async_receive(boost::asio::use_awaitable);
+}
+
+}  // namespace Orvo::Driftwing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "event.h"
+
+#include "webrtc_facade/data_channel.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/experimental/channel.hpp>
+#include <spdlog/logger.h>
+
+#include <memory>
+
+namespace agrpc {
+class GrpcContext;
+}
+
+namespace Orvo::Driftwing {
+
+// One data channel of the media layer as awaitable steps on the gRPC thread: wait until open,
+// read the next message. Incoming messages queue in order; the media layer is never blocked.
+class DataChannel : public Rtc::DataChannelObserver {
+ public:
+  DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataChannel> channel);
+  ~DataChannel() override;
+  DataChannel(const DataChannel&) = delete;
+  DataChannel& operator=(const DataChannel&) = delete;
+
+  // True once open; false when closing or closed.
+  boost::asio::awaitable<bool> waitForOpen();
+  // The next payload; throws boost::system::system_error once closed and drained, or when cancelled.
+  boost::asio::awaitable<Rtc::SharedBytes> readMessage();
+
+  Rtc::DataChannel& channel() const { return *channel_; }
+
+  void onStateChange() override;
+  void onMessage(const Rtc::DataBuffer& buffer) override;
+
+ private:
+  using Queue = boost::asio::experimental::channel<boost::asio::any_io_executor,
+                                                   void(boost::system::error_code, Rtc::SharedBytes)>;
+
+  std::shared_ptr<Rtc::DataChannel> channel_;
+  Queue queue_;
+  spdlog::logger logger_;
+  Event stateEvent_;
+};
+
+}  // namespace Orvo::Driftwing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "streaming_interface.h"
+
+#include "webrtc_facade/audio_device.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Orvo::Driftwing {
+
+// Microphone audio from the application's AudioSource: no playout; while recording, a thread of
+// its own reads 480 samples (10 ms of mono 48 kHz) every 10 ms and hands them to the media layer.
+class ExternalAudioDevice : public Rtc::AudioDevice {
+ public:
+  explicit ExternalAudioDevice(std::shared_ptr<AudioSource> source);
+  ~ExternalAudioDevice() override;
+
+  void registerAudioTransport(Rtc::AudioTransport* transport) override;
+  bool init() override { return true; }
+  void terminate() override { stopRecording(); }
+  bool startPlayout() override { return true; }
+  void stopPlayout() override {}
+  bool playing() const override { return false; }
+  bool startRecording() override;
+  void stopRecording() override;
+  bool recording() const override { return recording_.load(); }
+
+ private:
+  void recordingLoop();
+
+  std::shared_ptr<AudioSource> source_;
+  std::mutex transportMutex_;
+  Rtc::AudioTransport* transport_ = nullptr;
+  std::atomic<bool> recording_ = false;
+  std::thread thread_;
+};
+
+}  // namespace Orvo::Driftwing

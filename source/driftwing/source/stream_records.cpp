@@ -1,0 +1,154 @@
+#include "stream_records.h"
+
+#include "orvo/dcp/v1/dcp.pb.h"
+#include "orvo/dcp/v1/archive.pb.h"
+#include "orvo/dcp/v1/export_archive.pb.h"
+#include "orvo/video/v1/metadata/metadata.pb.h"
+
+#include <google/protobuf/util/time_util.h>
+
+namespace Orvo::Driftwing {
+
+namespace dcp = orvo::dcp::v1;
+namespace metadata = orvo::video::v1::metadata;
+using google::protobuf::util::TimeUtil;
+
+Status makeStatus(const dcp::ArchivePlayerStatus& status, uint32_t syncMarker, uint32_t requestId) {
+  return Status{TimeUtil::TimestampToMilliseconds(status.pos()), static_cast<int32_t>(status.state()), syncMarker,
+                requestId};
+}
+
+Timeline makeTimeline(const dcp::ArchiveTimeline& timeline, uint32_t requestId) {
+  Timeline result;
+  result.requestId = requestId;
+  result.updateType = static_cast<int32_t>(timeline.update_type());
+  result.seconds.assign(timeline.seconds().begin(), timeline.seconds().end());
+  result.from = timeline.ts_range().min_value().seconds();
+  result.to = timeline.ts_range().max_value().seconds();
+  for (const auto& entry : timeline.tz_map()) {
+    result.timezones.push_back(Timezone{entry.ts().seconds(), entry.tz_offset().seconds()});
+  }
+  return result;
+}
+
+QualityReport makeQualityReport(const dcp::QualityReport& report, uint32_t requestId) {
+  return QualityReport{requestId, static_cast<int32_t>(report.video_streaming_quality())};
+}
+
+Hello makeHello(const dcp::ServerMsg_Hello& hello) {
+  return Hello{hello.supports_archive_reopen(), hello.supports_export_archive(),
+               hello.supports_archive_iframe_only_play()};
+}
+
+ExportArchiveStatus makeExportArchiveStatus(const dcp::ExportArchiveStatus& status) {
+  ExportArchiveStatus result;
+  result.progress = status.progress();
+  const int state = static_cast<int>(status.state());
+  result.state = state >= 1 && state <= 3 ? static_cast<ExportArchiveStatus::State>(state)
+                                          : ExportArchiveStatus::State::kOther;
+  const int error = static_cast<int>(status.error());
+  result.error = error >= 1 && error <= 6 ? static_cast<ExportArchiveStatus::Error>(error)
+                                          : ExportArchiveStatus::Error::kOther;
+  return result;
+}
+
+ExportArchiveFile makeExportArchiveFile(const dcp::ExportArchiveFile& file) {
+  ExportArchiveFile result;
+  result.startTime = TimeUtil::TimestampToMilliseconds(file.start_ts());
+  result.timezoneOffset = file.timezone_offset().seconds();
+  result.seqNo = file.seq_no();
+  const int codec = static_cast<int>(file.codec());
+  result.codec = codec == 1 || codec == 2 ? static_cast<ExportArchiveFile::Codec>(codec)
+                                          : ExportArchiveFile::Codec::kUnknown;
+  return result;
+}
+
+ExportArchiveChunk makeExportArchiveChunk(const dcp::ExportArchiveChunk& chunk) {
+  return ExportArchiveChunk{chunk.seq_no(), chunk.data()};
+}
+
+std::optional<Activity> makeActivity(const dcp::Frame& frame, bool* parseError) {
+  metadata::A message;
+  if (!message.ParseFromString(frame.data())) {
+    if (parseError != nullptr) {
+      *parseError = true;
+    }
+    return std::nullopt;
+  }
+  uint8_t type = 0;
+  switch (message.kind_union_case()) {
+    case metadata::A::kMotion:
+      type = kMotion;
+      break;
+    case metadata::A::kAlarm:
+      type = kAlarm;
+      break;
+    case metadata::A::kOffline:
+      type = kOffline;
+      break;
+    case metadata::A::kRing:
+      type = kRing;
+      break;
+    case metadata::A::kObjects: {
+      const uint32_t mask = message.objects().class_mask();
+      if ((mask & 2U) != 0) {
+        type |= kPerson;
+      }
+      if ((mask & 4U) != 0) {
+        type |= kPet;
+      }
+      if ((mask & 8U) != 0) {
+        type |= kVehicle;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (type == 0) {
+    return std::nullopt;
+  }
+  return Activity{type, TimeUtil::TimestampToMilliseconds(frame.ts()), message.duration_ms(), message.ended()};
+}
+
+std::optional<Thumbnail> makeThumbnail(const dcp::Frame& frame, uint32_t requestId, bool* parseError, int* format) {
+  metadata::Thumbnail message;
+  if (!message.ParseFromString(frame.data())) {
+    if (parseError != nullptr) {
+      *parseError = true;
+    }
+    return std::nullopt;
+  }
+  if (format != nullptr) {
+    *format = static_cast<int>(message.format());
+  }
+  if (message.format() != metadata::Thumbnail::JPEG || message.data().empty()) {
+    return std::nullopt;
+  }
+  return Thumbnail{requestId, TimeUtil::TimestampToMilliseconds(frame.ts()), message.data()};
+}
+
+std::variant<std::monostate, EncodedFrame::VideoCodec, EncodedFrame::AudioCodec> encodedCodec(std::string_view name) {
+  if (name == "H264") {
+    return EncodedFrame::VideoCodec::kH264;
+  }
+  if (name == "H265") {
+    return EncodedFrame::VideoCodec::kH265;
+  }
+  if (name == "PCMA") {
+    return EncodedFrame::AudioCodec::kPcma;
+  }
+  if (name == "PCMU") {
+    return EncodedFrame::AudioCodec::kPcmu;
+  }
+  if (name == "G722") {
+    return EncodedFrame::AudioCodec::kG722;
+  }
+  return std::monostate{};
+}
+
+int64_t mediaTimeMicroseconds(uint32_t rtpTimestamp, int clockRate) {
+  return static_cast<int64_t>(rtpTimestamp) * 1000000 / clockRate;
+}
+
+}  // namespace Orvo::Driftwing

@@ -1,0 +1,132 @@
+#include "webrtc/h2645_decoder.h"
+
+#include "av_frame_buffer.h"
+#include "library_logging.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+}
+
+#include <string>
+
+namespace Orvo::Driftwing {
+
+namespace {
+
+std::string errorText(int code) {
+  char text[64] = {};
+  av_strerror(code, text, sizeof(text));
+  return text;
+}
+
+spdlog::logger& decoderLog() {
+  static const std::shared_ptr<spdlog::logger> logger = registeredLogger("webrtc");
+  return *logger;
+}
+
+// Decodes nothing: headless services only tap encoded frames.
+class NullDecoder : public Rtc::VideoDecoder {
+ public:
+  bool configure(Rtc::VideoCodec) override { return true; }
+  Rtc::DecodeResult decode(const Rtc::EncodedFrame&) override { return Rtc::DecodeResult::kOk; }
+  void registerDecodedFrameCallback(Rtc::DecodedFrameCallback*) override {}
+  void release() override {}
+  Rtc::DecoderInfo info() const override { return {"null", false}; }
+};
+
+}  // namespace
+
+void AVCodecContextDeleter::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+
+H2645Decoder::~H2645Decoder() = default;
+
+bool H2645Decoder::configure(Rtc::VideoCodec codec) {
+  const AVCodec* decoder = avcodec_find_decoder(codec == Rtc::VideoCodec::kH264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_HEVC);
+  if (decoder == nullptr) {
+    return false;
+  }
+  if (context_) {
+    return true;
+  }
+  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  if (context == nullptr) {
+    return true;
+  }
+  context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT | AV_CODEC_FLAG_LOW_DELAY;
+  context->flags2 |= AV_CODEC_FLAG2_SHOW_ALL;
+  context->pix_fmt = AV_PIX_FMT_YUV420P;
+  context->thread_count = 1;
+  context->thread_type = FF_THREAD_SLICE;
+  if (avcodec_open2(context, decoder, nullptr) < 0) {
+    avcodec_free_context(&context);
+    return true;
+  }
+  context_.reset(context);
+  return true;
+}
+
+Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
+  if (!context_ || callback_ == nullptr) {
+    return Rtc::DecodeResult::kUninitialized;
+  }
+  if (frame.data.empty()) {
+    return Rtc::DecodeResult::kParameterError;
+  }
+  AVPacket* packet = av_packet_alloc();
+  if (packet == nullptr) {
+    return Rtc::DecodeResult::kError;
+  }
+  // libavcodec reads the packet during the call; the bytes stay owned by the frame.
+  packet->data = const_cast<uint8_t*>(frame.data.data());
+  packet->size = static_cast<int>(frame.data.size());
+  const int sent = avcodec_send_packet(context_.get(), packet);
+  av_packet_free(&packet);
+  if (sent < 0) {
+    decoderLog().error("send_packet error: {}", errorText(sent));
+    return Rtc::DecodeResult::kError;
+  }
+  AVFrame* picture = av_frame_alloc();
+  const int received = avcodec_receive_frame(context_.get(), picture);
+  if (received < 0) {
+    if (received == AVERROR(EAGAIN)) {
+      decoderLog().warn("receive_frame AVERROR(EAGAIN): {}", errorText(received));
+    } else {
+      decoderLog().error("receive_frame error: {}", errorText(received));
+    }
+    av_frame_free(&picture);
+    return Rtc::DecodeResult::kError;
+  }
+  callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), frame.rtpTimestamp});
+  return Rtc::DecodeResult::kOk;
+}
+
+void H2645Decoder::registerDecodedFrameCallback(Rtc::DecodedFrameCallback* callback) { callback_ = callback; }
+
+void H2645Decoder::release() {
+  context_.reset();
+  callback_ = nullptr;
+}
+
+std::vector<Rtc::VideoFormat> H2645DecoderFactory::supportedFormats() const {
+  auto h264 = [](const char* profileLevel, const char* packetization) {
+    return Rtc::VideoFormat{
+        "H264", {{"level-asymmetry-allowed", "1"}, {"packetization-mode", packetization}, {"profile-level-id", profileLevel}}};
+  };
+  // Baseline and constrained baseline at level 3.1, both packetization modes; H.265.
+  return {h264("42001f", "1"), h264("42001f", "0"), h264("42e01f", "1"), h264("42e01f", "0"),
+          Rtc::VideoFormat{"H265", {{"", ""}}}};
+}
+
+std::unique_ptr<Rtc::VideoDecoder> H2645DecoderFactory::createDecoder(const Rtc::VideoFormat& format) {
+  if (format.name != "H264" && format.name != "H265") {
+    return nullptr;
+  }
+  if (headless_) {
+    return std::make_unique<NullDecoder>();
+  }
+  return std::make_unique<H2645Decoder>();
+}
+
+}  // namespace Orvo::Driftwing

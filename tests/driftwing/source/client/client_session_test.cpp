@@ -1,0 +1,495 @@
+#include "streaming_harness.h"
+
+#include "av_frame_buffer.h"
+#include "encoded_video.h"
+#include "orvo/dcp/v1/dcp.pb.h"
+#include "orvo/dcp/v1/ptz.pb.h"
+#include "webrtc_facade/scripted/scripted_offer.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <atomic>
+#include <mutex>
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+using Request = FakeSignallingCloud::Request;
+namespace video = systems::orvo::api::desktop::v2::common::video;
+
+StreamRequestData liveRequest(bool audio = false) {
+  StreamRequestData request;
+  request.channelId = "channel-1";
+  request.videoEdgeId = "edge-1";
+  request.spaceId = "space-1";
+  request.streamType = 1;
+  request.video = true;
+  request.audio = audio;
+  request.live = true;
+  request.requestId = 11;
+  return request;
+}
+
+Rtc::VideoFrame pictureFrame(int width, int height) {
+  AVFrame* frame = av_frame_alloc();
+  frame->width = width;
+  frame->height = height;
+  return Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(frame), 0};
+}
+
+// What a proxy's callbacks saw; callbacks run on library threads.
+struct Seen {
+  std::mutex mutex;
+  int frames = 0;
+  int lastWidth = 0;
+  std::vector<bool> connection;
+  std::vector<ConnectionError> errors;
+
+  void attach(IStream& stream) {
+    stream.setVideoFrameCallback([this](std::shared_ptr<AVFrame> frame) {
+      std::lock_guard lock(mutex);
+      ++frames;
+      lastWidth = frame->width;
+    });
+    stream.setConnectionStatusCallback([this](bool connected) {
+      std::lock_guard lock(mutex);
+      connection.push_back(connected);
+    });
+    stream.setConnectionErrorCallback([this](ConnectionError error) {
+      std::lock_guard lock(mutex);
+      errors.push_back(error);
+    });
+  }
+  int frameCount() {
+    std::lock_guard lock(mutex);
+    return frames;
+  }
+  bool connected() {
+    std::lock_guard lock(mutex);
+    return !connection.empty() && connection.back();
+  }
+  std::vector<ConnectionError> errorList() {
+    std::lock_guard lock(mutex);
+    return errors;
+  }
+};
+
+TEST(ClientSessionTest, LiveStreamNegotiatesAndDeliversFrames) {
+  StreamingHarness harness;
+  std::shared_ptr<IStream> proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(proxy);
+  Seen seen;
+  seen.attach(*proxy);
+
+  // Init carries the space, the edge, the ICE filters and the live video stream numbered 2.
+  const auto init = harness.cloud().waitForRequest(0, Request::kInit);
+  ASSERT_TRUE(init);
+  EXPECT_EQ(init->init().space_locator().space_id(), "space-1");
+  EXPECT_EQ(init->init().video_edge_id(), "edge-1");
+  EXPECT_TRUE(init->init().has_ice_filters());
+  EXPECT_TRUE(init->init().ice_filters().type_filter().relay());
+  EXPECT_TRUE(init->init().allow_large_rtp_packets());
+  ASSERT_EQ(init->init().initial_streams_size(), 1);
+  EXPECT_EQ(init->init().initial_streams(0).id(), "2");
+  EXPECT_EQ(init->init().initial_streams(0).channel_guid(), "channel-1");
+  EXPECT_TRUE(init->init().initial_streams(0).has_live());
+  ASSERT_EQ(init->init().initial_streams(0).filter_size(), 1);
+  EXPECT_EQ(init->init().initial_streams(0).filter(0).frame_type(), video::FT_VIDEO);
+
+  harness.cloud().send(StreamingHarness::initResponse({"2"}));
+  auto connection = harness.waitForPeerConnection();
+  ASSERT_TRUE(connection);
+  ASSERT_EQ(connection->config().iceServers.size(), 1U);
+  EXPECT_EQ(connection->config().iceServers[0].password, "turn-secret-42");
+  EXPECT_EQ(connection->config().iceServers[0].urls,
+            (std::vector<std::string>{"turn:turn.example.net:3478", "stun:stun.example.net:3478"}));
+
+  // Offer in, answer out.
+  Rtc::ScriptedOffer offer;
+  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
+  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+  const auto answer = harness.cloud().waitForRequest(0, Request::kAnswer);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->answer().session_description().type(), "answer");
+  EXPECT_NE(answer->answer().session_description().sdp().find("m=video"), std::string::npos);
+
+  // Candidates both ways.
+  const std::string line = "candidate:1 1 udp 2122260223 192.168.1.2 54321 typ host";
+  harness.cloud().send(StreamingHarness::candidateResponse("0", line));
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return connection->remoteCandidates().size() == 1; }));
+  connection->emitLocalCandidate(Rtc::IceCandidate{"0", 0, "candidate:2 1 udp 2122260223 10.0.0.5 40000 typ host"});
+  const auto local = harness.cloud().waitForRequest(0, Request::kNewIceCandidate);
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->new_ice_candidate().candidate().sdp(), "candidate:2 1 udp 2122260223 10.0.0.5 40000 typ host");
+  EXPECT_EQ(local->new_ice_candidate().candidate().sdp_mid(), "0");
+
+  // Connected: the stream is told, the cloud hears of the path.
+  Rtc::CandidatePair pair;
+  pair.local = *Rtc::parseCandidateLine("candidate:2 1 udp 2122260223 10.0.0.5 40000 typ host");
+  pair.local.adapterType = Rtc::AdapterType::kEthernet;
+  pair.remote = *Rtc::parseCandidateLine(line);
+  connection->selectCandidatePair(pair);
+  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  const auto established = harness.cloud().waitForRequest(0, Request::kPeerConnectionEstablished);
+  ASSERT_TRUE(established);
+  EXPECT_EQ(established->peer_connection_established().ice_candidate_type(), video::ICE_CANDIDATE_TYPE_HOST);
+  EXPECT_EQ(established->peer_connection_established().transport_protocol_type(), video::TRANSPORT_PROTOCOL_TYPE_UDP);
+  EXPECT_EQ(established->peer_connection_established().network_technology_type(),
+            video::NETWORK_TECHNOLOGY_TYPE_ETHERNET);
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return seen.connected(); }));
+  EXPECT_TRUE(proxy->isConnected());
+
+  // The track of "2-v" feeds the stream, the stream its proxy.
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
+  EXPECT_EQ(track->render(pictureFrame(64, 48)), 1);
+  EXPECT_EQ(seen.frameCount(), 1);
+  EXPECT_EQ(seen.lastWidth, 64);
+
+  // Releasing the handle cuts the callbacks at once.
+  proxy.reset();
+  track->render(pictureFrame(32, 16));
+  EXPECT_EQ(seen.frameCount(), 1);
+
+  // Secrets never reach the log in clear.
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
+  const std::string log = harness.logText();
+  EXPECT_EQ(log.find("turn-secret-42"), std::string::npos);
+  EXPECT_NE(log.find("Received message: execute"), std::string::npos);
+}
+
+TEST(ClientSessionTest, TwoLiveRequestsShareOneStreamWithTheirOwnMutes) {
+  StreamingHarness harness;
+  auto first = harness.service().createStream(liveRequest());
+  auto second = harness.service().createStream(liveRequest());
+  Seen seenFirst;
+  Seen seenSecond;
+  seenFirst.attach(*first);
+  seenSecond.attach(*second);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  const auto init = harness.cloud().requests(0).front();
+  EXPECT_EQ(init.init().initial_streams_size(), 1);
+
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
+  track->render(pictureFrame(8, 8));
+  EXPECT_EQ(seenFirst.frameCount(), 1);
+  EXPECT_EQ(seenSecond.frameCount(), 1);
+
+  first->muteVideo(true);
+  // The mute is applied on the gRPC thread; the other consumer still gets video.
+  ASSERT_TRUE(harness.cloud().waitUntil([&] {
+    track->render(pictureFrame(8, 8));
+    return seenSecond.frameCount() > seenFirst.frameCount() + 1;
+  }));
+  EXPECT_TRUE(track->enabled());
+
+  second->muteVideo(true);
+  // Both muted: the stream's video is off.
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !track->enabled(); }));
+  first.reset();
+  second.reset();
+}
+
+// How a session ends, and what the client does next.
+struct EndingCase {
+  const char* name;
+  std::function<void(StreamingHarness&)> end;
+  std::optional<ConnectionError> reported;
+};
+
+class SessionEndingTest : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(SessionEndingTest, ClientReconnectsAfterBackOff) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+
+  const auto endedAt = std::chrono::steady_clock::now();
+  GetParam().end(harness);
+
+  // A second call with a full Init, after the first back-off step (0.8 to 1.2 s).
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
+  const auto init = harness.cloud().waitForRequest(1, Request::kInit);
+  ASSERT_TRUE(init);
+  EXPECT_GE(std::chrono::steady_clock::now() - endedAt, std::chrono::milliseconds(700));
+  EXPECT_EQ(init->init().initial_streams_size(), 1);
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return connection->closed(); }));
+  // The next session negotiates on a new peer connection and sends its requests again.
+  EXPECT_TRUE(harness.negotiate(1, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")}, 2));
+  if (GetParam().reported) {
+    EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>{*GetParam().reported});
+  } else {
+    EXPECT_TRUE(seen.errorList().empty());
+  }
+  proxy.reset();
+}
+
+FakeSignallingCloud::Response failureResponse(int error) {
+  FakeSignallingCloud::Response response;
+  auto* failure = response.mutable_failure();
+  switch (error) {
+    case 1:
+      failure->mutable_bad_request();
+      break;
+    case 2:
+      failure->mutable_video_edge_not_found();
+      break;
+    case 3:
+      failure->mutable_permission_denied();
+      break;
+    case 4:
+      failure->mutable_video_edge_is_offline();
+      break;
+    default:
+      break;
+  }
+  return response;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SessionEndingTest,
+    ::testing::Values(
+        EndingCase{"CallEnds", [](StreamingHarness& h) { h.cloud().end(); }, std::nullopt},
+        EndingCase{"CallAborted", [](StreamingHarness& h) { h.cloud().abort("UNAVAILABLE", "gone"); }, std::nullopt},
+        EndingCase{"BadRequest", [](StreamingHarness& h) { h.cloud().send(failureResponse(1)); },
+                   ConnectionError::kBadRequest},
+        EndingCase{"EdgeNotFound", [](StreamingHarness& h) { h.cloud().send(failureResponse(2)); },
+                   ConnectionError::kVideoEdgeNotFound},
+        EndingCase{"PermissionDenied", [](StreamingHarness& h) { h.cloud().send(failureResponse(3)); },
+                   ConnectionError::kPermissionDenied},
+        EndingCase{"UnnamedFailure", [](StreamingHarness& h) { h.cloud().send(failureResponse(0)); },
+                   ConnectionError::kUnknown},
+        EndingCase{"OfferRefused",
+                   [](StreamingHarness& h) { h.cloud().send(StreamingHarness::offerResponse("not sdp")); },
+                   std::nullopt},
+        EndingCase{"PeerConnectionFailed",
+                   [](StreamingHarness& h) {
+                     h.factory()->lastPeerConnection()->setConnectionState(Rtc::PeerConnectionState::kFailed);
+                   },
+                   std::nullopt}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+TEST(ClientSessionTest, OfflineEdgeBacksOffTwoSteps) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  const auto failedAt = std::chrono::steady_clock::now();
+  harness.cloud().send(failureResponse(4));
+  // Exponent 1: 1600 ms × 0.8 at least.
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - failedAt, std::chrono::milliseconds(1250));
+  proxy.reset();
+}
+
+TEST(ClientSessionTest, StreamListChangesAreAskedForTogether) {
+  StreamingHarness harness;
+  auto first = harness.service().createStream(liveRequest());
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+
+  StreamRequestData other = liveRequest();
+  other.channelId = "channel-2";
+  StreamRequestData third = liveRequest();
+  third.channelId = "channel-3";
+  auto second = harness.service().createStream(other);
+  auto last = harness.service().createStream(third);
+  const auto ask = harness.cloud().waitForRequest(0, Request::kAskStreams);
+  ASSERT_TRUE(ask);
+  ASSERT_EQ(ask->ask_streams().streams_size(), 3);
+  EXPECT_EQ(ask->ask_streams().streams(1).id(), "3");
+  EXPECT_EQ(ask->ask_streams().streams(2).id(), "4");
+
+  // The edge serves only two: the third hears it is refused.
+  Seen seen;
+  seen.attach(*last);
+  FakeSignallingCloud::Response answer;
+  auto* success = answer.mutable_success()->mutable_ask_streams_response()->mutable_success();
+  success->add_streams()->set_id("2");
+  success->add_streams()->set_id("3");
+  harness.cloud().send(answer);
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !seen.errorList().empty(); }));
+  EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>{ConnectionError::kPermissionDenied});
+
+  // Releasing streams asks for the shorter list.
+  second.reset();
+  last.reset();
+  const auto shorter = harness.cloud().waitForRequest(0, Request::kAskStreams, 1);
+  ASSERT_TRUE(shorter);
+  EXPECT_EQ(shorter->ask_streams().streams_size(), 1);
+  first.reset();
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+TEST(ClientSessionTest, HeadlessClientTapsEncodedFrames) {
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.headless = true;
+  StreamingHarness harness(configuration);
+  StreamRequestData request = liveRequest(true);
+  auto proxy = harness.service().createStream(request);
+  std::mutex mutex;
+  std::vector<EncodedFrame> frames;
+  proxy->setEncodedFrameCallback([&](EncodedFrame frame) {
+    std::lock_guard lock(mutex);
+    frames.push_back(std::move(frame));
+  });
+  Rtc::ScriptedMedia audio = Rtc::ScriptedOffer::audio("1", "2-a");
+  audio.codecs = {{8, "PCMA/8000"}};
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v"), audio});
+  ASSERT_TRUE(connection);
+  auto receiver = connection->transceiverByMid("0")->scriptedReceiver();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return receiver->frameTransformer() != nullptr; }));
+
+  auto encoded = [](Rtc::MediaKind kind, uint32_t timestamp, int payloadType) {
+    Rtc::EncodedFrame frame;
+    frame.kind = kind;
+    frame.rtpTimestamp = timestamp;
+    frame.payloadType = payloadType;
+    frame.keyFrame = true;
+    frame.data = Rtc::SharedBytes::fromString(std::string_view("\x00\x00\x00\x01\x65", 5));
+    return frame;
+  };
+  // Video: delivered and passed on to decoding; a stale timestamp is dropped on both paths.
+  ASSERT_TRUE(connection->deliverFrame("0", encoded(Rtc::MediaKind::kVideo, 90000, 96)));
+  connection->deliverFrame("0", encoded(Rtc::MediaKind::kVideo, 90000, 96));
+  connection->deliverFrame("0", encoded(Rtc::MediaKind::kVideo, 180000, 97));
+  EXPECT_EQ(receiver->framesToDecoder(), 1);
+  // Audio: delivered, not passed on.
+  auto audioReceiver = connection->transceiverByMid("1")->scriptedReceiver();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return audioReceiver->frameTransformer() != nullptr; }));
+  connection->deliverFrame("1", encoded(Rtc::MediaKind::kAudio, 8000, 8));
+  EXPECT_EQ(audioReceiver->framesToDecoder(), 0);
+
+  // The callbacks lock the same mutex: the handle goes first.
+  proxy.reset();
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(frames.size(), 2U);
+  EXPECT_TRUE(std::holds_alternative<EncodedFrame::VideoCodec>(frames[0].codec));
+  EXPECT_EQ(frames[0].timestamp, 1000000);
+  EXPECT_TRUE(frames[0].keyFrame);
+  EXPECT_EQ(frames[0].data->size(), 5U);
+  EXPECT_EQ(std::get<EncodedFrame::AudioCodec>(frames[1].codec), EncodedFrame::AudioCodec::kPcma);
+  EXPECT_EQ(frames[1].timestamp, 1000000);
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+TEST(ClientSessionTest, ReceivedH264IsDecodedForTheStream) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
+  const auto units = encodedAccessUnits(AV_CODEC_ID_H264, 3);
+  ASSERT_GE(units.size(), 3U);
+  for (std::size_t index = 0; index < units.size(); ++index) {
+    Rtc::EncodedFrame frame;
+    frame.kind = Rtc::MediaKind::kVideo;
+    frame.payloadType = 96;
+    frame.rtpTimestamp = static_cast<uint32_t>(index * 9000);
+    frame.data = Rtc::SharedBytes(units[index]);
+    ASSERT_TRUE(connection->deliverFrame("0", frame));
+  }
+  EXPECT_EQ(seen.frameCount(), static_cast<int>(units.size()));
+  EXPECT_EQ(seen.lastWidth, 160);
+  proxy.reset();
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+TEST(ClientSessionTest, MjpegVideoIsNegotiatedAsH264AndReportedUnsupported) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  std::mutex mutex;
+  std::vector<CodecSupport> support;
+  proxy->setCodecSupportedChangedCallback([&](CodecSupport value) {
+    std::lock_guard lock(mutex);
+    support.push_back(value);
+  });
+  Rtc::ScriptedMedia mjpeg = Rtc::ScriptedOffer::video("0", "2-v");
+  mjpeg.codecs = {{26, "JPEG/90000"}, {96, "H264/90000"}};
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  harness.cloud().send(StreamingHarness::initResponse({"2"}));
+  auto connection = harness.waitForPeerConnection();
+  ASSERT_TRUE(connection);
+  Rtc::ScriptedOffer offer;
+  offer.media = {mjpeg};
+  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+  const auto answer = harness.cloud().waitForRequest(0, Request::kAnswer);
+  ASSERT_TRUE(answer);
+
+  // The media layer saw H.264 on payload 26; the edge gets its JPEG back in the answer.
+  const auto remote = connection->remoteDescription();
+  ASSERT_TRUE(remote);
+  EXPECT_NE(remote->sdp.find("a=rtpmap:26 H264/90000"), std::string::npos);
+  EXPECT_EQ(remote->sdp.find("JPEG"), std::string::npos);
+  const std::string& answered = answer->answer().session_description().sdp();
+  EXPECT_NE(answered.find("a=rtpmap:26 JPEG/90000"), std::string::npos);
+  EXPECT_NE(answered.find("a=rtpmap:96 H264/90000"), std::string::npos);
+
+  EXPECT_TRUE(harness.cloud().waitUntil([&] {
+    std::lock_guard lock(mutex);
+    return !support.empty();
+  }));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(support.front(), CodecSupport::kNotSupported);
+  }
+  proxy.reset();
+}
+
+TEST(ClientSessionTest, ProxyCommandsReachTheEdgeOverTheMainChannel) {
+  StreamingHarness harness;
+  StreamRequestData request = liveRequest();
+  request.usePtz = true;
+  auto proxy = harness.service().createStream(request);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  const auto init = harness.cloud().requests(0).front();
+  EXPECT_TRUE(init.init().initial_streams(0).live().use_ptz());
+  auto channel = connection->openDataChannel("", Rtc::DataState::kOpen);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 1; }));
+
+  proxy->ptzMove(3, -2);
+  proxy->ptzStop();
+  proxy->play(2.0F, false);  // nothing for a live consumer
+  EXPECT_EQ(proxy->syncMarker(), 0U);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 3; }));
+  orvo::dcp::v1::ClientMsg move;
+  const std::string_view bytes = channel->sent()[1].data.view();
+  ASSERT_TRUE(move.ParseFromArray(bytes.data() + 4, static_cast<int>(bytes.size() - 4)));
+  EXPECT_EQ(move.ptz_move().speed_x(), 3);
+  EXPECT_EQ(move.ptz_move().speed_y(), -2);
+  orvo::dcp::v1::ClientMsg stop;
+  const std::string_view stopBytes = channel->sent()[2].data.view();
+  ASSERT_TRUE(stop.ParseFromArray(stopBytes.data() + 4, static_cast<int>(stopBytes.size() - 4)));
+  EXPECT_TRUE(stop.has_ptz_stop());
+  proxy.reset();
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test

@@ -1,0 +1,61 @@
+#include "encoded_video.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace Orvo::Driftwing::test {
+
+// Access units of a stream that the ffmpeg program encodes: `frames` pictures of 160 x 120.
+std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("driftwing_decoder_" + std::to_string(::getpid()) +
+                                      (codec == AV_CODEC_ID_H264 ? ".h264" : ".h265"));
+  const std::string encoder = codec == AV_CODEC_ID_H264
+                                  ? "-c:v libx264 -tune zerolatency -bf 0 -f h264"
+                                  : "-c:v libx265 -tune zerolatency -x265-params bframes=0:log-level=error -f hevc";
+  const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=10 -frames:v " +
+                              std::to_string(frames) + " -pix_fmt yuv420p " + encoder + " " + file.string();
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << "ffmpeg failed: " << command;
+    return {};
+  }
+  std::ifstream input(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+
+  std::vector<std::vector<uint8_t>> units;
+  AVCodecParserContext* parser = av_parser_init(codec);
+  AVCodecContext* context = avcodec_alloc_context3(avcodec_find_decoder(codec));
+  const uint8_t* data = bytes.data();
+  int size = static_cast<int>(bytes.size());
+  while (true) {
+    uint8_t* unit = nullptr;
+    int unitSize = 0;
+    const int used = av_parser_parse2(parser, context, &unit, &unitSize, data, size, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    data += used;
+    size -= used;
+    if (unitSize > 0) {
+      units.emplace_back(unit, unit + unitSize);
+    }
+    if (size == 0 && unitSize == 0) {
+      if (used == 0) {
+        break;
+      }
+    }
+    if (size == 0 && used == 0) {
+      break;
+    }
+  }
+  av_parser_close(parser);
+  avcodec_free_context(&context);
+  return units;
+}
+
+}  // namespace Orvo::Driftwing::test

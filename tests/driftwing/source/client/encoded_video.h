@@ -1,0 +1,16 @@
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <cstdint>
+#include <vector>
+
+namespace Orvo::Driftwing::test {
+
+// Access units (Annex B) of a stream that the ffmpeg program encodes: `frames` pictures of
+// 160 x 120, no B-frames.
+std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames);
+
+}  // namespace Orvo::Driftwing::test

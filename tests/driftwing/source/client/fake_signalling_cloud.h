@@ -1,0 +1,54 @@
+#pragma once
+
+#include "v3/hx27svc/service/stream_webrtc/request.pb.h"
+#include "v3/hx27svc/service/stream_webrtc/response.pb.h"
+
+#include <QJsonObject>
+#include <QProcess>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Orvo::Driftwing::test {
+
+// The Python fake signalling cloud (fake_signalling_cloud.py) on loopback, run as a child process
+// and driven from the test thread.
+class FakeSignallingCloud {
+ public:
+  using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_webrtc::StreamWebrtcRequest;
+  using Response = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_webrtc::StreamWebrtcResponse;
+
+  FakeSignallingCloud();
+  ~FakeSignallingCloud();
+  FakeSignallingCloud(const FakeSignallingCloud&) = delete;
+  FakeSignallingCloud& operator=(const FakeSignallingCloud&) = delete;
+
+  std::string address() const;
+
+  // Each acts on the newest call.
+  void send(const Response& response);
+  void end();
+  void abort(const std::string& code, const std::string& message);
+
+  std::vector<QJsonObject> events(const QString& kind);
+  int callCount() { return static_cast<int>(events("call").size()); }
+  bool requestsDone(int call);
+  std::vector<Request> requests(int call);
+  // Polls until `done` holds; false after the timeout.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The first request of `call` whose oneof case is `kind`, waiting for it.
+  std::optional<Request> waitForRequest(int call, Request::SignalingMessageCase kind, int skip = 0);
+
+ private:
+  void command(const QJsonObject& command);
+  void readLines();
+
+  QProcess process_;
+  QByteArray buffer_;
+  int port_ = 0;
+  std::vector<QJsonObject> events_;
+};
+
+}  // namespace Orvo::Driftwing::test

@@ -1,0 +1,172 @@
+#include "streaming_harness.h"
+
+#include "service.h"
+
+#include <boost/asio/post.hpp>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace Orvo::Driftwing::test {
+namespace {
+
+using Request = FakeSignallingCloud::Request;
+
+StreamRequestData liveRequest(const std::string& edge = "edge-1") {
+  StreamRequestData request;
+  request.channelId = "channel-1";
+  request.videoEdgeId = edge;
+  request.spaceId = "space-1";
+  request.streamType = 1;
+  request.video = true;
+  request.live = true;
+  return request;
+}
+
+TEST(ServiceTest, RequestsWithoutEdgeOrChannelGetNoStream) {
+  StreamingHarness harness;
+  StreamRequestData noEdge = liveRequest();
+  noEdge.videoEdgeId.clear();
+  StreamRequestData noChannel = liveRequest();
+  noChannel.channelId.clear();
+  EXPECT_FALSE(harness.service().createStream(noEdge));
+  EXPECT_FALSE(harness.service().createStream(noChannel));
+  EXPECT_EQ(harness.cloud().callCount(), 0);
+}
+
+struct StreamIdCase {
+  StreamRequestData request;
+  std::string id;
+};
+
+TEST(ServiceTest, StreamIds) {
+  auto request = [](bool live, int32_t type, uint32_t metadata, std::string id = {}) {
+    StreamRequestData data;
+    data.videoEdgeId = "e";
+    data.channelId = "c";
+    data.live = live;
+    data.streamType = type;
+    data.metadata = metadata;
+    data.id = std::move(id);
+    return data;
+  };
+  StreamRequestData exportRequest = request(true, 1, 0);
+  exportRequest.exportRanges = {{1, 2}};
+  const std::vector<StreamIdCase> cases = {
+      {request(true, 1, 0, "given"), "given"},
+      {request(true, 1, 0), "e_c-m"},
+      {request(true, 2, 0), "e_c-s"},
+      {request(false, 1, 0), "e_c-ams"},
+      {request(false, 1, 1), "e_c-ams-thumbnail"},
+      {request(false, 1, 2), "e_c-ams-activity"},
+      {request(false, 1, 3), "e_c-ams"},
+      {exportRequest, "e_c-ams"},
+  };
+  for (const StreamIdCase& test : cases) {
+    EXPECT_EQ(Service::generateStreamID(test.request), test.id);
+  }
+}
+
+// Runs a connected session for one live stream and returns its connection.
+std::shared_ptr<Rtc::ScriptedPeerConnection> connectedSession(StreamingHarness& harness, int call,
+                                                              std::size_t connections = 1) {
+  auto connection = harness.negotiate(call, {"2"}, {}, connections);
+  if (connection) {
+    connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  }
+  return connection;
+}
+
+TEST(ServiceTest, ClientWithoutStreamsStopsAtOnceWithoutDelay) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(connectedSession(harness, 0));
+  proxy.reset();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }, std::chrono::seconds(2)));
+  EXPECT_NE(harness.logText().find("remove client immediately edge-1"), std::string::npos);
+}
+
+TEST(ServiceTest, ConnectedClientIsKeptForTheRemovalDelay) {
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.clientRemovalDelay = 600;
+  StreamingHarness harness(configuration);
+  auto proxy = harness.service().createStream(liveRequest());
+  auto connection = connectedSession(harness, 0);
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.factory()->lastPeerConnection()->connectionState() ==
+                                                     Rtc::PeerConnectionState::kConnected; }));
+  // Let the connected state reach the client before the release.
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return proxy->isConnected(); }));
+
+  const auto releasedAt = std::chrono::steady_clock::now();
+  proxy.reset();
+  // The client stays, asks for no stream, and goes when the delay is over.
+  const auto empty = harness.cloud().waitForRequest(0, Request::kAskStreams);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->ask_streams().streams_size(), 0);
+  EXPECT_FALSE(harness.cloud().requestsDone(0));
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - releasedAt, std::chrono::milliseconds(550));
+}
+
+TEST(ServiceTest, RequestDuringTheRemovalDelayTakesTheClientBack) {
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.clientRemovalDelay = 60000;
+  StreamingHarness harness(configuration);
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(connectedSession(harness, 0));
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return proxy->isConnected(); }));
+  proxy.reset();
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kAskStreams));
+  FakeSignallingCloud::Response answered;
+  answered.mutable_success()->mutable_ask_streams_response()->mutable_success();
+  harness.cloud().send(answered);
+
+  auto again = harness.service().createStream(liveRequest());
+  const auto ask = harness.cloud().waitForRequest(0, Request::kAskStreams, 1);
+  ASSERT_TRUE(ask);
+  EXPECT_EQ(ask->ask_streams().streams_size(), 1);
+  EXPECT_EQ(harness.cloud().callCount(), 1);
+  EXPECT_NE(harness.logText().find("reuse client edge-1"), std::string::npos);
+
+  // Another edge gets a client of its own.
+  auto other = harness.service().createStream(liveRequest("edge-2"));
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
+  again.reset();
+  other.reset();
+  // The service's shutdown removes the waiting clients without waiting out the delay.
+  harness.releaseService();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }, std::chrono::seconds(3)));
+}
+
+TEST(ServiceTest, DisconnectEndsSessionsAndConnectStartsThemAgain) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  harness.service().disconnect();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
+  EXPECT_TRUE(harness.cloud().waitUntil(
+      [&] { return harness.logText().find("No connection to signaling server. Waiting...") != std::string::npos; }));
+  EXPECT_EQ(harness.cloud().callCount(), 1);
+  harness.service().connect(grpc::CreateChannel(harness.cloud().address(), grpc::InsecureChannelCredentials()));
+  // No back-off after the channel came back.
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }, std::chrono::milliseconds(700)));
+  proxy.reset();
+}
+
+TEST(ServiceTest, ReleasingTheServiceOnTheGrpcThreadReturnsAtOnce) {
+  StreamingHarness harness;
+  std::promise<void> released;
+  // The harness keeps its own reference; this one is handed to the gRPC thread and dropped there.
+  auto service = createService(StreamingHarness::testConfiguration(), {}, harness.context());
+  boost::asio::post(harness.context(), [service = std::move(service), &released]() mutable {
+    service.reset();
+    released.set_value();
+  });
+  EXPECT_EQ(released.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::test

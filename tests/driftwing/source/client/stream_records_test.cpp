@@ -1,0 +1,200 @@
+#include "dcp_framing.h"
+#include "stream_records.h"
+
+#include "orvo/dcp/v1/archive.pb.h"
+#include "orvo/dcp/v1/dcp.pb.h"
+#include "orvo/dcp/v1/export_archive.pb.h"
+#include "orvo/video/v1/metadata/metadata.pb.h"
+
+#include <gtest/gtest.h>
+
+namespace Orvo::Driftwing {
+namespace {
+
+namespace dcp = orvo::dcp::v1;
+namespace metadata = orvo::video::v1::metadata;
+
+TEST(StreamRecordsTest, StatusWithoutPositionKeepsStateAndMarker) {
+  dcp::ArchivePlayerStatus status;
+  status.set_state(dcp::ArchivePlayerStatus::PS_PAUSED);
+  const Status record = makeStatus(status, 8, 3);
+  EXPECT_EQ(record.position, 0);
+  EXPECT_EQ(record.state, 2);
+  EXPECT_EQ(record.syncMarker, 8U);
+  EXPECT_EQ(record.requestId, 3U);
+}
+
+TEST(StreamRecordsTest, TimelineOfADayInWholeSeconds) {
+  dcp::ArchiveTimeline timeline;
+  timeline.set_update_type(dcp::ArchiveTimeline::MERGE);
+  timeline.mutable_ts_range()->mutable_min_value()->set_seconds(86400);
+  timeline.mutable_ts_range()->mutable_min_value()->set_nanos(900000000);
+  timeline.mutable_ts_range()->mutable_max_value()->set_seconds(172800);
+  timeline.set_seconds(std::string(86400, '\x01'));
+  auto* zone = timeline.add_tz_map();
+  zone->mutable_ts()->set_seconds(90000);
+  zone->mutable_tz_offset()->set_seconds(-3600);
+  const Timeline record = makeTimeline(timeline, 4);
+  EXPECT_EQ(record.seconds.size(), 86400U);
+  EXPECT_EQ(record.from, 86400);
+  EXPECT_EQ(record.to, 172800);
+  EXPECT_EQ(record.updateType, 1);
+  ASSERT_EQ(record.timezones.size(), 1U);
+  EXPECT_EQ(record.timezones[0].offset, -3600);
+}
+
+struct ActivityCase {
+  const char* name;
+  std::function<void(metadata::A&)> fill;
+  std::optional<uint8_t> type;
+};
+
+TEST(StreamRecordsTest, ActivityKinds) {
+  const std::vector<ActivityCase> cases = {
+      {"motion", [](metadata::A& a) { a.mutable_motion(); }, kMotion},
+      {"alarm", [](metadata::A& a) { a.mutable_alarm(); }, kAlarm},
+      {"offline", [](metadata::A& a) { a.mutable_offline(); }, kOffline},
+      {"ring", [](metadata::A& a) { a.mutable_ring(); }, kRing},
+      {"sound", [](metadata::A& a) { a.mutable_sound(); }, std::nullopt},
+      {"none", [](metadata::A&) {}, std::nullopt},
+      {"other objects only", [](metadata::A& a) { a.mutable_objects()->set_class_mask(1); }, std::nullopt},
+      {"person pet vehicle", [](metadata::A& a) { a.mutable_objects()->set_class_mask(14); }, 56},
+      {"person", [](metadata::A& a) { a.mutable_objects()->set_class_mask(2); }, kPerson},
+  };
+  for (const ActivityCase& test : cases) {
+    metadata::A message;
+    test.fill(message);
+    message.set_duration_ms(1500);
+    message.set_ended(true);
+    dcp::Frame frame;
+    frame.set_type("A");
+    frame.mutable_ts()->set_seconds(10);
+    frame.mutable_ts()->set_nanos(999999);
+    frame.set_data(message.SerializeAsString());
+    const std::optional<Activity> activity = makeActivity(frame);
+    ASSERT_EQ(activity.has_value(), test.type.has_value()) << test.name;
+    if (activity) {
+      EXPECT_EQ(activity->type, *test.type) << test.name;
+      EXPECT_EQ(activity->timestamp, 10000) << test.name;
+      EXPECT_EQ(activity->duration, 1500U) << test.name;
+      EXPECT_TRUE(activity->ended) << test.name;
+    }
+  }
+}
+
+TEST(StreamRecordsTest, ThumbnailsAreJpegWithData) {
+  struct Case {
+    metadata::Thumbnail::Format format;
+    std::string data;
+    bool delivered;
+  };
+  for (const Case& test : std::vector<Case>{{metadata::Thumbnail::JPEG, "jpeg", true},
+                                            {metadata::Thumbnail::JPEG, "", false},
+                                            {metadata::Thumbnail::MP4, "mp4", false},
+                                            {metadata::Thumbnail::NONE, "x", false}}) {
+    metadata::Thumbnail message;
+    message.set_format(test.format);
+    message.set_data(test.data);
+    dcp::Frame frame;
+    frame.set_data(message.SerializeAsString());
+    bool parseError = false;
+    int format = -1;
+    EXPECT_EQ(makeThumbnail(frame, 1, &parseError, &format).has_value(), test.delivered);
+    EXPECT_FALSE(parseError);
+    EXPECT_EQ(format, test.format);
+  }
+}
+
+TEST(StreamRecordsTest, ExportRecordsMapUnknownWireValues) {
+  dcp::ExportArchiveStatus status;
+  status.set_state(static_cast<dcp::ExportArchiveState>(7));
+  status.set_error(static_cast<dcp::ExportArchiveError>(9));
+  status.set_progress(0.5F);
+  const ExportArchiveStatus record = makeExportArchiveStatus(status);
+  EXPECT_EQ(record.state, ExportArchiveStatus::State::kOther);
+  EXPECT_EQ(record.error, ExportArchiveStatus::Error::kOther);
+  EXPECT_FLOAT_EQ(record.progress, 0.5F);
+  status.set_state(dcp::EAS_DONE);
+  status.set_error(dcp::EAE_IN_USE);
+  EXPECT_EQ(makeExportArchiveStatus(status).state, ExportArchiveStatus::State::kDone);
+  EXPECT_EQ(makeExportArchiveStatus(status).error, ExportArchiveStatus::Error::kInUse);
+
+  for (const auto& [wire, codec] : std::vector<std::pair<int, ExportArchiveFile::Codec>>{
+           {0, ExportArchiveFile::Codec::kUnknown},
+           {1, ExportArchiveFile::Codec::kH264},
+           {2, ExportArchiveFile::Codec::kH265},
+           {3, ExportArchiveFile::Codec::kUnknown}}) {
+    dcp::ExportArchiveFile file;
+    file.set_codec(static_cast<orvo::video::v1::types::VideoCodec>(wire));
+    EXPECT_EQ(makeExportArchiveFile(file).codec, codec) << wire;
+  }
+}
+
+TEST(StreamRecordsTest, EncodedFrameCodecsAndMediaTime) {
+  EXPECT_TRUE(std::holds_alternative<EncodedFrame::VideoCodec>(encodedCodec("H264")));
+  EXPECT_TRUE(std::holds_alternative<EncodedFrame::VideoCodec>(encodedCodec("H265")));
+  EXPECT_TRUE(std::holds_alternative<EncodedFrame::AudioCodec>(encodedCodec("PCMA")));
+  EXPECT_TRUE(std::holds_alternative<EncodedFrame::AudioCodec>(encodedCodec("G722")));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(encodedCodec("h264")));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(encodedCodec("opus")));
+  EXPECT_EQ(mediaTimeMicroseconds(8000, 8000), 1000000);
+  EXPECT_EQ(mediaTimeMicroseconds(90000, 90000), 1000000);
+}
+
+std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(DcpFramingTest, FramesAreCutFromTheConcatenatedMessages) {
+  dcp::ServerMsg first;
+  first.set_tag(1);
+  first.mutable_quality_report()->set_video_streaming_quality(dcp::VSQ_HIGH);
+  dcp::ServerMsg second;
+  second.set_tag(2);
+  const std::vector<uint8_t> a = DcpFraming::frame(first);
+  const std::vector<uint8_t> b = DcpFraming::frame(second);
+  ASSERT_EQ(a[0], a.size());
+  std::vector<uint8_t> both = a;
+  both.insert(both.end(), b.begin(), b.end());
+
+  DcpFraming framing;
+  std::string_view payload;
+  // Split in three: nothing until the last part.
+  ASSERT_TRUE(framing.append(std::span(both).subspan(0, 2)));
+  EXPECT_EQ(framing.next(payload), DcpFraming::Result::kNeedMore);
+  ASSERT_TRUE(framing.append(std::span(both).subspan(2, 3)));
+  EXPECT_EQ(framing.next(payload), DcpFraming::Result::kNeedMore);
+  ASSERT_TRUE(framing.append(std::span(both).subspan(5)));
+  ASSERT_EQ(framing.next(payload), DcpFraming::Result::kFrame);
+  dcp::ServerMsg parsed;
+  ASSERT_TRUE(parsed.ParseFromArray(payload.data(), static_cast<int>(payload.size())));
+  EXPECT_EQ(parsed.tag(), 1U);
+  ASSERT_EQ(framing.next(payload), DcpFraming::Result::kFrame);
+  ASSERT_TRUE(parsed.ParseFromArray(payload.data(), static_cast<int>(payload.size())));
+  EXPECT_EQ(parsed.tag(), 2U);
+  EXPECT_EQ(framing.next(payload), DcpFraming::Result::kNeedMore);
+  EXPECT_EQ(framing.buffered(), 0U);
+}
+
+TEST(DcpFramingTest, LengthsThatCannotBeFramesAreRefused) {
+  struct Case {
+    std::string bytes;
+    DcpFraming::Result result;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\x04\x00\x00\x00", 4), DcpFraming::Result::kNeedMore},  // four bytes are not examined
+      {std::string("\x04\x00\x00\x00\x05", 5), DcpFraming::Result::kFrame},  // an empty message
+      {std::string("\x03\x00\x00\x00\x00", 5), DcpFraming::Result::kInvalid},
+      {std::string("\x00\x00\x00\x00\x00", 5), DcpFraming::Result::kInvalid},
+      {std::string("\x01\x00\x00\x01\x00", 5), DcpFraming::Result::kInvalid},  // above the maximum
+      {std::string("\xFF\xFF\xFF\xFF\x00", 5), DcpFraming::Result::kInvalid},
+      {std::string("\x00\x00\x00\x01\x00", 5), DcpFraming::Result::kNeedMore},  // exactly the maximum
+  };
+  for (const Case& test : cases) {
+    DcpFraming framing;
+    ASSERT_TRUE(framing.append(bytesOf(test.bytes)));
+    std::string_view payload;
+    EXPECT_EQ(framing.next(payload), test.result);
+  }
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing
