@@ -31,6 +31,8 @@ TextArea {
     bottomPadding: labelText.visible ? 2.5 : 0
     verticalAlignment: labelText.visible ? TextEdit.AlignBottom : TextEdit.AlignVCenter
     wrapMode: TextEdit.Wrap
+    // Text from outside never turns into markup.
+    textFormat: TextEdit.PlainText
     width: 300
     height: contentHeight + labelText.height + 5
     background: Item {}

@@ -157,6 +157,14 @@ TEST_F(LumoraImports, ControlsBringTheComponentBaseAlong) {
                   .startsWith(QStringLiteral("error")));
   EXPECT_TRUE(evaluate(engine, "import QtQuick\nimport Lumora.Controls 253.0\nItem {}\n")
                   .startsWith(QStringLiteral("error")));
+  // The objects module re-exports the base module only: the atoms stay out of sight.
+  EXPECT_TRUE(evaluate(engine, "import QtQuick\nimport Lumora.Objects\nItem { ImageSquareSmall {} }\n")
+                  .startsWith(QStringLiteral("error")));
+  EXPECT_EQ(evaluate(engine, "import QtQuick\nimport Lumora.Objects\n"
+                             "Item { property var ui: Style\n property var value: icon.width\n"
+                             " IconSmall { id: icon } }\n")
+                .toStdString(),
+            "16");
 }
 
 TEST_F(LumoraImports, UtilsIsASingletonOfTheBaseModule) {
@@ -189,6 +197,10 @@ constexpr UnitCase kUnitCases[] = {
     {"ControlBase", "qrc:/qt/qml/Lumora/Controls/LumoraControl.qml", true},
     {"ControlBaseThroughSibling", "qrc:/qt/qml/Lumora/Components/../Controls/LumoraControl.qml", true},
     {"ControlBaseFileUrl", "file:///qt/qml/Lumora/Controls/LumoraControl.qml", false},
+    {"ObjectDocument", "qrc:/qt/qml/Lumora/Objects/TableItemCheckbox.qml", true},
+    {"AtomDocument", "qrc:/qt/qml/Lumora/Atoms/AtomTitle.qml", true},
+    {"LastControlDocument", "qrc:/qt/qml/Lumora/Controls/InputMultiLine.qml", true},
+    {"AtomInOtherModule", "qrc:/qt/qml/Lumora/Objects/AtomTitle.qml", false},
 };
 
 void PrintTo(const UnitCase& unit, std::ostream* out) { *out << unit.url; }

@@ -15,5 +15,6 @@ Rectangle {
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         text: parent.text
+        textFormat: Text.PlainText
     }
 }
