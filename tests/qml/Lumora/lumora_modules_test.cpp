@@ -145,6 +145,20 @@ TEST_F(LumoraImports, ImportedModulesComeAlongWithTheImportingOne) {
   }
 }
 
+TEST_F(LumoraImports, ControlsBringTheComponentBaseAlong) {
+  QQmlEngine engine;
+  EXPECT_EQ(evaluate(engine, "import QtQuick\nimport Lumora.Controls 254.3\n"
+                             "Item { property var ui: Style\n property var value: base.__version__\n"
+                             " LumoraComponent { id: base } }\n")
+                .toStdString(),
+            "4.9");
+  // The components module re-exports the base module only, not the controls.
+  EXPECT_TRUE(evaluate(engine, "import QtQuick\nimport Lumora.Components\nItem { LumoraControl {} }\n")
+                  .startsWith(QStringLiteral("error")));
+  EXPECT_TRUE(evaluate(engine, "import QtQuick\nimport Lumora.Controls 253.0\nItem {}\n")
+                  .startsWith(QStringLiteral("error")));
+}
+
 TEST_F(LumoraImports, UtilsIsASingletonOfTheBaseModule) {
   QQmlEngine engine;
   EXPECT_EQ(evaluate(engine, "import QtQml\nimport Lumora as Lumora\nQtObject { property bool value: "
@@ -171,6 +185,10 @@ constexpr UnitCase kUnitCases[] = {
     {"CoreDocument", "qrc:/qt/qml/Lumora/Core/TitleBarButton.qml", true},
     {"WindowDocument", "qrc:/qt/qml/Lumora/Windows/LumoraWindow.qml", true},
     {"TextFileUrl", "file:///qt/qml/Lumora/Text.qml", false},
+    {"ComponentBase", "qrc:/qt/qml/Lumora/Components/LumoraComponent.qml", true},
+    {"ControlBase", "qrc:/qt/qml/Lumora/Controls/LumoraControl.qml", true},
+    {"ControlBaseThroughSibling", "qrc:/qt/qml/Lumora/Components/../Controls/LumoraControl.qml", true},
+    {"ControlBaseFileUrl", "file:///qt/qml/Lumora/Controls/LumoraControl.qml", false},
 };
 
 void PrintTo(const UnitCase& unit, std::ostream* out) { *out << unit.url; }
