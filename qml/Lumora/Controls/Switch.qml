@@ -19,8 +19,8 @@ LumoraControls.LumoraControl {
     signal toggled
 
     __version__: 4.10
-    implicitWidth: innerSwitch.implicitWidth
-    implicitHeight: innerSwitch.implicitHeight
+    implicitWidth: innerSwitch.indicator.implicitWidth
+    implicitHeight: innerSwitch.indicator.implicitHeight
     width: implicitWidth
     height: implicitHeight
 
