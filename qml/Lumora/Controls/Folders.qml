@@ -285,8 +285,9 @@ LumoraControls.LumoraControl {
                             anchors.verticalCenter: undefined
                         }
                         PropertyChanges {
-                            viewItem.isDragging: true
-                            viewItem.draggingItem: tab
+                            target: viewItem
+                            isDragging: true
+                            draggingItem: tab
                         }
                     }
 
