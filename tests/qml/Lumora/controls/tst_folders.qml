@@ -213,6 +213,73 @@ Item {
             const four = tab(strip, "Four")
             compare(four.Accessible.role, Accessible.Grouping)
             verify(four.Accessible.checkable)
+            four.Accessible.pressAction()
+            compare(root.selected, [3])
+            compare(strip.currentIndex, 3)
+            strip.isEnabled = false
+            tab(strip, "One").Accessible.pressAction()
+            compare(root.selected, [3])
+        }
+
+        function test_underline_jumps_without_animation() {
+            tabs.reset()
+            const strip = create({ model: tabs, animationEnabled: false })
+            const line = underline(strip)
+            strip.currentIndex = 2
+            compare(line.x, Math.floor(tab(strip, "Three").x))
+            compare(line.width, tab(strip, "Three").width)
+        }
+
+        function test_turning_reordering_off_drops_the_drag() {
+            tabs.reset()
+            const strip = create({ model: tabs, dragnDrop: true })
+            const one = tab(strip, "One")
+            const start = one.mapToItem(root, one.width / 2, 20)
+            mousePress(root, start.x, start.y)
+            wait(450)
+            let x = start.x
+            const width = one.width + 16
+            for (let i = 0; i < 2 * width + 20; i += 10) {
+                x += 10
+                mouseMove(root, x, start.y)
+                wait(10)
+            }
+            compare(tabs.get(2).name, "One")
+            compare(root.moves, [])
+            strip.dragnDrop = false
+            compare(root.moves, [[0, 2]])
+            mouseRelease(root, x, start.y)
+            compare(root.moves, [[0, 2]])
+            compare(root.selected[root.selected.length - 1], 2)
+        }
+
+        function test_edge_scrolls_the_list() {
+            tabs.clear()
+            for (let i = 0; i < 12; ++i)
+                tabs.append({ name: "Tab number " + i })
+            const strip = create({ model: tabs, dragnDrop: true })
+            const first = tab(strip, "Tab number 0")
+            const start = first.mapToItem(root, first.width / 2, 20)
+            mousePress(root, start.x, start.y)
+            wait(450)
+            let x = start.x
+            // Into the right edge zone, then rest there.
+            while (x < 600 - 40) {
+                x += 20
+                mouseMove(root, x, start.y)
+                wait(5)
+            }
+            const list = first.ListView.view
+            tryVerify(() => list.contentX > 50, 3000)
+            // Back to the middle: the scroll stops.
+            mouseMove(root, 300, start.y)
+            const stopped = list.contentX
+            wait(100)
+            verify(Math.abs(list.contentX - stopped) < 1)
+            mouseRelease(root, 300, start.y)
+            verify(root.moves.length === 1)
+            compare(root.moves[0][0], 0)
+            verify(root.moves[0][1] > 0)
         }
     }
 }

@@ -171,6 +171,23 @@ Item {
             mouseMove(root, 390, 390)
         }
 
+        function test_accessible_presses() {
+            const button = create(textRect, { text: "Export", accessiblePrefix: "b" })
+            const content = H.byName(button, "b")
+            compare(content.Accessible.role, Accessible.Button)
+            content.Accessible.pressAction()
+            compare(clickedSpy.count, 1)
+            const control = create(mini, { style: ui.ds4.buttonMini.copy, accessiblePrefix: "m" })
+            const pill = H.byName(control, "m_button_mini_area")
+            compare(pill.Accessible.description, String(ui.ds4.buttonMini.copy.icon))
+            pill.Accessible.pressAction()
+            compare(clickedSpy.count, 1)
+            verify(!control.activeFocus)
+            control.isEnabled = false
+            pill.Accessible.pressAction()
+            compare(clickedSpy.count, 1)
+        }
+
         function test_mini_loading() {
             const control = create(mini, { style: ui.ds4.buttonMini.cross, isLoading: true, accessiblePrefix: "m" })
             const pill = H.byName(control, "m_button_mini_area")

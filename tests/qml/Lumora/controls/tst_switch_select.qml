@@ -146,6 +146,28 @@ Item {
             compare(control.isChecked, data.checked)
         }
 
+        function test_switch_accessible_toggle() {
+            const control = createSwitch({ accessiblePrefix: "p" })
+            const inner = H.byName(control, "p_switch")
+            verify(inner.Accessible.checkable)
+            inner.Accessible.toggleAction()
+            compare(toggledSpy.count, 1)
+            compare(control.checked, false)
+            control.isEnabled = false
+            inner.Accessible.toggleAction()
+            compare(toggledSpy.count, 1)
+        }
+
+        function test_select_accessible_press() {
+            const control = createSelect({ accessiblePrefix: "p" })
+            const mark = H.byName(control, "p_select_icon")
+            mark.Accessible.pressAction()
+            compare(clickedSpy.count, 1)
+            control.isChecked = false
+            mark.Accessible.pressAction()
+            compare(clickedSpy.count, 1)
+        }
+
         function test_select_disabled() {
             const control = createSelect({ isEnabled: false, accessiblePrefix: "p" })
             const mark = H.byName(control, "p_select_icon")
