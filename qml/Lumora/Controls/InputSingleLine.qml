@@ -49,6 +49,8 @@ LumoraControl {
     __version__: 4.16
     width: parent ? parent.width : 0
     height: column.height + 24
+    // The same height for a container that sizes its content (the picker's drop-down).
+    implicitHeight: column.height + 24
 
     Accessible.name: accessiblePrefix + "_input_single_line_area"
     Accessible.role: Accessible.EditableText

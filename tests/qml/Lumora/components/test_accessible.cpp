@@ -53,7 +53,7 @@ bool moduleHasType(const QString& uri, const QString& type) {
   return false;
 }
 
-// Types of the controls module that other work delivers; until the module has them, the tests use
+// Types of the controls and rows modules that other work delivers; until the module has them, the tests use
 // stand-ins with the properties these types rely on.
 void registerStandIn(const QString& uri, const QString& type) {
   if (moduleHasType(uri, type)) {
@@ -65,6 +65,7 @@ void registerStandIn(const QString& uri, const QString& type) {
 
 void registerTestTypes() {
   registerStandIn(QStringLiteral("Lumora.Controls"), QStringLiteral("DropdownSearchCriteria"));
+  registerStandIn(QStringLiteral("Lumora.Components.Rows"), QStringLiteral("SettingsSingleSelectionSmall"));
   qmlRegisterSingletonType<TestAccessible>(
       "LumoraComponentsTest", 1, 0, "TestAccessible",
       [](QQmlEngine*, QJSEngine*) -> QObject* { return new TestAccessible; });
