@@ -244,17 +244,17 @@ Item {
             compare(search.inputSearch.x, 4 + dropdown.width + 16)
             compare(search.inputSearch.width, 500 - 4 - dropdown.width - 16 - 4)
             compare(search.inputSearch.atomInput.placeholderText, "Camera name")
-            dropdown.choose(1)
+            dropdown.selectSearchCriteriaCallback(1)
             compare(search.currentIndex, 1)
             compare(calls, [1])
             compare(search.inputSearch.atomInput.placeholderText, "Room name")
-            dropdown.choose(2)
+            dropdown.selectSearchCriteriaCallback(2)
             compare(search.inputSearch.atomInput.placeholderText, "")
         }
 
         function test_criteriaWithoutCallback() {
             const search = create(criteriaComponent, { contextMenuModel: [{ text: "A" }, { text: "B" }] })
-            search.children[2].choose(1)
+            search.children[2].selectSearchCriteriaCallback(1)
             compare(search.currentIndex, 1)
         }
 
