@@ -16,9 +16,12 @@
 #include "videowall/services/rtsp_service/rtsp_service_impl.h"
 #include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/slideshow_service/slideshow_migrator_impl.h"
+#include "videowall/services/slideshow_service/slideshow_service_impl.h"
 #include "videowall/services/space_list_service/space_list_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service_impl.h"
+#include "videowall/services/tabs_service/tabs_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
@@ -73,6 +76,25 @@ Service* createSettingsService(Application& app) {
 Service* createScreenshotService(Application& app) {
   return new ScreenshotServiceImpl(app.serviceContainer().get<SettingsService>(),
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), &app);
+}
+
+Service* createTabsService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* service = new TabsServiceImpl(container.get<SettingsService>(), container.get<DesktopIpcService>(),
+                                      container.get<SpaceService>(), &app);
+  QObject::connect(container.get<CloudServiceImpl>(), &CloudService::sessionContextChanged, service,
+                   &TabsServiceImpl::setContext);
+  return service;
+}
+
+Service* createSlideshowService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto migrator = std::make_shared<SlideshowMigratorImpl>(app.database(), container.get<StreamCambarService>(), nullptr);
+  auto* service = new SlideshowServiceImpl(std::move(migrator), container.get<SettingsService>(),
+                                           container.get<TabsService>(), &app);
+  QObject::connect(container.get<CloudServiceImpl>(), &CloudService::sessionContextChanged, service,
+                   &SlideshowServiceImpl::setContext);
+  return service;
 }
 
 Service* createMultiSpaceVideoWallService(Application& app) {
@@ -155,8 +177,8 @@ constexpr std::array kRoster{
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
     ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, &createScreenshotService},
-    ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"TabsServiceImpl", Stage::Local, &createTabsService},
+    ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, &createSlideshowService},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
