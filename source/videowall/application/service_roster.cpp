@@ -3,11 +3,14 @@
 #include "application.h"
 #include "videowall/checks/checks.h"
 #include "videowall/qml_components/qml_component_creator_impl.h"
+#include "videowall/services/automation_control_service/automation_control_service_impl.h"
+#include "videowall/services/automation_scenarios_service/automation_scenarios_service_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/services/hub_service/hub_service_impl.h"
+#include "videowall/services/light_hub_devices_service/light_hub_devices_service_impl.h"
 #include "videowall/services/ping_service/ping_service_impl.h"
 #include "videowall/services/request_services/calendar_service_impl.h"
 #include "videowall/services/request_services/export_archive_service_impl.h"
@@ -129,6 +132,22 @@ Service* createStoreContextService(Application& app) {
   return new StoreContextServiceImpl(app.serviceContainer(), app.getApplicationType(), &app);
 }
 
+Service* createLightHubDevicesService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  VIDEOWALL_CHECK(cloud, "Cloud service is null");
+  auto* service = new LightHubDevicesServiceImpl(cloud->context(), *cloud, &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &LightHubDevicesServiceImpl::setChannel);
+  return service;
+}
+
+Service* createAutomationControlService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* spaceService = container.get<SpaceService>();
+  auto* lightHubDevicesService = container.get<LightHubDevicesService>();
+  VIDEOWALL_CHECK(spaceService && lightHubDevicesService, "Space or light hub devices service is null");
+  return new AutomationControlServiceImpl(*spaceService, *lightHubDevicesService, &app);
+}
+
 Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
 }
@@ -157,13 +176,13 @@ constexpr std::array kRoster{
     ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, &createSpaceListService},
     ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, &createStreamCambarService},
-    ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, &createCloudService<AutomationScenariosServiceImpl>},
+    ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, &createLightHubDevicesService},
     ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, nullptr},
     ServiceRosterRow{"PingServiceImpl", Stage::Cloud, &createPingService},
     ServiceRosterRow{"AiReminderServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"HubServiceImpl", Stage::Cloud, &createCloudService<HubServiceImpl>},
-    ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, &createAutomationControlService},
     ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &create<DesktopIpcServiceImpl>},
     ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, &createSettingsService},
