@@ -5,6 +5,7 @@
 #include "videowall/qml_components/qml_component_creator_impl.h"
 #include "videowall/services/automation_control_service/automation_control_service_impl.h"
 #include "videowall/services/automation_scenarios_service/automation_scenarios_service_impl.h"
+#include "videowall/services/ai_reminder_service/ai_reminder_service_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
@@ -13,6 +14,7 @@
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service_impl.h"
 #include "videowall/services/ping_service/ping_service_impl.h"
 #include "videowall/services/request_services/calendar_service_impl.h"
+#include "videowall/services/ring_bell_event_service/ring_bell_event_service_cloud.h"
 #include "videowall/services/request_services/export_archive_service_impl.h"
 #include "videowall/services/request_services/request_access_in_space_service_impl.h"
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service_impl.h"
@@ -179,8 +181,11 @@ constexpr std::array kRoster{
     ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, &createCloudService<AutomationScenariosServiceImpl>},
     ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, &createLightHubDevicesService},
     ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, nullptr},
+    ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, &createCloudService<RingBellEventServiceCloud>},
     ServiceRosterRow{"PingServiceImpl", Stage::Cloud, &createPingService},
-    ServiceRosterRow{"AiReminderServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"AiReminderServiceImpl", Stage::Cloud, &createCloudService<AiReminderServiceImpl>},
     ServiceRosterRow{"HubServiceImpl", Stage::Cloud, &createCloudService<HubServiceImpl>},
     ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, &createAutomationControlService},
     ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &create<DesktopIpcServiceImpl>},

@@ -1,0 +1,43 @@
+#include "videowall/services/ai_reminder_service/ai_reminder_subscription_impl.h"
+
+#include <coro_utils/spawn.h>
+#include <qt_asio/executor.h>
+
+#include <google/protobuf/util/time_util.h>
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcAiReminderSubscription, "ai_reminder_subscription")
+
+namespace desktop::videowall {
+
+AiReminderSubscriptionImpl::AiReminderSubscriptionImpl(const SourceId& sourceId, const Client& client)
+    : m_sourceId(sourceId), m_client(client) {}
+
+void AiReminderSubscriptionImpl::configure() {
+  m_running = CoroUtils::spawn(QtAsio::Executor<true>(this), configureAsync());
+}
+
+boost::asio::awaitable<void> AiReminderSubscriptionImpl::configureAsync() {
+  try {
+    systems::orvo::api::ecosystem::v3::hx27svc::service::get_video_detection_feedback_report_reminder_config::
+        GetVideoDetectionFeedbackReportReminderConfigRequest request;
+    request.set_space_id(m_sourceId.spaceId.toStdString());
+    request.set_video_edge_id(m_sourceId.videoEdgeId.toStdString());
+    request.set_channel_id(m_sourceId.channelId.toStdString());
+    const auto response = co_await m_client.call<&Cloud::Stub::PrepareAsyncexecute>(request);
+    if (response.has_success()) {
+      const auto& config = response.success().config();
+      if (config.show_reminder()) {
+        Q_EMIT configured(std::chrono::milliseconds(
+            google::protobuf::util::TimeUtil::DurationToMilliseconds(config.display_reminder_delay())));
+      }
+    }
+  } catch (const std::exception& error) {
+    qCCritical(lcAiReminderSubscription) << "getConfiguration failed" << error.what();
+  }
+}
+
+}  // namespace desktop::videowall
