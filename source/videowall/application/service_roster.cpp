@@ -6,6 +6,7 @@
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/services/hub_service/hub_service_impl.h"
 #include "videowall/services/ping_service/ping_service_impl.h"
 #include "videowall/services/request_services/calendar_service_impl.h"
@@ -130,7 +131,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, &createCloudService<DriftwingServiceImpl>},
     ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, &createSpaceListService},
     ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, &createStreamCambarService},
