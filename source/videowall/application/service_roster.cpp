@@ -3,6 +3,8 @@
 #include "application.h"
 #include "videowall/checks/checks.h"
 #include "videowall/qml_components/qml_component_creator_impl.h"
+#include "videowall/repositories/player_data_repository/player_sources_repository_factory_light.h"
+#include "videowall/services/channel_preview_service/channel_preview_service_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
@@ -73,6 +75,13 @@ Service* createSettingsService(Application& app) {
 Service* createScreenshotService(Application& app) {
   return new ScreenshotServiceImpl(app.serviceContainer().get<SettingsService>(),
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), &app);
+}
+
+Service* createChannelPreviewService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  return new ChannelPreviewServiceImpl(
+      std::make_shared<PlayerSourcesRepositoryFactoryLight>(container.get<StreamCambarService>()),
+      container.get<DriftwingService>(), app.database(), &app.engine(), &app);
 }
 
 Service* createMultiSpaceVideoWallService(Application& app) {
@@ -157,7 +166,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, &createScreenshotService},
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, &createChannelPreviewService},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
     ServiceRosterRow{"RtspServiceImpl", Stage::Local, &create<RtspServiceImpl>},
