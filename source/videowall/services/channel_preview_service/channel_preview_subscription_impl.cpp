@@ -10,6 +10,7 @@
 #include <qt_asio/sleep.h>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include <google/protobuf/util/time_util.h>
@@ -147,6 +148,10 @@ boost::asio::awaitable<void> ChannelPreviewSubscriptionImpl::run() {
 
 boost::asio::awaitable<void> ChannelPreviewSubscriptionImpl::downloadAndSavePreview() {
   std::optional<Preview> preview = co_await m_source->fetchPreview();
+  // Waits end quietly when cancelled: a refresh that lost to an external preview reports nothing.
+  if ((co_await boost::asio::this_coro::cancellation_state).cancelled() != boost::asio::cancellation_type::none) {
+    co_return;
+  }
   if (preview) {
     setPreview(std::move(*preview));
   } else {

@@ -364,6 +364,61 @@ TEST_F(ChannelPreviewServiceTest, OwnEntryWithoutLiveViewingBlocksTheDownload) {
   EXPECT_TRUE(waitFor([&] { return client->streams[0].expired(); }));
 }
 
+TEST_F(ChannelPreviewServiceTest, ExternalPreviewDuringADownloadCancelsIt) {
+  make(3600);
+  auto subscription = service->subscribe("space", "edge", "channel");
+  ASSERT_TRUE(waitFor([&] { return !client->requests.empty(); }));
+  QSignalSpy spy(subscription.get(), &ChannelPreviewSubscription::updated);
+  const long long now = QDateTime::currentSecsSinceEpoch();
+  service->updatePreview("space", "edge", "channel", preview(now, jpeg(16, 9)));
+  EXPECT_EQ(count("External preview update for channel SubscriptionKey(space,edge,channel)"), 1);
+  ASSERT_TRUE(waitFor([&] { return client->streams[0].expired(); }));
+  // The same second again replaces it and tells the users, under the same image id.
+  service->updatePreview("space", "edge", "channel", preview(now, jpeg(8, 8), 9));
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(subscription->preview()->timestamp.nanos(), 9);
+  ASSERT_TRUE(waitFor([&] { return count("Recent preview. Skipping update, waiting for") >= 1; }));
+  spin(100);
+  EXPECT_EQ(client->requests.size(), 1u);
+  EXPECT_EQ(count("Failed to fetch preview for channel"), 0);
+}
+
+TEST_F(ChannelPreviewServiceTest, FramesOfTwoThreadsAtOnceMakeOnePreview) {
+  make(0);
+  Orvo::Driftwing::StreamRequestData data;
+  data.spaceId = "space";
+  data.videoEdgeId = "edge";
+  data.channelId = "channel";
+  data.live = true;
+  data.video = true;
+  auto stream = streaming->createStream(data);
+  stream->setVideoFrameCallback({});
+  const auto inner = client->streams.back().lock();
+  const auto frame = ffmpegFrame(320, 240, AV_PIX_FMT_YUV420P, "yuv420p");
+  ASSERT_TRUE(frame);
+  std::function<void(std::shared_ptr<AVFrame>)> tap;
+  {
+    std::lock_guard lock(inner->mutex);
+    tap = inner->frame;
+  }
+  std::atomic<bool> go = false;
+  std::vector<std::thread> decoders;
+  for (int i = 0; i < 4; ++i) {
+    decoders.emplace_back([&] {
+      while (!go) {
+      }
+      tap(frame);
+    });
+  }
+  go = true;
+  for (auto& decoder : decoders) {
+    decoder.join();
+  }
+  ASSERT_TRUE(waitFor([&] { return table.loadPreview(key).has_value(); }));
+  spin(100);
+  EXPECT_EQ(count("Preview saved for"), 1);
+}
+
 TEST_F(ChannelPreviewServiceTest, YoungStoredPreviewOfAnySourceSavesTheDownload) {
   factory->sources = {source(1, "edge", "channel", true), source(2, "nvr", "nvr-ch", true)};
   const long long now = QDateTime::currentSecsSinceEpoch();
