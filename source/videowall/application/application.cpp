@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "videowall/services/desktop_ipc_service/channel_preview_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/cloud_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/desktop_ipc_service/direct_export_service_proxy.h"
@@ -171,6 +172,7 @@ void Application::initDesktopIpc() {
   // One proxy per kind of command, in dispatch order; a service that is not part of the program
   // yet is handed over as null and its commands are refused.
   link->addProxy(new CloudServiceProxy(_services.get<CloudService>(), link));
+  link->addProxy(new ChannelPreviewServiceProxy(_services.get<ChannelPreviewService>(), link));
   link->addProxy(new VideowallUiServiceProxy(_services.get<VideowallUiService>(), link));
   link->addProxy(new VideoWidgetUIServiceProxy(_services.get<VideoWidgetUIService>(), link));
   link->addProxy(new UserSettingsServiceProxy(_services.get<UserSettingsService>(), link));

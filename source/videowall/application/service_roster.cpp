@@ -6,6 +6,8 @@
 #include "videowall/services/automation_control_service/automation_control_service_impl.h"
 #include "videowall/services/automation_scenarios_service/automation_scenarios_service_impl.h"
 #include "videowall/services/ai_reminder_service/ai_reminder_service_impl.h"
+#include "videowall/repositories/player_data_repository/player_sources_repository_factory_light.h"
+#include "videowall/services/channel_preview_service/channel_preview_service_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
@@ -100,6 +102,11 @@ Service* createSlideshowService(Application& app) {
   QObject::connect(container.get<CloudServiceImpl>(), &CloudService::sessionContextChanged, service,
                    &SlideshowServiceImpl::setContext);
   return service;
+Service* createChannelPreviewService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  return new ChannelPreviewServiceImpl(
+      std::make_shared<PlayerSourcesRepositoryFactoryLight>(container.get<StreamCambarService>()),
+      container.get<DriftwingService>(), app.database(), &app.engine(), &app);
 }
 
 Service* createMultiSpaceVideoWallService(Application& app) {
@@ -204,6 +211,9 @@ constexpr std::array kRoster{
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, &createTabsService},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, &createSlideshowService},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, &createChannelPreviewService},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
     ServiceRosterRow{"RtspServiceImpl", Stage::Local, &create<RtspServiceImpl>},

@@ -1,0 +1,166 @@
+#include "videowall/services/channel_preview_service/channel_preview_database_impl.h"
+#include "videowall/services/channel_preview_service/pictora.h"
+#include "videowall/services/channel_preview_service/subscription_key.h"
+
+#include "../../support/gui_application_environment.h"
+#include "../../support/qt_message_capture.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <memory>
+
+namespace desktop::videowall {
+namespace {
+
+const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
+
+using Preview = ChannelPreviewDatabase::Preview;
+
+Preview preview(int64_t seconds, const std::string& data, int32_t nanos = 0) {
+  Preview result;
+  result.timestamp.set_seconds(seconds);
+  result.timestamp.set_nanos(nanos);
+  result.thumbnail.set_format(orvo::video::v1::metadata::Thumbnail::JPEG);
+  result.thumbnail.set_data(data);
+  return result;
+}
+
+bool logged(const test::QtMessageCapture& capture, const QString& text) {
+  for (const auto& message : capture.messages()) {
+    if (message.category == "channel_preview_service" && message.text.contains(text)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class ChannelPreviewTableTest : public ::testing::Test {
+protected:
+  ChannelPreviewTableTest() { table.initPreviewsTable(); }
+
+  int rows() { return database->execAndGet("SELECT COUNT(*) FROM channel_preview_service").getInt(); }
+
+  std::shared_ptr<SQLite::Database> database =
+      std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  ChannelPreviewDatabaseImpl table{database};
+  const SubscriptionKey key{"space", "edge", "channel"};
+};
+
+TEST(SubscriptionKeyTest, DebugFormAndEquality) {
+  QString text;
+  QDebug(&text) << SubscriptionKey{"S1", "E 7", "C3"};
+  EXPECT_EQ(text.trimmed(), "SubscriptionKey(S1,E 7,C3)");
+  QHash<SubscriptionKey, int> keys;
+  keys.insert({"a", "b", "c"}, 1);
+  keys.insert({"a", "b", "c"}, 2);
+  keys.insert({"a", "bc", ""}, 3);
+  EXPECT_EQ(keys.size(), 2);
+  EXPECT_EQ(keys.value({"a", "b", "c"}), 2);
+}
+
+TEST_F(ChannelPreviewTableTest, SavingTwiceKeepsOneRowWithTheSecondPreview) {
+  table.savePreview(key, preview(100, "first"));
+  table.savePreview(key, preview(90, "second"));
+  table.savePreview({"space", "edge", "other"}, preview(50, "third"));
+  EXPECT_EQ(rows(), 2);
+  const auto loaded = table.loadPreview(key);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->timestamp.seconds(), 90);
+  EXPECT_EQ(loaded->thumbnail.data(), "second");
+  EXPECT_EQ(loaded->thumbnail.format(), orvo::video::v1::metadata::Thumbnail::JPEG);
+  EXPECT_FALSE(table.loadPreview({"space", "edge2", "channel"}));
+}
+
+TEST_F(ChannelPreviewTableTest, NanosecondsAreDropped) {
+  table.savePreview(key, preview(1700000000, "x", 500000000));
+  const auto loaded = table.loadPreview(key);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->timestamp.seconds(), 1700000000);
+  EXPECT_EQ(loaded->timestamp.nanos(), 0);
+}
+
+TEST_F(ChannelPreviewTableTest, NewerThanIsStrict) {
+  table.savePreview(key, preview(1000, "x"));
+  struct Case {
+    long long threshold;
+    bool found;
+  };
+  for (const Case& test : {Case{1000, false}, Case{999, true}, Case{1001, false}, Case{-5, true}}) {
+    EXPECT_EQ(table.loadPreviewNewerThan(key, test.threshold).has_value(), test.found) << test.threshold;
+  }
+}
+
+TEST_F(ChannelPreviewTableTest, RemovalKeepsRowsAtTheMoment) {
+  table.savePreview({"s", "e", "old"}, preview(99, "x"));
+  table.savePreview({"s", "e", "equal"}, preview(100, "x"));
+  table.savePreview({"s", "e", "new"}, preview(101, "x"));
+  table.removePreviewsUntil(100);
+  EXPECT_FALSE(table.loadPreview({"s", "e", "old"}));
+  EXPECT_TRUE(table.loadPreview({"s", "e", "equal"}));
+  EXPECT_TRUE(table.loadPreview({"s", "e", "new"}));
+}
+
+TEST_F(ChannelPreviewTableTest, KeyTextIsDataNotStatement) {
+  const SubscriptionKey odd{"x' OR '1'='1", "edge\"; DROP TABLE channel_preview_service; --", "c"};
+  table.savePreview(odd, preview(5, "odd"));
+  table.savePreview(key, preview(6, "plain"));
+  EXPECT_EQ(rows(), 2);
+  ASSERT_TRUE(table.loadPreview(odd));
+  EXPECT_EQ(table.loadPreview(odd)->thumbnail.data(), "odd");
+  EXPECT_FALSE(table.loadPreview({"x", "edge", "c"}));
+}
+
+TEST_F(ChannelPreviewTableTest, UnparsableRowReadsAsNoPreview) {
+  SQLite::Statement insert(*database, "INSERT INTO channel_preview_service VALUES('space','edge','channel',7,?)");
+  const char garbage[] = {'\x0a', '\x7f', 'x'};
+  insert.bind(1, garbage, 3);
+  insert.exec();
+  test::QtMessageCapture capture;
+  EXPECT_FALSE(table.loadPreview(key));
+  EXPECT_TRUE(logged(capture, "thumbnail parse failed for SubscriptionKey(space,edge,channel)"));
+  EXPECT_EQ(rows(), 1);
+}
+
+TEST(ChannelPreviewTableFailureTest, DatabaseErrorsAreLoggedNotThrown) {
+  auto database = std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  ChannelPreviewDatabaseImpl table(database);
+  test::QtMessageCapture capture;
+  // No table yet.
+  table.savePreview({"s", "e", "c"}, preview(1, "x"));
+  EXPECT_FALSE(table.loadPreview({"s", "e", "c"}));
+  EXPECT_FALSE(table.loadPreviewNewerThan({"s", "e", "c"}, 0));
+  table.removePreviewsUntil(5);
+  EXPECT_TRUE(logged(capture, "exception"));
+  EXPECT_TRUE(logged(capture, "Failed to delete old channel previews:"));
+}
+
+TEST(ChannelPreviewPictoraTest, RequestedSizeScalesAndReportsTheStoredSize) {
+  Pictora provider;
+  QImage image(640, 360, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  provider.setImage("s/e/c/1", image);
+  struct Case {
+    QSize requested;
+    QSize result;
+  };
+  for (const Case& test : {Case{QSize(200, 100), QSize(200, 100)}, Case{QSize(-1, -1), QSize(640, 360)},
+                           Case{QSize(-1, 50), QSize(640, 360)}}) {
+    QSize size;
+    const QImage result = provider.requestImage("s/e/c/1", &size, test.requested);
+    EXPECT_EQ(result.size(), test.result);
+    EXPECT_EQ(size, QSize(640, 360));
+  }
+  QSize untouched(3, 4);
+  EXPECT_TRUE(provider.requestImage("s/e/c/2", &untouched, QSize(-1, -1)).isNull());
+  EXPECT_EQ(untouched, QSize(3, 4));
+  provider.removeImage("s/e/c/1");
+  provider.removeImage("never");
+  EXPECT_TRUE(provider.requestImage("s/e/c/1", nullptr, QSize(-1, -1)).isNull());
+}
+
+}  // namespace
+}  // namespace desktop::videowall
