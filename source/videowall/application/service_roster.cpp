@@ -102,6 +102,8 @@ Service* createSlideshowService(Application& app) {
   QObject::connect(container.get<CloudServiceImpl>(), &CloudService::sessionContextChanged, service,
                    &SlideshowServiceImpl::setContext);
   return service;
+}
+
 Service* createChannelPreviewService(Application& app) {
   const ServiceContainer& container = app.serviceContainer();
   return new ChannelPreviewServiceImpl(
@@ -187,9 +189,6 @@ constexpr std::array kRoster{
     ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, &createStreamCambarService},
     ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, &createCloudService<AutomationScenariosServiceImpl>},
     ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, &createLightHubDevicesService},
-    ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, nullptr},
-    ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, &createCloudService<RingBellEventServiceCloud>},
     ServiceRosterRow{"PingServiceImpl", Stage::Cloud, &createPingService},
     ServiceRosterRow{"AiReminderServiceImpl", Stage::Cloud, &createCloudService<AiReminderServiceImpl>},
@@ -210,9 +209,6 @@ constexpr std::array kRoster{
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, &createScreenshotService},
     ServiceRosterRow{"TabsServiceImpl", Stage::Local, &createTabsService},
     ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, &createSlideshowService},
-    ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, &createChannelPreviewService},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},
