@@ -4,6 +4,10 @@
 #include "videowall/checks/checks.h"
 #include "videowall/qml_components/qml_component_creator_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service_impl.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service_impl.h"
+#include "videowall/services/cloud_archive_services/stream_cloud_archive_metadata_fragments_content_service_impl.h"
+#include "videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/hub_service/hub_service_impl.h"
@@ -122,14 +126,14 @@ constexpr std::array kRoster{
     ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, &create<CloudServiceImpl>},
     ServiceRosterRow{"SpaceServiceImpl", Stage::Cloud, &createCloudService<SpaceServiceImpl>},
     ServiceRosterRow{"CalendarServiceImpl", Stage::Cloud, &createCloudService<CalendarServiceImpl>},
-    ServiceRosterRow{"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud, &createCloudService<FindAllCloudArchiveVideoFragmentsInfoServiceImpl>},
     ServiceRosterRow{"RequestAccessInSpaceServiceImpl", Stage::Cloud, &createCloudService<RequestAccessInSpaceServiceImpl>},
     ServiceRosterRow{"ExportArchiveServiceImpl", Stage::Cloud, &createCloudService<ExportArchiveServiceImpl>},
     ServiceRosterRow{"SendFeedbackOnVideoFunctionalityServiceImpl", Stage::Cloud, &createCloudService<SendFeedbackOnVideoFunctionalityServiceImpl>},
     ServiceRosterRow{"ChannelPtzServiceImpl", Stage::Cloud, &createCloudService<ChannelPtzServiceImpl>},
-    ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, &createCloudService<FindAllCloudArchiveMetadataFragmentsInfoServiceImpl>},
+    ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, &createCloudService<StreamCloudArchiveVideoFragmentsContentServiceImpl>},
+    ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, &createCloudService<StreamCloudArchiveMetadataFragmentsContentServiceImpl>},
     ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, &createSpaceListService},
