@@ -8,6 +8,7 @@
 #include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service_impl.h"
 #include "videowall/services/cloud_archive_services/stream_cloud_archive_metadata_fragments_content_service_impl.h"
 #include "videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h"
+#include "videowall/services/cloud_archive_storage_service/cloud_archive_storage_service.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/hub_service/hub_service_impl.h"
@@ -67,6 +68,10 @@ Service* createPingService(Application& app) {
   auto* service = new PingServiceImpl(cloud->context(), cloud, &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &PingServiceImpl::setChannel);
   return service;
+}
+
+Service* createCloudArchiveStorageService(Application& app) {
+  return new CloudArchiveStorageService(app.database(), &app);
 }
 
 Service* createSettingsService(Application& app) {
@@ -146,7 +151,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"HubServiceImpl", Stage::Cloud, &createCloudService<HubServiceImpl>},
     ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &create<DesktopIpcServiceImpl>},
-    ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
+    ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, &createCloudArchiveStorageService},
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, &createSettingsService},
     ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
     ServiceRosterRow{"WatchdogService", Stage::Local, &create<WatchdogService>},
