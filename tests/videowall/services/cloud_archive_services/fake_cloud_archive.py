@@ -5,8 +5,14 @@ fragment-address streams. Prints one JSON line per event; the first is {"event":
 Listings answer from the request: space "refuse" gets a space_not_found failure, space "gone" the
 status NOT_FOUND; otherwise three fragments of 10 s from the range's start, ids 1..3, and one time
 zone entry. Streams answer Init with a playback limit of 90.5 s (video only), and each asked id with
-OK and an address when the id is odd, MISSING when it is even."""
+OK and an address when the id is odd, MISSING when it is even, FAILED when it is 15.
 
+The addresses point at an HTTP server of the same process: /fragment/N answers the body of N
+("fragment N." repeated 200 times), 404 for N = 5 and 500 for N = 11. Addresses are pre-signed for an
+hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now)."""
+
+import datetime
+import http.server
 import json
 import sys
 import threading
@@ -73,6 +79,38 @@ class MetadataInfoPeer(metadata_info_grpc.FindAllCloudArchiveMetadataFragmentsIn
                        context)
 
 
+HTTP_PORT = [0]
+
+
+def body(fragment_id):
+    return (b"fragment %d." % fragment_id) * 200
+
+
+def address(fragment_id):
+    base = "http://127.0.0.1:%d/fragment/%d" % (HTTP_PORT[0], fragment_id)
+    if fragment_id == 13:
+        return base
+    now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+    lifetime = {21: 59, 23: 61}.get(fragment_id, 3600)
+    return base + "?X-Amz-Date=%s&X-Amz-Expires=%d" % (now.strftime("%Y%m%dT%H%M%SZ"), lifetime)
+
+
+class FragmentHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        fragment_id = int(self.path.split("?")[0].rsplit("/", 1)[1])
+        emit(event="http", fragment=fragment_id, user_agent=self.headers.get("User-Agent", ""),
+             headers=len(self.headers))
+        code = {5: 404, 11: 500}.get(fragment_id, 200)
+        payload = body(fragment_id) if code == 200 else b"no"
+        self.send_response(code)
+        self.send_header("Content-Length", str(len(payload)))
+        self.end_headers()
+        self.wfile.write(payload)
+
+    def log_message(self, *arguments):
+        pass
+
+
 def content(Response, method, request_iterator, init_answer):
     for request in request_iterator:
         record(method, request)
@@ -82,9 +120,11 @@ def content(Response, method, request_iterator, init_answer):
             continue
         for entry in request.get.entries:
             status = OK if entry.fragment_id % 2 else MISSING
+            if entry.fragment_id == 15:
+                status = fragment_status_pb2.FRAGMENT_STATUS_FAILED
             answer = Response.FragmentContent(fragment_id=entry.fragment_id, status=status)
             if status == OK:
-                answer.content_url = "http://127.0.0.1:9/fragment/%d" % entry.fragment_id
+                answer.content_url = address(entry.fragment_id)
             yield Response(success=Response.Success(fragment_content=answer))
 
 
@@ -111,9 +151,12 @@ def main():
     video_content_grpc.add_StreamCloudArchiveVideoFragmentsContentServiceServicer_to_server(VideoContentPeer(), server)
     metadata_content_grpc.add_StreamCloudArchiveMetadataFragmentsContentServiceServicer_to_server(
         MetadataContentPeer(), server)
+    web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), FragmentHandler)
+    HTTP_PORT[0] = web.server_address[1]
+    threading.Thread(target=web.serve_forever, daemon=True).start()
     port = server.add_insecure_port("127.0.0.1:0")
     server.start()
-    emit(event="ready", port=port)
+    emit(event="ready", port=port, http_port=HTTP_PORT[0])
     # Ends when the test closes stdin or kills the process.
     sys.stdin.read()
     server.stop(0)
