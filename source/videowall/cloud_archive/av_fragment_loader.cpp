@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <unordered_set>
 
 namespace Orvo::CloudArchive {
@@ -274,6 +275,7 @@ void AVFragmentLoader::beginDownload() {
   }
   QNetworkRequest request(head.url);
   request.setRawHeader("User-Agent", "OrvoKordelDesktop/x.x videowall");
+  _headOversized = false;
   QNetworkReply* reply = _networkManager.get(request);
   connect(reply, &QNetworkReply::finished, this, &AVFragmentLoader::onRequestFinished);
   connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
@@ -295,6 +297,13 @@ void AVFragmentLoader::onRequestFinished() {
   const QNetworkReply::NetworkError error = reply->error();
   qDebug() << "request finished" << id << errorName(error);
   _stallTimer.stop();
+  if (std::exchange(_headOversized, false)) {
+    qWarning() << "fragment too large" << id;
+    head.reply = nullptr;
+    _requests.erase(_requests.begin());
+    Q_EMIT fragmentDownloadError(id);
+    return;
+  }
   if (error == QNetworkReply::NoError) {
     const QByteArray body = reply->readAll();
     head.reply = nullptr;
@@ -330,6 +339,11 @@ void AVFragmentLoader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTota
   }
   _stallTimer.start();
   Request& head = _requests.front();
+  if (bytesReceived > _maxFragmentBytes || bytesTotal > _maxFragmentBytes) {
+    _headOversized = true;
+    head.reply->abort();
+    return;
+  }
   qDebug() << "download progress" << bytesReceived << bytesTotal << head.timer.elapsed();
   const qint64 ms = head.timer.restart();
   const qint64 previous = head.bytesReceived;

@@ -66,6 +66,10 @@ public:
   // date counts as expired.
   static bool isUrlExpired(const QUrl& url);
 
+  // Bodies are held whole in memory: a fragment larger than this is refused as a download error.
+  static constexpr qint64 kDefaultMaxFragmentBytes = 256LL * 1024 * 1024;
+  void setMaxFragmentBytes(qint64 bytes) { _maxFragmentBytes = bytes; }
+
 Q_SIGNALS:
   void streamFailed();
   void fragmentProgress(qint64 ms, quint32 bytes);
@@ -102,6 +106,8 @@ private:
   QTimer _retryTimer;
   QHash<quint64, QUrl> _urlCache;
   std::vector<Request> _requests;
+  qint64 _maxFragmentBytes = kDefaultMaxFragmentBytes;
+  bool _headOversized = false;
 };
 
 }  // namespace Orvo::CloudArchive

@@ -188,6 +188,14 @@ boost::asio::awaitable<void> MetadataLoader::downloadFragment(quint64 id, QUrl u
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", "OrvoKordelDesktop/x.x videowall");
     const ReplyGuard reply(_networkManager.get(request));
+    bool oversized = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&oversized, limit = _maxFragmentBytes, target = reply.get()](qint64 received, qint64 total) {
+                       if (received > limit || total > limit) {
+                         oversized = true;
+                         target->abort();
+                       }
+                     });
     qInfo() << _metadataType << id << "req started";
     co_await (QtAsio::waitForSignal(reply.get(), &QNetworkReply::finished, boost::asio::use_awaitable) ||
               QtAsio::sleep(kAttemptLimit));
@@ -196,6 +204,14 @@ boost::asio::awaitable<void> MetadataLoader::downloadFragment(quint64 id, QUrl u
       reply.get()->abort();
     }
     const QNetworkReply::NetworkError error = reply.get()->error();
+    if (oversized) {
+      qWarning() << _metadataType << "id" << id << "fragment too large";
+      Q_EMIT fragmentDownloadError(id);
+      if (self) {
+        resolve(id);
+      }
+      co_return;
+    }
     if (error == QNetworkReply::NoError) {
       const QByteArray body = reply.get()->readAll();
       Q_EMIT fragmentDownloaded(id, body);

@@ -40,6 +40,10 @@ public:
   // Taken only when nothing is pending; the ids keep their order.
   void load(const std::vector<quint64>& ids);
 
+  // Bodies are held whole in memory: a fragment larger than this is refused as a download error.
+  static constexpr qint64 kDefaultMaxFragmentBytes = 64LL * 1024 * 1024;
+  void setMaxFragmentBytes(qint64 bytes) { _maxFragmentBytes = bytes; }
+
 Q_SIGNALS:
   void fragmentNotFound(quint64 id);
   void fragmentDownloadError(quint64 id);
@@ -64,6 +68,7 @@ private:
   CoroUtils::Event _wakeEvent;
   std::vector<quint64> _pendingIds;
   std::unordered_map<quint64, CoroUtils::Cancelable> _downloads;
+  qint64 _maxFragmentBytes = kDefaultMaxFragmentBytes;
   bool _destroying = false;
 };
 

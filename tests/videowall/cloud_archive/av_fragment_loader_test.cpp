@@ -160,6 +160,18 @@ TEST_F(AVFragmentLoaderTest, WithoutAChannelTheStreamEndsAndSaysSo) {
   EXPECT_EQ(outcomes, std::vector<std::string>{"stream failed"});
 }
 
+TEST_F(AVFragmentLoaderTest, AFragmentLargerThanTheBoundIsRefusedAndTheNextOneLoads) {
+  loader.setMaxFragmentBytes(body(1).size() - 1);
+  loader.start("edge", "1", "space");
+  loader.load({1, 3});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 1; }));
+  EXPECT_EQ(without("limit"), std::vector<std::string>{"error 1"});
+  loader.setMaxFragmentBytes(body(3).size());
+  loader.load({3});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
+  EXPECT_EQ(without("limit").back(), "downloaded 3 whole");
+}
+
 TEST(AVFragmentLoaderExpiryTest, AnAddressExpiresAMinuteBeforeItsEnd) {
   const auto url = [](qint64 offsetSeconds, const QString& lifetime) {
     const QDateTime date = QDateTime::currentDateTimeUtc().addSecs(offsetSeconds);

@@ -128,6 +128,15 @@ TEST_F(MetadataLoaderTest, ARestartEndsTheOldStreamWithItsSignalAndCancelDropsTh
   EXPECT_EQ(outcomes.back(), "downloaded 3 whole");
 }
 
+TEST_F(MetadataLoaderTest, AFragmentLargerThanTheBoundIsRefusedWithoutRetries) {
+  loader.setMaxFragmentBytes(body(1).size() - 1);
+  loader.start("edge", "1", "space");
+  loader.load({1});
+  ASSERT_TRUE(waitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"error 1"});
+  EXPECT_EQ(fake.events("http").size(), 1u);
+}
+
 TEST_F(MetadataLoaderTest, WithoutAChannelTheStreamFinishesAtOnce) {
   content->setChannel(nullptr);
   loader.start("edge", "1", "space");
