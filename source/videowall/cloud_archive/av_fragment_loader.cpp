@@ -371,7 +371,7 @@ bool AVFragmentLoader::isUrlExpired(const QUrl& url) {
     return true;
   }
   const QDateTime expiry = date.addSecs(static_cast<qint64>(lifetime));
-  return QDateTime::currentDateTimeUtc().secsTo(expiry) < kExpiryMarginSeconds;
+  return QDateTime::currentDateTimeUtc().msecsTo(expiry) < kExpiryMarginSeconds * 1000;
 }
 
 QUrl AVFragmentLoader::getURLFromCache(quint64 id) {

@@ -41,6 +41,7 @@ protected:
     QObject::connect(&loader, &AVFragmentLoader::playbackLimit,
                      [this](int seconds) { outcomes.push_back("limit " + std::to_string(seconds)); });
     QObject::connect(&loader, &AVFragmentLoader::streamFailed, [this] { outcomes.push_back("stream failed"); });
+    QObject::connect(&loader, &AVFragmentLoader::hardLimitExceeded, [this] { outcomes.push_back("hard limit"); });
   }
 
   ~AVFragmentLoaderTest() override { delete content; }
@@ -143,6 +144,13 @@ TEST_F(AVFragmentLoaderTest, AddressesAreReusedOnlyWithMoreThanAMinuteToLive) {
   }
   EXPECT_EQ(asked, (std::map<quint64, int>{{13, 2}, {21, 2}, {23, 1}}));
   EXPECT_EQ(fake.events("http").size(), 6u);
+}
+
+TEST_F(AVFragmentLoaderTest, RefusalsOfTheStreamKeepItOpenAndOnlyTheHardLimitIsReported) {
+  loader.start("edge", "1", "limited");
+  loader.load({1});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
+  EXPECT_EQ(without("limit"), (std::vector<std::string>{"hard limit", "downloaded 1 whole"}));
 }
 
 TEST_F(AVFragmentLoaderTest, AnEmptyLoadDropsTheQueueWithoutASignal) {

@@ -7,6 +7,9 @@ status NOT_FOUND; otherwise three fragments of 10 s from the range's start, ids 
 zone entry. Streams answer Init with a playback limit of 90.5 s (video only), and each asked id with
 OK and an address when the id is odd, MISSING when it is even, FAILED when it is 15.
 
+A video stream opened for space "limited" also answers its Init with the failures
+playback_limit_exceeded and bad_request.
+
 The addresses point at an HTTP server of the same process: /fragment/N answers the body of N
 ("fragment N." repeated 200 times), 404 for N = 5 and 500 for N = 11. Addresses are pre-signed for an
 hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now)."""
@@ -90,7 +93,8 @@ def address(fragment_id):
     base = "http://127.0.0.1:%d/fragment/%d" % (HTTP_PORT[0], fragment_id)
     if fragment_id == 13:
         return base
-    now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+    # The date has whole seconds: rounded up, so that the lifetime counts from no earlier than now.
+    now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0) + datetime.timedelta(seconds=1)
     lifetime = {21: 59, 23: 61}.get(fragment_id, 3600)
     return base + "?X-Amz-Date=%s&X-Amz-Expires=%d" % (now.strftime("%Y%m%dT%H%M%SZ"), lifetime)
 
@@ -117,6 +121,10 @@ def content(Response, method, request_iterator, init_answer):
         if request.WhichOneof("type") == "init":
             if init_answer is not None:
                 yield init_answer
+            if request.init.space_id == "limited":
+                # Refusals that leave the call open.
+                yield Response(failure=Response.Failure(playback_limit_exceeded=response_pb2.Error()))
+                yield Response(failure=Response.Failure(bad_request=response_pb2.Error()))
             continue
         for entry in request.get.entries:
             status = OK if entry.fragment_id % 2 else MISSING
