@@ -5,6 +5,7 @@
 #include "grpc_task_runner.h"
 #include "library_logging.h"
 #include "webrtc/h2645_decoder.h"
+#include "webrtc_facade/rtp_fragment_reassembler.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -18,6 +19,15 @@ extern "C" {
 namespace Orvo::Driftwing {
 
 namespace {
+
+// What pending fragments of large RTP packets may hold: 3 MB, none older than 10 s.
+constexpr std::uint32_t kFragmentBudgetBytes = 3000000;
+constexpr std::uint32_t kFragmentMaxAgeMs = 10000;
+
+void logFragments(Rtc::RtpFragmentReassembler::LogLevel level, const std::string& text) {
+  registeredLogger("webrtc")->log(
+      level == Rtc::RtpFragmentReassembler::LogLevel::kError ? spdlog::level::err : spdlog::level::warn, text);
+}
 
 std::mutex g_ffmpegLoggerMutex;
 std::shared_ptr<spdlog::logger> g_ffmpegLogger;
@@ -120,10 +130,15 @@ std::shared_ptr<Rtc::PeerConnection> Factory::createPeerConnection(Rtc::PeerConn
   if (observer == nullptr || !factory_) {
     return nullptr;
   }
-  // Reassembly of fragmented RTP below SRTP belongs to the transport; without one the flag only
-  // reaches the cloud in the Init.
-  (void)fragmentedRtp;
-  return factory_->createPeerConnection(observer, peerConnectionConfig(iceServers));
+  Rtc::PeerConnectionConfig config = peerConnectionConfig(iceServers);
+  if (fragmentedRtp) {
+    // Every transport reassembles the fragments of large RTP packets below SRTP; the budget and
+    // age limit bound the memory that pending fragments may hold.
+    config.datagramHook = [] {
+      return std::make_unique<Rtc::RtpFragmentReassembler>(kFragmentBudgetBytes, kFragmentMaxAgeMs, &logFragments);
+    };
+  }
+  return factory_->createPeerConnection(observer, config);
 }
 
 std::shared_ptr<Rtc::MediaTrack> Factory::createTrack(const std::string& id) {

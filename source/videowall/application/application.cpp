@@ -4,6 +4,7 @@
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/desktop_ipc_service/direct_export_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/door_bell_call_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/live_stream_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/monitors_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/simulate_crash_proxy.h"
 #include "videowall/services/desktop_ipc_service/user_settings_service_proxy.h"
@@ -177,6 +178,7 @@ void Application::initDesktopIpc() {
   link->addProxy(new SimulateCrashProxy(link));
   link->addProxy(new MonitorsServiceProxy(_services.get<MonitorsService>(), link));
   link->addProxy(new DirectExportServiceProxy(_services.get<DirectExportArchiveUIService>(), link));
+  link->addProxy(new LiveStreamServiceProxy(_services.get<LiveStreamService>(), link));
 }
 
 bool Application::isDesktopLinkConnected() {

@@ -3,6 +3,8 @@
 #include "application.h"
 #include "videowall/checks/checks.h"
 #include "videowall/qml_components/qml_component_creator_impl.h"
+#include "videowall/services/automation_control_service/automation_control_service_impl.h"
+#include "videowall/services/automation_scenarios_service/automation_scenarios_service_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
 #include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service_impl.h"
 #include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service_impl.h"
@@ -11,7 +13,9 @@
 #include "videowall/services/cloud_archive_storage_service/cloud_archive_storage_service.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/services/hub_service/hub_service_impl.h"
+#include "videowall/services/light_hub_devices_service/light_hub_devices_service_impl.h"
 #include "videowall/services/ping_service/ping_service_impl.h"
 #include "videowall/services/request_services/calendar_service_impl.h"
 #include "videowall/services/request_services/export_archive_service_impl.h"
@@ -20,9 +24,12 @@
 #include "videowall/services/rtsp_service/rtsp_service_impl.h"
 #include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/slideshow_service/slideshow_migrator_impl.h"
+#include "videowall/services/slideshow_service/slideshow_service_impl.h"
 #include "videowall/services/space_list_service/space_list_service_impl.h"
 #include "videowall/services/space_service/space_service_impl.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service_impl.h"
+#include "videowall/services/tabs_service/tabs_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service_impl.h"
 #include "videowall/services/monitors_service/monitors_service_impl.h"
@@ -83,6 +90,25 @@ Service* createScreenshotService(Application& app) {
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), &app);
 }
 
+Service* createTabsService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* service = new TabsServiceImpl(container.get<SettingsService>(), container.get<DesktopIpcService>(),
+                                      container.get<SpaceService>(), &app);
+  QObject::connect(container.get<CloudServiceImpl>(), &CloudService::sessionContextChanged, service,
+                   &TabsServiceImpl::setContext);
+  return service;
+}
+
+Service* createSlideshowService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto migrator = std::make_shared<SlideshowMigratorImpl>(app.database(), container.get<StreamCambarService>(), nullptr);
+  auto* service = new SlideshowServiceImpl(std::move(migrator), container.get<SettingsService>(),
+                                           container.get<TabsService>(), &app);
+  QObject::connect(container.get<CloudServiceImpl>(), &CloudService::sessionContextChanged, service,
+                   &SlideshowServiceImpl::setContext);
+  return service;
+}
+
 Service* createMultiSpaceVideoWallService(Application& app) {
   auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
   auto* service = new MultiSpaceVideoWallServiceImpl(
@@ -115,6 +141,22 @@ Service* createStoreContextService(Application& app) {
   return new StoreContextServiceImpl(app.serviceContainer(), app.getApplicationType(), &app);
 }
 
+Service* createLightHubDevicesService(Application& app) {
+  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  VIDEOWALL_CHECK(cloud, "Cloud service is null");
+  auto* service = new LightHubDevicesServiceImpl(cloud->context(), *cloud, &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &LightHubDevicesServiceImpl::setChannel);
+  return service;
+}
+
+Service* createAutomationControlService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* spaceService = container.get<SpaceService>();
+  auto* lightHubDevicesService = container.get<LightHubDevicesService>();
+  VIDEOWALL_CHECK(spaceService && lightHubDevicesService, "Space or light hub devices service is null");
+  return new AutomationControlServiceImpl(*spaceService, *lightHubDevicesService, &app);
+}
+
 Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
 }
@@ -139,17 +181,17 @@ constexpr std::array kRoster{
     ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, &createCloudService<FindAllCloudArchiveMetadataFragmentsInfoServiceImpl>},
     ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, &createCloudService<StreamCloudArchiveVideoFragmentsContentServiceImpl>},
     ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, &createCloudService<StreamCloudArchiveMetadataFragmentsContentServiceImpl>},
-    ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, &createCloudService<DriftwingServiceImpl>},
     ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, &createSpaceListService},
     ServiceRosterRow{"StreamCambarServiceImpl", Stage::Cloud, &createStreamCambarService},
-    ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"AutomationScenariosServiceImpl", Stage::Cloud, &createCloudService<AutomationScenariosServiceImpl>},
+    ServiceRosterRow{"LightHubDevicesServiceImpl", Stage::Cloud, &createLightHubDevicesService},
     ServiceRosterRow{"RingBellEventServiceCloud", Stage::Cloud, nullptr},
     ServiceRosterRow{"PingServiceImpl", Stage::Cloud, &createPingService},
     ServiceRosterRow{"AiReminderServiceImpl", Stage::Cloud, nullptr},
     ServiceRosterRow{"HubServiceImpl", Stage::Cloud, &createCloudService<HubServiceImpl>},
-    ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, &createAutomationControlService},
     ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &create<DesktopIpcServiceImpl>},
     ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, &createCloudArchiveStorageService},
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, &createSettingsService},
@@ -163,8 +205,8 @@ constexpr std::array kRoster{
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
     ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, &createScreenshotService},
-    ServiceRosterRow{"TabsServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"TabsServiceImpl", Stage::Local, &createTabsService},
+    ServiceRosterRow{"SlideshowServiceImpl", Stage::Local, &createSlideshowService},
     ServiceRosterRow{"ChannelPreviewServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"WindowServiceImpl", Stage::Local, &createWindowService},
     ServiceRosterRow{"VideowallUiServiceImpl", Stage::Local, &createVideowallUiService},

@@ -145,6 +145,28 @@ TEST_F(LumoraImports, ImportedModulesComeAlongWithTheImportingOne) {
   }
 }
 
+TEST_F(LumoraImports, ControlsBringTheComponentBaseAlong) {
+  QQmlEngine engine;
+  EXPECT_EQ(evaluate(engine, "import QtQuick\nimport Lumora.Controls 254.3\n"
+                             "Item { property var ui: Style\n property var value: base.__version__\n"
+                             " LumoraComponent { id: base } }\n")
+                .toStdString(),
+            "4.9");
+  // The components module re-exports the base module only, not the controls.
+  EXPECT_TRUE(evaluate(engine, "import QtQuick\nimport Lumora.Components\nItem { LumoraControl {} }\n")
+                  .startsWith(QStringLiteral("error")));
+  EXPECT_TRUE(evaluate(engine, "import QtQuick\nimport Lumora.Controls 253.0\nItem {}\n")
+                  .startsWith(QStringLiteral("error")));
+  // The objects module re-exports the base module only: the atoms stay out of sight.
+  EXPECT_TRUE(evaluate(engine, "import QtQuick\nimport Lumora.Objects\nItem { ImageSquareSmall {} }\n")
+                  .startsWith(QStringLiteral("error")));
+  EXPECT_EQ(evaluate(engine, "import QtQuick\nimport Lumora.Objects\n"
+                             "Item { property var ui: Style\n property var value: icon.width\n"
+                             " IconSmall { id: icon } }\n")
+                .toStdString(),
+            "16");
+}
+
 TEST_F(LumoraImports, UtilsIsASingletonOfTheBaseModule) {
   QQmlEngine engine;
   EXPECT_EQ(evaluate(engine, "import QtQml\nimport Lumora as Lumora\nQtObject { property bool value: "
@@ -171,6 +193,14 @@ constexpr UnitCase kUnitCases[] = {
     {"CoreDocument", "qrc:/qt/qml/Lumora/Core/TitleBarButton.qml", true},
     {"WindowDocument", "qrc:/qt/qml/Lumora/Windows/LumoraWindow.qml", true},
     {"TextFileUrl", "file:///qt/qml/Lumora/Text.qml", false},
+    {"ComponentBase", "qrc:/qt/qml/Lumora/Components/LumoraComponent.qml", true},
+    {"ControlBase", "qrc:/qt/qml/Lumora/Controls/LumoraControl.qml", true},
+    {"ControlBaseThroughSibling", "qrc:/qt/qml/Lumora/Components/../Controls/LumoraControl.qml", true},
+    {"ControlBaseFileUrl", "file:///qt/qml/Lumora/Controls/LumoraControl.qml", false},
+    {"ObjectDocument", "qrc:/qt/qml/Lumora/Objects/TableItemCheckbox.qml", true},
+    {"AtomDocument", "qrc:/qt/qml/Lumora/Atoms/AtomTitle.qml", true},
+    {"LastControlDocument", "qrc:/qt/qml/Lumora/Controls/InputMultiLine.qml", true},
+    {"AtomInOtherModule", "qrc:/qt/qml/Lumora/Objects/AtomTitle.qml", false},
 };
 
 void PrintTo(const UnitCase& unit, std::ostream* out) { *out << unit.url; }

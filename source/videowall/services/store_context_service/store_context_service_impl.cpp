@@ -1,13 +1,19 @@
 #include "store_context_service_impl.h"
 
+#include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/ezviz_service/ezviz_service.h"
+#include "videowall/services/hub_service/hub_service.h"
+#include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/rtsp_service/rtsp_service.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/service_container.h"
+#include "videowall/services/space_service/space_service.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
+#include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/ezviz_player_store_impl.h"
 #include "videowall/stores/rtsp_player_store_impl.h"
 #include "videowall/stores/store_context.h"
+#include "videowall/stores/valvora_store_impl.h"
 
 namespace desktop::videowall {
 
@@ -37,6 +43,23 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
           return nullptr;
         }
         return new EzvizPlayerStoreImpl(*screenshotService, *ezvizService, std::move(data), parent);
+      });
+  _context->registerFactory<AutomationControlStore, QString>(
+      [&container = _container](AbstractStore* parent, QString spaceId) -> AutomationControlStore* {
+        auto* service = container.get<AutomationControlService>();
+        return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
+      });
+  _context->registerFactory<ValvoraStore, QString, QString, QString>(
+      [&container = _container](AbstractStore* parent, QString spaceId, QString hubId,
+                                QString deviceId) -> ValvoraStore* {
+        auto* spaceService = container.get<SpaceService>();
+        auto* lightHubDevicesService = container.get<LightHubDevicesService>();
+        auto* hubService = container.get<HubService>();
+        if (!spaceService || !lightHubDevicesService || !hubService) {
+          return nullptr;
+        }
+        return new ValvoraStoreImpl(*spaceService, *lightHubDevicesService, *hubService, spaceId, hubId, deviceId,
+                                    parent);
       });
 }
 

@@ -105,6 +105,9 @@ TEST(ClientSessionTest, LiveStreamNegotiatesAndDeliversFrames) {
   ASSERT_TRUE(connection);
   ASSERT_EQ(connection->config().iceServers.size(), 1U);
   EXPECT_EQ(connection->config().iceServers[0].password, "turn-secret-42");
+  // Large RTP is announced, so every transport reassembles its fragments.
+  ASSERT_TRUE(connection->config().datagramHook);
+  EXPECT_NE(connection->config().datagramHook(), nullptr);
   EXPECT_EQ(connection->config().iceServers[0].urls,
             (std::vector<std::string>{"turn:turn.example.net:3478", "stun:stun.example.net:3478"}));
 

@@ -5,9 +5,12 @@
 //   openSpace ID | fetchTabs | openVideoEdgeSettings SPACE EDGE CHANNEL
 //   monitors N                          N state changes in a row; the last leaves N monitors
 //   exports 0|1                         direct exports stop or start running
+//   live frame W H FILL | live nullframe | live figures N | live pir 0|1 RAW | live radar 0|1 N
+//   live sleep 0|1                      act on every live subscription of the live-stream service
 // End of input shuts the link down and ends the program. DESKTOP_LINK_KEEPALIVE_MS, when set,
 // replaces the link's keep-alive interval, so that keep-alive tests see many pings in seconds.
 
+#include "recording_live_stream_service.h"
 #include "recording_services.h"
 
 #include "videowall/configuration/configuration.h"
@@ -15,6 +18,7 @@
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/desktop_ipc_service/direct_export_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/door_bell_call_service_proxy.h"
+#include "videowall/services/desktop_ipc_service/live_stream_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/monitors_service_proxy.h"
 #include "videowall/services/desktop_ipc_service/simulate_crash_proxy.h"
 #include "videowall/services/desktop_ipc_service/user_settings_service_proxy.h"
@@ -87,6 +91,34 @@ boost::asio::awaitable<void> fetchTabs(DesktopIpcService& link) {
   }
 }
 
+void driveLiveStreams(RecordingLiveStreamService& service, const QStringList& words) {
+  const QString& what = words.value(1);
+  for (const auto& subscription : service.live()) {
+    if (what == "frame") {
+      subscription->setFrame(words.value(2).toInt(), words.value(3).toInt(), static_cast<uchar>(words.value(4).toInt()));
+    } else if (what == "nullframe") {
+      subscription->setNullFrame();
+    } else if (what == "figures") {
+      std::vector<detections::Figure> figures;
+      for (int i = 0; i < words.value(2).toInt(); ++i) {
+        figures.push_back({QStringLiteral("#ff0000"), QStringLiteral("figure %1").arg(i), 0.25f * static_cast<float>(i),
+                           0.5f, 0.125f, 0.25f});
+      }
+      subscription->setFigures(std::move(figures));
+    } else if (what == "pir") {
+      subscription->setPir(words.value(2) == "1", words.value(3).toUtf8());
+    } else if (what == "radar") {
+      std::vector<QPoint> zones;
+      for (int i = 0; i < words.value(3).toInt(); ++i) {
+        zones.emplace_back(i, -i);
+      }
+      subscription->setRadar(words.value(2) == "1", std::move(zones));
+    } else if (what == "sleep") {
+      subscription->setSleeping(words.value(2) == "1");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +132,7 @@ int main(int argc, char** argv) {
   RecordingDoorbellCallService doorbell(nullptr);
   RecordingMonitorsService monitors(nullptr);
   RecordingDirectExportService exports(nullptr);
+  RecordingLiveStreamService liveStreams(nullptr);
 
   DesktopLink link(nullptr);
   link.addProxy(new CloudServiceProxy(&cloud, &link));
@@ -110,6 +143,7 @@ int main(int argc, char** argv) {
   link.addProxy(new SimulateCrashProxy(&link));
   link.addProxy(new MonitorsServiceProxy(&monitors, &link));
   link.addProxy(new DirectExportServiceProxy(&exports, &link));
+  link.addProxy(new LiveStreamServiceProxy(&liveStreams, &link));
   link.init(configuration::load());
   QObject::connect(&link, &DesktopIpcService::connectedChanged,
                    [](bool connected) { printEvent("connected", {{"value", connected}}); });
@@ -155,6 +189,8 @@ int main(int argc, char** argv) {
         }
       } else if (verb == "exports") {
         exports.setRunning(words.value(1) == "1");
+      } else if (verb == "live") {
+        driveLiveStreams(liveStreams, words);
       }
       printEvent("done", {{"command", verb}});
     }

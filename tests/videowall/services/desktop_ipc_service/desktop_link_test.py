@@ -315,14 +315,16 @@ PROXY_TABLE = [
      [], ("finished", EMPTY)),
     ("unknown crash type",
      request(simulate_crash_command=crash_pb2.SimulateCrashCommand(crash_type=7)), [], ("finished", [])),
-    ("a command of no proxy's kind",
-     request(live_stream_service_command=live_pb2.LiveStreamServiceCommand()), [], ("cancelled", [])),
+    ("live stream command without a command",
+     request(live_stream_service_command=live_pb2.LiveStreamServiceCommand()),
+     [("subscribe", [["", "", ""], "", False, 0, False, False])], ("finished", [])),
     ("an empty request", request(), [], ("cancelled", [])),
 ]
 
 SERVICE_EVENTS = {"processIncomingCall", "setMeasurementSystem", "setLocale", "openLive", "openArchive",
                   "openRtsp", "openEzviz", "closeWindow", "openMonitor", "saveAndCloseMonitor",
-                  "discardAndCloseMonitor", "setHighlightRequested", "cancelDirectExports", "setConfiguration"}
+                  "discardAndCloseMonitor", "setHighlightRequested", "cancelDirectExports", "setConfiguration",
+                  "subscribe"}
 
 
 class LinkTestBase(unittest.TestCase):

@@ -12,8 +12,9 @@
 namespace desktop::videowall::test {
 
 // The Python fake video-wall cloud (fake_video_wall_cloud.py) on loopback, run as a child process
-// and driven from the test. Besides the video-wall stream it serves the camera-bar ("cambar") and
-// spaces-list ("spaces_list") streams. Its events arrive while the Qt event loop runs.
+// and driven from the test. Besides the video-wall stream it serves the camera-bar ("cambar"),
+// spaces-list ("spaces_list"), light-devices ("light_devices") and home-automation control
+// ("home_automation") streams. Its events arrive while the Qt event loop runs.
 class FakeVideoWallCloud {
 public:
   using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_multi_space_video_wall::

@@ -1,11 +1,12 @@
-"""A fake cloud on loopback that serves the multi-space video-wall stream, the camera-bar stream and
-the spaces-list stream, driven by the test.
+"""A fake cloud on loopback that serves the multi-space video-wall stream, the camera-bar stream, the
+spaces-list stream, the light-devices stream and the home-automation control stream, driven by the
+test.
 
 It prints one JSON object per line on stdout: {"event": "ready", "port": N}, then for each call
 {"event": "call", "service": S, "call": K, "time": T}, for each request
 {"event": "request", "service": S, "call": K, "request": hex}, and {"event": "requests_done",
-"service": S, "call": K} when the client's side of a call has ended. S is "video_wall", "cambar" or
-"spaces_list"; calls are counted per service.
+"service": S, "call": K} when the client's side of a call has ended. S is "video_wall", "cambar",
+"spaces_list", "light_devices" or "home_automation"; calls are counted per service.
 It reads one JSON command per line on stdin, each for the newest call of its "service" (default
 "video_wall"): {"send": hex} sends that response, {"end": true} ends the call with OK,
 {"abort": "CODE", "message": M} ends it with that status."""
@@ -21,6 +22,10 @@ import grpc
 
 from v3.hx27svc.service.stream_cambar import response_pb2 as cambar_response_pb2  # noqa: E402
 from v3.hx27svc.service.stream_cambar import service_pb2_grpc as cambar_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_home_automation_control import response_pb2 as automation_response_pb2  # noqa: E402
+from v3.hx27svc.service.stream_home_automation_control import service_pb2_grpc as automation_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_light_devices import response_pb2 as light_response_pb2  # noqa: E402
+from v3.hx27svc.service.stream_light_devices import service_pb2_grpc as light_service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import response_pb2, service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_spaces_list import response_pb2 as spaces_response_pb2  # noqa: E402
 from v3.hx27svc.service.stream_spaces_list import service_pb2_grpc as spaces_service_pb2_grpc  # noqa: E402
@@ -115,15 +120,29 @@ class SpacesListPeer(ServerStreamPeer, spaces_service_pb2_grpc.StreamSpacesListS
     pass
 
 
+class LightDevicesPeer(ServerStreamPeer, light_service_pb2_grpc.StreamLightDevicesServiceServicer):
+    pass
+
+
+class HomeAutomationPeer(ServerStreamPeer, automation_service_pb2_grpc.StreamHomeAutomationControlServiceServicer):
+    pass
+
+
 def main():
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
-    services = {name: Calls(name) for name in ("video_wall", "cambar", "spaces_list")}
+    services = {name: Calls(name) for name in ("video_wall", "cambar", "spaces_list", "light_devices",
+                                                 "home_automation")}
     service_pb2_grpc.add_StreamMultiSpaceVideoWallServiceServicer_to_server(VideoWallPeer(services["video_wall"]),
                                                                            server)
     cambar_service_pb2_grpc.add_StreamCambarServiceServicer_to_server(
         CambarPeer(services["cambar"], cambar_response_pb2.StreamCambarResponse), server)
     spaces_service_pb2_grpc.add_StreamSpacesListServiceServicer_to_server(
         SpacesListPeer(services["spaces_list"], spaces_response_pb2.StreamSpacesListResponse), server)
+    light_service_pb2_grpc.add_StreamLightDevicesServiceServicer_to_server(
+        LightDevicesPeer(services["light_devices"], light_response_pb2.StreamLightDevicesResponse), server)
+    automation_service_pb2_grpc.add_StreamHomeAutomationControlServiceServicer_to_server(
+        HomeAutomationPeer(services["home_automation"], automation_response_pb2.StreamHomeAutomationControlResponse),
+        server)
     port = server.add_insecure_port("127.0.0.1:0")
     server.start()
     emit(event="ready", port=port)

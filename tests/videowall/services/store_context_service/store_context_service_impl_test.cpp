@@ -2,7 +2,10 @@
 
 #include "videowall/checks/check_violation.h"
 #include "videowall/services/service_container.h"
+#include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/stores/automation_control_store.h"
 #include "videowall/stores/store_context.h"
+#include "videowall/stores/valvora_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/stores/test_stores.h"
 #include "videowall/support/qt_message_capture.h"
@@ -73,6 +76,30 @@ TEST(StoreContextServiceImplTest, InterfaceWithoutFactoryFailsToCreate) {
               ElementsAre(QtMessageCapture::Message{QtWarningMsg, QStringLiteral("default"),
                                                     QStringLiteral("Failed to create store "
                                                                    "desktop::videowall::test::ICounterStore")}));
+}
+
+class NoAutomation : public AutomationControlService {
+public:
+  using AutomationControlService::AutomationControlService;
+  std::shared_ptr<AutomationControlSubscription> subscribe(const QString&) override { return nullptr; }
+};
+
+// The automation panel's stores are made from the services they need, and not without them.
+TEST(StoreContextServiceImplTest, MakesTheAutomationStoresFromTheirServices) {
+  Program program;
+  StoreContextServiceImpl service(program.container, Application::kVideoWallApp, nullptr);
+  test::RootStore root(service.getStoreContext());
+  QtMessageCapture messages;
+  EXPECT_THROW(root.context()->createStore<AutomationControlStore>(&root, QStringLiteral("s1")), std::runtime_error);
+  EXPECT_THROW(root.context()->createStore<ValvoraStore>(&root, QStringLiteral("s1"), QStringLiteral("h1"),
+                                                         QStringLiteral("d1")),
+               std::runtime_error);
+  program.container.registerService(new NoAutomation(&program.application));
+  auto* store = root.context()->createStore<AutomationControlStore>(&root, QStringLiteral("s1"));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->parent(), &root);
+  store->openAutomationControl();
+  EXPECT_TRUE(store->property("isLoading").toBool());
 }
 
 TEST(StoreContextServiceImplTest, WithoutUserSettingsServiceConstructionFails) {

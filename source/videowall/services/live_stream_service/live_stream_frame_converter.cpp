@@ -1,0 +1,169 @@
+#include "videowall/services/live_stream_service/live_stream_frame_converter.h"
+
+#include "videowall/utils/video/get_cpu_frame.h"
+
+#include <orvo/video/v1/metadata/metadata.pb.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcLiveStreamConverter, "live_stream_service")
+
+namespace desktop::videowall {
+
+LiveStreamFrameConverter::LiveStreamFrameConverter() = default;
+
+LiveStreamFrameConverter::~LiveStreamFrameConverter() { sws_freeContext(_context); }
+
+bool LiveStreamFrameConverter::convert(const std::shared_ptr<AVFrame>& decoded, QImage& image) {
+  const std::shared_ptr<AVFrame> frame = orvo::desktop::utils::video::getCPUFrame(decoded);
+  if (!frame) {
+    qCDebug(lcLiveStreamConverter) << "Failed to get CPU frame";
+    return false;
+  }
+  if (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUVJ420P && frame->format != AV_PIX_FMT_NV12) {
+    qCDebug(lcLiveStreamConverter) << "Unsupported pixel format!";
+    return false;
+  }
+  if (frame->width != _width || frame->height != _height || frame->format != _format || !_context) {
+    _width = frame->width;
+    _height = frame->height;
+    _format = frame->format;
+    SwsContext* context = sws_getContext(_width, _height, static_cast<AVPixelFormat>(_format), _width, _height,
+                                         AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    sws_freeContext(_context);
+    _context = context;
+    if (!_context) {
+      qCDebug(lcLiveStreamConverter) << "Can not create sws context";
+      return false;
+    }
+  }
+  if (image.width() != frame->width || image.height() != frame->height || image.format() != QImage::Format_RGBA8888) {
+    image = QImage(frame->width, frame->height, QImage::Format_RGBA8888);
+  }
+  uint8_t* destination[] = {image.bits()};
+  const int destinationStride[] = {static_cast<int>(image.bytesPerLine())};
+  sws_scale(_context, frame->data, frame->linesize, 0, frame->height, destination, destinationStride);
+  return true;
+}
+
+namespace {
+
+QString colorOf(orvo::video::v1::types::Color color, detections::Type type) {
+  using orvo::video::v1::types::Color;
+  if (type == detections::ObjectDetector) {
+    switch (color) {
+    case Color::C_GREEN:
+      return QStringLiteral("#03a9f4");
+    case Color::C_YELLOW:
+      return QStringLiteral("#a280ff");
+    case Color::C_BLUE:
+      return QStringLiteral("#adf75e");
+    default:
+      return QStringLiteral("#000000");
+    }
+  }
+  switch (color) {
+  case Color::C_RED:
+    return QStringLiteral("#ff0000");
+  case Color::C_GREEN:
+    return QStringLiteral("#00ff00");
+  case Color::C_YELLOW:
+    return QStringLiteral("#ffff00");
+  case Color::C_ORANGE:
+    return QStringLiteral("#ffa500");
+  case Color::C_BLUE:
+    return QStringLiteral("#0000ff");
+  case Color::C_WHITE:
+    return QStringLiteral("#ffffff");
+  default:
+    return QStringLiteral("#000000");
+  }
+}
+
+detections::Figure rectangle(const orvo::video::v1::types::Rect2f& rect, QString color, QString text) {
+  return {std::move(color), std::move(text), rect.top_left().x(), rect.top_left().y(), rect.size().x(),
+          rect.size().y()};
+}
+
+}  // namespace
+
+std::optional<std::vector<detections::Figure>> figuresFor(const orvo::video::v1::metadata::Figures& figures,
+                                                          detections::Type requested) {
+  using orvo::video::v1::metadata::Figure;
+  using Message = orvo::video::v1::metadata::Figures;
+  detections::Type type = detections::None;
+  if (figures.type() == Message::OBJECT_DETECTOR) {
+    type = detections::ObjectDetector;
+  } else if (figures.type() == Message::MOTION_DETECTOR) {
+    type = detections::MotionDetector;
+  }
+  if (type != requested) {
+    return std::nullopt;
+  }
+  std::vector<detections::Figure> result;
+  for (const Figure& item : figures.items()) {
+    switch (item.type_union_case()) {
+    case Figure::kRect:
+      result.push_back(rectangle(item.rect(), colorOf(item.color(), type), {}));
+      break;
+    case Figure::kRectWithText:
+      result.push_back(rectangle(item.rect_with_text().rect(), colorOf(item.color(), type),
+                                 QString::fromStdString(item.rect_with_text().text())));
+      break;
+    case Figure::kMask: {
+      const auto& mask = item.mask();
+      if (mask.width() == 0 || mask.height() == 0) {
+        break;
+      }
+      // Only the bytes present can be non-zero, so the data's own length bounds the work.
+      const std::string& data = mask.data();
+      const uint64_t cells =
+          std::min<uint64_t>(data.size(), static_cast<uint64_t>(mask.width()) * static_cast<uint64_t>(mask.height()));
+      for (uint64_t i = 0; i < cells; ++i) {
+        if (data[i] == 0) {
+          continue;
+        }
+        const uint64_t row = i / mask.width();
+        const uint64_t column = i % mask.width();
+        result.push_back({{}, {}, static_cast<float>(column) / static_cast<float>(mask.width()),
+                          static_cast<float>(row) / static_cast<float>(mask.height()),
+                          1.0f / static_cast<float>(mask.width()), 1.0f / static_cast<float>(mask.height())});
+      }
+      break;
+    }
+    default:
+      break;
+    }
+  }
+  return result;
+}
+
+detections::PirMotion pirMotionOf(const orvo::video::v1::metadata::PirMotion& motion) {
+  detections::PirMotion result;
+  result.detected = motion.detected();
+  if (motion.has_raw_pir_data()) {
+    result.rawData = QByteArray::fromStdString(motion.raw_pir_data().data());
+  }
+  return result;
+}
+
+detections::RadarMotion radarMotionOf(const orvo::video::v1::metadata::RadarMotion& motion) {
+  detections::RadarMotion result;
+  result.detected = motion.detected();
+  if (motion.has_detected_zones()) {
+    for (const auto& zone : motion.detected_zones().zones()) {
+      result.zones.emplace_back(zone.x(), zone.y());
+    }
+  }
+  return result;
+}
+
+}  // namespace desktop::videowall

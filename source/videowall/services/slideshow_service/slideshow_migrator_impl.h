@@ -1,0 +1,52 @@
+#pragma once
+
+#include "slideshow_migrator.h"
+
+#include <coro_utils/scoped_cancelable.h>
+
+#include <QHash>
+
+#include <boost/asio/awaitable.hpp>
+
+#include <memory>
+#include <string>
+
+struct Cambar;
+
+namespace SQLite {
+class Database;
+}
+
+namespace desktop::videowall {
+
+class StreamCambarService;
+
+// Reads a user's slideshows from the old slideshows and slideshow_settings tables (only reading;
+// they are never changed) and keeps the channels that the space's camera bar still has.
+class SlideshowMigratorImpl : public SlideshowMigrator {
+public:
+  using Slideshows = google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow>;
+  // Old slideshows by space id.
+  using Groups = QHash<std::string, Slideshows>;
+
+  SlideshowMigratorImpl(std::shared_ptr<SQLite::Database> db, StreamCambarService* cambarService, QObject* parent);
+
+  void requestSlideshowsMigration(const std::string& userId) override;
+  int migratedInterval(const std::string& userId) override;
+  void cancel() override;
+
+private:
+  bool initDB();
+  Groups migratedSlideshows(const std::string& userId);
+  boost::asio::awaitable<void> handleMigration(std::string userId);
+  boost::asio::awaitable<Slideshows> getValidSlideshows(const Groups& groups);
+  orvo::desktop::videowall::v1::types::Slideshow validatedSlideshow(
+      const orvo::desktop::videowall::v1::types::Slideshow& slideshow, const Cambar& cambar);
+
+  std::shared_ptr<SQLite::Database> _db;
+  bool _tablesFound = false;
+  CoroUtils::ScopedCancelable _migration;
+  StreamCambarService* _cambarService;
+};
+
+}  // namespace desktop::videowall

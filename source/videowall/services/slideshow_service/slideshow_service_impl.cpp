@@ -1,0 +1,294 @@
+#include "slideshow_service_impl.h"
+
+#include "videowall/model/session_rules.h"
+#include "videowall/model/slideshow_rules.h"
+#include "videowall/model/tab_layout.h"
+#include "videowall/model/user_settings_entries.h"
+#include "videowall/services/settings_service/settings_service.h"
+#include "videowall/services/tabs_service/tabs_service.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace desktop::videowall {
+
+namespace {
+
+using orvo::desktop::videowall::v1::settings::PersistedSlideshows;
+using orvo::desktop::videowall::v1::types::Tab;
+using StoredSlideshow = orvo::desktop::videowall::v1::types::Slideshow;
+using SlideshowLayout = StoredSlideshow::SlideshowLayout;
+
+constexpr auto kNotInitialized = "User slideshows are not initialized";
+
+// The stored form of one slide; false for a kind the service does not know (stored empty).
+bool toLayout(const SlideshowTab& tab, SlideshowLayout& layout) {
+  if (tab.type == QStringLiteral("channel")) {
+    auto* channel = layout.mutable_channel();
+    // A channel slide names its channel by its one cell; without a cell there is nothing to name.
+    if (!tab.tab.cells().empty()) {
+      const auto& cell = tab.tab.cells(0);
+      channel->set_video_edge_id(cell.video_edge_id());
+      channel->set_channel_id(cell.channel_guid());
+      channel->set_space_id(cell.space_id());
+    }
+    channel->set_channel_name(tab.tab.name());
+    channel->set_space_name(tab.spaceName.toStdString());
+    return true;
+  }
+  if (tab.type == QStringLiteral("layout")) {
+    layout.set_tab_id(tab.tab.id());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SlideshowServiceImpl::SlideshowServiceImpl(std::shared_ptr<SlideshowMigrator> migrator,
+                                           SettingsService* settingsService, TabsService* tabsService,
+                                           QObject* parent)
+    : SlideshowService(parent),
+      _settingsService(settingsService),
+      _tabsService(tabsService),
+      _migrator(std::move(migrator)) {
+  if (_tabsService != nullptr) {
+    connect(_tabsService, &TabsService::tabsUpdated, this, &SlideshowServiceImpl::requestSlideshowUpdate);
+  }
+}
+
+void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types::SessionContext& context) {
+  if (_settingsService == nullptr || _settingsService->persistedSettings() == nullptr) {
+    return;
+  }
+  if (_migrator) {
+    _migrator->cancel();
+  }
+  _ready = false;
+  const model::UserKey key = model::userKeyOf(context);
+  PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
+  auto* entry = model::findUserSlideshows(*all, key);
+  if (entry == nullptr) {
+    migrateSlideshows(all, key.userId, key.companyId);
+    return;
+  }
+  _userSlideshows = entry;
+  _settingsService->save();
+  _ready = true;
+  changed();
+}
+
+void SlideshowServiceImpl::migrateSlideshows(PersistedSlideshows* all, const std::string& userId,
+                                             const std::string& companyId) {
+  qInfo() << "Migrating slideshows";
+  _userSlideshows = &model::addUserSlideshows(*all, model::UserKey{userId, companyId});
+  if (!_migrator) {
+    qWarning() << "Slideshow migrator is not set";
+    return;
+  }
+  _userSlideshows->set_interval_seconds(_migrator->migratedInterval(userId));
+  // Once for all users: a second connection would apply every result twice.
+  connect(_migrator.get(), &SlideshowMigrator::migrationCompleted, this, &SlideshowServiceImpl::onMigrationCompleted,
+          Qt::UniqueConnection);
+  _migrator->requestSlideshowsMigration(userId);
+}
+
+void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::RepeatedPtrField<StoredSlideshow>& list) {
+  const google::protobuf::RepeatedPtrField<StoredSlideshow> copy = list;
+  if (_userSlideshows == nullptr) {
+    qCritical() << kNotInitialized;
+    return;
+  }
+  *_userSlideshows->mutable_slideshows() = copy;
+  _settingsService->save();
+  _ready = true;
+  changed();
+}
+
+void SlideshowServiceImpl::requestSlideshowUpdate() {
+  _cache.reset();
+  Q_EMIT slideshowsUpdated();
+}
+
+void SlideshowServiceImpl::changed() {
+  _cache.reset();
+  Q_EMIT slideshowsUpdated();
+}
+
+std::vector<SlideshowService::Slideshow> SlideshowServiceImpl::getSlideshows() {
+  if (_userSlideshows == nullptr) {
+    qCritical() << kNotInitialized;
+    return {};
+  }
+  if (!_cache) {
+    updateSlideshows();
+  }
+  if (!_cache) {
+    return {};
+  }
+  return *_cache;
+}
+
+void SlideshowServiceImpl::updateSlideshows() {
+  if (_userSlideshows == nullptr || _tabsService == nullptr || !_tabsService->isReady() || !_ready) {
+    return;
+  }
+  const QList<Tab> tabs = _tabsService->getTabs();
+  std::vector<Slideshow> list;
+  std::vector<int> emptied;
+  auto* stored = _userSlideshows->mutable_slideshows();
+  for (int index = 0; index < stored->size(); ++index) {
+    StoredSlideshow& persisted = *stored->Mutable(index);
+    Slideshow slideshow{QString::fromStdString(persisted.id()), QString::fromStdString(persisted.name()), {}};
+    std::vector<std::string> stale;
+    for (const SlideshowLayout& layout : persisted.layouts()) {
+      SlideshowTab entry;
+      if (layout.has_tab_id()) {
+        entry.type = QStringLiteral("layout");
+        if (!layout.tab_id().empty()) {
+          const auto found = std::find_if(tabs.begin(), tabs.end(),
+                                          [&](const Tab& tab) { return tab.id() == layout.tab_id(); });
+          if (found != tabs.end()) {
+            entry.tab = *found;
+          }
+        }
+        if (entry.tab.id().empty()) {
+          stale.push_back(layout.tab_id());
+          continue;
+        }
+      } else if (layout.has_channel()) {
+        entry.type = QStringLiteral("channel");
+        entry.spaceName = QString::fromStdString(layout.channel().space_name());
+        entry.tab = buildChannelTab(layout.channel());
+        if (entry.tab.id().empty()) {
+          continue;
+        }
+      } else {
+        qWarning() << "Unknown layout type in slideshow" << slideshow.id;
+      }
+      slideshow.tabs.append(entry);
+    }
+    auto* layouts = persisted.mutable_layouts();
+    for (const std::string& tabId : stale) {
+      const auto found = std::find_if(layouts->begin(), layouts->end(), [&](const SlideshowLayout& layout) {
+        return layout.has_tab_id() && layout.tab_id() == tabId;
+      });
+      if (found != layouts->end()) {
+        layouts->erase(found);
+      }
+    }
+    if (slideshow.tabs.isEmpty()) {
+      emptied.push_back(index);
+    } else {
+      list.push_back(std::move(slideshow));
+    }
+  }
+  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) {
+    stored->DeleteSubrange(*it, 1);
+  }
+  // The removals reach the database with the settings service's next periodic save.
+  _cache = std::move(list);
+  Q_EMIT slideshowsUpdated();
+}
+
+Tab SlideshowServiceImpl::buildChannelTab(const SlideshowLayout::Channel& channel) {
+  return model::channelSlideTab(channel).value_or(Tab{});
+}
+
+QString SlideshowServiceImpl::saveSlideshow(const Slideshow& slideshow) {
+  if (slideshow.tabs.isEmpty()) {
+    qWarning() << "Cannot save slideshow with no tabs";
+    return {};
+  }
+  if (_userSlideshows == nullptr) {
+    qCritical() << kNotInitialized;
+    return {};
+  }
+  const std::string id = slideshow.id.toStdString();
+  auto* stored = _userSlideshows->mutable_slideshows();
+  const auto found = std::find_if(stored->begin(), stored->end(),
+                                  [&](const StoredSlideshow& candidate) { return candidate.id() == id; });
+  if (found == stored->end()) {
+    return createSlideshow(slideshow);
+  }
+  found->clear_layouts();
+  found->set_name(slideshow.name.toStdString());
+  for (const SlideshowTab& tab : slideshow.tabs) {
+    if (!toLayout(tab, *found->add_layouts())) {
+      qDebug() << "Unknown tab type" << tab.type;
+    }
+  }
+  _settingsService->save();
+  changed();
+  return QString::fromStdString(found->id());
+}
+
+QString SlideshowServiceImpl::createSlideshow(const Slideshow& slideshow) {
+  if (_userSlideshows == nullptr) {
+    qCritical() << kNotInitialized;
+    return {};
+  }
+  StoredSlideshow* created = _userSlideshows->add_slideshows();
+  created->set_id(model::newLayoutId());
+  created->set_name(slideshow.name.toStdString());
+  for (const SlideshowTab& tab : slideshow.tabs) {
+    toLayout(tab, *created->add_layouts());
+  }
+  const QString id = QString::fromStdString(created->id());
+  _settingsService->save();
+  changed();
+  return id;
+}
+
+void SlideshowServiceImpl::deleteSlideshow(const std::string& id) {
+  deleteSlideshow(id, true);
+}
+
+void SlideshowServiceImpl::deleteSlideshow(const std::string& id, bool notify) {
+  if (_userSlideshows == nullptr) {
+    qCritical() << kNotInitialized;
+    return;
+  }
+  auto* stored = _userSlideshows->mutable_slideshows();
+  const auto found = std::find_if(stored->begin(), stored->end(),
+                                  [&](const StoredSlideshow& candidate) { return candidate.id() == id; });
+  if (found == stored->end()) {
+    qWarning() << "Slideshow with ID" << QString::fromStdString(id) << "not found.";
+    return;
+  }
+  stored->erase(found);
+  _settingsService->save();
+  if (notify) {
+    changed();
+  }
+}
+
+int SlideshowServiceImpl::interval() {
+  if (_userSlideshows == nullptr) {
+    qCritical() << kNotInitialized;
+    return model::kDefaultSlideIntervalSeconds;
+  }
+  const int stored = _userSlideshows->interval_seconds();
+  const int seconds = model::slideIntervalSeconds(stored);
+  if (seconds != stored) {
+    _userSlideshows->set_interval_seconds(seconds);
+  }
+  return seconds;
+}
+
+void SlideshowServiceImpl::setInterval(int seconds) {
+  if (_userSlideshows == nullptr) {
+    qCritical() << kNotInitialized;
+    return;
+  }
+  if (seconds == interval()) {
+    return;
+  }
+  _userSlideshows->set_interval_seconds(seconds);
+  Q_EMIT intervalUpdated(seconds);
+}
+
+}  // namespace desktop::videowall

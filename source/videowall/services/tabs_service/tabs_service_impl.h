@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tabs_service.h"
+
+#include "orvo/desktop/videowall/v1/types/session_context.pb.h"
+
+#include <coro_utils/cancelable.h>
+
+#include <boost/asio/awaitable.hpp>
+
+#include <string>
+
+namespace orvo::desktop::videowall::v1::settings {
+class PersistedTabs_UserTabs;
+}
+
+namespace desktop::videowall {
+
+class DesktopIpcService;
+class SettingsService;
+class SpaceService;
+
+// Keeps each user's tabs in the persisted settings, one list per user and company. A user seen for
+// the first time gets the tabs the desktop application still holds, each named after its space.
+class TabsServiceImpl : public TabsService {
+public:
+  TabsServiceImpl(SettingsService* settingsService, DesktopIpcService* desktopIpcService, SpaceService* spaceService,
+                  QObject* parent);
+
+  void addTab(const orvo::desktop::videowall::v1::types::Tab& tab) override;
+  void removeTab(QString id) override;
+  void changeTab(const orvo::desktop::videowall::v1::types::Tab& tab) override;
+  void moveTab(int from, int to) override;
+  QList<orvo::desktop::videowall::v1::types::Tab> getTabs() const override;
+  bool isReady() const override;
+
+  // Selects the list of the context's user; a user without one is migrated from the desktop
+  // application. Every call starts over, even for the same user.
+  void setContext(const orvo::desktop::videowall::v1::types::SessionContext& context);
+  void resetService();
+
+private:
+  void prepareUserTabs();
+  void migrateTabs();
+  boost::asio::awaitable<void> runMigration();
+  void storeUserTabs(const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
+  // The stored tab with that id, first match; its index or -1 (with the warning).
+  int findTab(const std::string& id) const;
+
+  SettingsService* _settingsService;
+  std::string _userId;
+  std::string _companyId;
+  orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs* _userTabs = nullptr;
+  DesktopIpcService* _desktopIpcService;
+  SpaceService* _spaceService;
+  CoroUtils::Cancelable _migration;
+  bool _ready = false;
+};
+
+}  // namespace desktop::videowall

@@ -1,0 +1,191 @@
+import QtQuick
+import QtTest
+import Lumora as Lumora
+import Lumora.Controls as LumoraControls
+import "helpers.js" as H
+
+// The PTZ pad: what it shows for the store's abilities, and the store calls of presses and releases.
+Item {
+    id: root
+
+    readonly property var ui: Lumora.Style
+    readonly property var roboto: Lumora.Style.robotoRegular
+
+    width: 600
+    height: 400
+
+    // Records every call the pad makes on its store.
+    QtObject {
+        id: store
+
+        property bool canPantilt: true
+        property bool canZoom: true
+        property bool canFocus: true
+        property bool canIris: false
+        property bool canAutoFocus: false
+        property bool haveHomePosition: true
+        property bool arePresetsLoading: false
+        property var calls: []
+
+        function record(call) {
+            calls = calls.concat([call])
+        }
+        function pantilt(x, y) { record("pantilt(" + x + "," + y + ")") }
+        function zoom(direction) { record("zoom(" + direction + ")") }
+        function focus(direction) { record("focus(" + direction + ")") }
+        function stop() { record("stop") }
+        function goHome() { record("goHome") }
+        function saveHome() { record("saveHome") }
+        function triggerAutoFocus() { record("triggerAutoFocus") }
+    }
+
+    QtObject {
+        id: window
+
+        property int restores: 0
+
+        function restoreFocusItem() { restores++ }
+    }
+
+    Component {
+        id: padComponent
+
+        LumoraControls.PtzExtended {
+            width: 600
+            parentWindow: window
+        }
+    }
+
+    TestCase {
+        name: "PtzExtended"
+        when: windowShown
+
+        function create(properties) {
+            ignoreWarning(/.*home-position sheet is not available.*/)
+            store.canPantilt = true
+            store.canZoom = true
+            store.canFocus = true
+            store.haveHomePosition = true
+            store.arePresetsLoading = false
+            store.calls = []
+            const pad = createTemporaryObject(padComponent, root, properties ?? { store: store })
+            verify(pad !== null)
+            return pad
+        }
+
+        function button(pad, suffix) {
+            const b = H.byName(pad, "ptz_extended" + suffix + "_area")
+            verify(b !== null, suffix)
+            return b
+        }
+
+        function test_defaults_without_store() {
+            const pad = create({})
+            compare(pad.canPantilt, false)
+            compare(pad.canZoom, false)
+            compare(pad.canFocus, false)
+            compare(pad.haveHome, false)
+            compare(pad.canIris, false)
+            compare(pad.canAutoFocus, false)
+            compare(pad.accessiblePrefix, "ptz_extended")
+            compare(pad.buttonSpacing, 8)
+            compare(pad.Accessible.name, "ptz_extended_area")
+            verify(!button(pad, "_button_0").parent.parent.visible)
+            verify(!button(pad, "_zoom_in_button").visible)
+        }
+
+        function test_grid_presses_data() {
+            return [
+                { tag: "up-left", i: 0, call: "pantilt(-1,1)" },
+                { tag: "up", i: 1, call: "pantilt(0,1)" },
+                { tag: "up-right", i: 2, call: "pantilt(1,1)" },
+                { tag: "left", i: 3, call: "pantilt(-1,0)" },
+                { tag: "right", i: 5, call: "pantilt(1,0)" },
+                { tag: "down-left", i: 6, call: "pantilt(-1,-1)" },
+                { tag: "down", i: 7, call: "pantilt(0,-1)" },
+                { tag: "down-right", i: 8, call: "pantilt(1,-1)" },
+            ]
+        }
+
+        function test_grid_presses(data) {
+            const pad = create()
+            const b = button(pad, "_button_" + data.i)
+            mousePress(b)
+            compare(store.calls, [data.call])
+            mouseRelease(b)
+            compare(store.calls, [data.call, "stop"])
+            mouseClick(b, b.width / 2, b.height / 2, Qt.RightButton)
+            compare(store.calls, [data.call, "stop", data.call, "stop"])
+        }
+
+        function test_home_button() {
+            const pad = create()
+            const home = button(pad, "_button_4")
+            mousePress(home)
+            mouseRelease(home)
+            compare(store.calls, ["goHome"])
+            store.haveHomePosition = false
+            verify(!home.visible)
+            // The arrows keep their places around the empty centre.
+            const right = button(pad, "_button_5")
+            const left = button(pad, "_button_3")
+            compare(right.mapToItem(left, 0, 0).x, 2 * (left.width + 8))
+        }
+
+        function test_zoom_and_focus_presses_data() {
+            return [
+                { tag: "zoom out", suffix: "_zoom_out_button", press: "zoom(-1)", release: ["stop"] },
+                { tag: "zoom in", suffix: "_zoom_in_button", press: "zoom(1)", release: ["stop"] },
+                { tag: "focus out", suffix: "_focus_out_button", press: "focus(-1)", release: ["stop"] },
+                { tag: "focus in", suffix: "_focus_in_button", press: "focus(1)", release: ["stop"] },
+                { tag: "autofocus", suffix: "_autofocus_button", press: "triggerAutoFocus", release: [] },
+            ]
+        }
+
+        function test_zoom_and_focus_presses(data) {
+            const pad = create({ store: store, canAutoFocus: true })
+            const b = button(pad, data.suffix)
+            verify(b.visible)
+            mousePress(b)
+            compare(store.calls, [data.press])
+            mouseRelease(b)
+            compare(store.calls, [data.press].concat(data.release))
+        }
+
+        function test_visibility_by_ability() {
+            const pad = create()
+            verify(!button(pad, "_iris_in_button").visible)
+            verify(!button(pad, "_autofocus_button").visible)
+            pad.canIris = true
+            verify(button(pad, "_iris_out_button").visible)
+            store.canFocus = false
+            verify(!button(pad, "_focus_in_button").visible)
+            store.arePresetsLoading = true
+            verify(!pad.visible)
+            store.arePresetsLoading = false
+            verify(pad.visible)
+        }
+
+        function test_zoom_only_stands_in_one_row() {
+            const pad = create()
+            store.canPantilt = false
+            store.canFocus = false
+            const zoomOut = button(pad, "_zoom_out_button")
+            const zoomIn = button(pad, "_zoom_in_button")
+            tryVerify(() => zoomOut.mapToItem(pad, 0, 0).y === zoomIn.mapToItem(pad, 0, 0).y
+                      && zoomIn.mapToItem(pad, 0, 0).x > zoomOut.mapToItem(pad, 0, 0).x, 1000,
+                      "out " + zoomOut.mapToItem(pad, 0, 0) + " in " + zoomIn.mapToItem(pad, 0, 0))
+            const left = () => zoomOut.mapToItem(pad, 0, 0).x
+            const right = () => pad.width - zoomIn.mapToItem(pad, zoomIn.width, 0).x
+            tryVerify(() => Math.abs(left() - right()) <= 1, 1000, "left " + left() + " right " + right())
+        }
+
+        function test_two_columns_with_pantilt() {
+            const pad = create({ store: store, canIris: true, canAutoFocus: true })
+            const zoomOut = button(pad, "_zoom_out_button")
+            const irisOut = button(pad, "_iris_out_button")
+            tryVerify(() => irisOut.mapToItem(pad, 0, 0).y > zoomOut.mapToItem(pad, 0, 0).y)
+            compare(irisOut.mapToItem(pad, 0, 0).x, zoomOut.mapToItem(pad, 0, 0).x)
+        }
+    }
+}

@@ -1,0 +1,3 @@
+import QtQuick
+import QtTest
+TestCase { name: "placeholder"; function test_nothing() {} }

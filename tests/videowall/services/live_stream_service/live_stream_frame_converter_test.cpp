@@ -1,0 +1,164 @@
+#include "videowall/services/live_stream_service/live_stream_frame_converter.h"
+
+#include <orvo/video/v1/metadata/metadata.pb.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace desktop::videowall {
+namespace {
+
+using orvo::video::v1::metadata::Figures;
+using orvo::video::v1::types::Color;
+
+// A frame of one flat colour: luma `y`, both chroma planes `uv`.
+std::shared_ptr<AVFrame> flatFrame(AVPixelFormat format, int width, int height, uint8_t y, uint8_t uv) {
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  frame->format = format;
+  frame->width = width;
+  frame->height = height;
+  EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+  for (int row = 0; row < height; ++row) {
+    std::memset(frame->data[0] + row * frame->linesize[0], y, static_cast<size_t>(width));
+  }
+  const int chromaRows = format == AV_PIX_FMT_YUV422P ? height : (height + 1) / 2;
+  for (int plane = 1; plane < 3 && frame->data[plane]; ++plane) {
+    for (int row = 0; row < chromaRows; ++row) {
+      std::memset(frame->data[plane] + row * frame->linesize[plane], uv, static_cast<size_t>(frame->linesize[plane]));
+    }
+  }
+  return frame;
+}
+
+TEST(LiveStreamFrameConverterTest, ConvertsSupportedFormatsToRgbaOfTheSameSize) {
+  struct Case {
+    AVPixelFormat format;
+    bool converted;
+  };
+  const std::vector<Case> cases = {{AV_PIX_FMT_YUV420P, true},
+                                   {AV_PIX_FMT_YUVJ420P, true},
+                                   {AV_PIX_FMT_NV12, true},
+                                   {AV_PIX_FMT_YUV422P, false}};
+  for (const Case& test : cases) {
+    LiveStreamFrameConverter converter;
+    QImage image;
+    // Full-range white with neutral chroma is white in either range.
+    EXPECT_EQ(converter.convert(flatFrame(test.format, 16, 8, 255, 128), image), test.converted) << test.format;
+    if (!test.converted) {
+      EXPECT_TRUE(image.isNull());
+      continue;
+    }
+    ASSERT_EQ(image.format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(image.size(), QSize(16, 8));
+    const QRgb pixel = image.pixel(5, 3);
+    EXPECT_GE(qRed(pixel), 250) << test.format;
+    EXPECT_GE(qGreen(pixel), 250);
+    EXPECT_GE(qBlue(pixel), 250);
+    EXPECT_EQ(qAlpha(pixel), 255);
+  }
+}
+
+TEST(LiveStreamFrameConverterTest, ImageFollowsTheFrameSizeAndIsReused) {
+  LiveStreamFrameConverter converter;
+  QImage image;
+  ASSERT_TRUE(converter.convert(flatFrame(AV_PIX_FMT_YUV420P, 16, 8, 16, 128), image));
+  const uchar* bits = image.constBits();
+  ASSERT_TRUE(converter.convert(flatFrame(AV_PIX_FMT_YUV420P, 16, 8, 235, 128), image));
+  EXPECT_EQ(image.constBits(), bits);
+  ASSERT_TRUE(converter.convert(flatFrame(AV_PIX_FMT_NV12, 32, 18, 235, 128), image));
+  EXPECT_EQ(image.size(), QSize(32, 18));
+  // A frame that cannot be converted leaves the last image.
+  EXPECT_FALSE(converter.convert(flatFrame(AV_PIX_FMT_YUV422P, 8, 8, 0, 128), image));
+  EXPECT_EQ(image.size(), QSize(32, 18));
+  EXPECT_FALSE(converter.convert(nullptr, image));
+}
+
+TEST(LiveStreamFigures, RectangleColoursByDetector) {
+  struct Case {
+    Color color;
+    const char* object;
+    const char* motion;
+  };
+  const std::vector<Case> cases = {
+      {Color::C_RED, "#000000", "#ff0000"},    {Color::C_GREEN, "#03a9f4", "#00ff00"},
+      {Color::C_YELLOW, "#a280ff", "#ffff00"}, {Color::C_BLACK, "#000000", "#000000"},
+      {Color::C_ORANGE, "#000000", "#ffa500"}, {Color::C_BLUE, "#adf75e", "#0000ff"},
+      {Color::C_WHITE, "#000000", "#ffffff"},  {Color::C_NONE, "#000000", "#000000"},
+  };
+  for (const Case& test : cases) {
+    for (const auto& [type, detector, expected] :
+         {std::tuple{Figures::OBJECT_DETECTOR, detections::ObjectDetector, test.object},
+          std::tuple{Figures::MOTION_DETECTOR, detections::MotionDetector, test.motion}}) {
+      Figures figures;
+      figures.set_type(type);
+      auto* item = figures.add_items();
+      item->set_color(test.color);
+      auto* rect = item->mutable_rect_with_text();
+      rect->set_text("person");
+      rect->mutable_rect()->mutable_top_left()->set_x(0.1f);
+      rect->mutable_rect()->mutable_top_left()->set_y(0.2f);
+      rect->mutable_rect()->mutable_size()->set_x(0.3f);
+      rect->mutable_rect()->mutable_size()->set_y(0.4f);
+      const auto result = figuresFor(figures, detector);
+      ASSERT_TRUE(result);
+      ASSERT_EQ(result->size(), 1u);
+      EXPECT_EQ(result->front(), (detections::Figure{expected, "person", 0.1f, 0.2f, 0.3f, 0.4f}));
+    }
+  }
+}
+
+TEST(LiveStreamFigures, MasksOtherShapesAndOtherDetectors) {
+  Figures figures;
+  figures.set_type(Figures::MOTION_DETECTOR);
+  auto* mask = figures.add_items()->mutable_mask();
+  mask->set_width(2);
+  mask->set_height(2);
+  mask->set_data(std::string("\x01\x00\x00\x01", 4));
+  figures.add_items()->mutable_label()->set_text("ignored");
+  figures.add_items()->mutable_rect();
+  // A mask shorter than its size: the missing bytes are zero; one without a size yields nothing.
+  auto* shortMask = figures.add_items()->mutable_mask();
+  shortMask->set_width(1000000);
+  shortMask->set_height(1000000);
+  shortMask->set_data(std::string("\x00\x07", 2));
+  figures.add_items()->mutable_mask()->set_data("\x01");
+
+  const auto result = figuresFor(figures, detections::MotionDetector);
+  ASSERT_TRUE(result);
+  const std::vector<detections::Figure> expected = {
+      {"", "", 0.0f, 0.0f, 0.5f, 0.5f},
+      {"", "", 0.5f, 0.5f, 0.5f, 0.5f},
+      {"#000000", "", 0, 0, 0, 0},
+      {"", "", 1.0f / 1000000.0f, 0.0f, 1.0f / 1000000.0f, 1.0f / 1000000.0f},
+  };
+  EXPECT_EQ(*result, expected);
+  EXPECT_FALSE(figuresFor(figures, detections::ObjectDetector));
+  EXPECT_FALSE(figuresFor(figures, detections::None));
+  Figures other;
+  other.set_type(Figures::LINE_CROSSING);
+  EXPECT_EQ(figuresFor(other, detections::None), std::vector<detections::Figure>{});
+}
+
+TEST(LiveStreamFigures, Motion) {
+  orvo::video::v1::metadata::PirMotion pir;
+  pir.set_detected(true);
+  EXPECT_TRUE(pirMotionOf(pir).rawData.isEmpty());
+  pir.mutable_raw_pir_data()->set_data("\x01\x02");
+  EXPECT_EQ(pirMotionOf(pir).rawData, QByteArray("\x01\x02"));
+  orvo::video::v1::metadata::RadarMotion radar;
+  EXPECT_TRUE(radarMotionOf(radar).zones.empty());
+  auto* zone = radar.mutable_detected_zones()->add_zones();
+  zone->set_x(3);
+  zone->set_y(-4);
+  EXPECT_EQ(radarMotionOf(radar).zones, std::vector<QPoint>{QPoint(3, -4)});
+}
+
+}  // namespace
+}  // namespace desktop::videowall

@@ -1,0 +1,411 @@
+#include "videowall/services/slideshow_service/slideshow_migrator_impl.h"
+#include "videowall/services/slideshow_service/slideshow_service_impl.h"
+
+#include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/stream_cambar_service/stream_cambar_service.h"
+#include "videowall/services/tabs_service/tabs_service.h"
+#include "videowall/support/qt_message_capture.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <main_thread_test.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace desktop::videowall {
+namespace {
+
+using orvo::desktop::videowall::v1::types::SessionContext;
+using orvo::desktop::videowall::v1::types::Tab;
+using StoredSlideshow = orvo::desktop::videowall::v1::types::Slideshow;
+using Slideshows = google::protobuf::RepeatedPtrField<StoredSlideshow>;
+using test::QtMessageCapture;
+
+class ScriptedTabs : public TabsService {
+public:
+  using TabsService::TabsService;
+  void addTab(const Tab&) override {}
+  void removeTab(QString) override {}
+  void changeTab(const Tab&) override {}
+  void moveTab(int, int) override {}
+  QList<Tab> getTabs() const override { return tabs; }
+  bool isReady() const override { return ready; }
+  void publish(QList<Tab> value) {
+    tabs = std::move(value);
+    ready = true;
+    Q_EMIT tabsUpdated();
+  }
+  QList<Tab> tabs;
+  bool ready = false;
+};
+
+class ScriptedCambar : public CamBarSubscription {
+public:
+  explicit ScriptedCambar(QString id) : _id(std::move(id)) {}
+  Cambar getCambar() const override { return cambar; }
+  QString spaceId() const override { return _id; }
+  void setSessionContext(const SessionContext&) override {}
+  Cambar cambar;
+
+private:
+  QString _id;
+};
+
+// Camera bars by space id, delivered a moment after subscribing; unknown spaces never load.
+class ScriptedCambars : public StreamCambarService {
+public:
+  using StreamCambarService::StreamCambarService;
+  std::shared_ptr<CamBarSubscription> subscribe(QString spaceId) override {
+    subscribed.push_back(spaceId.toStdString());
+    auto subscription = std::make_shared<ScriptedCambar>(spaceId);
+    const auto found = cambars.find(spaceId.toStdString());
+    if (found != cambars.end()) {
+      QTimer::singleShot(5, subscription.get(), [raw = subscription.get(), value = found->second] {
+        raw->cambar = value;
+        raw->setIsLoading(false);
+        Q_EMIT raw->updated();
+      });
+    }
+    live.push_back(subscription);
+    return subscription;
+  }
+  std::map<std::string, Cambar> cambars;
+  std::vector<std::string> subscribed;
+  std::vector<std::shared_ptr<ScriptedCambar>> live;
+};
+
+Cambar cambarOf(const QString& spaceName, const std::vector<std::pair<QString, QString>>& channels) {
+  Cambar cambar;
+  cambar.spaceName = spaceName;
+  for (const auto& [edge, channel] : channels) {
+    Cambar::VideoEdge videoEdge;
+    videoEdge.id = edge;
+    Cambar::Channel entry;
+    entry.id = channel;
+    entry.name = "Cam " + channel;
+    videoEdge.channels.push_back(entry);
+    cambar.videoEdges.push_back(videoEdge);
+  }
+  return cambar;
+}
+
+SessionContext userContext(const std::string& userId, const std::string& companyId = {}) {
+  SessionContext context;
+  context.set_user_id(userId);
+  if (companyId.empty()) {
+    context.mutable_user_context();
+  } else {
+    context.mutable_company_context()->set_company_id(companyId);
+  }
+  return context;
+}
+
+Tab savedTab(const std::string& id) {
+  Tab tab;
+  tab.set_id(id);
+  tab.set_name("Tab " + id);
+  return tab;
+}
+
+SlideshowTab layoutSlide(const std::string& tabId) {
+  return SlideshowTab{"layout", savedTab(tabId), {}};
+}
+
+SlideshowTab channelSlide(const std::string& edge, const std::string& channel, const std::string& space) {
+  Tab tab;
+  tab.set_name("Cam");
+  auto* cell = tab.add_cells();
+  cell->set_video_edge_id(edge);
+  cell->set_channel_guid(channel);
+  cell->set_space_id(space);
+  return SlideshowTab{"channel", tab, "Space"};
+}
+
+std::vector<std::string> slideIds(const SlideshowService::Slideshow& slideshow) {
+  std::vector<std::string> result;
+  for (const auto& slide : slideshow.tabs) {
+    result.push_back(slide.type.toStdString() + ":" + slide.tab.id());
+  }
+  return result;
+}
+
+class SlideshowTest : public MainThreadTest {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    db = std::make_shared<SQLite::Database>(folder.filePath("videowall_settings.db3").toStdString(),
+                                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    settings = std::make_unique<SettingsServiceImpl>(db, nullptr);
+    boost::property_tree::ptree configuration;
+    configuration.put("settings_service.save_timeout_seconds", 0);
+    settings->init(configuration);
+  }
+
+  void createLegacyTables() {
+    db->exec("CREATE TABLE slideshows (id TEXT, space_id TEXT, name TEXT, tabs TEXT, user_id TEXT)");
+    db->exec("CREATE TABLE slideshow_settings (interval INTEGER, user_id TEXT)");
+  }
+
+  void legacySlideshow(const std::string& id, const std::string& spaceId, const std::string& name,
+                       const std::string& tabs, const std::string& userId = "u1") {
+    SQLite::Statement insert(*db, "INSERT INTO slideshows (id, space_id, name, tabs, user_id) VALUES (?, ?, ?, ?, ?)");
+    insert.bind(1, id);
+    insert.bind(2, spaceId);
+    insert.bind(3, name);
+    insert.bind(4, tabs);
+    insert.bind(5, userId);
+    insert.exec();
+  }
+
+  std::shared_ptr<SlideshowMigratorImpl> migrator() {
+    return std::make_shared<SlideshowMigratorImpl>(db, &cambars, nullptr);
+  }
+
+  // The result of one migration of u1, or nothing when none was emitted in time.
+  std::optional<Slideshows> migrate(SlideshowMigratorImpl& subject) {
+    std::optional<Slideshows> result;
+    QObject::connect(&subject, &SlideshowMigrator::migrationCompleted, [&](Slideshows list) { result = list; });
+    subject.requestSlideshowsMigration("u1");
+    waitFor([&] { return result.has_value(); });
+    return result;
+  }
+
+  // A service with u1 selected and an empty stored list, the tabs already known.
+  std::unique_ptr<SlideshowServiceImpl> readyService(QList<Tab> tabList = {}) {
+    auto* entry = settings->persistedSettings()->mutable_slideshows()->add_user_slideshows();
+    entry->set_user_id("u1");
+    tabs.publish(std::move(tabList));
+    auto service = std::make_unique<SlideshowServiceImpl>(migrator(), settings.get(), &tabs, nullptr);
+    service->setContext(userContext("u1"));
+    return service;
+  }
+
+  QTemporaryDir folder;
+  std::shared_ptr<SQLite::Database> db;
+  std::unique_ptr<SettingsServiceImpl> settings;
+  ScriptedTabs tabs{nullptr};
+  ScriptedCambars cambars{nullptr};
+};
+
+TEST_F(SlideshowTest, LegacySlideshowsKeepWhatTheCameraBarStillHas) {
+  createLegacyTables();
+  db->exec("INSERT INTO slideshow_settings (interval, user_id) VALUES (12, 'u1')");
+  legacySlideshow("lobby", "s1", "Lobby",
+                  R"([{"type":"channel","edgeId":"e1","channelGuid":"c1"},)"
+                  R"({"type":"channel","edgeId":"e9","channelGuid":"c9"},{"type":"layout","id":"t1"},)"
+                  R"({"type":"unknown"},7])");
+  legacySlideshow("gone", "s1", "Gone", R"([{"type":"channel","edgeId":"e9","channelGuid":"c9"}])");
+  legacySlideshow("broken", "s1", "Broken", R"({"type":"layout"})");
+  legacySlideshow("plain", "s2", "Plain", R"([{"type":"layout","id":"t2"}])");
+  legacySlideshow("nospace", "", "No space", R"([{"type":"layout","id":"t3"}])");
+  legacySlideshow("other", "s1", "Other user", R"([{"type":"layout","id":"t4"}])", "u2");
+  cambars.cambars["s1"] = cambarOf("East Wing", {{"e1", "c1"}});
+  cambars.cambars["s2"] = cambarOf("", {});
+
+  auto subject = migrator();
+  EXPECT_EQ(subject->migratedInterval("u1"), 12);
+  EXPECT_EQ(subject->migratedInterval("u3"), 5);
+  QtMessageCapture capture;
+  const auto result = migrate(*subject);
+  ASSERT_TRUE(result.has_value());
+
+  std::map<std::string, StoredSlideshow> byId;
+  for (const auto& slideshow : *result) {
+    byId[slideshow.id()] = slideshow;
+  }
+  ASSERT_EQ(byId.size(), 2u);
+  const StoredSlideshow& lobby = byId["lobby"];
+  EXPECT_EQ(lobby.name(), "Lobby (East Wing)");
+  ASSERT_EQ(lobby.layouts_size(), 2);
+  EXPECT_EQ(lobby.layouts(0).channel().channel_name(), "Cam c1");
+  EXPECT_EQ(lobby.layouts(0).channel().space_name(), "East Wing");
+  EXPECT_EQ(lobby.layouts(0).channel().space_id(), "s1");
+  EXPECT_EQ(lobby.layouts(1).tab_id(), "t1");
+  EXPECT_EQ(byId["plain"].name(), "Plain");
+  const auto has = [&](const QString& text) {
+    return std::any_of(capture.messages().begin(), capture.messages().end(),
+                       [&](const auto& m) { return m.text == text; });
+  };
+  EXPECT_TRUE(has("Slideshow with ID nospace has empty space ID and will be skipped"));
+  EXPECT_TRUE(has("tabs should be an array"));
+  EXPECT_TRUE(has("Slideshow gone has no layouts and will be skipped"));
+  // The old tables are only read.
+  SQLite::Statement count(*db, "SELECT COUNT(*) FROM slideshows");
+  ASSERT_TRUE(count.executeStep());
+  EXPECT_EQ(count.getColumn(0).getInt(), 6);
+}
+
+TEST_F(SlideshowTest, WithoutLegacyTablesOrDatabaseNothingIsMigrated) {
+  auto subject = migrator();
+  EXPECT_EQ(subject->migratedInterval("u1"), 5);
+  QtMessageCapture capture;
+  const auto result = migrate(*subject);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->empty());
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(),
+                          [](const auto& m) { return m.text == "No slideshows to migrate found"; }));
+
+  SlideshowMigratorImpl withoutDb(nullptr, &cambars, nullptr);
+  EXPECT_EQ(withoutDb.migratedInterval("u1"), 5);
+}
+
+TEST_F(SlideshowTest, ANewUserGetsTheMigratedSlideshowsAndInterval) {
+  createLegacyTables();
+  db->exec("INSERT INTO slideshow_settings (interval, user_id) VALUES (9, 'u1')");
+  legacySlideshow("lobby", "s1", "Lobby", R"([{"type":"channel","edgeId":"e1","channelGuid":"c1"}])");
+  cambars.cambars["s1"] = cambarOf("East Wing", {{"e1", "c1"}});
+
+  SlideshowServiceImpl service(migrator(), settings.get(), &tabs, nullptr);
+  QSignalSpy updated(&service, &SlideshowService::slideshowsUpdated);
+  service.setContext(userContext("u1"));
+  EXPECT_EQ(service.interval(), 9);
+  EXPECT_TRUE(service.getSlideshows().empty());
+  ASSERT_TRUE(waitFor([&] { return updated.count() > 0; }));
+  tabs.publish({});
+  const auto list = service.getSlideshows();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "Lobby (East Wing)");
+  EXPECT_EQ(slideIds(list[0]), (std::vector<std::string>{"channel:e1c1s1"}));
+
+  // Stored: the next selection of the same user does not migrate again.
+  db->exec("DELETE FROM slideshows");
+  service.setContext(userContext("u1"));
+  EXPECT_EQ(service.getSlideshows().size(), 1u);
+}
+
+TEST_F(SlideshowTest, StaleSlidesAndEmptiedSlideshowsAreDroppedOnRebuild) {
+  auto service = readyService({savedTab("t1")});
+  auto* stored = settings->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0)->mutable_slideshows();
+  auto add = [&](const std::string& id) {
+    auto* slideshow = stored->Add();
+    slideshow->set_id(id);
+    slideshow->set_name(id);
+    return slideshow;
+  };
+  auto* mixed = add("mixed");
+  mixed->add_layouts()->set_tab_id("t1");
+  mixed->add_layouts()->set_tab_id("deleted");
+  auto* channel = mixed->add_layouts()->mutable_channel();
+  channel->set_video_edge_id("e1");
+  channel->set_channel_id("c7");
+  channel->set_space_id("s2");
+  auto* onlyDeleted = add("only-deleted");
+  onlyDeleted->add_layouts()->set_tab_id("deleted");
+  auto* noSpace = add("no-space");
+  auto* noSpaceChannel = noSpace->add_layouts()->mutable_channel();
+  noSpaceChannel->set_video_edge_id("e1");
+  noSpaceChannel->set_channel_id("c1");
+  auto* unknown = add("unknown");
+  unknown->add_layouts();
+
+  QtMessageCapture capture;
+  const auto list = service->getSlideshows();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(slideIds(list[0]), (std::vector<std::string>{"layout:t1", "channel:e1c7s2"}));
+  EXPECT_EQ(list[1].id, "unknown");
+  EXPECT_EQ(slideIds(list[1]), (std::vector<std::string>{":"}));
+  ASSERT_EQ(stored->size(), 2);
+  EXPECT_EQ(stored->Get(0).layouts_size(), 2);
+  EXPECT_EQ(stored->Get(1).id(), "unknown");
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
+    return m.text == "Unknown layout type in slideshow \"unknown\"";
+  }));
+}
+
+TEST_F(SlideshowTest, ReadingBeforeTheTabsAreKnownGivesNothing) {
+  auto* entry = settings->persistedSettings()->mutable_slideshows()->add_user_slideshows();
+  entry->set_user_id("u1");
+  auto* slideshow = entry->add_slideshows();
+  slideshow->set_id("a");
+  slideshow->add_layouts()->set_tab_id("t1");
+  SlideshowServiceImpl service(migrator(), settings.get(), &tabs, nullptr);
+  service.setContext(userContext("u1"));
+  QSignalSpy updated(&service, &SlideshowService::slideshowsUpdated);
+  EXPECT_TRUE(service.getSlideshows().empty());
+  EXPECT_EQ(updated.count(), 0);
+  tabs.publish({savedTab("t1")});
+  EXPECT_EQ(updated.count(), 1);
+  EXPECT_EQ(service.getSlideshows().size(), 1u);
+}
+
+TEST_F(SlideshowTest, SavingCreatingAndDeleting) {
+  auto service = readyService({savedTab("t1"), savedTab("t2")});
+  QtMessageCapture capture;
+  EXPECT_TRUE(service->saveSlideshow({"x", "Empty", {}}).isEmpty());
+
+  const QString id = service->saveSlideshow({"not-stored", "Morning", {layoutSlide("t1"), channelSlide("e1", "c1", "s1")}});
+  EXPECT_EQ(id.size(), 38);
+  EXPECT_NE(id, "not-stored");
+  EXPECT_EQ(service->saveSlideshow({id, "Evening", {layoutSlide("t2")}}), id);
+  auto list = service->getSlideshows();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "Evening");
+  EXPECT_EQ(slideIds(list[0]), (std::vector<std::string>{"layout:t2"}));
+
+  service->deleteSlideshow("missing");
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
+    return m.text == "Slideshow with ID \"missing\" not found.";
+  }));
+  service->deleteSlideshow(id.toStdString());
+  EXPECT_TRUE(service->getSlideshows().empty());
+}
+
+TEST_F(SlideshowTest, Interval) {
+  auto service = readyService();
+  QSignalSpy changed(&service.operator*(), &SlideshowService::intervalUpdated);
+  struct Step {
+    int set;
+    int emitted;
+    int read;
+  };
+  // 5 is what an unset interval already reads as; 0 is stored and reads back as 5.
+  const std::vector<Step> steps{{5, 0, 5}, {8, 1, 8}, {8, 1, 8}, {0, 2, 5}, {5, 2, 5}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.set);
+    service->setInterval(step.set);
+    EXPECT_EQ(changed.count(), step.emitted);
+    EXPECT_EQ(service->interval(), step.read);
+  }
+}
+
+TEST_F(SlideshowTest, TheSameUserKeepsOneListPerCompany) {
+  auto service = readyService({savedTab("t1")});
+  service->saveSlideshow({{}, "Own", {layoutSlide("t1")}});
+  service->setInterval(11);
+  auto* entry = settings->persistedSettings()->mutable_slideshows()->add_user_slideshows();
+  entry->set_user_id("u1");
+  entry->set_company_id("c1");
+  service->setContext(userContext("u1", "c1"));
+  EXPECT_TRUE(service->getSlideshows().empty());
+  EXPECT_EQ(service->interval(), 5);
+  service->setContext(userContext("u1"));
+  EXPECT_EQ(service->getSlideshows().size(), 1u);
+  EXPECT_EQ(service->interval(), 11);
+}
+
+TEST_F(SlideshowTest, OperationsBeforeAnyUserAreRefused) {
+  SlideshowServiceImpl service(migrator(), settings.get(), &tabs, nullptr);
+  QtMessageCapture capture;
+  EXPECT_TRUE(service.getSlideshows().empty());
+  EXPECT_TRUE(service.saveSlideshow({{}, "A", {layoutSlide("t1")}}).isEmpty());
+  EXPECT_EQ(service.interval(), 5);
+  const auto count = std::count_if(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
+    return m.type == QtCriticalMsg && m.text == "User slideshows are not initialized";
+  });
+  EXPECT_EQ(count, 3);
+}
+
+}  // namespace
+}  // namespace desktop::videowall

@@ -1,0 +1,139 @@
+"""A fake desktop application hands its tabs to the tabs service (the tabs_import_host program) over
+the real desktop link; the imported list lands in a real settings database and survives a restart.
+
+Usage: tabs_import_test.py HOST_PROGRAM GENERATED_PYTHON_DIR [unittest arguments]"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from concurrent import futures
+
+HOST = sys.argv.pop(1)
+GENERATED = sys.argv.pop(1)
+sys.path.insert(0, GENERATED)
+
+import grpc  # noqa: E402
+
+from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc  # noqa: E402
+from orvo.desktop.videowall.v1.types import tab_pb2  # noqa: E402
+
+
+def tab(tab_id, name, *spaces):
+    return tab_pb2.Tab(id=tab_id, name=name, rows=1, columns=1,
+                       cells=[tab_pb2.Cell(space_id=s, channel_guid="c-" + tab_id) for s in spaces])
+
+
+class FakeDesktop(service_pb2_grpc.VideowallServiceServicer):
+    def __init__(self, tabs):
+        self.tabs = tabs
+        self.fetches = 0
+        self.failures = 0
+
+    def fetchTabs(self, request, context):
+        self.fetches += 1
+        if self.failures > 0:
+            self.failures -= 1
+            context.abort(grpc.StatusCode.UNAVAILABLE, "desktop is busy")
+        return service_pb2.FetchTabsResponse(tabs=self.tabs)
+
+
+class Host:
+    def __init__(self, address, database):
+        self.lines = []
+        self.cond = threading.Condition()
+        self.process = subprocess.Popen([HOST, address, database], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True, bufsize=1)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self.cond:
+                self.lines.append(line.rstrip("\n"))
+                self.cond.notify_all()
+
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def events(self, name):
+        with self.cond:
+            found = [json.loads(t[6:]) for t in self.lines if t.startswith("EVENT ")]
+        return [e for e in found if e["event"] == name]
+
+    def wait_ready(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                ready = [e for e in self.events("tabs") if e["ready"]]
+                if ready:
+                    return ready[-1]
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    return None
+                self.cond.wait(remaining)
+
+    def text(self):
+        with self.cond:
+            return "\n".join(self.lines)
+
+    def stop(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.reader.join(timeout=5)
+        return self.process.returncode
+
+
+class TabsImport(unittest.TestCase):
+    def setUp(self):
+        directory = tempfile.TemporaryDirectory()
+        self.addCleanup(directory.cleanup)
+        self.address = "unix:" + os.path.join(directory.name, "videowall.sock")
+        self.database = os.path.join(directory.name, "videowall_settings.db3")
+        self.fake = FakeDesktop([tab("t1", "Entrance", "A"), tab("t2", "Hall", "A"), tab("t3", "Yard", "B"),
+                                 tab("t4", "Empty"), tab("t5", "Lost", "bare-1")])
+        self.server = grpc.server(futures.ThreadPoolExecutor(max_workers=200))
+        service_pb2_grpc.add_VideowallServiceServicer_to_server(self.fake, self.server)
+        self.assertNotEqual(self.server.add_secure_port(
+            self.address, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
+        self.server.start()
+        self.addCleanup(lambda: self.server.stop(0))
+
+    def run_host(self):
+        host = Host(self.address, self.database)
+        self.addCleanup(lambda: host.process.poll() is None and host.stop())
+        return host
+
+    def test_first_session_imports_and_a_restart_keeps_the_list(self):
+        self.fake.failures = 1  # an unreachable desktop application is asked again, not taken as empty
+        host = self.run_host()
+        host.send("context u1")
+        ready = host.wait_ready()
+        self.assertIsNotNone(ready, host.text()[-3000:])
+        self.assertEqual(ready["names"], ["Entrance (Profile A)", "Hall (Profile A)", "Yard (Profile B)"])
+        self.assertEqual([e["space"] for e in host.events("subscribe")], ["A", "B", "bare-1"])
+        self.assertEqual(self.fake.fetches, 2)
+        self.assertIn("Retrying in 1 second", host.text())
+        self.assertEqual(host.stop(), 0)
+
+        self.fake.tabs = []
+        restarted = self.run_host()
+        restarted.send("context u1")
+        ready = restarted.wait_ready()
+        self.assertIsNotNone(ready, restarted.text()[-3000:])
+        self.assertEqual(ready["names"], ["Entrance (Profile A)", "Hall (Profile A)", "Yard (Profile B)"])
+        self.assertEqual(self.fake.fetches, 2)
+        self.assertEqual(restarted.stop(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv, verbosity=2)

@@ -1,0 +1,374 @@
+#include "videowall/services/tabs_service/tabs_service_impl.h"
+
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
+#include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/space_service/space_service.h"
+#include "videowall/support/qt_message_capture.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <main_thread_test.h>
+#include <qt_asio/sleep.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace desktop::videowall {
+namespace {
+
+using orvo::desktop::videowall::v1::ipc::FetchTabsResponse;
+using orvo::desktop::videowall::v1::types::SessionContext;
+using orvo::desktop::videowall::v1::types::Tab;
+using test::QtMessageCapture;
+using CloudSpace = systems::orvo::api::desktop::v2::common::space::Space;
+
+// The desktop application's answers, one per call, in order; a missing answer is a failed call.
+class ScriptedDesktopIpc : public DesktopIpcService {
+public:
+  using DesktopIpcService::DesktopIpcService;
+  bool isConnected() const override { return true; }
+  void setHostname(const std::string&) override {}
+  void openVideoEdgeSettings(std::string, std::string, std::string) override {}
+  boost::asio::awaitable<void> openSpace(std::string) override { co_return; }
+  boost::asio::awaitable<FetchTabsResponse> fetchTabs() override {
+    ++calls;
+    co_await QtAsio::sleep(std::chrono::milliseconds(delayMs));
+    if (answers.empty()) {
+      throw std::runtime_error("desktop application unreachable");
+    }
+    FetchTabsResponse response = answers.front();
+    answers.pop_front();
+    co_return response;
+  }
+  std::deque<FetchTabsResponse> answers;
+  int calls = 0;
+  int delayMs = 5;
+};
+
+class ScriptedSpace : public SpaceSubscription {
+public:
+  CloudSpace getSpace() override { return space; }
+  QString getRoomName(const QString&) const override { return {}; }
+  bool isLoading() override { return loading; }
+  void deliver(const CloudSpace& value) {
+    space = value;
+    loading = false;
+    Q_EMIT updated();
+  }
+  CloudSpace space;
+  bool loading = true;
+};
+
+// Spaces by id; a subscription is loading until the test delivers it (or deliverAt says so).
+class ScriptedSpaces : public SpaceService {
+public:
+  using SpaceService::SpaceService;
+  std::shared_ptr<SpaceSubscription> subscribe(const QString& spaceId) override {
+    subscribed.push_back(spaceId.toStdString());
+    auto subscription = std::make_shared<ScriptedSpace>();
+    const auto found = spaces.find(spaceId.toStdString());
+    if (found != spaces.end()) {
+      // Arrives from the cloud a little later, as a real subscription's first message.
+      QTimer::singleShot(5, subscription.get(), [raw = subscription.get(), space = found->second] {
+        raw->deliver(space);
+      });
+    }
+    live.push_back(subscription);
+    return subscription;
+  }
+  std::map<std::string, CloudSpace> spaces;
+  std::vector<std::string> subscribed;
+  std::vector<std::shared_ptr<ScriptedSpace>> live;
+};
+
+CloudSpace spaceWithProfile(const std::string& name) {
+  CloudSpace space;
+  space.mutable_profile()->set_name(name);
+  return space;
+}
+
+Tab tab(const std::string& id, const std::string& name = {}, const std::string& spaceId = {}) {
+  Tab result;
+  result.set_id(id);
+  result.set_name(name.empty() ? id : name);
+  if (!spaceId.empty()) {
+    auto* cell = result.add_cells();
+    cell->set_space_id(spaceId);
+    cell->set_channel_guid("c-" + id);
+  }
+  return result;
+}
+
+SessionContext userContext(const std::string& userId) {
+  SessionContext context;
+  context.set_user_id(userId);
+  context.mutable_user_context();
+  return context;
+}
+
+SessionContext companyContext(const std::string& userId, const std::string& companyId) {
+  SessionContext context;
+  context.set_user_id(userId);
+  context.mutable_company_context()->set_company_id(companyId);
+  return context;
+}
+
+std::vector<std::string> names(const QList<Tab>& tabs) {
+  std::vector<std::string> result;
+  for (const Tab& t : tabs) {
+    result.push_back(t.name());
+  }
+  return result;
+}
+
+std::vector<std::string> ids(const QList<Tab>& tabs) {
+  std::vector<std::string> result;
+  for (const Tab& t : tabs) {
+    result.push_back(t.id());
+  }
+  return result;
+}
+
+class TabsServiceImplTest : public MainThreadTest {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    settings = startSettings();
+  }
+
+  std::unique_ptr<SettingsServiceImpl> startSettings() {
+    auto db = std::make_shared<SQLite::Database>(folder.filePath("videowall_settings.db3").toStdString(),
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    auto service = std::make_unique<SettingsServiceImpl>(db, nullptr);
+    boost::property_tree::ptree configuration;
+    configuration.put("settings_service.save_timeout_seconds", 0);
+    service->init(configuration);
+    return service;
+  }
+
+  std::unique_ptr<TabsServiceImpl> startTabs() {
+    return std::make_unique<TabsServiceImpl>(settings.get(), &ipc, &spaces, nullptr);
+  }
+
+  // A service whose user already has [a, b, c] stored.
+  std::unique_ptr<TabsServiceImpl> readyWithThreeTabs() {
+    auto* entry = settings->persistedSettings()->mutable_tabs()->add_user_tabs();
+    entry->set_user_id("u1");
+    for (const char* id : {"a", "b", "c"}) {
+      *entry->add_tabs() = tab(id);
+    }
+    auto service = startTabs();
+    service->setContext(userContext("u1"));
+    return service;
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<SettingsServiceImpl> settings;
+  ScriptedDesktopIpc ipc{nullptr};
+  ScriptedSpaces spaces{nullptr};
+};
+
+TEST_F(TabsServiceImplTest, FirstSessionImportsTheDesktopTabsNamedAfterTheirSpaces) {
+  FetchTabsResponse response;
+  *response.add_tabs() = tab("t1", "Entrance", "A");
+  *response.add_tabs() = tab("t2", "Hall", "A");
+  *response.add_tabs() = tab("t3", "Yard", "B");
+  *response.add_tabs() = tab("t4", "No cells");
+  ipc.answers.push_back(response);
+  spaces.spaces["A"] = spaceWithProfile("Office");
+  spaces.spaces["B"] = spaceWithProfile("");
+
+  auto service = startTabs();
+  QSignalSpy updated(service.get(), &TabsService::tabsUpdated);
+  service->setContext(userContext("u1"));
+  EXPECT_FALSE(service->isReady());
+  EXPECT_EQ(updated.count(), 1);
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+
+  EXPECT_EQ(updated.count(), 2);
+  EXPECT_EQ(names(service->getTabs()),
+            (std::vector<std::string>{"Entrance (Office)", "Hall (Office)", "Yard ()"}));
+  EXPECT_EQ(service->getTabs()[0].cells(0).channel_guid(), "c-t1");
+  // One subscription per run of tabs of the same space.
+  EXPECT_EQ(spaces.subscribed, (std::vector<std::string>{"A", "B"}));
+
+  // Stored: a restarted program finds the list without asking the desktop application again.
+  service.reset();
+  settings.reset();
+  settings = startSettings();
+  auto restarted = startTabs();
+  restarted->setContext(userContext("u1"));
+  EXPECT_TRUE(restarted->isReady());
+  EXPECT_EQ(restarted->getTabs().size(), 3);
+  EXPECT_EQ(ipc.calls, 1);
+}
+
+TEST_F(TabsServiceImplTest, ATabWhoseSpaceHasNoProfileIsLeftOut) {
+  FetchTabsResponse response;
+  *response.add_tabs() = tab("t1", "Lost", "A");
+  *response.add_tabs() = tab("t2", "Kept", "B");
+  ipc.answers.push_back(response);
+  spaces.spaces["A"] = CloudSpace{};
+  spaces.spaces["B"] = spaceWithProfile("Home");
+
+  auto service = startTabs();
+  QtMessageCapture capture;
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Kept (Home)"}));
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
+    return m.category == "tab_service" && m.text.contains("has no profile in space");
+  }));
+}
+
+TEST_F(TabsServiceImplTest, AnEmptyDesktopListIsStoredAndNotAskedForAgain) {
+  ipc.answers.push_back(FetchTabsResponse{});
+  auto service = startTabs();
+  QtMessageCapture capture;
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  EXPECT_TRUE(service->getTabs().isEmpty());
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(),
+                          [](const auto& m) { return m.text == "No tabs to migrate found"; }));
+
+  service->setContext(userContext("u1"));
+  EXPECT_TRUE(service->isReady());
+  EXPECT_EQ(ipc.calls, 1);
+}
+
+TEST_F(TabsServiceImplTest, AnUnreachableDesktopApplicationIsAskedAgainAfterASecond) {
+  auto service = startTabs();
+  QtMessageCapture capture;
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return ipc.calls == 1; }));
+  spin(std::chrono::milliseconds(300));
+  EXPECT_FALSE(service->isReady());
+  FetchTabsResponse response;
+  *response.add_tabs() = tab("t1", "Door", "A");
+  spaces.spaces["A"] = spaceWithProfile("Shop");
+  ipc.answers.push_back(response);
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  EXPECT_EQ(ipc.calls, 2);
+  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Door (Shop)"}));
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
+    return m.text.startsWith("Migration failed:") && m.text.endsWith("Retrying in 1 second");
+  }));
+}
+
+TEST_F(TabsServiceImplTest, ANewContextCancelsTheRunningMigration) {
+  FetchTabsResponse first;
+  *first.add_tabs() = tab("t1", "Never", "slow");  // its space never loads
+  ipc.answers.push_back(first);
+  FetchTabsResponse second;
+  *second.add_tabs() = tab("t2", "Fresh", "A");
+  ipc.answers.push_back(second);
+  spaces.spaces["A"] = spaceWithProfile("Office");
+
+  auto service = startTabs();
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return spaces.subscribed.size() == 1; }));
+  service->setContext(userContext("u2"));
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  spin(std::chrono::milliseconds(1200));
+  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Fresh (Office)"}));
+  // Only u2 has an entry; nothing of u1's cancelled run was stored.
+  const auto& entries = settings->persistedSettings()->tabs().user_tabs();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries.Get(0).user_id(), "u2");
+}
+
+TEST_F(TabsServiceImplTest, TheSameUserHasOneListPerCompany) {
+  ipc.answers.push_back(FetchTabsResponse{});
+  ipc.answers.push_back(FetchTabsResponse{});
+  auto service = startTabs();
+  service->setContext(companyContext("u1", "c1"));
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  service->addTab(tab("company-tab"));
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  EXPECT_TRUE(service->getTabs().isEmpty());
+  service->addTab(tab("own-tab"));
+  service->setContext(companyContext("u1", "c1"));
+  EXPECT_EQ(ids(service->getTabs()), (std::vector<std::string>{"company-tab"}));
+  EXPECT_EQ(ipc.calls, 2);
+}
+
+struct MoveCase {
+  int from;
+  int to;
+  std::vector<std::string> expected;
+};
+
+TEST_F(TabsServiceImplTest, MovingTabs) {
+  const std::vector<MoveCase> cases{
+      {0, 2, {"b", "c", "a"}}, {2, 0, {"c", "a", "b"}}, {1, 1, {"a", "b", "c"}},
+      {-1, 0, {"a", "b", "c"}}, {0, 3, {"a", "b", "c"}}, {0, -1, {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+    settings->persistedSettings()->clear_tabs();
+    auto service = readyWithThreeTabs();
+    QSignalSpy updated(service.get(), &TabsService::tabsUpdated);
+    service->moveTab(c.from, c.to);
+    EXPECT_EQ(ids(service->getTabs()), c.expected);
+    EXPECT_EQ(updated.count(), 0);
+  }
+}
+
+TEST_F(TabsServiceImplTest, AddChangeAndRemoveAreStoredAndSignalled) {
+  auto service = readyWithThreeTabs();
+  QSignalSpy updated(service.get(), &TabsService::tabsUpdated);
+  QtMessageCapture capture;
+
+  service->addTab(tab("b", "second b"));
+  EXPECT_EQ(ids(service->getTabs()), (std::vector<std::string>{"a", "b", "c", "b"}));
+  service->changeTab(tab("c", "renamed"));
+  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"a", "b", "renamed", "second b"}));
+  service->removeTab("b");  // only the first of the two
+  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"a", "renamed", "second b"}));
+  EXPECT_EQ(updated.count(), 3);
+
+  service->removeTab("missing");
+  service->changeTab(tab("missing"));
+  EXPECT_EQ(updated.count(), 3);
+  const auto warnings = std::count_if(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
+    return m.type == QtWarningMsg && m.category == "tab_service" && m.text == "Tab with ID \"missing\" not found.";
+  });
+  EXPECT_EQ(warnings, 2);
+
+  // Every change went to the database at once.
+  service.reset();
+  settings.reset();
+  settings = startSettings();
+  auto restarted = startTabs();
+  restarted->setContext(userContext("u1"));
+  EXPECT_EQ(names(restarted->getTabs()), (std::vector<std::string>{"a", "renamed", "second b"}));
+}
+
+TEST_F(TabsServiceImplTest, ChangesBeforeTheListIsKnownAreIgnored) {
+  auto service = startTabs();
+  QSignalSpy updated(service.get(), &TabsService::tabsUpdated);
+  service->addTab(tab("a"));
+  service->removeTab("a");
+  service->changeTab(tab("a"));
+  service->moveTab(0, 1);
+  EXPECT_TRUE(service->getTabs().isEmpty());
+  EXPECT_FALSE(service->isReady());
+  EXPECT_EQ(updated.count(), 0);
+  EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 0);
+}
+
+}  // namespace
+}  // namespace desktop::videowall
