@@ -9,6 +9,11 @@
 #include "videowall/repositories/player_data_repository/player_sources_repository_factory_light.h"
 #include "videowall/services/channel_preview_service/channel_preview_service_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service_impl.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service_impl.h"
+#include "videowall/services/cloud_archive_services/stream_cloud_archive_metadata_fragments_content_service_impl.h"
+#include "videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h"
+#include "videowall/services/cloud_archive_storage_service/cloud_archive_storage_service.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
@@ -74,6 +79,10 @@ Service* createPingService(Application& app) {
   auto* service = new PingServiceImpl(cloud->context(), cloud, &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &PingServiceImpl::setChannel);
   return service;
+}
+
+Service* createCloudArchiveStorageService(Application& app) {
+  return new CloudArchiveStorageService(app.database(), &app);
 }
 
 Service* createSettingsService(Application& app) {
@@ -175,14 +184,14 @@ constexpr std::array kRoster{
     ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, &create<CloudServiceImpl>},
     ServiceRosterRow{"SpaceServiceImpl", Stage::Cloud, &createCloudService<SpaceServiceImpl>},
     ServiceRosterRow{"CalendarServiceImpl", Stage::Cloud, &createCloudService<CalendarServiceImpl>},
-    ServiceRosterRow{"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud, &createCloudService<FindAllCloudArchiveVideoFragmentsInfoServiceImpl>},
     ServiceRosterRow{"RequestAccessInSpaceServiceImpl", Stage::Cloud, &createCloudService<RequestAccessInSpaceServiceImpl>},
     ServiceRosterRow{"ExportArchiveServiceImpl", Stage::Cloud, &createCloudService<ExportArchiveServiceImpl>},
     ServiceRosterRow{"SendFeedbackOnVideoFunctionalityServiceImpl", Stage::Cloud, &createCloudService<SendFeedbackOnVideoFunctionalityServiceImpl>},
     ServiceRosterRow{"ChannelPtzServiceImpl", Stage::Cloud, &createCloudService<ChannelPtzServiceImpl>},
-    ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, nullptr},
-    ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, nullptr},
+    ServiceRosterRow{"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, &createCloudService<FindAllCloudArchiveMetadataFragmentsInfoServiceImpl>},
+    ServiceRosterRow{"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, &createCloudService<StreamCloudArchiveVideoFragmentsContentServiceImpl>},
+    ServiceRosterRow{"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, &createCloudService<StreamCloudArchiveMetadataFragmentsContentServiceImpl>},
     ServiceRosterRow{"DriftwingServiceImpl", Stage::Cloud, &createCloudService<DriftwingServiceImpl>},
     ServiceRosterRow{"MultiSpaceVideoWallServiceImpl", Stage::Cloud, &createMultiSpaceVideoWallService},
     ServiceRosterRow{"SpaceListServiceImpl", Stage::Cloud, &createSpaceListService},
@@ -195,7 +204,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"HubServiceImpl", Stage::Cloud, &createCloudService<HubServiceImpl>},
     ServiceRosterRow{"AutomationControlServiceImpl", Stage::Local, &createAutomationControlService},
     ServiceRosterRow{"DesktopIpcServiceImpl", Stage::Local, &create<DesktopIpcServiceImpl>},
-    ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, nullptr},
+    ServiceRosterRow{"CloudArchiveStorageService", Stage::Local, &createCloudArchiveStorageService},
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, &createSettingsService},
     ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
     ServiceRosterRow{"WatchdogService", Stage::Local, &create<WatchdogService>},

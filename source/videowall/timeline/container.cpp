@@ -1,0 +1,327 @@
+#include "videowall/timeline/container.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace Timeline {
+
+namespace {
+
+bool isEmptyInterval(const Interval& interval) { return interval.lower() >= interval.upper(); }
+
+Interval hull(const Interval& first, const Interval& second) {
+  if (isEmptyInterval(first)) {
+    return second;
+  }
+  if (isEmptyInterval(second)) {
+    return first;
+  }
+  return Interval(std::min(first.lower(), second.lower()), std::max(first.upper(), second.upper()));
+}
+
+// The first stored interval whose upper end lies after `lower`.
+Container::IntervalSet::const_iterator firstEndingAfter(const Container::IntervalSet& set, long long lower) {
+  if (lower == kTimelineEnd) {
+    return set.end();
+  }
+  return set.lower_bound(Interval(lower, lower + 1));
+}
+
+// Calls visit for every stored interval with upper > range lower and lower < range upper, in order.
+template <typename Visit>
+void forEachOverlapping(const Container::IntervalSet& set, const Interval& range, Visit visit) {
+  for (auto it = firstEndingAfter(set, range.lower()); it != set.end() && it->lower() < range.upper(); ++it) {
+    visit(*it);
+  }
+}
+
+long long length(const Interval& interval) { return interval.upper() - interval.lower(); }
+
+// Items from `items` whose upper is after the query lower, up to the first starting at or after the
+// query upper.
+std::pair<TimelineItems::const_iterator, TimelineItems::const_iterator> slice(const TimelineItems& items,
+                                                                              const Interval& query) {
+  const auto first = std::partition_point(items.begin(), items.end(), [&](const TimelineItem& item) {
+    return item.first.upper() <= query.lower();
+  });
+  const auto last = std::partition_point(first, items.end(), [&](const TimelineItem& item) {
+    return item.first.lower() < query.upper();
+  });
+  return {first, last};
+}
+
+}  // namespace
+
+bool Container::isEmpty() const {
+  return _activities.empty() && _permanentRecords.empty() && _offlinePeriods.empty();
+}
+
+void Container::setSmartPrePostThreshold(int pre, int post) {
+  _smartPreThreshold = std::max(pre, 0);
+  _smartPostThreshold = std::max(post, 0);
+  invalidateCache();
+}
+
+void Container::setCutOfflineThreshold(int threshold) {
+  _cutOfflineThreshold = threshold;
+  invalidateCache();
+}
+
+void Container::setStaticBuffers(int pre, int post) {
+  _staticPreBuffer = pre;
+  _staticPostBuffer = post;
+  invalidateCache();
+}
+
+void Container::invalidateCache() {
+  _cachedItems.clear();
+  _cachedMask = 0;
+  _dirtyInterval = Interval(0, 0);
+}
+
+void Container::add(Interval interval, int mask) {
+  if (mask & (1 << kPermanentRecord)) {
+    _permanentRecords += interval;
+    mask &= ~(1 << kPermanentRecord);
+  }
+  if (mask & (1 << kOffline)) {
+    _offlinePeriods += interval;
+    mask &= ~(1 << kOffline);
+  }
+  if ((mask & kAllKinds) != 0 && !isEmptyInterval(interval)) {
+    _activities += std::make_pair(interval, Item{mask & kAllKinds});
+  }
+  _dirtyInterval = hull(_dirtyInterval, interval);
+  forEachOverlapping(_permanentRecords, interval, [&](const Interval& record) {
+    _dirtyInterval = hull(_dirtyInterval, record);
+  });
+  forEachOverlapping(_offlinePeriods, interval, [&](const Interval& period) {
+    _dirtyInterval = hull(_dirtyInterval, period);
+  });
+  widenDirtyToWholeIntervals();
+}
+
+// The patch rebuilds whole recordings and offline periods: where a recording and an offline period
+// overlap each other, one of them may still cross an end of the stale part, so it grows until none does.
+void Container::widenDirtyToWholeIntervals() {
+  if (isEmptyInterval(_dirtyInterval)) {
+    return;
+  }
+  Interval widened = _dirtyInterval;
+  do {
+    _dirtyInterval = widened;
+    const auto grow = [&](const Interval& interval) { widened = hull(widened, interval); };
+    forEachOverlapping(_permanentRecords, _dirtyInterval, grow);
+    forEachOverlapping(_offlinePeriods, _dirtyInterval, grow);
+  } while (widened != _dirtyInterval);
+}
+
+void Container::subtract(Interval interval, int mask) {
+  if (mask & (1 << kPermanentRecord)) {
+    _permanentRecords -= interval;
+  }
+  if (mask & (1 << kOffline)) {
+    _offlinePeriods -= interval;
+  }
+  const int activityBits = mask & kAllKinds & ~((1 << kPermanentRecord) | (1 << kOffline));
+  if (activityBits != 0 && !isEmptyInterval(interval)) {
+    _activities -= std::make_pair(interval, Item{activityBits});
+  }
+  invalidateCache();
+}
+
+void Container::clear() {
+  _activities.clear();
+  _permanentRecords.clear();
+  _offlinePeriods.clear();
+  invalidateCache();
+}
+
+void Container::clear(Interval interval) {
+  if (!isEmptyInterval(interval)) {
+    _activities.erase(interval);
+    _permanentRecords -= interval;
+    _offlinePeriods -= interval;
+  }
+  invalidateCache();
+}
+
+TimelineItems Container::getItems(Interval query, int mask, bool smart) {
+  if (!_cachedItems.empty() && mask == _cachedMask && smart == _cachedSmart) {
+    if (!isEmptyInterval(_dirtyInterval)) {
+      TimelineItems rebuilt = buildItems(_dirtyInterval, mask, smart);
+      const auto [first, last] = slice(_cachedItems, _dirtyInterval);
+      const auto at = _cachedItems.erase(first, last);
+      _cachedItems.insert(at, rebuilt.begin(), rebuilt.end());
+      _dirtyInterval = Interval(0, 0);
+    }
+  } else {
+    if (!_cachedItems.empty()) {
+      spdlog::warn("Container::getItems full rebuild: mask {} -> {} smart {} -> {}", _cachedMask, mask, _cachedSmart,
+                   smart);
+    }
+    _cachedItems = buildItems(Interval(0, kTimelineEnd), mask, smart);
+    _cachedMask = mask;
+    _cachedSmart = smart;
+    _dirtyInterval = Interval(0, 0);
+  }
+  const auto [first, last] = slice(_cachedItems, query);
+  return TimelineItems(first, last);
+}
+
+std::optional<TimelineItem> Container::find(long long time, bool forward, int mask, Interval bounds, bool smart) {
+  const TimelineItems items = getItems(bounds, mask, smart);
+  const auto p = std::partition_point(items.begin(), items.end(),
+                                      [&](const TimelineItem& item) { return item.first.upper() <= time; });
+  if (forward) {
+    return p != items.end() ? std::optional<TimelineItem>(*p) : std::nullopt;
+  }
+  if (p != items.end() && p->first.lower() <= time && time < p->first.upper()) {
+    return *p;
+  }
+  if (p != items.begin()) {
+    return *std::prev(p);
+  }
+  return std::nullopt;
+}
+
+TimelineItems Container::buildItems(Interval range, int mask, bool smart) const {
+  int effective = mask & kAllKinds;
+  if (smart) {
+    effective |= (1 << kPermanentRecord) | (1 << kMotion);
+  }
+  KindMap working;
+  forEachOverlapping(_permanentRecords, range, [&](const Interval& recording) {
+    const long long g = recording.lower();
+    const long long h = recording.upper();
+    working += std::make_pair(recording, KindItem{kPermanentRecord});
+    const auto [first, last] = _activities.equal_range(recording);
+    for (auto it = first; it != last; ++it) {
+      const int shown = it->second.mask & effective;
+      if (shown == 0) {
+        continue;
+      }
+      const Interval widened(std::max(g, it->first.lower() - _staticPreBuffer),
+                             std::min(h, it->first.upper() + _staticPostBuffer));
+      if (!isEmptyInterval(widened)) {
+        working += std::make_pair(widened, KindItem{highestKind(shown)});
+      }
+    }
+    if (smart) {
+      smartStartStep(working, recording, mask);
+      smartEndStep(working, recording, mask);
+    }
+  });
+  if (effective & (1 << kOffline)) {
+    forEachOverlapping(_offlinePeriods, range, [&](const Interval& period) {
+      if (_cutOfflineThreshold <= 0 || length(period) >= _cutOfflineThreshold) {
+        working += std::make_pair(period, KindItem{kOffline});
+      }
+    });
+  }
+  TimelineItems items;
+  items.reserve(working.iterative_size());
+  for (const auto& [interval, value] : working) {
+    const Kind kind = *value.kind;
+    if ((kind == kPermanentRecord && (mask & (1 << kPermanentRecord)) == 0) ||
+        (kind == kMotion && (mask & (1 << kMotion)) == 0)) {
+      continue;
+    }
+    items.emplace_back(interval, kind);
+  }
+  return items;
+}
+
+// True when an activity segment over the window ranks above `above` (and is not `except`), judged by
+// the highest kind of its whole mask.
+bool Container::vetoed(Interval window, Kind above, std::optional<Kind> except) const {
+  if (isEmptyInterval(window)) {
+    return false;
+  }
+  const auto [first, last] = _activities.equal_range(window);
+  for (auto it = first; it != last; ++it) {
+    if (it->second.mask == 0) {
+      continue;
+    }
+    const Kind top = highestKind(it->second.mask);
+    if (top > above && (!except || top != *except)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A short leftover of plain recording or motion at a recording's start takes the kind next to it.
+void Container::smartStartStep(KindMap& working, Interval recording, int mask) const {
+  const long long g = recording.lower();
+  const long long h = recording.upper();
+  const auto head = working.find(g);
+  if (head == working.end()) {
+    return;
+  }
+  const auto next = std::next(head);
+  if (next == working.end() || next->first.lower() != head->first.upper()) {
+    return;
+  }
+  const Kind headKind = *head->second.kind;
+  const Kind nextKind = *next->second.kind;
+  if ((headKind != kPermanentRecord && headKind != kMotion) || length(head->first) >= _smartPreThreshold ||
+      nextKind == kPermanentRecord) {
+    return;
+  }
+  if (mask != kAllKinds) {
+    const Interval first(std::max(g, head->first.lower() - _staticPostBuffer),
+                         std::min(h, head->first.upper() + _staticPreBuffer));
+    if (vetoed(first, headKind, nextKind)) {
+      return;
+    }
+    const long long border = head->first.upper();
+    const Interval second(std::max(g, border - _staticPostBuffer), std::min(h, border + 1 + _staticPreBuffer));
+    if (vetoed(second, nextKind, std::nullopt)) {
+      return;
+    }
+  }
+  const Interval headInterval = head->first;
+  working += std::make_pair(headInterval, KindItem{nextKind});
+}
+
+// The same at a recording's end, with the kind before the leftover.
+void Container::smartEndStep(KindMap& working, Interval recording, int mask) const {
+  const long long g = recording.lower();
+  const long long h = recording.upper();
+  if (working.empty()) {
+    return;
+  }
+  const auto tail = std::prev(working.end());
+  if (tail == working.begin()) {
+    return;
+  }
+  const auto prev = std::prev(tail);
+  if (tail->first.lower() != prev->first.upper()) {
+    return;
+  }
+  const Kind tailKind = *tail->second.kind;
+  const Kind prevKind = *prev->second.kind;
+  if ((tailKind != kPermanentRecord && tailKind != kMotion) || length(tail->first) >= _smartPostThreshold ||
+      prevKind == kPermanentRecord) {
+    return;
+  }
+  if (mask != kAllKinds) {
+    const Interval first(std::max(g, tail->first.lower() - _staticPostBuffer),
+                         std::min(h, tail->first.upper() + _staticPreBuffer));
+    if (vetoed(first, tailKind, prevKind)) {
+      return;
+    }
+    const long long border = prev->first.upper() - 1;
+    const Interval second(std::max(g, border - _staticPostBuffer), std::min(h, border + 1 + _staticPreBuffer));
+    if (vetoed(second, prevKind, std::nullopt)) {
+      return;
+    }
+  }
+  const Interval tailInterval = tail->first;
+  working += std::make_pair(tailInterval, KindItem{prevKind});
+}
+
+}  // namespace Timeline

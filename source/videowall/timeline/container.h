@@ -1,0 +1,79 @@
+#pragma once
+
+#include "videowall/timeline/timeline_types.h"
+
+#include <boost/icl/interval_map.hpp>
+#include <boost/icl/interval_set.hpp>
+
+#include <optional>
+
+namespace Timeline {
+
+// The archive timeline of one channel: recordings, offline periods and activities, queried as
+// non-overlapping, time-ordered items in which higher kinds win. The result of the last full query
+// is kept and patched where later adds changed it. A value type for one thread, without locking.
+class Container {
+public:
+  using ActivityMap = boost::icl::interval_map<long long, Item, boost::icl::partial_absorber, std::less,
+                                               boost::icl::inplace_plus, boost::icl::inter_section, Interval>;
+  using IntervalSet = boost::icl::interval_set<long long, std::less, Interval>;
+  using KindMap = boost::icl::interval_map<long long, KindItem, boost::icl::partial_absorber, std::less,
+                                           boost::icl::inplace_plus, boost::icl::inter_section, Interval>;
+
+  bool isEmpty() const;
+
+  void setSmartPrePostThreshold(int pre, int post);
+  void setCutOfflineThreshold(int threshold);
+  void setStaticBuffers(int pre, int post);
+  void invalidateCache();
+
+  void add(Interval interval, int mask);
+  void add(Interval interval, Kind kind) { add(interval, 1 << kind); }
+
+  void subtract(Interval interval, int mask);
+  void subtract(int mask) { subtract(Interval(0, kTimelineEnd), mask); }
+  void subtract(Kind kind) { subtract(1 << kind); }
+  void subtract(Interval interval, Kind kind) { subtract(interval, 1 << kind); }
+
+  void clear();
+  void clear(Interval interval);
+
+  // The items overlapping the query, whole (not clipped to it).
+  TimelineItems getItems(Interval query, int mask, bool smart);
+  TimelineItems getItemsSmart(Interval query, int mask) { return getItems(query, mask, true); }
+
+  // Forward: the item containing time, else the first after it. Backward: the item containing time,
+  // else the last that ends at or before it.
+  std::optional<TimelineItem> find(long long time, bool forward, int mask, Interval bounds, bool smart);
+  std::optional<TimelineItem> find(long long time, bool forward, int mask, bool smart) {
+    return find(time, forward, mask, Interval(0, kTimelineEnd), smart);
+  }
+
+  // The items of every recording and offline period overlapping the range, without the cache.
+  TimelineItems buildItems(Interval range, int mask, bool smart) const;
+
+  // The stale part of the kept result; empty when none.
+  Interval dirtyInterval() const { return _dirtyInterval; }
+  bool hasCache() const { return !_cachedItems.empty(); }
+
+private:
+  void widenDirtyToWholeIntervals();
+  void smartStartStep(KindMap& working, Interval recording, int mask) const;
+  void smartEndStep(KindMap& working, Interval recording, int mask) const;
+  bool vetoed(Interval window, Kind above, std::optional<Kind> except) const;
+
+  TimelineItems _cachedItems;
+  int _cachedMask = 0;
+  bool _cachedSmart = false;
+  Interval _dirtyInterval{0, 0};
+  ActivityMap _activities;
+  IntervalSet _permanentRecords;
+  IntervalSet _offlinePeriods;
+  int _smartPreThreshold = 25;
+  int _smartPostThreshold = 25;
+  int _cutOfflineThreshold = 0;
+  int _staticPreBuffer = 0;
+  int _staticPostBuffer = 0;
+};
+
+}  // namespace Timeline

@@ -1,0 +1,196 @@
+#include "fake_cloud.h"
+
+#include <rpc_test_support.h>
+#include <videowall/cloud_archive/av_fragment_loader.h>
+#include <videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h>
+#include <videowall/services/cloud_service/cloud_service_impl.h>
+#include <videowall/services/service_container.h>
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Orvo::CloudArchive {
+namespace {
+
+using desktop::videowall::test::FakeCloud;
+using Content = desktop::videowall::StreamCloudArchiveVideoFragmentsContentService;
+
+QByteArray body(quint64 id) { return QByteArray("fragment " + QByteArray::number(id) + ".").repeated(200); }
+
+class AVFragmentLoaderTest : public rpc_client_test::MainThreadRpcTest {
+protected:
+  AVFragmentLoaderTest() {
+    desktop::videowall::CloudService::Configuration configuration;
+    configuration.cloudHostname = fake.address();
+    cloud.setConfiguration(configuration);
+    content->setChannel(cloud.channel());
+    services.registerService(content);
+    QObject::connect(&loader, &AVFragmentLoader::fragmentDownloaded, [this](quint64 id, const QByteArray& data) {
+      outcomes.push_back("downloaded " + std::to_string(id) + (data == body(id) ? " whole" : " damaged"));
+    });
+    QObject::connect(&loader, &AVFragmentLoader::fragmentNotFound,
+                     [this](quint64 id) { outcomes.push_back("not found " + std::to_string(id)); });
+    QObject::connect(&loader, &AVFragmentLoader::fragmentDownloadError,
+                     [this](quint64 id) { outcomes.push_back("error " + std::to_string(id)); });
+    QObject::connect(&loader, &AVFragmentLoader::playbackLimit,
+                     [this](int seconds) { outcomes.push_back("limit " + std::to_string(seconds)); });
+    QObject::connect(&loader, &AVFragmentLoader::streamFailed, [this] { outcomes.push_back("stream failed"); });
+    QObject::connect(&loader, &AVFragmentLoader::hardLimitExceeded, [this] { outcomes.push_back("hard limit"); });
+  }
+
+  ~AVFragmentLoaderTest() override { delete content; }
+
+  // How many times the stream was asked for each fragment, in order of the questions.
+  std::vector<std::vector<quint64>> questions() {
+    std::vector<std::vector<quint64>> result;
+    for (const QJsonObject& event : fake.events("call", "VideoFragmentsContentService/execute")) {
+      Content::Request request;
+      request.ParseFromString(QByteArray::fromHex(event.value("request").toString().toLatin1()).toStdString());
+      if (request.has_get()) {
+        std::vector<quint64> ids;
+        for (const auto& entry : request.get().entries()) {
+          ids.push_back(entry.fragment_id());
+        }
+        result.push_back(ids);
+      }
+    }
+    return result;
+  }
+
+  std::vector<std::string> without(const std::string& prefix) const {
+    std::vector<std::string> result;
+    for (const std::string& outcome : outcomes) {
+      if (!outcome.starts_with(prefix)) {
+        result.push_back(outcome);
+      }
+    }
+    return result;
+  }
+
+  FakeCloud fake;
+  desktop::videowall::CloudServiceImpl cloud{nullptr};
+  desktop::videowall::StreamCloudArchiveVideoFragmentsContentServiceImpl* content =
+      new desktop::videowall::StreamCloudArchiveVideoFragmentsContentServiceImpl(cloud.context(), nullptr);
+  desktop::videowall::ServiceContainer services;
+  QNetworkAccessManager network;
+  AVFragmentLoader loader{network, services, true, nullptr};
+  std::vector<std::string> outcomes;
+};
+
+TEST_F(AVFragmentLoaderTest, FragmentsDownloadOneAtATimeInIdOrderWithThreeAddressesAskedAhead) {
+  loader.start("edge", "1", "space");
+  loader.load({9, 3, 7, 3, 1});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 4; }));
+  EXPECT_EQ(without("limit"),
+            (std::vector<std::string>{"downloaded 1 whole", "downloaded 3 whole", "downloaded 7 whole",
+                                      "downloaded 9 whole"}));
+  EXPECT_EQ(outcomes.front(), "limit 90");
+  // Three ahead, one batch outstanding; the fourth once the first had gone.
+  const auto asked = questions();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[0], (std::vector<quint64>{1, 3, 7}));
+  EXPECT_EQ(asked[1], (std::vector<quint64>{9}));
+  const auto downloads = fake.events("http");
+  ASSERT_EQ(downloads.size(), 4u);
+  for (const QJsonObject& download : downloads) {
+    EXPECT_EQ(download.value("user_agent").toString(), "OrvoKordelDesktop/x.x videowall");
+  }
+  const auto init = fake.events("call", "VideoFragmentsContentService/execute").front();
+  Content::Request first;
+  first.ParseFromString(QByteArray::fromHex(init.value("request").toString().toLatin1()).toStdString());
+  EXPECT_EQ(first.init().type(), systems::orvo::api::desktop::v2::common::video::ST_MAIN);
+  EXPECT_EQ(first.init().space_id(), "space");
+  EXPECT_EQ(first.init().video_edge_id(), "edge");
+}
+
+TEST_F(AVFragmentLoaderTest, MissingGoneAndFailedFragmentsAreReportedAsSuch) {
+  loader.start("edge", "1", "space");
+  loader.load({2, 5, 15});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 3; }));
+  auto reported = without("limit");
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(reported, (std::vector<std::string>{"error 15", "not found 2", "not found 5"}));
+}
+
+TEST_F(AVFragmentLoaderTest, AFailingDownloadIsTriedFourTimesThenReportedOnce) {
+  loader.start("edge", "1", "space");
+  loader.load({11});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return without("limit").size() == 1; }, std::chrono::seconds(15)));
+  spin(std::chrono::milliseconds(300));
+  EXPECT_EQ(without("limit"), (std::vector<std::string>{"error 11"}));
+  EXPECT_EQ(fake.events("http").size(), 4u);
+}
+
+TEST_F(AVFragmentLoaderTest, AddressesAreReusedOnlyWithMoreThanAMinuteToLive) {
+  loader.start("edge", "1", "space");
+  for (const quint64 id : {23, 21, 13}) {
+    for (int round = 0; round < 2; ++round) {
+      const std::size_t before = without("limit").size();
+      loader.load({id});
+      ASSERT_TRUE(waitFor([&] { return without("limit").size() == before + 1; })) << id;
+    }
+  }
+  std::map<quint64, int> asked;
+  for (const auto& batch : questions()) {
+    for (const quint64 id : batch) {
+      ++asked[id];
+    }
+  }
+  EXPECT_EQ(asked, (std::map<quint64, int>{{13, 2}, {21, 2}, {23, 1}}));
+  EXPECT_EQ(fake.events("http").size(), 6u);
+}
+
+TEST_F(AVFragmentLoaderTest, RefusalsOfTheStreamKeepItOpenAndOnlyTheHardLimitIsReported) {
+  loader.start("edge", "1", "limited");
+  loader.load({1});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
+  EXPECT_EQ(without("limit"), (std::vector<std::string>{"hard limit", "downloaded 1 whole"}));
+}
+
+TEST_F(AVFragmentLoaderTest, AnEmptyLoadDropsTheQueueWithoutASignal) {
+  loader.start("edge", "1", "space");
+  loader.load({1, 3});
+  loader.load({});
+  spin(std::chrono::milliseconds(800));
+  EXPECT_EQ(without("limit"), std::vector<std::string>{});
+}
+
+TEST_F(AVFragmentLoaderTest, WithoutAChannelTheStreamEndsAndSaysSo) {
+  content->setChannel(nullptr);
+  loader.start("edge", "1", "space");
+  ASSERT_TRUE(waitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"stream failed"});
+}
+
+TEST_F(AVFragmentLoaderTest, AFragmentLargerThanTheBoundIsRefusedAndTheNextOneLoads) {
+  loader.setMaxFragmentBytes(body(1).size() - 1);
+  loader.start("edge", "1", "space");
+  loader.load({1, 3});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 1; }));
+  EXPECT_EQ(without("limit"), std::vector<std::string>{"error 1"});
+  loader.setMaxFragmentBytes(body(3).size());
+  loader.load({3});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
+  EXPECT_EQ(without("limit").back(), "downloaded 3 whole");
+}
+
+TEST(AVFragmentLoaderExpiryTest, AnAddressExpiresAMinuteBeforeItsEnd) {
+  const auto url = [](qint64 offsetSeconds, const QString& lifetime) {
+    const QDateTime date = QDateTime::currentDateTimeUtc().addSecs(offsetSeconds);
+    return QUrl("http://h/f?X-Amz-Date=" + date.toString("yyyyMMdd'T'hhmmss") + "Z&X-Amz-Expires=" + lifetime);
+  };
+  EXPECT_TRUE(AVFragmentLoader::isUrlExpired(url(0, "59")));
+  EXPECT_FALSE(AVFragmentLoader::isUrlExpired(url(0, "65")));
+  EXPECT_TRUE(AVFragmentLoader::isUrlExpired(url(-3600, "3600")));
+  EXPECT_TRUE(AVFragmentLoader::isUrlExpired(url(0, "soon")));
+  EXPECT_TRUE(AVFragmentLoader::isUrlExpired(QUrl("http://h/f?X-Amz-Date=garbage&X-Amz-Expires=3600")));
+}
+
+}  // namespace
+}  // namespace Orvo::CloudArchive

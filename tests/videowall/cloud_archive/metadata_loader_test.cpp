@@ -1,0 +1,148 @@
+#include "fake_cloud.h"
+
+#include <rpc_test_support.h>
+#include <videowall/cloud_archive/metadata_loader.h>
+#include <videowall/services/cloud_archive_services/stream_cloud_archive_metadata_fragments_content_service_impl.h>
+#include <videowall/services/cloud_service/cloud_service_impl.h>
+#include <videowall/services/service_container.h>
+
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Orvo::CloudArchive {
+namespace {
+
+using desktop::videowall::test::FakeCloud;
+using Content = desktop::videowall::StreamCloudArchiveMetadataFragmentsContentService;
+
+QByteArray body(quint64 id) { return QByteArray("fragment " + QByteArray::number(id) + ".").repeated(200); }
+
+class MetadataLoaderTest : public rpc_client_test::MainThreadRpcTest {
+protected:
+  MetadataLoaderTest() {
+    desktop::videowall::CloudService::Configuration configuration;
+    configuration.cloudHostname = fake.address();
+    cloud.setConfiguration(configuration);
+    content->setChannel(cloud.channel());
+    services.registerService(content);
+    QObject::connect(&loader, &MetadataLoader::fragmentDownloaded, [this](quint64 id, const QByteArray& data) {
+      outcomes.push_back("downloaded " + std::to_string(id) + (data == body(id) ? " whole" : " damaged"));
+    });
+    QObject::connect(&loader, &MetadataLoader::fragmentNotFound,
+                     [this](quint64 id) { outcomes.push_back("not found " + std::to_string(id)); });
+    QObject::connect(&loader, &MetadataLoader::fragmentDownloadError,
+                     [this](quint64 id) { outcomes.push_back("error " + std::to_string(id)); });
+    QObject::connect(&loader, &MetadataLoader::streamFinished, [this] { outcomes.push_back("stream finished"); });
+  }
+
+  ~MetadataLoaderTest() override { delete content; }
+
+  std::vector<Content::Request> requests() {
+    std::vector<Content::Request> result;
+    for (const QJsonObject& event : fake.events("call", "MetadataFragmentsContentService/execute")) {
+      Content::Request request;
+      request.ParseFromString(QByteArray::fromHex(event.value("request").toString().toLatin1()).toStdString());
+      result.push_back(request);
+    }
+    return result;
+  }
+
+  std::vector<std::vector<quint64>> questions() {
+    std::vector<std::vector<quint64>> result;
+    for (const Content::Request& request : requests()) {
+      if (request.has_get()) {
+        std::vector<quint64> ids;
+        for (const auto& entry : request.get().entries()) {
+          ids.push_back(entry.fragment_id());
+        }
+        result.push_back(ids);
+      }
+    }
+    return result;
+  }
+
+  std::vector<std::string> sorted() const {
+    std::vector<std::string> result = outcomes;
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+
+  FakeCloud fake;
+  desktop::videowall::CloudServiceImpl cloud{nullptr};
+  desktop::videowall::StreamCloudArchiveMetadataFragmentsContentServiceImpl* content =
+      new desktop::videowall::StreamCloudArchiveMetadataFragmentsContentServiceImpl(cloud.context(), nullptr);
+  desktop::videowall::ServiceContainer services;
+  QNetworkAccessManager network;
+  MetadataLoader loader{network, services, "Figures", nullptr};
+  std::vector<std::string> outcomes;
+};
+
+TEST_F(MetadataLoaderTest, ABatchIsTakenOnlyWhenNothingIsPendingAndAskedForInOneMessage) {
+  loader.start("edge", "1", "space");
+  loader.load({});
+  loader.load({7, 8, 3});
+  loader.load({9});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }));
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"downloaded 3 whole", "downloaded 7 whole", "not found 8"}));
+  EXPECT_EQ(questions(), (std::vector<std::vector<quint64>>{{7, 8, 3}}));
+  EXPECT_EQ(requests().front().init().metadata_type(), "Figures");
+  EXPECT_EQ(requests().front().init().video_edge_id(), "edge");
+
+  // Everything resolved: the next batch goes out.
+  loader.load({9});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 4; }));
+  EXPECT_EQ(outcomes.back(), "downloaded 9 whole");
+  EXPECT_EQ(questions(), (std::vector<std::vector<quint64>>{{7, 8, 3}, {9}}));
+}
+
+TEST_F(MetadataLoaderTest, RefusedGoneAndFailingFragmentsAreReportedAfterThreeAttempts) {
+  loader.start("edge", "1", "space");
+  loader.load({5, 11, 15});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 3; }, std::chrono::seconds(15)));
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"error 11", "not found 15", "not found 5"}));
+  int attemptsOf11 = 0;
+  for (const QJsonObject& download : fake.events("http")) {
+    attemptsOf11 += download.value("fragment").toInt() == 11 ? 1 : 0;
+    EXPECT_EQ(download.value("user_agent").toString(), "OrvoKordelDesktop/x.x videowall");
+  }
+  EXPECT_EQ(attemptsOf11, 3);
+}
+
+TEST_F(MetadataLoaderTest, ARestartEndsTheOldStreamWithItsSignalAndCancelDropsThePendingBatch) {
+  loader.start("edge", "1", "space");
+  spin(std::chrono::milliseconds(300));
+  loader.stop();
+  loader.start("edge", "1", "space");
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 1; }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"stream finished"});
+
+  loader.load({1});
+  loader.cancel();
+  loader.load({3});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+  EXPECT_EQ(outcomes.back(), "downloaded 3 whole");
+}
+
+TEST_F(MetadataLoaderTest, AFragmentLargerThanTheBoundIsRefusedWithoutRetries) {
+  loader.setMaxFragmentBytes(body(1).size() - 1);
+  loader.start("edge", "1", "space");
+  loader.load({1});
+  ASSERT_TRUE(waitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"error 1"});
+  EXPECT_EQ(fake.events("http").size(), 1u);
+}
+
+TEST_F(MetadataLoaderTest, WithoutAChannelTheStreamFinishesAtOnce) {
+  content->setChannel(nullptr);
+  loader.start("edge", "1", "space");
+  ASSERT_TRUE(waitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"stream finished"});
+}
+
+}  // namespace
+}  // namespace Orvo::CloudArchive

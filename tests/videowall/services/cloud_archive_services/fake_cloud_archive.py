@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""A cloud peer on loopback for the cloud-archive clients: the two fragment listings and the two
+fragment-address streams. Prints one JSON line per event; the first is {"event": "ready", "port": N}.
+
+Listings answer from the request: space "refuse" gets a space_not_found failure, space "gone" the
+status NOT_FOUND; otherwise three fragments of 10 s from the range's start, ids 1..3, and one time
+zone entry. Streams answer Init with a playback limit of 90.5 s (video only), and each asked id with
+OK and an address when the id is odd, MISSING when it is even, FAILED when it is 15.
+
+A video stream opened for space "limited" also answers its Init with the failures
+playback_limit_exceeded and bad_request.
+
+The addresses point at an HTTP server of the same process: /fragment/N answers the body of N
+("fragment N." repeated 200 times), 404 for N = 5 and 500 for N = 11. Addresses are pre-signed for an
+hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now)."""
+
+import datetime
+import http.server
+import json
+import sys
+import threading
+import time
+from concurrent import futures
+
+import grpc
+
+from v3.hx27svc.commonmodels import response_pb2
+from v3.hx27svc.commonmodels.video.videoedge.cloudarchive import fragment_status_pb2
+from v3.hx27svc.service.find_all_cloud_archive_metadata_fragments_info import response_pb2 as metadata_info_pb2
+from v3.hx27svc.service.find_all_cloud_archive_metadata_fragments_info import service_pb2_grpc as metadata_info_grpc
+from v3.hx27svc.service.find_all_cloud_archive_video_fragments_info import response_pb2 as video_info_pb2
+from v3.hx27svc.service.find_all_cloud_archive_video_fragments_info import service_pb2_grpc as video_info_grpc
+from v3.hx27svc.service.stream_cloud_archive_metadata_fragments_content import response_pb2 as metadata_content_pb2
+from v3.hx27svc.service.stream_cloud_archive_metadata_fragments_content import service_pb2_grpc as metadata_content_grpc
+from v3.hx27svc.service.stream_cloud_archive_video_fragments_content import response_pb2 as video_content_pb2
+from v3.hx27svc.service.stream_cloud_archive_video_fragments_content import service_pb2_grpc as video_content_grpc
+
+LOCK = threading.Lock()
+OK = fragment_status_pb2.FRAGMENT_STATUS_OK
+MISSING = fragment_status_pb2.FRAGMENT_STATUS_MISSING
+
+
+def emit(**event):
+    with LOCK:
+        sys.stdout.write(json.dumps(event) + "\n")
+        sys.stdout.flush()
+
+
+def record(method, request):
+    emit(event="call", method=method, time=time.monotonic(), request=request.SerializeToString().hex())
+
+
+def listing(Response, info_field, request, context):
+    if request.space_id == "gone":
+        context.abort(grpc.StatusCode.NOT_FOUND, "no such space")
+    if request.space_id == "refuse":
+        return Response(failure=Response.Failure(space_not_found=response_pb2.Error()))
+    success = Response.Success()
+    start = request.timestamp_range.min_value.seconds
+    for index in range(3):
+        info = getattr(success, info_field).add()
+        info.fragment_id = index + 1
+        info.timestamp.seconds = start + 10 * index
+        info.timestamp.nanos = 500
+        info.duration.seconds = 10
+    zone = success.time_zone_map.add()
+    zone.timestamp.seconds = start
+    zone.offset.seconds = 3600
+    return Response(success=success)
+
+
+class VideoInfoPeer(video_info_grpc.FindAllCloudArchiveVideoFragmentsInfoServiceServicer):
+    def execute(self, request, context):
+        record("FindAllCloudArchiveVideoFragmentsInfoService/execute", request)
+        return listing(video_info_pb2.FindAllCloudArchiveVideoFragmentsInfoResponse, "fragments_info", request, context)
+
+
+class MetadataInfoPeer(metadata_info_grpc.FindAllCloudArchiveMetadataFragmentsInfoServiceServicer):
+    def execute(self, request, context):
+        record("FindAllCloudArchiveMetadataFragmentsInfoService/execute", request)
+        return listing(metadata_info_pb2.FindAllCloudArchiveMetadataFragmentsInfoResponse, "fragments_info", request,
+                       context)
+
+
+HTTP_PORT = [0]
+
+
+def body(fragment_id):
+    return (b"fragment %d." % fragment_id) * 200
+
+
+def address(fragment_id):
+    base = "http://127.0.0.1:%d/fragment/%d" % (HTTP_PORT[0], fragment_id)
+    if fragment_id == 13:
+        return base
+    # The date has whole seconds: rounded up, so that the lifetime counts from no earlier than now.
+    now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0) + datetime.timedelta(seconds=1)
+    lifetime = {21: 59, 23: 61}.get(fragment_id, 3600)
+    return base + "?X-Amz-Date=%s&X-Amz-Expires=%d" % (now.strftime("%Y%m%dT%H%M%SZ"), lifetime)
+
+
+class FragmentHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        fragment_id = int(self.path.split("?")[0].rsplit("/", 1)[1])
+        emit(event="http", fragment=fragment_id, user_agent=self.headers.get("User-Agent", ""),
+             headers=len(self.headers))
+        code = {5: 404, 11: 500}.get(fragment_id, 200)
+        payload = body(fragment_id) if code == 200 else b"no"
+        self.send_response(code)
+        self.send_header("Content-Length", str(len(payload)))
+        self.end_headers()
+        self.wfile.write(payload)
+
+    def log_message(self, *arguments):
+        pass
+
+
+def content(Response, method, request_iterator, init_answer):
+    for request in request_iterator:
+        record(method, request)
+        if request.WhichOneof("type") == "init":
+            if init_answer is not None:
+                yield init_answer
+            if request.init.space_id == "limited":
+                # Refusals that leave the call open.
+                yield Response(failure=Response.Failure(playback_limit_exceeded=response_pb2.Error()))
+                yield Response(failure=Response.Failure(bad_request=response_pb2.Error()))
+            continue
+        for entry in request.get.entries:
+            status = OK if entry.fragment_id % 2 else MISSING
+            if entry.fragment_id == 15:
+                status = fragment_status_pb2.FRAGMENT_STATUS_FAILED
+            answer = Response.FragmentContent(fragment_id=entry.fragment_id, status=status)
+            if status == OK:
+                answer.content_url = address(entry.fragment_id)
+            yield Response(success=Response.Success(fragment_content=answer))
+
+
+class VideoContentPeer(video_content_grpc.StreamCloudArchiveVideoFragmentsContentServiceServicer):
+    def execute(self, request_iterator, context):
+        Response = video_content_pb2.StreamCloudArchiveVideoFragmentsContentResponse
+        init = Response(success=Response.Success(init=Response.Init()))
+        init.success.init.playback_duration_interval.seconds = 90
+        init.success.init.playback_duration_interval.nanos = 500000000
+        yield from content(Response, "StreamCloudArchiveVideoFragmentsContentService/execute", request_iterator, init)
+
+
+class MetadataContentPeer(metadata_content_grpc.StreamCloudArchiveMetadataFragmentsContentServiceServicer):
+    def execute(self, request_iterator, context):
+        Response = metadata_content_pb2.StreamCloudArchiveMetadataFragmentsContentResponse
+        yield from content(Response, "StreamCloudArchiveMetadataFragmentsContentService/execute", request_iterator,
+                           None)
+
+
+def main():
+    server = grpc.server(futures.ThreadPoolExecutor(max_workers=8))
+    video_info_grpc.add_FindAllCloudArchiveVideoFragmentsInfoServiceServicer_to_server(VideoInfoPeer(), server)
+    metadata_info_grpc.add_FindAllCloudArchiveMetadataFragmentsInfoServiceServicer_to_server(MetadataInfoPeer(), server)
+    video_content_grpc.add_StreamCloudArchiveVideoFragmentsContentServiceServicer_to_server(VideoContentPeer(), server)
+    metadata_content_grpc.add_StreamCloudArchiveMetadataFragmentsContentServiceServicer_to_server(
+        MetadataContentPeer(), server)
+    web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), FragmentHandler)
+    HTTP_PORT[0] = web.server_address[1]
+    threading.Thread(target=web.serve_forever, daemon=True).start()
+    port = server.add_insecure_port("127.0.0.1:0")
+    server.start()
+    emit(event="ready", port=port, http_port=HTTP_PORT[0])
+    # Ends when the test closes stdin or kills the process.
+    sys.stdin.read()
+    server.stop(0)
+
+
+if __name__ == "__main__":
+    main()

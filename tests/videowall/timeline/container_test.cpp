@@ -1,0 +1,209 @@
+#include <videowall/timeline/container.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Timeline {
+namespace {
+
+struct Add {
+  long long lower;
+  long long upper;
+  int mask;
+};
+
+struct Case {
+  std::string name;
+  std::vector<Add> adds;
+  int mask;
+  bool smart;
+  TimelineItems expected;
+  int preBuffer = 0;
+  int postBuffer = 0;
+  int cutOffline = 0;
+};
+
+Interval iv(long long lower, long long upper) { return Interval(lower, upper); }
+
+constexpr int bit(Kind kind) { return 1 << kind; }
+
+TEST(TimelineContainerTest, ItemsFollowKindRanksBuffersSmartStepsAndOfflineCuts) {
+  const std::vector<Case> cases = {
+      {"activity inside a recording",
+       {{100, 200, bit(kPermanentRecord)}, {150, 160, bit(kHuman)}},
+       255,
+       false,
+       {{iv(100, 150), kPermanentRecord}, {iv(150, 160), kHuman}, {iv(160, 200), kPermanentRecord}}},
+      {"static buffers widen the activity",
+       {{100, 200, bit(kPermanentRecord)}, {150, 160, bit(kHuman)}},
+       255,
+       false,
+       {{iv(100, 145), kPermanentRecord}, {iv(145, 164), kHuman}, {iv(164, 200), kPermanentRecord}},
+       5,
+       4},
+      {"widening stops at the recording, activities outside recordings vanish",
+       {{100, 200, bit(kPermanentRecord)}, {98, 110, bit(kPet)}, {300, 310, bit(kRing)}},
+       255,
+       false,
+       {{iv(100, 115), kPet}, {iv(115, 200), kPermanentRecord}},
+       5,
+       5},
+      {"higher kind wins where kinds overlap",
+       {{0, 100, bit(kPermanentRecord)}, {10, 50, bit(kMotion)}, {20, 30, bit(kVehicle) | bit(kRing)}},
+       255,
+       false,
+       {{iv(0, 10), kPermanentRecord}, {iv(10, 20), kMotion}, {iv(20, 30), kRing}, {iv(30, 50), kMotion},
+        {iv(50, 100), kPermanentRecord}}},
+      {"smart absorbs both short leftovers",
+       {{100, 300, bit(kPermanentRecord)}, {110, 290, bit(kHuman)}},
+       255,
+       true,
+       {{iv(100, 300), kHuman}}},
+      {"smart keeps a leftover as long as the threshold",
+       {{100, 300, bit(kPermanentRecord)}, {130, 290, bit(kHuman)}},
+       255,
+       true,
+       {{iv(100, 130), kPermanentRecord}, {iv(130, 300), kHuman}}},
+      {"a hidden higher kind vetoes the smart step",
+       {{100, 300, bit(kPermanentRecord)}, {110, 290, bit(kHuman)}, {100, 105, bit(kVehicle)}},
+       bit(kHuman),
+       true,
+       {{iv(110, 300), kHuman}}},
+      {"smart computes motion even when motion is hidden",
+       {{100, 300, bit(kPermanentRecord)}, {110, 300, bit(kMotion)}},
+       bit(kPermanentRecord),
+       true,
+       {}},
+      {"short offline periods are cut",
+       {{0, 50, bit(kOffline)}},
+       255,
+       false,
+       {},
+       0,
+       0,
+       60},
+      {"offline shows without a cut",
+       {{0, 50, bit(kOffline)}},
+       255,
+       false,
+       {{iv(0, 50), kOffline}}},
+      {"offline shows only outside recordings",
+       {{0, 50, bit(kOffline)}, {20, 80, bit(kPermanentRecord)}},
+       255,
+       false,
+       {{iv(0, 20), kOffline}, {iv(20, 80), kPermanentRecord}}},
+      {"a mask without records hides plain recording",
+       {{100, 200, bit(kPermanentRecord)}, {150, 160, bit(kHuman)}},
+       bit(kHuman),
+       false,
+       {{iv(150, 160), kHuman}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Container container;
+    container.setStaticBuffers(c.preBuffer, c.postBuffer);
+    container.setCutOfflineThreshold(c.cutOffline);
+    for (const Add& add : c.adds) {
+      container.add(iv(add.lower, add.upper), add.mask);
+    }
+    EXPECT_EQ(container.getItems(iv(0, 1000), c.mask, c.smart), c.expected);
+  }
+}
+
+TEST(TimelineContainerTest, AnEmptyContainerHasNoItemsAndKeepsNoCache) {
+  Container container;
+  EXPECT_TRUE(container.isEmpty());
+  EXPECT_TRUE(container.getItems(iv(0, kTimelineEnd), 255, false).empty());
+  EXPECT_FALSE(container.hasCache());
+}
+
+TEST(TimelineContainerTest, QueriesReturnWholeItemsOverlappingThem) {
+  Container container;
+  container.add(iv(100, 200), kPermanentRecord);
+  container.add(iv(300, 400), kPermanentRecord);
+  EXPECT_EQ(container.getItems(iv(150, 310), 255, false),
+            (TimelineItems{{iv(100, 200), kPermanentRecord}, {iv(300, 400), kPermanentRecord}}));
+  EXPECT_TRUE(container.getItems(iv(200, 300), 255, false).empty());
+}
+
+TEST(TimelineContainerTest, FindLooksAtAndAroundTheTime) {
+  Container container;
+  container.add(iv(100, 200), kPermanentRecord);
+  const TimelineItem item{iv(100, 200), kPermanentRecord};
+  struct Row {
+    long long time;
+    bool forward;
+    std::optional<TimelineItem> expected;
+  };
+  for (const Row& row : std::vector<Row>{{150, false, item},
+                                         {205, false, item},
+                                         {205, true, std::nullopt},
+                                         {50, false, std::nullopt},
+                                         {50, true, item},
+                                         {200, false, item},
+                                         {199, true, item}}) {
+    SCOPED_TRACE(std::to_string(row.time) + (row.forward ? " forward" : " backward"));
+    EXPECT_EQ(container.find(row.time, row.forward, 255, false), row.expected);
+  }
+}
+
+TEST(TimelineContainerTest, AddsWidenTheStalePartToWholeRecordings) {
+  Container container;
+  container.add(iv(100, 200), kPermanentRecord);
+  (void)container.getItems(iv(0, 1000), 255, false);
+  container.add(iv(150, 160), kHuman);
+  container.add(iv(500, 510), kMotion);
+  EXPECT_EQ(container.dirtyInterval(), iv(100, 510));
+  EXPECT_EQ(container.getItems(iv(0, 1000), 255, false),
+            (TimelineItems{{iv(100, 150), kPermanentRecord}, {iv(150, 160), kHuman}, {iv(160, 200), kPermanentRecord}}));
+  EXPECT_EQ(container.dirtyInterval(), iv(0, 0));
+}
+
+TEST(TimelineContainerTest, SubtractingAKindRemovesItEverywhere) {
+  Container container;
+  container.add(iv(0, 100), kPermanentRecord);
+  container.add(iv(10, 20), kMotion);
+  container.add(iv(15, 30), bit(kMotion) | bit(kPet));
+  (void)container.getItems(iv(0, 1000), 255, false);
+  container.subtract(kMotion);
+  EXPECT_FALSE(container.hasCache());
+  EXPECT_EQ(container.getItems(iv(0, 1000), 255, false),
+            (TimelineItems{{iv(0, 15), kPermanentRecord}, {iv(15, 30), kPet}, {iv(30, 100), kPermanentRecord}}));
+  container.clear(iv(20, 25));
+  EXPECT_EQ(container.getItems(iv(0, 1000), 255, false),
+            (TimelineItems{{iv(0, 15), kPermanentRecord},
+                           {iv(15, 20), kPet},
+                           {iv(25, 30), kPet},
+                           {iv(30, 100), kPermanentRecord}}));
+  container.clear();
+  EXPECT_TRUE(container.isEmpty());
+}
+
+// Whatever arrives in whatever order, the patched result equals a fresh build of the same data.
+TEST(TimelineContainerTest, PatchedResultsEqualAFullBuild) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<long long> start(0, 2000);
+  std::uniform_int_distribution<long long> span(1, 120);
+  std::uniform_int_distribution<int> kind(0, 7);
+  for (const bool smart : {false, true}) {
+    for (const int mask : {255, bit(kHuman) | bit(kOffline), bit(kPermanentRecord) | bit(kRing)}) {
+      Container container;
+      container.setStaticBuffers(3, 2);
+      for (int step = 0; step < 200; ++step) {
+        const long long lower = start(random);
+        container.add(iv(lower, lower + span(random)), 1 << kind(random));
+        if (step % 7 == 0) {
+          const TimelineItems patched = container.getItems(iv(0, kTimelineEnd), mask, smart);
+          ASSERT_EQ(patched, container.buildItems(iv(0, kTimelineEnd), mask, smart))
+              << "step " << step << " mask " << mask << " smart " << smart;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Timeline
