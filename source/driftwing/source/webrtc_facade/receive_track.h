@@ -22,12 +22,13 @@ class ReceiveTrack : public VideoTrack {
 
   // Returns how many sinks got the frame (0 while disabled).
   int render(const VideoFrame& frame);
+  std::size_t sinkCount() const;
 
  private:
   const std::string id_;
   const MediaKind kind_;
   std::atomic<bool> enabled_ = true;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<VideoSink*> sinks_;
 };
 

@@ -1,38 +1,8 @@
 #include "webrtc_facade/scripted/scripted_media.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
-
-void ScriptedTrack::addOrUpdateSink(VideoSink* sink) {
-  std::lock_guard lock(mutex_);
-  if (std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) {
-    sinks_.push_back(sink);
-  }
-}
-
-void ScriptedTrack::removeSink(VideoSink* sink) {
-  std::lock_guard lock(mutex_);
-  std::erase(sinks_, sink);
-}
-
-int ScriptedTrack::render(const VideoFrame& frame) {
-  if (!enabled_) {
-    return 0;
-  }
-  // Held while the sinks run, so that removeSink() returning means no frame is in flight.
-  std::lock_guard lock(mutex_);
-  for (VideoSink* sink : sinks_) {
-    sink->onFrame(frame);
-  }
-  return static_cast<int>(sinks_.size());
-}
-
-std::size_t ScriptedTrack::sinkCount() const {
-  std::lock_guard lock(mutex_);
-  return sinks_.size();
-}
 
 // Takes frames back from the transformer towards the decoder.
 class ScriptedReceiver::Sink : public TransformedFrameSink {
@@ -50,14 +20,14 @@ class ScriptedReceiver::Sink : public TransformedFrameSink {
 
 class ScriptedReceiver::Rendering : public DecodedFrameCallback {
  public:
-  explicit Rendering(ScriptedTrack& track) : track_(track) {}
+  explicit Rendering(ReceiveTrack& track) : track_(track) {}
   void decoded(const VideoFrame& frame) override { track_.render(frame); }
 
  private:
-  ScriptedTrack& track_;
+  ReceiveTrack& track_;
 };
 
-ScriptedReceiver::ScriptedReceiver(std::string id, std::shared_ptr<ScriptedTrack> track,
+ScriptedReceiver::ScriptedReceiver(std::string id, std::shared_ptr<ReceiveTrack> track,
                                    std::vector<std::string> streamIds, std::vector<std::pair<int, std::string>> codecs,
                                    std::shared_ptr<VideoDecoderFactory> decoders)
     : id_(std::move(id)),

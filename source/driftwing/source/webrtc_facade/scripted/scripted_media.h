@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/media_tracks.h"
+#include "webrtc_facade/receive_track.h"
 #include "webrtc_facade/task_runner.h"
 
 #include <atomic>
@@ -10,35 +11,11 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-// A track of the scripted layer: received video (with sinks), received audio, or a local track.
-class ScriptedTrack : public VideoTrack {
- public:
-  ScriptedTrack(std::string id, MediaKind kind) : id_(std::move(id)), kind_(kind) {}
-
-  std::string id() const override { return id_; }
-  MediaKind kind() const override { return kind_; }
-  bool enabled() const override { return enabled_; }
-  void setEnabled(bool enabled) override { enabled_ = enabled; }
-  void addOrUpdateSink(VideoSink* sink) override;
-  void removeSink(VideoSink* sink) override;
-
-  // Hands a decoded frame to the sinks (when enabled); returns how many got it.
-  int render(const VideoFrame& frame);
-  std::size_t sinkCount() const;
-
- private:
-  const std::string id_;
-  const MediaKind kind_;
-  std::atomic<bool> enabled_ = true;
-  mutable std::mutex mutex_;
-  std::vector<VideoSink*> sinks_;
-};
-
 // A receiver of the scripted layer. deliver() plays the depacketizer: the frame passes the
 // installed transformer, then the decoder made by the factory's video decoders, then the sinks.
 class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<ScriptedReceiver> {
  public:
-  ScriptedReceiver(std::string id, std::shared_ptr<ScriptedTrack> track, std::vector<std::string> streamIds,
+  ScriptedReceiver(std::string id, std::shared_ptr<ReceiveTrack> track, std::vector<std::string> streamIds,
                    std::vector<std::pair<int, std::string>> codecs, std::shared_ptr<VideoDecoderFactory> decoders);
   ~ScriptedReceiver() override;
 
@@ -48,7 +25,7 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   void setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) override;
   std::vector<std::pair<int, std::string>> negotiatedCodecs() const override { return codecs_; }
 
-  std::shared_ptr<ScriptedTrack> scriptedTrack() const { return track_; }
+  std::shared_ptr<ReceiveTrack> receiveTrack() const { return track_; }
   std::shared_ptr<FrameTransformer> frameTransformer() const;
   // Script, on the test's "receive thread".
   void deliver(EncodedFrame frame);
@@ -65,7 +42,7 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   class Rendering;
 
   const std::string id_;
-  const std::shared_ptr<ScriptedTrack> track_;
+  const std::shared_ptr<ReceiveTrack> track_;
   const std::vector<std::string> streamIds_;
   const std::vector<std::pair<int, std::string>> codecs_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;

@@ -125,7 +125,7 @@ void ScriptedPeerConnection::setRemoteDescription(SessionDescription description
       }
     }
     if (!transceiver) {
-      auto track = std::make_shared<ScriptedTrack>(section.trackId.empty() ? "track-" + section.mid : section.trackId,
+      auto track = std::make_shared<ReceiveTrack>(section.trackId.empty() ? "track-" + section.mid : section.trackId,
                                                    kind);
       std::vector<std::string> streamIds;
       if (!section.streamId.empty() && section.streamId != "-") {
@@ -335,7 +335,7 @@ std::shared_ptr<Transceiver> ScriptedPeerConnection::addTransceiver(std::shared_
   auto sender = std::make_shared<ScriptedSender>(std::move(streamIds));
   sender->setTrack(std::move(track));
   auto receiver = std::make_shared<ScriptedReceiver>("receiver-local-" + std::to_string(transceivers_.size()),
-                                                     std::make_shared<ScriptedTrack>("remote-of-local", kind),
+                                                     std::make_shared<ReceiveTrack>("remote-of-local", kind),
                                                      std::vector<std::string>{}, std::vector<std::pair<int, std::string>>{},
                                                      decoders_);
   auto transceiver = std::make_shared<ScriptedTransceiver>(signalling_, kind, std::nullopt, receiver, sender);
