@@ -303,24 +303,6 @@ std::vector<std::shared_ptr<Transceiver>> ScriptedPeerConnection::transceivers()
   return {transceivers_.begin(), transceivers_.end()};
 }
 
-std::vector<std::shared_ptr<Receiver>> ScriptedPeerConnection::receivers() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<Receiver>> result;
-  for (const auto& transceiver : transceivers_) {
-    result.push_back(transceiver->receiver());
-  }
-  return result;
-}
-
-std::vector<std::shared_ptr<Sender>> ScriptedPeerConnection::senders() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<Sender>> result;
-  for (const auto& transceiver : transceivers_) {
-    result.push_back(transceiver->sender());
-  }
-  return result;
-}
-
 std::shared_ptr<Transceiver> ScriptedPeerConnection::addTransceiver(std::shared_ptr<MediaTrack> track,
                                                                     std::vector<std::string> streamIds,
                                                                     RtcError* error) {
