@@ -4,19 +4,6 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-class WebrtcbinReceiver::Sink : public TransformedFrameSink {
- public:
-  explicit Sink(std::weak_ptr<WebrtcbinReceiver> receiver) : receiver_(std::move(receiver)) {}
-  void onTransformedFrame(std::unique_ptr<EncodedFrame> frame) override {
-    if (auto receiver = receiver_.lock()) {
-      receiver->toDecoder(std::move(frame));
-    }
-  }
-
- private:
-  std::weak_ptr<WebrtcbinReceiver> receiver_;
-};
-
 class WebrtcbinReceiver::Rendering : public DecodedFrameCallback {
  public:
   explicit Rendering(ReceiveTrack& track) : track_(track) {}
@@ -44,14 +31,7 @@ WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string
 WebrtcbinReceiver::~WebrtcbinReceiver() { shutdown(); }
 
 void WebrtcbinReceiver::shutdown() {
-  std::shared_ptr<FrameTransformer> transformer;
-  {
-    std::lock_guard lock(mutex_);
-    transformer = std::move(transformer_);
-  }
-  if (transformer) {
-    transformer->unregisterSink();
-  }
+  transformer_.clear();
   if (decoding_) {
     decoding_->post([this] {
       if (decoder_) {
@@ -64,17 +44,11 @@ void WebrtcbinReceiver::shutdown() {
 }
 
 void WebrtcbinReceiver::setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) {
-  std::shared_ptr<FrameTransformer> previous;
-  {
-    std::lock_guard lock(mutex_);
-    previous = std::exchange(transformer_, transformer);
-  }
-  if (previous && previous != transformer) {
-    previous->unregisterSink();
-  }
-  if (transformer) {
-    transformer->registerSink(std::make_shared<Sink>(weak_from_this()));
-  }
+  transformer_.install(std::move(transformer), [weak = weak_from_this()](std::unique_ptr<EncodedFrame> frame) {
+    if (auto receiver = weak.lock()) {
+      receiver->toDecoder(std::move(frame));
+    }
+  });
 }
 
 void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& codecName, int clockRate, int width,
@@ -82,10 +56,8 @@ void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& co
   if (!admit_()) {
     return;
   }
-  std::shared_ptr<FrameTransformer> transformer;
   {
     std::lock_guard lock(mutex_);
-    transformer = transformer_;
     counters_.bytesReceived += frame.data.size();
     ++counters_.framesReceived;
     counters_.codecName = codecName;
@@ -104,7 +76,7 @@ void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& co
     counters_.framesPerSecond = static_cast<double>(recentFrames_.size());
   }
   auto owned = std::make_unique<EncodedFrame>(std::move(frame));
-  if (transformer) {
+  if (auto transformer = transformer_.get()) {
     transformer->transform(std::move(owned));
   } else {
     toDecoder(std::move(owned));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webrtc_facade/frame_transformer_slot.h"
 #include "webrtc_facade/media_tracks.h"
 #include "webrtc_facade/queue_thread.h"
 #include "webrtc_facade/receive_track.h"
@@ -56,7 +57,6 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   void shutdown();
 
  private:
-  class Sink;
   class Rendering;
 
   const std::string id_;
@@ -68,8 +68,8 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   std::unique_ptr<Rendering> rendering_;
   std::unique_ptr<QueueThread> decoding_;
 
+  FrameTransformerSlot transformer_;
   mutable std::mutex mutex_;
-  std::shared_ptr<FrameTransformer> transformer_;
   ReceiveCounters counters_;
   std::deque<std::chrono::steady_clock::time_point> recentFrames_;
 

@@ -4,20 +4,6 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-// Takes frames back from the transformer towards the decoder.
-class ScriptedReceiver::Sink : public TransformedFrameSink {
- public:
-  explicit Sink(std::weak_ptr<ScriptedReceiver> receiver) : receiver_(std::move(receiver)) {}
-  void onTransformedFrame(std::unique_ptr<EncodedFrame> frame) override {
-    if (auto receiver = receiver_.lock()) {
-      receiver->decode(std::move(frame));
-    }
-  }
-
- private:
-  std::weak_ptr<ScriptedReceiver> receiver_;
-};
-
 class ScriptedReceiver::Rendering : public DecodedFrameCallback {
  public:
   explicit Rendering(ReceiveTrack& track) : track_(track) {}
@@ -38,32 +24,21 @@ ScriptedReceiver::ScriptedReceiver(std::string id, std::shared_ptr<ReceiveTrack>
       rendering_(std::make_unique<Rendering>(*track_)) {}
 
 ScriptedReceiver::~ScriptedReceiver() {
-  if (transformer_) {
-    transformer_->unregisterSink();
-  }
+  transformer_.clear();
   if (decoder_) {
     decoder_->release();
   }
 }
 
 void ScriptedReceiver::setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) {
-  std::shared_ptr<FrameTransformer> previous;
-  {
-    std::lock_guard lock(mutex_);
-    previous = std::exchange(transformer_, transformer);
-  }
-  if (previous && previous != transformer) {
-    previous->unregisterSink();
-  }
-  if (transformer) {
-    transformer->registerSink(std::make_shared<Sink>(weak_from_this()));
-  }
+  transformer_.install(std::move(transformer), [weak = weak_from_this()](std::unique_ptr<EncodedFrame> frame) {
+    if (auto receiver = weak.lock()) {
+      receiver->decode(std::move(frame));
+    }
+  });
 }
 
-std::shared_ptr<FrameTransformer> ScriptedReceiver::frameTransformer() const {
-  std::lock_guard lock(mutex_);
-  return transformer_;
-}
+std::shared_ptr<FrameTransformer> ScriptedReceiver::frameTransformer() const { return transformer_.get(); }
 
 void ScriptedReceiver::deliver(EncodedFrame frame) {
   auto owned = std::make_unique<EncodedFrame>(std::move(frame));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webrtc_facade/frame_transformer_slot.h"
 #include "webrtc_facade/media_tracks.h"
 #include "webrtc_facade/receive_track.h"
 #include "webrtc_facade/task_runner.h"
@@ -38,7 +39,6 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   void decode(std::unique_ptr<EncodedFrame> frame);
 
  private:
-  class Sink;
   class Rendering;
 
   const std::string id_;
@@ -46,8 +46,8 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   const std::vector<std::string> streamIds_;
   const std::vector<std::pair<int, std::string>> codecs_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;
+  FrameTransformerSlot transformer_;
   mutable std::mutex mutex_;
-  std::shared_ptr<FrameTransformer> transformer_;
   std::unique_ptr<VideoDecoder> decoder_;
   std::unique_ptr<Rendering> rendering_;
   std::atomic<int> framesToDecoder_ = 0;
