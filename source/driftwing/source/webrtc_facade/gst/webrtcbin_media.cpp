@@ -4,15 +4,6 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-class WebrtcbinReceiver::Rendering : public DecodedFrameCallback {
- public:
-  explicit Rendering(ReceiveTrack& track) : track_(track) {}
-  void decoded(const VideoFrame& frame) override { track_.render(frame); }
-
- private:
-  ReceiveTrack& track_;
-};
-
 WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string trackId,
                                      std::vector<std::string> streamIds, std::shared_ptr<VideoDecoderFactory> decoders,
                                      std::function<bool()> admit)
@@ -21,8 +12,7 @@ WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string
       track_(std::make_shared<ReceiveTrack>(std::move(trackId), kind)),
       streamIds_(std::move(streamIds)),
       decoders_(std::move(decoders)),
-      admit_(std::move(admit)),
-      rendering_(std::make_unique<Rendering>(*track_)) {
+      admit_(std::move(admit)) {
   if (kind_ == MediaKind::kVideo && decoders_) {
     decoding_ = std::make_unique<QueueThread>("rtc-decode");
   }
@@ -101,7 +91,7 @@ void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
       decoder_ = decoders_->createDecoder(format);
       decoderCodec_ = codec;
       if (decoder_) {
-        decoder_->registerDecodedFrameCallback(rendering_.get());
+        decoder_->registerDecodedFrameCallback(track_.get());
         if (!decoder_->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264)) {
           decoder_.reset();
         }

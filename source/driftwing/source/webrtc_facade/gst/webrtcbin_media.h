@@ -57,15 +57,12 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   void shutdown();
 
  private:
-  class Rendering;
-
   const std::string id_;
   const MediaKind kind_;
   const std::shared_ptr<ReceiveTrack> track_;
   const std::vector<std::string> streamIds_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;
   const std::function<bool()> admit_;
-  std::unique_ptr<Rendering> rendering_;
   std::unique_ptr<QueueThread> decoding_;
 
   FrameTransformerSlot transformer_;

@@ -4,15 +4,6 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-class ScriptedReceiver::Rendering : public DecodedFrameCallback {
- public:
-  explicit Rendering(ReceiveTrack& track) : track_(track) {}
-  void decoded(const VideoFrame& frame) override { track_.render(frame); }
-
- private:
-  ReceiveTrack& track_;
-};
-
 ScriptedReceiver::ScriptedReceiver(std::string id, std::shared_ptr<ReceiveTrack> track,
                                    std::vector<std::string> streamIds, std::vector<std::pair<int, std::string>> codecs,
                                    std::shared_ptr<VideoDecoderFactory> decoders)
@@ -20,8 +11,7 @@ ScriptedReceiver::ScriptedReceiver(std::string id, std::shared_ptr<ReceiveTrack>
       track_(std::move(track)),
       streamIds_(std::move(streamIds)),
       codecs_(std::move(codecs)),
-      decoders_(std::move(decoders)),
-      rendering_(std::make_unique<Rendering>(*track_)) {}
+      decoders_(std::move(decoders)) {}
 
 ScriptedReceiver::~ScriptedReceiver() {
   transformer_.clear();
@@ -75,7 +65,7 @@ void ScriptedReceiver::decode(std::unique_ptr<EncodedFrame> frame) {
       return;
     }
     ++decodersCreated_;
-    decoder_->registerDecodedFrameCallback(rendering_.get());
+    decoder_->registerDecodedFrameCallback(track_.get());
     decoder_->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264);
   }
   decoder_->decode(*frame);

@@ -39,8 +39,6 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   void decode(std::unique_ptr<EncodedFrame> frame);
 
  private:
-  class Rendering;
-
   const std::string id_;
   const std::shared_ptr<ReceiveTrack> track_;
   const std::vector<std::string> streamIds_;
@@ -49,7 +47,6 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   FrameTransformerSlot transformer_;
   mutable std::mutex mutex_;
   std::unique_ptr<VideoDecoder> decoder_;
-  std::unique_ptr<Rendering> rendering_;
   std::atomic<int> framesToDecoder_ = 0;
   std::atomic<int> decodersCreated_ = 0;
 };
