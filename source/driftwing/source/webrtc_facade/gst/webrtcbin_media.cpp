@@ -144,25 +144,6 @@ bool WebrtcbinSender::setTrack(std::shared_ptr<MediaTrack> track) {
   return true;
 }
 
-WebrtcbinTransceiver::WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind,
-                                           std::optional<std::string> mid, std::shared_ptr<WebrtcbinReceiver> receiver,
-                                           std::shared_ptr<WebrtcbinSender> sender)
-    : signalling_(std::move(signalling)),
-      kind_(kind),
-      mid_(std::move(mid)),
-      receiver_(std::move(receiver)),
-      sender_(std::move(sender)) {}
-
-std::optional<std::string> WebrtcbinTransceiver::mid() const {
-  std::lock_guard lock(mutex_);
-  return mid_;
-}
-
-void WebrtcbinTransceiver::setMid(std::string mid) {
-  std::lock_guard lock(mutex_);
-  mid_ = std::move(mid);
-}
-
 bool WebrtcbinTransceiver::restartReceiving(std::function<void()> done) {
   auto signalling = signalling_;
   auto finish = [signalling, done = std::move(done)]() mutable {

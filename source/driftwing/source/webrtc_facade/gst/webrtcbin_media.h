@@ -5,6 +5,7 @@
 #include "webrtc_facade/queue_thread.h"
 #include "webrtc_facade/receive_track.h"
 #include "webrtc_facade/task_runner.h"
+#include "webrtc_facade/transceiver_base.h"
 
 #include <atomic>
 #include <chrono>
@@ -107,29 +108,17 @@ class WebrtcbinSender : public Sender {
   std::shared_ptr<MediaTrack> track_;
 };
 
-class WebrtcbinTransceiver : public Transceiver {
+class WebrtcbinTransceiver : public TransceiverBase<WebrtcbinReceiver, WebrtcbinSender> {
  public:
   WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::optional<std::string> mid,
                        std::shared_ptr<WebrtcbinReceiver> receiver,
-                       std::shared_ptr<WebrtcbinSender> sender = std::make_shared<WebrtcbinSender>());
+                       std::shared_ptr<WebrtcbinSender> sender = std::make_shared<WebrtcbinSender>())
+      : TransceiverBase(std::move(signalling), kind, std::move(mid), std::move(receiver), std::move(sender)) {}
 
-  MediaKind kind() const override { return kind_; }
-  std::optional<std::string> mid() const override;
-  std::shared_ptr<Receiver> receiver() const override { return receiver_; }
-  std::shared_ptr<Sender> sender() const override { return sender_; }
   bool restartReceiving(std::function<void()> done) override;
 
   std::shared_ptr<WebrtcbinReceiver> webrtcbinReceiver() const { return receiver_; }
   std::shared_ptr<WebrtcbinSender> webrtcbinSender() const { return sender_; }
-  void setMid(std::string mid);
-
- private:
-  const std::shared_ptr<TaskRunner> signalling_;
-  const MediaKind kind_;
-  mutable std::mutex mutex_;
-  std::optional<std::string> mid_;
-  const std::shared_ptr<WebrtcbinReceiver> receiver_;
-  const std::shared_ptr<WebrtcbinSender> sender_;
 };
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -82,25 +82,6 @@ bool ScriptedSender::setTrack(std::shared_ptr<MediaTrack> track) {
   return true;
 }
 
-ScriptedTransceiver::ScriptedTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind,
-                                         std::optional<std::string> mid, std::shared_ptr<ScriptedReceiver> receiver,
-                                         std::shared_ptr<ScriptedSender> sender)
-    : signalling_(std::move(signalling)),
-      kind_(kind),
-      mid_(std::move(mid)),
-      receiver_(std::move(receiver)),
-      sender_(std::move(sender)) {}
-
-std::optional<std::string> ScriptedTransceiver::mid() const {
-  std::lock_guard lock(mutex_);
-  return mid_;
-}
-
-void ScriptedTransceiver::setMid(std::string mid) {
-  std::lock_guard lock(mutex_);
-  mid_ = std::move(mid);
-}
-
 bool ScriptedTransceiver::restartReceiving(std::function<void()> done) {
   if (!hasMediaChannel_) {
     return false;

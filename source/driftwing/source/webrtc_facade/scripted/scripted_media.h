@@ -4,6 +4,7 @@
 #include "webrtc_facade/media_tracks.h"
 #include "webrtc_facade/receive_track.h"
 #include "webrtc_facade/task_runner.h"
+#include "webrtc_facade/transceiver_base.h"
 
 #include <atomic>
 #include <memory>
@@ -64,30 +65,20 @@ class ScriptedSender : public Sender {
   std::shared_ptr<MediaTrack> track_;
 };
 
-class ScriptedTransceiver : public Transceiver {
+class ScriptedTransceiver : public TransceiverBase<ScriptedReceiver, ScriptedSender> {
  public:
   ScriptedTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::optional<std::string> mid,
-                      std::shared_ptr<ScriptedReceiver> receiver, std::shared_ptr<ScriptedSender> sender);
+                      std::shared_ptr<ScriptedReceiver> receiver, std::shared_ptr<ScriptedSender> sender)
+      : TransceiverBase(std::move(signalling), kind, std::move(mid), std::move(receiver), std::move(sender)) {}
 
-  MediaKind kind() const override { return kind_; }
-  std::optional<std::string> mid() const override;
-  std::shared_ptr<Receiver> receiver() const override { return receiver_; }
-  std::shared_ptr<Sender> sender() const override { return sender_; }
   bool restartReceiving(std::function<void()> done) override;
 
-  void setMid(std::string mid);
   std::shared_ptr<ScriptedReceiver> scriptedReceiver() const { return receiver_; }
   int restarts() const { return restarts_; }
   // Script: the transceiver has no media channel (restartReceiving fails).
   void setHasMediaChannel(bool has) { hasMediaChannel_ = has; }
 
  private:
-  const std::shared_ptr<TaskRunner> signalling_;
-  const MediaKind kind_;
-  mutable std::mutex mutex_;
-  std::optional<std::string> mid_;
-  const std::shared_ptr<ScriptedReceiver> receiver_;
-  const std::shared_ptr<ScriptedSender> sender_;
   std::atomic<int> restarts_ = 0;
   std::atomic<bool> hasMediaChannel_ = true;
 };
