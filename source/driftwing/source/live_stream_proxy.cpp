@@ -21,43 +21,6 @@ LiveStreamProxy::~LiveStreamProxy() {
   }
 }
 
-void LiveStreamProxy::nullifyCallbacks() {
-  std::lock_guard lock(callbacksMutex_);
-  videoFrameCallback_ = nullptr;
-  encodedFrameCallback_ = nullptr;
-  qualityReportCallback_ = nullptr;
-  figuresCallback_ = nullptr;
-  pirMotionCallback_ = nullptr;
-  radarMotionCallback_ = nullptr;
-  thumbnailCallback_ = nullptr;
-  connectionStatusCallback_ = nullptr;
-  statisticsCallback_ = nullptr;
-  codecSupportCallback_ = nullptr;
-  connectionErrorCallback_ = nullptr;
-}
-
-#define DRIFTWING_PROXY_SETTER(name, member, type)                \
-  void LiveStreamProxy::name(std::function<void(type)> callback) { \
-    std::lock_guard lock(callbacksMutex_);                         \
-    member = std::move(callback);                                  \
-  }
-DRIFTWING_PROXY_SETTER(setCodecSupportedChangedCallback, codecSupportCallback_, CodecSupport)
-DRIFTWING_PROXY_SETTER(setVideoFrameCallback, videoFrameCallback_, std::shared_ptr<AVFrame>)
-DRIFTWING_PROXY_SETTER(setEncodedFrameCallback, encodedFrameCallback_, EncodedFrame)
-DRIFTWING_PROXY_SETTER(setQualityReportCallback, qualityReportCallback_, QualityReport)
-DRIFTWING_PROXY_SETTER(setThumbnailCallback, thumbnailCallback_, Thumbnail)
-DRIFTWING_PROXY_SETTER(setConnectionStatusCallback, connectionStatusCallback_, bool)
-DRIFTWING_PROXY_SETTER(setFiguresCallback, figuresCallback_, Figures)
-DRIFTWING_PROXY_SETTER(setPirMotionCallback, pirMotionCallback_, PirMotion)
-DRIFTWING_PROXY_SETTER(setRadarMotionCallback, radarMotionCallback_, RadarMotion)
-DRIFTWING_PROXY_SETTER(setConnectionErrorCallback, connectionErrorCallback_, ConnectionError)
-#undef DRIFTWING_PROXY_SETTER
-
-void LiveStreamProxy::setStatisticsCallback(std::function<void(std::string, std::string, int)> callback) {
-  std::lock_guard lock(callbacksMutex_);
-  statisticsCallback_ = std::move(callback);
-}
-
 void LiveStreamProxy::deferred(std::function<void()> work) {
   UseCounter::Use use = useCounter_.use();
   if (context_.is_stopped()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "streaming_interface.h"
+#include "callback_stream.h"
 #include "use_counter.h"
 
 #include <atomic>
@@ -17,26 +17,15 @@ class Stream;
 
 // One consumer's handle of a shared live stream: its own callbacks, request and mutes. Work that
 // changes shared state is posted to the gRPC thread; events come from the stream's threads.
-class LiveStreamProxy : public IStream {
+class LiveStreamProxy : public CallbackStream {
  public:
   LiveStreamProxy(agrpc::GrpcContext& context, std::shared_ptr<Stream> stream, const StreamRequestData& request);
   ~LiveStreamProxy() override;
 
-  void nullifyCallbacks() override;
+  // Archive playback does not reach a live stream: these callbacks are not kept.
   void setStatusCallback(std::function<void(Status)>) override {}
-  void setStatisticsCallback(std::function<void(std::string, std::string, int)> callback) override;
-  void setCodecSupportedChangedCallback(std::function<void(CodecSupport)> callback) override;
   void setActivityCallback(std::function<void(ActivityBatch)>) override {}
   void setTimelineCallback(std::function<void(Timeline)>) override {}
-  void setVideoFrameCallback(std::function<void(std::shared_ptr<AVFrame>)> callback) override;
-  void setEncodedFrameCallback(std::function<void(EncodedFrame)> callback) override;
-  void setQualityReportCallback(std::function<void(QualityReport)> callback) override;
-  void setThumbnailCallback(std::function<void(Thumbnail)> callback) override;
-  void setConnectionStatusCallback(std::function<void(bool)> callback) override;
-  void setFiguresCallback(std::function<void(Figures)> callback) override;
-  void setPirMotionCallback(std::function<void(PirMotion)> callback) override;
-  void setRadarMotionCallback(std::function<void(RadarMotion)> callback) override;
-  void setConnectionErrorCallback(std::function<void(ConnectionError)> callback) override;
   void requestNextExportArchiveChunk(uint32_t) override {}
   void play(float, bool) override {}
   void playRange(uint64_t, uint64_t, float, bool) override {}
@@ -88,18 +77,6 @@ class LiveStreamProxy : public IStream {
   agrpc::GrpcContext& context_;
   std::shared_ptr<Stream> stream_;
   StreamRequestData request_;
-  std::mutex callbacksMutex_;
-  std::function<void(std::shared_ptr<AVFrame>)> videoFrameCallback_;
-  std::function<void(EncodedFrame)> encodedFrameCallback_;
-  std::function<void(QualityReport)> qualityReportCallback_;
-  std::function<void(Figures)> figuresCallback_;
-  std::function<void(PirMotion)> pirMotionCallback_;
-  std::function<void(RadarMotion)> radarMotionCallback_;
-  std::function<void(Thumbnail)> thumbnailCallback_;
-  std::function<void(bool)> connectionStatusCallback_;
-  std::function<void(std::string, std::string, int)> statisticsCallback_;
-  std::function<void(CodecSupport)> codecSupportCallback_;
-  std::function<void(ConnectionError)> connectionErrorCallback_;
   UseCounter useCounter_;
 };
 

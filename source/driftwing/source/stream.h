@@ -1,6 +1,6 @@
 #pragma once
 
-#include "streaming_interface.h"
+#include "callback_stream.h"
 
 #include "orvo/dcp/v1/dcp.pb.h"
 #include "orvo/video/v1/metadata/metadata.pb.h"
@@ -28,27 +28,13 @@ class LiveStreamProxy;
 // media become records for its callbacks or, where a callback is not set, for the live proxies
 // attached to it. Lock order: callbacksMutex, then proxiesMutex, then a proxy's own mutex;
 // callbacks run with the locks held.
-class Stream : public IStream, public Rtc::VideoSink {
+class Stream : public CallbackStream, public Rtc::VideoSink {
  public:
   Stream(const StreamRequestData& request, uint32_t dcpTag, IStream::StreamCallbacks callbacks,
          std::shared_ptr<Client> client);
   ~Stream() override;
 
   void nullifyCallbacks() override;
-  void setStatusCallback(std::function<void(Status)> callback) override;
-  void setStatisticsCallback(std::function<void(std::string, std::string, int)> callback) override;
-  void setCodecSupportedChangedCallback(std::function<void(CodecSupport)> callback) override;
-  void setActivityCallback(std::function<void(ActivityBatch)> callback) override;
-  void setTimelineCallback(std::function<void(Timeline)> callback) override;
-  void setVideoFrameCallback(std::function<void(std::shared_ptr<AVFrame>)> callback) override;
-  void setEncodedFrameCallback(std::function<void(EncodedFrame)> callback) override;
-  void setQualityReportCallback(std::function<void(QualityReport)> callback) override;
-  void setThumbnailCallback(std::function<void(Thumbnail)> callback) override;
-  void setConnectionStatusCallback(std::function<void(bool)> callback) override;
-  void setFiguresCallback(std::function<void(Figures)> callback) override;
-  void setPirMotionCallback(std::function<void(PirMotion)> callback) override;
-  void setRadarMotionCallback(std::function<void(RadarMotion)> callback) override;
-  void setConnectionErrorCallback(std::function<void(ConnectionError)> callback) override;
   void requestNextExportArchiveChunk(uint32_t seqNoAck) override;
   void play(float speed, bool iframeOnly) override;
   void playRange(uint64_t from, uint64_t to, float speed, bool loop) override;
@@ -119,22 +105,7 @@ class Stream : public IStream, public Rtc::VideoSink {
   bool videoMuted_ = false;
   bool audioMuted_ = false;
   bool microphoneMuted_ = true;
-  std::mutex callbacksMutex_;
   std::mutex proxiesMutex_;
-  std::function<void(std::shared_ptr<AVFrame>)> videoFrameCallback_;
-  std::function<void(EncodedFrame)> encodedFrameCallback_;
-  std::function<void(QualityReport)> qualityReportCallback_;
-  std::function<void(Timeline)> timelineCallback_;
-  std::function<void(Status)> statusCallback_;
-  std::function<void(std::string, std::string, int)> statisticsCallback_;
-  std::function<void(ActivityBatch)> activityCallback_;
-  std::function<void(Figures)> figuresCallback_;
-  std::function<void(PirMotion)> pirMotionCallback_;
-  std::function<void(RadarMotion)> radarMotionCallback_;
-  std::function<void(Thumbnail)> thumbnailCallback_;
-  std::function<void(bool)> connectionStatusCallback_;
-  std::function<void(ConnectionError)> connectionErrorCallback_;
-  std::function<void(CodecSupport)> codecSupportCallback_;
   IStream::StreamCallbacks streamCallbacks_;
   std::atomic<uint32_t> currentSyncMarker_ = 0;
   std::atomic<bool> connected_ = false;

@@ -76,8 +76,9 @@ class PeerConnection {
   virtual IceConnectionState iceConnectionState() const = 0;
 
   virtual std::vector<std::shared_ptr<Transceiver>> transceivers() const = 0;
-  virtual std::vector<std::shared_ptr<Receiver>> receivers() const = 0;
-  virtual std::vector<std::shared_ptr<Sender>> senders() const = 0;
+  // The receivers and senders of transceivers(), in the same order.
+  std::vector<std::shared_ptr<Receiver>> receivers() const;
+  std::vector<std::shared_ptr<Sender>> senders() const;
   // A sending transceiver for a local track (send and receive); asks for a renegotiation.
   virtual std::shared_ptr<Transceiver> addTransceiver(std::shared_ptr<MediaTrack> track,
                                                       std::vector<std::string> streamIds,

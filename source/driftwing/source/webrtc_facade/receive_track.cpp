@@ -28,4 +28,9 @@ int ReceiveTrack::render(const VideoFrame& frame) {
   return static_cast<int>(sinks_.size());
 }
 
+std::size_t ReceiveTrack::sinkCount() const {
+  std::lock_guard lock(mutex_);
+  return sinks_.size();
+}
+
 }  // namespace Orvo::Driftwing::Rtc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/media_tracks.h"
+#include "webrtc_facade/video_decoding.h"
 
 #include <atomic>
 #include <mutex>
@@ -8,8 +9,9 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-// A received track: hands decoded frames to its sinks while enabled.
-class ReceiveTrack : public VideoTrack {
+// A received track: hands decoded frames to its sinks while enabled. Registered with its
+// receiver's decoder, it renders what that decoder produced.
+class ReceiveTrack : public VideoTrack, public DecodedFrameCallback {
  public:
   ReceiveTrack(std::string id, MediaKind kind) : id_(std::move(id)), kind_(kind) {}
 
@@ -22,12 +24,14 @@ class ReceiveTrack : public VideoTrack {
 
   // Returns how many sinks got the frame (0 while disabled).
   int render(const VideoFrame& frame);
+  std::size_t sinkCount() const;
+  void decoded(const VideoFrame& frame) override { render(frame); }
 
  private:
   const std::string id_;
   const MediaKind kind_;
   std::atomic<bool> enabled_ = true;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<VideoSink*> sinks_;
 };
 

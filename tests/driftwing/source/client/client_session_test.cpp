@@ -147,7 +147,7 @@ TEST(ClientSessionTest, LiveStreamNegotiatesAndDeliversFrames) {
   EXPECT_TRUE(proxy->isConnected());
 
   // The track of "2-v" feeds the stream, the stream its proxy.
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   EXPECT_EQ(track->render(pictureFrame(64, 48)), 1);
   EXPECT_EQ(seen.frameCount(), 1);
@@ -178,7 +178,7 @@ TEST(ClientSessionTest, TwoLiveRequestsShareOneStreamWithTheirOwnMutes) {
   const auto init = harness.cloud().requests(0).front();
   EXPECT_EQ(init.init().initial_streams_size(), 1);
 
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   track->render(pictureFrame(8, 8));
   EXPECT_EQ(seenFirst.frameCount(), 1);
@@ -401,7 +401,7 @@ TEST(ClientSessionTest, ReceivedH264IsDecodedForTheStream) {
   seen.attach(*proxy);
   auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
   ASSERT_TRUE(connection);
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   const auto units = encodedAccessUnits(AV_CODEC_ID_H264, 3);
   ASSERT_GE(units.size(), 3U);

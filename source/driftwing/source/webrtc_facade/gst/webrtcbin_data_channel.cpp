@@ -118,50 +118,24 @@ DataState WebrtcbinDataChannel::state() const {
 }
 
 void WebrtcbinDataChannel::registerObserver(DataChannelObserver* observer) {
-  std::lock_guard lock(mutex_);
-  observer_ = observer;
-  if (observer == nullptr || held_.empty()) {
+  if (!inbox_.setObserver(observer)) {
     return;
   }
   // Messages that came before any observer follow in order, after the registration returned.
   signalling_->post([weak = weak_from_this()] {
-    auto self = weak.lock();
-    while (self && !self->detached_) {
-      DataChannelObserver* current = nullptr;
-      DataBuffer buffer;
-      {
-        std::lock_guard lock(self->mutex_);
-        current = self->observer_;
-        if (current == nullptr || self->held_.empty()) {
-          return;
-        }
-        buffer = std::move(self->held_.front());
-        self->held_.pop_front();
-        self->heldBytes_ -= buffer.data.size();
-      }
-      current->onMessage(buffer);
+    if (auto self = weak.lock()) {
+      self->inbox_.drain([&self] { return !self->detached_; });
     }
   });
 }
 
-void WebrtcbinDataChannel::unregisterObserver() {
-  std::lock_guard lock(mutex_);
-  observer_ = nullptr;
-}
+void WebrtcbinDataChannel::unregisterObserver() { inbox_.setObserver(nullptr); }
 
 void WebrtcbinDataChannel::notifyState() {
   signalling_->post([weak = weak_from_this()] {
     auto self = weak.lock();
-    if (!self || self->detached_) {
-      return;
-    }
-    DataChannelObserver* observer = nullptr;
-    {
-      std::lock_guard lock(self->mutex_);
-      observer = self->observer_;
-    }
-    if (observer != nullptr) {
-      observer->onStateChange();
+    if (self && !self->detached_) {
+      self->inbox_.notifyState();
     }
   });
 }
@@ -177,23 +151,9 @@ void WebrtcbinDataChannel::deliver(DataBuffer buffer) {
   }
   signalling_->post([weak = weak_from_this(), buffer = std::move(buffer)] {
     auto self = weak.lock();
-    if (!self || self->detached_) {
-      return;
+    if (self && !self->detached_) {
+      self->inbox_.deliver(buffer);
     }
-    DataChannelObserver* observer = nullptr;
-    {
-      std::lock_guard lock(self->mutex_);
-      observer = self->observer_;
-      if (observer == nullptr) {
-        // Kept for the observer still to come, within a bound.
-        if (self->heldBytes_ + buffer.data.size() <= kMaxHeldBytes) {
-          self->heldBytes_ += buffer.data.size();
-          self->held_.push_back(buffer);
-        }
-        return;
-      }
-    }
-    observer->onMessage(buffer);
   });
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "webrtc_facade/data_channel.h"
+#include "webrtc_facade/data_channel_inbox.h"
 #include "webrtc_facade/task_runner.h"
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,13 +57,9 @@ class WebrtcbinDataChannel : public DataChannel, public std::enable_shared_from_
   const std::function<bool()> admit_;
   std::vector<unsigned long> handlers_;
   std::atomic<bool> detached_ = false;
+  DataChannelInbox inbox_;
   mutable std::mutex mutex_;
-  DataChannelObserver* observer_ = nullptr;
   DataChannelCounters counters_;
-  // Messages received before an observer registered.
-  static constexpr std::size_t kMaxHeldBytes = 16 * 1024 * 1024;
-  std::deque<DataBuffer> held_;
-  std::size_t heldBytes_ = 0;
 };
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -4,28 +4,6 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-class WebrtcbinReceiver::Sink : public TransformedFrameSink {
- public:
-  explicit Sink(std::weak_ptr<WebrtcbinReceiver> receiver) : receiver_(std::move(receiver)) {}
-  void onTransformedFrame(std::unique_ptr<EncodedFrame> frame) override {
-    if (auto receiver = receiver_.lock()) {
-      receiver->toDecoder(std::move(frame));
-    }
-  }
-
- private:
-  std::weak_ptr<WebrtcbinReceiver> receiver_;
-};
-
-class WebrtcbinReceiver::Rendering : public DecodedFrameCallback {
- public:
-  explicit Rendering(ReceiveTrack& track) : track_(track) {}
-  void decoded(const VideoFrame& frame) override { track_.render(frame); }
-
- private:
-  ReceiveTrack& track_;
-};
-
 WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string trackId,
                                      std::vector<std::string> streamIds, std::shared_ptr<VideoDecoderFactory> decoders,
                                      std::function<bool()> admit)
@@ -34,8 +12,7 @@ WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string
       track_(std::make_shared<ReceiveTrack>(std::move(trackId), kind)),
       streamIds_(std::move(streamIds)),
       decoders_(std::move(decoders)),
-      admit_(std::move(admit)),
-      rendering_(std::make_unique<Rendering>(*track_)) {
+      admit_(std::move(admit)) {
   if (kind_ == MediaKind::kVideo && decoders_) {
     decoding_ = std::make_unique<QueueThread>("rtc-decode");
   }
@@ -44,14 +21,7 @@ WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string
 WebrtcbinReceiver::~WebrtcbinReceiver() { shutdown(); }
 
 void WebrtcbinReceiver::shutdown() {
-  std::shared_ptr<FrameTransformer> transformer;
-  {
-    std::lock_guard lock(mutex_);
-    transformer = std::move(transformer_);
-  }
-  if (transformer) {
-    transformer->unregisterSink();
-  }
+  transformer_.clear();
   if (decoding_) {
     decoding_->post([this] {
       if (decoder_) {
@@ -64,17 +34,11 @@ void WebrtcbinReceiver::shutdown() {
 }
 
 void WebrtcbinReceiver::setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) {
-  std::shared_ptr<FrameTransformer> previous;
-  {
-    std::lock_guard lock(mutex_);
-    previous = std::exchange(transformer_, transformer);
-  }
-  if (previous && previous != transformer) {
-    previous->unregisterSink();
-  }
-  if (transformer) {
-    transformer->registerSink(std::make_shared<Sink>(weak_from_this()));
-  }
+  transformer_.install(std::move(transformer), [weak = weak_from_this()](std::unique_ptr<EncodedFrame> frame) {
+    if (auto receiver = weak.lock()) {
+      receiver->toDecoder(std::move(frame));
+    }
+  });
 }
 
 void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& codecName, int clockRate, int width,
@@ -82,10 +46,8 @@ void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& co
   if (!admit_()) {
     return;
   }
-  std::shared_ptr<FrameTransformer> transformer;
   {
     std::lock_guard lock(mutex_);
-    transformer = transformer_;
     counters_.bytesReceived += frame.data.size();
     ++counters_.framesReceived;
     counters_.codecName = codecName;
@@ -104,7 +66,7 @@ void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& co
     counters_.framesPerSecond = static_cast<double>(recentFrames_.size());
   }
   auto owned = std::make_unique<EncodedFrame>(std::move(frame));
-  if (transformer) {
+  if (auto transformer = transformer_.get()) {
     transformer->transform(std::move(owned));
   } else {
     toDecoder(std::move(owned));
@@ -129,7 +91,7 @@ void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
       decoder_ = decoders_->createDecoder(format);
       decoderCodec_ = codec;
       if (decoder_) {
-        decoder_->registerDecodedFrameCallback(rendering_.get());
+        decoder_->registerDecodedFrameCallback(track_.get());
         if (!decoder_->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264)) {
           decoder_.reset();
         }
@@ -180,25 +142,6 @@ bool WebrtcbinSender::setTrack(std::shared_ptr<MediaTrack> track) {
   std::lock_guard lock(mutex_);
   track_ = std::move(track);
   return true;
-}
-
-WebrtcbinTransceiver::WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind,
-                                           std::optional<std::string> mid, std::shared_ptr<WebrtcbinReceiver> receiver,
-                                           std::shared_ptr<WebrtcbinSender> sender)
-    : signalling_(std::move(signalling)),
-      kind_(kind),
-      mid_(std::move(mid)),
-      receiver_(std::move(receiver)),
-      sender_(std::move(sender)) {}
-
-std::optional<std::string> WebrtcbinTransceiver::mid() const {
-  std::lock_guard lock(mutex_);
-  return mid_;
-}
-
-void WebrtcbinTransceiver::setMid(std::string mid) {
-  std::lock_guard lock(mutex_);
-  mid_ = std::move(mid);
 }
 
 bool WebrtcbinTransceiver::restartReceiving(std::function<void()> done) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "webrtc_facade/frame_transformer_slot.h"
 #include "webrtc_facade/media_tracks.h"
 #include "webrtc_facade/queue_thread.h"
 #include "webrtc_facade/receive_track.h"
 #include "webrtc_facade/task_runner.h"
+#include "webrtc_facade/transceiver_base.h"
 
 #include <atomic>
 #include <chrono>
@@ -56,20 +58,16 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   void shutdown();
 
  private:
-  class Sink;
-  class Rendering;
-
   const std::string id_;
   const MediaKind kind_;
   const std::shared_ptr<ReceiveTrack> track_;
   const std::vector<std::string> streamIds_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;
   const std::function<bool()> admit_;
-  std::unique_ptr<Rendering> rendering_;
   std::unique_ptr<QueueThread> decoding_;
 
+  FrameTransformerSlot transformer_;
   mutable std::mutex mutex_;
-  std::shared_ptr<FrameTransformer> transformer_;
   ReceiveCounters counters_;
   std::deque<std::chrono::steady_clock::time_point> recentFrames_;
 
@@ -110,29 +108,17 @@ class WebrtcbinSender : public Sender {
   std::shared_ptr<MediaTrack> track_;
 };
 
-class WebrtcbinTransceiver : public Transceiver {
+class WebrtcbinTransceiver : public TransceiverBase<WebrtcbinReceiver, WebrtcbinSender> {
  public:
   WebrtcbinTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::optional<std::string> mid,
                        std::shared_ptr<WebrtcbinReceiver> receiver,
-                       std::shared_ptr<WebrtcbinSender> sender = std::make_shared<WebrtcbinSender>());
+                       std::shared_ptr<WebrtcbinSender> sender = std::make_shared<WebrtcbinSender>())
+      : TransceiverBase(std::move(signalling), kind, std::move(mid), std::move(receiver), std::move(sender)) {}
 
-  MediaKind kind() const override { return kind_; }
-  std::optional<std::string> mid() const override;
-  std::shared_ptr<Receiver> receiver() const override { return receiver_; }
-  std::shared_ptr<Sender> sender() const override { return sender_; }
   bool restartReceiving(std::function<void()> done) override;
 
   std::shared_ptr<WebrtcbinReceiver> webrtcbinReceiver() const { return receiver_; }
   std::shared_ptr<WebrtcbinSender> webrtcbinSender() const { return sender_; }
-  void setMid(std::string mid);
-
- private:
-  const std::shared_ptr<TaskRunner> signalling_;
-  const MediaKind kind_;
-  mutable std::mutex mutex_;
-  std::optional<std::string> mid_;
-  const std::shared_ptr<WebrtcbinReceiver> receiver_;
-  const std::shared_ptr<WebrtcbinSender> sender_;
 };
 
 }  // namespace Orvo::Driftwing::Rtc

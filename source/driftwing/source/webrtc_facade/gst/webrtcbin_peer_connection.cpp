@@ -1671,24 +1671,6 @@ std::vector<std::shared_ptr<Transceiver>> WebrtcbinPeerConnection::transceivers(
   return {transceiverOrder_.begin(), transceiverOrder_.end()};
 }
 
-std::vector<std::shared_ptr<Receiver>> WebrtcbinPeerConnection::receivers() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<Receiver>> result;
-  for (const auto& transceiver : transceiverOrder_) {
-    result.push_back(transceiver->receiver());
-  }
-  return result;
-}
-
-std::vector<std::shared_ptr<Sender>> WebrtcbinPeerConnection::senders() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<Sender>> result;
-  for (const auto& transceiver : transceiverOrder_) {
-    result.push_back(transceiver->sender());
-  }
-  return result;
-}
-
 std::shared_ptr<Transceiver> WebrtcbinPeerConnection::addTransceiver(std::shared_ptr<MediaTrack> track,
                                                                      std::vector<std::string> streamIds,
                                                                      RtcError* error) {

@@ -59,8 +59,6 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   PeerConnectionState connectionState() const override;
   IceConnectionState iceConnectionState() const override;
   std::vector<std::shared_ptr<Transceiver>> transceivers() const override;
-  std::vector<std::shared_ptr<Receiver>> receivers() const override;
-  std::vector<std::shared_ptr<Sender>> senders() const override;
   std::shared_ptr<Transceiver> addTransceiver(std::shared_ptr<MediaTrack> track, std::vector<std::string> streamIds,
                                               RtcError* error) override;
   void close() override;

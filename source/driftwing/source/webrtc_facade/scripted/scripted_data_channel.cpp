@@ -7,38 +7,14 @@ ScriptedDataChannel::ScriptedDataChannel(std::shared_ptr<TaskRunner> signalling,
     : signalling_(std::move(signalling)), label_(std::move(label)), id_(id), state_(initial) {}
 
 void ScriptedDataChannel::registerObserver(DataChannelObserver* observer) {
-  std::lock_guard lock(mutex_);
-  observer_ = observer;
-  if (observer == nullptr || held_.empty()) {
-    return;
+  if (inbox_.setObserver(observer)) {
+    signalling_->post([self = shared_from_this()] { self->inbox_.drain(); });
   }
-  signalling_->post([self = shared_from_this()] {
-    for (;;) {
-      DataChannelObserver* current = nullptr;
-      DataBuffer buffer;
-      {
-        std::lock_guard lock(self->mutex_);
-        current = self->observer_;
-        if (current == nullptr || self->held_.empty()) {
-          return;
-        }
-        buffer = std::move(self->held_.front());
-        self->held_.pop_front();
-      }
-      current->onMessage(buffer);
-    }
-  });
 }
 
-void ScriptedDataChannel::unregisterObserver() {
-  std::lock_guard lock(mutex_);
-  observer_ = nullptr;
-}
+void ScriptedDataChannel::unregisterObserver() { inbox_.setObserver(nullptr); }
 
-bool ScriptedDataChannel::observed() const {
-  std::lock_guard lock(mutex_);
-  return observer_ != nullptr;
-}
+bool ScriptedDataChannel::observed() const { return inbox_.observed(); }
 
 bool ScriptedDataChannel::send(const DataBuffer& buffer) {
   if (state_.load() != DataState::kOpen || refuseSends_.load()) {
@@ -61,32 +37,15 @@ void ScriptedDataChannel::setState(DataState state) {
   // The state is read back by the observer when it is told, as a real channel would have it.
   signalling_->post([self = shared_from_this(), state] {
     self->state_ = state;
-    DataChannelObserver* observer = nullptr;
-    {
-      std::lock_guard lock(self->mutex_);
-      observer = self->observer_;
-    }
-    if (observer != nullptr) {
-      observer->onStateChange();
-    }
+    self->inbox_.notifyState();
   });
 }
 
 void ScriptedDataChannel::receive(DataBuffer buffer) {
   signalling_->post([self = shared_from_this(), buffer = std::move(buffer)] {
-    if (self->state_.load() != DataState::kOpen) {
-      return;
+    if (self->state_.load() == DataState::kOpen) {
+      self->inbox_.deliver(buffer);
     }
-    DataChannelObserver* observer = nullptr;
-    {
-      std::lock_guard lock(self->mutex_);
-      observer = self->observer_;
-      if (observer == nullptr) {
-        self->held_.push_back(buffer);
-        return;
-      }
-    }
-    observer->onMessage(buffer);
   });
 }
 

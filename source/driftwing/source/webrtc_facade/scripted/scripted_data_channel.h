@@ -1,10 +1,10 @@
 #pragma once
 
 #include "webrtc_facade/data_channel.h"
+#include "webrtc_facade/data_channel_inbox.h"
 #include "webrtc_facade/task_runner.h"
 
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -44,10 +44,9 @@ class ScriptedDataChannel : public DataChannel, public std::enable_shared_from_t
   const int id_;
   std::atomic<DataState> state_;
   std::atomic<bool> refuseSends_ = false;
+  DataChannelInbox inbox_;
   mutable std::mutex mutex_;
-  DataChannelObserver* observer_ = nullptr;
   std::vector<DataBuffer> sent_;
-  std::deque<DataBuffer> held_;
 };
 
 }  // namespace Orvo::Driftwing::Rtc

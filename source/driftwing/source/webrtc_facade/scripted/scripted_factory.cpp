@@ -21,7 +21,7 @@ std::shared_ptr<PeerConnection> ScriptedFactory::createPeerConnection(PeerConnec
 std::shared_ptr<MediaTrack> ScriptedFactory::createAudioTrack(const std::string& id, const AudioOptions& options) {
   std::lock_guard lock(mutex_);
   audioTrackOptions_.push_back(options);
-  return std::make_shared<ScriptedTrack>(id, MediaKind::kAudio);
+  return std::make_shared<ReceiveTrack>(id, MediaKind::kAudio);
 }
 
 void ScriptedFactory::refuseNextPeerConnection() {

@@ -1,99 +1,34 @@
 #include "webrtc_facade/scripted/scripted_media.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
 
-void ScriptedTrack::addOrUpdateSink(VideoSink* sink) {
-  std::lock_guard lock(mutex_);
-  if (std::find(sinks_.begin(), sinks_.end(), sink) == sinks_.end()) {
-    sinks_.push_back(sink);
-  }
-}
-
-void ScriptedTrack::removeSink(VideoSink* sink) {
-  std::lock_guard lock(mutex_);
-  std::erase(sinks_, sink);
-}
-
-int ScriptedTrack::render(const VideoFrame& frame) {
-  if (!enabled_) {
-    return 0;
-  }
-  // Held while the sinks run, so that removeSink() returning means no frame is in flight.
-  std::lock_guard lock(mutex_);
-  for (VideoSink* sink : sinks_) {
-    sink->onFrame(frame);
-  }
-  return static_cast<int>(sinks_.size());
-}
-
-std::size_t ScriptedTrack::sinkCount() const {
-  std::lock_guard lock(mutex_);
-  return sinks_.size();
-}
-
-// Takes frames back from the transformer towards the decoder.
-class ScriptedReceiver::Sink : public TransformedFrameSink {
- public:
-  explicit Sink(std::weak_ptr<ScriptedReceiver> receiver) : receiver_(std::move(receiver)) {}
-  void onTransformedFrame(std::unique_ptr<EncodedFrame> frame) override {
-    if (auto receiver = receiver_.lock()) {
-      receiver->decode(std::move(frame));
-    }
-  }
-
- private:
-  std::weak_ptr<ScriptedReceiver> receiver_;
-};
-
-class ScriptedReceiver::Rendering : public DecodedFrameCallback {
- public:
-  explicit Rendering(ScriptedTrack& track) : track_(track) {}
-  void decoded(const VideoFrame& frame) override { track_.render(frame); }
-
- private:
-  ScriptedTrack& track_;
-};
-
-ScriptedReceiver::ScriptedReceiver(std::string id, std::shared_ptr<ScriptedTrack> track,
+ScriptedReceiver::ScriptedReceiver(std::string id, std::shared_ptr<ReceiveTrack> track,
                                    std::vector<std::string> streamIds, std::vector<std::pair<int, std::string>> codecs,
                                    std::shared_ptr<VideoDecoderFactory> decoders)
     : id_(std::move(id)),
       track_(std::move(track)),
       streamIds_(std::move(streamIds)),
       codecs_(std::move(codecs)),
-      decoders_(std::move(decoders)),
-      rendering_(std::make_unique<Rendering>(*track_)) {}
+      decoders_(std::move(decoders)) {}
 
 ScriptedReceiver::~ScriptedReceiver() {
-  if (transformer_) {
-    transformer_->unregisterSink();
-  }
+  transformer_.clear();
   if (decoder_) {
     decoder_->release();
   }
 }
 
 void ScriptedReceiver::setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) {
-  std::shared_ptr<FrameTransformer> previous;
-  {
-    std::lock_guard lock(mutex_);
-    previous = std::exchange(transformer_, transformer);
-  }
-  if (previous && previous != transformer) {
-    previous->unregisterSink();
-  }
-  if (transformer) {
-    transformer->registerSink(std::make_shared<Sink>(weak_from_this()));
-  }
+  transformer_.install(std::move(transformer), [weak = weak_from_this()](std::unique_ptr<EncodedFrame> frame) {
+    if (auto receiver = weak.lock()) {
+      receiver->decode(std::move(frame));
+    }
+  });
 }
 
-std::shared_ptr<FrameTransformer> ScriptedReceiver::frameTransformer() const {
-  std::lock_guard lock(mutex_);
-  return transformer_;
-}
+std::shared_ptr<FrameTransformer> ScriptedReceiver::frameTransformer() const { return transformer_.get(); }
 
 void ScriptedReceiver::deliver(EncodedFrame frame) {
   auto owned = std::make_unique<EncodedFrame>(std::move(frame));
@@ -130,7 +65,7 @@ void ScriptedReceiver::decode(std::unique_ptr<EncodedFrame> frame) {
       return;
     }
     ++decodersCreated_;
-    decoder_->registerDecodedFrameCallback(rendering_.get());
+    decoder_->registerDecodedFrameCallback(track_.get());
     decoder_->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264);
   }
   decoder_->decode(*frame);
@@ -145,25 +80,6 @@ bool ScriptedSender::setTrack(std::shared_ptr<MediaTrack> track) {
   std::lock_guard lock(mutex_);
   track_ = std::move(track);
   return true;
-}
-
-ScriptedTransceiver::ScriptedTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind,
-                                         std::optional<std::string> mid, std::shared_ptr<ScriptedReceiver> receiver,
-                                         std::shared_ptr<ScriptedSender> sender)
-    : signalling_(std::move(signalling)),
-      kind_(kind),
-      mid_(std::move(mid)),
-      receiver_(std::move(receiver)),
-      sender_(std::move(sender)) {}
-
-std::optional<std::string> ScriptedTransceiver::mid() const {
-  std::lock_guard lock(mutex_);
-  return mid_;
-}
-
-void ScriptedTransceiver::setMid(std::string mid) {
-  std::lock_guard lock(mutex_);
-  mid_ = std::move(mid);
 }
 
 bool ScriptedTransceiver::restartReceiving(std::function<void()> done) {

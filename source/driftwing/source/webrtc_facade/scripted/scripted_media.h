@@ -1,7 +1,10 @@
 #pragma once
 
+#include "webrtc_facade/frame_transformer_slot.h"
 #include "webrtc_facade/media_tracks.h"
+#include "webrtc_facade/receive_track.h"
 #include "webrtc_facade/task_runner.h"
+#include "webrtc_facade/transceiver_base.h"
 
 #include <atomic>
 #include <memory>
@@ -10,35 +13,11 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-// A track of the scripted layer: received video (with sinks), received audio, or a local track.
-class ScriptedTrack : public VideoTrack {
- public:
-  ScriptedTrack(std::string id, MediaKind kind) : id_(std::move(id)), kind_(kind) {}
-
-  std::string id() const override { return id_; }
-  MediaKind kind() const override { return kind_; }
-  bool enabled() const override { return enabled_; }
-  void setEnabled(bool enabled) override { enabled_ = enabled; }
-  void addOrUpdateSink(VideoSink* sink) override;
-  void removeSink(VideoSink* sink) override;
-
-  // Hands a decoded frame to the sinks (when enabled); returns how many got it.
-  int render(const VideoFrame& frame);
-  std::size_t sinkCount() const;
-
- private:
-  const std::string id_;
-  const MediaKind kind_;
-  std::atomic<bool> enabled_ = true;
-  mutable std::mutex mutex_;
-  std::vector<VideoSink*> sinks_;
-};
-
 // A receiver of the scripted layer. deliver() plays the depacketizer: the frame passes the
 // installed transformer, then the decoder made by the factory's video decoders, then the sinks.
 class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<ScriptedReceiver> {
  public:
-  ScriptedReceiver(std::string id, std::shared_ptr<ScriptedTrack> track, std::vector<std::string> streamIds,
+  ScriptedReceiver(std::string id, std::shared_ptr<ReceiveTrack> track, std::vector<std::string> streamIds,
                    std::vector<std::pair<int, std::string>> codecs, std::shared_ptr<VideoDecoderFactory> decoders);
   ~ScriptedReceiver() override;
 
@@ -48,7 +27,7 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   void setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) override;
   std::vector<std::pair<int, std::string>> negotiatedCodecs() const override { return codecs_; }
 
-  std::shared_ptr<ScriptedTrack> scriptedTrack() const { return track_; }
+  std::shared_ptr<ReceiveTrack> receiveTrack() const { return track_; }
   std::shared_ptr<FrameTransformer> frameTransformer() const;
   // Script, on the test's "receive thread".
   void deliver(EncodedFrame frame);
@@ -61,18 +40,14 @@ class ScriptedReceiver : public Receiver, public std::enable_shared_from_this<Sc
   void decode(std::unique_ptr<EncodedFrame> frame);
 
  private:
-  class Sink;
-  class Rendering;
-
   const std::string id_;
-  const std::shared_ptr<ScriptedTrack> track_;
+  const std::shared_ptr<ReceiveTrack> track_;
   const std::vector<std::string> streamIds_;
   const std::vector<std::pair<int, std::string>> codecs_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;
+  FrameTransformerSlot transformer_;
   mutable std::mutex mutex_;
-  std::shared_ptr<FrameTransformer> transformer_;
   std::unique_ptr<VideoDecoder> decoder_;
-  std::unique_ptr<Rendering> rendering_;
   std::atomic<int> framesToDecoder_ = 0;
   std::atomic<int> decodersCreated_ = 0;
 };
@@ -90,30 +65,20 @@ class ScriptedSender : public Sender {
   std::shared_ptr<MediaTrack> track_;
 };
 
-class ScriptedTransceiver : public Transceiver {
+class ScriptedTransceiver : public TransceiverBase<ScriptedReceiver, ScriptedSender> {
  public:
   ScriptedTransceiver(std::shared_ptr<TaskRunner> signalling, MediaKind kind, std::optional<std::string> mid,
-                      std::shared_ptr<ScriptedReceiver> receiver, std::shared_ptr<ScriptedSender> sender);
+                      std::shared_ptr<ScriptedReceiver> receiver, std::shared_ptr<ScriptedSender> sender)
+      : TransceiverBase(std::move(signalling), kind, std::move(mid), std::move(receiver), std::move(sender)) {}
 
-  MediaKind kind() const override { return kind_; }
-  std::optional<std::string> mid() const override;
-  std::shared_ptr<Receiver> receiver() const override { return receiver_; }
-  std::shared_ptr<Sender> sender() const override { return sender_; }
   bool restartReceiving(std::function<void()> done) override;
 
-  void setMid(std::string mid);
   std::shared_ptr<ScriptedReceiver> scriptedReceiver() const { return receiver_; }
   int restarts() const { return restarts_; }
   // Script: the transceiver has no media channel (restartReceiving fails).
   void setHasMediaChannel(bool has) { hasMediaChannel_ = has; }
 
  private:
-  const std::shared_ptr<TaskRunner> signalling_;
-  const MediaKind kind_;
-  mutable std::mutex mutex_;
-  std::optional<std::string> mid_;
-  const std::shared_ptr<ScriptedReceiver> receiver_;
-  const std::shared_ptr<ScriptedSender> sender_;
   std::atomic<int> restarts_ = 0;
   std::atomic<bool> hasMediaChannel_ = true;
 };

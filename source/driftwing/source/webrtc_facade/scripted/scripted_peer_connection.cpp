@@ -125,7 +125,7 @@ void ScriptedPeerConnection::setRemoteDescription(SessionDescription description
       }
     }
     if (!transceiver) {
-      auto track = std::make_shared<ScriptedTrack>(section.trackId.empty() ? "track-" + section.mid : section.trackId,
+      auto track = std::make_shared<ReceiveTrack>(section.trackId.empty() ? "track-" + section.mid : section.trackId,
                                                    kind);
       std::vector<std::string> streamIds;
       if (!section.streamId.empty() && section.streamId != "-") {
@@ -303,24 +303,6 @@ std::vector<std::shared_ptr<Transceiver>> ScriptedPeerConnection::transceivers()
   return {transceivers_.begin(), transceivers_.end()};
 }
 
-std::vector<std::shared_ptr<Receiver>> ScriptedPeerConnection::receivers() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<Receiver>> result;
-  for (const auto& transceiver : transceivers_) {
-    result.push_back(transceiver->receiver());
-  }
-  return result;
-}
-
-std::vector<std::shared_ptr<Sender>> ScriptedPeerConnection::senders() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<Sender>> result;
-  for (const auto& transceiver : transceivers_) {
-    result.push_back(transceiver->sender());
-  }
-  return result;
-}
-
 std::shared_ptr<Transceiver> ScriptedPeerConnection::addTransceiver(std::shared_ptr<MediaTrack> track,
                                                                     std::vector<std::string> streamIds,
                                                                     RtcError* error) {
@@ -335,7 +317,7 @@ std::shared_ptr<Transceiver> ScriptedPeerConnection::addTransceiver(std::shared_
   auto sender = std::make_shared<ScriptedSender>(std::move(streamIds));
   sender->setTrack(std::move(track));
   auto receiver = std::make_shared<ScriptedReceiver>("receiver-local-" + std::to_string(transceivers_.size()),
-                                                     std::make_shared<ScriptedTrack>("remote-of-local", kind),
+                                                     std::make_shared<ReceiveTrack>("remote-of-local", kind),
                                                      std::vector<std::string>{}, std::vector<std::pair<int, std::string>>{},
                                                      decoders_);
   auto transceiver = std::make_shared<ScriptedTransceiver>(signalling_, kind, std::nullopt, receiver, sender);
