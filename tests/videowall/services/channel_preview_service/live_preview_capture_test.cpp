@@ -63,7 +63,7 @@ TEST(LivePreviewCaptureTest, DecodedLiveVideoBecomesTheChannelsPreview) {
   });
   auto connection = harness.negotiate(0, {"2"}, {Driftwing::Rtc::ScriptedOffer::video("0", "2-v")});
   ASSERT_TRUE(connection);
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->scriptedTrack();
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   const auto units = Driftwing::test::encodedAccessUnits(AV_CODEC_ID_H264, 3);
   ASSERT_GE(units.size(), 3U);
