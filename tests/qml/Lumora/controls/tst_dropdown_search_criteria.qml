@@ -21,10 +21,30 @@ Item {
         when: windowShown
 
         function create(properties) {
-            ignoreWarning(/.*search-criteria sheet is not available.*/)
             const control = createTemporaryObject(dropdown, root, properties ?? {})
             verify(control !== null)
             return control
+        }
+
+        // The sheet opens under the button and the chosen option's index reaches the callback.
+        function test_sheet_reports_the_choice() {
+            let chosen = -1
+            const control = create({
+                accessiblePrefix: "d", contextMenuTitle: "Search by",
+                contextMenuModel: [{ text: "Name" }, { text: "Hidden", isVisible: false }, { text: "Place" }],
+                selectSearchCriteriaCallback: index => chosen = index })
+            const sheet = control.criteriasList
+            verify(sheet !== null)
+            control.openSheet()
+            tryCompare(sheet, "opened", true)
+            compare(H.byName(sheet.contentItem, "d_sheet_action_title_text").text, "Search by")
+            verify(!H.byName(sheet.contentItem, "d_sheet_action_option_1_area").visible)
+            const option = H.byName(sheet.contentItem, "d_sheet_action_option_2_area")
+            mouseClick(option)
+            // Reported after the click, with the list index, while the sheet closes.
+            compare(chosen, -1)
+            tryCompare(sheet, "visible", false)
+            compare(chosen, 2)
         }
 
         function test_defaults() {

@@ -61,7 +61,6 @@ Item {
         when: windowShown
 
         function create(properties) {
-            ignoreWarning(/.*home-position sheet is not available.*/)
             store.canPantilt = true
             store.canZoom = true
             store.canFocus = true
@@ -116,6 +115,37 @@ Item {
             compare(store.calls, [data.call, "stop"])
             mouseClick(b, b.width / 2, b.height / 2, Qt.RightButton)
             compare(store.calls, [data.call, "stop", data.call, "stop"])
+        }
+
+        function findSheet(item) {
+            if (item.sheetAction !== undefined && item.sheetAction !== null)
+                return item.sheetAction
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findSheet(item.children[i])
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // A right press on the home button opens the sheet; its option saves the home position.
+        function test_home_sheet() {
+            const pad = create()
+            const sheet = findSheet(pad)
+            verify(sheet !== null)
+            compare(sheet.accessiblePrefix, "ptz_extended_sheet_action")
+            const home = button(pad, "_button_4")
+            mousePress(home, home.width / 2, home.height / 2, Qt.RightButton)
+            mouseRelease(home, home.width / 2, home.height / 2, Qt.RightButton)
+            tryCompare(sheet, "opened", true)
+            compare(store.calls, [])
+            const option = H.byName(sheet.contentItem, "ptz_extended_sheet_action_sheet_action_option_0_area")
+            verify(option !== null)
+            // The row reports a click as its mouse area does.
+            option.clicked()
+            tryVerify(() => store.calls.length === 1)
+            compare(store.calls, ["saveHome"])
+            tryCompare(sheet, "visible", false)
         }
 
         function test_home_button() {

@@ -1,0 +1,5 @@
+import QtQuick
+
+Container {
+    containerType: ui.ds4.container.narrow
+}

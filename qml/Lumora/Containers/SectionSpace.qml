@@ -1,0 +1,5 @@
+import QtQuick
+
+Section {
+    sectionType: ui.ds4.section.space
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Lumora.Screens as LumoraScreens
+
+LumoraScreens.ScreenItemPopupStep {
+    Item {
+        property real contentHeight: 300
+    }
+}
