@@ -55,6 +55,8 @@ Item {
         }
 
         function openWithFocus(picker) {
+            // Away from the list: a row under the pointer takes the highlight when the list opens.
+            mouseMove(root, root.width - 5, root.height - 5)
             field(picker).forceActiveFocus()
             tryCompare(picker.popup, "opened", true)
         }
