@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Bars as LumoraBars
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The desktop navigation bar: title margins by the shown buttons, button places, enabled states,
 // signals, and presses on its empty parts.

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Bars as LumoraBars
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // Snack-bar cards and the call header: colours by status, heights, the text column's right edge,
 // clicks and plain text.

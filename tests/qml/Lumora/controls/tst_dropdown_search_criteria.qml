@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Controls as LumoraControls
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The search-criteria button: its label, the marks written into the caller's entries, feedback.
 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Controls as LumoraControls
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The PTZ pad: what it shows for the store's abilities, and the store calls of presses and releases.
 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Controls as LumoraControls
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The text-rect and mini buttons: sizes, colours by status and style, feedback, clicks.
 Item {

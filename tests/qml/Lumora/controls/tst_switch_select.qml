@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Controls as LumoraControls
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // Switch and selection mark: colours by state and status, clicks reported and never applied.
 Item {

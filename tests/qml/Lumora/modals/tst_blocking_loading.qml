@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Modals as LumoraModals
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The loading overlay: minimum time, the three ways to drive it, completion order, and the mouse
 // kept from the items beneath.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Lumora as Lumora
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The confirmation dialog as the application makes it: from its resource address, with texts and
 // button data, opened at once.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Lumora as Lumora
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The information popup: alignment by the sections' keys, the footer button, closing by the cross.
 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Modals as LumoraModals
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // The action sheet: rows from the options, placement under the owner, choice and closing.
 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // Body and heading rows: one text across the row, its height, colours by status, never dimmed.
 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // Rows that place atoms and controls: the caption with a button, the compact option, the primary
 // information row, the label-and-value row with a button, the space card, the download row and the

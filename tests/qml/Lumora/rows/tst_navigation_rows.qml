@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // Navigation rows: heights by texts and icon, status colours, the clue and the chevron, clicks.
 Item {

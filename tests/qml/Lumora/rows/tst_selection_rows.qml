@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // Selection rows: layout by icon and mark, heights, status colours, clicks and the checkbox.
 Item {

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
-import "helpers.js" as H
+import "../support/helpers.js" as H
 
 // Title rows: captions in capitals, heights, the accordion's clicks and hover colours.
 Item {
