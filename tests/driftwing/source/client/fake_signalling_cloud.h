@@ -3,8 +3,9 @@
 #include "v3/hx27svc/service/stream_webrtc/request.pb.h"
 #include "v3/hx27svc/service/stream_webrtc/response.pb.h"
 
+#include "support/json_line_peer.h"
+
 #include <QJsonObject>
-#include <QProcess>
 
 #include <chrono>
 #include <functional>
@@ -21,18 +22,15 @@ class FakeSignallingCloud {
   using Response = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_webrtc::StreamWebrtcResponse;
 
   FakeSignallingCloud();
-  ~FakeSignallingCloud();
-  FakeSignallingCloud(const FakeSignallingCloud&) = delete;
-  FakeSignallingCloud& operator=(const FakeSignallingCloud&) = delete;
 
-  std::string address() const;
+  std::string address() const { return peer_.address(); }
 
   // Each acts on the newest call.
   void send(const Response& response);
   void end();
   void abort(const std::string& code, const std::string& message);
 
-  std::vector<QJsonObject> events(const QString& kind);
+  std::vector<QJsonObject> events(const QString& kind) { return peer_.events(kind); }
   int callCount() { return static_cast<int>(events("call").size()); }
   bool requestsDone(int call);
   std::vector<Request> requests(int call);
@@ -42,13 +40,9 @@ class FakeSignallingCloud {
   std::optional<Request> waitForRequest(int call, Request::SignalingMessageCase kind, int skip = 0);
 
  private:
-  void command(const QJsonObject& command);
-  void readLines();
+  void command(const QJsonObject& command) { peer_.command(command); }
 
-  QProcess process_;
-  QByteArray buffer_;
-  int port_ = 0;
-  std::vector<QJsonObject> events_;
+  mosaiq::test::JsonLinePeer peer_;
 };
 
 }  // namespace Orvo::Driftwing::test

@@ -3,8 +3,9 @@
 #include <v3/hx27svc/service/stream_multi_space_video_wall/request.pb.h>
 #include <v3/hx27svc/service/stream_multi_space_video_wall/response.pb.h>
 
+#include "support/json_line_peer.h"
+
 #include <QJsonObject>
-#include <QProcess>
 
 #include <string>
 #include <vector>
@@ -23,12 +24,9 @@ public:
       StreamMultiSpaceVideoWallResponse;
 
   FakeVideoWallCloud();
-  ~FakeVideoWallCloud();
-  FakeVideoWallCloud(const FakeVideoWallCloud&) = delete;
-  FakeVideoWallCloud& operator=(const FakeVideoWallCloud&) = delete;
 
   // "127.0.0.1:<port>".
-  std::string address() const;
+  std::string address() const { return m_peer.address(); }
 
   // Each acts on the newest call.
   void send(const Response& response);
@@ -36,7 +34,7 @@ public:
   void abort(const std::string& code, const std::string& message);
 
   // The events of that kind ("call", "request", "requests_done"), in order.
-  std::vector<QJsonObject> events(const QString& kind);
+  std::vector<QJsonObject> events(const QString& kind) { return m_peer.events(kind); }
   size_t callCount() { return events("call").size(); }
   // The requests received on one call, in order.
   std::vector<Request> requests(int call);
@@ -60,13 +58,9 @@ public:
 
 private:
   std::vector<QByteArray> requestBytes(const QString& service, int call);
-  void command(const QJsonObject& command);
-  void readLines();
+  void command(const QJsonObject& command) { m_peer.command(command); }
 
-  QProcess m_process;
-  QByteArray m_buffer;
-  int m_port = 0;
-  std::vector<QJsonObject> m_events;
+  mosaiq::test::JsonLinePeer m_peer;
 };
 
 }  // namespace desktop::videowall::test

@@ -1,0 +1,76 @@
+#include "json_line_peer.h"
+
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+
+#include <stdexcept>
+
+namespace mosaiq::test {
+
+JsonLinePeer::JsonLinePeer(const QString& script, const QString& name) : _name(name) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PYTHONPATH", MOSAIQ_PYTHON_PROTO_DIR);
+  _process.setProcessEnvironment(environment);
+  _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  _process.start(MOSAIQ_PYTHON, QStringList{script});
+  if (!_process.waitForStarted(10000)) {
+    throw std::runtime_error((_name + " did not start").toStdString());
+  }
+  while (_port == 0) {
+    if (!_process.waitForReadyRead(20000)) {
+      throw std::runtime_error((_name + " is not ready").toStdString());
+    }
+    readLines();
+    for (auto event = _events.begin(); event != _events.end(); ++event) {
+      if (event->value("event").toString() == "ready") {
+        _port = event->value("port").toInt();
+        _events.erase(event);
+        break;
+      }
+    }
+  }
+}
+
+JsonLinePeer::~JsonLinePeer() {
+  _process.closeWriteChannel();
+  if (!_process.waitForFinished(5000)) {
+    _process.kill();
+    _process.waitForFinished(3000);
+  }
+}
+
+std::string JsonLinePeer::address() const {
+  return "127.0.0.1:" + std::to_string(_port);
+}
+
+void JsonLinePeer::command(const QJsonObject& command) {
+  _process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + "\n");
+  _process.waitForBytesWritten(3000);
+}
+
+std::vector<QJsonObject> JsonLinePeer::events(const QString& kind) {
+  readLines();
+  std::vector<QJsonObject> result;
+  for (const QJsonObject& event : _events) {
+    if (event.value("event").toString() == kind) {
+      result.push_back(event);
+    }
+  }
+  return result;
+}
+
+void JsonLinePeer::waitForOutput(int milliseconds) {
+  _process.waitForReadyRead(milliseconds);
+}
+
+void JsonLinePeer::readLines() {
+  _buffer += _process.readAllStandardOutput();
+  qsizetype end = 0;
+  while ((end = _buffer.indexOf('\n')) >= 0) {
+    const QByteArray line = _buffer.left(end);
+    _buffer.remove(0, end + 1);
+    _events.push_back(QJsonDocument::fromJson(line).object());
+  }
+}
+
+}  // namespace mosaiq::test

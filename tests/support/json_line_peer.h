@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace mosaiq::test {
+
+// A test peer in Python that answers on a loopback port and talks to the test over its standard
+// streams: one JSON object a line each way. It announces {"event": "ready", "port": N} first;
+// closing its input ends it.
+class JsonLinePeer {
+public:
+  // Starts `script` with Debian's interpreter and the generated protocol modules on its path, and
+  // waits for its port; throws std::runtime_error naming `name` when it does not come up.
+  JsonLinePeer(const QString& script, const QString& name);
+  ~JsonLinePeer();
+  JsonLinePeer(const JsonLinePeer&) = delete;
+  JsonLinePeer& operator=(const JsonLinePeer&) = delete;
+
+  // "127.0.0.1:<port>".
+  std::string address() const;
+  void command(const QJsonObject& command);
+  // Every event of that kind the peer has reported so far, in order.
+  std::vector<QJsonObject> events(const QString& kind);
+  // Blocks until the peer writes something or `milliseconds` pass, for tests without an event loop.
+  void waitForOutput(int milliseconds);
+
+private:
+  void readLines();
+
+  const QString _name;
+  QProcess _process;
+  QByteArray _buffer;
+  int _port = 0;
+  std::vector<QJsonObject> _events;
+};
+
+}  // namespace mosaiq::test
