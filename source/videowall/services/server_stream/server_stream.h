@@ -2,20 +2,17 @@
 
 #include "videowall/services/server_stream/server_stream_client.h"
 
-#include <coro_utils/is_cancellation.h>
 #include <coro_utils/scoped_cancelable.h>
 #include <coro_utils/spawn.h>
 #include <qt_asio/executor.h>
 #include <qt_asio/sleep.h>
-#include <rpc_client/grpc_status_exception.h>
+#include <rpc_client/call_failure_report.h>
 #include <rpc_client/rpc_server_stream.h>
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/system/system_error.hpp>
 #include <grpcpp/support/status.h>
 
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <utility>
 
@@ -72,34 +69,27 @@ private:
   }
 
   boost::asio::awaitable<void> runOnce(std::shared_ptr<bool> alive) {
-    try {
-      const std::shared_ptr<Stream> stream = m_client->createStream();
-      if (!stream) {
-        this->onFailure(grpc::Status(grpc::StatusCode::UNKNOWN, "Stream is not initialized, cannot start."));
+    co_await orvo::desktop::reportCallFailure(
+        readStream(alive), [this, alive](const grpc::Status& status) { reportFailure(alive, status); });
+  }
+
+  boost::asio::awaitable<void> readStream(std::shared_ptr<bool> alive) {
+    const std::shared_ptr<Stream> stream = m_client->createStream();
+    if (!stream) {
+      this->onFailure(grpc::Status(grpc::StatusCode::UNKNOWN, "Stream is not initialized, cannot start."));
+      co_return;
+    }
+    co_await stream->start(this->createRequest());
+    Response response;
+    while (co_await stream->read(response)) {
+      this->onResponse(response);
+      if (!*alive) {
         co_return;
       }
-      co_await stream->start(this->createRequest());
-      Response response;
-      while (co_await stream->read(response)) {
-        this->onResponse(response);
-        if (!*alive) {
-          co_return;
-        }
-      }
-      co_await stream->finish();
-      this->onFinished();
-      co_return;
-    } catch (const orvo::desktop::GrpcStatusException& error) {
-      reportFailure(alive, error.status());
-    } catch (const boost::system::system_error& error) {
-      if (CoroUtils::isCancellation(error.code())) {
-        // A restart, a channel change or the destruction stopped the stream: nothing to report.
-        throw;
-      }
-      reportFailure(alive, grpc::Status(grpc::StatusCode::UNKNOWN, error.what()));
-    } catch (const std::exception& error) {
-      reportFailure(alive, grpc::Status(grpc::StatusCode::UNKNOWN, error.what()));
     }
+    co_await stream->finish();
+    this->onFinished();
+    co_return;
   }
 
   void reportFailure(const std::shared_ptr<bool>& alive, const grpc::Status& status) {

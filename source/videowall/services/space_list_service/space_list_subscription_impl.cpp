@@ -2,13 +2,11 @@
 
 #include "videowall/model/space_rules.h"
 
-#include <coro_utils/is_cancellation.h>
 #include <coro_utils/spawn.h>
 #include <qt_asio/executor.h>
 #include <qt_asio/sleep.h>
-#include <rpc_client/grpc_status_exception.h>
+#include <rpc_client/call_failure_report.h>
 
-#include <boost/system/system_error.hpp>
 
 #include <QLoggingCategory>
 #include <QUrl>
@@ -87,36 +85,25 @@ boost::asio::awaitable<void> SpaceListSubscriptionImpl::start() {
     qCCritical(lcSpaceListStream) << "Stream is not initialized, cannot start.";
     co_return;
   }
-  co_await run(m_stream);
+  co_await orvo::desktop::reportCallFailure(run(m_stream),
+                                            [this](const grpc::Status& status) { reportFailure(status); });
   co_await QtAsio::sleep(kReopenDelay);
   Q_EMIT disconnected();
 }
 
 boost::asio::awaitable<void> SpaceListSubscriptionImpl::run(std::shared_ptr<Stream> stream) {
-  try {
-    co_await stream->start(m_request);
-    Response response;
-    while (co_await stream->read(response)) {
-      setIsLoading(false);
-      if (response.has_success()) {
-        onSuccess(response.success());
-      } else if (response.has_failure()) {
-        onFailure(response.failure());
-        break;
-      }
+  co_await stream->start(m_request);
+  Response response;
+  while (co_await stream->read(response)) {
+    setIsLoading(false);
+    if (response.has_success()) {
+      onSuccess(response.success());
+    } else if (response.has_failure()) {
+      onFailure(response.failure());
+      break;
     }
-    co_await stream->finish();
-  } catch (const orvo::desktop::GrpcStatusException& error) {
-    reportFailure(error.status());
-  } catch (const boost::system::system_error& error) {
-    if (CoroUtils::isCancellation(error.code())) {
-      // A restart or stop took the stream away: nothing to report, and no reopen from here.
-      throw;
-    }
-    reportFailure(grpc::Status(grpc::StatusCode::UNKNOWN, error.what()));
-  } catch (const std::exception& error) {
-    reportFailure(grpc::Status(grpc::StatusCode::UNKNOWN, error.what()));
   }
+  co_await stream->finish();
 }
 
 void SpaceListSubscriptionImpl::onSuccess(const Response::Success& success) {

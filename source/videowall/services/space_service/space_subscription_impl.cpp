@@ -1,12 +1,10 @@
 #include "videowall/services/space_service/space_subscription_impl.h"
 
-#include <coro_utils/is_cancellation.h>
 #include <coro_utils/spawn.h>
 #include <qt_asio/executor.h>
 #include <qt_asio/sleep.h>
-#include <rpc_client/grpc_status_exception.h>
+#include <rpc_client/call_failure_report.h>
 
-#include <boost/system/system_error.hpp>
 
 #include <QLoggingCategory>
 
@@ -62,42 +60,31 @@ boost::asio::awaitable<void> SpaceSubscriptionImpl::start() {
     qCCritical(lcSpaceStream) << "Stream is not initialized, cannot start.";
     co_return;
   }
-  co_await run(m_stream);
+  co_await orvo::desktop::reportCallFailure(run(m_stream),
+                                            [this](const grpc::Status& status) { reportFailure(status); });
   co_await QtAsio::sleep(kReopenDelay);
   Q_EMIT disconnected();
 }
 
 boost::asio::awaitable<void> SpaceSubscriptionImpl::run(std::shared_ptr<Stream> stream) {
-  try {
-    co_await stream->start(m_request);
-    Response response;
-    while (co_await stream->read(response)) {
-      m_loading = false;
-      switch (response.response_case()) {
-        case Response::kSuccess:
-          onSuccess(response.success());
-          break;
-        case Response::kFailure:
-          onFailure(response.failure());
-          break;
-        case Response::RESPONSE_NOT_SET:
-          qCCritical(lcSpaceStream) << "Received empty response from stream.";
-          Q_EMIT errorOccurred(Server::kUnknown);
-          break;
-      }
+  co_await stream->start(m_request);
+  Response response;
+  while (co_await stream->read(response)) {
+    m_loading = false;
+    switch (response.response_case()) {
+      case Response::kSuccess:
+        onSuccess(response.success());
+        break;
+      case Response::kFailure:
+        onFailure(response.failure());
+        break;
+      case Response::RESPONSE_NOT_SET:
+        qCCritical(lcSpaceStream) << "Received empty response from stream.";
+        Q_EMIT errorOccurred(Server::kUnknown);
+        break;
     }
-    co_await stream->finish();
-  } catch (const orvo::desktop::GrpcStatusException& error) {
-    reportFailure(error.status());
-  } catch (const boost::system::system_error& error) {
-    if (CoroUtils::isCancellation(error.code())) {
-      // A restart or stop took the call away: not a failure, and no reopen from here.
-      throw;
-    }
-    reportFailure(grpc::Status(grpc::StatusCode::UNKNOWN, error.what()));
-  } catch (const std::exception& error) {
-    reportFailure(grpc::Status(grpc::StatusCode::UNKNOWN, error.what()));
   }
+  co_await stream->finish();
 }
 
 void SpaceSubscriptionImpl::onSuccess(const Response::Success& success) {
