@@ -37,9 +37,9 @@ class StoreTest(unittest.TestCase):
 
     def test_preview_tuple(self):
         self.assertIsNone(self.store.get_preview("edge", "none"))
-        self.store.store_preview("edge", "guid", "https://example.test/p.jpg", b"\x89PNG", 1700000000)
+        self.store.store_preview("edge", "guid", "https://example.com/p.jpg", b"\x89PNG", 1700000000)
         url, image, when = self.store.get_preview("edge", "guid")
-        self.assertEqual(url, "https://example.test/p.jpg")
+        self.assertEqual(url, "https://example.com/p.jpg")
         self.assertEqual(image, b"\x89PNG")
         self.assertEqual(when, datetime.datetime.fromtimestamp(1700000000))
         self.store.store_preview("edge", "empty", "", QByteArray(b"x"), 0)

@@ -344,10 +344,10 @@ TEST(NexverAppConfig, ChecksAndNormalisesItsSettings)
   };
   const std::vector<Case> cases = {
       {"", "", "AppConfig: Temporary directory path cannot be empty"},
-      {"https://updates.example/x", "", "AppConfig: Temporary directory path cannot be empty"},
+      {"https://updates.example.com/x", "", "AppConfig: Temporary directory path cannot be empty"},
       {"", "/tmp/u", "AppConfig: Base update download URL cannot be empty"},
-      {"https://updates.example/app", "/tmp/u", "https://updates.example/app/"},
-      {"https://updates.example/app/", "/tmp/u", "https://updates.example/app/"},
+      {"https://updates.example.com/app", "/tmp/u", "https://updates.example.com/app/"},
+      {"https://updates.example.com/app/", "/tmp/u", "https://updates.example.com/app/"},
       {"http://127.0.0.1:8080", "/tmp/u", "http://127.0.0.1:8080/"},
       {"file:///var/updates/", "/tmp/u", "AppConfig: Base update download URL must use http or https"},
       {"/var/updates", "/tmp/u", "AppConfig: Base update download URL must use http or https"},

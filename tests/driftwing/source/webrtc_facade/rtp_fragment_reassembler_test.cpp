@@ -7,7 +7,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct FragmentSpec {
+struct FragmentLayout {
   std::uint32_t id = 7;
   bool wholePadding = false;
   std::uint8_t index = 0;
@@ -20,20 +20,20 @@ struct FragmentSpec {
   std::uint16_t sequence = 100;
 };
 
-Bytes fragment(const FragmentSpec& spec) {
-  Bytes bytes{static_cast<std::uint8_t>(0x80 | 0x10 | (spec.fragmentPadding ? 0x20 : 0) | spec.csrcCount), 96,
-              static_cast<std::uint8_t>(spec.sequence >> 8), static_cast<std::uint8_t>(spec.sequence), 0, 0, 0x10, 0,
+Bytes fragment(const FragmentLayout& layout) {
+  Bytes bytes{static_cast<std::uint8_t>(0x80 | 0x10 | (layout.fragmentPadding ? 0x20 : 0) | layout.csrcCount), 96,
+              static_cast<std::uint8_t>(layout.sequence >> 8), static_cast<std::uint8_t>(layout.sequence), 0, 0, 0x10, 0,
               0xAA, 0xBB, 0xCC, 0xDD};
-  for (int csrc = 0; csrc < spec.csrcCount; ++csrc) {
+  for (int csrc = 0; csrc < layout.csrcCount; ++csrc) {
     bytes.insert(bytes.end(), {0, 0, 0, static_cast<std::uint8_t>(csrc + 1)});
   }
-  const std::uint32_t word = (spec.wholePadding ? 0x80000000u : 0) | spec.id;
-  bytes.insert(bytes.end(), {static_cast<std::uint8_t>(spec.profile >> 8), static_cast<std::uint8_t>(spec.profile),
-                             static_cast<std::uint8_t>(spec.extensionLength >> 8),
-                             static_cast<std::uint8_t>(spec.extensionLength), static_cast<std::uint8_t>(word >> 24),
+  const std::uint32_t word = (layout.wholePadding ? 0x80000000u : 0) | layout.id;
+  bytes.insert(bytes.end(), {static_cast<std::uint8_t>(layout.profile >> 8), static_cast<std::uint8_t>(layout.profile),
+                             static_cast<std::uint8_t>(layout.extensionLength >> 8),
+                             static_cast<std::uint8_t>(layout.extensionLength), static_cast<std::uint8_t>(word >> 24),
                              static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
-                             static_cast<std::uint8_t>(word), spec.index, spec.count});
-  bytes.insert(bytes.end(), spec.data.begin(), spec.data.end());
+                             static_cast<std::uint8_t>(word), layout.index, layout.count});
+  bytes.insert(bytes.end(), layout.data.begin(), layout.data.end());
   return bytes;
 }
 

@@ -377,9 +377,9 @@ bool WebrtcbinPeerConnection::start() {
           }));
   for (const char* property : {"notify::signaling-state", "notify::connection-state", "notify::ice-connection-state",
                                "notify::ice-gathering-state"}) {
-    connect(webrtc_, property, G_CALLBACK(+[](GObject*, GParamSpec* spec, gpointer data) {
+    connect(webrtc_, property, G_CALLBACK(+[](GObject*, GParamSpec* param, gpointer data) {
               if (auto self = static_cast<Context*>(data)->lock()) {
-                self->onStateNotify(g_param_spec_get_name(spec));
+                self->onStateNotify(g_param_spec_get_name(param));
               }
             }));
   }
