@@ -1,4 +1,4 @@
-#include "fake_cloud.h"
+#include "fragment_loader_test_support.h"
 
 #include <rpc_test_support.h>
 #include <videowall/cloud_archive/av_fragment_loader.h>
@@ -21,7 +21,7 @@ namespace {
 using desktop::videowall::test::FakeCloud;
 using Content = desktop::videowall::StreamCloudArchiveVideoFragmentsContentService;
 
-QByteArray body(quint64 id) { return QByteArray("fragment " + QByteArray::number(id) + ".").repeated(200); }
+using test::fragmentBody;
 
 class AVFragmentLoaderTest : public rpc_client_test::MainThreadRpcTest {
 protected:
@@ -31,13 +31,7 @@ protected:
     cloud.setConfiguration(configuration);
     content->setChannel(cloud.channel());
     services.registerService(content);
-    QObject::connect(&loader, &AVFragmentLoader::fragmentDownloaded, [this](quint64 id, const QByteArray& data) {
-      outcomes.push_back("downloaded " + std::to_string(id) + (data == body(id) ? " whole" : " damaged"));
-    });
-    QObject::connect(&loader, &AVFragmentLoader::fragmentNotFound,
-                     [this](quint64 id) { outcomes.push_back("not found " + std::to_string(id)); });
-    QObject::connect(&loader, &AVFragmentLoader::fragmentDownloadError,
-                     [this](quint64 id) { outcomes.push_back("error " + std::to_string(id)); });
+    test::recordFragmentOutcomes(loader, outcomes);
     QObject::connect(&loader, &AVFragmentLoader::playbackLimit,
                      [this](int seconds) { outcomes.push_back("limit " + std::to_string(seconds)); });
     QObject::connect(&loader, &AVFragmentLoader::streamFailed, [this] { outcomes.push_back("stream failed"); });
@@ -48,19 +42,7 @@ protected:
 
   // How many times the stream was asked for each fragment, in order of the questions.
   std::vector<std::vector<quint64>> questions() {
-    std::vector<std::vector<quint64>> result;
-    for (const QJsonObject& event : fake.events("call", "VideoFragmentsContentService/execute")) {
-      Content::Request request;
-      request.ParseFromString(QByteArray::fromHex(event.value("request").toString().toLatin1()).toStdString());
-      if (request.has_get()) {
-        std::vector<quint64> ids;
-        for (const auto& entry : request.get().entries()) {
-          ids.push_back(entry.fragment_id());
-        }
-        result.push_back(ids);
-      }
-    }
-    return result;
+    return test::askedFragments(test::contentRequests<Content::Request>(fake, "VideoFragmentsContentService/execute"));
   }
 
   std::vector<std::string> without(const std::string& prefix) const {
@@ -169,12 +151,12 @@ TEST_F(AVFragmentLoaderTest, WithoutAChannelTheStreamEndsAndSaysSo) {
 }
 
 TEST_F(AVFragmentLoaderTest, AFragmentLargerThanTheBoundIsRefusedAndTheNextOneLoads) {
-  loader.setMaxFragmentBytes(body(1).size() - 1);
+  loader.setMaxFragmentBytes(fragmentBody(1).size() - 1);
   loader.start("edge", "1", "space");
   loader.load({1, 3});
   ASSERT_TRUE(waitFor([&] { return without("limit").size() == 1; }));
   EXPECT_EQ(without("limit"), std::vector<std::string>{"error 1"});
-  loader.setMaxFragmentBytes(body(3).size());
+  loader.setMaxFragmentBytes(fragmentBody(3).size());
   loader.load({3});
   ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
   EXPECT_EQ(without("limit").back(), "downloaded 3 whole");

@@ -1,4 +1,4 @@
-#include "fake_cloud.h"
+#include "fragment_loader_test_support.h"
 
 #include <rpc_test_support.h>
 #include <videowall/cloud_archive/metadata_loader.h>
@@ -20,7 +20,7 @@ namespace {
 using desktop::videowall::test::FakeCloud;
 using Content = desktop::videowall::StreamCloudArchiveMetadataFragmentsContentService;
 
-QByteArray body(quint64 id) { return QByteArray("fragment " + QByteArray::number(id) + ".").repeated(200); }
+using test::fragmentBody;
 
 class MetadataLoaderTest : public rpc_client_test::MainThreadRpcTest {
 protected:
@@ -30,41 +30,17 @@ protected:
     cloud.setConfiguration(configuration);
     content->setChannel(cloud.channel());
     services.registerService(content);
-    QObject::connect(&loader, &MetadataLoader::fragmentDownloaded, [this](quint64 id, const QByteArray& data) {
-      outcomes.push_back("downloaded " + std::to_string(id) + (data == body(id) ? " whole" : " damaged"));
-    });
-    QObject::connect(&loader, &MetadataLoader::fragmentNotFound,
-                     [this](quint64 id) { outcomes.push_back("not found " + std::to_string(id)); });
-    QObject::connect(&loader, &MetadataLoader::fragmentDownloadError,
-                     [this](quint64 id) { outcomes.push_back("error " + std::to_string(id)); });
+    test::recordFragmentOutcomes(loader, outcomes);
     QObject::connect(&loader, &MetadataLoader::streamFinished, [this] { outcomes.push_back("stream finished"); });
   }
 
   ~MetadataLoaderTest() override { delete content; }
 
   std::vector<Content::Request> requests() {
-    std::vector<Content::Request> result;
-    for (const QJsonObject& event : fake.events("call", "MetadataFragmentsContentService/execute")) {
-      Content::Request request;
-      request.ParseFromString(QByteArray::fromHex(event.value("request").toString().toLatin1()).toStdString());
-      result.push_back(request);
-    }
-    return result;
+    return test::contentRequests<Content::Request>(fake, "MetadataFragmentsContentService/execute");
   }
 
-  std::vector<std::vector<quint64>> questions() {
-    std::vector<std::vector<quint64>> result;
-    for (const Content::Request& request : requests()) {
-      if (request.has_get()) {
-        std::vector<quint64> ids;
-        for (const auto& entry : request.get().entries()) {
-          ids.push_back(entry.fragment_id());
-        }
-        result.push_back(ids);
-      }
-    }
-    return result;
-  }
+  std::vector<std::vector<quint64>> questions() { return test::askedFragments(requests()); }
 
   std::vector<std::string> sorted() const {
     std::vector<std::string> result = outcomes;
@@ -129,7 +105,7 @@ TEST_F(MetadataLoaderTest, ARestartEndsTheOldStreamWithItsSignalAndCancelDropsTh
 }
 
 TEST_F(MetadataLoaderTest, AFragmentLargerThanTheBoundIsRefusedWithoutRetries) {
-  loader.setMaxFragmentBytes(body(1).size() - 1);
+  loader.setMaxFragmentBytes(fragmentBody(1).size() - 1);
   loader.start("edge", "1", "space");
   loader.load({1});
   ASSERT_TRUE(waitFor([&] { return !outcomes.empty(); }));
