@@ -4,6 +4,7 @@
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
 #include "videowall/stores/window_content_store.h"
+#include "videowall/stores/window_state.h"
 
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -40,6 +41,19 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
 QML_NAMED_ELEMENT(PlayerState)
 }  // namespace PlayerStateForeign
+
+namespace WindowStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(WindowState)
+QML_NAMED_ELEMENT(WindowState)
+}  // namespace WindowStateForeign
+
+// The same holder under its second element name.
+namespace windowStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(WindowState)
+QML_NAMED_ELEMENT(windowState)
+}  // namespace windowStateForeign
 
 namespace ReportTypeForeign {
 Q_NAMESPACE

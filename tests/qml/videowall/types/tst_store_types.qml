@@ -48,6 +48,22 @@ TestCase {
         compare(data.short, data.expected)
     }
 
+    function test_windowStates_data() {
+        return [
+            { tag: "Loading", value: WindowState.Loading, scoped: WindowState.State.Loading, expected: 0 },
+            { tag: "Wall", value: WindowState.Wall, scoped: WindowState.State.Wall, expected: 1 },
+            { tag: "NoChannels", value: WindowState.NoChannels, scoped: WindowState.State.NoChannels, expected: 2 },
+            { tag: "NoAccessToChannels", value: WindowState.NoAccessToChannels,
+              scoped: WindowState.State.NoAccessToChannels, expected: 3 },
+            { tag: "NoSpaces", value: WindowState.NoSpaces, scoped: WindowState.State.NoSpaces, expected: 4 },
+        ]
+    }
+
+    function test_windowStates(data) {
+        compare(data.value, data.expected)
+        compare(data.scoped, data.expected)
+    }
+
     function test_uncreatable_data() {
         return [
             { tag: "AbstractStore", reason: "AbstractStore is not creatable" },
@@ -56,6 +72,7 @@ TestCase {
             { tag: "PlayerStateClass", reason: "" },
             { tag: "PlayerState", reason: "" },
             { tag: "ReportType", reason: "" },
+            { tag: "WindowState", reason: "" },
         ]
     }
 
