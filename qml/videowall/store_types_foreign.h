@@ -1,6 +1,7 @@
 #pragma once
 
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/grid_cell_type.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
 #include "videowall/stores/window_content_store.h"
@@ -41,6 +42,19 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
 QML_NAMED_ELEMENT(PlayerState)
 }  // namespace PlayerStateForeign
+
+namespace GridCellTypeForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::GridCellType)
+QML_NAMED_ELEMENT(GridCellType)
+}  // namespace GridCellTypeForeign
+
+// The same holder under its second element name, which the grid views use.
+namespace GridCellTypeLowerForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::GridCellType)
+QML_NAMED_ELEMENT(gridCellType)
+}  // namespace GridCellTypeLowerForeign
 
 namespace WindowStateForeign {
 Q_NAMESPACE
