@@ -188,6 +188,22 @@ TEST_F(WindowStoreTest, AMissingFactoryEndsConstruction) {
   EXPECT_THROW(WindowStore(bare, "w", "u", tabs.service, nullptr, std::nullopt, std::nullopt), std::runtime_error);
 }
 
+TEST_F(WindowStoreTest, APopupWithoutItsFactoryIsNotOpened) {
+  auto partial = std::make_shared<StoreContext>(&userSettings, Application::kVideoWallApp);
+  partial->registerFactory<ITabStore>([](AbstractStore* parent) -> ITabStore* { return new test::RecordingTabStore(parent); });
+  partial->registerFactory<SlideshowStore>(
+      [](AbstractStore* parent) -> SlideshowStore* { return new test::FakeSlideshowStore(parent); });
+  partial->registerFactory<MultiSpaceCamBarStore>(
+      [](AbstractStore* parent) -> MultiSpaceCamBarStore* { return new test::FakeCamBarStore(parent); });
+  partial->registerFactory<IToolbarStore>(
+      [this](AbstractStore* parent) -> IToolbarStore* { return new ToolbarStore(&tabs.ipc, parent); });
+  WindowStore store(partial, "w", "u", tabs.service, nullptr, std::nullopt, std::nullopt);
+  QSignalSpy popups(&store, &WindowStore::searchLayoutStoreChanged);
+  store.openSearchLayoutPopup();
+  EXPECT_EQ(store.searchLayoutStore(), nullptr);
+  EXPECT_EQ(popups.count(), 0);
+}
+
 TEST_F(WindowStoreTest, WindowStateFollowsReadinessAndSpaces) {
   // The window opens before the session's tabs are known: setContext first announces a service that
   // is not ready, then the user's list.
