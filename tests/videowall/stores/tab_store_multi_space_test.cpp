@@ -3,7 +3,9 @@
 
 #include "qsyncable/qs_list_model.h"
 
+#include <QJSValue>
 #include <QPersistentModelIndex>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -76,6 +78,40 @@ TEST_F(TabStoreTest, QmlSeesTheInterfaceAndItsStartValues) {
   EXPECT_FALSE(store->hasUnsavedChanges());
   // Views attach before the first tab: every role is known from the start.
   EXPECT_EQ(store->getCells()->roleNames().size(), 10);
+}
+
+TEST_F(TabStoreTest, ScriptsReachTheOverloadsSlotsAndProperties) {
+  store->setData(tabMap("t1", 1, 2, {cellMap("s1/e1/c1"), cellMap()}));
+  QQmlEngine engine;
+  QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+  engine.globalObject().setProperty("tabStore", engine.newQObject(store));
+  const auto run = [&engine](const char* code) {
+    const QJSValue value = engine.evaluate(QString::fromUtf8(code));
+    EXPECT_FALSE(value.isError()) << code << ": " << value.toString().toStdString();
+    return value;
+  };
+
+  run("tabStore.replaceCell(1, 's1', 'e1', 'c9', 'p.jpg', Qt.size(16, 9))");
+  EXPECT_EQ(cell(1).value("cellPreviewAspectRatio").toSize(), QSize(16, 9));
+  EXPECT_EQ(cell(1).value("cellPreviewSource"), "p.jpg");
+  EXPECT_EQ(run("tabStore.channelsInGrid").toVariant().toStringList(), (QStringList{"e1_c1", "e1_c9"}));
+  EXPECT_TRUE(run("tabStore.canUndo && tabStore.hasUnsavedChanges").toBool());
+  EXPECT_EQ(run("tabStore.cells.count").toInt(), 2);
+  EXPECT_EQ(run("tabStore.camBarPlayerType").toInt(), 2);
+  EXPECT_EQ(run("typeof tabStore.pushCells + typeof tabStore.spaceDropped + typeof tabStore.setGlobalSound").toString(),
+            "functionfunctionfunction");
+
+  run("tabStore.saveChanges()");
+  run("tabStore.saveChanges({name: 'One', rows: 1, columns: 1, template: '1x1'})");
+  ASSERT_EQ(tabs.changed.size(), 2u);
+  EXPECT_EQ(tabs.changed[0].cells_size(), 2);
+  EXPECT_EQ(tabs.changed[1].cells_size(), 1);
+  EXPECT_EQ(tabs.changed[1].name(), "One");
+
+  run("tabStore.selectedIndex = 1");
+  EXPECT_EQ(store->selectedIndex(), 1);
+  EXPECT_TRUE(engine.evaluate("tabStore.id = 'other'").isError()) << "id is read-only";
+  EXPECT_EQ(store->getId(), "t1");
 }
 
 TEST_F(TabStoreTest, TheSameTabIsPatchedAnotherTabIsReset) {
