@@ -292,6 +292,17 @@ ViewBench {
             verify(!part(view, "fileDialog").visible)
         }
 
+        // A store switch closes an open save dialog and stops the previous store.
+        function test_storeSwitchClosesDialog() {
+            const first = makeStore()
+            const view = makeView(first, { disablePlayerAutostart: true })
+            first.openScreenshotFileDialog("file:///tmp/shot.png")
+            tryCompare(part(view, "fileDialog"), "visible", true)
+            view.store = makeStore()
+            tryCompare(part(view, "fileDialog"), "visible", false)
+            compare(first.log.count("stop"), 1)
+        }
+
         function test_destroyFullscreen_data() {
             return [
                 { tag: "fullscreen", visibility: "fullscreen", flag: false },
@@ -375,6 +386,13 @@ ViewBench {
             mouseMove(view, 100, 100)
             mouseMove(view, 120, 110)
             compare(part(view, "mouseArea").state, "controlsOn")
+            // Hidden controls stay hidden across a trip to the grid and back, until the pointer moves.
+            timer.interval = 100
+            view.showControls()
+            tryCompare(part(view, "mouseArea"), "state", "controlsOff")
+            store.visibility = "windowed"
+            store.visibility = "fullscreen"
+            compare(part(view, "mouseArea").state, "controlsOff")
             // Windowed archive cells keep them on, with the timer disabled.
             store.visibility = "windowed"
             store.mode = "archive"

@@ -307,8 +307,11 @@ ViewBench {
             waitPastDoubleClick()
             compare(tab.selectedIndex, -1)
 
+            // Closing clears a selection made meanwhile.
+            tab.selectedIndex = 2
             stores[1].visibility = "windowed"
             verify(!grid.expanded)
+            compare(tab.selectedIndex, -1)
             for (const i of [0, 2, 3])
                 compare(stores[i].log.names(), "savePlayerMode,stop,restorePlayerMode", "cell " + i)
             tryCompare(loader, "state", "default")
@@ -559,6 +562,28 @@ ViewBench {
             tab.selectedIndex = 1
             tab.cells.set(1, { type: empty, playerStore: {} })
             compare(tab.selectedIndex, -1)
+        }
+
+        // Resizing the window or the side bar moves the cells at once; other moves animate.
+        function test_resizeWithoutAnimation_data() {
+            return [
+                { tag: "window resizing", windowResizing: true, sideBarResizing: false, animated: false },
+                { tag: "side bar resizing", windowResizing: false, sideBarResizing: true, animated: false },
+                { tag: "plain change", windowResizing: false, sideBarResizing: false, animated: true },
+            ]
+        }
+
+        function test_resizeWithoutAnimation(data) {
+            const grid = makeGrid(2, 2, [{ type: empty }, { type: empty }, { type: empty }, { type: empty }])
+            verify(win.cursorUpdates > 0)
+            win.isResizing = data.windowResizing
+            grid.isSideBarResizing = data.sideBarResizing
+            grid.parent.width = 600
+            const loader = cellLoader(grid, 1)
+            const target = findChild(grid, "cell1").x
+            compare(target, 302)
+            compare(loader.x === target, !data.animated)
+            tryCompare(loader, "x", target)
         }
 
         function test_changeDataReplacesCell() {
