@@ -526,6 +526,35 @@ ViewBench {
             compare(findChild(grid, "gridMouseArea").cursorShape, Qt.PointingHandCursor)
         }
 
+        function test_cursor_data() {
+            return [
+                { tag: "loaded", type: loaded, expand: false, cursor: Qt.PointingHandCursor },
+                { tag: "loading", type: loading, expand: false, cursor: Qt.PointingHandCursor },
+                { tag: "limit", type: limit, expand: false, cursor: Qt.PointingHandCursor },
+                { tag: "empty", type: empty, expand: false, cursor: Qt.ArrowCursor },
+                { tag: "removed", type: removed, expand: false, cursor: Qt.ArrowCursor },
+                { tag: "a cell expanded", type: loaded, expand: true, cursor: Qt.ArrowCursor },
+            ]
+        }
+
+        function test_cursor(data) {
+            const stores = players(4)
+            const grid = makeGrid(2, 2, [{ type: data.type, store: data.type === loaded ? stores[0] : null },
+                                         { type: loaded, store: stores[1] }, { type: empty }, { type: empty }])
+            const area = findChild(grid, "gridMouseArea")
+            const point = centre(grid, 0)
+            mouseMove(grid, point.x, point.y)
+            tryVerify(() => area.hoveredCell !== null)
+            if (data.expand)
+                stores[1].visibility = "expanded"
+            compare(area.cursorShape, data.cursor)
+            // A gap between cells has no cell under the pointer.
+            mouseMove(grid, 500, 100)
+            tryCompare(area, "hoveredCell", null)
+            compare(area.cursorShape, Qt.ArrowCursor)
+            compare(area.index, -1)
+        }
+
         function test_cellContent_data() {
             return [
                 { tag: "empty", type: empty, content: "NoChannelView" },
