@@ -68,4 +68,5 @@ QtObject {
     function discardScreenshot() { log.record("discardScreenshot") }
     function wakeUpEdge() { log.record("wakeUpEdge") }
     function openAccessRequestPopup() { log.record("openAccessRequestPopup") }
+    function requestMicroPermission() { log.record("requestMicroPermission") }
 }

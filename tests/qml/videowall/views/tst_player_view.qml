@@ -615,6 +615,28 @@ ViewBench {
             tryCompare(window, "isDialogOpened", false)
         }
 
+        // The items below root whose accessible name is name and that show.
+        function shownByName(root, name) {
+            let found = []
+            if (root.Accessible && root.Accessible.name === name && root.visible)
+                found.push(root)
+            for (let i = 0; i < root.children.length; ++i)
+                found = found.concat(shownByName(root.children[i], name))
+            return found
+        }
+
+        // The store's request for the microphone opens the permission dialog on this store.
+        function test_microphonePermissionDialog() {
+            const store = makeStore()
+            const view = makeView(store, { disablePlayerAutostart: true })
+            store.openRequestMicrophonePermissions()
+            const root = view.Window.contentItem
+            tryVerify(() => shownByName(root, "dialog_popup_first_button_contained_area").length === 1)
+            mouseClick(shownByName(root, "dialog_popup_first_button_contained_area")[0])
+            compare(store.log.count("requestMicroPermission"), 1)
+            tryVerify(() => shownByName(root, "dialog_popup_first_button_contained_area").length === 0)
+        }
+
         function test_screenshotRequestAndSound() {
             const store = makeStore({ muteAudio: true })
             const view = makeView(store, { disablePlayerAutostart: true })
