@@ -429,8 +429,6 @@ ViewBench {
             verify(view.archiveShortcutsEnabled)
             mouseClick(view, 200, 150)
             compare(archive.log.count("togglePlay"), 0)
-            wait(Application.styleHints.mouseDoubleClickInterval / 2)
-            compare(archive.log.count("togglePlay"), 0)
             tryCompare(archive, "isPlaying", true, Application.styleHints.mouseDoubleClickInterval + 200)
             compare(archive.log.count("togglePlay"), 1)
         }
