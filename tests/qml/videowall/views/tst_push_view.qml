@@ -65,12 +65,14 @@ ViewBench {
 
         function test_popup(data) {
             const view = make()
-            view.store.showPopup("camera_access_denied", "A finished text.", data.positive)
+            view.store.showPopup("camera_access_denied", "<b>A finished</b> text.", data.positive)
             tryVerify(() => everywhere("dialog_popup_first_button_contained_area").length === 1)
             const title = everywhere("dialog_popup_title_text")[0]
             compare(title.text, "camera_access_denied")
             compare(title.textFormat, Text.PlainText)
-            compare(everywhere("dialog_popup_description_text")[0].text, "A finished text.")
+            const description = everywhere("dialog_popup_description_text")[0]
+            compare(description.text, "<b>A finished</b> text.")
+            compare(description.textFormat, Text.PlainText)
             const ok = button(everywhere("dialog_popup_first_button_contained_area")[0])
             compare(ok.text, "ok")
             compare(ok.status, ui.ds4.status[data.status])
@@ -103,7 +105,9 @@ ViewBench {
             tryVerify(() => everywhere("snackbar_popup_title_text").length === 2)
             const titles = everywhere("snackbar_popup_title_text").map(text => text.text).sort()
             compare(titles, ["ptz_preset_saved", "second"])
-            compare(everywhere("snackbar_popup_subtitle_text").filter(text => text.text === "A finished text.").length, 1)
+            const subtitles = everywhere("snackbar_popup_subtitle_text").filter(text => text.text === "A finished text.")
+            compare(subtitles.length, 1)
+            compare(subtitles[0].textFormat, Text.PlainText)
             tryVerify(() => everywhere("snackbar_popup_title_text").length === 0, 7000)
             tryVerify(() => window.log.count("restoreFocusItem") === 2)
         }

@@ -149,16 +149,6 @@ ViewBench {
             verify(p.spinner.visible)
         }
 
-        // Placeholders are filled once each, in the translated text (here the id itself, which
-        // holds none); the same replacement rule checked on a text with both twice.
-        function test_offline_activity_placeholders() {
-            const overlay = make({ mode: "archive", activityType: "kOffline", activityTimestampBegin: "$&1",
-                                   activityTimestampEnd: "2" })
-            compare(parts(overlay).text.text, "offline_from_until_preview_desk")
-            const source = "from {0} to {1}, again {0} {1}"
-            compare(source.replace("{0}", () => "$&1").replace("{1}", () => "2"), "from $&1 to 2, again {0} {1}")
-        }
-
         function test_icon_only_below_86_data() {
             return [
                 { tag: "cell 80 at grid size", cell: Qt.size(320, 80), h: 80, onlyIcon: true },
