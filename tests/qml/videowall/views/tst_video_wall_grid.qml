@@ -318,6 +318,23 @@ ViewBench {
             verify(cellLoader(grid, 0).visible)
         }
 
+        // The expanded cell's own player takes the double-click that brings it back to the grid.
+        function test_doubleClickOnExpandedCellCloses() {
+            const stores = players(4)
+            const grid = makeGrid(2, 2, stores.map(s => ({ type: loaded, store: s })))
+            const point = centre(grid, 3)
+            mouseMove(grid, point.x, point.y)
+            mouseDoubleClickSequence(grid, point.x, point.y)
+            verify(grid.expanded)
+            tryCompare(cellLoader(grid, 3), "isExpanding", false)
+            mouseDoubleClickSequence(grid, 500, 300)
+            compare(stores[3].visibility, "windowed")
+            verify(!grid.expanded)
+            tryCompare(cellLoader(grid, 3), "state", "default")
+            waitPastDoubleClick()
+            compare(tab.selectedIndex, -1)
+        }
+
         function test_fullscreenFlag() {
             const stores = players(4)
             const grid = makeGrid(2, 2, stores.map(s => ({ type: loaded, store: s })))
