@@ -255,6 +255,22 @@ class LiveStreams(link.LinkTestBase):
         self.assertTrue(first.done.wait(5))
         self.assertIsNotNone(self.host.wait_event("subscriptionReleased"))
 
+    def test_nothing_stays_in_shared_memory_when_the_program_exits(self):
+        def ours():
+            return {name for name in os.listdir(SHM_DIR) if "live_stream_" in name}
+
+        before = ours()
+        session = self.open(subscribe())
+        self.assertIsNotNone(self.host.wait_event("subscribe"))
+        self.live("frame 4 2 7")
+        key = session.next_answer().new_frame_available.shared_memory_key
+        self.assertTrue(os.path.exists(shm_path(key)))
+        self.assertIn(os.path.basename(shm_path(key)), ours() - before)
+        # The program ends with the subscription's call still open.
+        self.assertEqual(self.host.stop(), 0, self.host.text()[-3000:])
+        self.assertFalse(os.path.exists(shm_path(key)))
+        self.assertEqual(ours() - before, set())
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv, verbosity=2)
