@@ -1,6 +1,7 @@
 #include "store_context_service_impl.h"
 
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/ezviz_service/ezviz_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
@@ -11,6 +12,7 @@
 #include "videowall/services/user_settings_service/user_settings_service.h"
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/ezviz_player_store_impl.h"
+#include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/rtsp_player_store_impl.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/valvora_store_impl.h"
@@ -49,6 +51,10 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
         auto* service = container.get<AutomationControlService>();
         return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
       });
+  _context->registerFactory<LiveStore>([&container = _container](AbstractStore* parent) -> LiveStore* {
+    auto* streaming = container.get<DriftwingService>();
+    return streaming ? new LiveStoreImpl(*streaming, parent) : nullptr;
+  });
   _context->registerFactory<ValvoraStore, QString, QString, QString>(
       [&container = _container](AbstractStore* parent, QString spaceId, QString hubId,
                                 QString deviceId) -> ValvoraStore* {
