@@ -20,6 +20,7 @@
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/ezviz_player_store_impl.h"
 #include "videowall/stores/i_player_store.h"
+#include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store_factory.h"
 #include "videowall/stores/rtsp_player_store_impl.h"
 #include "videowall/stores/store_context.h"
@@ -64,6 +65,10 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
         auto* service = container.get<AutomationControlService>();
         return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
       });
+  _context->registerFactory<LiveStore>([&container = _container](AbstractStore* parent) -> LiveStore* {
+    auto* streaming = container.get<DriftwingService>();
+    return streaming ? new LiveStoreImpl(*streaming, parent) : nullptr;
+  });
   _context->registerFactory<ValvoraStore, QString, QString, QString>(
       [&container = _container](AbstractStore* parent, QString spaceId, QString hubId,
                                 QString deviceId) -> ValvoraStore* {
