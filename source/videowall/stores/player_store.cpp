@@ -161,6 +161,10 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
 
 PlayerStore::~PlayerStore() {
   qCDebug(player_store) << "Player store dtor" << primaryChannelGUID();
+  // The children go only after this store's own members: nothing of theirs may reach it meanwhile.
+  if (LiveStore* live = liveStore()) {
+    disconnect(live, nullptr, this, nullptr);
+  }
 }
 
 void PlayerStore::initGenericStore(LiveStore* store) {
