@@ -1,6 +1,7 @@
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
 #include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
@@ -547,6 +548,32 @@ TEST_F(PlayerStoreTest, APowerManagedEdgeSleepsAndWakesWithTheUser) {
   player->setMute(false);  // the user turns the sound on
   EXPECT_FALSE(player->isEdgeSleeping());
   EXPECT_EQ(live->calls.back(), "play");
+}
+
+// The real sleep countdown: an unwatched power-managed edge sleeps after its pause interval and the
+// service's wake-up brings the live picture back.
+TEST_F(PlayerStoreTest, ThePowerManagementServiceSendsTheEdgeToSleepAndWakesIt) {
+  const auto frames = testFrames(64, 48, 1);
+  PlayerSourceData primary = makeSource(1, kEdge, kChannel);
+  primary.pauseInterval = std::chrono::milliseconds(300);
+  repository->sources = {primary};
+  repository->state = PlayerStateClass::kLoaded;
+  PowerManagementServiceImpl power(nullptr);
+  makePlayer(&power);
+  init();
+  QVideoSink sink;
+  player->setVideoSink(&sink);
+  player->openLive();
+  live->deliver(frames[0]);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
+  EXPECT_EQ(live->calls.back(), "reset");
+  EXPECT_FALSE(player->isLoading());
+
+  power.wakeUpSubscription(QSourceId{kSpace, kEdge, kChannel});
+  EXPECT_FALSE(player->isEdgeSleeping());
+  EXPECT_EQ(live->calls.back(), "play");
+  EXPECT_TRUE(player->isLoading());
 }
 
 // A simultaneous-playback service that is there and does nothing.
