@@ -1,5 +1,7 @@
 #pragma once
 
+#include "videowall/qml_components/native_surface_item.h"
+#include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
@@ -24,6 +26,19 @@ class WindowContentStoreForeign {
   QML_FOREIGN(desktop::videowall::WindowContentStore)
   QML_NAMED_ELEMENT(WindowContentStore)
   QML_UNCREATABLE("WindowContentStore is not creatable")
+};
+
+class QmlReusableWindowForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::QmlReusableWindow)
+  QML_NAMED_ELEMENT(QmlReusableWindow)
+  QML_UNCREATABLE("QmlReusableWindow is not creatable")
+};
+
+class NativeSurfaceItemForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::NativeSurfaceItem)
+  QML_NAMED_ELEMENT(NativeSurfaceItem)
 };
 
 // The enumeration holders are seen as namespaces of enumerations: QML would take a gadget for a value

@@ -1,0 +1,317 @@
+import QtQuick
+import QtTest
+import videowall
+import "../bench"
+import "../../Lumora/support/helpers.js" as H
+
+// The video widget of an RTSP or camera-cloud camera: what it shows for each store state, its
+// controls and their timing, the native surface's render target and the screenshot dialog.
+ViewBench {
+    id: bench
+
+    Component {
+        id: viewComponent
+
+        VideoWidgetThirdParty {
+            width: 640
+            height: 400
+        }
+    }
+
+    Component {
+        id: contentComponent
+
+        FakeThirdPartyContentStore {}
+    }
+
+    Component {
+        id: playerComponent
+
+        FakeThirdPartyPlayerStore {}
+    }
+
+    TestCase {
+        name: "VideoWidgetThirdParty"
+        when: windowShown
+
+        function init() {
+            window.showNormal()
+            window.isResizing = false
+            window.isDialogOpened = false
+            mouseMove(bench, bench.width - 1, bench.height - 1)
+        }
+
+        function makeStore(playerProperties) {
+            const store = createTemporaryObject(contentComponent, bench)
+            if (playerProperties)
+                store.playerStore = createTemporaryObject(playerComponent, bench, playerProperties)
+            return store
+        }
+
+        function makeView(store) {
+            const view = createTemporaryObject(viewComponent, window, { contentStore: store, window: window })
+            verify(view)
+            return view
+        }
+
+        function byType(item, predicate) {
+            if (predicate(item))
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = byType(item.children[i], predicate)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function shown(view) {
+            return view.children[0].item
+        }
+
+        function button(view, name) {
+            let item = H.byName(view, name + "_button_contained_rect_medium_area")
+            while (item && item.isEnabled === undefined)
+                item = item.parent
+            verify(item, name)
+            return item
+        }
+
+        function badge(view, name) {
+            return H.byName(view, name + "_badge_area")
+        }
+
+        function mouseArea(view) {
+            return byType(view, item => item.objectName === "videoWidgetMouseArea")
+        }
+
+        function test_loaderTable_data() {
+            return [
+                { tag: "no player, no error", player: null, error: false, expected: "stub" },
+                { tag: "no player, error", player: null, error: true, expected: "error" },
+                { tag: "RTSP player", player: { isNativeRendering: false }, error: false, expected: "video" },
+                { tag: "native player", player: { isNativeRendering: true }, error: false, expected: "native" },
+            ]
+        }
+
+        function test_loaderTable(data) {
+            const store = makeStore(data.player)
+            store.hasError = data.error
+            const view = makeView(store)
+            const item = shown(view)
+            verify(item)
+            const kind = item instanceof LoadingPlayerStub ? "stub"
+                       : item instanceof VideoPlayerView ? "video"
+                       : H.byName(item, "video_widget_error") ? "error"
+                       : byType(item, child => child.objectName === "videoWidgetNativeSurface") ? "native"
+                       : "?"
+            compare(kind, data.expected)
+            const loader = view.children[0]
+            if (data.expected === "stub")
+                compare(item.optionalCellSize, Qt.size(640, 400))
+            if (data.expected === "native") {
+                compare(loader.y, view.controlsItem.topInset)
+                compare(loader.height, 400 - view.controlsItem.topInset - view.controlsItem.bottomInset)
+                verify(view.controlsItem.topInset > 2 * 8)
+            } else {
+                compare(loader.y, 0)
+                compare(loader.height, 400)
+            }
+            compare(badge(view, "video_widget_camera_name").visible, true)
+            compare(badge(view, "video_widget_live").visible, data.player !== null && !data.error)
+        }
+
+        // The view follows the store: a player that goes after a fatal error leaves the notice.
+        function test_playerGoesOnError() {
+            const store = makeStore({})
+            const view = makeView(store)
+            verify(shown(view) instanceof VideoPlayerView)
+            store.playerStore = null
+            store.hasError = true
+            verify(H.byName(shown(view), "video_widget_error"))
+            verify(!badge(view, "video_widget_live").visible)
+        }
+
+        function test_buttons_data() {
+            return [
+                { tag: "loading", loading: true, audio: true, enabled: false, mute: true },
+                { tag: "playing", loading: false, audio: true, enabled: true, mute: true },
+                { tag: "without audio", loading: false, audio: false, enabled: true, mute: false },
+            ]
+        }
+
+        function test_buttons(data) {
+            const store = makeStore({ isLoading: data.loading, hasAudio: data.audio })
+            const view = makeView(store)
+            const mute = button(view, "video_widget_mute")
+            const fullScreen = button(view, "video_widget_full_screen")
+            compare(mute.visible, data.mute)
+            compare(mute.isEnabled, data.enabled)
+            compare(button(view, "video_widget_play_pause").isEnabled, data.enabled)
+            compare(button(view, "video_widget_screenshot").isEnabled, data.enabled)
+            verify(fullScreen.isEnabled)
+            // Without the mute button, the full-screen button takes the row's first place.
+            const row = fullScreen.parent
+            compare(fullScreen.mapToItem(row, 0, 0).x, data.mute ? mute.width + 4 : 0)
+        }
+
+        function test_buttonActions() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            mouseMove(view, 100, 100)
+            tryCompare(view.controlsItem, "opacity", 1.0)
+            mouseClick(button(view, "video_widget_mute"))
+            compare(player.isMuted, true)
+            compare(button(view, "video_widget_mute").icon, ui.icons.VolumeOff.M)
+            mouseClick(button(view, "video_widget_play_pause"))
+            mouseClick(button(view, "video_widget_play_pause"))
+            mouseClick(button(view, "video_widget_screenshot"))
+            compare(player.log.names(), "pause,play,prepareScreenshot")
+            compare(player.log.lastArgs("prepareScreenshot"), ["Gate"])
+            mouseClick(button(view, "video_widget_full_screen"))
+            compare(window.visibility, Window.FullScreen)
+            mouseClick(button(view, "video_widget_full_screen"))
+            compare(window.visibility, Window.Windowed)
+        }
+
+        // Windowed: shown while the mouse is over the view, gone 200 ms after it leaves.
+        function test_hoverControls() {
+            const view = makeView(makeStore({}))
+            compare(view.controlsItem.opacity, 0.0)
+            mouseMove(view, 200, 200)
+            tryCompare(view.controlsItem, "opacity", 1.0, 1000)
+            mouseMove(bench, 1000, 700)
+            compare(view.controlsItem.state, "controlsOff")
+            tryCompare(view.controlsItem, "opacity", 0.0, 1000)
+        }
+
+        // Full screen: the controls keep their state until the mouse moves, then go 5 s after the
+        // last move and the cursor blanks once they are gone.
+        function test_fullScreenControls() {
+            const view = makeView(makeStore({}))
+            const area = mouseArea(view)
+            window.showFullScreen()
+            tryCompare(view.controlsItem, "opacity", 1.0, 1000)
+            wait(5500)
+            compare(view.controlsItem.opacity, 1.0)
+            mouseMove(view, 300, 300)
+            wait(3000)
+            mouseMove(view, 310, 300)
+            wait(3000)
+            compare(view.controlsItem.opacity, 1.0)
+            compare(area.cursorShape, Qt.ArrowCursor)
+            tryCompare(view.controlsItem, "opacity", 0.0, 3000)
+            compare(area.cursorShape, Qt.BlankCursor)
+            mouseClick(view, 300, 300)
+            tryCompare(view.controlsItem, "opacity", 1.0, 1000)
+            compare(area.cursorShape, Qt.ArrowCursor)
+        }
+
+        function test_doubleClickTogglesFullScreen() {
+            const view = makeView(makeStore({}))
+            mouseDoubleClickSequence(view, 300, 200)
+            compare(window.visibility, Window.FullScreen)
+            mouseDoubleClickSequence(view, 300, 200)
+            compare(window.visibility, Window.Windowed)
+        }
+
+        // Drawn natively: controls always shown, no double-click full screen.
+        function test_nativeRendering() {
+            const view = makeView(makeStore({ isNativeRendering: true }))
+            tryCompare(view.controlsItem, "opacity", 1.0, 1000)
+            mouseDoubleClickSequence(view, 300, 200)
+            compare(window.visibility, Window.Windowed)
+            mouseMove(bench, 1000, 700)
+            wait(300)
+            compare(view.controlsItem.opacity, 1.0)
+        }
+
+        function test_escapeOnlyInFullScreen() {
+            const view = makeView(makeStore({}))
+            window.log.clear()
+            keyClick(Qt.Key_Escape)
+            compare(window.log.count("showNormal"), 0)
+            window.showFullScreen()
+            keyClick(Qt.Key_Escape)
+            compare(window.visibility, Window.Windowed)
+            compare(window.log.count("showNormal"), 1)
+        }
+
+        // Only a changed handle reaches the store: h1, 0, h2 and h2 again give three calls. The handles
+        // lie far from the surface's own.
+        function test_renderTargetHandles() {
+            const store = makeStore({ isNativeRendering: true })
+            const view = makeView(store)
+            const surface = byType(view, item => item.objectName === "videoWidgetNativeSurface")
+            verify(surface)
+            const player = store.playerStore
+            player.log.clear()
+            for (const handle of [2000000011, 0, 2000000012, 2000000012])
+                surface.passHandle(handle)
+            compare(player.log.calls.map(call => call.args[0]), [2000000011, 0, 2000000012])
+        }
+
+        function test_surfaceHiddenWhileResizing() {
+            const view = makeView(makeStore({ isNativeRendering: true, aspectRatio: Qt.size(4, 3),
+                                               aspectRatioTolerance: 0 }))
+            const surface = byType(view, item => item.objectName === "videoWidgetNativeSurface")
+            verify(surface.visible)
+            const area = shown(view)
+            compare(surface.height, area.height)
+            compare(surface.width, area.height * 4 / 3)
+            window.isResizing = true
+            verify(!surface.visible)
+            window.isResizing = false
+            verify(surface.visible)
+        }
+
+        function test_screenshotDialog_data() {
+            return [
+                { tag: "RTSP", native: false, filter: "Images/PNG (*.png)", accept: true },
+                { tag: "RTSP rejected", native: false, filter: "Images/PNG (*.png)", accept: false },
+                { tag: "camera cloud", native: true, filter: "Images/JPEG (*.jpg)", accept: true },
+            ]
+        }
+
+        function test_screenshotDialog(data) {
+            const store = makeStore({ isNativeRendering: data.native })
+            const player = store.playerStore
+            const view = makeView(store)
+            const dialog = view.saveDialog
+            const path = "file:///tmp/Gate_screenshot" + (data.native ? ".jpg" : ".png")
+            player.openScreenshotFileDialog(path)
+            tryCompare(dialog, "visible", true)
+            compare(dialog.nameFilters, [data.filter])
+            compare(dialog.selectedFile, path)
+            verify(window.isDialogOpened)
+            player.log.clear()
+            if (data.accept)
+                dialog.accept()
+            else
+                dialog.reject()
+            tryCompare(dialog, "visible", false)
+            verify(!window.isDialogOpened)
+            if (data.accept) {
+                compare(player.log.names(), "saveScreenshot")
+                compare(String(player.log.lastArgs("saveScreenshot")[0]), path)
+            } else {
+                compare(player.log.names(), "discardScreenshot")
+            }
+        }
+
+        // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
+        function test_destroyedWithDialogOpen() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = viewComponent.createObject(window, { contentStore: store, window: window })
+            player.openScreenshotFileDialog("file:///tmp/Gate_screenshot.png")
+            tryCompare(view.saveDialog, "visible", true)
+            player.log.clear()
+            view.destroy()
+            tryVerify(() => !window.isDialogOpened)
+            compare(player.log.count("discardScreenshot"), 1)
+            compare(player.log.count("saveScreenshot"), 0)
+        }
+    }
+}
