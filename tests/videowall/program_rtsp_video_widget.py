@@ -1,0 +1,170 @@
+"""An RTSP camera opened over the desktop link shows moving video in the program's video-widget
+window on a real X server: GStreamer's RTSP server plays a moving test pattern on loopback, two grabs
+of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
+stream's size.
+
+Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+RTSP_SERVER = sys.argv.pop(1)
+
+import desktop_peer  # noqa: E402
+
+# The window's title is the title key: no translation catalog is loaded in tests.
+WINDOW_TITLE = "video_widget_title"
+STREAM_SIZE = (320, 240)
+
+
+def run(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def find_window(title, timeout, accept=lambda geometry: True):
+    """The first top-level window with that title whose geometry (x, y, width, height) accept takes."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for line in run("xwininfo", "-root", "-tree").splitlines():
+            match = re.match(r'\s*(0x[0-9a-f]+) "' + re.escape(title) + r'".*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s', line)
+            if match and accept((int(match.group(4)), int(match.group(5)), int(match.group(2)), int(match.group(3)))):
+                return match.group(1)
+        time.sleep(0.2)
+    return None
+
+
+def window_geometry(window):
+    info = run("xwininfo", "-id", window)
+    values = {key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+              for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
+
+
+def grab(window, path):
+    run("import", "-window", window, path)
+
+
+def differing_pixels(first, second):
+    # compare exits with 1 when the pictures differ; the count goes to standard error.
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", first, second, "null:"],
+                            capture_output=True, text=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def mean_brightness(path):
+    return float(run("convert", path, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
+
+
+class RtspServer:
+    def __init__(self):
+        self.process = subprocess.Popen([sys.executable, RTSP_SERVER], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        event = json.loads(self.process.stdout.readline())
+        if event.get("event") != "ready":
+            raise RuntimeError("RTSP server: " + str(event))
+        self.port = event["port"]
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+
+
+class RtspVideoWidget(unittest.TestCase):
+    def test_moving_video_and_screenshot(self):
+        rtsp = RtspServer()
+        self.addCleanup(rtsp.stop)
+        with tempfile.TemporaryDirectory() as directory:
+            desktop, server, target = desktop_peer.serve(directory)
+            self.addCleanup(server.stop, 0)
+            home = os.path.join(directory, "home")
+            # A user's picture folder, where the widget suggests saving screenshots.
+            os.makedirs(os.path.join(home, "Pictures"))
+            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory, HOME=home)
+            env.pop("VIDEOWALL_CACHE_PATH", None)
+            log = open(os.path.join(directory, "program.out"), "w")
+            program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
+            try:
+                self.assertTrue(desktop.initialised.wait(20), "the program never opened the link")
+                url = "rtsp://127.0.0.1:%d/video" % rtsp.port
+                desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
+                self.assertEqual(desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
+
+                window = find_window(WINDOW_TITLE, 20)
+                self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)
+                self.moving_video(window, directory)
+                self.screenshot(window, directory, home)
+                self.assertIsNone(program.poll())
+            finally:
+                server.stop(0)
+                try:
+                    program.wait(30)
+                except subprocess.TimeoutExpired:
+                    program.kill()
+                    program.wait()
+                log.close()
+                if sys.exc_info()[0] is not None:
+                    with open(os.path.join(directory, "program.out")) as out:
+                        sys.stderr.write(out.read()[-4000:])
+
+    def moving_video(self, window, directory):
+        first = os.path.join(directory, "first.png")
+        second = os.path.join(directory, "second.png")
+        # The pointer away, nothing but the video moves: no controls fade in or out. The spinner of a
+        # loading player sits in the middle, so the test pattern (a white ball on black) is looked
+        # for in the left and right quarters only: mostly black, and the ball moving.
+        run("xdotool", "mousemove", "0", "0")
+        x, y, width, height = window_geometry(window)
+        sides = ["%dx%d+0+0" % (width // 4, height), "%dx%d+%d+0" % (width // 4, height, width - width // 4)]
+        deadline = time.monotonic() + 30
+        while True:
+            grab(window, first)
+            time.sleep(1)
+            grab(window, second)
+            changed = sum(differing_pixels(first + "[" + side + "]", second + "[" + side + "]") for side in sides)
+            dark = all(mean_brightness(grab_file + "[" + side + "]") < 0.2
+                       for grab_file in (first, second) for side in sides)
+            if (changed > 200 and dark) or time.monotonic() > deadline:
+                break
+        shutil.copy(second, os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory), "rtsp_video_widget.png"))
+        self.assertTrue(dark, "the picture is not the test pattern's black")
+        self.assertGreater(changed, 200, "two grabs a second apart are alike")
+
+    def screenshot(self, window, directory, home):
+        x, y, width, height = window_geometry(window)
+        # Hovering shows the controls; the screenshot button is the second of the bottom-left row.
+        run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+        time.sleep(0.5)
+        run("xdotool", "mousemove", str(x + 84), str(y + height - 26))
+        time.sleep(0.5)
+        run("xdotool", "click", "1")
+        # The save dialog, a window of its own, opens on the suggested file; its Save button (left of
+        # Cancel in the bottom right corner) saves it there.
+        dialog = find_window("Mosaiq", 10, lambda geometry: geometry[2] > 100)
+        self.assertIsNotNone(dialog, "no save dialog")
+        time.sleep(0.5)
+        dx, dy, dwidth, dheight = window_geometry(dialog)
+        run("xdotool", "mousemove", str(dx + dwidth - 184), str(dy + dheight - 28), "click", "1")
+        deadline = time.monotonic() + 10
+        saved = []
+        while not saved and time.monotonic() < deadline:
+            time.sleep(0.2)
+            saved = [os.path.join(root, name) for root, _, names in os.walk(home) for name in names
+                     if name.endswith(".png")]
+        self.assertTrue(saved, "no screenshot written under " + home)
+        shutil.copy(saved[0], os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory), "rtsp_screenshot.png"))
+        probe = json.loads(run("ffprobe", "-v", "error", "-show_streams", "-of", "json", saved[0]))
+        stream = probe["streams"][0]
+        self.assertEqual(stream["codec_name"], "png")
+        self.assertEqual((stream["width"], stream["height"]), STREAM_SIZE)
+
+
+if __name__ == "__main__":
+    unittest.main()
