@@ -180,8 +180,7 @@ VideoWallGridBase {
                     readonly property string primaryEdgeID: isRealPlayerStore ? playerStore.primaryEdgeID : ""
                     readonly property string spaceLocator: isRealPlayerStore ? playerStore.spaceLocator : ""
                     readonly property bool isCameraSettingsAvailable: isRealPlayerStore && !playerStore.isZombieChannel
-                    readonly property bool shouldEnableBehaviors: !initialCreation
-                                                                  && (state === "default" || state === "defToDrag")
+                    readonly property bool shouldEnableBehaviors: !initialCreation && state === "default"
                                                                   && !view.window.isResizing && !view.isSideBarResizing
                     readonly property bool shouldStop: view.expanded && !isExpanded
                     readonly property bool isGeometryAnimating: xAnimation.running || yAnimation.running
@@ -266,7 +265,7 @@ VideoWallGridBase {
                         NumberAnimation {
                             id: xAnimation
 
-                            duration: cellLoader.state === "default" ? grid.animationDuration : grid.animationDuration / 4
+                            duration: grid.animationDuration
                             easing.type: grid.animationType
                             onRunningChanged: if (!running) view.window.updateCursor()
                         }
@@ -277,7 +276,7 @@ VideoWallGridBase {
                         NumberAnimation {
                             id: yAnimation
 
-                            duration: cellLoader.state === "default" ? grid.animationDuration : grid.animationDuration / 4
+                            duration: grid.animationDuration
                             easing.type: grid.animationType
                             onRunningChanged: if (!running) view.window.updateCursor()
                         }
