@@ -86,3 +86,29 @@ function speedOptions(availableSpeeds, currentSpeed, normalSpeedText) {
     }
     return options
 }
+
+// The main screen's page for the window store's state: "wall", "noChannels", "noAccess",
+// "noSpaces", or "loading" for Loading and any value that is none of these. `states` is the
+// window-state holder (Wall.windowState).
+function pageChoice(windowState, states) {
+    switch (windowState) {
+    case states.Wall:
+        return "wall"
+    case states.NoChannels:
+        return "noChannels"
+    case states.NoAccessToChannels:
+        return "noAccess"
+    case states.NoSpaces:
+        return "noSpaces"
+    }
+    return "loading"
+}
+
+// The channel of the body's expanded cell for the camera bar, or null without a body, without an
+// expanded cell, or when the cell lacks its edge or channel id.
+function expandedChannel(body) {
+    const cell = body ? body.expandedCell : null
+    if (!cell || !cell.primaryChannelGUID || !cell.primaryEdgeID)
+        return null
+    return { channelGUID: cell.primaryChannelGUID, edgeID: cell.primaryEdgeID }
+}
