@@ -299,6 +299,8 @@ LumoraScreens.ScreenItemResponsive {
                         objectName: "searchPopupLoader"
                         active: base.store.searchLayoutStore ? true : false
                         sourceComponent: SearchLayoutPopup {
+                            // The loader owns it: it goes when the window store drops the search store.
+                            destructOnClose: false
                             store: base.store.searchLayoutStore
                             x: -(width - searchButton.width)
                             y: searchButton.height + 1

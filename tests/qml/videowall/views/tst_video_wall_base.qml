@@ -31,6 +31,12 @@ ViewBench {
     }
 
     Component {
+        id: searchStoreComponent
+
+        FakeSearchLayoutStore {}
+    }
+
+    Component {
         id: exportPlayerComponent
 
         QtObject {
@@ -450,6 +456,94 @@ ViewBench {
             // What the test opened goes with the base.
             keyClick(Qt.Key_Escape)
             wallWindow.isDragging = false
+        }
+
+        // The search button asks the window store for a search store; the popup lives while it does.
+        function test_searchPopup() {
+            const base = make(["Main", "Yard"])
+            mouseClick(findChild(base, "searchButton"))
+            compare(storeCalls(), "openSearchLayoutPopup")
+            const loader = findChild(base, "searchPopupLoader")
+            verify(!loader.active)
+            wallWindow.store.searchLayoutStore = searchStoreComponent.createObject(wallWindow)
+            tryVerify(() => loader.item !== null && loader.item.opened)
+            compare(loader.item.store, wallWindow.store.searchLayoutStore)
+            const button = findChild(base, "searchButton")
+            const popupRight = loader.item.contentItem.mapToItem(null, loader.item.width, 0).x
+            compare(Math.round(popupRight), Math.round(button.mapToItem(null, button.width, 0).x))
+            keyClick(Qt.Key_Escape)
+            tryCompare(loader.item, "visible", false)
+            compare(storeCalls(), "openSearchLayoutPopup,closeSearchLayoutPopup")
+        }
+
+        // A press on a slideshow's layout restarts a running interval and selects the layout,
+        // without any unsaved-changes question.
+        function test_slideshowTabBar_data() {
+            return [
+                { tag: "running, other layout", running: true, index: 1, calls: "start", selected: 1 },
+                { tag: "running, same layout", running: true, index: 0, calls: "start", selected: 0 },
+                { tag: "stopped, other layout", running: false, index: 1, calls: "", selected: 1 }
+            ]
+        }
+
+        function test_slideshowTabBar(data) {
+            const base = make(["Layout A", "Layout B"], true)
+            const slideshowStore = wallWindow.store.slideshowStore
+            slideshowStore.isWallMode = true
+            slideshowStore.running = data.running
+            wallWindow.store.mode = "slideshow"
+            const folders = findChild(base, "slideshowFolders")
+            verify(folders !== null)
+            verify(findChild(base, "tabBarLoader").visible)
+            slideshowStore.log.clear()
+            folders.changeCurrentIndexCallback(data.index)
+            compare(slideshowStore.log.names(), data.calls)
+            compare(wallWindow.store.selectedTabIndex, data.selected)
+            verify(unsavedDialog() === null)
+        }
+
+        // On the read-only grid of an open slideshow, expanding a cell suspends a running slideshow
+        // and closing it resumes; a cell in archive stops it.
+        function test_readOnlyGridDrivesTheSlideshow() {
+            const base = make(["Layout A"])
+            const slideshowStore = wallWindow.store.slideshowStore
+            slideshowStore.isWallMode = true
+            slideshowStore.running = true
+            wallWindow.store.mode = "slideshow"
+            const grid = base.gridBody
+            verify(grid.readOnlyMode)
+            slideshowStore.log.clear()
+            grid.expandCell({ playerStore: {} })
+            compare(slideshowStore.log.names(), "suspend")
+            grid.closeExpanded(grid.state)
+            compare(slideshowStore.log.names(), "suspend,start")
+            grid.cellEnteredArchiveMode()
+            compare(slideshowStore.log.names(), "suspend,start,stop")
+            // Stopped: expanding changes nothing.
+            grid.expandCell({ playerStore: {} })
+            grid.closeExpanded(grid.state)
+            compare(slideshowStore.log.names(), "suspend,start,stop")
+        }
+
+        function test_toolbarInputsFollowTheStores() {
+            const base = make(["Main"])
+            const toolbar = findChild(base, "toolBar")
+            const tabStore = wallWindow.store.tabStore
+            verify(!toolbar.isFilterApplied)
+            tabStore.videoPlaybackFilterMask = 0x03
+            verify(toolbar.isFilterApplied)
+            verify(!toolbar.showArchiveControls)
+            tabStore.allPlayersPlayLive = false
+            verify(toolbar.showArchiveControls)
+            tabStore.hasUnsavedChanges = true
+            tabStore.canUndo = true
+            compare(toolbar.mode, { name: "wall", hasUnsavedChanges: true, canUndo: true, canRedo: false })
+            wallWindow.store.toolbarStore.isGlobalSoundEnabled = true
+            verify(toolbar.isSoundEnabled)
+            let toggles = 0
+            wallWindow.store.toolbarStore.toggleGlobalSound.connect(() => ++toggles)
+            toolbar.soundButtonClicked()
+            compare(toggles, 1)
         }
     }
 }
