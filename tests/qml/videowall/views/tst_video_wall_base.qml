@@ -99,6 +99,10 @@ ViewBench {
             compare(toolbar.mode.name, data.mode)
             compare(findChild(base, "tabBarLoader").visible, data.tabBar)
             verify(base.showCamBar)
+            // The names an accessibility client finds on the wall.
+            verify(H.byName(base, "videowall_toolbar_area").visible)
+            verify(H.byName(base, "videowall_toolbar_new_layout_button_button_area").visible)
+            verify(!findChild(base, "backButton").visible)
             wallWindow.store.isFullscreenVideo = true
             verify(!toolbar.visible)
         }
