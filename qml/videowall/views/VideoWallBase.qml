@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Lumora as Lumora
 import Lumora.Controls as LumoraControls
-import Lumora.Modals as LumoraModals
 import Lumora.Screens as LumoraScreens
 import videowall
 import "qrc:/qt/qml/videowall/views/wall_rules.js" as Rules
@@ -59,7 +58,8 @@ LumoraScreens.ScreenItemResponsive {
         }
         const tabName = store.tabData && store.tabData.name !== undefined ? String(store.tabData.name) : ""
         const dialog = component.createObject(base, {
-            title: qsTrId("unsaved_layout_changes_video_wall").replace("{0}", tabName),
+            // Replaced by a function, so that "$" sequences in a tab name stay as typed.
+            title: qsTrId("unsaved_layout_changes_video_wall").replace("{0}", () => tabName),
             text: qsTrId("save_or_discard_changes_descr"),
             discardButtonText: qsTrId("discard_changes_button"),
             saveButtonText: qsTrId("save_changes"),
