@@ -402,7 +402,15 @@ ViewBench {
                   slideshowCall: "start" },
                 { tag: "escape clears the selection", keys: StandardKey.Cancel, selectionCleared: true },
                 { tag: "backspace clears the selection", keys: "Backspace", selectionCleared: true },
-                { tag: "escape closes the expansion", keys: StandardKey.Cancel, expanded: true, collapsed: true }
+                { tag: "escape closes the expansion", keys: StandardKey.Cancel, expanded: true, collapsed: true },
+                { tag: "escape keeps an export", keys: StandardKey.Cancel, expanded: true, export: true,
+                  collapsed: false },
+                { tag: "escape leaves full screen", keys: StandardKey.Cancel, expanded: true, fullscreen: true,
+                  collapsed: false, visibility: "expanded" },
+                { tag: "escape keeps an export in full screen", keys: StandardKey.Cancel, expanded: true,
+                  fullscreen: true, export: true, collapsed: false, visibility: "fullscreen" },
+                { tag: "space, slideshow, archive cell selected", keys: "Space", mode: "slideshow", wallMode: true,
+                  running: true, archiveCell: true, tabCall: "videoPlaybackTogglePlay", slideshowCall: "" }
             ]
             return rows
         }
@@ -418,9 +426,18 @@ ViewBench {
                 slideshowStore.running = data.running === true
                 store.mode = "slideshow"
             }
-            if (data.expanded)
-                base.gridBody.expandCell({ playerStore: {} })
+            let player = null
+            if (data.expanded) {
+                player = exportPlayerComponent.createObject(base, { visibility: data.fullscreen ? "fullscreen"
+                                                                                                : "expanded" })
+                base.gridBody.expandCell({ playerStore: player })
+                if (data.export)
+                    base.gridBody.setCellMode("export")
+                store.isFullscreenVideo = data.fullscreen === true
+            }
             tabStore.selectedIndex = 1
+            if (data.archiveCell)
+                base.gridBody.isArchiveCellSelected = true
             wallWindow.isDragging = data.drag === true
             tabStore.log.clear()
             slideshowStore.log.clear()
@@ -455,8 +472,10 @@ ViewBench {
             }
             if (data.selectionCleared)
                 compare(tabStore.selectedIndex, -1)
-            if (data.collapsed)
-                verify(!base.gridBody.expanded)
+            if (data.collapsed !== undefined)
+                compare(base.gridBody.expanded, !data.collapsed)
+            if (data.visibility !== undefined)
+                compare(player.visibility, data.visibility)
             // What the test opened goes with the base.
             keyClick(Qt.Key_Escape)
             wallWindow.isDragging = false
