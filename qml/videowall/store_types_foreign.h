@@ -3,6 +3,7 @@
 #include "videowall/qml_components/native_surface_item.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/device_state.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
 #include "videowall/stores/window_content_store.h"
@@ -41,25 +42,35 @@ class NativeSurfaceItemForeign {
   QML_NAMED_ELEMENT(NativeSurfaceItem)
 };
 
-// The enumeration holders are seen as namespaces of enumerations: QML would take a gadget for a value
-// type, whose names must begin with a lower-case letter. Like every namespace they cannot be created.
-namespace PlayerStateClassForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
-QML_NAMED_ELEMENT(PlayerStateClass)
-}  // namespace PlayerStateClassForeign
+// The enumeration holders: value types without state, each under every name the documents use. Qt
+// warns once at registration that a value type's name should begin with a lower-case letter, but
+// registers it: a namespace would take no reason text for refusing to be created.
+class PlayerStateClassForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::PlayerStateClass)
+  QML_NAMED_ELEMENT(PlayerStateClass)
+  QML_UNCREATABLE("Enum only, cannot create playerStateClass")
+};
 
-// The same holder under its second element name.
-namespace PlayerStateForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
-QML_NAMED_ELEMENT(PlayerState)
-}  // namespace PlayerStateForeign
+class PlayerStateForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::PlayerStateClass)
+  QML_NAMED_ELEMENT(PlayerState)
+  QML_UNCREATABLE("Enum only, cannot create playerStateClass")
+};
 
-namespace ReportTypeForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(ReportType)
-QML_NAMED_ELEMENT(ReportType)
-}  // namespace ReportTypeForeign
+class ReportTypeForeign {
+  Q_GADGET
+  QML_FOREIGN(ReportType)
+  QML_NAMED_ELEMENT(ReportType)
+  QML_UNCREATABLE("ReportType error")
+};
+
+class DeviceStateForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::DeviceState)
+  QML_NAMED_ELEMENT(DeviceState)
+  QML_UNCREATABLE("Enum only, cannot create DeviceState")
+};
 
 }  // namespace desktop::videowall::qml_types

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import videowall
+import videowall as Wall
 
 // The store framework's types as the application's views see them in module videowall.
 TestCase {
@@ -48,14 +49,33 @@ TestCase {
         compare(data.short, data.expected)
     }
 
+    // Keys reached on the holder and through the enumeration's name, qualified by the module alias.
+    function test_enumExpressions_data() {
+        return [
+            { tag: "Wall.ReportType.Human", value: Wall.ReportType.Human, expected: 5 },
+            { tag: "Wall.PlayerStateClass.PlayerState.kRemoved", value: Wall.PlayerStateClass.PlayerState.kRemoved, expected: 3 },
+            // QML reads a lower-case key after a type name as a property: the player states, whose
+            // keys begin with "k", are reached through the enumeration's name only.
+            { tag: "Wall.PlayerState.PlayerState.kLimit", value: Wall.PlayerState.PlayerState.kLimit, expected: 2 },
+            { tag: "Wall.DeviceState.State.WalkTest", value: Wall.DeviceState.State.WalkTest, expected: 10 },
+            { tag: "Wall.DeviceState.State.Offline", value: Wall.DeviceState.State.Offline, expected: 1 },
+            { tag: "Wall.DeviceState.Locked", value: Wall.DeviceState.Locked, expected: 9 },
+        ]
+    }
+
+    function test_enumExpressions(data) {
+        compare(data.value, data.expected)
+    }
+
     function test_uncreatable_data() {
         return [
             { tag: "AbstractStore", reason: "AbstractStore is not creatable" },
             { tag: "WindowContentStore", reason: "WindowContentStore is not creatable" },
-            // Namespaces of enumerations: QML gives its own reason.
-            { tag: "PlayerStateClass", reason: "" },
-            { tag: "PlayerState", reason: "" },
-            { tag: "ReportType", reason: "" },
+            { tag: "PlayerStateClass", reason: "Enum only, cannot create playerStateClass" },
+            { tag: "PlayerState", reason: "Enum only, cannot create playerStateClass" },
+            { tag: "ReportType", reason: "ReportType error" },
+            { tag: "DeviceState", reason: "Enum only, cannot create DeviceState" },
+            { tag: "QmlReusableWindow", reason: "QmlReusableWindow is not creatable" },
         ]
     }
 
