@@ -4,6 +4,7 @@
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/device_state.h"
+#include "videowall/stores/push_store.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
 #include "videowall/stores/window_content_store.h"
@@ -34,6 +35,12 @@ class QmlReusableWindowForeign {
   QML_FOREIGN(desktop::videowall::QmlReusableWindow)
   QML_NAMED_ELEMENT(QmlReusableWindow)
   QML_UNCREATABLE("QmlReusableWindow is not creatable")
+};
+
+class PushStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::PushStore)
+  QML_NAMED_ELEMENT(PushStore)
 };
 
 class NativeSurfaceItemForeign {

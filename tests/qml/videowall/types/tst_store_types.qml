@@ -90,6 +90,14 @@ TestCase {
         verify(message.indexOf(data.reason) >= 0, message)
     }
 
+    // Created in QML; outside the program it finds no hub and relays nothing.
+    function test_pushStoreIsCreatable() {
+        const store = Qt.createQmlObject("import videowall\nPushStore { windowID: \"w\" }", this, "PushStore")
+        verify(store)
+        compare(store.windowID, "w")
+        store.destroy()
+    }
+
     function test_storePropertiesStartEmpty() {
         compare(contentStore, null)
         compare(anyStore, null)
