@@ -1,0 +1,34 @@
+import QtQuick
+
+// An archive store as the player view uses it: playback, stepping and the press-and-hold speed-up,
+// each recorded.
+QtObject {
+    property bool isPlaying: false
+    property real speed: 1.0
+    property int filterMask: 0xff
+    property bool hardLimitExceeded: false
+    property var activity: ({ timestampBegin: "", timestampEnd: "", type: "NONE" })
+    property QtObject reportStore: null
+    readonly property CallLog log: CallLog {}
+
+    function togglePlay() { log.record("togglePlay"); isPlaying = !isPlaying }
+    function advancePosition(seconds) { log.record("advancePosition", [seconds]) }
+    function advanceFrame(forward) { log.record("advanceFrame", [forward]) }
+    function toggleSmartBuffer() { log.record("toggleSmartBuffer") }
+    // As the store does: a held button plays at 2 only from a speed below 2.
+    property real speedBeforeHold: 0
+    function startPressAndHoldSpeedUp() {
+        log.record("startPressAndHoldSpeedUp")
+        if (speed < 2) {
+            speedBeforeHold = speed
+            speed = 2
+        }
+    }
+    function finishPressAndHoldSpeedUp() {
+        log.record("finishPressAndHoldSpeedUp")
+        if (speedBeforeHold > 0) {
+            speed = speedBeforeHold
+            speedBeforeHold = 0
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+
+// A tab store as the grid and its base use it: the cells model, the selection, the camera-bar
+// player and the operations, each recorded.
+QtObject {
+    id: store
+
+    property int rows: 2
+    property int columns: 2
+    property int selectedIndex: -1
+    property bool isGlobalSoundEnabled: true
+    property int limitExceededValue: 16
+    property var highlightedCells: []
+    property QtObject playerStore: null
+    property int camBarPlayerType: 2
+    property ListModel cells: ListModel {
+        dynamicRoles: true
+    }
+    readonly property CallLog log: CallLog {}
+
+    signal camBarPlayerStoreClosed
+    signal toggleGlobalSound
+
+    function clearCell(index) {
+        log.record("clearCell", [index])
+        cells.set(index, { id: "cleared-" + index, type: 0, playerStore: {}, videoEdgeID: "", channelGUID: "" })
+    }
+    function replaceCell(index, spaceId, edgeId, channelId, preview, aspectRatio) {
+        log.record("replaceCell", [index, spaceId, edgeId, channelId, preview, aspectRatio])
+    }
+    function openCamBarPlayer(spaceId, edgeId, channelId) {
+        log.record("openCamBarPlayer", [spaceId, edgeId, channelId])
+    }
+    function closeCamBarPlayer() { log.record("closeCamBarPlayer") }
+    function beginDrag() { log.record("beginDrag") }
+    function endDrag() { log.record("endDrag") }
+    function move(first, second) { log.record("move", [first, second]) }
+    function updateHighlightedCells(startIndex) { log.record("updateHighlightedCells", [startIndex]) }
+
+    onToggleGlobalSound: log.record("toggleGlobalSound")
+}
