@@ -9,6 +9,7 @@
 #include "videowall/services/service_container.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
+#include "videowall/stores/abstract_store.h"
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/ezviz_player_store_impl.h"
 #include "videowall/stores/rtsp_player_store_impl.h"
@@ -26,17 +27,13 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   // The factories of the global context are registered here, each through registerStoreFactory and
   // in a fixed order, as the stores they make exist. The player-store and archive-store factories
   // take their services now; every other factory looks its services up in _container when called.
-  _context->registerFactory<RtspPlayerStore, QString>(
-      [&container = _container](AbstractStore* parent, QString url) -> RtspPlayerStore* {
-        auto* rtspService = container.get<RtspService>();
-        auto* screenshotService = container.get<ScreenshotService>();
-        if (!rtspService || !screenshotService) {
-          return nullptr;
-        }
-        return new RtspPlayerStoreImpl(*screenshotService, *rtspService, std::move(url), parent);
+  registerStoreFactory<AutomationControlStore, QString>(
+      *_context, [&container = _container](AbstractStore* parent, QString spaceId) -> AutomationControlStore* {
+        auto* service = container.get<AutomationControlService>();
+        return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
       });
-  _context->registerFactory<EzvizPlayerStore, EzvizStreamData>(
-      [&container = _container](AbstractStore* parent, EzvizStreamData data) -> EzvizPlayerStore* {
+  registerStoreFactory<EzvizPlayerStore, EzvizStreamData>(
+      *_context, [&container = _container](AbstractStore* parent, EzvizStreamData data) -> EzvizPlayerStore* {
         auto* ezvizService = container.get<EzvizService>();
         auto* screenshotService = container.get<ScreenshotService>();
         if (!ezvizService || !screenshotService) {
@@ -44,13 +41,17 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
         }
         return new EzvizPlayerStoreImpl(*screenshotService, *ezvizService, std::move(data), parent);
       });
-  _context->registerFactory<AutomationControlStore, QString>(
-      [&container = _container](AbstractStore* parent, QString spaceId) -> AutomationControlStore* {
-        auto* service = container.get<AutomationControlService>();
-        return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
+  registerStoreFactory<RtspPlayerStore, QString>(
+      *_context, [&container = _container](AbstractStore* parent, QString url) -> RtspPlayerStore* {
+        auto* rtspService = container.get<RtspService>();
+        auto* screenshotService = container.get<ScreenshotService>();
+        if (!rtspService || !screenshotService) {
+          return nullptr;
+        }
+        return new RtspPlayerStoreImpl(*screenshotService, *rtspService, std::move(url), parent);
       });
-  _context->registerFactory<ValvoraStore, QString, QString, QString>(
-      [&container = _container](AbstractStore* parent, QString spaceId, QString hubId,
+  registerStoreFactory<ValvoraStore, QString, QString, QString>(
+      *_context, [&container = _container](AbstractStore* parent, QString spaceId, QString hubId,
                                 QString deviceId) -> ValvoraStore* {
         auto* spaceService = container.get<SpaceService>();
         auto* lightHubDevicesService = container.get<LightHubDevicesService>();
