@@ -1,9 +1,11 @@
 #pragma once
 
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/grid_cell_type.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
 #include "videowall/stores/window_content_store.h"
+#include "videowall/stores/window_state.h"
 
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -40,6 +42,32 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
 QML_NAMED_ELEMENT(PlayerState)
 }  // namespace PlayerStateForeign
+
+namespace GridCellTypeForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::GridCellType)
+QML_NAMED_ELEMENT(GridCellType)
+}  // namespace GridCellTypeForeign
+
+// The same holder under its second element name, which the grid views use.
+namespace GridCellTypeLowerForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::GridCellType)
+QML_NAMED_ELEMENT(gridCellType)
+}  // namespace GridCellTypeLowerForeign
+
+namespace WindowStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(WindowState)
+QML_NAMED_ELEMENT(WindowState)
+}  // namespace WindowStateForeign
+
+// The same holder under its second element name.
+namespace windowStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(WindowState)
+QML_NAMED_ELEMENT(windowState)
+}  // namespace windowStateForeign
 
 namespace ReportTypeForeign {
 Q_NAMESPACE

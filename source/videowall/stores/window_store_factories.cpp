@@ -1,21 +1,54 @@
 #include "window_store_factories.h"
 
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/space_service/space_service.h"
+#include "videowall/services/tabs_service/tabs_service.h"
+#include "videowall/services/user_settings_service/user_settings_service.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/automation_control_store_impl.h"
+#include "videowall/stores/search_layout_store_impl.h"
+#include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/valvora_store_impl.h"
 
 namespace desktop::videowall {
+
+namespace {
+
+// The global sound lives in the user settings: every toolbar and tab store of every window shows it,
+// and a toggle in any of them goes there.
+template <typename Store>
+void wireGlobalSound(Store* store, UserSettingsService& userSettings) {
+  QObject::connect(store, &Store::toggleGlobalSound, &userSettings, &UserSettingsService::toggleGlobalSound);
+  QObject::connect(&userSettings, &UserSettingsService::globalSoundChanged, store, &Store::setGlobalSound);
+  store->setGlobalSound(userSettings.isGlobalSoundEnabled());
+}
+
+}  // namespace
 
 WindowStoreFactories::WindowStoreFactories(const ServiceContainer& container) : _container(container) {}
 
 void WindowStoreFactories::registerIn(StoreContext& context, const QString& /*windowId*/) const {
   // The rows of stores this program does not build yet (calendar, slideshows, access requests, camera
   // bar, PTZ, archive, export, reminders, reports) join here in their places once they exist.
+  registerStoreFactory<IToolbarStore>(context, [&container = _container](AbstractStore* parent) -> IToolbarStore* {
+    auto* userSettings = container.get<UserSettingsService>();
+    auto* desktopIpc = container.get<DesktopIpcService>();
+    if (!userSettings || !desktopIpc) {
+      return nullptr;
+    }
+    auto* store = new ToolbarStore(desktopIpc, parent);
+    wireGlobalSound(store, *userSettings);
+    return store;
+  });
+  registerStoreFactory<SearchLayoutStore>(
+      context, [&container = _container](AbstractStore* parent) -> SearchLayoutStore* {
+        auto* tabs = container.get<TabsService>();
+        return tabs ? new SearchLayoutStoreImpl(*tabs, parent) : nullptr;
+      });
   registerStoreFactory<AutomationControlStore, QString>(
       context, [&container = _container](AbstractStore* parent, QString spaceId) -> AutomationControlStore* {
         auto* service = container.get<AutomationControlService>();

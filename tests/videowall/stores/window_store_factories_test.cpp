@@ -1,3 +1,5 @@
+#include "saved_tabs.h"
+
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
@@ -5,6 +7,8 @@
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/i_toolbar_store.h"
+#include "videowall/stores/search_layout_store.h"
 #include "videowall/stores/valvora_store.h"
 #include "videowall/stores/window_store_factories.h"
 #include "videowall/support/fake_user_settings_service.h"
@@ -109,7 +113,14 @@ protected:
   // Outlives the stores of each test.
   QObject owner;
   test::FakeUserSettingsService settings{nullptr};
+  test::SavedTabs tabs;
   ServiceContainer container;
+
+  void registerWindowServices() {
+    container.registerService(&settings);
+    container.registerService(&tabs.ipc);
+    container.registerService(&tabs.service);
+  }
   WindowStoreFactories factories{container};
 };
 
@@ -140,6 +151,16 @@ struct RowCase {
 
 TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   const std::vector<RowCase> rows{
+      {"toolbar",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<IToolbarStore>(parent);
+       },
+       "desktop::videowall::ToolbarStore"},
+      {"layout search",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<SearchLayoutStore>(parent);
+       },
+       "desktop::videowall::SearchLayoutStoreImpl"},
       {"automation",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<AutomationControlStore>(parent, QStringLiteral("s1"));
@@ -163,6 +184,7 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
     EXPECT_THROW(row.create(*context, &root), std::runtime_error);
   }
 
+  registerWindowServices();
   container.registerService(new NoAutomation(&owner));
   container.registerService(new Spaces(&owner));
   container.registerService(new Devices(&owner));
@@ -175,6 +197,28 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
     EXPECT_EQ(store->parent(), &root);
     EXPECT_EQ(static_cast<AbstractStore*>(store)->context(), context);
   }
+}
+
+// A toggle in one window's toolbar reaches the user settings, and from there every window's toolbar.
+TEST_F(WindowStoreFactoriesTest, TheGlobalSoundIsOneSwitchForEveryWindow) {
+  registerWindowServices();
+  settings.toggleGlobalSound();
+  const bool initial = settings.isGlobalSoundEnabled();
+  std::vector<QString> registered;
+  WindowRoot first(openWindow(registered));
+  WindowRoot second(openWindow(registered));
+  auto* firstToolbar = first.context()->createStore<IToolbarStore>(&first);
+  auto* secondToolbar = second.context()->createStore<IToolbarStore>(&second);
+  EXPECT_EQ(firstToolbar->isGlobalSoundEnabled(), initial);
+  EXPECT_EQ(secondToolbar->isGlobalSoundEnabled(), initial);
+
+  Q_EMIT firstToolbar->toggleGlobalSound();
+  EXPECT_EQ(settings.isGlobalSoundEnabled(), !initial);
+  EXPECT_EQ(firstToolbar->isGlobalSoundEnabled(), !initial);
+  EXPECT_EQ(secondToolbar->isGlobalSoundEnabled(), !initial);
+  Q_EMIT secondToolbar->toggleGlobalSound();
+  EXPECT_EQ(firstToolbar->isGlobalSoundEnabled(), initial);
+  EXPECT_EQ(secondToolbar->isGlobalSoundEnabled(), initial);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import videowall
+// Lower-case element names are reached through a qualified import.
+import videowall as VW
 
 // The store framework's types as the application's views see them in module videowall.
 TestCase {
@@ -48,6 +50,53 @@ TestCase {
         compare(data.short, data.expected)
     }
 
+    // Both element names reach the same holder.
+    function test_gridCellTypeNames() {
+        compare(typeof GridCellType, "object")
+        compare(typeof VW.gridCellType, "object")
+        compare(String(GridCellType), "videowall/GridCellType")
+        compare(String(VW.gridCellType), "videowall/gridCellType")
+    }
+
+    function test_gridCellTypes_data() {
+        return [
+            { tag: "Empty", own: GridCellType.Type.Empty, short: VW.gridCellType.Type.Empty, unscoped: GridCellType.Empty, expected: 0 },
+            { tag: "Loaded", own: GridCellType.Type.Loaded, short: VW.gridCellType.Type.Loaded, unscoped: GridCellType.Loaded, expected: 1 },
+            { tag: "Loading", own: GridCellType.Type.Loading, short: VW.gridCellType.Type.Loading, unscoped: GridCellType.Loading, expected: 2 },
+            { tag: "Limit", own: GridCellType.Type.Limit, short: VW.gridCellType.Type.Limit, unscoped: GridCellType.Limit, expected: 3 },
+            { tag: "Removed", own: GridCellType.Type.Removed, short: VW.gridCellType.Type.Removed, unscoped: GridCellType.Removed, expected: 4 },
+        ]
+    }
+
+    function test_gridCellTypes(data) {
+        compare(data.own, data.expected)
+        compare(data.short, data.expected)
+        compare(data.unscoped, data.expected)
+    }
+
+    function test_windowStateNames() {
+        compare(typeof WindowState, "object")
+        compare(typeof VW.windowState, "object")
+        compare(String(WindowState), "videowall/WindowState")
+        compare(String(VW.windowState), "videowall/windowState")
+    }
+
+    function test_windowStates_data() {
+        return [
+            { tag: "Loading", own: WindowState.State.Loading, short: VW.windowState.State.Loading, unscoped: WindowState.Loading, expected: 0 },
+            { tag: "Wall", own: WindowState.State.Wall, short: VW.windowState.State.Wall, unscoped: WindowState.Wall, expected: 1 },
+            { tag: "NoChannels", own: WindowState.State.NoChannels, short: VW.windowState.State.NoChannels, unscoped: WindowState.NoChannels, expected: 2 },
+            { tag: "NoAccessToChannels", own: WindowState.State.NoAccessToChannels, short: VW.windowState.State.NoAccessToChannels, unscoped: WindowState.NoAccessToChannels, expected: 3 },
+            { tag: "NoSpaces", own: WindowState.State.NoSpaces, short: VW.windowState.State.NoSpaces, unscoped: WindowState.NoSpaces, expected: 4 },
+        ]
+    }
+
+    function test_windowStates(data) {
+        compare(data.own, data.expected)
+        compare(data.short, data.expected)
+        compare(data.unscoped, data.expected)
+    }
+
     function test_uncreatable_data() {
         return [
             { tag: "AbstractStore", reason: "AbstractStore is not creatable" },
@@ -56,6 +105,8 @@ TestCase {
             { tag: "PlayerStateClass", reason: "" },
             { tag: "PlayerState", reason: "" },
             { tag: "ReportType", reason: "" },
+            { tag: "GridCellType", reason: "" },
+            { tag: "WindowState", reason: "" },
         ]
     }
 
