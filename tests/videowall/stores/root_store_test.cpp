@@ -19,6 +19,8 @@
 #include <google/protobuf/text_format.h>
 
 #include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,8 +113,8 @@ protected:
   }
 
   // The root store after its first turn of the event loop.
-  void start(bool withSlideshow = true) {
-    store = std::make_unique<RootStore>(container, Application::kVideoWallApp, nullptr, windowFactories(withSlideshow),
+  void start(bool withSlideshow = true, QQmlEngine* engine = nullptr) {
+    store = std::make_unique<RootStore>(container, Application::kVideoWallApp, engine, windowFactories(withSlideshow),
                                         nullptr);
     QObject::connect(store.get(), &RootStore::openWindow, store.get(),
                      [this](WindowStore* windowStore, QScreen* screen, int) { windows[screen->name()] = windowStore; });
@@ -250,7 +252,10 @@ TEST_F(RootStoreTest, ARemovedScreensWindowIsSavedAndStaysActive) {
   answerAsQml();
   command({"B"}, Command::OpenWindows);
   QPointer<test::RecordingTabStore> tab = tabStoreOf("B");
+  QSignalSpy screens(store.get(), &RootStore::updateScreens);
   platform.change({QStringLiteral("A")});
+  ASSERT_FALSE(screens.isEmpty());
+  EXPECT_EQ(qvariant_cast<QList<QScreen*>>(screens.back()[0]), QList<QScreen*>{screen("A")});
   EXPECT_EQ(tab->saves, 1);
   settle();
   EXPECT_TRUE(tab.isNull());
@@ -282,6 +287,30 @@ TEST_F(RootStoreTest, ASecondCloseWhileTheFirstIsPendingDoesNothing) {
   // Still open, the window's status is reported.
   ASSERT_FALSE(monitors->reports.empty());
   EXPECT_EQ(monitors->reports.back().size(), 1u);
+}
+
+TEST_F(RootStoreTest, RestoringWithoutSavedActiveWindowsDoesNothing) {
+  start();
+  QSignalSpy opened(store.get(), &RootStore::openWindow);
+  QSignalSpy highlight(store.get(), &RootStore::resetHighlight);
+  command({"A", "B"}, Command::RestoreWindows);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(highlight.isEmpty());
+  EXPECT_EQ(monitors->reports.size(), 1u);
+}
+
+// The window store gets the engine's root context, and QML's window reaches the platform service.
+TEST_F(RootStoreTest, WindowStoresLiveInTheEnginesRootContext) {
+  QQmlEngine engine;
+  start(true, &engine);
+  command({"A"}, Command::OpenWindows);
+  EXPECT_EQ(QQmlEngine::contextForObject(window("A")), engine.rootContext());
+  QObject qmlWindow;
+  store->onWindowCreated(&qmlWindow);
+  EXPECT_EQ(platformService->windows, std::vector<QObject*>{&qmlWindow});
+  EXPECT_EQ(platformService->windowStores, std::vector<QObject*>{window("A")});
+  // The stores go before the engine.
+  store.reset();
 }
 
 TEST_F(RootStoreTest, OpenOnAnOpenScreenStillRefreshesTheStatusAndTheHighlight) {
