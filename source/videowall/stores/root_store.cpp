@@ -73,9 +73,9 @@ RootStore::RootStore(const ServiceContainer& services, Application::ApplicationT
   // Kept in 16 bits, as the decoders take it.
   const auto initialPoolSize = static_cast<quint16>(environment::initialPoolSize());
   const QByteArray d3d11 = environment::d3d11();
-  qDebug() << "Win enhancements enabled: " << winEnhancements;
-  qDebug() << "Decoder initial pool size: " << initialPoolSize;
-  qDebug() << "D3d11 render path: " << d3d11;
+  qDebug().nospace() << "Win enhancements enabled: " << winEnhancements;
+  qDebug().nospace() << "Decoder initial pool size: " << initialPoolSize;
+  qDebug().nospace().noquote() << "D3d11 render path: " << d3d11;
 
   _userSettingsService = _services.get<UserSettingsService>();
   _settingsService = _services.get<SettingsService>();

@@ -409,6 +409,43 @@ TEST_F(RootStoreTest, FeatureFlagIsExactlyTrueWithTheDefaultForUnset) {
   qunsetenv(name);
 }
 
+// The three process-wide switches are read once, at construction, and logged.
+TEST_F(RootStoreTest, TheSwitchesAreReadAndLoggedAtConstruction) {
+  struct SwitchCase {
+    std::vector<std::pair<const char*, const char*>> environment;
+    QStringList lines;
+  };
+  const std::vector<SwitchCase> cases{
+      {{},
+       {"Win enhancements enabled: false", "Decoder initial pool size: 10", "D3d11 render path: copy"}},
+      {{{"winEnhancements", "True"}, {"initialPoolSize", "70000"}, {"d3d11", "shared"}},
+       {"Win enhancements enabled: true", "Decoder initial pool size: 4464", "D3d11 render path: shared"}},
+      {{{"winEnhancements", "true"}, {"initialPoolSize", "ten"}, {"d3d11", ""}},
+       {"Win enhancements enabled: false", "Decoder initial pool size: 0", "D3d11 render path: "}},
+  };
+  for (const SwitchCase& row : cases) {
+    SCOPED_TRACE(row.lines.join(", ").toStdString());
+    for (const char* name : {"winEnhancements", "initialPoolSize", "d3d11"}) {
+      qunsetenv(name);
+    }
+    for (const auto& [name, value] : row.environment) {
+      qputenv(name, value);
+    }
+    test::QtMessageCapture messages;
+    RootStore root(container, Application::kVideoWallApp, nullptr, windowFactories(), nullptr);
+    QStringList lines;
+    for (const auto& message : messages.messages()) {
+      if (message.type == QtDebugMsg) {
+        lines << message.text;
+      }
+    }
+    EXPECT_EQ(lines, row.lines);
+  }
+  for (const char* name : {"winEnhancements", "initialPoolSize", "d3d11"}) {
+    qunsetenv(name);
+  }
+}
+
 class NamelessScreenTest : public RootStoreTest {
 protected:
   NamelessScreenTest() : RootStoreTest({QStringLiteral("A"), QString()}) {}
