@@ -1,15 +1,27 @@
 #include "window_store_factories.h"
 
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/channel_preview_service/channel_preview_service.h"
+#include "videowall/services/cloud_service/cloud_service.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
+#include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
+#include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/request_services/calendar_service.h"
+#include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/service_container.h"
+#include "videowall/services/settings_service/settings_service.h"
+#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/services/space_service/space_service.h"
+#include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/automation_control_store_impl.h"
+#include "videowall/stores/i_player_store.h"
+#include "videowall/stores/live_store_impl.h"
+#include "videowall/stores/player_store_factory.h"
 #include "videowall/stores/search_layout_store_impl.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/valvora_store_impl.h"
@@ -44,6 +56,14 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& /*wi
     wireGlobalSound(store, *userSettings);
     return store;
   });
+  // The player stores take their services now, for the window's whole life.
+  registerStoreFactory<IPlayerStore>(
+      context,
+      PlayerStoreFactory{_container.get<ChannelPreviewService>(), _container.get<DriftwingService>(),
+                         _container.get<SettingsService>(), _container.get<ISystemPermissionsService>(),
+                         _container.get<ISimultaneousPlaybackService>(), _container.get<CalendarService>(),
+                         _container.get<CloudService>(), _container.get<ScreenshotService>(),
+                         _container.get<PowerManagementService>()});
   registerStoreFactory<SearchLayoutStore>(
       context, [&container = _container](AbstractStore* parent) -> SearchLayoutStore* {
         auto* tabs = container.get<TabsService>();
@@ -54,6 +74,10 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& /*wi
         auto* service = container.get<AutomationControlService>();
         return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
       });
+  registerStoreFactory<LiveStore>(context, [&container = _container](AbstractStore* parent) -> LiveStore* {
+    auto* streaming = container.get<DriftwingService>();
+    return streaming ? new LiveStoreImpl(*streaming, parent) : nullptr;
+  });
   registerStoreFactory<ValvoraStore, QString, QString, QString>(
       context, [&container = _container](AbstractStore* parent, QString spaceId, QString hubId,
                                          QString deviceId) -> ValvoraStore* {

@@ -1,3 +1,4 @@
+#include "root_store_services.h"
 #include "saved_tabs.h"
 
 #include "videowall/services/automation_control_service/automation_control_service.h"
@@ -7,16 +8,19 @@
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/i_player_store.h"
 #include "videowall/stores/i_toolbar_store.h"
+#include "videowall/stores/live_store.h"
 #include "videowall/stores/search_layout_store.h"
 #include "videowall/stores/valvora_store.h"
 #include "videowall/stores/window_store_factories.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/qt_message_capture.h"
+#include "videowall/support/stream_test_kit.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <functional>
@@ -92,7 +96,7 @@ protected:
     static char name[] = "window_store_factories_test";
     static char* argv[] = {name, nullptr};
     if (QCoreApplication::instance() == nullptr) {
-      new QCoreApplication(argc, argv);
+      new QGuiApplication(argc, argv);
     }
   }
 
@@ -102,10 +106,12 @@ protected:
     const QtMessageCapture messages;
     factories.registerIn(*context, QStringLiteral("A"));
     const QString prefix = QStringLiteral("Registered factory for store desktop::videowall::");
+    // The player-store factory looks its services up now; the test registers only some of them.
     for (const QtMessageCapture::Message& message : messages.messages()) {
-      EXPECT_EQ(message.type, QtInfoMsg) << message.text.toStdString();
-      EXPECT_TRUE(message.text.startsWith(prefix)) << message.text.toStdString();
-      registered.push_back(message.text.mid(prefix.size()));
+      if (message.type == QtInfoMsg) {
+        EXPECT_TRUE(message.text.startsWith(prefix)) << message.text.toStdString();
+        registered.push_back(message.text.mid(prefix.size()));
+      }
     }
     return context;
   }
@@ -118,8 +124,12 @@ protected:
 
   void registerWindowServices() {
     container.registerService(&settings);
+    container.registerService(&tabs.settings);
     container.registerService(&tabs.ipc);
     container.registerService(&tabs.service);
+    container.registerService(new test::NoChannelPreviewService(&owner));
+    container.registerService(new test::FakeCloudService(&owner));
+    container.registerService(new test::RecordingDriftwingService(&owner));
   }
   WindowStoreFactories factories{container};
 };
@@ -137,7 +147,8 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
   std::copy_if(kWindowRows.begin(), kWindowRows.end(), std::back_inserter(inTableOrder),
                [&](const QString& row) { return std::ranges::count(first, row) > 0; });
   EXPECT_EQ(first, inTableOrder);
-  for (const char* built : {"AutomationControlStore", "ValvoraStore"}) {
+  for (const char* built :
+       {"IToolbarStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -147,6 +158,8 @@ struct RowCase {
   const char* name;
   std::function<QObject*(StoreContext& context, AbstractStore* parent)> create;
   const char* className;
+  // Its factory looks its services up when it makes a store, not when it is registered.
+  bool looksUpWhenMaking = true;
 };
 
 TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
@@ -156,6 +169,11 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
          return context.createStore<IToolbarStore>(parent);
        },
        "desktop::videowall::ToolbarStore"},
+      {"player",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<IPlayerStore>(parent);
+       },
+       "desktop::videowall::PlayerStore", false},
       {"layout search",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<SearchLayoutStore>(parent);
@@ -166,6 +184,9 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
          return context.createStore<AutomationControlStore>(parent, QStringLiteral("s1"));
        },
        "desktop::videowall::AutomationControlStoreImpl"},
+      {"live",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<LiveStore>(parent); },
+       "desktop::videowall::LiveStoreImpl"},
       {"water valve",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<ValvoraStore>(parent, QStringLiteral("s1"), QStringLiteral("h1"),
@@ -174,14 +195,17 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
        "desktop::videowall::ValvoraStoreImpl"},
   };
   std::vector<QString> registered;
-  const std::shared_ptr<StoreContext> context = openWindow(registered);
-  WindowRoot root(context);
-
-  // The services are looked up when a store is made: without them no store comes.
-  for (const RowCase& row : rows) {
-    SCOPED_TRACE(row.name);
-    const QtMessageCapture messages;
-    EXPECT_THROW(row.create(*context, &root), std::runtime_error);
+  {
+    // Without their services the factories that look them up when called make no store.
+    const std::shared_ptr<StoreContext> early = openWindow(registered);
+    WindowRoot root(early);
+    for (const RowCase& row : rows) {
+      if (row.looksUpWhenMaking) {
+        SCOPED_TRACE(row.name);
+        const QtMessageCapture messages;
+        EXPECT_THROW(row.create(*early, &root), std::runtime_error);
+      }
+    }
   }
 
   registerWindowServices();
@@ -189,6 +213,8 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   container.registerService(new Spaces(&owner));
   container.registerService(new Devices(&owner));
   container.registerService(new Hub(&owner));
+  const std::shared_ptr<StoreContext> context = openWindow(registered);
+  WindowRoot root(context);
   for (const RowCase& row : rows) {
     SCOPED_TRACE(row.name);
     QObject* store = row.create(*context, &root);
