@@ -32,7 +32,7 @@ SERVER_OPTIONS = [
 ]
 
 # The interfaces a window's context registers while this program builds them, in their order.
-WINDOW_ROWS = ["IToolbarStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore",
+WINDOW_ROWS = ["IToolbarStore", "ITabStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore",
                "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.

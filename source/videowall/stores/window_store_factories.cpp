@@ -7,6 +7,7 @@
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service.h"
 #include "videowall/services/power_management_service/power_management_service.h"
 #include "videowall/services/request_services/calendar_service.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
@@ -23,6 +24,7 @@
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store_factory.h"
 #include "videowall/stores/search_layout_store_impl.h"
+#include "videowall/stores/tab_store_multi_space.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/valvora_store_impl.h"
 
@@ -43,7 +45,7 @@ void wireGlobalSound(Store* store, UserSettingsService& userSettings) {
 
 WindowStoreFactories::WindowStoreFactories(const ServiceContainer& container) : _container(container) {}
 
-void WindowStoreFactories::registerIn(StoreContext& context, const QString& /*windowId*/) const {
+void WindowStoreFactories::registerIn(StoreContext& context, const QString& windowId) const {
   // The rows of stores this program does not build yet (calendar, slideshows, access requests, camera
   // bar, PTZ, archive, export, reminders, reports) join here in their places once they exist.
   registerStoreFactory<IToolbarStore>(context, [&container = _container](AbstractStore* parent) -> IToolbarStore* {
@@ -56,6 +58,21 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& /*wi
     wireGlobalSound(store, *userSettings);
     return store;
   });
+  // Without the space-channels prefetcher, which the camera bar's work brings, a dropped space
+  // fills no cells yet.
+  registerStoreFactory<ITabStore>(
+      context, [&container = _container, windowId](AbstractStore* parent) -> ITabStore* {
+        auto* tabs = container.get<TabsService>();
+        auto* userSettings = container.get<UserSettingsService>();
+        auto* videoWall = container.get<MultiSpaceVideoWallService>();
+        if (!tabs || !userSettings || !videoWall) {
+          return nullptr;
+        }
+        auto* store = new TabStoreMultiSpace(tabs, userSettings, container.get<ISimultaneousPlaybackService>(),
+                                             videoWall, nullptr, windowId, parent);
+        wireGlobalSound(store, *userSettings);
+        return store;
+      });
   // The player stores take their services now, for the window's whole life.
   registerStoreFactory<IPlayerStore>(
       context,

@@ -6,7 +6,7 @@
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/stores/root_store.h"
 #include "videowall/stores/window_store.h"
-#include "videowall/stores/window_store_factories.h"
+#include "videowall/stores/toolbar_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/offscreen_screens.h"
 #include "videowall/support/qt_message_capture.h"
@@ -88,11 +88,12 @@ protected:
 
   QString databasePath() const { return dir.filePath(QStringLiteral("videowall_settings.db3")); }
 
-  // The program's window factories, and test stores for the camera bar and the slideshow, which the
-  // program does not build yet, and for the tab store, which the window store only relays to.
+  // Test stores for what a window store creates: the root store only relays to them. The program's
+  // own factories have tests of their own.
   RootStore::WindowFactories windowFactories(bool withSlideshow = true) {
-    return [this, withSlideshow](StoreContext& context, const QString& windowId) {
-      WindowStoreFactories(container).registerIn(context, windowId);
+    return [this, withSlideshow](StoreContext& context, const QString&) {
+      registerStoreFactory<IToolbarStore>(
+          context, [this](AbstractStore* parent) -> IToolbarStore* { return new ToolbarStore(&tabs.ipc, parent); });
       registerStoreFactory<ITabStore>(context, [this](AbstractStore* parent) -> ITabStore* {
         auto* store = new test::RecordingTabStore(parent);
         tabStores.emplace_back(store);
@@ -374,15 +375,6 @@ TEST_F(RootStoreTest, AWindowThatCannotBeBuiltIsReportedAndTheProgramGoesOn) {
   }
   EXPECT_TRUE(reported);
   EXPECT_TRUE(monitors->reports.back().empty());
-}
-
-TEST_F(RootStoreTest, TheGlobalSoundIsTheSameInEveryWindow) {
-  start();
-  command({"A", "B"}, Command::OpenWindows);
-  const bool initial = window("B")->toolbarStore()->isGlobalSoundEnabled();
-  Q_EMIT window("A")->toolbarStore()->toggleGlobalSound();
-  EXPECT_EQ(window("A")->toolbarStore()->isGlobalSoundEnabled(), !initial);
-  EXPECT_EQ(window("B")->toolbarStore()->isGlobalSoundEnabled(), !initial);
 }
 
 TEST_F(RootStoreTest, FeatureFlagIsExactlyTrueWithTheDefaultForUnset) {

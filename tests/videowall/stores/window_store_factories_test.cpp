@@ -1,3 +1,4 @@
+#include "fake_multi_space_video_wall_service.h"
 #include "root_store_services.h"
 #include "saved_tabs.h"
 
@@ -9,10 +10,18 @@
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/automation_control_store.h"
 #include "videowall/stores/i_player_store.h"
+#include "videowall/stores/i_tab_store.h"
 #include "videowall/stores/i_toolbar_store.h"
 #include "videowall/stores/live_store.h"
 #include "videowall/stores/search_layout_store.h"
 #include "videowall/stores/valvora_store.h"
+#include "videowall/stores/automation_control_store_impl.h"
+#include "videowall/stores/live_store_impl.h"
+#include "videowall/stores/player_store.h"
+#include "videowall/stores/search_layout_store_impl.h"
+#include "videowall/stores/tab_store_multi_space.h"
+#include "videowall/stores/toolbar_store.h"
+#include "videowall/stores/valvora_store_impl.h"
 #include "videowall/stores/window_store_factories.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/qt_message_capture.h"
@@ -130,6 +139,7 @@ protected:
     container.registerService(new test::NoChannelPreviewService(&owner));
     container.registerService(new test::FakeCloudService(&owner));
     container.registerService(new test::RecordingDriftwingService(&owner));
+    container.registerService(new test::FakeMultiSpaceVideoWallService(&owner));
   }
   WindowStoreFactories factories{container};
 };
@@ -148,16 +158,23 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
                [&](const QString& row) { return std::ranges::count(first, row) > 0; });
   EXPECT_EQ(first, inTableOrder);
   for (const char* built :
-       {"IToolbarStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
+       {"IToolbarStore", "ITabStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore",
+        "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
 
 // One row of the table: what the window's stores ask for and the class that answers.
+template <typename Store>
+bool isA(QObject* store) {
+  return dynamic_cast<Store*>(store) != nullptr;
+}
+
 struct RowCase {
   const char* name;
   std::function<QObject*(StoreContext& context, AbstractStore* parent)> create;
-  const char* className;
+  // Whether the store is of the row's class.
+  bool (*madeByRow)(QObject* store);
   // Its factory looks its services up when it makes a store, not when it is registered.
   bool looksUpWhenMaking = true;
 };
@@ -168,31 +185,34 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<IToolbarStore>(parent);
        },
-       "desktop::videowall::ToolbarStore"},
+       isA<ToolbarStore>},
+      {"tab",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<ITabStore>(parent); },
+       isA<TabStoreMultiSpace>},
       {"player",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<IPlayerStore>(parent);
        },
-       "desktop::videowall::PlayerStore", false},
+       isA<PlayerStore>, false},
       {"layout search",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<SearchLayoutStore>(parent);
        },
-       "desktop::videowall::SearchLayoutStoreImpl"},
+       isA<SearchLayoutStoreImpl>},
       {"automation",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<AutomationControlStore>(parent, QStringLiteral("s1"));
        },
-       "desktop::videowall::AutomationControlStoreImpl"},
+       isA<AutomationControlStoreImpl>},
       {"live",
        [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<LiveStore>(parent); },
-       "desktop::videowall::LiveStoreImpl"},
+       isA<LiveStoreImpl>},
       {"water valve",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<ValvoraStore>(parent, QStringLiteral("s1"), QStringLiteral("h1"),
                                                   QStringLiteral("d1"));
        },
-       "desktop::videowall::ValvoraStoreImpl"},
+       isA<ValvoraStoreImpl>},
   };
   std::vector<QString> registered;
   {
@@ -219,13 +239,14 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
     SCOPED_TRACE(row.name);
     QObject* store = row.create(*context, &root);
     ASSERT_NE(store, nullptr);
-    EXPECT_STREQ(store->metaObject()->className(), row.className);
+    EXPECT_TRUE(row.madeByRow(store));
     EXPECT_EQ(store->parent(), &root);
     EXPECT_EQ(static_cast<AbstractStore*>(store)->context(), context);
   }
 }
 
-// A toggle in one window's toolbar reaches the user settings, and from there every window's toolbar.
+// A toggle in one window's toolbar or tab store reaches the user settings, and from there every
+// toolbar and tab store of every window.
 TEST_F(WindowStoreFactoriesTest, TheGlobalSoundIsOneSwitchForEveryWindow) {
   registerWindowServices();
   settings.toggleGlobalSound();
@@ -233,18 +254,23 @@ TEST_F(WindowStoreFactoriesTest, TheGlobalSoundIsOneSwitchForEveryWindow) {
   std::vector<QString> registered;
   WindowRoot first(openWindow(registered));
   WindowRoot second(openWindow(registered));
-  auto* firstToolbar = first.context()->createStore<IToolbarStore>(&first);
-  auto* secondToolbar = second.context()->createStore<IToolbarStore>(&second);
-  EXPECT_EQ(firstToolbar->isGlobalSoundEnabled(), initial);
-  EXPECT_EQ(secondToolbar->isGlobalSoundEnabled(), initial);
+  const std::vector<AbstractStore*> stores{
+      first.context()->createStore<IToolbarStore>(&first), first.context()->createStore<ITabStore>(&first),
+      second.context()->createStore<IToolbarStore>(&second), second.context()->createStore<ITabStore>(&second)};
+  const auto shown = [&stores] {
+    std::vector<bool> values;
+    for (const AbstractStore* store : stores) {
+      values.push_back(store->property("isGlobalSoundEnabled").toBool());
+    }
+    return values;
+  };
+  EXPECT_EQ(shown(), std::vector<bool>(4, initial));
 
-  Q_EMIT firstToolbar->toggleGlobalSound();
+  Q_EMIT static_cast<IToolbarStore*>(stores[0])->toggleGlobalSound();
   EXPECT_EQ(settings.isGlobalSoundEnabled(), !initial);
-  EXPECT_EQ(firstToolbar->isGlobalSoundEnabled(), !initial);
-  EXPECT_EQ(secondToolbar->isGlobalSoundEnabled(), !initial);
-  Q_EMIT secondToolbar->toggleGlobalSound();
-  EXPECT_EQ(firstToolbar->isGlobalSoundEnabled(), initial);
-  EXPECT_EQ(secondToolbar->isGlobalSoundEnabled(), initial);
+  EXPECT_EQ(shown(), std::vector<bool>(4, !initial));
+  Q_EMIT static_cast<ITabStore*>(stores[3])->toggleGlobalSound();
+  EXPECT_EQ(shown(), std::vector<bool>(4, initial));
 }
 
 }  // namespace
