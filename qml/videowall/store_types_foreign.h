@@ -4,10 +4,13 @@
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/device_state.h"
+#include "videowall/stores/grid_cell_type.h"
 #include "videowall/stores/push_store.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
+#include "videowall/stores/root_store.h"
 #include "videowall/stores/window_content_store.h"
+#include "videowall/stores/window_state.h"
 
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -21,6 +24,13 @@ class AbstractStoreForeign {
   QML_FOREIGN(desktop::videowall::AbstractStore)
   QML_NAMED_ELEMENT(AbstractStore)
   QML_UNCREATABLE("AbstractStore is not creatable")
+};
+
+// Made by the root document, the one store QML creates itself.
+class RootStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::RootStore)
+  QML_NAMED_ELEMENT(RootStore)
 };
 
 class WindowContentStoreForeign {
@@ -78,6 +88,36 @@ class DeviceStateForeign {
   QML_FOREIGN(desktop::videowall::DeviceState)
   QML_NAMED_ELEMENT(DeviceState)
   QML_UNCREATABLE("Enum only, cannot create DeviceState")
+};
+
+class GridCellTypeForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::GridCellType)
+  QML_NAMED_ELEMENT(GridCellType)
+  QML_UNCREATABLE("GridCellType error")
+};
+
+// The same holder under its second element name, which the grid views use.
+class GridCellTypeLowerForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::GridCellType)
+  QML_NAMED_ELEMENT(gridCellType)
+  QML_UNCREATABLE("GridCellType error")
+};
+
+class WindowStateForeign {
+  Q_GADGET
+  QML_FOREIGN(WindowState)
+  QML_NAMED_ELEMENT(WindowState)
+  QML_UNCREATABLE("windowState error")
+};
+
+// The same holder under its second element name.
+class WindowStateLowerForeign {
+  Q_GADGET
+  QML_FOREIGN(WindowState)
+  QML_NAMED_ELEMENT(windowState)
+  QML_UNCREATABLE("windowState error")
 };
 
 }  // namespace desktop::videowall::qml_types

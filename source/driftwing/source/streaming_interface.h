@@ -41,6 +41,9 @@ using Figures = orvo::video::v1::metadata::Figures;
 using PirMotion = orvo::video::v1::metadata::PirMotion;
 using RadarMotion = orvo::video::v1::metadata::RadarMotion;
 
+// A decoded frame, shared between the stream and everyone it hands the frame to.
+using FramePointer = std::shared_ptr<AVFrame>;
+
 // Why a signalling session failed.
 enum class ConnectionError {
   kUnknown = 0,

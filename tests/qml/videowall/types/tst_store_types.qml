@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import videowall
 import videowall as Wall
+// Lower-case element names are reached through a qualified import.
+import videowall as VW
 
 // The store framework's types as the application's views see them in module videowall.
 TestCase {
@@ -60,11 +62,68 @@ TestCase {
             { tag: "Wall.DeviceState.State.WalkTest", value: Wall.DeviceState.State.WalkTest, expected: 10 },
             { tag: "Wall.DeviceState.State.Offline", value: Wall.DeviceState.State.Offline, expected: 1 },
             { tag: "Wall.DeviceState.Locked", value: Wall.DeviceState.Locked, expected: 9 },
+            { tag: "Wall.windowState.Wall", value: Wall.windowState.Wall, expected: 1 },
+            { tag: "Wall.GridCellType.Removed", value: Wall.GridCellType.Removed, expected: 4 },
         ]
     }
 
     function test_enumExpressions(data) {
         compare(data.value, data.expected)
+    }
+
+    // Both element names reach the same holder.
+    function test_gridCellTypeNames() {
+        compare(typeof GridCellType, "object")
+        compare(typeof VW.gridCellType, "object")
+        compare(String(GridCellType), "videowall/GridCellType")
+        compare(String(VW.gridCellType), "videowall/gridCellType")
+    }
+
+    function test_gridCellTypes_data() {
+        return [
+            { tag: "Empty", own: GridCellType.Type.Empty, short: VW.gridCellType.Type.Empty, unscoped: GridCellType.Empty, expected: 0 },
+            { tag: "Loaded", own: GridCellType.Type.Loaded, short: VW.gridCellType.Type.Loaded, unscoped: GridCellType.Loaded, expected: 1 },
+            { tag: "Loading", own: GridCellType.Type.Loading, short: VW.gridCellType.Type.Loading, unscoped: GridCellType.Loading, expected: 2 },
+            { tag: "Limit", own: GridCellType.Type.Limit, short: VW.gridCellType.Type.Limit, unscoped: GridCellType.Limit, expected: 3 },
+            { tag: "Removed", own: GridCellType.Type.Removed, short: VW.gridCellType.Type.Removed, unscoped: GridCellType.Removed, expected: 4 },
+        ]
+    }
+
+    function test_gridCellTypes(data) {
+        compare(data.own, data.expected)
+        compare(data.short, data.expected)
+        compare(data.unscoped, data.expected)
+    }
+
+    function test_windowStateNames() {
+        compare(typeof WindowState, "object")
+        compare(typeof VW.windowState, "object")
+        compare(String(WindowState), "videowall/WindowState")
+        compare(String(VW.windowState), "videowall/windowState")
+    }
+
+    function test_windowStates_data() {
+        return [
+            { tag: "Loading", own: WindowState.State.Loading, short: VW.windowState.State.Loading, unscoped: WindowState.Loading, expected: 0 },
+            { tag: "Wall", own: WindowState.State.Wall, short: VW.windowState.State.Wall, unscoped: WindowState.Wall, expected: 1 },
+            { tag: "NoChannels", own: WindowState.State.NoChannels, short: VW.windowState.State.NoChannels, unscoped: WindowState.NoChannels, expected: 2 },
+            { tag: "NoAccessToChannels", own: WindowState.State.NoAccessToChannels, short: VW.windowState.State.NoAccessToChannels, unscoped: WindowState.NoAccessToChannels, expected: 3 },
+            { tag: "NoSpaces", own: WindowState.State.NoSpaces, short: VW.windowState.State.NoSpaces, unscoped: WindowState.NoSpaces, expected: 4 },
+        ]
+    }
+
+    function test_windowStates(data) {
+        compare(data.own, data.expected)
+        compare(data.short, data.expected)
+        compare(data.unscoped, data.expected)
+    }
+
+    // A lower-case holder name is a type only behind the module's alias; alone it is a context name.
+    function test_unqualifiedLowerCaseNameIsNoType() {
+        const probe = Qt.createQmlObject("import QtQml\nimport videowall\n"
+                                         + "QtObject { property var value: typeof windowState }", this, "probe")
+        compare(probe.value, "undefined")
+        probe.destroy()
     }
 
     function test_uncreatable_data() {
@@ -76,6 +135,8 @@ TestCase {
             { tag: "ReportType", reason: "ReportType error" },
             { tag: "DeviceState", reason: "Enum only, cannot create DeviceState" },
             { tag: "QmlReusableWindow", reason: "QmlReusableWindow is not creatable" },
+            { tag: "GridCellType", reason: "GridCellType error" },
+            { tag: "WindowState", reason: "windowState error" },
         ]
     }
 
