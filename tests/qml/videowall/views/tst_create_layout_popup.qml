@@ -193,6 +193,15 @@ ViewBench {
             }
         }
 
+        function test_choosingARowTakesTheFocusFromTheName() {
+            const popup = make({})
+            popup.nameInput.atomInput.forceActiveFocus()
+            verify(popup.nameInput.atomInput.activeFocus)
+            mouseClick(findChild(popup.contentItem, "templateRow2"))
+            compare(popup.selectedID, 2)
+            verify(!popup.nameInput.atomInput.activeFocus)
+        }
+
         function test_updateCarriesIdAndCells() {
             const cells = cellsOf(16, -1, 1)
             const popup = make({ editTab: { id: "tab-1", name: "Main", template: "template_4", rows: 4, columns: 4,

@@ -307,6 +307,15 @@ ViewBench {
             compare(sheet.options[1].isEnabled, data.canRedo)
         }
 
+        // Leaving the wall (a cell expands) hides the button and closes its open menu.
+        function test_unsavedMenuClosesWhenTheModeLeavesTheWall() {
+            const toolbar = make({ mode: { name: "wall", hasUnsavedChanges: true } })
+            const sheet = openUnsavedMenu(toolbar)
+            toolbar.mode = { name: "expanded" }
+            tryCompare(sheet, "visible", false)
+            tryVerify(() => !findChild(toolbar, "unsavedChangesButton").visible)
+        }
+
         // Changes going while the menu is open close it and fade the button over the menu's time;
         // with the menu closed the button goes at once.
         function test_unsavedButtonFades() {
