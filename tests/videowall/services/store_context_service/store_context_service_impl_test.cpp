@@ -16,7 +16,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -64,6 +67,38 @@ TEST(StoreContextServiceImplTest, ContextOutlivesTheServiceWhileHeld) {
 
   program.settings->setLocale(QStringLiteral("fr_FR"));
   EXPECT_EQ(context->locale().name(), "fr_FR");
+}
+
+// The global context's interfaces in their order of registration.
+const std::vector<QString> kGlobalRows{
+    "ICalendarStore", "RequestAccessInSpaceStore", "IPlayerStore", "PtzStore",     "AutomationControlStore",
+    "IAlarmEventStore", "IAlarmEventErrorStore", "LiveStore",     "ArchiveStore", "AiReminderStore",
+    "ReportStore",     "ExportStore",           "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"};
+
+// Every factory goes through the checked registration, which names it once, in the table's order.
+// Rows whose stores the program does not build yet are absent; those built are all there.
+TEST(StoreContextServiceImplTest, RegistersEachFactoryOnceInTheTablesOrder) {
+  Program program;
+  QtMessageCapture messages;
+  StoreContextServiceImpl service(program.container, Application::kVideoWallApp, nullptr);
+
+  const QString prefix = QStringLiteral("Registered factory for store desktop::videowall::");
+  std::vector<QString> registered;
+  for (const QtMessageCapture::Message& message : messages.messages()) {
+    if (message.text.startsWith(prefix)) {
+      EXPECT_EQ(message.type, QtInfoMsg);
+      EXPECT_EQ(message.category, "default");
+      registered.push_back(message.text.mid(prefix.size()));
+    }
+  }
+  std::vector<QString> inTableOrder;
+  std::copy_if(kGlobalRows.begin(), kGlobalRows.end(), std::back_inserter(inTableOrder),
+               [&](const QString& row) { return std::ranges::count(registered, row) > 0; });
+  EXPECT_EQ(registered, inTableOrder);
+  for (const char* built : {"IPlayerStore", "AutomationControlStore", "LiveStore", "EzvizPlayerStore", "RtspPlayerStore",
+                            "ValvoraStore"}) {
+    EXPECT_EQ(std::ranges::count(registered, QString::fromLatin1(built)), 1) << built;
+  }
 }
 
 // Stores of the main windows only have no factory in the global context.
