@@ -143,6 +143,26 @@ TestCase {
         window.destroy()
     }
 
+    Component {
+        id: goneWindowComponent
+
+        QtObject {
+            property var store: null
+            property bool deactivate: true
+        }
+    }
+
+    // A window's end takes it out of the list, the others stay.
+    function test_windowEndLeavesTheList() {
+        const first = createTemporaryObject(goneWindowComponent, testCase)
+        const second = createTemporaryObject(goneWindowComponent, testCase)
+        shell.windowsList = [first, second]
+        shell.rootStore.windowDestroyed(first)
+        compare(shell.windowsList, [second])
+        shell.rootStore.windowDestroyed(second)
+        compare(shell.windowsList, [])
+    }
+
     // Video full screen both ways: the store's flag moves the window, and leaving through the frame
     // clears the flag.
     function test_fullScreenVideo() {
