@@ -77,7 +77,8 @@ TEST_F(RootDocumentTest, TheProgramsMainDocumentTakesTheDisplayName) {
   // The root store is there; outside the program it has no services and stays idle.
   const QObject* rootStore = qvariant_cast<QObject*>(root->property("rootStore"));
   ASSERT_NE(rootStore, nullptr);
-  EXPECT_STREQ(rootStore->metaObject()->className(), "desktop::videowall::RootStore");
+  // The document adds its handlers to the store, so QML derives a type of its own from it.
+  EXPECT_TRUE(rootStore->inherits("desktop::videowall::RootStore")) << rootStore->metaObject()->className();
   EXPECT_EQ(runBriefly(_app), 0);
 }
 
