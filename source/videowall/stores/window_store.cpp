@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -478,7 +479,13 @@ void WindowStore::onTabChangesAvailable() {
 void WindowStore::openSearchLayoutPopup() {
   // A popup opened again replaces the earlier store rather than leaving it behind.
   closeSearchLayoutPopup();
-  SearchLayoutStore* store = context()->createStore<SearchLayoutStore>(this);
+  SearchLayoutStore* store = nullptr;
+  try {
+    store = context()->createStore<SearchLayoutStore>(this);
+  } catch (const std::runtime_error&) {
+    // Already logged by the context. QML called this: an exception must not cross the engine.
+    return;
+  }
   setSearchLayoutStore(store);
   connect(store, &SearchLayoutStore::tabIndexSelected, this, &WindowStore::onTabIndexSelected);
 }

@@ -11,6 +11,9 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -183,6 +186,22 @@ TEST_F(WindowStoreTest, AMissingFactoryEndsConstruction) {
   auto bare = std::make_shared<StoreContext>(&userSettings, Application::kVideoWallApp);
   bare->registerFactory<ITabStore>([](AbstractStore* parent) -> ITabStore* { return new test::RecordingTabStore(parent); });
   EXPECT_THROW(WindowStore(bare, "w", "u", tabs.service, nullptr, std::nullopt, std::nullopt), std::runtime_error);
+}
+
+TEST_F(WindowStoreTest, APopupWithoutItsFactoryIsNotOpened) {
+  auto partial = std::make_shared<StoreContext>(&userSettings, Application::kVideoWallApp);
+  partial->registerFactory<ITabStore>([](AbstractStore* parent) -> ITabStore* { return new test::RecordingTabStore(parent); });
+  partial->registerFactory<SlideshowStore>(
+      [](AbstractStore* parent) -> SlideshowStore* { return new test::FakeSlideshowStore(parent); });
+  partial->registerFactory<MultiSpaceCamBarStore>(
+      [](AbstractStore* parent) -> MultiSpaceCamBarStore* { return new test::FakeCamBarStore(parent); });
+  partial->registerFactory<IToolbarStore>(
+      [this](AbstractStore* parent) -> IToolbarStore* { return new ToolbarStore(&tabs.ipc, parent); });
+  WindowStore store(partial, "w", "u", tabs.service, nullptr, std::nullopt, std::nullopt);
+  QSignalSpy popups(&store, &WindowStore::searchLayoutStoreChanged);
+  store.openSearchLayoutPopup();
+  EXPECT_EQ(store.searchLayoutStore(), nullptr);
+  EXPECT_EQ(popups.count(), 0);
 }
 
 TEST_F(WindowStoreTest, WindowStateFollowsReadinessAndSpaces) {
@@ -488,6 +507,43 @@ TEST_F(WindowStoreTest, SidebarEmitsOnlyOnAChange) {
   window->setSidebarHidden(true);
   EXPECT_EQ(hidden.count(), 1);
   EXPECT_TRUE(window->isSidebarHidden());
+}
+
+TEST_F(WindowStoreTest, QmlReachesTheInterface) {
+  openThree();
+  slideshow->setRunning(true);
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty("windowStore", window.get());
+  const auto run = [&](const QString& code) {
+    QQmlExpression expression(engine.rootContext(), nullptr, code);
+    const QVariant result = expression.evaluate();
+    EXPECT_FALSE(expression.hasError()) << code.toStdString() << ": " << expression.error().toString().toStdString();
+    return result;
+  };
+  QSignalSpy states(window.get(), &WindowStore::windowStateChanged);
+
+  // The overloads are told apart by argument count; the short one restarts the slideshow.
+  run("windowStore.selectNextTab(true)");
+  EXPECT_EQ(slideshow->starts, 1);
+  run("windowStore.selectNextTab(true, false)");
+  EXPECT_EQ(slideshow->starts, 1);
+  EXPECT_EQ(window->getSelectedTabIndex(), 2);
+  EXPECT_EQ(run("windowStore.tabData.name").toString(), "Gamma");
+  EXPECT_EQ(run("windowStore.tabs.count").toInt(), 3);
+  EXPECT_EQ(run("windowStore.mode").toString(), "wall");
+  EXPECT_TRUE(run("windowStore.tabExists('Beta')").toBool());
+  EXPECT_EQ(run("windowStore.tabStore").value<QObject*>(), tabStore);
+  EXPECT_EQ(run("windowStore.toolbarStore.isGlobalSoundEnabled").toBool(), false);
+  run("windowStore.selectedTabIndex = 0");
+  EXPECT_EQ(selectedId(), "a");
+  run("windowStore.windowState = windowStore.windowState");
+  EXPECT_EQ(states.count(), 0);
+  run("windowStore.isSidebarHidden = true");
+  EXPECT_TRUE(window->isSidebarHidden());
+  run("windowStore.openSearchLayoutPopup()");
+  EXPECT_EQ(run("windowStore.searchLayoutStore.tabs.count").toInt(), 3);
+  run("windowStore.closeSearchLayoutPopup()");
+  EXPECT_EQ(run("windowStore.searchLayoutStore").value<QObject*>(), nullptr);
 }
 
 }  // namespace
