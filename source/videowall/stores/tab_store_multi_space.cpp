@@ -299,6 +299,11 @@ void TabStoreMultiSpace::saveChanges(QVariantMap data) {
 void TabStoreMultiSpace::resetChanges() {
   _undoStack.setIndex(0);
   _undoStack.clear();
+  // Edits that a removal kept have no history left: the saved cells bring the grid back.
+  if (hasUnsavedChanges()) {
+    _keepEditsOnReload = false;
+    setCellsList(_savedCells, false);
+  }
 }
 
 void TabStoreMultiSpace::setGlobalSound(bool enabled) {

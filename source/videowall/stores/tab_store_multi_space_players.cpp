@@ -208,6 +208,17 @@ void TabStoreMultiSpace::flushPendingRemovals() {
     dropPlayer(key);
   }
   updateChannelsInGrid();
+  if (keepEdits) {
+    // The baseline is the tab as now saved, before it comes back.
+    _savedCells.clear();
+    for (const Cell& cell : tab->cells()) {
+      _savedCells.append(QVariantMap{{kSpaceId, QString::fromStdString(cell.space_id())},
+                                     {kVideoEdgeId, QString::fromStdString(cell.video_edge_id())},
+                                     {kChannelGuid, QString::fromStdString(cell.channel_guid())},
+                                     {kRowSpan, cell.row_span()},
+                                     {kColumnSpan, cell.column_span()}});
+    }
+  }
   _keepEditsOnReload = keepEdits;
   Q_EMIT hasUnsavedChangesChanged();
   _tabsService->changeTab(*tab);

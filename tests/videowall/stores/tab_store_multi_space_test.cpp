@@ -399,6 +399,30 @@ TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
             "  channel_guid: \"c1\"\n}\n");
 }
 
+TEST_F(TabStoreTest, EditsKeptByARemovalCanStillBeDiscarded) {
+  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
+  store->setData(tabMap(tabs.tabs[0]));
+  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
+  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  store->move(0, 3);
+  test::multispace::Update removed;
+  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
+  cloud.send(test::updatesResponse("s1", {removed}));
+  ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
+  ASSERT_TRUE(store->hasUnsavedChanges());
+
+  // Discarded before the saved tab comes back: the grid shows the tab as saved, without the channel.
+  store->resetChanges();
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e1_c2:1", "-:1", "-:1"}));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  EXPECT_EQ(cellType(0), CellType::Loaded);
+  store->setData(tabMap(tabs.changed[0]));
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e1_c2:1", "-:1", "-:1"}));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  EXPECT_EQ(mirror->resets, 1);
+  expectMirrored();
+}
+
 TEST_F(TabStoreTest, ARemovalOfAnUnknownTabIsDropped) {
   store->setData(tabMap("t1", 1, 1, {cellMap("s1/e1/c1")}));
   subscribedThenLoaded({"s1/e1/c1"});
