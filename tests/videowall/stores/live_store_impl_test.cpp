@@ -4,6 +4,8 @@
 #include "videowall/support/stream_test_kit.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -115,6 +117,48 @@ TEST_F(LiveStoreImplTest, PropertiesStartAtTheirDefaults) {
   store->setMuteAudio(true);
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.at(0).at(0).toBool(), true);
+}
+
+// What QML sees: twelve bindable read-write properties, each announcing its new value, then the
+// output signals, in this order.
+TEST_F(LiveStoreImplTest, MetaObjectIsTheLiveStoresInterface) {
+  const QMetaObject& meta = LiveStore::staticMetaObject;
+  const std::vector<std::pair<const char*, const char*>> properties = {
+      {"quality", "QString"},         {"muteAudio", "bool"},         {"muteMicrophone", "bool"},
+      {"muteVideo", "bool"},          {"muteFigures", "bool"},       {"mutePirMotion", "bool"},
+      {"muteRadarMotion", "bool"},    {"hasAudio", "bool"},          {"hasMicrophone", "bool"},
+      {"hasObjectDetection", "bool"}, {"hasStatistics", "bool"},     {"hasAccessToSound", "bool"}};
+  ASSERT_EQ(meta.propertyCount() - meta.propertyOffset(), static_cast<int>(properties.size()));
+  std::vector<std::string> signatures;
+  for (size_t i = 0; i < properties.size(); ++i) {
+    const QMetaProperty property = meta.property(meta.propertyOffset() + static_cast<int>(i));
+    SCOPED_TRACE(properties[i].first);
+    EXPECT_STREQ(property.name(), properties[i].first);
+    EXPECT_STREQ(property.typeName(), properties[i].second);
+    EXPECT_TRUE(property.isBindable());
+    EXPECT_TRUE(property.isWritable());
+    EXPECT_TRUE(property.isFinal());
+    EXPECT_EQ(property.notifySignal().methodSignature(),
+              QByteArray(properties[i].first) + "Changed(" + properties[i].second + ")");
+    signatures.push_back(property.notifySignal().methodSignature().toStdString());
+  }
+  for (const char* signal :
+       {"videoFrame(Orvo::Driftwing::FramePointer,std::optional<bool>)", "thumbnailFrame(QImage)",
+        "figuresData(orvo::video::v1::metadata::Figures)", "clearFigures()",
+        "pirMotionData(orvo::video::v1::metadata::PirMotion)", "radarMotionData(orvo::video::v1::metadata::RadarMotion)",
+        "statisticsChanged(std::string,std::string,int,bool)", "codecSupportChanged(Orvo::Driftwing::CodecSupport)"}) {
+    signatures.push_back(signal);
+  }
+  std::vector<std::string> declared;
+  for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+    if (meta.method(i).methodType() == QMetaMethod::Signal) {
+      declared.push_back(meta.method(i).methodSignature().toStdString());
+    }
+  }
+  EXPECT_EQ(declared, signatures);
+  // The implementation adds nothing that QML could see.
+  EXPECT_EQ(LiveStoreImpl::staticMetaObject.methodCount(), meta.methodCount());
+  EXPECT_EQ(LiveStoreImpl::staticMetaObject.propertyCount(), meta.propertyCount());
 }
 
 struct RequestCase {

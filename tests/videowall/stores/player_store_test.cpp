@@ -1,6 +1,8 @@
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
 #include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/power_management_service/power_management_service_impl.h"
+#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -546,6 +548,86 @@ TEST_F(PlayerStoreTest, APowerManagedEdgeSleepsAndWakesWithTheUser) {
   player->setMute(false);  // the user turns the sound on
   EXPECT_FALSE(player->isEdgeSleeping());
   EXPECT_EQ(live->calls.back(), "play");
+}
+
+// The real sleep countdown: an unwatched power-managed edge sleeps after its pause interval and the
+// service's wake-up brings the live picture back.
+TEST_F(PlayerStoreTest, ThePowerManagementServiceSendsTheEdgeToSleepAndWakesIt) {
+  const auto frames = testFrames(64, 48, 1);
+  PlayerSourceData primary = makeSource(1, kEdge, kChannel);
+  primary.pauseInterval = std::chrono::milliseconds(300);
+  repository->sources = {primary};
+  repository->state = PlayerStateClass::kLoaded;
+  PowerManagementServiceImpl power(nullptr);
+  makePlayer(&power);
+  init();
+  QVideoSink sink;
+  player->setVideoSink(&sink);
+  player->openLive();
+  live->deliver(frames[0]);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
+  EXPECT_EQ(live->calls.back(), "reset");
+  EXPECT_FALSE(player->isLoading());
+
+  power.wakeUpSubscription(QSourceId{kSpace, kEdge, kChannel});
+  EXPECT_FALSE(player->isEdgeSleeping());
+  EXPECT_EQ(live->calls.back(), "play");
+  EXPECT_TRUE(player->isLoading());
+}
+
+// A simultaneous-playback service that is there and does nothing.
+class IdleSimultaneousPlaybackService : public ISimultaneousPlaybackService {
+  Q_OBJECT
+
+public:
+  using ISimultaneousPlaybackService::ISimultaneousPlaybackService;
+  bool isServiceConfigured() const override { return false; }
+  bool isPlaybackActive() const override { return false; }
+  bool isArchivePlaying() const override { return false; }
+  double getPlayingSpeed() const override { return 1.0; }
+  std::set<double> getAvailableVideoPlaybackSpeeds() const override { return {1.0}; }
+  TimelineSyncData getSimultaneousTimelineData() const override { return {}; }
+  std::int64_t getSimultaneousPositionMsecs() const override { return -1; }
+  bool hasPlayerInWindow(QString) const override { return false; }
+  void updateTimelineDragStatus(bool) override {}
+  void updateTimelineVisibleRange(QSizeF) override {}
+  void updateTimelineLeftTimestamp(double) override {}
+  void updateTimelineZoomValue(int) override {}
+  void updateTimelineFilterMask(int) override {}
+  void updateSimultaneousPlayerPosition(QString, long long, bool) override {}
+  void updatePlayingSpeed(double) override {}
+  void updatePlayerActivityTimeline(QString, Timeline::Container*, Timeline::Container::IntervalSet*) override {}
+  void updatePlayerArchiveLoadedStatus(QString, bool, long long) override {}
+  void requestTimelineSync() override {}
+  void requestSimultaneousReturnToBounds(bool) override {}
+  void requestSimultaneousCalendarJump(long long) override {}
+  void requestSimultaneousSeek(long long) override {}
+  void requestSimultaneousPlay(double) override {}
+  void requestSimultaneousPause() override {}
+  void configureSimultaneousService(QString, long long, bool) override {}
+  void togglePlay() override {}
+  void applyPlayingSpeed() override {}
+  void addActivePlayer(QString, SimultaneousPlayer) override {}
+  void removeActivePlayer(QString) override {}
+  bool containsPlayer(QString) const override { return false; }
+  void advancePosition(long long) override {}
+};
+
+TEST_F(PlayerStoreTest, SimultaneousPlaybackIsSupportedOnlyWithTheServiceAndNotDisabled) {
+  repository->sources = {makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)};
+  IdleSimultaneousPlaybackService simultaneous(nullptr);
+  PlayerStore withService(program.previews, nullptr, program.settings, nullptr, &simultaneous, nullptr, nullptr,
+                          nullptr, std::chrono::milliseconds(30000), &program.root);
+  withService.init(kSpace.toStdString(), kEdge, kChannel, repository, std::nullopt);
+  EXPECT_TRUE(withService.isSimultaneousPlaybackSupported());
+  withService.setDisableSimultaneousPlayback(true);
+  withService.selectSource(0);
+  EXPECT_FALSE(withService.isSimultaneousPlaybackSupported());
+
+  makePlayer();  // without the service
+  init();
+  EXPECT_FALSE(player->isSimultaneousPlaybackSupported());
 }
 
 TEST_F(PlayerStoreTest, DestructionSaysWhichChannelGoes) {

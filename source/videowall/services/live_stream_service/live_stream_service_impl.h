@@ -13,10 +13,9 @@ class PowerManagementService;
 class StoreContext;
 
 // Keeps one subscription per distinct request while somebody holds it; each plays its channel
-// through a live store of the given store context.
+// through a live store of the given store context. No meta-object of its own: the service container
+// files it under its interface only.
 class LiveStreamServiceImpl : public LiveStreamService {
-  Q_OBJECT
-
 public:
   // The repository factory gives the power subscriptions their sources.
   LiveStreamServiceImpl(std::shared_ptr<StoreContext> storeContext, PowerManagementService& powerManagement,

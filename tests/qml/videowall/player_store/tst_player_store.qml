@@ -53,6 +53,15 @@ TestCase {
         compare(host.player.getSourceType(), "nvr_source")
     }
 
+    // The child stores are reachable with their own properties; the automation store comes with init.
+    function test_childStores() {
+        verify(host.player.liveStore !== null)
+        host.player.visibility = "windowed"
+        compare(host.player.liveStore.quality, host.player.quality)
+        compare(host.player.liveStore.muteMicrophone, true)
+        compare(host.player.automationControlStore, null)
+    }
+
     function test_statisticsSwitchIsCaseSensitive() {
         compare(host.player.isStatisticsEnabled, false)
         compare(host.player.initialZoomLevel, 1)
