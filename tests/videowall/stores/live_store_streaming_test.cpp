@@ -16,6 +16,11 @@ extern "C" {
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <fstream>
+#include <sstream>
+
+#include <algorithm>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +126,77 @@ TEST(LiveStoreStreamingTest, RequestsReachTheCloudAndDecodedFramesTheMainThread)
   EXPECT_EQ(ask->ask_streams().streams(1).id(), "2");
 
   store.reset();
+  QCoreApplication::processEvents();
+}
+
+// The resident set of this process in kibibytes.
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) {
+      std::istringstream fields(line.substr(6));
+      long value = 0;
+      fields >> value;
+      return value;
+    }
+  }
+  return -1;
+}
+
+// A 3 x 3 grid of live cells, each its own edge, each decoding 1080p H.264: what one cell costs in
+// memory once its decoder runs, the newest frame waiting in its mailbox.
+TEST(LiveStoreStreamingTest, NineLiveCellsOf1080pStayWithinTheirMemory) {
+  constexpr int kCells = 9;
+  const auto units = Driftwing::test::encodedAccessUnits(AV_CODEC_ID_H264, 10, 1920, 1080);
+  ASSERT_GE(units.size(), 10U);
+  Driftwing::test::StreamingHarness harness;
+  DriftwingServiceImpl streaming(std::shared_ptr<Driftwing::IService>(&harness.service(), [](Driftwing::IService*) {}),
+                                 nullptr);
+  const long before = residentKiB();
+  qint64 now = 0;
+  std::vector<std::unique_ptr<LiveStoreImpl>> cells;
+  std::vector<int> shown(kCells, 0);
+  std::vector<std::shared_ptr<Driftwing::Rtc::ScriptedPeerConnection>> connections;
+  for (int cell = 0; cell < kCells; ++cell) {
+    cells.push_back(std::make_unique<LiveStoreImpl>(streaming, nullptr, [&now] { return now; }));
+    QObject::connect(cells.back().get(), &LiveStore::videoFrame, cells.back().get(),
+                     [&shown, cell](const Driftwing::FramePointer& frame) {
+                       if (frame && frame->width == 1920 && frame->height == 1080) {
+                         ++shown[cell];
+                       }
+                     });
+    cells.back()->play("space-1", QStringLiteral("edge-%1").arg(cell), "channel-1", "");
+    auto connection = harness.negotiate(cell, {"2"}, {Driftwing::Rtc::ScriptedOffer::video("0", "2-v")},
+                                        static_cast<std::size_t>(cell) + 1);
+    ASSERT_TRUE(connection);
+    auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
+    connections.push_back(connection);
+  }
+  now = 5000;
+  for (std::size_t index = 0; index < units.size(); ++index) {
+    for (const auto& connection : connections) {
+      Driftwing::Rtc::EncodedFrame frame;
+      frame.kind = Driftwing::Rtc::MediaKind::kVideo;
+      frame.payloadType = 96;
+      frame.rtpTimestamp = static_cast<uint32_t>(index * 9000);
+      frame.data = Driftwing::Rtc::SharedBytes(units[index]);
+      ASSERT_TRUE(connection->deliverFrame("0", frame));
+    }
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(processUntil([&] {
+    return std::all_of(shown.begin(), shown.end(), [](int count) { return count > 0; });
+  }));
+  const long perCell = (residentKiB() - before) / kCells;
+  std::cout << "Resident memory per live 1080p cell: " << perCell << " KiB" << std::endl;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Measured at about 19 MiB: the client, its decoder's pictures and the newest frame per cell. A
+  // sanitizer's own bookkeeping grows with every allocation: only plain builds are held to it.
+  EXPECT_LT(perCell, 48 * 1024);
+#endif
+  cells.clear();
   QCoreApplication::processEvents();
 }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Lumora.Controls as LumoraControls
+import LumoraTest
 
 // Digital zoom: factor and offset from mouse, wheel and the preview, always covering the overlay.
 Item {
@@ -295,6 +296,122 @@ Item {
             compare(o.scale, 2)
             compare(o.deltaXY, Qt.point(-200, -150))
             compare(inputSpy.count, 0)
+        }
+
+        // The content point under (x, y) before a zoom is drawn under (x, y) after it, unless the
+        // offset had to be clamped to keep the content over the whole overlay.
+        function test_matrix_keeps_the_anchor_point_data() {
+            return [
+                { tag: "middle, 1 to 2", start: [], x: 200, y: 150, s: 2 },
+                { tag: "off centre, 1 to 3", start: [], x: 123, y: 77, s: 3 },
+                { tag: "zoomed, then out", start: [250, 100, 6], x: 180, y: 160, s: 3.5 },
+                { tag: "zoomed, further in", start: [100, 250, 2.5], x: 310, y: 40, s: 7.25 },
+            ]
+        }
+
+        function test_matrix_keeps_the_anchor_point(data) {
+            const o = create().overlay
+            if (data.start.length > 0)
+                o.zoom(data.start[0], data.start[1], data.start[2])
+            const before = o.getMatrix()
+            const content = Qt.vector4d((data.x - before.m14) / before.m11, (data.y - before.m24) / before.m22, 0, 1)
+            o.zoom(data.x, data.y, data.s)
+            const after = o.getMatrix().times(content)
+            // The matrix holds single-precision numbers.
+            fuzzyCompare(after.x, data.x, 1e-3)
+            fuzzyCompare(after.y, data.y, 1e-3)
+            compare(o.getMatrix().m12, 0)
+            compare(o.getMatrix().m21, 0)
+            compare(o.getMatrix().m34, 0)
+            compare(o.getMatrix().m41, 0)
+        }
+
+        // Offsets are kept within width x (1 - scale) .. 0 and height x (1 - scale) .. 0.
+        function test_check_bounds_data() {
+            return [
+                { tag: "scale 1, any offset", s: 1, dx: -50, dy: 30, x: 0, y: 0 },
+                { tag: "positive offset", s: 2, dx: 10, dy: 5, x: 0, y: 0 },
+                { tag: "inside", s: 2, dx: -100, dy: -299, x: -100, y: -299 },
+                { tag: "on the far bound", s: 2, dx: -400, dy: -300, x: -400, y: -300 },
+                { tag: "past the far bound", s: 2, dx: -401, dy: -1000, x: -400, y: -300 },
+                { tag: "scale 8", s: 8, dx: -5000, dy: -10, x: -2800, y: -10 },
+            ]
+        }
+
+        function test_check_bounds(data) {
+            const o = create().overlay
+            o.scale = data.s
+            o.deltaXY = Qt.point(data.dx, data.dy)
+            o.checkBounds()
+            compare(o.deltaXY, Qt.point(data.x, data.y))
+        }
+
+        function test_pixel_delta_pans_data() {
+            return [
+                { tag: "left and down", px: -30, py: 20, dx: -230, dy: -130 },
+                { tag: "beyond the edge", px: 500, py: -500, dx: 0, dy: -300 },
+            ]
+        }
+
+        function test_pixel_delta_pans(data) {
+            const o = create().overlay
+            o.zoom(200, 150, 2)
+            inputSpy.clear()
+            verify(TestWheel.send(o, 200, 150, data.px, data.py, 0, 0, Qt.NoModifier))
+            compare(o.deltaXY, Qt.point(data.dx, data.dy))
+            compare(o.scale, 2)
+            compare(inputSpy.count, 1)
+        }
+
+        // With Control the wheel zooms by its vertical angle only; a pixel delta does not pan.
+        function test_ctrl_wheel_with_pixel_delta_zooms_only() {
+            const o = create().overlay
+            verify(TestWheel.send(o, 200, 150, 40, 40, 0, 3, Qt.ControlModifier))
+            fuzzyCompare(o.scale, 1.2, 1e-9)
+            fuzzyCompare(o.deltaXY.x, 200 - 200 * 1.2, 1e-9)
+            fuzzyCompare(o.deltaXY.y, 150 - 150 * 1.2, 1e-9)
+            verify(TestWheel.send(o, 200, 150, 40, 40, 0, 0, Qt.ControlModifier))
+            fuzzyCompare(o.scale, 1.2, 1e-9)
+        }
+
+        // Two fingers on the line y = 250, below where the zoom preview shows.
+        function pinch(o, from, to) {
+            const sequence = touchEvent(o)
+            sequence.press(0, o, from[0], 250).press(1, o, from[1], 250).commit()
+            // The window merges touch moves that arrive within one frame.
+            wait(20)
+            const steps = 10
+            for (let i = 1; i <= steps; ++i) {
+                const left = from[0] + (to[0] - from[0]) * i / steps
+                const right = from[1] + (to[1] - from[1]) * i / steps
+                sequence.move(0, o, left, 250).move(1, o, right, 250).commit()
+                wait(20)
+            }
+            sequence.release(0, o, to[0], 250).release(1, o, to[1], 250).commit()
+        }
+
+        // The pinch counts its scale from where it starts, past the drag threshold: the fingers
+        // go from 100 to 200 px apart, so the factor lies a little under 2.
+        function test_two_finger_pinch_zooms_about_its_centre() {
+            const o = create().overlay
+            pinch(o, [150, 250], [100, 300])
+            verify(o.scale > 1.5 && o.scale < 2.001, `${o.scale}`)
+            // The content point under the pinch centre (200, 250) stays under it.
+            fuzzyCompare(o.deltaXY.x, 200 - 200 * o.scale, 1e-6)
+            fuzzyCompare(o.deltaXY.y, 250 - 250 * o.scale, 1e-6)
+            verify(inputSpy.count >= 2)
+        }
+
+        // A pinch multiplies the factor it started from.
+        function test_pinch_stops_at_the_limits() {
+            const o = create().overlay
+            o.simpleZoom(5)
+            pinch(o, [150, 250], [20, 380])
+            compare(o.scale, 8)
+            o.simpleZoom(1.5)
+            pinch(o, [20, 380], [190, 210])
+            compare(o.scale, 1)
+            compare(o.deltaXY, Qt.point(0, 0))
         }
 
         function test_size_change_does_not_clamp() {

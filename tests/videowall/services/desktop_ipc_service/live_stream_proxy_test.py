@@ -260,20 +260,16 @@ class LiveStreams(link.LinkTestBase):
         self.assertIsNotNone(self.host.wait_event("subscriptionReleased"))
 
     def test_nothing_stays_in_shared_memory_when_the_program_exits(self):
-        def ours():
-            return {name for name in os.listdir(SHM_DIR) if "live_stream_" in name}
-
-        before = ours()
         session = self.open(subscribe())
         self.assertIsNotNone(self.host.wait_event("subscribe"))
         self.live("frame 4 2 7")
         key = session.next_answer().new_frame_available.shared_memory_key
-        self.assertTrue(os.path.exists(shm_path(key)))
-        self.assertIn(os.path.basename(shm_path(key)), ours() - before)
+        # The segment and the semaphore of the same name that guards it.
+        files = [shm_path(key), os.path.join(SHM_DIR, "sem." + key.lstrip("/"))]
+        self.assertEqual([os.path.exists(path) for path in files], [True, True])
         # The program ends with the subscription's call still open.
         self.assertEqual(self.host.stop(), 0, self.host.text()[-3000:])
-        self.assertFalse(os.path.exists(shm_path(key)))
-        self.assertEqual(ours() - before, set())
+        self.assertEqual([os.path.exists(path) for path in files], [False, False])
 
     def test_a_reader_takes_the_segments_lock_by_its_name(self):
         session = self.open(subscribe())

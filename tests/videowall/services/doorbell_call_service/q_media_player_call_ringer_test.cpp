@@ -44,7 +44,11 @@ TEST_F(QMediaPlayerCallRingerTest, StoppingLogsItsLineAndStopsThePlayer) {
   EXPECT_EQ(ringer.player().playbackState(), QMediaPlayer::StoppedState);
 
   ringer.startRinging();
-  spin(std::chrono::milliseconds(100));
+  // The media loads in the background; a play asked for while it loads starts once it is loaded.
+  waitFor([&] {
+    return ringer.player().playbackState() == QMediaPlayer::PlayingState ||
+           ringer.player().error() != QMediaPlayer::NoError;
+  });
   if (ringer.player().error() == QMediaPlayer::NoError) {
     EXPECT_EQ(ringer.player().playbackState(), QMediaPlayer::PlayingState);
   }

@@ -3,12 +3,15 @@
 #include "videowall/repositories/player_data_repository/i_player_sources_repository.h"
 #include "videowall/repositories/player_data_repository/player_sources_repository_factory.h"
 #include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/service_container.h"
+#include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/stores/live_store.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/spdlog_capture.h"
+#include "videowall/support/stream_test_kit.h"
 
 #include <orvo/video/v1/metadata/metadata.pb.h>
 
@@ -24,6 +27,8 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -378,6 +383,61 @@ TEST_F(LiveStreamServiceImplTest, DroppingTheLastHolderEndsTheSubscriptionAndIts
   auto again = service.subscribe(kSource, "", true, detections::None, false, false);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(stores.size(), 2u);
+}
+
+// The program's way: live stores of the global store context, over the streaming service.
+TEST(LiveStreamServiceImplProgramTest, FramesOfTheStreamingServiceReachTheSubscription) {
+  EnvironmentValue powerSwitch("video_wall_power_management", std::nullopt);
+  QObject application;
+  ServiceContainer container;
+  auto* settings = new test::FakeUserSettingsService(&application);
+  container.registerService(settings);
+  auto* streaming = new test::RecordingDriftwingService(&application);
+  container.registerService(streaming);
+  StoreContextServiceImpl storeContext(container, Application::kVideoWallApp, nullptr);
+  RecordingPowerManagement power(nullptr);
+  LiveStreamServiceImpl service(storeContext.getStoreContext(), power, std::make_shared<RepositoryFactory>(), nullptr);
+
+  auto subscription = service.subscribe(kSource, "", false, detections::MotionDetector, false, true);
+  ASSERT_NE(subscription, nullptr);
+  ASSERT_EQ(streaming->requests.size(), 2u);
+  const auto& audio = streaming->requests[0];
+  EXPECT_EQ(audio.id, "edge-1_channel-1-live-audio");
+  EXPECT_FALSE(audio.audio);
+  EXPECT_FALSE(audio.microphone);
+  const auto& video = streaming->requests[1];
+  EXPECT_EQ(video.streamType, 1) << "automatic quality starts on the main stream";
+  EXPECT_EQ(video.metadata, 4u | 16u);
+  auto stream = streaming->newest("-live-video");
+  ASSERT_NE(stream, nullptr);
+
+  // Past the moment after a start when frames are dropped.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  stream->fireFrames({flatFrame(AV_PIX_FMT_YUV420P, 6, 4)});
+  orvo::video::v1::metadata::Figures motion;
+  motion.set_type(orvo::video::v1::metadata::Figures::MOTION_DETECTOR);
+  motion.add_items()->mutable_rect()->mutable_size()->set_x(0.25f);
+  stream->fireFigures(motion);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(subscription->frameVersion(), 1u);
+  EXPECT_EQ(subscription->currentFrame().size(), QSize(6, 4));
+  EXPECT_EQ(subscription->figuresVersion(), 1u);
+  ASSERT_EQ(subscription->figures().size(), 1u);
+  EXPECT_FLOAT_EQ(subscription->figures()[0].width, 0.25f);
+
+  // Asleep, the live store stops its streams and goes; awake, a new one plays.
+  auto powerSubscription = power.subscriptions.at(0).subscription.lock();
+  ASSERT_NE(powerSubscription, nullptr);
+  powerSubscription->sendSleep();
+  EXPECT_EQ(stream->updates().size(), 1u);
+  EXPECT_EQ(stream->updates()[0].spaceId, "");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(stream->count(test::StreamCall::Kind::kNullifyCallbacks), 1);
+  powerSubscription->sendWakeUp();
+  EXPECT_EQ(streaming->requests.size(), 4u);
+  subscription.reset();
+  QCoreApplication::processEvents();
 }
 
 TEST(LiveStreamServiceImplConstructionTest, MissingRepositoryFactoryIsAFailedCheck) {

@@ -1,0 +1,72 @@
+import QtQuick
+import Lumora.Modals as LumoraModals
+
+// The notifications meant for one window: modal dialogs, snack bars in the corner and a blocking
+// loading overlay. Every notification makes a new popup; nothing is queued or merged.
+Item {
+    id: pushView
+
+    required property var store
+
+    // Keys and finished texts alike: a text that is not a known id comes back unchanged.
+    function statusFor(isPositive) {
+        return isPositive ? ui.ds4.status.DEFAULT : ui.ds4.status.ATTENTION
+    }
+
+    function showDialog(title, subtitle, isPositive) {
+        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/Dialog.qml")
+        if (component.status !== Component.Ready) {
+            console.error(component.errorString())
+            return
+        }
+        const dialog = component.createObject(pushView, {
+            title: qsTrId(title),
+            subtitle: qsTrId(subtitle),
+        })
+        if (!dialog) {
+            console.error("Error while creating dialog")
+            return
+        }
+        dialog.primaryButtonData = { text: qsTrId("ok"), status: statusFor(isPositive), action: () => dialog.close() }
+        dialog.closed.connect(() => window.restoreFocusItem())
+        dialog.open()
+    }
+
+    function showSnackbar(title, subtitle, isPositive) {
+        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/SnackBarPopup.qml")
+        if (component.status !== Component.Ready) {
+            console.error(component.errorString())
+            return
+        }
+        const snackbar = component.createObject(pushView, {
+            title: qsTrId(title),
+            subtitle: qsTrId(subtitle),
+            status: statusFor(isPositive),
+        })
+        if (!snackbar) {
+            console.error("Error while creating snackbar")
+            return
+        }
+        snackbar.closed.connect(() => window.restoreFocusItem())
+        snackbar.open()
+    }
+
+    anchors.fill: parent
+
+    LumoraModals.BlockingLoading {
+        startSignals: [pushView.store.showBlockingPopup]
+        stopSignals: [pushView.store.hideBlockingPopup]
+    }
+
+    Connections {
+        target: pushView.store
+
+        function onShowPopup(title, subtitle, isPositive) {
+            pushView.showDialog(title, subtitle, isPositive)
+        }
+
+        function onShowSnackbar(title, subtitle, isPositive) {
+            pushView.showSnackbar(title, subtitle, isPositive)
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Lumora as Lumora
+
+// The root of a view test: it declares what the application's shell gives every document by name
+// (ui, roboto, and inside a video-wall window: window and maxPopupHeight), so that a view created
+// in a test meets the same names as in the program. Views are created with `window` as parent.
+Item {
+    id: bench
+
+    readonly property var ui: Lumora.Style
+    readonly property var roboto: Lumora.Style.robotoRegular
+    readonly property alias window: fakeWindow
+    // As the design-system window computes it: the window height made even, less 64.
+    readonly property real maxPopupHeight: fakeWindow.height - (fakeWindow.height % 2) - 64
+
+    width: 1280
+    height: 800
+
+    FakeWindow {
+        id: fakeWindow
+
+        anchors.fill: parent
+    }
+}

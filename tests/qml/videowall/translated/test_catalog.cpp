@@ -1,0 +1,31 @@
+// A translation catalogue for the views' placeholder rules, installed before any document loads:
+// qsTrId() finds these texts by id, as it finds the real catalogues' texts in the program.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QHash>
+#include <QTranslator>
+
+namespace {
+
+class TestCatalog : public QTranslator {
+ public:
+  QString translate(const char*, const char* source, const char*, int) const override {
+    static const QHash<QByteArray, QString> texts{
+        {"offline_from_until_preview_desk", QStringLiteral("Offline from {0} until {1}; not {0} nor {1}")},
+        {"limit_videowall_channels", QStringLiteral("Only {0} channels, not {0}")},
+        {"ptz_preset_saved", QStringLiteral("Preset saved")},
+        {"ok", QStringLiteral("Fine")},
+    };
+    return texts.value(QByteArray(source));
+  }
+  bool isEmpty() const override { return false; }
+};
+
+void installCatalog() {
+  QCoreApplication::installTranslator(new TestCatalog);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installCatalog)
