@@ -68,7 +68,9 @@ std::string describe(const PersistedUI::Window& window) {
 
 class RootStoreTest : public ::testing::Test {
 protected:
-  explicit RootStoreTest(const QStringList& screens = {QStringLiteral("A"), QStringLiteral("B")})
+  explicit RootStoreTest(const QStringList& screens = {QStringLiteral("A"), QStringLiteral("B")},
+                         const std::vector<orvo::desktop::videowall::v1::types::Tab>& userTabs = {
+                             savedTab("t1", "One"), savedTab("t2", "Two")})
       : platform(screens) {
     EXPECT_TRUE(dir.isValid());
     settings = new SettingsServiceImpl(
@@ -79,7 +81,7 @@ protected:
     settings->init(configuration);
     cloud->context.set_user_id("u1");
     cloud->context.mutable_company_context()->set_company_id("c1");
-    tabs.signIn({savedTab("t1", "One"), savedTab("t2", "Two")});
+    tabs.signIn(userTabs);
     for (Service* service : std::initializer_list<Service*>{userSettings, settings, monitors, &tabs.service, &tabs.ipc,
                                                             preview, cloud, platformService}) {
       container.registerService(service);
@@ -436,6 +438,31 @@ TEST_F(RootStoreTest, TheSwitchesAreReadAndLoggedAtConstruction) {
   for (const char* name : {"winEnhancements", "initialPoolSize", "d3d11"}) {
     qunsetenv(name);
   }
+}
+
+class NoTabsTest : public RootStoreTest {
+protected:
+  NoTabsTest() : RootStoreTest({QStringLiteral("A"), QStringLiteral("B")}, {}) {}
+};
+
+// A window without an active tab takes its saved entry away, and the user key goes with its last one.
+TEST_F(NoTabsTest, AWindowWithoutATabRemovesItsSavedEntry) {
+  auto& saved = (*settings->persistedSettings()->mutable_ui()->mutable_multi_space_windows())["u1_c1"];
+  (*saved.mutable_windows_by_monitor_id())["A"].set_tab_id("gone");
+  (*saved.mutable_windows_by_monitor_id())["B"].set_tab_id("gone");
+  start();
+  answerAsQml();
+  command({"A"}, Command::OpenWindows);
+  EXPECT_EQ(window("A")->activeTabId(), std::nullopt);
+  command({"A"}, Command::SaveAndClose);
+  settle();
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
+            (std::map<std::string, std::string>{{"B", "tab gone active 0 space "}}));
+
+  command({"B"}, Command::OpenWindows);
+  command({"B"}, Command::DiscardAndClose);
+  settle();
+  EXPECT_FALSE(settings->persistedSettings()->ui().multi_space_windows().contains("u1_c1"));
 }
 
 class NamelessScreenTest : public RootStoreTest {
