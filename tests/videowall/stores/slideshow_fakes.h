@@ -1,12 +1,16 @@
 #pragma once
 
+#include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service.h"
+#include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/slideshow_service/slideshow_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/stores/slideshow_config_store.h"
 
 #include "orvo/desktop/videowall/v1/types/tab.pb.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -182,6 +186,77 @@ public:
   int loads = 0;
 };
 
+// The camera bar of one space as the test sets it.
+class ScriptedCamBar : public CamBarSubscription {
+  Q_OBJECT
+
+public:
+  explicit ScriptedCamBar(QString spaceId) : _spaceId(std::move(spaceId)) {}
+
+  Cambar getCambar() const override { return cambar; }
+  QString spaceId() const override { return _spaceId; }
+  void setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext&) override {}
+
+  // The snapshot arrives.
+  void deliver(Cambar value) {
+    cambar = std::move(value);
+    setIsLoading(false);
+    Q_EMIT updated();
+  }
+
+  Cambar cambar;
+
+private:
+  QString _spaceId;
+};
+
+// One camera bar per space, kept here; spaces in `refused` get none. Records when each space was
+// asked for, on `clock`.
+class ScriptedCamBarService : public StreamCambarService {
+  Q_OBJECT
+
+public:
+  using StreamCambarService::StreamCambarService;
+
+  std::shared_ptr<CamBarSubscription> subscribe(QString spaceId) override {
+    calls.append({spaceId, clock.isValid() ? clock.elapsed() : -1});
+    if (refused.contains(spaceId)) {
+      return nullptr;
+    }
+    auto& subscription = bars[spaceId];
+    if (!subscription) {
+      subscription = std::make_shared<ScriptedCamBar>(spaceId);
+    }
+    return subscription;
+  }
+
+  struct Call {
+    QString spaceId;
+    qint64 atMs;
+  };
+  QList<Call> calls;
+  QHash<QString, std::shared_ptr<ScriptedCamBar>> bars;
+  QSet<QString> refused;
+  QElapsedTimer clock;
+};
+
+class RecordingPreviewService : public ChannelPreviewService {
+  Q_OBJECT
+
+public:
+  using ChannelPreviewService::ChannelPreviewService;
+
+  std::shared_ptr<ChannelPreviewSubscription> subscribe(QString spaceId, QString videoEdgeId,
+                                                        QString channelId) override {
+    calls << spaceId + "|" + videoEdgeId + "|" + channelId;
+    return nullptr;
+  }
+  std::optional<Preview> getPreview(QString, QString, QString) override { return std::nullopt; }
+  void updatePreview(const QString&, const QString&, const QString&, Preview) override {}
+
+  QStringList calls;
+};
+
 inline orvo::desktop::videowall::v1::types::Tab channelTab(const std::string& id,
                                                            const std::vector<std::tuple<std::string, std::string,
                                                                                         std::string>>& cells) {
@@ -195,6 +270,16 @@ inline orvo::desktop::videowall::v1::types::Tab channelTab(const std::string& id
     cell->set_channel_guid(channel);
   }
   return tab;
+}
+
+// A tab of `cells` channels of space "s", edge "e", named c0, c1, ...
+inline orvo::desktop::videowall::v1::types::Tab manyChannelsTab(const std::string& id, int cells,
+                                                                const std::string& prefix = "c") {
+  std::vector<std::tuple<std::string, std::string, std::string>> list;
+  for (int i = 0; i < cells; ++i) {
+    list.emplace_back("s", "e", prefix + std::to_string(i));
+  }
+  return channelTab(id, list);
 }
 
 inline SlideshowService::Slideshow slideshowOf(const QString& id, const QString& name,

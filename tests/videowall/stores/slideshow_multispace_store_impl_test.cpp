@@ -35,15 +35,6 @@ QStringList column(QAbstractListModel* model, const QByteArray& role) {
   return values;
 }
 
-// A tab of `cells` distinct channels of space "s", edge "e".
-Tab manyChannels(const std::string& id, int cells, const std::string& prefix) {
-  std::vector<std::tuple<std::string, std::string, std::string>> list;
-  for (int i = 0; i < cells; ++i) {
-    list.emplace_back("s", "e", prefix + std::to_string(i));
-  }
-  return channelTab(id, list);
-}
-
 class SlideshowStoreTest : public ::testing::Test {
 protected:
   SlideshowStoreTest() {
@@ -363,7 +354,7 @@ TEST_F(SlideshowStoreTest, TheCacheIsDroppedPastSeventyChannels) {
     SCOPED_TRACE(c.first);
     videoWall.handedOut.clear();
     slideshows.slideshows = {
-        slideshowOf("{a}", "A", {manyChannels("big", c.first, "c"), manyChannels("one", 1, "other")})};
+        slideshowOf("{a}", "A", {test::manyChannelsTab("big", c.first), test::manyChannelsTab("one", 1, "other")})};
     slideshows.seconds = 60;
     openWall("{a}");
     store->start();
