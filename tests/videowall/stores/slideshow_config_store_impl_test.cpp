@@ -169,6 +169,20 @@ TEST_F(SlideshowEditorTest, ConstructionLoadsTheFirstPageOfSpacesAndNamesTheFram
                std::runtime_error);
 }
 
+TEST_F(SlideshowEditorTest, QmlReachesTheSixteenInvokablesOfTheImplementation) {
+  make();
+  const QMetaObject* meta = editor->metaObject();
+  QStringList own;
+  for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    own << QString::fromLatin1(meta->method(i).name());
+  }
+  EXPECT_EQ(own, (QStringList{"addTab", "removeTab", "applyTabs", "discardTabChanges", "discardChannelsChanges",
+                              "setLayoutsFilter", "setChannelsFilter", "setSpacesFilter", "saveSlideshow",
+                              "tabsHasChanges", "subscribeToPreview", "channelsInSpace", "isSectionFullyChecked",
+                              "toggleSectionSelection", "toggleChannelSelection", "selectSpace"}));
+  EXPECT_EQ(meta->propertyCount(), meta->propertyOffset());
+}
+
 TEST_F(SlideshowEditorTest, FramesBecomeRows) {
   Tab lobby = test::manyChannelsTab("t1", 2);
   lobby.set_name("Lobby");
