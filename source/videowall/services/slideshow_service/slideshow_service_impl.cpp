@@ -181,7 +181,10 @@ void SlideshowServiceImpl::updateSlideshows() {
       }
     }
     if (slideshow.tabs.isEmpty()) {
-      emptied.push_back(index);
+      // Gone only when every slide is known to be gone; one that cannot be shown now keeps it.
+      if (persisted.layouts().empty()) {
+        emptied.push_back(index);
+      }
     } else {
       list.push_back(std::move(slideshow));
     }

@@ -285,7 +285,7 @@ TEST_F(SlideshowTest, ANewUserGetsTheMigratedSlideshowsAndInterval) {
   EXPECT_EQ(service.getSlideshows().size(), 1u);
 }
 
-TEST_F(SlideshowTest, StaleSlidesAndEmptiedSlideshowsAreDroppedOnRebuild) {
+TEST_F(SlideshowTest, StaleSlidesAndSlideshowsWithoutSlidesAreDroppedOnRebuild) {
   auto service = readyService({savedTab("t1")});
   auto* stored = settings->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0)->mutable_slideshows();
   auto add = [&](const std::string& id) {
@@ -316,9 +316,13 @@ TEST_F(SlideshowTest, StaleSlidesAndEmptiedSlideshowsAreDroppedOnRebuild) {
   EXPECT_EQ(slideIds(list[0]), (std::vector<std::string>{"layout:t1", "channel:e1c7s2"}));
   EXPECT_EQ(list[1].id, "unknown");
   EXPECT_EQ(slideIds(list[1]), (std::vector<std::string>{":"}));
-  ASSERT_EQ(stored->size(), 2);
+  // A slideshow is dropped only when all its slides are gone: one whose only slide cannot be shown
+  // stays stored, unlisted.
+  ASSERT_EQ(stored->size(), 3);
   EXPECT_EQ(stored->Get(0).layouts_size(), 2);
-  EXPECT_EQ(stored->Get(1).id(), "unknown");
+  EXPECT_EQ(stored->Get(1).id(), "no-space");
+  EXPECT_EQ(stored->Get(1).layouts_size(), 1);
+  EXPECT_EQ(stored->Get(2).id(), "unknown");
   EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
     return m.text == "Unknown layout type in slideshow \"unknown\"";
   }));
