@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,6 +184,31 @@ TEST_F(SlideshowEditorTest, QmlReachesTheSixteenInvokablesOfTheImplementation) {
                               "tabsHasChanges", "subscribeToPreview", "channelsInSpace", "isSectionFullyChecked",
                               "toggleSectionSelection", "toggleChannelSelection", "selectSpace"}));
   EXPECT_EQ(meta->propertyCount(), meta->propertyOffset());
+}
+
+TEST_F(SlideshowEditorTest, QmlEditsTheFrames) {
+  tabs.tabs = {test::manyChannelsTab("t1", 1)};
+  edit({layoutFrame("a")});
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty("editor", editor.get());
+  const auto run = [&](const QString& code) {
+    QQmlExpression expression(engine.rootContext(), nullptr, code);
+    const QVariant result = expression.evaluate();
+    EXPECT_FALSE(expression.hasError()) << code.toStdString() << ": " << expression.error().toString().toStdString();
+    return result;
+  };
+  run("editor.addTab({id: 't1', title: 'T', type: 'layout', template: 'channel', channelsCount: 1, edgeId: '', "
+      "channelGuid: '', subtitle: ''})");
+  EXPECT_EQ(run("editor.slideshowData.count").toInt(), 2);
+  // The invokable of the same name shadows the property in QML: views call it.
+  EXPECT_EQ(run("typeof editor.tabsHasChanges").toString(), "function");
+  EXPECT_TRUE(run("editor.tabsHasChanges()").toBool());
+  EXPECT_EQ(run("editor.layoutsToSelect[0].isChecked").toBool(), true);
+  EXPECT_EQ(run("editor.layoutsSelected").toInt(), 2);
+  run("editor.removeTab('t1')");
+  EXPECT_FALSE(run("editor.tabsHasChanges()").toBool());
+  EXPECT_EQ(run("editor.spacesStore"), QVariant::fromValue<QObject*>(spaces));
+  EXPECT_EQ(run("editor.channelsToSelect.count").toInt(), 0);
 }
 
 TEST_F(SlideshowEditorTest, FramesBecomeRows) {
