@@ -32,8 +32,8 @@ SERVER_OPTIONS = [
 ]
 
 # The interfaces a window's context registers while this program builds them, in their order.
-WINDOW_ROWS = ["IToolbarStore", "ITabStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore",
-               "ValvoraStore"]
+WINDOW_ROWS = ["IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore",
+               "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.
 NOT_YET_BUILT = {"ISimultaneousPlaybackService"}

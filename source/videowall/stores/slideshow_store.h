@@ -2,6 +2,7 @@
 
 #include "videowall/services/slideshow_service/slideshow_tab.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/slideshow_config_store.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -21,6 +22,7 @@ class SlideshowStore : public AbstractStore {
   Q_PROPERTY(QAbstractListModel* slideshows READ getSlideshows CONSTANT)
   Q_PROPERTY(QString id READ getId NOTIFY currentSlideshowChanged)
   Q_PROPERTY(QString name READ getName NOTIFY currentSlideshowChanged)
+  Q_PROPERTY(desktop::videowall::SlideshowConfigStore* configStore READ getConfigStore NOTIFY configStoreChanged)
   Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged BINDABLE bindableRunning FINAL)
   Q_PROPERTY(bool isSlideshowMode READ isSlideshowMode WRITE setIsSlideshowMode NOTIFY isSlideshowModeChanged BINDABLE
                  bindableIsSlideshowMode FINAL)
@@ -64,6 +66,8 @@ public:
   virtual QList<SlideshowTab> getSideshowTabs() = 0;
   Q_INVOKABLE virtual QAbstractListModel* getSlideshows() = 0;
   Q_INVOKABLE virtual QAbstractListModel* getSlideshowData() = 0;
+  // The editor of the current slideshow; null outside slideshow mode.
+  Q_INVOKABLE virtual SlideshowConfigStore* getConfigStore() { return nullptr; }
   // While the slideshow runs, keeps the channels of that tab subscribed.
   Q_INVOKABLE virtual void cacheTab(QString id) = 0;
 
@@ -79,6 +83,7 @@ Q_SIGNALS:
   void layoutsToSelectChanged();
   // The interval timer fired: the next tab is to be shown.
   void next();
+  void configStoreChanged();
 
 protected:
   // The values the store keeps itself; each emits its change signal only on a change.
@@ -88,12 +93,15 @@ protected:
       Q_EMIT suspendedChanged(value);
     }
   }
+  // Announces every interval the service reports, also an unchanged one.
   void setIntervalValue(int value) {
-    if (value != _interval) {
-      _interval = value;
-      Q_EMIT intervalChanged(value);
-    }
+    _interval = value;
+    Q_EMIT intervalChanged(value);
   }
+  // The interval as first read, without a signal.
+  void initInterval(int value) { _interval = value; }
+  // Without a signal: the caller announces the mode itself.
+  void storeWallMode(bool value) { _isWallMode = value; }
   void setWallMode(bool value) {
     if (value != _isWallMode) {
       _isWallMode = value;

@@ -14,7 +14,9 @@
 #include "videowall/services/service_container.h"
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
+#include "videowall/services/slideshow_service/slideshow_service.h"
 #include "videowall/services/space_service/space_service.h"
+#include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
@@ -24,9 +26,13 @@
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store_factory.h"
 #include "videowall/stores/search_layout_store_impl.h"
+#include "videowall/stores/slideshow_config_store_impl.h"
+#include "videowall/stores/slideshow_multispace_store_impl.h"
 #include "videowall/stores/tab_store_multi_space.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/valvora_store_impl.h"
+
+#include <chrono>
 
 namespace desktop::videowall {
 
@@ -46,7 +52,7 @@ void wireGlobalSound(Store* store, UserSettingsService& userSettings) {
 WindowStoreFactories::WindowStoreFactories(const ServiceContainer& container) : _container(container) {}
 
 void WindowStoreFactories::registerIn(StoreContext& context, const QString& windowId) const {
-  // The rows of stores this program does not build yet (calendar, slideshows, access requests, camera
+  // The rows of stores this program does not build yet (calendar, access requests, camera
   // bar, PTZ, archive, export, reminders, reports) join here in their places once they exist.
   registerStoreFactory<IToolbarStore>(context, [&container = _container](AbstractStore* parent) -> IToolbarStore* {
     auto* userSettings = container.get<UserSettingsService>();
@@ -72,6 +78,28 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
                                              videoWall, nullptr, windowId, parent);
         wireGlobalSound(store, *userSettings);
         return store;
+      });
+  registerStoreFactory<SlideshowStore>(
+      context, [&container = _container](AbstractStore* parent) -> SlideshowStore* {
+        auto* slideshows = container.get<SlideshowService>();
+        auto* tabs = container.get<TabsService>();
+        auto* videoWall = container.get<MultiSpaceVideoWallService>();
+        if (!slideshows || !tabs || !videoWall) {
+          return nullptr;
+        }
+        return new SlideshowMultispaceStoreImpl(slideshows, tabs, videoWall, parent);
+      });
+  registerStoreFactory<SlideshowConfigStore>(
+      context, [&container = _container](AbstractStore* parent) -> SlideshowConfigStore* {
+        auto* tabs = container.get<TabsService>();
+        auto* slideshows = container.get<SlideshowService>();
+        auto* camBars = container.get<StreamCambarService>();
+        auto* previews = container.get<ChannelPreviewService>();
+        if (!tabs || !slideshows || !camBars || !previews) {
+          return nullptr;
+        }
+        return new SlideshowConfigStoreImpl(tabs, slideshows, camBars, previews, std::chrono::milliseconds(300),
+                                            parent);
       });
   // The player stores take their services now, for the window's whole life.
   registerStoreFactory<IPlayerStore>(

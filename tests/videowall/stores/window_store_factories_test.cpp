@@ -1,6 +1,8 @@
 #include "fake_multi_space_video_wall_service.h"
 #include "root_store_services.h"
 #include "saved_tabs.h"
+#include "slideshow_fakes.h"
+#include "window_store_fakes.h"
 
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/hub_service/hub_service.h"
@@ -19,6 +21,8 @@
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store.h"
 #include "videowall/stores/search_layout_store_impl.h"
+#include "videowall/stores/slideshow_config_store_impl.h"
+#include "videowall/stores/slideshow_multispace_store_impl.h"
 #include "videowall/stores/tab_store_multi_space.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/valvora_store_impl.h"
@@ -158,8 +162,8 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
                [&](const QString& row) { return std::ranges::count(first, row) > 0; });
   EXPECT_EQ(first, inTableOrder);
   for (const char* built :
-       {"IToolbarStore", "ITabStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore",
-        "ValvoraStore"}) {
+       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore", "SearchLayoutStore",
+        "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -189,6 +193,19 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
       {"tab",
        [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<ITabStore>(parent); },
        isA<TabStoreMultiSpace>},
+      {"slideshow",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<SlideshowStore>(parent);
+       },
+       isA<SlideshowMultispaceStoreImpl>},
+      {"slideshow editor",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         // The editor pages through spaces with the camera bar's spaces store, a row of its own.
+         context.registerFactory<ISpacesCamBarStore>(
+             [](AbstractStore* owner) -> ISpacesCamBarStore* { return new test::FakeSpacesStore(owner); });
+         return context.createStore<SlideshowConfigStore>(parent);
+       },
+       isA<SlideshowConfigStoreImpl>},
       {"player",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<IPlayerStore>(parent);
@@ -229,6 +246,8 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   }
 
   registerWindowServices();
+  container.registerService(new test::FakeSlideshowService(&owner));
+  container.registerService(new test::ScriptedCamBarService(&owner));
   container.registerService(new NoAutomation(&owner));
   container.registerService(new Spaces(&owner));
   container.registerService(new Devices(&owner));

@@ -88,7 +88,7 @@ public:
   QString getSearchPhrase() const override { return _searchPhrase; }
   void lastCreatedItem(qsizetype) override {}
   void setSearchPhrase(const QString& phrase) override { _searchPhrase = phrase; }
-  void loadSpaces(QString) override {}
+  void loadSpaces(QString phrase) override { loads << phrase; }
   void clearItems() override {}
   int size() const override { return spaces; }
   QAbstractListModel* getSpacesModel() override { return nullptr; }
@@ -99,6 +99,7 @@ public:
   }
 
   int spaces = 0;
+  QStringList loads;
 };
 
 class FakeCamBarStore : public MultiSpaceCamBarStore {

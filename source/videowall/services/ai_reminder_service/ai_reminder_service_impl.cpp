@@ -46,7 +46,8 @@ void AiReminderServiceImpl::confirm(const SourceId& sourceId, bool positive) {
   request.set_channel_id(sourceId.channelId.toStdString());
   request.set_type(positive ? systems::orvo::api::desktop::v2::common::video::DETECTION_FEEDBACK_TYPE_POSITIVE
                             : systems::orvo::api::desktop::v2::common::video::DETECTION_FEEDBACK_TYPE_NEGATIVE);
-  m_runningConfirm = CoroUtils::spawn(QtAsio::Executor<true>(this), confirmAsync(std::move(request)));
+  m_runningConfirms[{sourceId.spaceId, sourceId.videoEdgeId, sourceId.channelId}] =
+      CoroUtils::spawn(QtAsio::Executor<true>(this), confirmAsync(std::move(request)));
 }
 
 boost::asio::awaitable<void> AiReminderServiceImpl::confirmAsync(ConfirmRequest request) {

@@ -11,7 +11,11 @@
 #include <boost/asio/awaitable.hpp>
 #include <grpcpp/channel.h>
 
+#include <QString>
+
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace desktop::videowall {
 
@@ -38,7 +42,9 @@ private:
   agrpc::GrpcContext& m_context;
   orvo::desktop::rpc::RpcClient<ConfirmCloud> m_confirmClient;
   std::shared_ptr<grpc::Channel> m_channel;
-  CoroUtils::ScopedCancelable m_runningConfirm;
+  // The answer in flight per source (space, video edge, channel): a newer answer for the same source
+  // replaces it, answers for other sources go on.
+  std::map<std::tuple<QString, QString, QString>, CoroUtils::ScopedCancelable> m_runningConfirms;
 };
 
 }  // namespace desktop::videowall

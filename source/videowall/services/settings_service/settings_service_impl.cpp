@@ -2,6 +2,7 @@
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
@@ -151,8 +152,19 @@ void SettingsServiceImpl::load() {
   }
   const SQLite::Column data = query.getColumn(0);
   if (!parse(*_settings, data.getBlob(), data.getBytes())) {
-    // The unreadable row stays in the table until a changed message is saved over it.
     qCCritical(lcSettings) << "Failed to parse settings_service table";
+    // The first change would write over the row and lose every user's tabs and slideshows with it:
+    // the row is kept under an id of its own, and the service starts from empty settings.
+    const std::string unreadable(static_cast<const char*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
+    query.reset();
+    _settings->Clear();
+    try {
+      keepUnreadable(unreadable);
+    } catch (const std::exception& e) {
+      qCCritical(lcSettings) << "exception" << e.what();
+      // Not kept elsewhere: the row must not be written over.
+      _keepStoredRow = true;
+    }
   }
   // Where the archive was is never carried over a restart; cleared before the copy, so the clearing
   // alone is no change to save.
@@ -160,9 +172,22 @@ void SettingsServiceImpl::load() {
   *_savedSettings = *_settings;
 }
 
+void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
+  const std::string id = std::string(kRowId) + "_unreadable_" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+  SQLite::Statement insert(*_db, "INSERT OR REPLACE INTO settings_service (id, data) VALUES (?, ?)");
+  insert.bind(1, id);
+  insert.bind(2, bytes.data(), static_cast<int>(bytes.size()));
+  insert.exec();
+  qCCritical(lcSettings) << "Unreadable settings kept as" << QString::fromStdString(id);
+}
+
 bool SettingsServiceImpl::store() {
   if (google::protobuf::util::MessageDifferencer::Equals(*_savedSettings, *_settings)) {
     return true;
+  }
+  if (_keepStoredRow) {
+    qCCritical(lcSettings) << "Settings not saved: the stored row is unreadable and could not be kept";
+    return false;
   }
   qCInfo(lcSettings) << "saving...";
   std::string bytes;

@@ -41,6 +41,8 @@ public:
 
 private:
   void load();
+  // Copies an unreadable stored row to an id of its own.
+  void keepUnreadable(const std::string& bytes);
   // True when the stored copy equals the live message afterwards (written now or already equal).
   bool store();
 
@@ -48,6 +50,8 @@ private:
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _savedSettings;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;
   QTimer* _saveTimer;
+  // The stored row is unreadable and no copy of it could be made.
+  bool _keepStoredRow = false;
 };
 
 }  // namespace desktop::videowall

@@ -14,10 +14,12 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 
 namespace desktop::videowall {
 
@@ -38,8 +40,8 @@ bool tableExists(SQLite::Database& db, const char* query) {
 }  // namespace
 
 SlideshowMigratorImpl::SlideshowMigratorImpl(std::shared_ptr<SQLite::Database> db, StreamCambarService* cambarService,
-                                             QObject* parent)
-    : SlideshowMigrator(parent), _db(std::move(db)), _cambarService(cambarService) {}
+                                             QObject* parent, std::chrono::milliseconds spaceLoadLimit)
+    : SlideshowMigrator(parent), _db(std::move(db)), _cambarService(cambarService), _spaceLoadLimit(spaceLoadLimit) {}
 
 void SlideshowMigratorImpl::requestSlideshowsMigration(const std::string& userId) {
   _migration = CoroUtils::spawn(QtAsio::Executor<true>(this), handleMigration(userId));
@@ -168,7 +170,13 @@ boost::asio::awaitable<SlideshowMigratorImpl::Slideshows> SlideshowMigratorImpl:
       subscription = _cambarService->subscribe(spaceId);
     }
     if (subscription->isLoading()) {
-      co_await QtAsio::waitForSignal(subscription.get(), &CamBarSubscription::updated, boost::asio::use_awaitable);
+      // A camera bar that never arrives fails this attempt instead of stalling the migration.
+      using namespace boost::asio::experimental::awaitable_operators;
+      co_await (QtAsio::waitForSignal(subscription.get(), &CamBarSubscription::updated, boost::asio::use_awaitable) ||
+                QtAsio::sleep(_spaceLoadLimit));
+      if (subscription->isLoading()) {
+        throw std::runtime_error("camera bar of space " + group.key() + " did not load");
+      }
     }
     const Cambar cambar = subscription->getCambar();
     for (const Slideshow& slideshow : group.value()) {

@@ -8,6 +8,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,10 @@ public:
   // Old slideshows by space id.
   using Groups = QHash<std::string, Slideshows>;
 
-  SlideshowMigratorImpl(std::shared_ptr<SQLite::Database> db, StreamCambarService* cambarService, QObject* parent);
+  // A space whose camera bar has not arrived within spaceLoadLimit fails the attempt, which is
+  // retried.
+  SlideshowMigratorImpl(std::shared_ptr<SQLite::Database> db, StreamCambarService* cambarService, QObject* parent,
+                        std::chrono::milliseconds spaceLoadLimit = std::chrono::seconds(30));
 
   void requestSlideshowsMigration(const std::string& userId) override;
   int migratedInterval(const std::string& userId) override;
@@ -47,6 +51,7 @@ private:
   bool _tablesFound = false;
   CoroUtils::ScopedCancelable _migration;
   StreamCambarService* _cambarService;
+  std::chrono::milliseconds _spaceLoadLimit;
 };
 
 }  // namespace desktop::videowall

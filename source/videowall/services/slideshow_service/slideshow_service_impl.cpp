@@ -60,6 +60,8 @@ SlideshowServiceImpl::SlideshowServiceImpl(std::shared_ptr<SlideshowMigrator> mi
   }
 }
 
+SlideshowServiceImpl::~SlideshowServiceImpl() = default;
+
 void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types::SessionContext& context) {
   if (_settingsService == nullptr || _settingsService->persistedSettings() == nullptr) {
     return;
@@ -68,11 +70,17 @@ void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types:
     _migrator->cancel();
   }
   _ready = false;
+  if (_pendingEntry) {
+    if (_userSlideshows == _pendingEntry.get()) {
+      _userSlideshows = nullptr;
+    }
+    _pendingEntry.reset();
+  }
   const model::UserKey key = model::userKeyOf(context);
   PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
   auto* entry = model::findUserSlideshows(*all, key);
   if (entry == nullptr) {
-    migrateSlideshows(all, key.userId, key.companyId);
+    migrateSlideshows(key.userId, key.companyId);
     return;
   }
   _userSlideshows = entry;
@@ -81,10 +89,12 @@ void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types:
   changed();
 }
 
-void SlideshowServiceImpl::migrateSlideshows(PersistedSlideshows* all, const std::string& userId,
-                                             const std::string& companyId) {
+void SlideshowServiceImpl::migrateSlideshows(const std::string& userId, const std::string& companyId) {
   qInfo() << "Migrating slideshows";
-  _userSlideshows = &model::addUserSlideshows(*all, model::UserKey{userId, companyId});
+  _pendingEntry = std::make_unique<PersistedSlideshows::UserSlideshows>();
+  _pendingEntry->set_user_id(userId);
+  _pendingEntry->set_company_id(companyId);
+  _userSlideshows = _pendingEntry.get();
   if (!_migrator) {
     qWarning() << "Slideshow migrator is not set";
     return;
@@ -101,6 +111,14 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
   if (_userSlideshows == nullptr) {
     qCritical() << kNotInitialized;
     return;
+  }
+  if (_pendingEntry && _userSlideshows == _pendingEntry.get()) {
+    // Only a completed migration marks the user as migrated.
+    PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
+    auto& stored = model::addUserSlideshows(*all, model::UserKey{_pendingEntry->user_id(), _pendingEntry->company_id()});
+    stored = *_pendingEntry;
+    _userSlideshows = &stored;
+    _pendingEntry.reset();
   }
   *_userSlideshows->mutable_slideshows() = copy;
   _settingsService->save();
@@ -181,7 +199,10 @@ void SlideshowServiceImpl::updateSlideshows() {
       }
     }
     if (slideshow.tabs.isEmpty()) {
-      emptied.push_back(index);
+      // Gone only when every slide is known to be gone; one that cannot be shown now keeps it.
+      if (persisted.layouts().empty()) {
+        emptied.push_back(index);
+      }
     } else {
       list.push_back(std::move(slideshow));
     }

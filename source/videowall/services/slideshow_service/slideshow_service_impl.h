@@ -29,6 +29,7 @@ class SlideshowServiceImpl : public SlideshowService {
 public:
   SlideshowServiceImpl(std::shared_ptr<SlideshowMigrator> migrator, SettingsService* settingsService,
                        TabsService* tabsService, QObject* parent);
+  ~SlideshowServiceImpl() override;
 
   void setContext(const orvo::desktop::videowall::v1::types::SessionContext& context);
   void requestSlideshowUpdate();
@@ -45,8 +46,7 @@ private:
   QString createSlideshow(const Slideshow& slideshow);
   orvo::desktop::videowall::v1::types::Tab buildChannelTab(
       const orvo::desktop::videowall::v1::types::Slideshow::SlideshowLayout::Channel& channel);
-  void migrateSlideshows(orvo::desktop::videowall::v1::settings::PersistedSlideshows* all, const std::string& userId,
-                         const std::string& companyId);
+  void migrateSlideshows(const std::string& userId, const std::string& companyId);
   void onMigrationCompleted(
       const google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow>& list);
   void changed();
@@ -56,6 +56,9 @@ private:
   TabsService* _tabsService;
   std::optional<std::vector<Slideshow>> _cache;
   orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows* _userSlideshows = nullptr;
+  // A new user's entry while the migration runs; it joins the persisted settings only when the
+  // migration completes, so one that never does is run again at the next selection.
+  std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows> _pendingEntry;
   std::shared_ptr<SlideshowMigrator> _migrator;
 };
 

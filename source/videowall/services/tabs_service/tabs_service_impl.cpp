@@ -16,6 +16,7 @@
 
 #include <QLoggingCategory>
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 
@@ -35,11 +36,13 @@ using orvo::desktop::videowall::v1::types::Tab;
 }  // namespace
 
 TabsServiceImpl::TabsServiceImpl(SettingsService* settingsService, DesktopIpcService* desktopIpcService,
-                                 SpaceService* spaceService, QObject* parent)
+                                 SpaceService* spaceService, QObject* parent,
+                                 std::chrono::milliseconds spaceLoadLimit)
     : TabsService(parent),
       _settingsService(settingsService),
       _desktopIpcService(desktopIpcService),
-      _spaceService(spaceService) {}
+      _spaceService(spaceService),
+      _spaceLoadLimit(spaceLoadLimit) {}
 
 void TabsServiceImpl::addTab(const Tab& tab) {
   if (_userTabs == nullptr) {
@@ -173,7 +176,17 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
           subscription.reset();
           subscription = _spaceService->subscribe(QString::fromStdString(spaceId));
           if (subscription && subscription->isLoading()) {
-            co_await QtAsio::waitForSignal(subscription.get(), &SpaceSubscription::updated, boost::asio::use_awaitable);
+            // A space that fails or never loads is asked for again at the next attempt, rather than
+            // waited for forever or taken as a space without a profile.
+            using namespace boost::asio::experimental::awaitable_operators;
+            co_await (
+                QtAsio::waitForSignal(subscription.get(), &SpaceSubscription::updated, boost::asio::use_awaitable) ||
+                QtAsio::waitForSignal(subscription.get(), &SpaceSubscription::errorOccurred,
+                                      boost::asio::use_awaitable) ||
+                QtAsio::sleep(_spaceLoadLimit));
+            if (subscription->isLoading()) {
+              throw std::runtime_error("space " + spaceId + " did not load");
+            }
           }
         }
         if (!subscription) {
@@ -182,12 +195,11 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
         const auto name = model::migratedTabName(tab.name(), subscription->getSpace());
         if (!name) {
           qCDebug(lcTabs) << "Tab" << QString::fromStdString(tab.id()) << "has no profile in space"
-                          << QString::fromStdString(spaceId);
-          continue;
+                          << QString::fromStdString(spaceId) << "and keeps its own name";
         }
         Tab* stored = entry.add_tabs();
         *stored = tab;
-        stored->set_name(*name);
+        stored->set_name(name.value_or(tab.name()));
       }
       storeUserTabs(entry);
       co_return;

@@ -24,8 +24,10 @@ class SpaceService;
 // the first time gets the tabs the desktop application still holds, each named after its space.
 class TabsServiceImpl : public TabsService {
 public:
+  // A migrated tab's space that has not loaded within spaceLoadLimit (or failed to load) is asked
+  // for again with the next attempt.
   TabsServiceImpl(SettingsService* settingsService, DesktopIpcService* desktopIpcService, SpaceService* spaceService,
-                  QObject* parent);
+                  QObject* parent, std::chrono::milliseconds spaceLoadLimit = std::chrono::seconds(30));
 
   void addTab(const orvo::desktop::videowall::v1::types::Tab& tab) override;
   void removeTab(QString id) override;
@@ -55,6 +57,7 @@ private:
   SpaceService* _spaceService;
   CoroUtils::Cancelable _migration;
   bool _ready = false;
+  std::chrono::milliseconds _spaceLoadLimit;
 };
 
 }  // namespace desktop::videowall

@@ -77,6 +77,19 @@ TEST_F(AiReminderServiceImplTest, ANewerAnswerCancelsOneStillInFlight) {
   EXPECT_TRUE(criticalLines(capture, "ai_reminder_service").empty());
 }
 
+TEST_F(AiReminderServiceImplTest, AnAnswerForAnotherSourceLeavesOneInFlightAlone) {
+  ScriptedCloud fake({"--delay", "ConfirmVideoDetectionFeedbackReportReminderService=500", "--answer",
+                      "ConfirmVideoDetectionFeedbackReportReminderService=status:UNAVAILABLE"});
+  service.setChannel(fake.channel());
+  QtMessageCapture capture;
+  service.confirm(kSource, true);
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", kConfirm).size() == 1; }));
+  service.confirm(SourceId{"s2", "e2", "c2"}, false);
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", kConfirm).size() == 2; }));
+  // Both calls run to their end: each failure is heard of.
+  ASSERT_TRUE(waitFor([&] { return criticalLines(capture, "ai_reminder_service").size() == 2; }));
+}
+
 TEST_F(AiReminderServiceImplTest, TheConfigurationGivesTheDelayOnlyWhenTheReminderIsWanted) {
   struct Case {
     const char* name;

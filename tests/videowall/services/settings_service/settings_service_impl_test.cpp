@@ -90,6 +90,19 @@ protected:
     return QByteArray::fromHex(sqlcipher("SELECT hex(data) FROM settings_service WHERE id='persisted_settings'"));
   }
 
+  // The rows kept aside because they could not be read.
+  QList<QByteArray> keptBlobs() {
+    QList<QByteArray> blobs;
+    const QByteArray out =
+        sqlcipher("SELECT hex(data) FROM settings_service WHERE id LIKE 'persisted\\_settings\\_unreadable\\_%' ESCAPE '\\'");
+    for (const QByteArray& line : out.split('\n')) {
+      if (!line.trimmed().isEmpty()) {
+        blobs << QByteArray::fromHex(line.trimmed());
+      }
+    }
+    return blobs;
+  }
+
   void storeBlob(const QByteArray& blob) {
     sqlcipher("CREATE TABLE IF NOT EXISTS settings_service (id TEXT, data BLOB, PRIMARY KEY (id));"
               "INSERT OR REPLACE INTO settings_service (id, data) VALUES ('persisted_settings', x'" +
@@ -193,6 +206,13 @@ TEST_F(SettingsServiceImplTest, TheLiveMessageKeepsItsAddress) {
   EXPECT_EQ(std::as_const(*service).persistedSettings(), before);
 }
 
+// What a start without stored settings holds: nothing but the (empty) interface settings.
+PersistedSettings emptySettings() {
+  PersistedSettings settings;
+  settings.mutable_ui();
+  return settings;
+}
+
 TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
   PersistedSettings plain = sample();
   std::string plainBytes = plain.SerializeAsString();
@@ -225,6 +245,11 @@ TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
     storeBlob(row.blob);
     auto service = start();
     EXPECT_EQ(logged(QtCriticalMsg, "Failed to parse settings_service table"), !row.parses);
+    // What a failed parse left in the message is dropped, and the row is kept under another id.
+    EXPECT_EQ(keptBlobs(), row.parses ? QList<QByteArray>{} : QList<QByteArray>{row.blob});
+    if (!row.parses) {
+      EXPECT_EQ(service->persistedSettings()->SerializeAsString(), emptySettings().SerializeAsString());
+    }
     if (row.parses) {
       PersistedSettings expected;
       ASSERT_TRUE(expected.ParseFromString(row.expected));
@@ -247,19 +272,20 @@ TEST_F(SettingsServiceImplTest, AnUncompressedRowIsRewrittenCompressedAtTheFirst
   EXPECT_NE(text.find("user_id: \"user-7\""), std::string::npos) << text;
 }
 
-TEST_F(SettingsServiceImplTest, AnUnreadableRowIsReportedAndKeptUntilAChangeIsSaved) {
+TEST_F(SettingsServiceImplTest, AnUnreadableRowIsKeptUnderItsOwnIdAndTheServiceStartsEmpty) {
   const QByteArray corrupt("\x1f\x8b\x08\x00not-a-gzip-stream", 21);
   storeBlob(corrupt);
   auto service = start();
   EXPECT_TRUE(logged(QtCriticalMsg, "Failed to parse settings_service table"));
+  EXPECT_EQ(keptBlobs(), QList<QByteArray>{corrupt});
 
-  // The service keeps working; the bad row is only replaced by a real change.
-  service->save();
-  EXPECT_EQ(storedBlob(), corrupt);
+  // The service works on empty settings; the first change replaces the row, never the kept copy.
+  EXPECT_EQ(service->persistedSettings()->SerializeAsString(), emptySettings().SerializeAsString());
   service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/new");
   service->shutdown();
   const std::string text = storedText();
   EXPECT_NE(text.find("screenshot_save_path: \"/new\""), std::string::npos) << text;
+  EXPECT_EQ(keptBlobs(), QList<QByteArray>{corrupt});
 }
 
 TEST_F(SettingsServiceImplTest, TheArchivePositionIsForgottenAtEveryStart) {

@@ -12,6 +12,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -51,6 +52,17 @@ public:
   bool ready = false;
 };
 
+// Records what the service asks; completes only when the test says so.
+class ScriptedMigrator : public SlideshowMigrator {
+public:
+  using SlideshowMigrator::SlideshowMigrator;
+  void requestSlideshowsMigration(const std::string& userId) override { requests.push_back(userId); }
+  int migratedInterval(const std::string&) override { return 7; }
+  void cancel() override { ++cancels; }
+  std::vector<std::string> requests;
+  int cancels = 0;
+};
+
 class ScriptedCambar : public CamBarSubscription {
 public:
   explicit ScriptedCambar(QString id) : _id(std::move(id)) {}
@@ -71,7 +83,9 @@ public:
     subscribed.push_back(spaceId.toStdString());
     auto subscription = std::make_shared<ScriptedCambar>(spaceId);
     const auto found = cambars.find(spaceId.toStdString());
-    if (found != cambars.end()) {
+    if (silent[spaceId.toStdString()] > 0) {
+      --silent[spaceId.toStdString()];  // this subscription never loads
+    } else if (found != cambars.end()) {
       QTimer::singleShot(5, subscription.get(), [raw = subscription.get(), value = found->second] {
         raw->cambar = value;
         raw->setIsLoading(false);
@@ -82,6 +96,8 @@ public:
     return subscription;
   }
   std::map<std::string, Cambar> cambars;
+  // Subscriptions of that space that stay silent before one loads.
+  std::map<std::string, int> silent;
   std::vector<std::string> subscribed;
   std::vector<std::shared_ptr<ScriptedCambar>> live;
 };
@@ -285,7 +301,61 @@ TEST_F(SlideshowTest, ANewUserGetsTheMigratedSlideshowsAndInterval) {
   EXPECT_EQ(service.getSlideshows().size(), 1u);
 }
 
-TEST_F(SlideshowTest, StaleSlidesAndEmptiedSlideshowsAreDroppedOnRebuild) {
+TEST_F(SlideshowTest, AStalledCameraBarFailsTheAttemptAndTheMigrationIsRetried) {
+  createLegacyTables();
+  legacySlideshow("lobby", "s1", "Lobby", R"([{"type":"channel","edgeId":"e1","channelGuid":"c1"}])");
+  cambars.cambars["s1"] = cambarOf("East Wing", {{"e1", "c1"}});
+  cambars.silent["s1"] = 1;
+  SlideshowMigratorImpl subject(db, &cambars, nullptr, std::chrono::milliseconds(200));
+  QtMessageCapture capture;
+  std::optional<Slideshows> result;
+  QObject::connect(&subject, &SlideshowMigrator::migrationCompleted, [&](Slideshows list) { result = list; });
+  subject.requestSlideshowsMigration("u1");
+  // The retry comes after three seconds.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, std::chrono::seconds(10)));
+  ASSERT_EQ(result->size(), 1);
+  EXPECT_EQ(result->Get(0).layouts_size(), 1);
+  EXPECT_EQ(cambars.subscribed, (std::vector<std::string>{"s1", "s1"}));
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
+    return m.text.startsWith("Migration failed:") && m.text.contains("did not load");
+  }));
+}
+
+TEST_F(SlideshowTest, AUserIsMarkedMigratedOnlyWhenTheMigrationCompletes) {
+  auto migrator = std::make_shared<ScriptedMigrator>();
+  tabs.publish({savedTab("t1")});
+  SlideshowServiceImpl service(migrator, settings.get(), &tabs, nullptr);
+  service.setContext(userContext("u1"));
+  ASSERT_EQ(migrator->requests, (std::vector<std::string>{"u1"}));
+  // The legacy interval holds while the migration runs, but nothing is stored yet.
+  EXPECT_EQ(service.interval(), 7);
+  EXPECT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 0);
+
+  // Never completed: the next selection migrates again.
+  service.setContext(userContext("u1"));
+  EXPECT_EQ(migrator->requests, (std::vector<std::string>{"u1", "u1"}));
+  EXPECT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 0);
+
+  Slideshows migrated;
+  auto* lobby = migrated.Add();
+  lobby->set_id("lobby");
+  lobby->set_name("Lobby");
+  lobby->add_layouts()->set_tab_id("t1");
+  Q_EMIT migrator->migrationCompleted(migrated);
+  ASSERT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 1);
+  const auto& stored = settings->persistedSettings()->slideshows().user_slideshows(0);
+  EXPECT_EQ(stored.user_id(), "u1");
+  EXPECT_EQ(stored.interval_seconds(), 7);
+  EXPECT_EQ(stored.slideshows_size(), 1);
+  ASSERT_EQ(service.getSlideshows().size(), 1u);
+
+  // Stored now: selected again, the user is not migrated again.
+  service.setContext(userContext("u1"));
+  EXPECT_EQ(migrator->requests.size(), 2u);
+  EXPECT_EQ(service.getSlideshows().size(), 1u);
+}
+
+TEST_F(SlideshowTest, StaleSlidesAndSlideshowsWithoutSlidesAreDroppedOnRebuild) {
   auto service = readyService({savedTab("t1")});
   auto* stored = settings->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0)->mutable_slideshows();
   auto add = [&](const std::string& id) {
@@ -316,9 +386,13 @@ TEST_F(SlideshowTest, StaleSlidesAndEmptiedSlideshowsAreDroppedOnRebuild) {
   EXPECT_EQ(slideIds(list[0]), (std::vector<std::string>{"layout:t1", "channel:e1c7s2"}));
   EXPECT_EQ(list[1].id, "unknown");
   EXPECT_EQ(slideIds(list[1]), (std::vector<std::string>{":"}));
-  ASSERT_EQ(stored->size(), 2);
+  // A slideshow is dropped only when all its slides are gone: one whose only slide cannot be shown
+  // stays stored, unlisted.
+  ASSERT_EQ(stored->size(), 3);
   EXPECT_EQ(stored->Get(0).layouts_size(), 2);
-  EXPECT_EQ(stored->Get(1).id(), "unknown");
+  EXPECT_EQ(stored->Get(1).id(), "no-space");
+  EXPECT_EQ(stored->Get(1).layouts_size(), 1);
+  EXPECT_EQ(stored->Get(2).id(), "unknown");
   EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
     return m.text == "Unknown layout type in slideshow \"unknown\"";
   }));

@@ -119,7 +119,7 @@ class TabsImport(unittest.TestCase):
         host.send("context u1")
         ready = host.wait_ready()
         self.assertIsNotNone(ready, host.text()[-3000:])
-        self.assertEqual(ready["names"], ["Entrance (Profile A)", "Hall (Profile A)", "Yard (Profile B)"])
+        self.assertEqual(ready["names"], ["Entrance (Profile A)", "Hall (Profile A)", "Yard (Profile B)", "Lost"])
         self.assertEqual([e["space"] for e in host.events("subscribe")], ["A", "B", "bare-1"])
         self.assertEqual(self.fake.fetches, 2)
         self.assertIn("Retrying in 1 second", host.text())
@@ -130,7 +130,7 @@ class TabsImport(unittest.TestCase):
         restarted.send("context u1")
         ready = restarted.wait_ready()
         self.assertIsNotNone(ready, restarted.text()[-3000:])
-        self.assertEqual(ready["names"], ["Entrance (Profile A)", "Hall (Profile A)", "Yard (Profile B)"])
+        self.assertEqual(ready["names"], ["Entrance (Profile A)", "Hall (Profile A)", "Yard (Profile B)", "Lost"])
         self.assertEqual(self.fake.fetches, 2)
         self.assertEqual(restarted.stop(), 0)
 

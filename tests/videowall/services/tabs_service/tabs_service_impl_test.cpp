@@ -79,7 +79,14 @@ public:
     subscribed.push_back(spaceId.toStdString());
     auto subscription = std::make_shared<ScriptedSpace>();
     const auto found = spaces.find(spaceId.toStdString());
-    if (found != spaces.end()) {
+    if (failures[spaceId.toStdString()] > 0) {
+      // This time the space does not load: its stream fails, or stays silent.
+      --failures[spaceId.toStdString()];
+      if (!silent) {
+        QTimer::singleShot(5, subscription.get(),
+                           [raw = subscription.get()] { Q_EMIT raw->errorOccurred(Server::Error{}); });
+      }
+    } else if (found != spaces.end()) {
       // Arrives from the cloud a little later, as a real subscription's first message.
       QTimer::singleShot(5, subscription.get(), [raw = subscription.get(), space = found->second] {
         raw->deliver(space);
@@ -89,6 +96,9 @@ public:
     return subscription;
   }
   std::map<std::string, CloudSpace> spaces;
+  // Subscriptions of that space that fail before one loads.
+  std::map<std::string, int> failures;
+  bool silent = false;
   std::vector<std::string> subscribed;
   std::vector<std::shared_ptr<ScriptedSpace>> live;
 };
@@ -215,7 +225,7 @@ TEST_F(TabsServiceImplTest, FirstSessionImportsTheDesktopTabsNamedAfterTheirSpac
   EXPECT_EQ(ipc.calls, 1);
 }
 
-TEST_F(TabsServiceImplTest, ATabWhoseSpaceHasNoProfileIsLeftOut) {
+TEST_F(TabsServiceImplTest, ATabWhoseSpaceHasNoProfileKeepsItsOwnName) {
   FetchTabsResponse response;
   *response.add_tabs() = tab("t1", "Lost", "A");
   *response.add_tabs() = tab("t2", "Kept", "B");
@@ -227,10 +237,31 @@ TEST_F(TabsServiceImplTest, ATabWhoseSpaceHasNoProfileIsLeftOut) {
   QtMessageCapture capture;
   service->setContext(userContext("u1"));
   ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
-  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Kept (Home)"}));
+  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Lost", "Kept (Home)"}));
   EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
     return m.category == "tab_service" && m.text.contains("has no profile in space");
   }));
+}
+
+TEST_F(TabsServiceImplTest, ASpaceThatDoesNotLoadIsAskedForAgain) {
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "no answer within the limit" : "the space's stream fails");
+    FetchTabsResponse response;
+    *response.add_tabs() = tab("t1", "Door", "A");
+    ipc.answers = {response, response};
+    ipc.calls = 0;
+    spaces.spaces["A"] = spaceWithProfile("Shop");
+    spaces.failures["A"] = 1;
+    spaces.silent = silent;
+    spaces.subscribed.clear();
+
+    auto service = std::make_unique<TabsServiceImpl>(settings.get(), &ipc, &spaces, nullptr,
+                                                     std::chrono::milliseconds(200));
+    service->setContext(userContext(silent ? "u2" : "u3"));
+    ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+    EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Door (Shop)"}));
+    EXPECT_EQ(spaces.subscribed, (std::vector<std::string>{"A", "A"}));
+  }
 }
 
 TEST_F(TabsServiceImplTest, AnEmptyDesktopListIsStoredAndNotAskedForAgain) {
