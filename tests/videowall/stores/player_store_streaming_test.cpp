@@ -5,6 +5,7 @@
 
 #include "encoded_video.h"
 #include "streaming_harness.h"
+#include "streaming_test_kit.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
 #include "videowall/support/gui_application_environment.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QVideoSink>
 
 #include <memory>
@@ -23,17 +23,7 @@ namespace {
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 namespace Driftwing = Orvo::Driftwing;
-
-// Runs the main thread's events until done holds or five seconds have passed.
-template <typename Done>
-bool processUntil(Done done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return done();
-}
+using test::processUntil;
 
 // A cell's player over the real live store and streaming client (fake signalling cloud, scripted
 // media layer, FFmpeg decoder): the stored preview first, then H.264 made by the ffmpeg program as
@@ -86,12 +76,7 @@ TEST(PlayerStoreStreamingTest, ThePreviewThenTheDecodedPicturesReachTheSink) {
   ASSERT_GE(units.size(), 3U);
   now = 2000;
   for (std::size_t index = 0; index < units.size(); ++index) {
-    Driftwing::Rtc::EncodedFrame frame;
-    frame.kind = Driftwing::Rtc::MediaKind::kVideo;
-    frame.payloadType = 96;
-    frame.rtpTimestamp = static_cast<uint32_t>(index * 9000);
-    frame.data = Driftwing::Rtc::SharedBytes(units[index]);
-    ASSERT_TRUE(connection->deliverFrame("0", frame));
+    ASSERT_TRUE(connection->deliverFrame("0", test::h264Frame(units[index], index)));
   }
 
   ASSERT_TRUE(processUntil([&] { return sink.videoFrame().size() == QSize(160, 120); }));
