@@ -1,8 +1,8 @@
+#include "fake_playback_service.h"
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
 #include "videowall/services/power_management_service/power_management_service.h"
 #include "videowall/services/power_management_service/power_management_service_impl.h"
-#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -576,47 +576,9 @@ TEST_F(PlayerStoreTest, ThePowerManagementServiceSendsTheEdgeToSleepAndWakesIt) 
   EXPECT_TRUE(player->isLoading());
 }
 
-// A simultaneous-playback service that is there and does nothing.
-class IdleSimultaneousPlaybackService : public ISimultaneousPlaybackService {
-  Q_OBJECT
-
-public:
-  using ISimultaneousPlaybackService::ISimultaneousPlaybackService;
-  bool isServiceConfigured() const override { return false; }
-  bool isPlaybackActive() const override { return false; }
-  bool isArchivePlaying() const override { return false; }
-  double getPlayingSpeed() const override { return 1.0; }
-  std::set<double> getAvailableVideoPlaybackSpeeds() const override { return {1.0}; }
-  TimelineSyncData getSimultaneousTimelineData() const override { return {}; }
-  std::int64_t getSimultaneousPositionMsecs() const override { return -1; }
-  bool hasPlayerInWindow(QString) const override { return false; }
-  void updateTimelineDragStatus(bool) override {}
-  void updateTimelineVisibleRange(QSizeF) override {}
-  void updateTimelineLeftTimestamp(double) override {}
-  void updateTimelineZoomValue(int) override {}
-  void updateTimelineFilterMask(int) override {}
-  void updateSimultaneousPlayerPosition(QString, long long, bool) override {}
-  void updatePlayingSpeed(double) override {}
-  void updatePlayerActivityTimeline(QString, Timeline::Container*, Timeline::Container::IntervalSet*) override {}
-  void updatePlayerArchiveLoadedStatus(QString, bool, long long) override {}
-  void requestTimelineSync() override {}
-  void requestSimultaneousReturnToBounds(bool) override {}
-  void requestSimultaneousCalendarJump(long long) override {}
-  void requestSimultaneousSeek(long long) override {}
-  void requestSimultaneousPlay(double) override {}
-  void requestSimultaneousPause() override {}
-  void configureSimultaneousService(QString, long long, bool) override {}
-  void togglePlay() override {}
-  void applyPlayingSpeed() override {}
-  void addActivePlayer(QString, SimultaneousPlayer) override {}
-  void removeActivePlayer(QString) override {}
-  bool containsPlayer(QString) const override { return false; }
-  void advancePosition(long long) override {}
-};
-
 TEST_F(PlayerStoreTest, SimultaneousPlaybackIsSupportedOnlyWithTheServiceAndNotDisabled) {
   repository->sources = {makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)};
-  IdleSimultaneousPlaybackService simultaneous(nullptr);
+  test::FakePlaybackService simultaneous(nullptr);
   PlayerStore withService(program.previews, nullptr, program.settings, nullptr, &simultaneous, nullptr, nullptr,
                           nullptr, std::chrono::milliseconds(30000), &program.root);
   withService.init(kSpace.toStdString(), kEdge, kChannel, repository, std::nullopt);
