@@ -21,6 +21,7 @@ namespace {
 
 using test::cellMap;
 using test::decodedTab;
+using test::layoutOf;
 using test::tabMap;
 using test::RecordingPlayerStore;
 using test::TabStoreTest;
@@ -51,19 +52,6 @@ test::Tab savedTab(const QString& id, int rows, int columns, const std::vector<s
     }
   }
   return tab;
-}
-
-// "key:span" per cell, "-" for an empty cell.
-std::vector<std::string> layoutOf(const QVariantList& cells) {
-  std::vector<std::string> layout;
-  for (const QVariant& item : cells) {
-    const QVariantMap cell = item.toMap();
-    const QString edge = cell.value(QStringLiteral("videoEdgeID")).toString();
-    const QString channel = cell.value(QStringLiteral("channelGUID")).toString();
-    layout.push_back((edge.isEmpty() ? std::string("-") : (edge + "_" + channel).toStdString()) + ":" +
-                     std::to_string(cell.value(QStringLiteral("rowSpan")).toInt()));
-  }
-  return layout;
 }
 
 TEST_F(TabStoreTest, QmlSeesTheInterfaceAndItsStartValues) {

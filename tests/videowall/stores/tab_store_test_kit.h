@@ -199,6 +199,19 @@ inline QVariantMap tabMap(const Tab& tab) {
   return map;
 }
 
+// "key:span" per cell, "-" for an empty cell.
+inline std::vector<std::string> layoutOf(const QVariantList& cells) {
+  std::vector<std::string> layout;
+  for (const QVariant& item : cells) {
+    const QVariantMap cell = item.toMap();
+    const QString edge = cell.value(QStringLiteral("videoEdgeID")).toString();
+    const QString channel = cell.value(QStringLiteral("channelGUID")).toString();
+    layout.push_back((edge.isEmpty() ? std::string("-") : (edge + "_" + channel).toStdString()) + ":" +
+                     std::to_string(cell.value(QStringLiteral("rowSpan")).toInt()));
+  }
+  return layout;
+}
+
 // The tab as protoc decodes it, independently of the code under test.
 inline std::string decodedTab(const Tab& tab) {
   QProcess process;
