@@ -348,9 +348,7 @@ TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
   ASSERT_TRUE(store->hasUnsavedChanges());
   ASSERT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:2", "e1_c3:1", "e1_c1:1"}));
 
-  test::multispace::Update removed;
-  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
-  cloud.send(test::updatesResponse("s1", {removed}));
+  removeChannel("s1/e1/c3");
   ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
 
   // The saved tab loses the channel, and so do the edited cells; every other edit stays.
@@ -393,9 +391,7 @@ TEST_F(TabStoreTest, EditsKeptByARemovalCanStillBeDiscarded) {
   subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
   ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
   store->move(0, 3);
-  test::multispace::Update removed;
-  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
-  cloud.send(test::updatesResponse("s1", {removed}));
+  removeChannel("s1/e1/c3");
   ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
   ASSERT_TRUE(store->hasUnsavedChanges());
 
@@ -415,9 +411,7 @@ TEST_F(TabStoreTest, ARemovalOfAnUnknownTabIsDropped) {
   store->setData(tabMap("t1", 1, 1, {cellMap("s1/e1/c1")}));
   subscribedThenLoaded({"s1/e1/c1"});
   ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded; }));
-  test::multispace::Update removed;
-  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c1").channel_reference();
-  cloud.send(test::updatesResponse("s1", {removed}));
+  removeChannel("s1/e1/c1");
   spin(std::chrono::milliseconds(300));
   EXPECT_TRUE(tabs.changed.empty());
   EXPECT_EQ(store->channelsInGrid(), QStringList{"e1_c1"});

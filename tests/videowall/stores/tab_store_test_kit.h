@@ -292,6 +292,13 @@ protected:
     loadChannels(paths);
   }
 
+  // The cloud tells the stream that the channel at the path ("space/edge/channel") is gone.
+  void removeChannel(const std::string& path) {
+    multispace::Update removed;
+    *removed.mutable_channel_removed()->mutable_channel_reference() = reference(path).channel_reference();
+    cloud.send(updatesResponse(path.substr(0, path.find('/')), {removed}));
+  }
+
   std::set<std::string> subscribedPaths() {
     std::set<std::string> paths;
     if (cloud.callCount() == 0) {
