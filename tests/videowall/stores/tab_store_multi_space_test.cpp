@@ -24,7 +24,6 @@ using test::decodedTab;
 using test::layoutOf;
 using test::tabMap;
 using test::RecordingPlayerStore;
-using test::TabStoreTest;
 using ::testing::ElementsAre;
 using CellType = GridCellType::Type;
 
@@ -53,6 +52,17 @@ test::Tab savedTab(const QString& id, int rows, int columns, const std::vector<s
   }
   return tab;
 }
+
+class TabStoreTest : public test::TabStoreTest {
+protected:
+  // The saved 2 x 2 tab "t1": channels c1, c2, c3 and an empty cell, shown with all three loaded.
+  void showSavedTabOfThreeChannels() {
+    tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
+    store->setData(tabMap(tabs.tabs[0]));
+    subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
+    ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  }
+};
 
 TEST_F(TabStoreTest, QmlSeesTheInterfaceAndItsStartValues) {
   EXPECT_STREQ(store->metaObject()->className(), "desktop::videowall::ITabStore");
@@ -304,10 +314,7 @@ TEST_F(TabStoreTest, LoadedLimitLoadedShowsTheSameStoreInitialisedOnce) {
 }
 
 TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
-  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
-  store->setData(tabMap(tabs.tabs[0]));
-  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
-  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  ASSERT_NO_FATAL_FAILURE(showSavedTabOfThreeChannels());
   QPointer<RecordingPlayerStore> removedStore = static_cast<RecordingPlayerStore*>(cellStore(0));
 
   test::multispace::Update first;
@@ -337,10 +344,7 @@ TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
 }
 
 TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
-  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
-  store->setData(tabMap(tabs.tabs[0]));
-  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
-  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  ASSERT_NO_FATAL_FAILURE(showSavedTabOfThreeChannels());
 
   // A moved cell and a changed span.
   store->move(0, 3);
@@ -386,10 +390,7 @@ TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
 }
 
 TEST_F(TabStoreTest, EditsKeptByARemovalCanStillBeDiscarded) {
-  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
-  store->setData(tabMap(tabs.tabs[0]));
-  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
-  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  ASSERT_NO_FATAL_FAILURE(showSavedTabOfThreeChannels());
   store->move(0, 3);
   removeChannel("s1/e1/c3");
   ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
