@@ -86,14 +86,9 @@ TEST(LiveStoreStreamingTest, RequestsReachTheCloudAndDecodedFramesTheMainThread)
   EXPECT_EQ(filtersOf(pictures), (std::vector<std::string>{std::to_string(video::FT_VIDEO), "metadata:Figures",
                                                            "metadata:PirMotion"}));
 
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   const auto units = Driftwing::test::encodedAccessUnits(AV_CODEC_ID_H264, 3);
   ASSERT_GE(units.size(), 3U);
-  now = 2000;
-  for (std::size_t index = 0; index < units.size(); ++index) {
-    ASSERT_TRUE(connection->deliverFrame("0", test::h264Frame(units[index], index)));
-  }
+  ASSERT_TRUE(test::streamH264(harness, *connection, units, now, 2000));
   ASSERT_TRUE(processUntil([&] { return !frames.empty(); }));
   // However many were decoded meanwhile, the newest arrives, marked as the main stream's.
   EXPECT_LE(frames.size(), units.size());

@@ -70,14 +70,9 @@ TEST(PlayerStoreStreamingTest, ThePreviewThenTheDecodedPicturesReachTheSink) {
   ASSERT_TRUE(connection);
   EXPECT_EQ(harness.cloud().requests(0).front().init().video_edge_id(), "edge-1");
   connection->setConnectionState(Driftwing::Rtc::PeerConnectionState::kConnected);
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   const auto units = Driftwing::test::encodedAccessUnits(AV_CODEC_ID_H264, 3);
   ASSERT_GE(units.size(), 3U);
-  now = 2000;
-  for (std::size_t index = 0; index < units.size(); ++index) {
-    ASSERT_TRUE(connection->deliverFrame("0", test::h264Frame(units[index], index)));
-  }
+  ASSERT_TRUE(test::streamH264(harness, *connection, units, now, 2000));
 
   ASSERT_TRUE(processUntil([&] { return sink.videoFrame().size() == QSize(160, 120); }));
   EXPECT_TRUE(player->hasCurrentFrame());
