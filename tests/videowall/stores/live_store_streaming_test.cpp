@@ -3,6 +3,7 @@
 
 #include "encoded_video.h"
 #include "streaming_harness.h"
+#include "streaming_test_kit.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
 #include "videowall/support/gui_application_environment.h"
@@ -14,7 +15,6 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <fstream>
 #include <sstream>
@@ -33,6 +33,7 @@ namespace {
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 namespace Driftwing = Orvo::Driftwing;
+using test::processUntil;
 namespace video = systems::orvo::api::desktop::v2::common::video;
 using Request = Driftwing::test::FakeSignallingCloud::Request;
 
@@ -44,17 +45,6 @@ std::vector<std::string> filtersOf(const video::webrtc::Stream& stream) {
                                                     : "metadata:" + filter.metadata_type());
   }
   return result;
-}
-
-// Runs the main thread's events until done holds or five seconds have passed.
-template <typename Done>
-bool processUntil(Done done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return done();
 }
 
 // The live store over the real streaming client (fake signalling cloud, scripted media layer, FFmpeg
@@ -96,19 +86,9 @@ TEST(LiveStoreStreamingTest, RequestsReachTheCloudAndDecodedFramesTheMainThread)
   EXPECT_EQ(filtersOf(pictures), (std::vector<std::string>{std::to_string(video::FT_VIDEO), "metadata:Figures",
                                                            "metadata:PirMotion"}));
 
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   const auto units = Driftwing::test::encodedAccessUnits(AV_CODEC_ID_H264, 3);
   ASSERT_GE(units.size(), 3U);
-  now = 2000;
-  for (std::size_t index = 0; index < units.size(); ++index) {
-    Driftwing::Rtc::EncodedFrame frame;
-    frame.kind = Driftwing::Rtc::MediaKind::kVideo;
-    frame.payloadType = 96;
-    frame.rtpTimestamp = static_cast<uint32_t>(index * 9000);
-    frame.data = Driftwing::Rtc::SharedBytes(units[index]);
-    ASSERT_TRUE(connection->deliverFrame("0", frame));
-  }
+  ASSERT_TRUE(test::streamH264(harness, *connection, units, now, 2000));
   ASSERT_TRUE(processUntil([&] { return !frames.empty(); }));
   // However many were decoded meanwhile, the newest arrives, marked as the main stream's.
   EXPECT_LE(frames.size(), units.size());
@@ -177,12 +157,7 @@ TEST(LiveStoreStreamingTest, NineLiveCellsOf1080pStayWithinTheirMemory) {
   now = 5000;
   for (std::size_t index = 0; index < units.size(); ++index) {
     for (const auto& connection : connections) {
-      Driftwing::Rtc::EncodedFrame frame;
-      frame.kind = Driftwing::Rtc::MediaKind::kVideo;
-      frame.payloadType = 96;
-      frame.rtpTimestamp = static_cast<uint32_t>(index * 9000);
-      frame.data = Driftwing::Rtc::SharedBytes(units[index]);
-      ASSERT_TRUE(connection->deliverFrame("0", frame));
+      ASSERT_TRUE(connection->deliverFrame("0", test::h264Frame(units[index], index)));
     }
     QCoreApplication::processEvents();
   }

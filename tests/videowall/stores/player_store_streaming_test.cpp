@@ -5,6 +5,7 @@
 
 #include "encoded_video.h"
 #include "streaming_harness.h"
+#include "streaming_test_kit.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
 #include "videowall/support/gui_application_environment.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QVideoSink>
 
 #include <memory>
@@ -23,17 +23,7 @@ namespace {
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 namespace Driftwing = Orvo::Driftwing;
-
-// Runs the main thread's events until done holds or five seconds have passed.
-template <typename Done>
-bool processUntil(Done done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return done();
-}
+using test::processUntil;
 
 // A cell's player over the real live store and streaming client (fake signalling cloud, scripted
 // media layer, FFmpeg decoder): the stored preview first, then H.264 made by the ffmpeg program as
@@ -80,19 +70,9 @@ TEST(PlayerStoreStreamingTest, ThePreviewThenTheDecodedPicturesReachTheSink) {
   ASSERT_TRUE(connection);
   EXPECT_EQ(harness.cloud().requests(0).front().init().video_edge_id(), "edge-1");
   connection->setConnectionState(Driftwing::Rtc::PeerConnectionState::kConnected);
-  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
   const auto units = Driftwing::test::encodedAccessUnits(AV_CODEC_ID_H264, 3);
   ASSERT_GE(units.size(), 3U);
-  now = 2000;
-  for (std::size_t index = 0; index < units.size(); ++index) {
-    Driftwing::Rtc::EncodedFrame frame;
-    frame.kind = Driftwing::Rtc::MediaKind::kVideo;
-    frame.payloadType = 96;
-    frame.rtpTimestamp = static_cast<uint32_t>(index * 9000);
-    frame.data = Driftwing::Rtc::SharedBytes(units[index]);
-    ASSERT_TRUE(connection->deliverFrame("0", frame));
-  }
+  ASSERT_TRUE(test::streamH264(harness, *connection, units, now, 2000));
 
   ASSERT_TRUE(processUntil([&] { return sink.videoFrame().size() == QSize(160, 120); }));
   EXPECT_TRUE(player->hasCurrentFrame());

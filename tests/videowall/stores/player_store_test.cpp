@@ -1,8 +1,8 @@
+#include "fake_playback_service.h"
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
 #include "videowall/services/power_management_service/power_management_service.h"
 #include "videowall/services/power_management_service/power_management_service_impl.h"
-#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -49,6 +49,13 @@ protected:
 
   void init(std::optional<IPlayerStore::PlayerStartOptions> options = std::nullopt) {
     player->init(kSpace.toStdString(), kEdge, kChannel, repository, std::move(options));
+  }
+
+  // A player made and started on the given sources, by default the camera's own channel alone.
+  void startPlayer(QList<PlayerSourceData> sources = {makeSource(1, kEdge, kChannel)}) {
+    repository->sources = std::move(sources);
+    makePlayer();
+    init();
   }
 
   std::vector<std::shared_ptr<AVFrame>> testFrames(int width, int height, int count) {
@@ -100,9 +107,7 @@ TEST_P(QualityTest, FollowsTheVisibility) {
   const QualityCase& c = GetParam();
   PlayerSourceData primary = makeSource(1, kEdge, kChannel);
   primary.hasSubStream = c.hasSubStream;
-  repository->sources = {primary};
-  makePlayer();
-  init();
+  startPlayer({primary});
   player->setMainStreamInWindowed(c.mainStreamInWindowed);
   for (const auto& [visibility, expected] : c.steps) {
     player->setVisibility(visibility);
@@ -124,9 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerStoreTest, TheWindowedSizeDecidesTheStreamWhileWindowed) {
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   player->setMainStreamInWindowed(true);
   EXPECT_EQ(player->quality(), "AQ");
   player->setMainStreamInWindowed(false);
@@ -219,9 +222,7 @@ TEST_F(PlayerStoreTest, WithSourceSaveDisabledThePersistedEntryStaysAsItWas) {
 }
 
 TEST_F(PlayerStoreTest, TheSelectedRecorderDisappearingSelectsAgain) {
-  repository->sources = {makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)};
-  makePlayer();
-  init();
+  startPlayer({makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)});
   player->openLive();
   ASSERT_EQ(player->edgeID(), kNvr);
   QSignalSpy edges(player.get(), &IPlayerStore::edgeIDChanged);
@@ -241,9 +242,7 @@ TEST_F(PlayerStoreTest, TheSelectedRecorderDisappearingSelectsAgain) {
 TEST_F(PlayerStoreTest, FramesReachARealSinkAndMainStreamFramesSetTheAspectRatio) {
   const auto frames = testFrames(320, 240, 3);
   ASSERT_EQ(frames.size(), 3u);
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   QVideoSink sink;
   player->setVideoSink(&sink);
   player->openLive();
@@ -277,9 +276,7 @@ TEST_F(PlayerStoreTest, FramesReachARealSinkAndMainStreamFramesSetTheAspectRatio
 
 TEST_F(PlayerStoreTest, WithoutASinkFramesAreDroppedWithACriticalLine) {
   const auto frames = testFrames(64, 48, 1);
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   player->openLive();
   QtMessageCapture messages;
   live->deliver(frames[0], true);
@@ -323,9 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AspectRatioTest,
 
 TEST_F(PlayerStoreTest, AStalledStreamShowsLoadingUntilTheNextFrame) {
   const auto frames = testFrames(64, 48, 2);
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   QVideoSink sink;
   player->setVideoSink(&sink);
   player->openLive();
@@ -349,9 +344,7 @@ TEST_F(PlayerStoreTest, AStalledStreamShowsLoadingUntilTheNextFrame) {
 
 TEST_F(PlayerStoreTest, ANewSinkGetsTheLastFrameAtOnce) {
   const auto frames = testFrames(64, 48, 1);
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   auto first = std::make_unique<QVideoSink>();
   player->setVideoSink(first.get());
   player->openLive();
@@ -369,9 +362,7 @@ TEST_F(PlayerStoreTest, ANewSinkGetsTheLastFrameAtOnce) {
 }
 
 TEST_F(PlayerStoreTest, LosingFocusMutesTheLiveStoreButNotThePlayer) {
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   player->setInActiveWindow(true);
   player->setMute(false);
   EXPECT_FALSE(live->muteAudio());
@@ -391,9 +382,7 @@ TEST_F(PlayerStoreTest, TheStoredPreviewShowsBeforeTheFirstFrame) {
   preview.thumbnail.set_data(jpeg.readAll().toStdString());
   // The recorder source has no preview of its own: the primary channel's is shown.
   program.previews->store(kSpace, kEdge, kChannel, preview);
-  repository->sources = {makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)};
-  makePlayer();
-  init();
+  startPlayer({makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)});
   QVideoSink sink;
   player->setVideoSink(&sink);
   player->openLive();
@@ -414,9 +403,7 @@ TEST_F(PlayerStoreTest, TheStoredPreviewShowsBeforeTheFirstFrame) {
 }
 
 TEST_F(PlayerStoreTest, WithoutAStoredPreviewThePlayerSaysSo) {
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   QVideoSink sink;
   player->setVideoSink(&sink);
   QtMessageCapture messages;
@@ -427,9 +414,7 @@ TEST_F(PlayerStoreTest, WithoutAStoredPreviewThePlayerSaysSo) {
 }
 
 TEST_F(PlayerStoreTest, StatisticsComeOnlyFromTheStoreOfTheCurrentMode) {
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   player->setHasStatistics(true);
   EXPECT_TRUE(live->hasStatistics());
   const std::string report =
@@ -446,9 +431,7 @@ TEST_F(PlayerStoreTest, StatisticsComeOnlyFromTheStoreOfTheCurrentMode) {
 
 TEST_F(PlayerStoreTest, AnUnsupportedCodecClearsTheSinkAndMutes) {
   const auto frames = testFrames(64, 48, 1);
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   QVideoSink sink;
   player->setVideoSink(&sink);
   player->setMute(false);
@@ -465,9 +448,7 @@ TEST_F(PlayerStoreTest, AnUnsupportedCodecClearsTheSinkAndMutes) {
 
 TEST_F(PlayerStoreTest, LiveFollowsTheAccessRight) {
   PlayerSourceData primary = makeSource(1, kEdge, kChannel);
-  repository->sources = {primary};
-  makePlayer();
-  init();
+  startPlayer({primary});
   player->openLive();
   ASSERT_EQ(live->calls, (std::vector<std::string>{"play"}));
 
@@ -488,9 +469,7 @@ TEST_F(PlayerStoreTest, LiveFollowsTheAccessRight) {
 TEST_F(PlayerStoreTest, AZombieChannelDoesNotPlay) {
   PlayerSourceData primary = makeSource(1, kEdge, kChannel);
   primary.isZombieChannel = true;
-  repository->sources = {primary};
-  makePlayer();
-  init();
+  startPlayer({primary});
   player->openLive();
   EXPECT_TRUE(live->plays.empty());
   EXPECT_FALSE(player->isLoading());
@@ -576,47 +555,9 @@ TEST_F(PlayerStoreTest, ThePowerManagementServiceSendsTheEdgeToSleepAndWakesIt) 
   EXPECT_TRUE(player->isLoading());
 }
 
-// A simultaneous-playback service that is there and does nothing.
-class IdleSimultaneousPlaybackService : public ISimultaneousPlaybackService {
-  Q_OBJECT
-
-public:
-  using ISimultaneousPlaybackService::ISimultaneousPlaybackService;
-  bool isServiceConfigured() const override { return false; }
-  bool isPlaybackActive() const override { return false; }
-  bool isArchivePlaying() const override { return false; }
-  double getPlayingSpeed() const override { return 1.0; }
-  std::set<double> getAvailableVideoPlaybackSpeeds() const override { return {1.0}; }
-  TimelineSyncData getSimultaneousTimelineData() const override { return {}; }
-  std::int64_t getSimultaneousPositionMsecs() const override { return -1; }
-  bool hasPlayerInWindow(QString) const override { return false; }
-  void updateTimelineDragStatus(bool) override {}
-  void updateTimelineVisibleRange(QSizeF) override {}
-  void updateTimelineLeftTimestamp(double) override {}
-  void updateTimelineZoomValue(int) override {}
-  void updateTimelineFilterMask(int) override {}
-  void updateSimultaneousPlayerPosition(QString, long long, bool) override {}
-  void updatePlayingSpeed(double) override {}
-  void updatePlayerActivityTimeline(QString, Timeline::Container*, Timeline::Container::IntervalSet*) override {}
-  void updatePlayerArchiveLoadedStatus(QString, bool, long long) override {}
-  void requestTimelineSync() override {}
-  void requestSimultaneousReturnToBounds(bool) override {}
-  void requestSimultaneousCalendarJump(long long) override {}
-  void requestSimultaneousSeek(long long) override {}
-  void requestSimultaneousPlay(double) override {}
-  void requestSimultaneousPause() override {}
-  void configureSimultaneousService(QString, long long, bool) override {}
-  void togglePlay() override {}
-  void applyPlayingSpeed() override {}
-  void addActivePlayer(QString, SimultaneousPlayer) override {}
-  void removeActivePlayer(QString) override {}
-  bool containsPlayer(QString) const override { return false; }
-  void advancePosition(long long) override {}
-};
-
 TEST_F(PlayerStoreTest, SimultaneousPlaybackIsSupportedOnlyWithTheServiceAndNotDisabled) {
   repository->sources = {makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)};
-  IdleSimultaneousPlaybackService simultaneous(nullptr);
+  test::FakePlaybackService simultaneous(nullptr);
   PlayerStore withService(program.previews, nullptr, program.settings, nullptr, &simultaneous, nullptr, nullptr,
                           nullptr, std::chrono::milliseconds(30000), &program.root);
   withService.init(kSpace.toStdString(), kEdge, kChannel, repository, std::nullopt);
@@ -631,9 +572,7 @@ TEST_F(PlayerStoreTest, SimultaneousPlaybackIsSupportedOnlyWithTheServiceAndNotD
 }
 
 TEST_F(PlayerStoreTest, DestructionSaysWhichChannelGoes) {
-  repository->sources = {makeSource(1, kEdge, kChannel)};
-  makePlayer();
-  init();
+  startPlayer();
   QLoggingCategory::setFilterRules(QStringLiteral("player_store.debug=true"));
   QtMessageCapture messages;
   player.reset();

@@ -1,12 +1,11 @@
 #include "saved_tabs.h"
+#include "window_stores_fixture.h"
 
 #include "videowall/stores/search_layout_store_impl.h"
-#include "videowall/support/fake_user_settings_service.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QCoreApplication>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 
@@ -15,22 +14,10 @@
 namespace desktop::videowall {
 namespace {
 
+using test::column;
 using test::savedTab;
 
-class Root : public AbstractStore {
-public:
-  using AbstractStore::AbstractStore;
-};
-
-QStringList column(QAbstractListModel* model, const QByteArray& role) {
-  QStringList values;
-  for (int row = 0; row < model->rowCount(); ++row) {
-    values << model->data(model->index(row), model->roleNames().key(role)).toString();
-  }
-  return values;
-}
-
-class SearchLayoutStoreImplTest : public ::testing::Test {
+class SearchLayoutStoreImplTest : public test::WindowStoresTest {
 protected:
   void open() {
     store = std::make_unique<SearchLayoutStoreImpl>(tabs.service, &root);
@@ -40,12 +27,7 @@ protected:
 
   QStringList names() { return column(store->getTabs(), "name"); }
 
-  int argc = 1;
-  char name[16] = "test";
-  char* argv[2] = {name, nullptr};
-  QCoreApplication application{argc, argv};
-  test::FakeUserSettingsService userSettings{nullptr};
-  Root root{std::make_shared<StoreContext>(&userSettings, Application::kVideoWallApp)};
+  test::StoreTreeRoot root{context};
   test::SavedTabs tabs;
   std::unique_ptr<SearchLayoutStoreImpl> store;
   std::unique_ptr<QAbstractItemModelTester> tester;

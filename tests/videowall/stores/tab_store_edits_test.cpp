@@ -18,24 +18,12 @@ namespace {
 
 using test::cellMap;
 using test::decodedTab;
+using test::layoutOf;
 using test::tabMap;
 using test::TabStoreTest;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using CellType = GridCellType::Type;
-
-// "key:span" per cell, "-" for an empty cell.
-std::vector<std::string> layoutOf(const QVariantList& cells) {
-  std::vector<std::string> layout;
-  for (const QVariant& item : cells) {
-    const QVariantMap cell = item.toMap();
-    const QString edge = cell.value(QStringLiteral("videoEdgeID")).toString();
-    const QString channel = cell.value(QStringLiteral("channelGUID")).toString();
-    layout.push_back((edge.isEmpty() ? std::string("-") : (edge + "_" + channel).toStdString()) + ":" +
-                     std::to_string(cell.value(QStringLiteral("rowSpan")).toInt()));
-  }
-  return layout;
-}
 
 VideoWallCell channel(const char* edge, const char* id, const char* space = "s1") {
   return {QString::fromUtf8(edge), QString::fromUtf8(id), QString::fromUtf8(space)};

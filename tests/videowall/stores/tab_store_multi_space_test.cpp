@@ -21,9 +21,9 @@ namespace {
 
 using test::cellMap;
 using test::decodedTab;
+using test::layoutOf;
 using test::tabMap;
 using test::RecordingPlayerStore;
-using test::TabStoreTest;
 using ::testing::ElementsAre;
 using CellType = GridCellType::Type;
 
@@ -53,18 +53,16 @@ test::Tab savedTab(const QString& id, int rows, int columns, const std::vector<s
   return tab;
 }
 
-// "key:span" per cell, "-" for an empty cell.
-std::vector<std::string> layoutOf(const QVariantList& cells) {
-  std::vector<std::string> layout;
-  for (const QVariant& item : cells) {
-    const QVariantMap cell = item.toMap();
-    const QString edge = cell.value(QStringLiteral("videoEdgeID")).toString();
-    const QString channel = cell.value(QStringLiteral("channelGUID")).toString();
-    layout.push_back((edge.isEmpty() ? std::string("-") : (edge + "_" + channel).toStdString()) + ":" +
-                     std::to_string(cell.value(QStringLiteral("rowSpan")).toInt()));
+class TabStoreTest : public test::TabStoreTest {
+protected:
+  // The saved 2 x 2 tab "t1": channels c1, c2, c3 and an empty cell, shown with all three loaded.
+  void showSavedTabOfThreeChannels() {
+    tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
+    store->setData(tabMap(tabs.tabs[0]));
+    subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
+    ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
   }
-  return layout;
-}
+};
 
 TEST_F(TabStoreTest, QmlSeesTheInterfaceAndItsStartValues) {
   EXPECT_STREQ(store->metaObject()->className(), "desktop::videowall::ITabStore");
@@ -316,10 +314,7 @@ TEST_F(TabStoreTest, LoadedLimitLoadedShowsTheSameStoreInitialisedOnce) {
 }
 
 TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
-  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
-  store->setData(tabMap(tabs.tabs[0]));
-  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
-  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  ASSERT_NO_FATAL_FAILURE(showSavedTabOfThreeChannels());
   QPointer<RecordingPlayerStore> removedStore = static_cast<RecordingPlayerStore*>(cellStore(0));
 
   test::multispace::Update first;
@@ -349,10 +344,7 @@ TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
 }
 
 TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
-  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
-  store->setData(tabMap(tabs.tabs[0]));
-  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
-  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  ASSERT_NO_FATAL_FAILURE(showSavedTabOfThreeChannels());
 
   // A moved cell and a changed span.
   store->move(0, 3);
@@ -360,9 +352,7 @@ TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
   ASSERT_TRUE(store->hasUnsavedChanges());
   ASSERT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:2", "e1_c3:1", "e1_c1:1"}));
 
-  test::multispace::Update removed;
-  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
-  cloud.send(test::updatesResponse("s1", {removed}));
+  removeChannel("s1/e1/c3");
   ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
 
   // The saved tab loses the channel, and so do the edited cells; every other edit stays.
@@ -400,14 +390,9 @@ TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
 }
 
 TEST_F(TabStoreTest, EditsKeptByARemovalCanStillBeDiscarded) {
-  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
-  store->setData(tabMap(tabs.tabs[0]));
-  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
-  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  ASSERT_NO_FATAL_FAILURE(showSavedTabOfThreeChannels());
   store->move(0, 3);
-  test::multispace::Update removed;
-  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
-  cloud.send(test::updatesResponse("s1", {removed}));
+  removeChannel("s1/e1/c3");
   ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
   ASSERT_TRUE(store->hasUnsavedChanges());
 
@@ -427,9 +412,7 @@ TEST_F(TabStoreTest, ARemovalOfAnUnknownTabIsDropped) {
   store->setData(tabMap("t1", 1, 1, {cellMap("s1/e1/c1")}));
   subscribedThenLoaded({"s1/e1/c1"});
   ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded; }));
-  test::multispace::Update removed;
-  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c1").channel_reference();
-  cloud.send(test::updatesResponse("s1", {removed}));
+  removeChannel("s1/e1/c1");
   spin(std::chrono::milliseconds(300));
   EXPECT_TRUE(tabs.changed.empty());
   EXPECT_EQ(store->channelsInGrid(), QStringList{"e1_c1"});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_playback_service.h"
 #include "fake_video_wall_cloud.h"
 #include "recording_player_store.h"
 #include "test_stores.h"
@@ -9,7 +10,6 @@
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service_impl.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_stream_factory_impl.h"
-#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/stores/space_channels_prefetcher.h"
 #include "videowall/stores/tab_store_multi_space.h"
@@ -89,52 +89,6 @@ public:
 
   std::vector<QString> requests;
   int clears = 0;
-};
-
-// Simultaneous playback with values the test sets and the calls it received.
-class FakePlaybackService : public ISimultaneousPlaybackService {
-  Q_OBJECT
-
-public:
-  using ISimultaneousPlaybackService::ISimultaneousPlaybackService;
-
-  bool isServiceConfigured() const override { return false; }
-  bool isPlaybackActive() const override { return false; }
-  bool isArchivePlaying() const override { return archivePlaying; }
-  double getPlayingSpeed() const override { return speed; }
-  std::set<double> getAvailableVideoPlaybackSpeeds() const override { return speeds; }
-  TimelineSyncData getSimultaneousTimelineData() const override { return TimelineSyncData{filterMask, 0, 0.0}; }
-  std::int64_t getSimultaneousPositionMsecs() const override { return 0; }
-  bool hasPlayerInWindow(QString windowId) const override { return windowsWithPlayers.contains(windowId); }
-  void updateTimelineDragStatus(bool) override {}
-  void updateTimelineVisibleRange(QSizeF) override {}
-  void updateTimelineLeftTimestamp(double) override {}
-  void updateTimelineZoomValue(int) override {}
-  void updateTimelineFilterMask(int mask) override { calls.push_back("mask " + std::to_string(mask)); }
-  void updateSimultaneousPlayerPosition(QString, long long, bool) override {}
-  void updatePlayingSpeed(double value) override { calls.push_back("speed " + QString::number(value).toStdString()); }
-  void updatePlayerActivityTimeline(QString, Timeline::Container*, Timeline::Container::IntervalSet*) override {}
-  void updatePlayerArchiveLoadedStatus(QString, bool, long long) override {}
-  void requestTimelineSync() override {}
-  void requestSimultaneousReturnToBounds(bool) override {}
-  void requestSimultaneousCalendarJump(long long) override {}
-  void requestSimultaneousSeek(long long) override {}
-  void requestSimultaneousPlay(double) override {}
-  void requestSimultaneousPause() override {}
-  void configureSimultaneousService(QString, long long, bool) override {}
-  void togglePlay() override { calls.push_back("togglePlay"); }
-  void applyPlayingSpeed() override { calls.push_back("applyPlayingSpeed"); }
-  void addActivePlayer(QString, SimultaneousPlayer) override {}
-  void removeActivePlayer(QString) override {}
-  bool containsPlayer(QString) const override { return false; }
-  void advancePosition(long long msecs) override { calls.push_back("advance " + std::to_string(msecs)); }
-
-  bool archivePlaying = false;
-  double speed = 1.0;
-  std::set<double> speeds{1.0};
-  int filterMask = 0;
-  QStringList windowsWithPlayers;
-  std::vector<std::string> calls;
 };
 
 // The rows of a model as its views know them: rebuilt from its change signals alone.
@@ -245,6 +199,19 @@ inline QVariantMap tabMap(const Tab& tab) {
   return map;
 }
 
+// "key:span" per cell, "-" for an empty cell.
+inline std::vector<std::string> layoutOf(const QVariantList& cells) {
+  std::vector<std::string> layout;
+  for (const QVariant& item : cells) {
+    const QVariantMap cell = item.toMap();
+    const QString edge = cell.value(QStringLiteral("videoEdgeID")).toString();
+    const QString channel = cell.value(QStringLiteral("channelGUID")).toString();
+    layout.push_back((edge.isEmpty() ? std::string("-") : (edge + "_" + channel).toStdString()) + ":" +
+                     std::to_string(cell.value(QStringLiteral("rowSpan")).toInt()));
+  }
+  return layout;
+}
+
 // The tab as protoc decodes it, independently of the code under test.
 inline std::string decodedTab(const Tab& tab) {
   QProcess process;
@@ -323,6 +290,13 @@ protected:
   void subscribedThenLoaded(const std::vector<std::string>& paths) {
     ASSERT_TRUE(waitFor([&] { return subscribedPaths().size() >= paths.size(); })) << subscribedPaths().size();
     loadChannels(paths);
+  }
+
+  // The cloud tells the stream that the channel at the path ("space/edge/channel") is gone.
+  void removeChannel(const std::string& path) {
+    multispace::Update removed;
+    *removed.mutable_channel_removed()->mutable_channel_reference() = reference(path).channel_reference();
+    cloud.send(updatesResponse(path.substr(0, path.find('/')), {removed}));
   }
 
   std::set<std::string> subscribedPaths() {

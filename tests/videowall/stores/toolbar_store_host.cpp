@@ -7,16 +7,14 @@
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/stdin_lines.h"
 
 #include <qt_asio/execution_context.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSocketNotifier>
 #include <QThread>
-
-#include <unistd.h>
 
 #include <iostream>
 #include <memory>
@@ -43,25 +41,16 @@ int main(int argc, char** argv) {
   Root root(std::make_shared<StoreContext>(&userSettings, Application::kVideoWallApp));
   ToolbarStore toolbar(&link, &root);
 
-  std::string pending;
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[4096];
-    const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (size <= 0) {
-      input.setEnabled(false);
-      link.shutdown();
-      QCoreApplication::quit();
-      return;
-    }
-    pending.append(buffer, static_cast<size_t>(size));
-    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      const QJsonArray ids = QJsonDocument::fromJson(QByteArray::fromStdString(pending.substr(0, end))).array();
-      pending.erase(0, end + 1);
-      toolbar.openCameraSettingsPopup(ids.at(0).toString(), ids.at(1).toString(), ids.at(2).toString());
-      std::cout << "EVENT {\"event\":\"done\"}" << std::endl;
-    }
-  });
+  const test::StdinLines input(
+      [&](const std::string& line) {
+        const QJsonArray ids = QJsonDocument::fromJson(QByteArray::fromStdString(line)).array();
+        toolbar.openCameraSettingsPopup(ids.at(0).toString(), ids.at(1).toString(), ids.at(2).toString());
+        std::cout << "EVENT {\"event\":\"done\"}" << std::endl;
+      },
+      [&] {
+        link.shutdown();
+        QCoreApplication::quit();
+      });
 
   if (argc > 1) {
     link.setHostname(argv[1]);

@@ -1,11 +1,11 @@
+#include "window_stores_fixture.h"
+
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
-#include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -15,11 +15,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-class Root : public AbstractStore {
-public:
-  using AbstractStore::AbstractStore;
-};
 
 class RecordingDesktopIpc : public DesktopIpcService {
 public:
@@ -36,14 +31,9 @@ public:
   std::vector<std::array<std::string, 3>> requests;
 };
 
-class ToolbarStoreTest : public ::testing::Test {
+class ToolbarStoreTest : public test::WindowStoresTest {
 protected:
-  int argc = 1;
-  char name[16] = "test";
-  char* argv[2] = {name, nullptr};
-  QCoreApplication application{argc, argv};
-  test::FakeUserSettingsService userSettings{nullptr};
-  Root root{std::make_shared<StoreContext>(&userSettings, Application::kVideoWallApp)};
+  test::StoreTreeRoot root{context};
   RecordingDesktopIpc ipc{nullptr};
   ToolbarStore store{&ipc, &root};
 };

@@ -1,10 +1,10 @@
 #include "saved_tabs.h"
 #include "window_store_fakes.h"
+#include "window_stores_fixture.h"
 
 #include "videowall/stores/search_layout_store_impl.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/window_store.h"
-#include "videowall/support/fake_user_settings_service.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +30,14 @@ using orvo::desktop::videowall::v1::types::Tab;
 using test::savedTab;
 
 QStringList ids(QAbstractListModel* model) {
-  QStringList values;
-  for (int row = 0; row < model->rowCount(); ++row) {
-    values << model->data(model->index(row), model->roleNames().key("id")).toString();
-  }
-  return values;
+  return test::column(model, "id");
 }
 
 QVariantMap cellMap(const QString& space, const QString& edge, const QString& channel) {
   return {{"spaceID", space}, {"videoEdgeID", edge}, {"channelGUID", channel}, {"rowSpan", 5}, {"columnSpan", 5}};
 }
 
-class WindowStoreTest : public ::testing::Test {
+class WindowStoreTest : public test::WindowStoresTest {
 protected:
   WindowStoreTest() {
     context->registerFactory<ITabStore>([this](AbstractStore* parent) -> ITabStore* {
@@ -80,12 +76,6 @@ protected:
 
   QString selectedId() const { return window->getTabData().value("id").toString(); }
 
-  int argc = 1;
-  char name[16] = "test";
-  char* argv[2] = {name, nullptr};
-  QCoreApplication application{argc, argv};
-  test::FakeUserSettingsService userSettings{nullptr};
-  std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&userSettings, Application::kVideoWallApp);
   test::SavedTabs tabs;
   int spaces = 1;
   bool spacesLoading = false;

@@ -4,6 +4,7 @@
 //   preview SPACE EDGE CHANNEL SECONDS NANOS DATA
 // End of input shuts the link down and ends the program.
 
+#include "../../support/stdin_lines.h"
 #include "recording_services.h"
 
 #include "videowall/configuration/configuration.h"
@@ -17,10 +18,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QThread>
-
-#include <unistd.h>
 
 #include <string>
 
@@ -46,32 +44,23 @@ int main(int argc, char** argv) {
   QObject::connect(&link, &DesktopIpcService::connectedChanged,
                    [](bool connected) { printEvent("connected", {{"value", connected}}); });
 
-  std::string pending;
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[4096];
-    const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (size <= 0) {
-      input.setEnabled(false);
-      link.shutdown();
-      QCoreApplication::quit();
-      return;
-    }
-    pending.append(buffer, static_cast<size_t>(size));
-    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      const QStringList words = QString::fromStdString(pending.substr(0, end)).split(' ', Qt::SkipEmptyParts);
-      pending.erase(0, end + 1);
-      if (words.size() == 7 && words[0] == "preview") {
-        ChannelPreviewService::Preview preview;
-        preview.timestamp.set_seconds(words[4].toLongLong());
-        preview.timestamp.set_nanos(words[5].toInt());
-        preview.thumbnail.set_format(orvo::video::v1::metadata::Thumbnail::JPEG);
-        preview.thumbnail.set_data(words[6].toStdString());
-        previews.updatePreview(words[1], words[2], words[3], std::move(preview));
-      }
-      printEvent("done", {{"command", words.value(0)}});
-    }
-  });
+  const test::StdinLines input(
+      [&](const std::string& line) {
+        const QStringList words = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
+        if (words.size() == 7 && words[0] == "preview") {
+          ChannelPreviewService::Preview preview;
+          preview.timestamp.set_seconds(words[4].toLongLong());
+          preview.timestamp.set_nanos(words[5].toInt());
+          preview.thumbnail.set_format(orvo::video::v1::metadata::Thumbnail::JPEG);
+          preview.thumbnail.set_data(words[6].toStdString());
+          previews.updatePreview(words[1], words[2], words[3], std::move(preview));
+        }
+        printEvent("done", {{"command", words.value(0)}});
+      },
+      [&] {
+        link.shutdown();
+        QCoreApplication::quit();
+      });
 
   if (argc > 1) {
     link.setHostname(argv[1]);

@@ -10,6 +10,7 @@
 // End of input shuts the link down and ends the program. DESKTOP_LINK_KEEPALIVE_MS, when set,
 // replaces the link's keep-alive interval, so that keep-alive tests see many pings in seconds.
 
+#include "../../support/stdin_lines.h"
 #include "recording_live_stream_service.h"
 #include "recording_services.h"
 
@@ -32,10 +33,7 @@
 #include <rpc_client/grpc_status_exception.h>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QThread>
-
-#include <unistd.h>
 
 #include <iostream>
 #include <list>
@@ -150,51 +148,42 @@ int main(int argc, char** argv) {
 
   std::list<CoroUtils::ScopedCancelable> tasks;
   const QtAsio::Executor<true> executor(&link);
-  std::string pending;
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[4096];
-    const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (size <= 0) {
-      input.setEnabled(false);
-      link.shutdown();
-      QCoreApplication::quit();
-      return;
-    }
-    pending.append(buffer, static_cast<size_t>(size));
-    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      const QStringList words = QString::fromStdString(pending.substr(0, end)).split(' ', Qt::SkipEmptyParts);
-      pending.erase(0, end + 1);
-      if (words.isEmpty()) {
-        continue;
-      }
-      const QString& verb = words.front();
-      const auto word = [&](qsizetype i) { return words.value(i).toStdString(); };
-      if (verb == "hostname") {
-        link.setHostname(word(1));
-      } else if (verb == "openSpace") {
-        tasks.emplace_back(CoroUtils::spawn(executor, openSpace(link, word(1))));
-      } else if (verb == "fetchTabs") {
-        tasks.emplace_back(CoroUtils::spawn(executor, fetchTabs(link)));
-      } else if (verb == "openVideoEdgeSettings") {
-        link.openVideoEdgeSettings(word(1), word(2), word(3));
-      } else if (verb == "monitors") {
-        const int count = words.value(1).toInt();
-        for (int n = 1; n <= count; ++n) {
-          std::vector<MonitorsService::Monitor> list;
-          for (int i = 0; i < n; ++i) {
-            list.push_back({std::to_string(i), i % 2 == 0, "Screen " + std::to_string(i), i % 3 == 0});
-          }
-          monitors.setMonitors(std::move(list));
+  const test::StdinLines input(
+      [&](const std::string& line) {
+        const QStringList words = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty()) {
+          return;
         }
-      } else if (verb == "exports") {
-        exports.setRunning(words.value(1) == "1");
-      } else if (verb == "live") {
-        driveLiveStreams(liveStreams, words);
-      }
-      printEvent("done", {{"command", verb}});
-    }
-  });
+        const QString& verb = words.front();
+        const auto word = [&](qsizetype i) { return words.value(i).toStdString(); };
+        if (verb == "hostname") {
+          link.setHostname(word(1));
+        } else if (verb == "openSpace") {
+          tasks.emplace_back(CoroUtils::spawn(executor, openSpace(link, word(1))));
+        } else if (verb == "fetchTabs") {
+          tasks.emplace_back(CoroUtils::spawn(executor, fetchTabs(link)));
+        } else if (verb == "openVideoEdgeSettings") {
+          link.openVideoEdgeSettings(word(1), word(2), word(3));
+        } else if (verb == "monitors") {
+          const int count = words.value(1).toInt();
+          for (int n = 1; n <= count; ++n) {
+            std::vector<MonitorsService::Monitor> list;
+            for (int i = 0; i < n; ++i) {
+              list.push_back({std::to_string(i), i % 2 == 0, "Screen " + std::to_string(i), i % 3 == 0});
+            }
+            monitors.setMonitors(std::move(list));
+          }
+        } else if (verb == "exports") {
+          exports.setRunning(words.value(1) == "1");
+        } else if (verb == "live") {
+          driveLiveStreams(liveStreams, words);
+        }
+        printEvent("done", {{"command", verb}});
+      },
+      [&] {
+        link.shutdown();
+        QCoreApplication::quit();
+      });
 
   if (argc > 1) {
     link.setHostname(argv[1]);
