@@ -4,7 +4,7 @@
 //   preview SPACE EDGE CHANNEL SECONDS NANOS DATA
 // End of input shuts the link down and ends the program.
 
-#include "../../support/stdin_lines.h"
+#include "videowall/support/stdin_lines.h"
 #include "recording_services.h"
 
 #include "videowall/configuration/configuration.h"

@@ -10,7 +10,7 @@
 // End of input shuts the link down and ends the program. DESKTOP_LINK_KEEPALIVE_MS, when set,
 // replaces the link's keep-alive interval, so that keep-alive tests see many pings in seconds.
 
-#include "../../support/stdin_lines.h"
+#include "videowall/support/stdin_lines.h"
 #include "recording_live_stream_service.h"
 #include "recording_services.h"
 
