@@ -1,9 +1,13 @@
 #pragma once
 
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/cambar_state_class.h"
+#include "videowall/stores/channels_grouping_mode_class.h"
+#include "videowall/stores/device_state.h"
 #include "videowall/stores/grid_cell_type.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
+#include "videowall/stores/search_cambar_state_class.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/stores/window_state.h"
 
@@ -74,5 +78,54 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(ReportType)
 QML_NAMED_ELEMENT(ReportType)
 }  // namespace ReportTypeForeign
+
+// Enumeration holders with a reason of their own for a document that tries to create one: an
+// uncreatable object type that carries the holder's enumeration. Their lower-case names are
+// namespaces, as above.
+class CambarStateClassForeign : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(CambarStateClass)
+  QML_UNCREATABLE("Enum only, cannot create CambarStateClass")
+  QML_EXTENDED_NAMESPACE(desktop::videowall::CambarStateClass)
+};
+
+namespace cambarStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::CambarStateClass)
+QML_NAMED_ELEMENT(cambarState)
+}  // namespace cambarStateForeign
+
+class SearchCambarStateClassForeign : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(SearchCambarStateClass)
+  QML_UNCREATABLE("Enum only, cannot create SearchCambarStateClass")
+  QML_EXTENDED_NAMESPACE(desktop::videowall::SearchCambarStateClass)
+};
+
+namespace searchCambarStateForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::SearchCambarStateClass)
+QML_NAMED_ELEMENT(searchCambarState)
+}  // namespace searchCambarStateForeign
+
+class ChannelsGroupingModeClassForeign : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ChannelsGroupingModeClass)
+  QML_UNCREATABLE("Enum only, cannot create ChannelsGroupingModeClass")
+  QML_EXTENDED_NAMESPACE(desktop::videowall::ChannelsGroupingModeClass)
+};
+
+namespace groupingModeForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(desktop::videowall::ChannelsGroupingModeClass)
+QML_NAMED_ELEMENT(groupingMode)
+}  // namespace groupingModeForeign
+
+class DeviceStateForeign : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DeviceState)
+  QML_UNCREATABLE("Enum only, cannot create DeviceState")
+  QML_EXTENDED_NAMESPACE(desktop::videowall::DeviceState)
+};
 
 }  // namespace desktop::videowall::qml_types
