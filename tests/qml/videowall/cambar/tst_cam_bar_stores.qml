@@ -120,25 +120,44 @@ TestCase {
             compare(backward[i], "backward:t" + String(964 - 38 * i).padStart(4, "0"))
     }
 
+    Component {
+        id: searchResults
+        ListView {
+            property var camBar
+            property var store
+            width: 300
+            height: 400
+            model: store.spacesModel
+            delegate: Item {
+                required property string spaceId
+                width: 300
+                height: 40
+                // What a result's click does: open the space, then go on with this delegate.
+                function open() {
+                    camBar.openSpace(spaceId)
+                    return spaceId + "|" + ListView.view.store.size + "|" + ListView.view.store.searchPhrase
+                }
+            }
+        }
+    }
+
+    // Opening a space drops the search under the delegate that asked for it: the delegate, its
+    // model and its store stay usable until control is back in the event loop.
     function test_openSpaceFromASearchResult() {
         const camBar = CamBarBench.camBar()
         camBar.openSearch()
         const search = camBar.searchCambarStore
         verify(search !== null)
-        const spaces = search.spacesStore
         search.searchPhrase = "Space 1"
-        tryCompare(spaces, "size", 91, 2000)
-        // The result's handler opens the space, which drops the search store under it; the handler
-        // goes on reading its store.
-        let afterOpen = ""
-        const open = function(spaceId) {
-            camBar.openSpace(spaceId)
-            afterOpen = search.searchPhrase + "|" + spaces.size
-        }
-        open("space0001")
+        const list = createTemporaryObject(searchResults, testCase, { camBar: camBar, store: search.spacesStore })
+        tryCompare(list, "count", 91, 2000)
+        const result = list.itemAtIndex(1)
+        verify(result !== null)
+        compare(result.open(), "space0001|91|Space 1")
         compare(camBar.cambarState, CambarStateClass.Channels)
         compare(camBar.searchCambarStore, null)
-        compare(afterOpen, "Space 1|91")
+        compare(camBar.channelsStore.channels.count, 3)
+        wait(0)
         wait(0)
     }
 }
