@@ -1,5 +1,6 @@
 #pragma once
 
+#include "videowall/services/space_list_service/space_list_service.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 
@@ -86,6 +87,49 @@ public:
 
   std::shared_ptr<FakeSpaceSubscription> subscription = std::make_shared<FakeSpaceSubscription>();
   QStringList subscribed;
+};
+
+class FakeSpaceListSubscription : public SpaceListSubscription {
+  Q_OBJECT
+
+public:
+  explicit FakeSpaceListSubscription(bool forward) : _forward(forward) {}
+
+  std::vector<CambarSpace> getSpaces() const override { return spaces; }
+  bool isForward() const override { return _forward; }
+  int64_t pageSize() const override { return 91; }
+
+  void deliver(std::vector<CambarSpace> value) {
+    spaces = std::move(value);
+    Q_EMIT updated();
+  }
+
+  std::vector<CambarSpace> spaces;
+
+private:
+  bool _forward;
+};
+
+// Every request gets a subscription of its own; the last one is kept for the test to answer.
+class FakeSpaceListService : public SpaceListService {
+  Q_OBJECT
+
+public:
+  FakeSpaceListService() : SpaceListService(nullptr) {}
+
+  std::shared_ptr<SpaceListSubscription> subscribe(
+      systems::orvo::api::ecosystem::v3::hx27svc::commonmodels::space::Pagination pagination,
+      QString searchPhrase) override {
+    requests.push_back({pagination, searchPhrase});
+    auto made = std::make_shared<FakeSpaceListSubscription>(pagination.has_forward_inclusive_pagination_token());
+    last = made;
+    return made;
+  }
+  int64_t pageSize() const override { return 91; }
+
+  std::vector<std::pair<systems::orvo::api::ecosystem::v3::hx27svc::commonmodels::space::Pagination, QString>>
+      requests;
+  std::weak_ptr<FakeSpaceListSubscription> last;
 };
 
 }  // namespace desktop::videowall::test
