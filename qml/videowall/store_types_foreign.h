@@ -7,6 +7,7 @@
 #include "videowall/stores/grid_cell_type.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
+#include "videowall/stores/root_store.h"
 #include "videowall/stores/search_cambar_state_class.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/stores/window_state.h"
@@ -23,6 +24,13 @@ class AbstractStoreForeign {
   QML_FOREIGN(desktop::videowall::AbstractStore)
   QML_NAMED_ELEMENT(AbstractStore)
   QML_UNCREATABLE("AbstractStore is not creatable")
+};
+
+// Made by the root document, the one store QML creates itself.
+class RootStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::RootStore)
+  QML_NAMED_ELEMENT(RootStore)
 };
 
 class WindowContentStoreForeign {

@@ -74,6 +74,10 @@ TEST_F(RootDocumentTest, TheProgramsMainDocumentTakesTheDisplayName) {
 
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->property("titleBarName").toString(), QStringLiteral("Orvo Kordel Desktop"));
+  // The root store is there; outside the program it has no services and stays idle.
+  const QObject* rootStore = qvariant_cast<QObject*>(root->property("rootStore"));
+  ASSERT_NE(rootStore, nullptr);
+  EXPECT_STREQ(rootStore->metaObject()->className(), "desktop::videowall::RootStore");
   EXPECT_EQ(runBriefly(_app), 0);
 }
 

@@ -1,0 +1,313 @@
+#include "tab_store_multi_space.h"
+
+#include "tab_cell_record.h"
+#include "videowall/model/tab_layout.h"
+#include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service.h"
+#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
+#include "videowall/services/tabs_service/tabs_service.h"
+#include "videowall/services/user_settings_service/user_settings_service.h"
+
+#include "orvo/desktop/videowall/v1/types/tab.pb.h"
+#include "qsyncable/qs_diff_runner.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QUuid>
+
+#include <map>
+#include <utility>
+
+namespace desktop::videowall {
+
+using orvo::desktop::videowall::v1::types::Cell;
+using orvo::desktop::videowall::v1::types::Tab;
+using namespace tab_cell;
+
+TabStoreMultiSpace::TabStoreMultiSpace(TabsService* tabs, UserSettingsService* userSettings,
+                                       ISimultaneousPlaybackService* playback, MultiSpaceVideoWallService* videoWall,
+                                       std::unique_ptr<SpaceChannelsPrefetcher> prefetcher, const QString& windowId,
+                                       AbstractStore* parent)
+    : ITabStore(parent),
+      _windowId(windowId),
+      _tabsService(tabs),
+      _userSettingsService(userSettings),
+      _playbackService(playback),
+      _videoWallService(videoWall),
+      _prefetcher(std::move(prefetcher)) {
+  // Views attach before the first tab arrives: they must see every role from the start.
+  _cellsModel.setRoleNames(cellRoleNames());
+
+  connect(&_undoStack, &QUndoStack::canUndoChanged, this, &ITabStore::canUndoChanged);
+  connect(&_undoStack, &QUndoStack::canRedoChanged, this, &ITabStore::canRedoChanged);
+  connect(&_undoStack, &QUndoStack::indexChanged, this, &ITabStore::hasUnsavedChangesChanged);
+  connect(&_undoStack, &QUndoStack::indexChanged, this, [this] { checkSelection(); });
+
+  connect(_videoWallService, &MultiSpaceVideoWallService::limitExceededValueChanged, this,
+          &ITabStore::setLimitExceededValue);
+  setLimitExceededValue(_videoWallService->getLimitExceededValue());
+
+  connectPlayback();
+
+  if (_prefetcher) {
+    connect(_prefetcher.get(), &SpaceChannelsPrefetcher::channelsPrefetched, this,
+            [this](const QList<VideoWallCell>& cells) { storeDraggedCells(cells); });
+  }
+}
+
+TabStoreMultiSpace::~TabStoreMultiSpace() {
+  // The commands patch the model: none may run while the members go.
+  _undoStack.clear();
+  _prefetcher.reset();
+  _dragSnapshot.reset();
+  _camBarPlayer.reset();
+  _pendingRemovals.clear();
+  _players.clear();
+}
+
+QString TabStoreMultiSpace::getName() const {
+  return _name;
+}
+
+QString TabStoreMultiSpace::getId() const {
+  return _id;
+}
+
+QString TabStoreMultiSpace::getTemplateName() const {
+  return _templateName;
+}
+
+QVariant TabStoreMultiSpace::getCellsStorage() const {
+  return _cellsModel.storage();
+}
+
+int TabStoreMultiSpace::getRows() const {
+  return _rows;
+}
+
+int TabStoreMultiSpace::getColumns() const {
+  return _columns;
+}
+
+bool TabStoreMultiSpace::canUndo() const {
+  return _undoStack.canUndo();
+}
+
+bool TabStoreMultiSpace::canRedo() const {
+  return _undoStack.canRedo();
+}
+
+bool TabStoreMultiSpace::hasUnsavedChanges() const {
+  const QVariantList current = _cellsModel.storage();
+  if (current.size() != _savedCells.size()) {
+    return true;
+  }
+  static const QStringList compared = {kChannelGuid, kVideoEdgeId, kRowSpan, kColumnSpan};
+  for (qsizetype i = 0; i < current.size(); ++i) {
+    const QVariantMap now = current[i].toMap();
+    const QVariantMap saved = _savedCells[i].toMap();
+    for (const QString& key : compared) {
+      if (now.value(key) != saved.value(key)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+QAbstractListModel* TabStoreMultiSpace::getCells() {
+  return &_cellsModel;
+}
+
+void TabStoreMultiSpace::setData(QVariantMap data) {
+  _undoStack.clear();
+  setSelectedIndex(-1);
+
+  const QString id = data.value(QStringLiteral("id")).toString();
+  const bool tabChanged = id != _id;
+  if (tabChanged) {
+    _id = id;
+    Q_EMIT idChanged();
+  }
+  setName(data.value(QStringLiteral("name")).toString());
+  setRows(data.value(QStringLiteral("rows")).toInt());
+  setColumns(data.value(QStringLiteral("columns")).toInt());
+  _templateName = data.value(QStringLiteral("template")).toString();
+
+  const QVariantList cells = data.value(QStringLiteral("cells")).toList();
+  if (_keepEditsOnReload && !tabChanged) {
+    // The tab saved by a removal flush: the grid already shows it with the user's edits on top, which
+    // stay unsaved against the new baseline.
+    _keepEditsOnReload = false;
+    _savedCells = cells;
+    Q_EMIT hasUnsavedChangesChanged();
+    return;
+  }
+  _keepEditsOnReload = false;
+  setCellsList(cells, tabChanged);
+}
+
+void TabStoreMultiSpace::setName(const QString& name) {
+  if (_name != name) {
+    _name = name;
+    Q_EMIT nameChanged();
+  }
+}
+
+void TabStoreMultiSpace::setRows(int rows) {
+  if (_rows != rows) {
+    _rows = rows;
+    Q_EMIT rowsChanged();
+  }
+}
+
+void TabStoreMultiSpace::setColumns(int columns) {
+  if (_columns != columns) {
+    _columns = columns;
+    Q_EMIT columnsChanged();
+  }
+}
+
+bool TabStoreMultiSpace::isChannelAdded(const QString& key) const {
+  return channelsInGrid().contains(key);
+}
+
+QString TabStoreMultiSpace::getCellIdAt(int index) const {
+  const QVariantMap record = _cellsModel.get(index);
+  return record.value(kVideoEdgeId).toString() + QLatin1Char('_') + record.value(kChannelGuid).toString();
+}
+
+QString TabStoreMultiSpace::emptyCellId(int index) const {
+  if (index >= 0 && index < _cellsModel.count()) {
+    const QVariantMap record = _cellsModel.get(index);
+    const QString id = record.value(kId).toString();
+    if (record.value(kVideoEdgeId).toString().isEmpty() &&
+        record.value(kChannelGuid).toString().isEmpty() && record.value(kSpaceId).toString().isEmpty() &&
+        !id.isEmpty()) {
+      return id;
+    }
+  }
+  return newCellId();
+}
+
+void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    QVariantMap record = list[i].toMap();
+    const QString edgeId = record.value(kVideoEdgeId).toString();
+    const QString channelId = record.value(kChannelGuid).toString();
+    const QString spaceId = record.value(kSpaceId).toString();
+    if (!edgeId.isEmpty() && !channelId.isEmpty() && !spaceId.isEmpty()) {
+      constructPlayerObject(record, spaceId, edgeId, channelId, QString(), kDefaultAspectRatio);
+    } else {
+      // A partly filled cell is empty too; its partial ids stay in the record.
+      record.insert(kId, resetAll ? newCellId() : emptyCellId(static_cast<int>(i)));
+      record.insert(kPlayerStore, placeholder());
+      record.insert(kType, QVariant::fromValue(GridCellType::Type::Empty));
+      record.insert(kCellPreviewAspectRatio, kDefaultAspectRatio);
+      record.insert(kCellPreviewSource, QString());
+    }
+    list[i] = record;
+  }
+
+  if (resetAll) {
+    _cellsModel.setStorage(list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  } else {
+    QSDiffRunner runner;
+    runner.setKeyField(kId);
+    runner.patch(&_cellsModel, runner.compare(_cellsModel.storage(), list));
+  }
+  updateChannelsInGrid();
+
+  const QStringList inGrid = channelsInGrid();
+  std::vector<QString> gone;
+  for (const auto& [key, player] : _players) {
+    if (!inGrid.contains(key)) {
+      gone.push_back(key);
+    }
+  }
+  for (const QString& key : gone) {
+    dropPlayer(key);
+  }
+
+  _savedCells = _cellsModel.storage();
+  Q_EMIT hasUnsavedChangesChanged();
+}
+
+void TabStoreMultiSpace::updateChannelsInGrid() {
+  QStringList keys;
+  const QVariantList records = _cellsModel.storage();
+  for (const QVariant& item : records) {
+    const QVariantMap record = item.toMap();
+    if (isChannelRecord(record) && !record.value(kId).toString().isEmpty()) {
+      keys.append(record.value(kId).toString());
+    }
+  }
+  setChannelsInGrid(keys);
+}
+
+void TabStoreMultiSpace::saveChanges() {
+  if (!hasUnsavedChanges()) {
+    return;
+  }
+  Tab tab;
+  tab.set_id(_id.toStdString());
+  tab.set_name(_name.toStdString());
+  tab.set_template_name(_templateName.toStdString());
+  tab.set_rows(_rows);
+  tab.set_columns(_columns);
+  const QVariantList records = _cellsModel.storage();
+  for (const QVariant& item : records) {
+    const QVariantMap record = item.toMap();
+    Cell* cell = tab.add_cells();
+    cell->set_row_span(record.value(kRowSpan).toInt());
+    cell->set_column_span(record.value(kColumnSpan).toInt());
+    cell->set_video_edge_id(record.value(kVideoEdgeId).toString().toStdString());
+    cell->set_channel_guid(record.value(kChannelGuid).toString().toStdString());
+    cell->set_space_id(record.value(kSpaceId).toString().toStdString());
+  }
+  _tabsService->changeTab(tab);
+}
+
+void TabStoreMultiSpace::saveChanges(QVariantMap data) {
+  // Keys of bigCells count the grid slots that the cells before the big cell cover.
+  std::map<int, int> bigCells;
+  const QVariantMap big = data.value(QStringLiteral("bigCells")).toMap();
+  for (auto it = big.cbegin(); it != big.cend(); ++it) {
+    bool isNumber = false;
+    const int area = it.key().toInt(&isNumber);
+    if (isNumber && it.key() == QString::number(area) && it.value().isValid()) {
+      bigCells.emplace(area, it.value().toInt());
+    }
+  }
+  // The current channels flow into the new cells in model order, empty cells included.
+  std::vector<model::ChannelAssignment> assignments;
+  const QVariantList records = _cellsModel.storage();
+  for (const QVariant& item : records) {
+    const QVariantMap record = item.toMap();
+    assignments.push_back({record.value(kSpaceId).toString().toStdString(),
+                           record.value(kVideoEdgeId).toString().toStdString(),
+                           record.value(kChannelGuid).toString().toStdString()});
+  }
+  Tab tab = model::fillTab(data.value(QStringLiteral("rows")).toInt(), data.value(QStringLiteral("columns")).toInt(),
+                           bigCells, assignments, _id.toStdString());
+  tab.set_id(_id.toStdString());
+  tab.set_name(data.value(QStringLiteral("name")).toString().toStdString());
+  tab.set_template_name(data.value(QStringLiteral("template")).toString().toStdString());
+  _tabsService->changeTab(tab);
+}
+
+void TabStoreMultiSpace::resetChanges() {
+  _undoStack.setIndex(0);
+  _undoStack.clear();
+  // Edits that a removal kept have no history left: the saved cells bring the grid back.
+  if (hasUnsavedChanges()) {
+    _keepEditsOnReload = false;
+    setCellsList(_savedCells, false);
+  }
+}
+
+void TabStoreMultiSpace::setGlobalSound(bool enabled) {
+  setIsGlobalSoundEnabled(enabled);
+}
+
+}  // namespace desktop::videowall

@@ -1,0 +1,537 @@
+#include "tab_store_test_kit.h"
+
+
+#include "qsyncable/qs_list_model.h"
+
+#include <QJSValue>
+#include <QPersistentModelIndex>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace desktop::videowall {
+namespace {
+
+using test::cellMap;
+using test::decodedTab;
+using test::tabMap;
+using test::RecordingPlayerStore;
+using test::TabStoreTest;
+using ::testing::ElementsAre;
+using CellType = GridCellType::Type;
+
+bool isBracedUuid(const QString& id) {
+  static const QRegularExpression pattern(QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
+  return pattern.match(id).hasMatch();
+}
+
+test::Tab savedTab(const QString& id, int rows, int columns, const std::vector<std::pair<std::string, int>>& cells) {
+  test::Tab tab;
+  tab.set_id(id.toStdString());
+  tab.set_name("Tab");
+  tab.set_template_name("custom");
+  tab.set_rows(rows);
+  tab.set_columns(columns);
+  for (const auto& [path, span] : cells) {
+    test::Cell* cell = tab.add_cells();
+    cell->set_row_span(span);
+    cell->set_column_span(span);
+    if (!path.empty()) {
+      const test::ChannelSpaceReference key = test::reference(path);
+      cell->set_space_id(key.space_id());
+      cell->set_video_edge_id(key.channel_reference().video_edge_id());
+      cell->set_channel_guid(key.channel_reference().channel_id());
+    }
+  }
+  return tab;
+}
+
+// "key:span" per cell, "-" for an empty cell.
+std::vector<std::string> layoutOf(const QVariantList& cells) {
+  std::vector<std::string> layout;
+  for (const QVariant& item : cells) {
+    const QVariantMap cell = item.toMap();
+    const QString edge = cell.value(QStringLiteral("videoEdgeID")).toString();
+    const QString channel = cell.value(QStringLiteral("channelGUID")).toString();
+    layout.push_back((edge.isEmpty() ? std::string("-") : (edge + "_" + channel).toStdString()) + ":" +
+                     std::to_string(cell.value(QStringLiteral("rowSpan")).toInt()));
+  }
+  return layout;
+}
+
+TEST_F(TabStoreTest, QmlSeesTheInterfaceAndItsStartValues) {
+  EXPECT_STREQ(store->metaObject()->className(), "desktop::videowall::ITabStore");
+  EXPECT_EQ(store->selectedIndex(), -1);
+  EXPECT_TRUE(store->allPlayersPlayLive());
+  EXPECT_EQ(store->getCamBarPlayerType(), CellType::Loading);
+  EXPECT_EQ(store->property("camBarPlayerType").value<CellType>(), CellType::Loading);
+  EXPECT_EQ(store->limitExceededValue(), 0);
+  EXPECT_EQ(store->playerStore(), nullptr);
+  EXPECT_EQ(store->getRows(), 0);
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  // Views attach before the first tab: every role is known from the start.
+  EXPECT_EQ(store->getCells()->roleNames().size(), 10);
+}
+
+TEST_F(TabStoreTest, ScriptsReachTheOverloadsSlotsAndProperties) {
+  store->setData(tabMap("t1", 1, 2, {cellMap("s1/e1/c1"), cellMap()}));
+  QQmlEngine engine;
+  QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+  engine.globalObject().setProperty("tabStore", engine.newQObject(store));
+  const auto run = [&engine](const char* code) {
+    const QJSValue value = engine.evaluate(QString::fromUtf8(code));
+    EXPECT_FALSE(value.isError()) << code << ": " << value.toString().toStdString();
+    return value;
+  };
+
+  run("tabStore.replaceCell(1, 's1', 'e1', 'c9', 'p.jpg', Qt.size(16, 9))");
+  EXPECT_EQ(cell(1).value("cellPreviewAspectRatio").toSize(), QSize(16, 9));
+  EXPECT_EQ(cell(1).value("cellPreviewSource"), "p.jpg");
+  EXPECT_EQ(run("tabStore.channelsInGrid").toVariant().toStringList(), (QStringList{"e1_c1", "e1_c9"}));
+  EXPECT_TRUE(run("tabStore.canUndo && tabStore.hasUnsavedChanges").toBool());
+  EXPECT_EQ(run("tabStore.cells.count").toInt(), 2);
+  EXPECT_EQ(run("tabStore.camBarPlayerType").toInt(), 2);
+  EXPECT_EQ(run("typeof tabStore.pushCells + typeof tabStore.spaceDropped + typeof tabStore.setGlobalSound").toString(),
+            "functionfunctionfunction");
+
+  run("tabStore.saveChanges()");
+  run("tabStore.saveChanges({name: 'One', rows: 1, columns: 1, template: '1x1'})");
+  ASSERT_EQ(tabs.changed.size(), 2u);
+  EXPECT_EQ(tabs.changed[0].cells_size(), 2);
+  EXPECT_EQ(tabs.changed[1].cells_size(), 1);
+  EXPECT_EQ(tabs.changed[1].name(), "One");
+
+  run("tabStore.selectedIndex = 1");
+  EXPECT_EQ(store->selectedIndex(), 1);
+  EXPECT_TRUE(engine.evaluate("tabStore.id = 'other'").isError()) << "id is read-only";
+  EXPECT_EQ(store->getId(), "t1");
+}
+
+TEST_F(TabStoreTest, TheSameTabIsPatchedAnotherTabIsReset) {
+  QSignalSpy ids(store, &ITabStore::idChanged);
+  store->setData(tabMap("t1", 2, 3,
+                        {cellMap("s1/e1/c1"), cellMap(), cellMap("s1/e1/c2", 2), cellMap("s1/e1/"), cellMap(),
+                         cellMap("s1/e1/c3")}));
+  EXPECT_EQ(ids.size(), 1);
+  EXPECT_EQ(mirror->resets, 1);
+  EXPECT_EQ(store->getRows(), 2);
+  EXPECT_EQ(store->getColumns(), 3);
+  EXPECT_EQ(store->channelsInGrid(), (QStringList{"e1_c1", "e1_c2", "e1_c3"}));
+  EXPECT_EQ(cellId(0), "e1_c1");
+  EXPECT_TRUE(isBracedUuid(cellId(1))) << cellId(1).toStdString();
+  // A partly filled cell is an empty cell that keeps its partial ids.
+  EXPECT_TRUE(isBracedUuid(cellId(3)));
+  EXPECT_EQ(cell(3).value("spaceID"), "s1");
+  EXPECT_EQ(cell(3).value("videoEdgeID"), "e1");
+  EXPECT_EQ(cellType(3), CellType::Empty);
+  EXPECT_EQ(cell(3).value("playerStore").toMap(), (QVariantMap{{"visibility", "windowed"}}));
+  EXPECT_EQ(cell(3).value("cellPreviewAspectRatio").toSize(), QSize(14, 9));
+  EXPECT_EQ(cell(2).value("rowSpan"), 2);
+  EXPECT_EQ(cellType(0), CellType::Loading);
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  expectMirrored();
+
+  const QString emptyId = cellId(1);
+  const QString partialId = cellId(3);
+  const QPersistentModelIndex first = store->getCells()->index(0, 0);
+  const QPersistentModelIndex empty = store->getCells()->index(1, 0);
+  ASSERT_TRUE(waitFor([&] { return subscribedPaths() == std::set<std::string>{"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"}; }));
+
+  // Saved elsewhere: c2 left, c4 came.
+  store->setData(tabMap("t1", 2, 3,
+                        {cellMap("s1/e1/c1"), cellMap(), cellMap({}, 2), cellMap("s1/e1/"), cellMap("s1/e1/c4"),
+                         cellMap("s1/e1/c3")}));
+  EXPECT_EQ(ids.size(), 1);
+  EXPECT_EQ(mirror->resets, 1);
+  EXPECT_EQ(first.row(), 0);
+  EXPECT_EQ(empty.row(), 1);
+  EXPECT_EQ(cellId(1), emptyId);
+  // A partly filled cell is not reused: it gets a new id.
+  EXPECT_NE(cellId(3), partialId);
+  EXPECT_TRUE(isBracedUuid(cellId(2)));
+  EXPECT_EQ(store->channelsInGrid(), (QStringList{"e1_c1", "e1_c4", "e1_c3"}));
+  expectMirrored();
+  // The dropped channel's subscription ends with its player.
+  EXPECT_TRUE(waitFor([&] { return subscribedPaths() == std::set<std::string>{"s1/e1/c1", "s1/e1/c3", "s1/e1/c4"}; }));
+
+  store->setData(tabMap("t2", 1, 2, {cellMap(), cellMap("s1/e1/c1")}));
+  EXPECT_EQ(ids.size(), 2);
+  EXPECT_EQ(mirror->resets, 2);
+  EXPECT_NE(cellId(0), emptyId);
+  EXPECT_TRUE(isBracedUuid(cellId(0)));
+  expectMirrored();
+
+  // No cells: no channels and no players.
+  store->setData(tabMap("t3", 0, 0, {}));
+  EXPECT_EQ(store->getCells()->rowCount(), 0);
+  EXPECT_TRUE(store->channelsInGrid().isEmpty());
+  EXPECT_TRUE(waitFor([&] { return subscribedPaths().empty(); }));
+}
+
+// A change of the grid and whether it counts as unsaved.
+struct UnsavedCase {
+  std::string name;
+  std::function<void(TabStoreMultiSpace&, QSListModel&)> change;
+  bool unsaved;
+};
+
+TEST_F(TabStoreTest, UnsavedChangesCompareChannelsAndSpansOnly) {
+  const std::vector<UnsavedCase> cases = {
+      {"space id of a cell", [](auto&, QSListModel& model) { model.setProperty(0, "spaceID", "s9"); }, false},
+      {"tab name", [](TabStoreMultiSpace& store, auto&) { store.setName("Other"); }, false},
+      {"cell id", [](auto&, QSListModel& model) { model.setProperty(1, "id", "{other}"); }, false},
+      {"a row span", [](auto&, QSListModel& model) { model.setProperty(1, "rowSpan", 2); }, true},
+      {"a column span", [](auto&, QSListModel& model) { model.setProperty(0, "columnSpan", 3); }, true},
+      {"a channel", [](TabStoreMultiSpace& store, auto&) { store.replaceCell(1, "s1", "e1", "c9", {}, {}); }, true},
+      {"a swap", [](TabStoreMultiSpace& store, auto&) { store.move(0, 1); }, true},
+      {"a swap and back", [](TabStoreMultiSpace& store, auto&) { store.move(0, 1); store.move(0, 1); }, false},
+  };
+  for (const UnsavedCase& item : cases) {
+    SCOPED_TRACE(item.name);
+    store->setData(tabMap(QString::fromStdString(item.name), 1, 2, {cellMap("s1/e1/c1"), cellMap()}));
+    ASSERT_FALSE(store->hasUnsavedChanges());
+    item.change(*store, *static_cast<QSListModel*>(store->getCells()));
+    EXPECT_EQ(store->hasUnsavedChanges(), item.unsaved);
+  }
+}
+
+TEST_F(TabStoreTest, SavingWritesTheGridInModelOrderWithoutCellIds) {
+  store->setData(tabMap("t1", 2, 2, {cellMap("s1/e1/c1", 2), cellMap(), cellMap("s1/e1/c2"), cellMap()}));
+  store->saveChanges();
+  EXPECT_TRUE(tabs.changed.empty()) << "nothing to save";
+
+  store->move(0, 1);
+  store->saveChanges();
+  ASSERT_EQ(tabs.changed.size(), 1u);
+  EXPECT_EQ(decodedTab(tabs.changed[0]),
+            "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
+            "cells {\n  row_span: 2\n  column_span: 2\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c1\"\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c2\"\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n");
+  // Nothing changes until the saved tab comes back.
+  EXPECT_TRUE(store->hasUnsavedChanges());
+  store->setData(tabMap(tabs.changed[0]));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  EXPECT_FALSE(store->canUndo());
+  EXPECT_EQ(mirror->resets, 1);
+  expectMirrored();
+}
+
+// A new layout and the cells written for it: "path:span" per cell.
+struct LayoutCase {
+  std::string name;
+  QVariantMap data;
+  int rows;
+  std::vector<std::string> cells;
+};
+
+TEST_F(TabStoreTest, SavingIntoANewLayoutFlowsTheChannelsIntoItsCells) {
+  store->setData(tabMap("t1", 1, 3, {cellMap("s1/e1/c1"), cellMap(), cellMap("s1/e1/c2")}));
+  const auto layout = [](int rows, int columns, const QVariantMap& bigCells) {
+    return QVariantMap{{"name", "New"},       {"rows", rows},         {"columns", columns},
+                       {"template", "2x2"},   {"bigCells", bigCells}};
+  };
+  const std::vector<LayoutCase> cases = {
+      {"2x2 with a big first cell", layout(2, 2, {{"0", 2}}), 2, {"s1/e1/c1:2"}},
+      {"2x2 without big cells", layout(2, 2, {}), 2, {"s1/e1/c1:1", "-:1", "s1/e1/c2:1", "-:1"}},
+      {"3x3 with a big cell after two slots", layout(3, 3, {{"2", 2}}), 3,
+       {"s1/e1/c1:1", "-:1", "s1/e1/c2:2", "-:1", "-:1", "-:1"}},
+      {"1x2 drops the surplus channel", layout(1, 2, {}), 1, {"s1/e1/c1:1", "-:1"}},
+      {"no rows", layout(0, 2, {}), 0, {}},
+      {"a big cell of span 0 still ends", layout(1, 2, {{"0", 0}}), 1, {"s1/e1/c1:1", "-:1"}},
+  };
+  for (const LayoutCase& item : cases) {
+    SCOPED_TRACE(item.name);
+    tabs.changed.clear();
+    store->saveChanges(item.data);
+    ASSERT_EQ(tabs.changed.size(), 1u);
+    const test::Tab& tab = tabs.changed[0];
+    EXPECT_EQ(tab.id(), "t1");
+    EXPECT_EQ(tab.name(), "New");
+    EXPECT_EQ(tab.template_name(), "2x2");
+    EXPECT_EQ(tab.rows(), item.rows);
+    std::vector<std::string> cells;
+    for (const test::Cell& cell : tab.cells()) {
+      EXPECT_TRUE(cell.id().empty());
+      EXPECT_EQ(cell.row_span(), cell.column_span());
+      cells.push_back((cell.channel_guid().empty()
+                           ? std::string("-")
+                           : cell.space_id() + "/" + cell.video_edge_id() + "/" + cell.channel_guid()) +
+                      ":" + std::to_string(cell.row_span()));
+    }
+    EXPECT_EQ(cells, item.cells);
+  }
+}
+
+TEST_F(TabStoreTest, LoadedLimitLoadedShowsTheSameStoreInitialisedOnce) {
+  store->setData(tabMap("t1", 1, 2, {cellMap("s1/e1/c1"), cellMap()}));
+  EXPECT_EQ(cellType(0), CellType::Loading);
+  EXPECT_EQ(cell(0).value("playerStore").toMap(), (QVariantMap{{"visibility", "windowed"}}));
+  subscribedThenLoaded({"s1/e1/c1"});
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded; }));
+  IPlayerStore* shown = cellStore(0);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(shown, players[0].data());
+  EXPECT_EQ(players[0]->calls, std::vector<std::string>{"init"});
+  EXPECT_EQ(players[0]->initSpaceLocator, "s1");
+  EXPECT_EQ(players[0]->initEdgeId, "e1");
+  EXPECT_EQ(players[0]->initChannelId, "c1");
+  EXPECT_FALSE(players[0]->initStartOptions.has_value());
+  EXPECT_EQ(shown->parent(), store);
+
+  test::multispace::VideoWall overLimit;
+  overLimit.set_channels_limit(1);
+  *overLimit.add_limit_exceeded_channels()->mutable_channel_space_reference() = test::reference("s1/e1/c1");
+  cloud.send(test::subscribeResponse(overLimit));
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Limit; }));
+  EXPECT_EQ(cell(0).value("playerStore").toMap(), (QVariantMap{{"visibility", "windowed"}}));
+  EXPECT_EQ(store->limitExceededValue(), 1);
+
+  loadChannels({"s1/e1/c1"});
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded; }));
+  EXPECT_EQ(cellStore(0), shown);
+  EXPECT_EQ(players.size(), 1u);
+  EXPECT_EQ(initCount(), 1);
+  expectMirrored();
+  EXPECT_EQ(mirror->resets, 1);
+
+  // A channel already loaded gets its store as its cell is filled.
+  store->replaceCell(1, "s1", "e1", "c1b", {}, {});
+  loadChannels({"s1/e1/c1", "s1/e1/c1b"});
+  ASSERT_TRUE(waitFor([&] { return cellType(1) == CellType::Loaded; }));
+  store->setData(tabMap("t2", 1, 1, {cellMap("s1/e1/c1b")}));
+  EXPECT_EQ(cellType(0), CellType::Loaded);
+  EXPECT_NE(cellStore(0), nullptr);
+}
+
+TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
+  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
+  store->setData(tabMap(tabs.tabs[0]));
+  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
+  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  QPointer<RecordingPlayerStore> removedStore = static_cast<RecordingPlayerStore*>(cellStore(0));
+
+  test::multispace::Update first;
+  *first.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c1").channel_reference();
+  test::multispace::Update second;
+  *second.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
+  cloud.send(test::updatesResponse("s1", {first, second}));
+  ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
+  spin(std::chrono::milliseconds(100));
+  ASSERT_EQ(tabs.changed.size(), 1u);
+  EXPECT_EQ(decodedTab(tabs.changed[0]),
+            "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c2\"\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n");
+  // The cells no longer show the removed channels' stores, which go.
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1", "-:1"}));
+  EXPECT_EQ(store->channelsInGrid(), QStringList{"e1_c2"});
+  EXPECT_TRUE(waitFor([&] { return removedStore.isNull(); }));
+
+  store->setData(tabMap(tabs.changed[0]));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  EXPECT_EQ(mirror->resets, 1);
+  expectMirrored();
+}
+
+TEST_F(TabStoreTest, ARemovalKeepsTheUsersUnsavedEdits) {
+  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
+  store->setData(tabMap(tabs.tabs[0]));
+  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
+  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+
+  // A moved cell and a changed span.
+  store->move(0, 3);
+  static_cast<QSListModel*>(store->getCells())->setProperty(1, "rowSpan", 2);
+  ASSERT_TRUE(store->hasUnsavedChanges());
+  ASSERT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:2", "e1_c3:1", "e1_c1:1"}));
+
+  test::multispace::Update removed;
+  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
+  cloud.send(test::updatesResponse("s1", {removed}));
+  ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
+
+  // The saved tab loses the channel, and so do the edited cells; every other edit stays.
+  EXPECT_EQ(decodedTab(tabs.changed[0]),
+            "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c1\"\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c2\"\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n");
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:2", "-:1", "e1_c1:1"}));
+  EXPECT_TRUE(store->hasUnsavedChanges());
+  EXPECT_FALSE(store->canUndo());
+  expectMirrored();
+
+  // The saved tab comes back without overwriting the edits.
+  store->setData(tabMap(tabs.changed[0]));
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:2", "-:1", "e1_c1:1"}));
+  EXPECT_TRUE(store->hasUnsavedChanges());
+  EXPECT_EQ(cellType(3), CellType::Loaded);
+  EXPECT_EQ(mirror->resets, 1);
+  expectMirrored();
+
+  store->saveChanges();
+  ASSERT_EQ(tabs.changed.size(), 2u);
+  EXPECT_EQ(decodedTab(tabs.changed[1]),
+            "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+            "cells {\n  row_span: 2\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c2\"\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c1\"\n}\n");
+}
+
+TEST_F(TabStoreTest, EditsKeptByARemovalCanStillBeDiscarded) {
+  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c3", 1}, {"", 1}})};
+  store->setData(tabMap(tabs.tabs[0]));
+  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
+  ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
+  store->move(0, 3);
+  test::multispace::Update removed;
+  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c3").channel_reference();
+  cloud.send(test::updatesResponse("s1", {removed}));
+  ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
+  ASSERT_TRUE(store->hasUnsavedChanges());
+
+  // Discarded before the saved tab comes back: the grid shows the tab as saved, without the channel.
+  store->resetChanges();
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e1_c2:1", "-:1", "-:1"}));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  EXPECT_EQ(cellType(0), CellType::Loaded);
+  store->setData(tabMap(tabs.changed[0]));
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e1_c2:1", "-:1", "-:1"}));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  EXPECT_EQ(mirror->resets, 1);
+  expectMirrored();
+}
+
+TEST_F(TabStoreTest, ARemovalOfAnUnknownTabIsDropped) {
+  store->setData(tabMap("t1", 1, 1, {cellMap("s1/e1/c1")}));
+  subscribedThenLoaded({"s1/e1/c1"});
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded; }));
+  test::multispace::Update removed;
+  *removed.mutable_channel_removed()->mutable_channel_reference() = test::reference("s1/e1/c1").channel_reference();
+  cloud.send(test::updatesResponse("s1", {removed}));
+  spin(std::chrono::milliseconds(300));
+  EXPECT_TRUE(tabs.changed.empty());
+  EXPECT_EQ(store->channelsInGrid(), QStringList{"e1_c1"});
+}
+
+TEST_F(TabStoreTest, TheCameraBarPlayerMakesOneStorePerLoadAndDeletesTheOneItReplaces) {
+  settings.toggleGlobalSound();
+  const bool soundOn = settings.isGlobalSoundEnabled();
+  QSignalSpy types(store, &ITabStore::camBarPlayerTypeChanged);
+  store->prepareCamBarPlayer("s1", "e9", "c9");
+  store->openCamBarPlayer("s1", "e9", "c9");
+  store->openCamBarPlayer("s1", "e9", "c9");
+  store->openCamBarPlayer("s1", "e9", "c9");
+  EXPECT_EQ(store->getCamBarPlayerType(), CellType::Loading);
+  EXPECT_EQ(types.size(), 3);
+
+  subscribedThenLoaded({"s1/e9/c9"});
+  ASSERT_TRUE(waitFor([&] { return store->getCamBarPlayerType() == CellType::Loaded; }));
+  spin(std::chrono::milliseconds(50));
+  ASSERT_EQ(players.size(), 1u);
+  QPointer<RecordingPlayerStore> first = players[0];
+  EXPECT_EQ(store->playerStore(), first.data());
+  EXPECT_EQ(first->calls, (std::vector<std::string>{"init", "openLive"}));
+  EXPECT_EQ(first->visibility(), "expanded");
+  EXPECT_EQ(first->muteAudio(), !soundOn);
+  settings.toggleGlobalSound();
+  EXPECT_EQ(first->muteAudio(), soundOn);
+
+  // Opened again: the shown store goes and one new store takes its place.
+  store->openCamBarPlayer("s1", "e9", "c9");
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(store->playerStore(), players[1].data());
+  EXPECT_TRUE(waitFor([&] { return first.isNull(); }));
+
+  // A second load of the same channel replaces the store once more, and the replaced one goes.
+  test::multispace::VideoWall overLimit;
+  *overLimit.add_limit_exceeded_channels()->mutable_channel_space_reference() = test::reference("s1/e9/c9");
+  cloud.send(test::subscribeResponse(overLimit));
+  ASSERT_TRUE(waitFor([&] { return store->getCamBarPlayerType() == CellType::Limit; }));
+  EXPECT_EQ(store->playerStore(), nullptr);
+  loadChannels({"s1/e9/c9"});
+  ASSERT_TRUE(waitFor([&] { return store->getCamBarPlayerType() == CellType::Loaded; }));
+  spin(std::chrono::milliseconds(50));
+  EXPECT_EQ(players.size(), 3u);
+  EXPECT_TRUE(waitFor([&] { return players[1].isNull(); }));
+
+  QSignalSpy closed(store, &ITabStore::camBarPlayerStoreClosed);
+  QPointer<RecordingPlayerStore> last = players[2];
+  store->closeCamBarPlayer();
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(store->playerStore(), nullptr);
+  EXPECT_EQ(store->getCamBarPlayerType(), CellType::Loading);
+  EXPECT_TRUE(waitFor([&] { return last.isNull(); }));
+}
+
+TEST_F(TabStoreTest, OpeningAnUnpreparedCameraBarPlayerClosesIt) {
+  QSignalSpy closed(store, &ITabStore::camBarPlayerStoreClosed);
+  QSignalSpy types(store, &ITabStore::camBarPlayerTypeChanged);
+  store->openCamBarPlayer("s1", "e9", "c9");
+  EXPECT_EQ(closed.size(), 1);
+  EXPECT_EQ(types.size(), 1);
+  EXPECT_EQ(store->getCamBarPlayerType(), CellType::Loading);
+  EXPECT_TRUE(players.empty());
+}
+
+TEST_F(TabStoreTest, ArchivePlaybackValuesAndControlsGoThroughTheService) {
+  playback.speeds = {2.0, 0.5, 1.0};
+  playback.windowsWithPlayers = {"w1"};
+  Q_EMIT playback.simultaneousPlayersChanged();
+  EXPECT_FALSE(store->allPlayersPlayLive());
+  Q_EMIT playback.availableVideoPlaybackSpeedsChanged({0.5, 2.0});
+  EXPECT_EQ(store->availableVideoPlaybackSpeeds(),
+            (QVariantList{QVariantMap{{"playingSpeed", "0.5x"}}, QVariantMap{{"playingSpeed", "2.0x"}}}));
+  Q_EMIT playback.simultaneousVideoPlaybackSpeedChanged(2.0);
+  EXPECT_EQ(store->videoPlaybackSpeed(), 2.0);
+  Q_EMIT playback.syncTimelineView({7, 0, 0.0});
+  EXPECT_EQ(store->videoPlaybackFilterMask(), 7);
+
+  store->setVideoPlaybackFilterMask(5);
+  store->videoPlaybackPause();
+  playback.archivePlaying = true;
+  store->videoPlaybackPause();
+  store->videoPlaybackTogglePlay();
+  store->updateVideoPlaybackSpeed(0.5);
+  store->advancePosition(-3000);
+  EXPECT_EQ(playback.calls, (std::vector<std::string>{"mask 7", "mask 5", "togglePlay", "togglePlay", "speed 0.5",
+                                                      "applyPlayingSpeed", "advance -3000"}));
+}
+
+TEST_F(TabStoreTest, TheLimitAndGlobalSoundMirrorTheirSources) {
+  test::multispace::VideoWall limit;
+  limit.set_channels_limit(16);
+  store->setData(tabMap("t1", 1, 1, {cellMap("s1/e1/c1")}));
+  ASSERT_TRUE(waitFor([&] { return !subscribedPaths().empty(); }));
+  cloud.send(test::subscribeResponse(limit));
+  EXPECT_TRUE(waitFor([&] { return store->limitExceededValue() == 16; }));
+  QSignalSpy sound(store, &ITabStore::isGlobalSoundEnabledChanged);
+  store->setGlobalSound(true);
+  store->setGlobalSound(true);
+  EXPECT_TRUE(store->isGlobalSoundEnabled());
+  EXPECT_EQ(sound.size(), 1);
+}
+
+}  // namespace
+}  // namespace desktop::videowall
