@@ -3,12 +3,15 @@
 #include "videowall/qml_components/native_surface_item.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/cambar_state_class.h"
+#include "videowall/stores/channels_grouping_mode_class.h"
 #include "videowall/stores/device_state.h"
 #include "videowall/stores/grid_cell_type.h"
 #include "videowall/stores/push_store.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
 #include "videowall/stores/root_store.h"
+#include "videowall/stores/search_cambar_state_class.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/stores/window_state.h"
 
@@ -118,6 +121,51 @@ class WindowStateLowerForeign {
   QML_FOREIGN(WindowState)
   QML_NAMED_ELEMENT(windowState)
   QML_UNCREATABLE("windowState error")
+};
+
+class CambarStateClassForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::CambarStateClass)
+  QML_NAMED_ELEMENT(CambarStateClass)
+  QML_UNCREATABLE("Enum only, cannot create CambarStateClass")
+};
+
+// The same holder under its second element name.
+class CambarStateLowerForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::CambarStateClass)
+  QML_NAMED_ELEMENT(cambarState)
+  QML_UNCREATABLE("Enum only, cannot create CambarStateClass")
+};
+
+class SearchCambarStateClassForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::SearchCambarStateClass)
+  QML_NAMED_ELEMENT(SearchCambarStateClass)
+  QML_UNCREATABLE("Enum only, cannot create SearchCambarStateClass")
+};
+
+// The same holder under its second element name.
+class SearchCambarStateLowerForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::SearchCambarStateClass)
+  QML_NAMED_ELEMENT(searchCambarState)
+  QML_UNCREATABLE("Enum only, cannot create SearchCambarStateClass")
+};
+
+class ChannelsGroupingModeClassForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::ChannelsGroupingModeClass)
+  QML_NAMED_ELEMENT(ChannelsGroupingModeClass)
+  QML_UNCREATABLE("Enum only, cannot create ChannelsGroupingModeClass")
+};
+
+// The same holder under its second element name.
+class GroupingModeLowerForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::ChannelsGroupingModeClass)
+  QML_NAMED_ELEMENT(groupingMode)
+  QML_UNCREATABLE("Enum only, cannot create ChannelsGroupingModeClass")
 };
 
 }  // namespace desktop::videowall::qml_types

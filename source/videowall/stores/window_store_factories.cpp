@@ -15,6 +15,7 @@
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/services/slideshow_service/slideshow_service.h"
+#include "videowall/services/space_list_service/space_list_service.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
@@ -24,15 +25,20 @@
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/live_store_impl.h"
+#include "videowall/stores/multi_space_cam_bar_store_impl.h"
+#include "videowall/stores/multi_space_channels_cam_bar_store.h"
 #include "videowall/stores/player_store_factory.h"
 #include "videowall/stores/search_layout_store_impl.h"
 #include "videowall/stores/slideshow_config_store_impl.h"
 #include "videowall/stores/slideshow_multispace_store_impl.h"
+#include "videowall/stores/space_channels_prefetcher_impl.h"
+#include "videowall/stores/spaces_cam_bar_store.h"
 #include "videowall/stores/tab_store_multi_space.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/valvora_store_impl.h"
 
 #include <chrono>
+#include <memory>
 
 namespace desktop::videowall {
 
@@ -47,13 +53,74 @@ void wireGlobalSound(Store* store, UserSettingsService& userSettings) {
   store->setGlobalSound(userSettings.isGlobalSoundEnabled());
 }
 
+// The channel list follows the camera bar of its space. The holder keeps the store's one
+// subscription alive and goes with the store; a newer subscription's connections replace the old
+// ones, so a subscription that others still share no longer feeds this store.
+void followCamBar(MultiSpaceChannelsCamBarStore& store, const ServiceContainer& container) {
+  struct Holder {
+    std::shared_ptr<CamBarSubscription> subscription;
+    QMetaObject::Connection updated;
+    QMetaObject::Connection failed;
+  };
+  auto holder = std::make_shared<Holder>();
+  QObject::connect(&store, &ChannelsCamBarStore::spaceIdChanged, &store,
+                   [&store, &container, holder](const QString& spaceId) {
+                     auto* service = container.get<StreamCambarService>();
+                     std::shared_ptr<CamBarSubscription> subscription =
+                         service ? service->subscribe(spaceId) : nullptr;
+                     if (!subscription) {
+                       return;
+                     }
+                     QObject::disconnect(holder->updated);
+                     QObject::disconnect(holder->failed);
+                     store.bindableIsLoading().setBinding(subscription->bindableIsLoading().makeBinding());
+                     const std::weak_ptr<CamBarSubscription> weak = subscription;
+                     holder->updated = QObject::connect(subscription.get(), &CamBarSubscription::updated, &store,
+                                                        [&store, weak] {
+                                                          if (auto live = weak.lock()) {
+                                                            store.update(live->getCambar());
+                                                          }
+                                                        });
+                     holder->failed = QObject::connect(subscription.get(), &CamBarSubscription::errorOccurred, &store,
+                                                       [&store, weak] {
+                                                         if (!weak.expired()) {
+                                                           Q_EMIT store.errorOccurred();
+                                                         }
+                                                       });
+                     store.update(subscription->getCambar());
+                     holder->subscription = std::move(subscription);
+                   });
+}
+
+// Each page request of a spaces list becomes a subscription of the spaces-list service; only the
+// newest one is kept.
+void followSpacesList(SpacesCamBarStore& store, const ServiceContainer& container) {
+  auto holder = std::make_shared<std::shared_ptr<SpaceListSubscription>>();
+  QObject::connect(&store, &SpacesCamBarStore::newDataRequested, &store,
+                   [&store, &container, holder](const SpacesCamBarStore::Pagination& pagination) {
+                     auto* service = container.get<SpaceListService>();
+                     std::shared_ptr<SpaceListSubscription> subscription =
+                         service ? service->subscribe(pagination, store.getSearchPhrase()) : nullptr;
+                     if (!subscription) {
+                       return;
+                     }
+                     const std::weak_ptr<SpaceListSubscription> weak = subscription;
+                     QObject::connect(subscription.get(), &SpaceListSubscription::updated, &store, [&store, weak] {
+                       if (auto live = weak.lock()) {
+                         store.updateSpaceItems(live->getSpaces(), live->pageSize(), live->isForward());
+                       }
+                     });
+                     *holder = std::move(subscription);
+                   });
+}
+
 }  // namespace
 
 WindowStoreFactories::WindowStoreFactories(const ServiceContainer& container) : _container(container) {}
 
 void WindowStoreFactories::registerIn(StoreContext& context, const QString& windowId) const {
-  // The rows of stores this program does not build yet (calendar, access requests, camera
-  // bar, PTZ, archive, export, reminders, reports) join here in their places once they exist.
+  // The rows of stores this program does not build yet (calendar, access requests, PTZ, archive,
+  // export, reminders, reports) join here in their places once they exist.
   registerStoreFactory<IToolbarStore>(context, [&container = _container](AbstractStore* parent) -> IToolbarStore* {
     auto* userSettings = container.get<UserSettingsService>();
     auto* desktopIpc = container.get<DesktopIpcService>();
@@ -64,8 +131,6 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
     wireGlobalSound(store, *userSettings);
     return store;
   });
-  // Without the space-channels prefetcher, which the camera bar's work brings, a dropped space
-  // fills no cells yet.
   registerStoreFactory<ITabStore>(
       context, [&container = _container, windowId](AbstractStore* parent) -> ITabStore* {
         auto* tabs = container.get<TabsService>();
@@ -74,8 +139,11 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
         if (!tabs || !userSettings || !videoWall) {
           return nullptr;
         }
+        // The channels of a space dragged from the camera bar come from its camera-bar stream.
+        auto* camBars = container.get<StreamCambarService>();
+        auto prefetcher = camBars ? std::make_unique<SpaceChannelsPrefetcherImpl>(camBars) : nullptr;
         auto* store = new TabStoreMultiSpace(tabs, userSettings, container.get<ISimultaneousPlaybackService>(),
-                                             videoWall, nullptr, windowId, parent);
+                                             videoWall, std::move(prefetcher), windowId, parent);
         wireGlobalSound(store, *userSettings);
         return store;
       });
@@ -109,6 +177,28 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
                          _container.get<ISimultaneousPlaybackService>(), _container.get<CalendarService>(),
                          _container.get<CloudService>(), _container.get<ScreenshotService>(),
                          _container.get<PowerManagementService>()});
+  registerStoreFactory<MultiSpaceCamBarStore>(
+      context, [](AbstractStore* parent) -> MultiSpaceCamBarStore* { return new MultiSpaceCamBarStoreImpl(parent); });
+  registerStoreFactory<SearchCamBarStore>(
+      context, [](AbstractStore* parent) -> SearchCamBarStore* { return new SearchCamBarStore(parent); });
+  registerStoreFactory<ChannelsCamBarStore>(
+      context, [&container = _container](AbstractStore* parent) -> ChannelsCamBarStore* {
+        auto* previews = container.get<ChannelPreviewService>();
+        auto* settings = container.get<SettingsService>();
+        auto* spaces = container.get<SpaceService>();
+        if (!previews || !settings || !spaces) {
+          return nullptr;
+        }
+        auto* store = new MultiSpaceChannelsCamBarStore(previews, settings->persistedSettings(), spaces, parent);
+        followCamBar(*store, container);
+        return store;
+      });
+  registerStoreFactory<ISpacesCamBarStore>(
+      context, [&container = _container](AbstractStore* parent) -> ISpacesCamBarStore* {
+        auto* store = new SpacesCamBarStore(parent);
+        followSpacesList(*store, container);
+        return store;
+      });
   registerStoreFactory<SearchLayoutStore>(
       context, [&container = _container](AbstractStore* parent) -> SearchLayoutStore* {
         auto* tabs = container.get<TabsService>();

@@ -1,5 +1,6 @@
 #include "fake_multi_space_video_wall_service.h"
 #include "root_store_services.h"
+#include "cam_bar_fakes.h"
 #include "saved_tabs.h"
 #include "slideshow_fakes.h"
 #include "window_store_fakes.h"
@@ -19,10 +20,13 @@
 #include "videowall/stores/valvora_store.h"
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/live_store_impl.h"
+#include "videowall/stores/multi_space_cam_bar_store_impl.h"
+#include "videowall/stores/multi_space_channels_cam_bar_store.h"
 #include "videowall/stores/player_store.h"
 #include "videowall/stores/search_layout_store_impl.h"
 #include "videowall/stores/slideshow_config_store_impl.h"
 #include "videowall/stores/slideshow_multispace_store_impl.h"
+#include "videowall/stores/spaces_cam_bar_store.h"
 #include "videowall/stores/tab_store_multi_space.h"
 #include "videowall/stores/toolbar_store.h"
 #include "videowall/stores/valvora_store_impl.h"
@@ -162,8 +166,9 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
                [&](const QString& row) { return std::ranges::count(first, row) > 0; });
   EXPECT_EQ(first, inTableOrder);
   for (const char* built :
-       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore", "SearchLayoutStore",
-        "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
+       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore",
+        "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
+        "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -211,6 +216,26 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
          return context.createStore<IPlayerStore>(parent);
        },
        isA<PlayerStore>, false},
+      {"camera bar",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<MultiSpaceCamBarStore>(parent);
+       },
+       isA<MultiSpaceCamBarStoreImpl>, false},
+      {"camera-bar search",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<SearchCamBarStore>(parent);
+       },
+       isA<SearchCamBarStore>, false},
+      {"camera-bar channels",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<ChannelsCamBarStore>(parent);
+       },
+       isA<MultiSpaceChannelsCamBarStore>},
+      {"camera-bar spaces",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<ISpacesCamBarStore>(parent);
+       },
+       isA<SpacesCamBarStore>, false},
       {"layout search",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<SearchLayoutStore>(parent);
@@ -262,6 +287,59 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
     EXPECT_EQ(store->parent(), &root);
     EXPECT_EQ(static_cast<AbstractStore*>(store)->context(), context);
   }
+}
+
+// The channel list of a window follows its space's camera bar: loading with the stream, rows from
+// each update, the stream's failure as its own; a spaces list asks the spaces-list service for each
+// page with its phrase and takes the answers.
+TEST_F(WindowStoreFactoriesTest, CameraBarStoresFollowTheirStreams) {
+  registerWindowServices();
+  auto* stream = new test::FakeStreamCambarService;
+  stream->setParent(&owner);
+  auto* spaceList = new test::FakeSpaceListService;
+  spaceList->setParent(&owner);
+  container.registerService(stream);
+  container.registerService(spaceList);
+  container.registerService(new Spaces(&owner));
+  std::vector<QString> registered;
+  const std::shared_ptr<StoreContext> context = openWindow(registered);
+  WindowRoot root(context);
+
+  auto* camBar = context->createStore<MultiSpaceCamBarStore>(&root);
+  ASSERT_EQ(spaceList->requests.size(), 1u);
+  EXPECT_TRUE(spaceList->requests[0].first.has_forward_inclusive_pagination_token());
+  spaceList->last.lock()->deliver({{"s1", "Home", "h1", "", "", "t1", 1}});
+  EXPECT_EQ(camBar->getSpacesCambarStore()->size(), 1);
+  EXPECT_FALSE(camBar->getSpacesCambarStore()->isLoading());
+
+  camBar->openSpace("s1");
+  ChannelsCamBarStore* channels = camBar->getChannelsCambarStore();
+  ASSERT_NE(channels, nullptr);
+  EXPECT_TRUE(isA<MultiSpaceChannelsCamBarStore>(channels));
+  test::FakeCamBarSubscription* subscription = stream->live("s1");
+  ASSERT_NE(subscription, nullptr);
+  EXPECT_TRUE(channels->isLoading());
+  Cambar cambar;
+  cambar.spaceName = "Home";
+  Cambar::VideoEdge edge{"e1", "Door", {}, true, std::nullopt, Cambar::Online};
+  edge.channels = {{"c1", "", "r1", "Door", true, true, false, {{"e1", "c1", {}, {}, Cambar::Primary, 0}}}};
+  cambar.rooms = {{"r1", "Hall"}};
+  cambar.videoEdges = {edge};
+  subscription->deliver(cambar);
+  EXPECT_FALSE(channels->isLoading());
+  EXPECT_EQ(channels->getChannels()->rowCount(), 1);
+  EXPECT_EQ(camBar->activeSpaceName(), "Home");
+  // The stream fails: the camera bar goes back to its spaces.
+  Q_EMIT subscription->errorOccurred(Server::kUnknown);
+  EXPECT_EQ(camBar->cambarState(), CambarStateClass::CambarState::Spaces);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(stream->live("s1"), nullptr);
+
+  // The search's own spaces list carries its phrase.
+  camBar->openSearch();
+  camBar->getSearchCambarStore()->spacesStore()->setSearchPhrase("lake");
+  ASSERT_EQ(spaceList->requests.size(), 2u);
+  EXPECT_EQ(spaceList->requests[1].second, "lake");
 }
 
 // A toggle in one window's toolbar or tab store reaches the user settings, and from there every

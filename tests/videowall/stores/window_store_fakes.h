@@ -108,7 +108,9 @@ class FakeCamBarStore : public MultiSpaceCamBarStore {
 public:
   explicit FakeCamBarStore(AbstractStore* parent) : MultiSpaceCamBarStore(parent), spacesStore(new FakeSpacesStore(this)) {}
 
+  ChannelsCamBarStore* getChannelsCambarStore() const override { return nullptr; }
   ISpacesCamBarStore* getSpacesCambarStore() const override { return spacesStore; }
+  SearchCamBarStore* getSearchCambarStore() const override { return nullptr; }
   QString activeSpaceName() const override { return {}; }
   QString spaceId() const override { return openedSpace; }
   void openSpacesList() override {}

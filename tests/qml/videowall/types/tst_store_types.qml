@@ -126,6 +126,29 @@ TestCase {
         probe.destroy()
     }
 
+    // The camera-bar and device holders, through both element names where they have two.
+    function test_cameraBarEnums_data() {
+        return [
+            { tag: "cambarState.Spaces", own: CambarStateClass.Spaces, scoped: CambarStateClass.CambarState.Spaces, short: VW.cambarState.CambarState.Spaces, expected: 0 },
+            { tag: "cambarState.Channels", own: CambarStateClass.Channels, scoped: CambarStateClass.CambarState.Channels, short: VW.cambarState.CambarState.Channels, expected: 1 },
+            { tag: "cambarState.Search", own: CambarStateClass.Search, scoped: CambarStateClass.CambarState.Search, short: VW.cambarState.Search, expected: 2 },
+            { tag: "searchCambarState.Spaces", own: SearchCambarStateClass.Spaces, scoped: SearchCambarStateClass.SearchCambarState.Spaces, short: VW.searchCambarState.Spaces, expected: 0 },
+            { tag: "searchCambarState.Channels", own: SearchCambarStateClass.Channels, scoped: SearchCambarStateClass.SearchCambarState.Channels, short: VW.searchCambarState.Channels, expected: 1 },
+            { tag: "groupingMode.None", own: ChannelsGroupingModeClass.None, scoped: ChannelsGroupingModeClass.GroupingMode.None, short: VW.groupingMode.None, expected: 0 },
+            { tag: "groupingMode.Nvr", own: ChannelsGroupingModeClass.Nvr, scoped: ChannelsGroupingModeClass.GroupingMode.Nvr, short: VW.groupingMode.Nvr, expected: 1 },
+            { tag: "groupingMode.Groups", own: ChannelsGroupingModeClass.Groups, scoped: ChannelsGroupingModeClass.GroupingMode.Groups, short: VW.groupingMode.Groups, expected: 2 },
+            { tag: "groupingMode.Rooms", own: ChannelsGroupingModeClass.Rooms, scoped: ChannelsGroupingModeClass.GroupingMode.Rooms, short: VW.groupingMode.GroupingMode.Rooms, expected: 3 },
+            { tag: "DeviceState.Default", own: DeviceState.Default, scoped: DeviceState.State.Default, short: DeviceState.Default, expected: 0 },
+            { tag: "DeviceState.WalkTest", own: DeviceState.WalkTest, scoped: DeviceState.State.WalkTest, short: DeviceState.WalkTest, expected: 10 },
+        ]
+    }
+
+    function test_cameraBarEnums(data) {
+        compare(data.own, data.expected)
+        compare(data.scoped, data.expected)
+        compare(data.short, data.expected)
+    }
+
     function test_uncreatable_data() {
         return [
             { tag: "AbstractStore", reason: "AbstractStore is not creatable" },
@@ -137,6 +160,13 @@ TestCase {
             { tag: "QmlReusableWindow", reason: "QmlReusableWindow is not creatable" },
             { tag: "GridCellType", reason: "GridCellType error" },
             { tag: "WindowState", reason: "windowState error" },
+            { tag: "CambarStateClass", reason: "Enum only, cannot create CambarStateClass" },
+            { tag: "SearchCambarStateClass", reason: "Enum only, cannot create SearchCambarStateClass" },
+            { tag: "ChannelsGroupingModeClass", reason: "Enum only, cannot create ChannelsGroupingModeClass" },
+            // A lower-case name is no object type: QML refuses it with its own message.
+            { tag: "cambarState", reason: "" },
+            { tag: "searchCambarState", reason: "" },
+            { tag: "groupingMode", reason: "" },
         ]
     }
 
