@@ -73,6 +73,9 @@ class ProcessGroup:
         self.processes.append((name, process))
         return process
 
+    def describe(self):
+        return ", ".join("%s %d" % (name, process.pid) for name, process in self.processes)
+
     def stop(self):
         for name, process in reversed(self.processes):
             if process.poll() is None and process.stdin is not None:
@@ -99,10 +102,17 @@ class ProcessGroup:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 pass
+            for stream in (process.stdin, process.stdout):
+                if stream is not None and not stream.closed:
+                    try:
+                        stream.close()
+                    except OSError:
+                        pass
 
 
 def ready_port(process, name, log_path):
-    """The port of a peer that announces {"event": "ready", "port": N}; its later lines go to log_path."""
+    """The port of a peer that announces {"event": "ready", "port": N}; its later lines go to log_path
+    until it closes its output."""
     line = process.stdout.readline()
     try:
         event = json.loads(line)
@@ -113,9 +123,12 @@ def ready_port(process, name, log_path):
 
     def drain():
         with open(log_path, "w") as log:
-            for rest in process.stdout:
-                log.write(rest)
-                log.flush()
+            try:
+                for rest in process.stdout:
+                    log.write(rest)
+                    log.flush()
+            except (OSError, ValueError):
+                pass  # closed by the demo's end
 
     threading.Thread(target=drain, daemon=True).start()
     return event["port"]
@@ -255,7 +268,7 @@ def main():
         environment.configure_cloud()
         environment.open_wall()
         environment.open_rtsp_widget()
-        say("running; Ctrl-C ends the demo and everything it started")
+        say("running (%s); Ctrl-C ends the demo and everything it started" % environment.processes.describe())
         started = time.monotonic()
         shot = not environment.own_display
         while not stop.is_set():
