@@ -35,6 +35,7 @@ from v3.hx27svc.service.stream_cambar import service_pb2_grpc as cambar_service_
 from v3.hx27svc.service.stream_multi_space_video_wall import response_pb2 as wall_response_pb2  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import service_pb2_grpc as wall_service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import video_wall_channel_pb2, video_wall_pb2  # noqa: E402
+from v3.hx27svc.service.stream_multi_space_video_wall import video_wall_source_aliases_pb2 as aliases_pb2  # noqa: E402
 from v3.hx27svc.service.stream_spaces_list import response_pb2 as spaces_response_pb2  # noqa: E402
 from v3.hx27svc.service.stream_spaces_list import service_pb2_grpc as spaces_service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_webrtc import service_pb2_grpc as webrtc_service_pb2_grpc  # noqa: E402
@@ -54,8 +55,12 @@ def video_wall_channel(edge, channel, name):
     reference = channel_space_reference_pb2.ChannelSpaceReference(
         space_id=SPACE_ID, channel_reference=channel_reference_pb2.ChannelReference(video_edge_id=edge,
                                                                                     channel_id=channel))
+    # The camera itself is its one source, and the one the wall shows.
+    aliases = aliases_pb2.VideoWallSourceAliases(sources=[aliases_pb2.VideoWallVideoSource(
+        primary_source=channel_pb2.PrimarySource(video_edge_id=edge, channel_id=channel))])
     return video_wall_channel_pb2.VideoWallChannel(
         channel_space_reference=reference, name=name, video_edge_name=name + " camera",
+        video_wall_source_aliases=aliases, displayed_wall_source_aliases=aliases,
         video_edge_connection_state=video_edge_pb2.ONLINE, states=[channel_pb2.ONLINE],
         permissions=[channel_permission_pb2.VIEW_LIVE_STREAM],
         main_resolution=types_pb2.VideoResolution(width=640, height=360))
