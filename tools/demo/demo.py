@@ -153,6 +153,8 @@ class Environment:
         env = dict(os.environ)
         if not self.display:
             self.start_x_server()
+        else:
+            say("the program's windows open on your display (%s)" % self.display)
         pipes = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         rtsp = self.processes.start("RTSP camera", [sys.executable, RTSP_SERVER], env=env, **pipes)
         rtsp_port = ready_port(rtsp, "the RTSP camera", os.path.join(self.output, "rtsp_camera.log"))

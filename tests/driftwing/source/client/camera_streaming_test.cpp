@@ -14,6 +14,10 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <spdlog/sinks/null_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
 #include <gtest/gtest.h>
@@ -104,7 +108,16 @@ int changedPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) 
 
 class CameraStreamingTest : public ::testing::Test {
  protected:
-  CameraStreamingTest() {
+  CameraStreamingTest() : previousLogger_(spdlog::default_logger()) {
+    // The library's loggers copy the default logger's sinks: quiet unless asked for.
+    spdlog::drop("driftwing_rpc");
+    spdlog::drop("driftwing_service");
+    auto logger = std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::null_sink_mt>());
+    if (std::getenv("DRIFTWING_TEST_LOG") != nullptr) {
+      logger->sinks().push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+      logger->set_level(spdlog::level::trace);
+    }
+    spdlog::set_default_logger(logger);
     IService::Dependencies dependencies;
     dependencies.peerConnectionFactory = [](const Rtc::FactoryDependencies& rtc) -> std::shared_ptr<Rtc::PeerConnectionFactory> {
       return Rtc::WebrtcbinFactory::create(rtc);
@@ -123,6 +136,9 @@ class CameraStreamingTest : public ::testing::Test {
     streams_.clear();
     service_.reset();
     thread_.shutdown();
+    spdlog::drop("driftwing_rpc");
+    spdlog::drop("driftwing_service");
+    spdlog::set_default_logger(previousLogger_);
   }
 
   FrameProbe& play(const std::string& edge, const std::string& channel) {
@@ -147,6 +163,7 @@ class CameraStreamingTest : public ::testing::Test {
     EXPECT_GT(changedPixels(first, probe.luma()), 300);
   }
 
+  std::shared_ptr<spdlog::logger> previousLogger_;
   FakeSignallingCloud cloud_{QStringList{QStringLiteral("--cameras")}};
   agrpc_test::ContextThread thread_;
   std::shared_ptr<IService> service_;
