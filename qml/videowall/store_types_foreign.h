@@ -3,9 +3,12 @@
 #include "videowall/qml_components/native_surface_item.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/device_state.h"
 #include "videowall/stores/grid_cell_type.h"
+#include "videowall/stores/push_store.h"
 #include "videowall/stores/player_state_class.h"
 #include "videowall/stores/report_type.h"
+#include "videowall/stores/root_store.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/stores/window_state.h"
 
@@ -23,6 +26,13 @@ class AbstractStoreForeign {
   QML_UNCREATABLE("AbstractStore is not creatable")
 };
 
+// Made by the root document, the one store QML creates itself.
+class RootStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::RootStore)
+  QML_NAMED_ELEMENT(RootStore)
+};
+
 class WindowContentStoreForeign {
   Q_GADGET
   QML_FOREIGN(desktop::videowall::WindowContentStore)
@@ -37,57 +47,77 @@ class QmlReusableWindowForeign {
   QML_UNCREATABLE("QmlReusableWindow is not creatable")
 };
 
+class PushStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::PushStore)
+  QML_NAMED_ELEMENT(PushStore)
+};
+
 class NativeSurfaceItemForeign {
   Q_GADGET
   QML_FOREIGN(desktop::videowall::NativeSurfaceItem)
   QML_NAMED_ELEMENT(NativeSurfaceItem)
 };
 
-// The enumeration holders are seen as namespaces of enumerations: QML would take a gadget for a value
-// type, whose names must begin with a lower-case letter. Like every namespace they cannot be created.
-namespace PlayerStateClassForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
-QML_NAMED_ELEMENT(PlayerStateClass)
-}  // namespace PlayerStateClassForeign
+// The enumeration holders: value types without state, each under every name the documents use. Qt
+// warns once at registration that a value type's name should begin with a lower-case letter, but
+// registers it: a namespace would take no reason text for refusing to be created.
+class PlayerStateClassForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::PlayerStateClass)
+  QML_NAMED_ELEMENT(PlayerStateClass)
+  QML_UNCREATABLE("Enum only, cannot create playerStateClass")
+};
 
-// The same holder under its second element name.
-namespace PlayerStateForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(desktop::videowall::PlayerStateClass)
-QML_NAMED_ELEMENT(PlayerState)
-}  // namespace PlayerStateForeign
+class PlayerStateForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::PlayerStateClass)
+  QML_NAMED_ELEMENT(PlayerState)
+  QML_UNCREATABLE("Enum only, cannot create playerStateClass")
+};
 
-namespace GridCellTypeForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(desktop::videowall::GridCellType)
-QML_NAMED_ELEMENT(GridCellType)
-}  // namespace GridCellTypeForeign
+class ReportTypeForeign {
+  Q_GADGET
+  QML_FOREIGN(ReportType)
+  QML_NAMED_ELEMENT(ReportType)
+  QML_UNCREATABLE("ReportType error")
+};
+
+class DeviceStateForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::DeviceState)
+  QML_NAMED_ELEMENT(DeviceState)
+  QML_UNCREATABLE("Enum only, cannot create DeviceState")
+};
+
+class GridCellTypeForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::GridCellType)
+  QML_NAMED_ELEMENT(GridCellType)
+  QML_UNCREATABLE("GridCellType error")
+};
 
 // The same holder under its second element name, which the grid views use.
-namespace GridCellTypeLowerForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(desktop::videowall::GridCellType)
-QML_NAMED_ELEMENT(gridCellType)
-}  // namespace GridCellTypeLowerForeign
+class GridCellTypeLowerForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::GridCellType)
+  QML_NAMED_ELEMENT(gridCellType)
+  QML_UNCREATABLE("GridCellType error")
+};
 
-namespace WindowStateForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(WindowState)
-QML_NAMED_ELEMENT(WindowState)
-}  // namespace WindowStateForeign
+class WindowStateForeign {
+  Q_GADGET
+  QML_FOREIGN(WindowState)
+  QML_NAMED_ELEMENT(WindowState)
+  QML_UNCREATABLE("windowState error")
+};
 
 // The same holder under its second element name.
-namespace windowStateForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(WindowState)
-QML_NAMED_ELEMENT(windowState)
-}  // namespace windowStateForeign
-
-namespace ReportTypeForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(ReportType)
-QML_NAMED_ELEMENT(ReportType)
-}  // namespace ReportTypeForeign
+class WindowStateLowerForeign {
+  Q_GADGET
+  QML_FOREIGN(WindowState)
+  QML_NAMED_ELEMENT(windowState)
+  QML_UNCREATABLE("windowState error")
+};
 
 }  // namespace desktop::videowall::qml_types

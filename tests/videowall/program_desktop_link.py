@@ -1,9 +1,12 @@
 """The program held by a desktop application over the link: while the link is up it refuses to quit
-on its own, and it ends with 0 when the link goes down after having been up.
+on its own, and it ends with 0 when the link goes down after having been up. A live-frame
+subscription reaches the program's live-stream service and lasts until the desktop application
+says more on its call.
 
 Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
 
 import os
+import queue
 import subprocess
 import sys
 import tempfile
@@ -18,6 +21,8 @@ import grpc  # noqa: E402
 from google.protobuf import empty_pb2  # noqa: E402
 
 from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc  # noqa: E402
+from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
+from orvo.desktop.videowall.v1.types import source_id_pb2  # noqa: E402
 
 # What a desktop application must allow for the link's keep-alive pings.
 SERVER_OPTIONS = [
@@ -27,17 +32,50 @@ SERVER_OPTIONS = [
 ]
 
 
+class Session:
+    """One receiver call: the command it carries, what the program answered on it and how it ended."""
+
+    def __init__(self, command):
+        self.command = command
+        self.to_send = queue.Queue()
+        self.answers = []
+        self.done = threading.Event()
+        self.ending = None
+
+
 class Desktop(service_pb2_grpc.VideowallServiceServicer):
-    """Answers init and state reports; keeps the receiver calls open without commands."""
+    """Answers init and state reports; hands each queued session to one receiver call and keeps the
+    other receiver calls open without commands."""
 
     def __init__(self):
         self.initialised = threading.Event()
+        self.sessions = queue.Queue()
 
     def receiveRequest(self, request_iterator, context):
         while context.is_active():
-            time.sleep(0.1)
-        return
-        yield  # a stream that sends nothing
+            try:
+                session = self.sessions.get(timeout=0.1)
+            except queue.Empty:
+                continue
+            yield session.command
+
+            def read():
+                try:
+                    for answer in request_iterator:
+                        session.answers.append(answer)
+                    session.ending = "finished"
+                except grpc.RpcError:
+                    session.ending = "cancelled"
+                session.done.set()
+
+            threading.Thread(target=read, daemon=True).start()
+            while context.is_active() and not session.done.is_set():
+                try:
+                    yield session.to_send.get(timeout=0.05)
+                except queue.Empty:
+                    continue
+            session.done.wait(5)
+            return
 
     def init(self, request, context):
         self.initialised.set()
@@ -45,6 +83,12 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
 
     def sendVideowallState(self, request, context):
         return empty_pb2.Empty()
+
+
+def subscribe(space, edge, channel):
+    return service_pb2.VideowallRequest(live_stream_service_command=live_pb2.LiveStreamServiceCommand(
+        subscribe=live_pb2.Subscribe(source_id=source_id_pb2.SourceId(space_id=space, video_edge_id=edge,
+                                                                       channel_id=channel))))
 
 
 class Program:
@@ -99,6 +143,51 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                 log = program.text()
                 self.assertIn("App exited with code 0", log)
                 self.assertLess(log.index("Ignore Qt's quit event"), log.index("App exited with code 0"))
+            finally:
+                if program.process.poll() is None:
+                    program.process.kill()
+                    program.process.wait()
+                server.stop(0)
+
+    def test_live_frame_subscriptions_reach_the_live_stream_service(self):
+        with tempfile.TemporaryDirectory() as directory:
+            target = "unix:" + os.path.join(directory, "videowall.sock")
+            desktop = Desktop()
+            server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
+            service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
+            self.assertNotEqual(server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
+            server.start()
+
+            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
+            env.pop("VIDEOWALL_CACHE_PATH", None)
+            program = Program(env)
+            try:
+                self.assertTrue(desktop.initialised.wait(20), program.text())
+                # A subscription lives, streaming nothing while no frame comes, until the desktop
+                # application says more on its call.
+                live = Session(subscribe("space-1", "edge-1", "channel-1"))
+                desktop.sessions.put(live)
+                self.assertFalse(live.done.wait(2), program.text())
+                live.to_send.put(service_pb2.VideowallRequest())
+                self.assertTrue(live.done.wait(20), program.text())
+                self.assertEqual(live.ending, "finished")
+                self.assertEqual(live.answers, [])
+
+                # A source without a channel gets no subscription: the call is finished at once.
+                refused = Session(subscribe("space-1", "edge-1", ""))
+                desktop.sessions.put(refused)
+                self.assertTrue(refused.done.wait(20), program.text())
+                self.assertEqual(refused.ending, "finished")
+                self.assertTrue(program.wait_for("Invalid source ID for subscription", 10), program.text())
+                self.assertIsNone(program.process.poll(), program.text())
+
+                server.stop(0)
+                self.assertEqual(program.process.wait(30), 0, program.text())
+                program.reader.join(5)
+                log = program.text()
+                self.assertNotIn("Live stream service not initialized", log)
+                self.assertNotIn("Service not found: desktop::videowall::LiveStreamService", log)
+                self.assertNotIn("Service not found: desktop::videowall::PowerManagementService", log)
             finally:
                 if program.process.poll() is None:
                     program.process.kill()

@@ -19,6 +19,7 @@
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/services/hub_service/hub_service_impl.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service_impl.h"
+#include "videowall/services/live_stream_service/live_stream_service_impl.h"
 #include "videowall/services/ping_service/ping_service_impl.h"
 #include "videowall/services/request_services/calendar_service_impl.h"
 #include "videowall/services/ring_bell_event_service/ring_bell_event_service_cloud.h"
@@ -41,6 +42,7 @@
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_stream_factory_impl.h"
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/power_management_service/power_management_service_impl.h"
+#include "videowall/services/push_service/push_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
 #include "videowall/services/url_service/url_service_linux.h"
 #include "videowall/services/watchdog_service/watchdog_service.h"
@@ -152,6 +154,16 @@ Service* createStoreContextService(Application& app) {
   return new StoreContextServiceImpl(app.serviceContainer(), app.getApplicationType(), &app);
 }
 
+Service* createLiveStreamService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* storeContextService = container.get<StoreContextService>();
+  auto* powerManagement = container.get<PowerManagementService>();
+  VIDEOWALL_CHECK(storeContextService && powerManagement, "Store context or power management service is null");
+  return new LiveStreamServiceImpl(
+      storeContextService->getStoreContext(), *powerManagement,
+      std::make_shared<PlayerSourcesRepositoryFactoryLight>(container.get<StreamCambarService>()), &app);
+}
+
 Service* createLightHubDevicesService(Application& app) {
   auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
   VIDEOWALL_CHECK(cloud, "Cloud service is null");
@@ -209,7 +221,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
     ServiceRosterRow{"WatchdogService", Stage::Local, &create<WatchdogService>},
     ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, nullptr},
-    ServiceRosterRow{"PushService", Stage::Local, nullptr},
+    ServiceRosterRow{"PushService", Stage::Local, &create<PushService>},
     ServiceRosterRow{"SystemPermissionsService", Stage::Local, &create<SystemPermissionsService>},
     ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
@@ -225,7 +237,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"MonitorsServiceImpl", Stage::Local, &create<MonitorsServiceImpl>},
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, &create<PowerManagementServiceImpl>},
     ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},
-    ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, &createLiveStreamService},
     ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, &createVideoWidgetUIService},
     ServiceRosterRow{"DebugServerServiceImpl", Stage::DebugServer, nullptr},

@@ -768,6 +768,30 @@ void IPlayerStore::setVideoStatistics(const QStringList& value) {
   Q_EMIT videoStatisticsChanged(_videoStatistics);
 }
 
+LiveStore* IPlayerStore::liveStore() const {
+  return _liveStore;
+}
+
+void IPlayerStore::setLiveStore(LiveStore* value) {
+  if (_liveStore == value) {
+    return;
+  }
+  _liveStore = value;
+  Q_EMIT liveStoreChanged(value);
+}
+
+AutomationControlStore* IPlayerStore::automationControlStore() const {
+  return _automationControlStore;
+}
+
+void IPlayerStore::setAutomationControlStore(AutomationControlStore* value) {
+  if (_automationControlStore == value) {
+    return;
+  }
+  _automationControlStore = value;
+  Q_EMIT automationControlStoreChanged(value);
+}
+
 float IPlayerStore::aspectRatioTolerance() const {
   return _aspectRatioTolerance;
 }

@@ -22,10 +22,15 @@ class IPlayerSourcesRepository;
 
 namespace desktop::videowall {
 
+class AutomationControlStore;
+class LiveStore;
+
 // The store of one video cell, as QML and the rest of the program see it. The property values live
 // here; what the operations do and when the values change belongs to the implementation.
 class IPlayerStore : public AbstractStore {
   Q_OBJECT
+  Q_MOC_INCLUDE("videowall/stores/automation_control_store.h")
+  Q_MOC_INCLUDE("videowall/stores/live_store.h")
   Q_PROPERTY(QString primaryEdgeID READ primaryEdgeID WRITE setPrimaryEdgeID NOTIFY primaryEdgeIDChanged BINDABLE bindablePrimaryEdgeID FINAL)
   Q_PROPERTY(QString primaryChannelGUID READ primaryChannelGUID WRITE setPrimaryChannelGUID NOTIFY primaryChannelGUIDChanged BINDABLE bindablePrimaryChannelGUID FINAL)
   Q_PROPERTY(QString primaryEdgeType READ primaryEdgeType WRITE setPrimaryEdgeType NOTIFY primaryEdgeTypeChanged BINDABLE bindablePrimaryEdgeType FINAL)
@@ -90,6 +95,9 @@ class IPlayerStore : public AbstractStore {
   Q_PROPERTY(bool isCodecSupported READ isCodecSupported WRITE setIsCodecSupported NOTIFY isCodecSupportedChanged)
   Q_PROPERTY(bool hasCurrentFrame READ hasCurrentFrame WRITE setHasCurrentFrame NOTIFY hasCurrentFrameChanged)
   Q_PROPERTY(QStringList videoStatistics READ videoStatistics WRITE setVideoStatistics NOTIFY videoStatisticsChanged)
+  Q_PROPERTY(desktop::videowall::LiveStore* liveStore READ liveStore WRITE setLiveStore NOTIFY liveStoreChanged)
+  Q_PROPERTY(desktop::videowall::AutomationControlStore* automationControlStore READ automationControlStore WRITE
+                 setAutomationControlStore NOTIFY automationControlStoreChanged)
   Q_PROPERTY(int initialZoomLevel READ initialTimelineZoomLevel)
   Q_PROPERTY(float aspectRatioTolerance READ aspectRatioTolerance CONSTANT)
   Q_PROPERTY(bool isTimelineDebugEnabled READ isTimelineDebugEnabled CONSTANT)
@@ -297,6 +305,11 @@ public:
   void setHasCurrentFrame(bool value);
   QStringList videoStatistics() const;
   void setVideoStatistics(const QStringList& value);
+  // Child stores: null until the player store creates them.
+  LiveStore* liveStore() const;
+  void setLiveStore(LiveStore* value);
+  AutomationControlStore* automationControlStore() const;
+  void setAutomationControlStore(AutomationControlStore* value);
 
   float aspectRatioTolerance() const;
   bool isTimelineDebugEnabled() const;
@@ -403,6 +416,8 @@ signals:
   void isCodecSupportedChanged(bool value);
   void hasCurrentFrameChanged(bool value);
   void videoStatisticsChanged(QStringList value);
+  void liveStoreChanged(desktop::videowall::LiveStore* value);
+  void automationControlStoreChanged(desktop::videowall::AutomationControlStore* value);
   void openRequestMicrophonePermissions();
   void openScreenshotFileDialog(QUrl filePath);
   void showControls();
@@ -475,6 +490,8 @@ private:
   bool _isCodecSupported = false;
   bool _hasCurrentFrame = false;
   QStringList _videoStatistics;
+  LiveStore* _liveStore = nullptr;
+  AutomationControlStore* _automationControlStore = nullptr;
   const float _aspectRatioTolerance;
   const bool _isTimelineDebugEnabled;
   const bool _allPlaybackSpeedsEnabled;

@@ -74,6 +74,11 @@ TEST_F(RootDocumentTest, TheProgramsMainDocumentTakesTheDisplayName) {
 
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->property("titleBarName").toString(), QStringLiteral("Orvo Kordel Desktop"));
+  // The root store is there; outside the program it has no services and stays idle.
+  const QObject* rootStore = qvariant_cast<QObject*>(root->property("rootStore"));
+  ASSERT_NE(rootStore, nullptr);
+  // The document adds its handlers to the store, so QML derives a type of its own from it.
+  EXPECT_TRUE(rootStore->inherits("desktop::videowall::RootStore")) << rootStore->metaObject()->className();
   EXPECT_EQ(runBriefly(_app), 0);
 }
 

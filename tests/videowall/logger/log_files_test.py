@@ -218,7 +218,7 @@ class LogFiles(unittest.TestCase):
         qt_lines = [(level, message) for level, logger, message in heads if logger == "qt"]
         # Every Qt message carries its category: Qt's own ones and the program's alike.
         for level, message in qt_lines:
-            self.assertRegex(message, r"^\[[a-z._]*\] ")
+            self.assertRegex(message, r"^\[[A-Za-z0-9._]*\] ")
         self.assertTrue(any(level == "debug" and message.startswith("[qt.") for level, message in qt_lines))
         self.assertIn(("debug", "[app] init"), qt_lines)
 

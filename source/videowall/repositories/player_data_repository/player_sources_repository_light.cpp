@@ -19,13 +19,18 @@ PlayerSourcesRepositoryLight::PlayerSourcesRepositoryLight(StreamCambarService* 
     : m_cambarService(cambarService) {}
 
 void PlayerSourcesRepositoryLight::init(QString spaceId) {
+  // The previous space's subscription, perhaps shared with other readers, speaks to us no more.
+  if (m_subscription) {
+    disconnect(m_subscription.get(), nullptr, this, nullptr);
+  }
   m_subscription = m_cambarService->subscribe(spaceId);
   connect(m_subscription.get(), &CamBarSubscription::updated, this,
           &PlayerSourcesRepositoryLight::onCambarSubscriptionUpdate);
   onCambarSubscriptionUpdate();
 }
 
-bool PlayerSourcesRepositoryLight::isLoading() const { return m_subscription && m_subscription->isLoading(); }
+// Before init nothing has been asked for, so nothing is loaded yet.
+bool PlayerSourcesRepositoryLight::isLoading() const { return !m_subscription || m_subscription->isLoading(); }
 
 PlayerStateClass::PlayerState PlayerSourcesRepositoryLight::getState() const {
   return isLoading() ? PlayerStateClass::kLoading : PlayerStateClass::kLoaded;

@@ -30,8 +30,8 @@ void setAccess(PlayerSourceData& source, const model::VideoRights& flags) {
 }
 
 // A channel without source list (a zombie channel): its record as the cloud last described it, with
-// the access its permissions grant, whatever the user's rights.
-PlayerSourceData zombieSource(const VideoWallChannel& channel) {
+// the access its permissions grant within the user's rights.
+PlayerSourceData zombieSource(const VideoWallChannel& channel, const EmployeeAccessRights& rights) {
   PlayerSourceData source;
   const auto& reference = channel.channel_space_reference().channel_reference();
   source.sourceKind = static_cast<int>(model::VideoWallSource::Kind::kPrimary);
@@ -41,7 +41,7 @@ PlayerSourceData zombieSource(const VideoWallChannel& channel) {
   source.isEdgeOnline = model::isVideoEdgeOnline(channel.video_edge_connection_state());
   source.isChannelOnline = source.isEdgeOnline;
   source.isZombieChannel = true;
-  setAccess(source, model::channelVideoFlags(channel.permissions(), model::VideoRights::all()));
+  setAccess(source, model::channelVideoFlags(channel.permissions(), videoRightsOf(rights)));
   source.hasAudio = channel.has_audio();
   source.hasArchive = true;
   source.hasSubStream = channel.has_sub_stream_flag();
@@ -167,10 +167,10 @@ QList<PlayerSourceData> PlayerSourcesRepositoryMultiSpace::listSources(QString /
     return {};
   }
   const VideoWallChannel channel = m_primarySubscription->getChannel();
-  if (channel.video_wall_source_aliases().sources().empty()) {
-    return {zombieSource(channel)};
-  }
   const EmployeeAccessRights rights = m_service->getEmployeeAccessRights();
+  if (channel.video_wall_source_aliases().sources().empty()) {
+    return {zombieSource(channel, rights)};
+  }
   QList<PlayerSourceData> sources;
   for (const model::VideoWallSource& alias : model::videoWallSources(channel)) {
     PlayerSourceData source;

@@ -111,7 +111,12 @@ MultiSpaceVideoWallServiceImpl::MultiSpaceVideoWallServiceImpl(
     : MultiSpaceVideoWallService(parent),
       m_context(context),
       m_streamFactory(std::move(factory)),
-      m_cloudService(cloudService) {}
+      m_cloudService(cloudService) {
+  if (m_cloudService) {
+    connect(m_cloudService, &CloudService::sessionContextChanged, this,
+            &MultiSpaceVideoWallServiceImpl::onSessionContextChanged);
+  }
+}
 
 MultiSpaceVideoWallServiceImpl::~MultiSpaceVideoWallServiceImpl() = default;
 
@@ -258,6 +263,12 @@ void MultiSpaceVideoWallServiceImpl::setEmployeeAccessRights(
     const multispace::VideoWallEmployeeAccessRights& employeeAccessRights) {
   m_employeeAccessRights =
       employeeAccessRightsOf(model::videoRightsFromEmployeeAccessRights(employeeAccessRights.access_rights()));
+  notifyAllSubscribers();
+}
+
+void MultiSpaceVideoWallServiceImpl::onSessionContextChanged() {
+  // Rights belong to one user in one company: another session waits for its own.
+  m_employeeAccessRights = EmployeeAccessRights::none();
   notifyAllSubscribers();
 }
 

@@ -41,6 +41,7 @@ Q_SIGNALS:
 private Q_SLOTS:
   void setLimitExceededValue(int value);
   void setEmployeeAccessRights(const multispace::VideoWallEmployeeAccessRights& employeeAccessRights);
+  void onSessionContextChanged();
   void onVideoWallChannels(const google::protobuf::RepeatedPtrField<multispace::VideoWallChannel>& channels);
   void onZombieChannels(const google::protobuf::RepeatedPtrField<multispace::VideoWallZombieChannel>& channels);
   void onLimitVideoWallChannels(
@@ -75,7 +76,8 @@ private:
   std::shared_ptr<grpc::Channel> m_channel;
   std::shared_ptr<MultiSpaceVideoWallStream> m_stream;
   int m_limitExceededValue = 0;
-  EmployeeAccessRights m_employeeAccessRights;
+  // A company's employee holds no right until the cloud's first rights message for the session.
+  EmployeeAccessRights m_employeeAccessRights = EmployeeAccessRights::none();
   CloudService* m_cloudService;
 };
 

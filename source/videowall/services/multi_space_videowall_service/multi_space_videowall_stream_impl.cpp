@@ -203,10 +203,15 @@ void MultiSpaceVideoWallStreamImpl::onSubscribeResponse(const Response::Subscrib
   }
   if (!videoWall.limit_exceeded_channels().empty()) {
     Q_EMIT limitVideoWallChannels(videoWall.limit_exceeded_channels());
-    // Asked again with the next write, in case room has been made meanwhile.
+    // Asked again with the next write, in case room has been made meanwhile; a channel released
+    // since the request went out stays released.
     for (const multispace::VideoWallLimitExceededChannel& channel : videoWall.limit_exceeded_channels()) {
-      if (channel.has_channel_space_reference()) {
-        addPendingSubscription(subscriptionChannelOf(channel.channel_space_reference()));
+      if (!channel.has_channel_space_reference()) {
+        continue;
+      }
+      const SubscriptionChannel held = subscriptionChannelOf(channel.channel_space_reference());
+      if (contains(_subscriptions, held)) {
+        addPendingSubscription(held);
       }
     }
   }

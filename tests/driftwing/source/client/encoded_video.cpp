@@ -12,15 +12,15 @@
 
 namespace Orvo::Driftwing::test {
 
-// Access units of a stream that the ffmpeg program encodes: `frames` pictures of 160 x 120.
-std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames) {
+std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames, int width, int height) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("driftwing_decoder_" + std::to_string(::getpid()) +
                                       (codec == AV_CODEC_ID_H264 ? ".h264" : ".h265"));
   const std::string encoder = codec == AV_CODEC_ID_H264
                                   ? "-c:v libx264 -tune zerolatency -bf 0 -f h264"
                                   : "-c:v libx265 -tune zerolatency -x265-params bframes=0:log-level=error -f hevc";
-  const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=10 -frames:v " +
+  const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=" + std::to_string(width) + "x" +
+                              std::to_string(height) + ":rate=10 -frames:v " +
                               std::to_string(frames) + " -pix_fmt yuv420p " + encoder + " " + file.string();
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "ffmpeg failed: " << command;

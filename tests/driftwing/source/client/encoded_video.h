@@ -10,7 +10,7 @@ extern "C" {
 namespace Orvo::Driftwing::test {
 
 // Access units (Annex B) of a stream that the ffmpeg program encodes: `frames` pictures of
-// 160 x 120, no B-frames.
-std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames);
+// width x height, no B-frames.
+std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames, int width = 160, int height = 120);
 
 }  // namespace Orvo::Driftwing::test

@@ -13,6 +13,15 @@ QtObject {
     property var highlightedCells: []
     property QtObject playerStore: null
     property int camBarPlayerType: 2
+    // What the wall's toolbar, popups and shortcuts read and call.
+    property string id: "tab-1"
+    property bool canUndo: false
+    property bool canRedo: false
+    property bool hasUnsavedChanges: false
+    property bool allPlayersPlayLive: true
+    property int videoPlaybackFilterMask: 0xff
+    property double videoPlaybackSpeed: 1.0
+    property var availableVideoPlaybackSpeeds: []
     property ListModel cells: ListModel {
         dynamicRoles: true
     }
@@ -36,6 +45,16 @@ QtObject {
     function endDrag() { log.record("endDrag") }
     function move(first, second) { log.record("move", [first, second]) }
     function updateHighlightedCells(startIndex) { log.record("updateHighlightedCells", [startIndex]) }
+
+    function undo() { log.record("undo") }
+    function redo() { log.record("redo") }
+    function resetChanges() { log.record("resetChanges") }
+    // Without data it saves the grid; with data, the grid into new settings.
+    function saveChanges(data) { log.record("saveChanges", data === undefined ? [] : [data]) }
+    function videoPlaybackTogglePlay() { log.record("videoPlaybackTogglePlay") }
+    function videoPlaybackPause() { log.record("videoPlaybackPause") }
+    function advancePosition(msecs) { log.record("advancePosition", [msecs]) }
+    function updateVideoPlaybackSpeed(speed) { log.record("updateVideoPlaybackSpeed", [speed]) }
 
     onToggleGlobalSound: log.record("toggleGlobalSound")
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import videowall
+import videowall as Wall
 // Lower-case element names are reached through a qualified import.
 import videowall as VW
 
@@ -50,6 +51,26 @@ TestCase {
         compare(data.short, data.expected)
     }
 
+    // Keys reached on the holder and through the enumeration's name, qualified by the module alias.
+    function test_enumExpressions_data() {
+        return [
+            { tag: "Wall.ReportType.Human", value: Wall.ReportType.Human, expected: 5 },
+            { tag: "Wall.PlayerStateClass.PlayerState.kRemoved", value: Wall.PlayerStateClass.PlayerState.kRemoved, expected: 3 },
+            // QML reads a lower-case key after a type name as a property: the player states, whose
+            // keys begin with "k", are reached through the enumeration's name only.
+            { tag: "Wall.PlayerState.PlayerState.kLimit", value: Wall.PlayerState.PlayerState.kLimit, expected: 2 },
+            { tag: "Wall.DeviceState.State.WalkTest", value: Wall.DeviceState.State.WalkTest, expected: 10 },
+            { tag: "Wall.DeviceState.State.Offline", value: Wall.DeviceState.State.Offline, expected: 1 },
+            { tag: "Wall.DeviceState.Locked", value: Wall.DeviceState.Locked, expected: 9 },
+            { tag: "Wall.windowState.Wall", value: Wall.windowState.Wall, expected: 1 },
+            { tag: "Wall.GridCellType.Removed", value: Wall.GridCellType.Removed, expected: 4 },
+        ]
+    }
+
+    function test_enumExpressions(data) {
+        compare(data.value, data.expected)
+    }
+
     // Both element names reach the same holder.
     function test_gridCellTypeNames() {
         compare(typeof GridCellType, "object")
@@ -97,16 +118,25 @@ TestCase {
         compare(data.unscoped, data.expected)
     }
 
+    // A lower-case holder name is a type only behind the module's alias; alone it is a context name.
+    function test_unqualifiedLowerCaseNameIsNoType() {
+        const probe = Qt.createQmlObject("import QtQml\nimport videowall\n"
+                                         + "QtObject { property var value: typeof windowState }", this, "probe")
+        compare(probe.value, "undefined")
+        probe.destroy()
+    }
+
     function test_uncreatable_data() {
         return [
             { tag: "AbstractStore", reason: "AbstractStore is not creatable" },
             { tag: "WindowContentStore", reason: "WindowContentStore is not creatable" },
-            // Namespaces of enumerations: QML gives its own reason.
-            { tag: "PlayerStateClass", reason: "" },
-            { tag: "PlayerState", reason: "" },
-            { tag: "ReportType", reason: "" },
-            { tag: "GridCellType", reason: "" },
-            { tag: "WindowState", reason: "" },
+            { tag: "PlayerStateClass", reason: "Enum only, cannot create playerStateClass" },
+            { tag: "PlayerState", reason: "Enum only, cannot create playerStateClass" },
+            { tag: "ReportType", reason: "ReportType error" },
+            { tag: "DeviceState", reason: "Enum only, cannot create DeviceState" },
+            { tag: "QmlReusableWindow", reason: "QmlReusableWindow is not creatable" },
+            { tag: "GridCellType", reason: "GridCellType error" },
+            { tag: "WindowState", reason: "windowState error" },
         ]
     }
 
@@ -119,6 +149,14 @@ TestCase {
         }
         verify(message !== "", data.tag + " was created")
         verify(message.indexOf(data.reason) >= 0, message)
+    }
+
+    // Created in QML; outside the program it finds no hub and relays nothing.
+    function test_pushStoreIsCreatable() {
+        const store = Qt.createQmlObject("import videowall\nPushStore { windowID: \"w\" }", this, "PushStore")
+        verify(store)
+        compare(store.windowID, "w")
+        store.destroy()
     }
 
     function test_storePropertiesStartEmpty() {

@@ -121,6 +121,17 @@ ViewBench {
             compare(badge(view, "video_widget_live").visible, data.player !== null && !data.error)
         }
 
+        // A camera name from outside is shown as it is, never as markup.
+        function test_cameraNameIsPlainText() {
+            const store = makeStore({})
+            store.cameraName = "<b>Gate</b><img src=\"http://example.com/x.png\">"
+            const view = makeView(store)
+            const text = H.byName(view, "video_widget_camera_name_badge_text")
+            verify(text)
+            compare(text.text, store.cameraName)
+            compare(text.textFormat, Text.PlainText)
+        }
+
         // The view follows the store: a player that goes after a fatal error leaves the notice.
         function test_playerGoesOnError() {
             const store = makeStore({})

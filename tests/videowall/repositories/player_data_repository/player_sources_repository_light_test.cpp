@@ -93,6 +93,32 @@ TEST(PlayerSourcesRepositoryLightTest, AnNvrSourceWithoutItsRecorderIsListedName
       << capture.lines().front();
 }
 
+TEST(PlayerSourcesRepositoryLightTest, LoadingUntilInitAndOneSpaceAtATime) {
+  test::LocalCambarService cambar;
+  PlayerSourcesRepositoryLight repository(&cambar);
+  EXPECT_TRUE(repository.isLoading());
+  EXPECT_EQ(repository.getState(), PlayerStateClass::kLoading);
+
+  const std::string space = R"(cambar { video_edges { id: "e" channels { id: "c" source_aliases { sources { primary_source { } } } } } })";
+  QSignalSpy updated(&repository, &IPlayerSourcesRepository::updated);
+  // The same space twice, then another: each delivery is heard once, and only from the last space.
+  repository.init("s1");
+  repository.init("s1");
+  cambar.deliver("s1", space);
+  EXPECT_EQ(updated.count(), 3);
+  EXPECT_EQ(repository.listSources("", "e", "c").size(), 1);
+
+  repository.init("s2");
+  EXPECT_EQ(updated.count(), 4);
+  EXPECT_TRUE(repository.isLoading());
+  cambar.deliver("s1", space);
+  EXPECT_EQ(updated.count(), 4);
+  EXPECT_TRUE(repository.listSources("", "e", "c").isEmpty());
+  cambar.deliver("s2", space);
+  EXPECT_EQ(updated.count(), 5);
+  EXPECT_EQ(repository.getState(), PlayerStateClass::kLoaded);
+}
+
 TEST(PlayerSourcesRepositoryLightTest, ReadersOfASpaceShareItsSubscription) {
   test::LocalCambarService cambar;
   PlayerSourcesRepositoryLight first(&cambar);

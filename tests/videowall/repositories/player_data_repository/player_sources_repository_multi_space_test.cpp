@@ -12,6 +12,7 @@
 #include <v2/common/video/videoedge/channel/channel.pb.h>
 #include <v2/common/video/videoedge/detector/detector.pb.h>
 #include <v2/common/video/videoedge/video_edge.pb.h>
+#include <v3/hx27svc/commonmodels/company/employee_access_right.pb.h>
 
 #include <gtest/gtest.h>
 
@@ -332,7 +333,7 @@ TEST_F(PlayerSourcesRepositoryMultiSpaceTest, OverTheLimitOrRemovedNothingIsList
   EXPECT_EQ(sources->listSources({}, {}, {})[2].videoEdgeName, "Vault");
 }
 
-TEST_F(PlayerSourcesRepositoryMultiSpaceTest, AZombieChannelOffersItselfWithItsOwnPermissions) {
+TEST_F(PlayerSourcesRepositoryMultiSpaceTest, AZombieChannelOffersItselfWithinTheEmployeesRights) {
   FakeVideoWallCloud fake;
   CloudService::Configuration configuration;
   configuration.sessionContext.mutable_company_context()->set_company_id("company");
@@ -341,21 +342,6 @@ TEST_F(PlayerSourcesRepositoryMultiSpaceTest, AZombieChannelOffersItselfWithItsO
   std::shared_ptr<PlayerSourcesRepositoryMultiSpace> camera = repository("c1");
   waitForSubscribe(fake, "s1/e1/c1");
 
-  // The employee may do nothing with video.
-  multispace::VideoWall videoWall;
-  videoWall.mutable_employee_rights();
-  *videoWall.add_channels() = cameraWithRecorder();
-  auto& ghost = *videoWall.add_zombie_channels();
-  *ghost.mutable_channel_space_reference() = reference("s1/e1/c2");
-  ghost.set_name("Ghost");
-  ghost.set_has_access(true);
-  ghost.set_video_edge_connection_state(videoedge::ONLINE);
-  ghost.add_detector_types(videoedge::detector::DT_RING);
-  fake.send(test::subscribeResponse(videoWall));
-  ASSERT_TRUE(waitFor([&] {
-    return zombie->getState() == PlayerStateClass::kLoaded && camera->getState() == PlayerStateClass::kLoaded;
-  }));
-
   PlayerSourceData expected;
   expected.sourceKind = 1;
   expected.videoEdgeId = "e1";
@@ -363,14 +349,49 @@ TEST_F(PlayerSourcesRepositoryMultiSpaceTest, AZombieChannelOffersItselfWithItsO
   expected.channelName = "Ghost";
   expected.isEdgeOnline = expected.isChannelOnline = true;
   expected.isZombieChannel = true;
-  expected.hasAccessToLive = expected.hasAccessToArchive = expected.hasAccessToExportArchive =
-      expected.hasAccessToSound = expected.hasAccessToPtz = true;
   expected.hasArchive = true;
   expected.hasRingDetector = true;
-  EXPECT_EQ(zombie->listSources({}, {}, {}), QList<PlayerSourceData>{expected});
 
-  // The camera's PTZ permission does not help an employee without the PTZ right.
-  EXPECT_FALSE(camera->listSources({}, {}, {})[1].hasAccessToPtz);
+  // The zombie's access covers all five permissions; the employee's rights decide which count.
+  struct RightsCase {
+    const char* name;
+    std::vector<company::EmployeeAccessRight> rights;
+    EmployeeAccessRights access;
+  };
+  const std::vector<RightsCase> cases{
+      {"no right", {}, EmployeeAccessRights::none()},
+      {"live and sound",
+       {company::EMPLOYEE_ACCESS_RIGHT_VIDEO_VIEW_LIVE_STREAM, company::EMPLOYEE_ACCESS_RIGHT_VIDEO_SOUND},
+       {true, false, false, true, false}},
+  };
+  for (const RightsCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    multispace::VideoWall videoWall;
+    for (const company::EmployeeAccessRight right : row.rights) {
+      videoWall.mutable_employee_rights()->add_access_rights(right);
+    }
+    *videoWall.add_channels() = cameraWithRecorder();
+    auto& ghost = *videoWall.add_zombie_channels();
+    *ghost.mutable_channel_space_reference() = reference("s1/e1/c2");
+    ghost.set_name("Ghost");
+    ghost.set_has_access(true);
+    ghost.set_video_edge_connection_state(videoedge::ONLINE);
+    ghost.add_detector_types(videoedge::detector::DT_RING);
+    fake.send(test::subscribeResponse(videoWall));
+    ASSERT_TRUE(waitFor([&] {
+      return service.getEmployeeAccessRights() == row.access && zombie->getState() == PlayerStateClass::kLoaded &&
+             camera->getState() == PlayerStateClass::kLoaded;
+    }));
+
+    expected.hasAccessToLive = row.access.viewLiveStream;
+    expected.hasAccessToArchive = row.access.viewArchive;
+    expected.hasAccessToExportArchive = row.access.exportArchive;
+    expected.hasAccessToSound = row.access.sound;
+    expected.hasAccessToPtz = row.access.ptz;
+    EXPECT_EQ(zombie->listSources({}, {}, {}), QList<PlayerSourceData>{expected});
+    // The camera's PTZ permission does not help an employee without the PTZ right.
+    EXPECT_FALSE(camera->listSources({}, {}, {})[1].hasAccessToPtz);
+  }
 }
 
 TEST_F(PlayerSourcesRepositoryMultiSpaceTest, WithoutAChannelIdTheRepositoryStaysLoading) {

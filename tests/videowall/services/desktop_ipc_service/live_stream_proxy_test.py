@@ -4,9 +4,12 @@ sleeping state, and end with any further message on their call.
 
 Usage: live_stream_proxy_test.py HOST_PROGRAM GENERATED_PYTHON_DIR [unittest arguments]"""
 
+import ctypes
 import os
 import queue
+import shutil
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -19,6 +22,7 @@ import grpc  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
 
 SHM_DIR = "/dev/shm"
+PROTO_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "proto")
 
 
 class Session:
@@ -254,6 +258,58 @@ class LiveStreams(link.LinkTestBase):
         first.to_send.put(None)
         self.assertTrue(first.done.wait(5))
         self.assertIsNotNone(self.host.wait_event("subscriptionReleased"))
+
+    def test_nothing_stays_in_shared_memory_when_the_program_exits(self):
+        session = self.open(subscribe())
+        self.assertIsNotNone(self.host.wait_event("subscribe"))
+        self.live("frame 4 2 7")
+        key = session.next_answer().new_frame_available.shared_memory_key
+        # The segment and the semaphore of the same name that guards it.
+        files = [shm_path(key), os.path.join(SHM_DIR, "sem." + key.lstrip("/"))]
+        self.assertEqual([os.path.exists(path) for path in files], [True, True])
+        # The program ends with the subscription's call still open.
+        self.assertEqual(self.host.stop(), 0, self.host.text()[-3000:])
+        self.assertEqual([os.path.exists(path) for path in files], [False, False])
+
+    def test_a_reader_takes_the_segments_lock_by_its_name(self):
+        session = self.open(subscribe())
+        self.assertIsNotNone(self.host.wait_event("subscribe"))
+        self.live("frame 2 2 6")
+        key = session.next_answer().new_frame_available.shared_memory_key
+        self.assertRegex(key, r"^/live_stream_[0-9]+$")
+
+        # The desktop application's reader: the semaphore of the segment's own name guards it.
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.sem_open.restype = ctypes.c_void_p
+        libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        semaphore = libc.sem_open(key.encode(), 0)
+        self.assertNotIn(semaphore, (None, ctypes.c_void_p(-1).value), os.strerror(ctypes.get_errno()))
+        try:
+            self.assertEqual(libc.sem_wait(ctypes.c_void_p(semaphore)), 0)
+            try:
+                with open(shm_path(key), "rb") as segment:
+                    content = segment.read()
+            finally:
+                libc.sem_post(ctypes.c_void_p(semaphore))
+        finally:
+            libc.sem_close(ctypes.c_void_p(semaphore))
+
+        # A 2 x 2 RGBA picture: 16 bytes of pixels make a 24-byte message behind the length.
+        self.assertEqual(len(content), 28)
+        self.assertEqual(content[:4], bytes([0x18, 0, 0, 0]))
+        protoc = shutil.which("protoc")
+        self.assertIsNotNone(protoc)
+        decoded = subprocess.run([protoc, "--proto_path=" + PROTO_DIR,
+                                  "--decode=orvo.desktop.videowall.v1.ipc.Frame",
+                                  "orvo/desktop/videowall/v1/ipc/live_stream_service_command.proto"],
+                                 input=content[4:], capture_output=True, check=True).stdout.decode()
+        self.assertIn("height: 2", decoded)
+        self.assertIn("width: 2", decoded)
+        self.assertIn("bytes_per_line: 8", decoded)
+
+        session.to_send.put(None)
+        self.assertTrue(session.done.wait(5))
+        self.assertTrue(link.wait_until(lambda: not os.path.exists(shm_path(key)), 5))
 
 
 if __name__ == "__main__":

@@ -4,13 +4,23 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/pixfmt.h>
 }
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -78,6 +88,68 @@ TEST(LiveStreamFrameConverterTest, ImageFollowsTheFrameSizeAndIsReused) {
   EXPECT_FALSE(converter.convert(flatFrame(AV_PIX_FMT_YUV422P, 8, 8, 0, 128), image));
   EXPECT_EQ(image.size(), QSize(32, 18));
   EXPECT_FALSE(converter.convert(nullptr, image));
+}
+
+// Runs the ffmpeg program with the given input and output options; the output file's bytes.
+std::vector<uint8_t> ffmpegOutput(const std::string& input, const std::string& output, const std::string& name) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("live_stream_converter_" + std::to_string(::getpid()) + "_" + name);
+  const std::string command =
+      "ffmpeg -hide_banner -loglevel error -y " + input + " -frames:v 1 " + output + " -f rawvideo " + file.string();
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << command;
+    return {};
+  }
+  std::ifstream stream(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  return bytes;
+}
+
+// The colour conversion agrees with ffmpeg's own: a PSNR of 35 dB or more over the RGB channels.
+TEST(LiveStreamFrameConverterTest, MatchesFfmpegsConversion) {
+  constexpr int kWidth = 320;
+  constexpr int kHeight = 240;
+  const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+  const std::vector<uint8_t> yuv = ffmpegOutput("-f lavfi -i testsrc=size=" + size, "-pix_fmt yuv420p", "yuv");
+  // ffmpeg's own conversion of those very bytes.
+  const auto yuvFile =
+      std::filesystem::temp_directory_path() / ("live_stream_converter_" + std::to_string(::getpid()) + ".yuv");
+  std::ofstream(yuvFile, std::ios::binary).write(reinterpret_cast<const char*>(yuv.data()), std::streamsize(yuv.size()));
+  const std::vector<uint8_t> rgba = ffmpegOutput("-f rawvideo -pix_fmt yuv420p -s " + size + " -i " + yuvFile.string(),
+                                                 "-pix_fmt rgba", "rgba");
+  std::filesystem::remove(yuvFile);
+  ASSERT_EQ(yuv.size(), static_cast<size_t>(kWidth * kHeight * 3 / 2));
+  ASSERT_EQ(rgba.size(), static_cast<size_t>(kWidth * kHeight * 4));
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = kWidth;
+  frame->height = kHeight;
+  ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+  const uint8_t* planes[4] = {};
+  int lines[4] = {};
+  av_image_fill_arrays(const_cast<uint8_t**>(planes), lines, yuv.data(), AV_PIX_FMT_YUV420P, kWidth, kHeight, 1);
+  av_image_copy(frame->data, frame->linesize, planes, lines, AV_PIX_FMT_YUV420P, kWidth, kHeight);
+
+  LiveStreamFrameConverter converter;
+  QImage image;
+  ASSERT_TRUE(converter.convert(frame, image));
+  ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
+  double squares = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* ours = image.constScanLine(y);
+    const uint8_t* theirs = rgba.data() + static_cast<size_t>(y) * kWidth * 4;
+    for (int x = 0; x < kWidth; ++x) {
+      for (int channel = 0; channel < 3; ++channel) {
+        const double difference = double(ours[x * 4 + channel]) - double(theirs[x * 4 + channel]);
+        squares += difference * difference;
+      }
+      EXPECT_EQ(ours[x * 4 + 3], 255);
+    }
+  }
+  const double mse = squares / (kWidth * kHeight * 3.0);
+  const double psnr = mse == 0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+  EXPECT_GE(psnr, 35.0);
 }
 
 TEST(LiveStreamFigures, RectangleColoursByDetector) {

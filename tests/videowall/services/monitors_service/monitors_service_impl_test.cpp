@@ -1,17 +1,13 @@
 #include "videowall/services/monitors_service/monitors_service_impl.h"
+#include "videowall/support/offscreen_screens.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <memory>
 
@@ -22,51 +18,7 @@ using ::testing::ElementsAre;
 using Command = MonitorsService::MonitorControlCommand;
 using Monitor = MonitorsService::Monitor;
 
-QJsonObject screen(const QString& name, int x) {
-  return {{"name", name}, {"x", x},           {"y", 0},
-          {"width", 640}, {"height", 480},    {"logicalDpi", 96},
-          {"logicalBaseDpi", 96}, {"dpr", 1}};
-}
-
-QJsonObject configuration(const QStringList& names) {
-  QJsonArray screens;
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    screens.append(screen(names[i], static_cast<int>(i) * 640));
-  }
-  return {{"screens", screens}};
-}
-
-// Qt's offscreen platform with named screens from its configuration file; the screens can be
-// changed while the application runs, as if monitors were plugged in or out.
-class OffscreenScreens {
-public:
-  explicit OffscreenScreens(const QStringList& names) {
-    QFile file(_dir.filePath(QStringLiteral("screens.json")));
-    file.open(QIODevice::WriteOnly);
-    file.write(QJsonDocument(configuration(names)).toJson());
-    file.close();
-    _platform = "offscreen:configfile=" + file.fileName().toUtf8();
-    _argv[2] = _platform.data();
-    _application = std::make_unique<QGuiApplication>(_argc, _argv);
-  }
-
-  void change(const QStringList& names) {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* setConfiguration = reinterpret_cast<void (*)(const QJsonObject&, QPlatformNativeInterface*)>(
-        native->nativeResourceForIntegration("setConfiguration"));
-    ASSERT_NE(setConfiguration, nullptr);
-    setConfiguration(configuration(names), native);
-  }
-
-private:
-  QTemporaryDir _dir;
-  QByteArray _platform;
-  int _argc = 3;
-  char _name[8] = "test";
-  char _option[16] = "-platform";
-  char* _argv[4] = {_name, _option, nullptr, nullptr};
-  std::unique_ptr<QGuiApplication> _application;
-};
+using test::OffscreenScreens;
 
 class MonitorsServiceImplTest : public ::testing::Test {
 protected:

@@ -338,7 +338,8 @@ TEST_F(MultiSpaceVideoWallServiceTest, EmployeeRightsCountOnlyInACompanyContext)
   CloudService::Configuration configuration;
   configuration.sessionContext.mutable_company_context()->set_company_id("company");
   connectTo(fake, configuration);
-  EXPECT_EQ(service.getEmployeeAccessRights(), EmployeeAccessRights{});
+  // An employee holds nothing until the cloud has named the rights.
+  EXPECT_EQ(service.getEmployeeAccessRights(), EmployeeAccessRights::none());
 
   std::shared_ptr<MultiSpaceVideoWallSubscription> channel = subscribe("s1/e1/c1");
   SubscriptionLog log(*channel);
@@ -350,6 +351,13 @@ TEST_F(MultiSpaceVideoWallServiceTest, EmployeeRightsCountOnlyInACompanyContext)
   ASSERT_TRUE(waitFor([&] { return !log.entries.empty(); }));
   EXPECT_EQ(log.entries, std::vector<std::string>{"updated"});
   EXPECT_EQ(service.getEmployeeAccessRights(), (EmployeeAccessRights{false, true, false, false, true}));
+
+  // Another company: the first company's rights are gone at once, and the holders hear of it.
+  log.entries.clear();
+  configuration.sessionContext.mutable_company_context()->set_company_id("other");
+  connectTo(fake, configuration);
+  EXPECT_EQ(log.entries, std::vector<std::string>{"updated"});
+  EXPECT_EQ(service.getEmployeeAccessRights(), EmployeeAccessRights::none());
 
   // Outside a company every right is held, whatever the cloud said before.
   configuration.sessionContext.mutable_user_context();

@@ -142,11 +142,14 @@ TEST_F(MultiSpaceVideoWallStreamTest, ChangesOfOneTurnGoOutInOneCycleUnsubscribe
 TEST_F(MultiSpaceVideoWallStreamTest, ASubscribeResponseIsReportedInItsOrder) {
   FakeVideoWallCloud fake;
   StreamLog log(*stream);
-  for (const char* channel : {"c1", "c2", "c3"}) {
+  for (const char* channel : {"c1", "c2", "c3", "c4", "c5"}) {
     stream->subscribe("s1", "e1", channel);
   }
   connectTo(fake);
   ASSERT_EQ(requests(fake, 0, 1).size(), 1u);
+  // The user lets c5 go before the cloud's answer arrives.
+  stream->unsubscribe("s1", "e1", "c5");
+  ASSERT_EQ(requests(fake, 0, 2).back(), "unsubscribe s1/e1/c5");
 
   // Neither a response without video wall nor a failure says anything.
   FakeVideoWallCloud::Response empty;
@@ -162,7 +165,10 @@ TEST_F(MultiSpaceVideoWallStreamTest, ASubscribeResponseIsReportedInItsOrder) {
       systems::orvo::api::ecosystem::v3::hx27svc::commonmodels::company::EMPLOYEE_ACCESS_RIGHT_VIDEO_VIEW_LIVE_STREAM);
   *videoWall.add_channels() = test::channelRecord("s1/e1/c1", "Gate");
   *videoWall.add_zombie_channels()->mutable_channel_space_reference() = reference("s1/e1/c2");
-  *videoWall.add_limit_exceeded_channels()->mutable_channel_space_reference() = reference("s1/e1/c5");
+  // c4 is still held; c5 was released; c9 was never subscribed.
+  for (const char* path : {"s1/e1/c4", "s1/e1/c5", "s1/e1/c9"}) {
+    *videoWall.add_limit_exceeded_channels()->mutable_channel_space_reference() = reference(path);
+  }
   // c2 is missing but a zombie, so it stays; c3 goes; c9 was never subscribed.
   for (const char* path : {"s1/e1/c2", "s1/e1/c3", "s1/e1/c9"}) {
     *videoWall.add_missing_channels()->mutable_channel_space_reference() = reference(path);
@@ -170,14 +176,17 @@ TEST_F(MultiSpaceVideoWallStreamTest, ASubscribeResponseIsReportedInItsOrder) {
   fake.send(test::subscribeResponse(videoWall));
 
   ASSERT_TRUE(waitFor([&] { return log.entries.size() >= 6; }));
-  EXPECT_EQ(log.entries, (std::vector<std::string>{"limit 0", "rights 7", "channels s1/e1/c1", "zombies s1/e1/c2",
-                                                   "over limit s1/e1/c5", "channel removed s1 e1 c3"}));
-  // The channel over the limit is asked for again with the next cycle, which the removal woke.
-  EXPECT_EQ(requests(fake, 0, 2).back(), "subscribe s1/e1/c5");
+  EXPECT_EQ(log.entries,
+            (std::vector<std::string>{"limit 0", "rights 7", "channels s1/e1/c1", "zombies s1/e1/c2",
+                                      "over limit s1/e1/c4 s1/e1/c5 s1/e1/c9", "channel removed s1 e1 c3"}));
+  // Only the held channel over the limit is asked for again, with the next cycle.
+  EXPECT_EQ(requests(fake, 0, 3).back(), "subscribe s1/e1/c4");
+  spin(std::chrono::milliseconds(200));
+  EXPECT_EQ(fake.requests(0).size(), 3u);
 
-  // What a new call re-sends: c3 went, c5 was never accepted.
+  // What a new call re-sends: c3 went, c5 was released.
   fake.end();
-  EXPECT_EQ(requests(fake, 1, 1).front(), "subscribe s1/e1/c1 s1/e1/c2");
+  EXPECT_EQ(requests(fake, 1, 1).front(), "subscribe s1/e1/c1 s1/e1/c2 s1/e1/c4");
 }
 
 TEST_F(MultiSpaceVideoWallStreamTest, UpdatesAreHandledInTheirOrderForTheirSpace) {

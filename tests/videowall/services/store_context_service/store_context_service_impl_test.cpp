@@ -4,17 +4,22 @@
 #include "videowall/services/service_container.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/live_store.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/valvora_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/stores/test_stores.h"
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/spdlog_capture.h"
+#include "videowall/support/stream_test_kit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -64,6 +69,38 @@ TEST(StoreContextServiceImplTest, ContextOutlivesTheServiceWhileHeld) {
   EXPECT_EQ(context->locale().name(), "fr_FR");
 }
 
+// The global context's interfaces in their order of registration.
+const std::vector<QString> kGlobalRows{
+    "ICalendarStore", "RequestAccessInSpaceStore", "IPlayerStore", "PtzStore",     "AutomationControlStore",
+    "IAlarmEventStore", "IAlarmEventErrorStore", "LiveStore",     "ArchiveStore", "AiReminderStore",
+    "ReportStore",     "ExportStore",           "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"};
+
+// Every factory goes through the checked registration, which names it once, in the table's order.
+// Rows whose stores the program does not build yet are absent; those built are all there.
+TEST(StoreContextServiceImplTest, RegistersEachFactoryOnceInTheTablesOrder) {
+  Program program;
+  QtMessageCapture messages;
+  StoreContextServiceImpl service(program.container, Application::kVideoWallApp, nullptr);
+
+  const QString prefix = QStringLiteral("Registered factory for store desktop::videowall::");
+  std::vector<QString> registered;
+  for (const QtMessageCapture::Message& message : messages.messages()) {
+    if (message.text.startsWith(prefix)) {
+      EXPECT_EQ(message.type, QtInfoMsg);
+      EXPECT_EQ(message.category, "default");
+      registered.push_back(message.text.mid(prefix.size()));
+    }
+  }
+  std::vector<QString> inTableOrder;
+  std::copy_if(kGlobalRows.begin(), kGlobalRows.end(), std::back_inserter(inTableOrder),
+               [&](const QString& row) { return std::ranges::count(registered, row) > 0; });
+  EXPECT_EQ(registered, inTableOrder);
+  for (const char* built : {"IPlayerStore", "AutomationControlStore", "LiveStore", "EzvizPlayerStore", "RtspPlayerStore",
+                            "ValvoraStore"}) {
+    EXPECT_EQ(std::ranges::count(registered, QString::fromLatin1(built)), 1) << built;
+  }
+}
+
 // Stores of the main windows only have no factory in the global context.
 TEST(StoreContextServiceImplTest, InterfaceWithoutFactoryFailsToCreate) {
   Program program;
@@ -100,6 +137,33 @@ TEST(StoreContextServiceImplTest, MakesTheAutomationStoresFromTheirServices) {
   EXPECT_EQ(store->parent(), &root);
   store->openAutomationControl();
   EXPECT_TRUE(store->property("isLoading").toBool());
+}
+
+// Live stores play through the streaming service found when the store is made.
+TEST(StoreContextServiceImplTest, MakesLiveStoresOverTheStreamingService) {
+  Program program;
+  StoreContextServiceImpl service(program.container, Application::kVideoWallApp, nullptr);
+  test::RootStore root(service.getStoreContext());
+  {
+    QtMessageCapture messages;
+    EXPECT_THROW(root.context()->createStore<LiveStore>(&root), std::runtime_error);
+    EXPECT_THAT(messages.messages(),
+                ElementsAre(QtMessageCapture::Message{
+                                QtCriticalMsg, QStringLiteral("default"),
+                                QStringLiteral("Service not found: desktop::videowall::DriftwingService")},
+                            QtMessageCapture::Message{QtWarningMsg, QStringLiteral("default"),
+                                                      QStringLiteral("Failed to create store "
+                                                                     "desktop::videowall::LiveStore")}));
+  }
+  auto* streaming = new test::RecordingDriftwingService(&program.application);
+  program.container.registerService(streaming);
+  auto* store = root.context()->createStore<LiveStore>(&root);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->parent(), &root);
+  store->play(QStringLiteral("space-1"), QStringLiteral("edge-1"), QStringLiteral("channel-1"), QString());
+  ASSERT_EQ(streaming->requests.size(), 2u);
+  EXPECT_EQ(streaming->requests[0].id, "edge-1_channel-1-live-audio");
+  EXPECT_EQ(streaming->requests[1].id, "edge-1_channel-1-live-video");
 }
 
 TEST(StoreContextServiceImplTest, WithoutUserSettingsServiceConstructionFails) {

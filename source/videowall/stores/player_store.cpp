@@ -1,0 +1,811 @@
+#include "player_store.h"
+
+#include "player_store_log.h"
+#include "videowall/checks/checks.h"
+#include "videowall/components/time_zone/time_zone_provider.h"
+#include "videowall/components/video_processing/texture_manager.h"
+#include "videowall/components/video_processing/video_buffer.h"
+#include "videowall/components/video_processing/video_processing_utils.h"
+#include "videowall/configuration/environment.h"
+#include "videowall/repositories/player_data_repository/i_player_sources_repository.h"
+#include "videowall/services/channel_preview_service/channel_preview_service.h"
+#include "videowall/services/platform_service/sleep_token.h"
+#include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/settings_service/settings_service.h"
+#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
+#include "videowall/services/video_widget_ui_service/q_source_id.h"
+#include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/live_store.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QVariantMap>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+
+#include <algorithm>
+#include <utility>
+
+namespace desktop::videowall {
+
+namespace {
+
+using VideoWall::Components::VideoProcessing::TextureManager;
+using VideoWall::Components::VideoProcessing::VideoBuffer;
+
+const QString kLive = QStringLiteral("live");
+const QString kArchive = QStringLiteral("archive");
+const QString kWindowed = QStringLiteral("windowed");
+const QString kExpanded = QStringLiteral("expanded");
+
+constexpr std::chrono::milliseconds kStallCheckInterval{3000};
+constexpr qint64 kStallThresholdMs = 2500;
+// The picture shape while the main stream's size is unknown.
+const QSize kFallbackAspectRatio{14, 9};
+
+QString qualityFor(bool hasSubStream, bool mainStream) {
+  if (!hasSubStream) {
+    return QStringLiteral("HQ");
+  }
+  return mainStream ? QStringLiteral("AQ") : QStringLiteral("LQ");
+}
+
+}  // namespace
+
+QString PlayerStore::sourceTypeText(std::uint32_t type) {
+  switch (type) {
+    case kPrimarySource:
+      return QStringLiteral("primary_source");
+    case kNvrSource:
+      return QStringLiteral("nvr_source");
+    case kCloudArchiveSource:
+      return QStringLiteral("cloud_archive_source");
+    default:
+      return QStringLiteral("unknown_source");
+  }
+}
+
+PlayerStore::PlayerSourceType PlayerStore::sourceTypeOf(const QString& text) {
+  for (const PlayerSourceType type : {kPrimarySource, kNvrSource, kCloudArchiveSource}) {
+    if (text == sourceTypeText(type)) {
+      return type;
+    }
+  }
+  return kUnknownSource;
+}
+
+PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, DriftwingService* /*driftwingService*/,
+                         SettingsService* settingsService, ISystemPermissionsService* /*systemPermissionsService*/,
+                         ISimultaneousPlaybackService* simultaneousPlaybackService,
+                         CalendarService* /*calendarService*/, ScreenshotService* /*screenshotService*/,
+                         PowerManagementService* powerManagementService, const std::chrono::milliseconds& bootDelay,
+                         AbstractStore* parent)
+    : IPlayerStore(parent),
+      _channelPreviewService(channelPreviewService),
+      _settingsService(settingsService),
+      _simultaneousPlaybackService(simultaneousPlaybackService),
+      _powerManagementService(powerManagementService),
+      _powerManagementEnabled(environment::videoWallPowerManagement()),
+      _winEnhancements(environment::winEnhancements()) {
+  VIDEOWALL_CHECK(context(), "A player store needs a store context");
+  setIsAccessRequestPossible(context()->applicationType() == 0);
+
+  setProperty("qmlEngine", QVariant::fromValue(static_cast<QObject*>(getEngineObject(this))));
+  _sleepToken = SleepToken::create();
+
+  _bootTimer.setSingleShot(true);
+  _bootTimer.setInterval(bootDelay);
+  connect(&_bootTimer, &QTimer::timeout, this, &PlayerStore::update);
+
+  setChannelName(QStringLiteral("Fake Camera"));
+  setIsEdgeOnline(true);
+  setIsChannelOnline(true);
+  setHasAudio(true);
+  setHasAccessToLive(true);
+  setHasAccessToArchive(true);
+  setHasAccessToSound(true);
+  setHasAccessToPtz(true);
+  setHasAccessToExportArchive(true);
+  setMuteAudio(true);
+  setMuteFigures(true);
+  setMuteMicrophone(true);
+  setIsCodecSupported(true);
+  StoreContext* storeContext = context().get();
+  bindableUseAmPm().setBinding([storeContext] { return storeContext->amPm(); });
+  bindableLocale().setBinding([storeContext] { return storeContext->locale(); });
+
+  auto* live = context()->createStore<LiveStore>(this);
+  setLiveStore(live);
+  initGenericStore(live);
+  live->bindableHasMicrophone().setBinding([this] { return hasMicrophone(); });
+  live->bindableMuteMicrophone().setBinding([this] { return muteMicrophone(); });
+
+  connect(this, &IPlayerStore::modeChanged, this, [this] {
+    setPtzMode(false);
+    setAutomationControlMode(false);
+  });
+  bindableIsArchiveSwitchSupported().setBinding(
+      [this] { return isCloudArchiveSource() || (isEdgeOnline() && hasArchive()); });
+  _stalled = true;
+  _stallTimer.setInterval(kStallCheckInterval);
+  _stallTimer.setTimerType(Qt::VeryCoarseTimer);
+  connect(&_stallTimer, &QTimer::timeout, this, &PlayerStore::onStallTick);
+  setIsLoading(true);
+
+  connect(this, &IPlayerStore::visibilityChanged, this, &PlayerStore::onVisibilityChanged);
+  connect(this, &IPlayerStore::mainStreamInWindowedChanged, this, &PlayerStore::updateWindowedQuality);
+  connect(this, &IPlayerStore::hasAccessToLiveChanged, this, &PlayerStore::onHasAccessToLiveChanged);
+  connect(this, &IPlayerStore::videoSinkChanged, this, &PlayerStore::onVideoSinkChanged);
+  connect(this, &IPlayerStore::hasStatisticsChanged, this, [this](bool value) {
+    if (!value) {
+      setVideoStatistics({});
+      _statistics.clear();
+    }
+  });
+  connect(this, &IPlayerStore::isCodecSupportedChanged, this, &PlayerStore::onIsCodecSupportedChanged);
+
+  setUniquePlayerId(QString::number(reinterpret_cast<quintptr>(this)));
+
+  if (_powerManagementEnabled) {
+    // The user interacting with the cell wakes a sleeping edge.
+    connect(this, &IPlayerStore::qualityChanged, this, &PlayerStore::wakeUpEdge);
+    connect(this, &IPlayerStore::muteMicrophoneChanged, this, &PlayerStore::wakeUpEdge);
+    connect(this, &IPlayerStore::muteAudioChanged, this, &PlayerStore::wakeUpEdge);
+    connect(this, &IPlayerStore::ptzModeChanged, this, &PlayerStore::wakeUpEdge);
+  }
+}
+
+PlayerStore::~PlayerStore() {
+  qCDebug(player_store) << "Player store dtor" << primaryChannelGUID();
+  // The children go only after this store's own members: nothing of theirs may reach it meanwhile.
+  if (LiveStore* live = liveStore()) {
+    disconnect(live, nullptr, this, nullptr);
+  }
+}
+
+void PlayerStore::initGenericStore(LiveStore* store) {
+  connect(store, &LiveStore::videoFrame, this, &PlayerStore::onFrame);
+  connect(store, &LiveStore::statisticsChanged, this, &PlayerStore::onStatistics);
+  connect(store, &LiveStore::codecSupportChanged, this, &PlayerStore::onCodecSupportChanged);
+  // A player in a window without focus is always silent.
+  store->bindableMuteAudio().setBinding([this] { return muteAudio() || !inActiveWindow(); });
+  store->bindableMuteVideo().setBinding([this] { return muteVideo(); });
+  store->bindableMuteFigures().setBinding([this] { return muteFigures(); });
+  store->bindableQuality().setBinding([this] { return quality(); });
+  store->bindableHasAudio().setBinding([this] { return hasAudio(); });
+  store->bindableHasObjectDetection().setBinding([this] { return hasObjectDetection(); });
+  store->bindableHasStatistics().setBinding([this] { return hasStatistics(); });
+  store->bindableHasAccessToSound().setBinding([this] { return hasAccessToSound(); });
+}
+
+void PlayerStore::init(const std::string& spaceLocator, const QString& primaryEdgeID,
+                       const QString& primaryChannelGUID, std::shared_ptr<IPlayerSourcesRepository> repository,
+                       std::optional<PlayerStartOptions> startOptions) {
+  _spaceLocatorUtf8 = spaceLocator;
+  setSpaceLocator(QString::fromStdString(_spaceLocatorUtf8));
+  setPrimaryChannelGUID(primaryChannelGUID);
+  setPrimaryEdgeID(primaryEdgeID);
+  _startOptions = std::move(startOptions);
+  qCDebug(player_store) << "Player store init" << this->primaryChannelGUID();
+
+  _repository = std::move(repository);
+  if (_repository) {
+    connect(_repository.get(), &IPlayerSourcesRepository::updated, this, &PlayerStore::update);
+  }
+
+  if (!playerSettings() && _settingsService) {
+    PlayerSettings* entry = _settingsService->persistedSettings()->mutable_ui()->add_player_settings();
+    entry->set_video_edge_id(this->primaryEdgeID().toStdString());
+    entry->set_channel_id(this->primaryChannelGUID().toStdString());
+  }
+
+  createPowerManagementSubscription();
+
+  if (_notInitialized) {
+    update();
+    _notInitialized = false;
+  }
+
+  auto* automation = context()->createStore<AutomationControlStore>(this, this->spaceLocator());
+  setAutomationControlStore(automation);
+  connect(automation, &AutomationControlStore::isEnabledChanged, this, [this](bool enabled) {
+    if (!enabled) {
+      setAutomationControlMode(false);
+    }
+  });
+}
+
+void PlayerStore::setAccessRequestPossible(bool possible) {
+  setIsAccessRequestPossible(possible);
+}
+
+void PlayerStore::update() {
+  if (!_repository) {
+    return;
+  }
+  const QList<PlayerSourceData> sources = _repository->listSources(spaceLocator(), primaryEdgeID(), primaryChannelGUID());
+  if (sources.isEmpty()) {
+    return;
+  }
+  const auto primary = std::find_if(sources.begin(), sources.end(),
+                                    [](const PlayerSourceData& source) { return source.sourceKind == kPrimarySource; });
+  if (primary == sources.end()) {
+    return;
+  }
+  updateAvailableSources(sources);
+  const auto current = std::find_if(sources.begin(), sources.end(), [this](const PlayerSourceData& source) {
+    return source.videoEdgeId == edgeID() && source.channelId == channelGUID();
+  });
+  if (current == sources.end()) {
+    return;
+  }
+
+  // Each setter notifies at once, so a reaction to an earlier property sees the older values of the
+  // later ones.
+  setPrimaryEdgeType(primary->videoEdgeType);
+  setIsChannelOnline(current->isChannelOnline);
+  setIsEdgeOnline(current->isEdgeOnline);
+  setIsMonoChannel(current->isMonoChannel);
+  setIsZombieChannel(current->isZombieChannel);
+  setHasAccessToLive(current->hasAccessToLive);
+  setHasAccessToArchive(current->hasAccessToArchive);
+  setHasAccessToExportArchive(current->hasAccessToExportArchive);
+  setHasAccessToSound(current->hasAccessToSound);
+  setHasAccessToPtz(current->hasAccessToPtz);
+  setHasAudio(primary->hasAudio);
+  setHasMicrophone(primary->hasAudio && current->hasSpeaker);
+  setHasSubStream(current->hasSubStream);
+  setChannelName(primary->channelName);
+  setHasObjectDetection(current->hasObjectDetection);
+  setHasRingDetector(current->hasRingDetector);
+  setPtzFlags(current->ptzFlags);
+  setEdgeType(current->videoEdgeType);
+  setAudioBitrate(current->audioBitrate);
+  setMainBitrate(current->mainBitrate);
+  setSubBitrate(current->subBitrate);
+
+  _powerManaged = primary->pauseInterval.has_value();
+  if (!_powerManaged) {
+    _bootTimer.stop();
+  } else if (_notInitialized) {
+    scheduleBooting();
+  }
+  setHasArchive(isCloudArchiveSource() || current->hasArchive || _bootTimer.isActive());
+  if (!hasSubStream()) {
+    setQuality(QStringLiteral("HQ"));
+  }
+  if (current->timezoneId != _timeZoneName) {
+    _timeZoneName = current->timezoneId;
+    const QTimeZone zone = VideoWall::Components::TimeZone::TimeZoneProvider::getTimeZone(_timeZoneName.toUtf8());
+    if (zone != _timeZone) {
+      _timeZone = zone;
+    }
+  }
+  updateMainStreamSize(current->mainResolution);
+}
+
+void PlayerStore::updateAvailableSources(const QList<PlayerSourceData>& sources) {
+  QVariantList available;
+  bool selectedFound = false;
+  for (const PlayerSourceData& source : sources) {
+    if (!source.isDisplayed) {
+      continue;
+    }
+    available.append(QVariantMap{{QStringLiteral("name"), source.videoEdgeName},
+                                 {QStringLiteral("edgeID"), source.videoEdgeId},
+                                 {QStringLiteral("channelGUID"), source.channelId},
+                                 {QStringLiteral("isEdgeOnline"), source.isEdgeOnline},
+                                 {QStringLiteral("type"), sourceTypeText(source.sourceKind)}});
+    selectedFound = selectedFound || (source.videoEdgeId == edgeID() && source.channelId == channelGUID() &&
+                                      source.sourceKind == static_cast<int>(_sourceKind));
+  }
+  setAvailableSources(available);
+  if (selectedFound) {
+    return;
+  }
+
+  setEdgeID({});
+  setChannelGUID({});
+  QString preferredEdge;
+  QString preferredChannel;
+  PlayerSourceType preferredType = kUnknownSource;
+  if (const PlayerSettings* entry = playerSettings()) {
+    preferredEdge = QString::fromStdString(entry->source_video_edge_id());
+    preferredChannel = QString::fromStdString(entry->source_channel_id());
+    preferredType = sourceTypeOf(QString::fromStdString(entry->source_type()));
+  }
+  if (_startOptions) {
+    preferredEdge = _startOptions->edgeId;
+    preferredChannel = _startOptions->channelGuid;
+    preferredType = sourceTypeOf(sourceTypeText(_startOptions->sourceType));
+  }
+  const bool hasPreferred = !preferredEdge.isEmpty() && !preferredChannel.isEmpty() && preferredType != kUnknownSource;
+
+  for (int index = 0; index < available.size(); ++index) {
+    const QVariantMap entry = available.at(index).toMap();
+    const PlayerSourceType type = sourceTypeOf(entry.value(QStringLiteral("type")).toString());
+    const bool chosen =
+        hasPreferred ? entry.value(QStringLiteral("edgeID")).toString() == preferredEdge &&
+                           entry.value(QStringLiteral("channelGUID")).toString() == preferredChannel &&
+                           type == preferredType
+                     : type == kNvrSource && entry.value(QStringLiteral("isEdgeOnline")).toBool();
+    if (chosen) {
+      selectSource(index);
+      break;
+    }
+  }
+  if (channelGUID().isEmpty() || edgeID().isEmpty()) {
+    qCCritical(player_store) << " Correct source was not found";
+    selectSource(0);
+  }
+}
+
+void PlayerStore::selectSource(int index) {
+  const QVariantList sources = availableSources();
+  if (index < 0 || index >= sources.size()) {
+    return;
+  }
+  const QVariantMap entry = sources.at(index).toMap();
+  const QString type = entry.value(QStringLiteral("type")).toString();
+  const QString edge = entry.value(QStringLiteral("edgeID")).toString();
+  const QString channel = entry.value(QStringLiteral("channelGUID")).toString();
+  if (edge == edgeID() && channel == channelGUID() && type == getSourceType()) {
+    return;
+  }
+
+  setEdgeID(edge);
+  setChannelGUID(channel);
+  setSourceType(type);
+  setIsCloudArchiveSource(_sourceKind == kCloudArchiveSource);
+  setMuteMicrophone(true);
+  if (!_notInitialized) {
+    scheduleBooting();
+    update();
+  }
+  setIsSimultaneousPlaybackSupported(_simultaneousPlaybackService != nullptr && !disableSimultaneousPlayback());
+  if (!mode().isEmpty() && !_notInitialized) {
+    if (mode() == kLive) {
+      openLive();
+    } else if (mode() == kArchive) {
+      openArchive();
+    }
+  }
+  if (!disableSourceSave()) {
+    if (PlayerSettings* persisted = playerSettings()) {
+      persisted->set_source_video_edge_id(edgeID().toStdString());
+      persisted->set_source_channel_id(channelGUID().toStdString());
+      persisted->set_source_type(getSourceType().toStdString());
+    }
+  }
+}
+
+QString PlayerStore::getSourceType() const {
+  return sourceTypeText(_sourceKind);
+}
+
+void PlayerStore::setSourceType(QString sourceType) {
+  if (sourceType == getSourceType()) {
+    return;
+  }
+  _sourceKind = sourceTypeOf(sourceType);
+  Q_EMIT sourceTypeChanged();
+}
+
+QTimeZone PlayerStore::timeZone() const {
+  return _timeZone;
+}
+
+void PlayerStore::scheduleBooting() {
+  if (!_powerManaged || _sourceKind != kPrimarySource) {
+    return;
+  }
+  qCDebug(player_store) << "schedule booting" << _bootTimer.interval() << edgeID() << channelGUID();
+  _bootTimer.start();
+}
+
+void PlayerStore::openLive() {
+  closeArchive();
+  setMode(kLive);
+  if (hasAccessToLive() && !isZombieChannel()) {
+    showPreview();
+    _lastFrameTimer.restart();
+    _stallTimer.start();
+    liveStore()->play(spaceLocator(), edgeID(), channelGUID(), QString());
+    bindLiveLoading();
+    setIsEdgeSleeping(false);
+    scheduleSleeping();
+  } else {
+    liveStore()->reset();
+    setIsLoading(false);
+  }
+}
+
+void PlayerStore::bindLiveLoading() {
+  LiveStore* live = liveStore();
+  bindableIsLoading().setBinding(
+      [this, live] { return (_stalled.value() && live->isPlaying()) || live->isConnecting(); });
+}
+
+void PlayerStore::closeLive() {
+  liveStore()->reset();
+  setIsLoading(false);
+}
+
+void PlayerStore::stop() {
+  qCDebug(player_store) << "Player store stop";
+  _stallTimer.stop();
+  _lastFrameTimer.invalidate();
+  liveStore()->stop();
+  closeArchive();
+}
+
+void PlayerStore::reset() {
+  qCDebug(player_store) << "Player store reset";
+  setMode(kLive);
+  _stallTimer.stop();
+  _lastFrameTimer.invalidate();
+  liveStore()->reset();
+  closeArchive();
+  dropPowerManagementSubscription();
+}
+
+void PlayerStore::setMute(bool mute) {
+  setMuteAudio(mute);
+}
+
+void PlayerStore::onVisibilityChanged() {
+  const QString current = visibility();
+  if (current == kWindowed) {
+    setPtzMode(false);
+    setMuteMicrophone(true);
+  }
+  const bool recompute = current == kWindowed ||
+                         (current == kExpanded && (_previousVisibility == kWindowed || _previousVisibility.isEmpty())) ||
+                         _previousVisibility.isEmpty();
+  if (recompute) {
+    setQuality(qualityFor(hasSubStream(), current == kExpanded || mainStreamInWindowed()));
+  }
+  if (!isSimultaneousPlaybackSupported() && mode() == kArchive &&
+      (current == kWindowed || _previousVisibility == kWindowed)) {
+    openLive();
+  }
+  setMuteFigures(current == kWindowed);
+  _previousVisibility = current;
+
+  AutomationControlStore* automation = automationControlStore();
+  if (isAutomationControlEnabled() && (current == kExpanded || current == u"fullscreen") && automation) {
+    automation->updateEnableStatus();
+  } else {
+    setAutomationControlMode(false);
+  }
+}
+
+void PlayerStore::updateWindowedQuality() {
+  if (visibility() == kWindowed) {
+    setQuality(qualityFor(hasSubStream(), mainStreamInWindowed()));
+  }
+}
+
+void PlayerStore::onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> main) {
+  QVideoSink* sink = videoSink();
+  if (!sink) {
+    qCCritical(player_store) << "no video sink";
+    return;
+  }
+  _currentFrame = frame;
+  _lastFrameTimer.restart();
+  if (!_stallTimer.isActive()) {
+    _stallTimer.start();
+  }
+  _stalled = false;
+  if (_powerSubscription && shouldSleepEdge()) {
+    _powerSubscription->startSleepCountdown();
+  }
+
+  QRhi* rhi = sink->rhi();
+  auto buffer = std::make_unique<VideoBuffer>(std::move(frame), rhi);
+  if (_winEnhancements || !_textureManager) {
+    if (rhi) {
+      if (!_textureManager) {
+        _textureManager = std::make_shared<TextureManager>(rhi);
+      }
+      buffer->setTextureManager(_textureManager);
+    }
+  } else {
+    buffer->setTextureManager(_textureManager);
+  }
+  // The buffer's format carries its size, pixel format and colour space, transfer and range.
+  _lastVideoFrame = QVideoFrame(std::move(buffer));
+  sink->setVideoFrame(_lastVideoFrame);
+  if (main.value_or(false)) {
+    updateAspectRatio();
+  }
+}
+
+void PlayerStore::updateAspectRatio() {
+  const QSize size = _lastVideoFrame.size();
+  if (aspectRatio() == size || mode() != kLive) {
+    return;
+  }
+  if (PlayerSettings* entry = playerSettings()) {
+    entry->set_main_stream_width(static_cast<std::uint32_t>(size.width()));
+    entry->set_main_stream_height(static_cast<std::uint32_t>(size.height()));
+  }
+  setAspectRatio(size);
+}
+
+void PlayerStore::updateMainStreamSize(QSize size) {
+  if (mode() == kArchive) {
+    return;
+  }
+  if (const PlayerSettings* entry = playerSettings();
+      entry && entry->main_stream_width() != 0 && entry->main_stream_height() != 0) {
+    size = QSize(static_cast<int>(entry->main_stream_width()), static_cast<int>(entry->main_stream_height()));
+  }
+  if (size.width() < 1 || size.height() < 1) {
+    size = kFallbackAspectRatio;
+  }
+  setAspectRatio(size);
+}
+
+void PlayerStore::onStallTick() {
+  if (_lastFrameTimer.isValid() && _lastFrameTimer.elapsed() < kStallThresholdMs) {
+    return;
+  }
+  _stalled = true;
+}
+
+void PlayerStore::onVideoSinkChanged() {
+  disconnect(_sinkDestroyedConnection);
+  disconnect(_sinkFrameConnection);
+  QVideoSink* sink = videoSink();
+  if (!sink) {
+    return;
+  }
+  _sinkDestroyedConnection = connect(sink, &QObject::destroyed, this, [this](QObject* object) {
+    if (static_cast<QObject*>(videoSink()) == object) {
+      setVideoSink(nullptr);
+    }
+  });
+  _sinkFrameConnection = connect(sink, &QVideoSink::videoFrameChanged, this,
+                                 [this](const QVideoFrame& frame) { setHasCurrentFrame(frame.isValid()); });
+  sink->setVideoFrame(QVideoFrame());
+  if (_lastVideoFrame.isValid()) {
+    sink->setVideoFrame(_lastVideoFrame);
+  }
+}
+
+void PlayerStore::showPreview() {
+  QVideoSink* sink = videoSink();
+  if (!hasAccessToLive() || _lastVideoFrame.isValid() || !isCodecSupported() || !sink) {
+    return;
+  }
+  if (!_channelPreviewService) {
+    qCWarning(player_store) << "ChannelPreviewService is not available";
+    return;
+  }
+  std::optional<ChannelPreviewService::Preview> preview =
+      _channelPreviewService->getPreview(spaceLocator(), edgeID(), channelGUID());
+  if (!preview && (edgeID() != primaryEdgeID() || channelGUID() != primaryChannelGUID())) {
+    preview = _channelPreviewService->getPreview(spaceLocator(), primaryEdgeID(), primaryChannelGUID());
+  }
+  if (!preview) {
+    qCWarning(player_store) << "No preview found in storage for" << spaceLocator() << primaryEdgeID()
+                            << primaryChannelGUID();
+    return;
+  }
+  const auto& thumbnail = preview->thumbnail;
+  if (thumbnail.format() != orvo::video::v1::metadata::Thumbnail::JPEG) {
+    qCWarning(player_store) << "Unsupported thumbnail format for" << spaceLocator() << edgeID() << channelGUID()
+                            << ": expected JPEG, got"
+                            << QString::fromStdString(orvo::video::v1::metadata::Thumbnail::Format_Name(thumbnail.format()));
+    return;
+  }
+  QImage image;
+  if (!image.loadFromData(QByteArray::fromStdString(thumbnail.data()), "JPEG")) {
+    qCWarning(player_store) << "Failed to load image from data for" << spaceLocator() << edgeID() << channelGUID();
+  }
+  sink->setVideoFrame(VideoWall::Components::VideoProcessing::imageToVideoFrame(image));
+}
+
+void PlayerStore::onStatistics(const std::string& json, const std::string& text, int number, bool live) {
+  if (live != (mode() == kLive)) {
+    return;
+  }
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+  if (document.isArray()) {
+    setVideoStatistics(_statistics.buildStatisticsString(document.array(), text, number));
+  }
+}
+
+void PlayerStore::onCodecSupportChanged(Orvo::Driftwing::CodecSupport status) {
+  setIsCodecSupported(status == Orvo::Driftwing::CodecSupport::kSupported);
+}
+
+void PlayerStore::onIsCodecSupportedChanged() {
+  if (!isCodecSupported() && videoSink()) {
+    videoSink()->setVideoFrame(QVideoFrame());
+  }
+  setMuteAudio(!isCodecSupported());
+}
+
+void PlayerStore::onHasAccessToLiveChanged() {
+  qCDebug(player_store) << "hasAccessToLive changed to" << (hasAccessToLive() ? "true" : "false");
+  if (mode() != kLive) {
+    return;
+  }
+  if (hasAccessToLive()) {
+    openLive();
+  } else {
+    reset();
+  }
+}
+
+PlayerStore::PlayerSettings* PlayerStore::playerSettings() const {
+  if (!_settingsService) {
+    return nullptr;
+  }
+  const std::string edge = primaryEdgeID().toStdString();
+  const std::string channel = primaryChannelGUID().toStdString();
+  for (PlayerSettings& entry : *_settingsService->persistedSettings()->mutable_ui()->mutable_player_settings()) {
+    if (entry.video_edge_id() == edge && entry.channel_id() == channel) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void PlayerStore::releaseVideoSinkRhiResources() {
+  _textureManager.reset();
+  _lastVideoFrame = QVideoFrame();
+  _currentFrame.reset();
+}
+
+void PlayerStore::createPowerManagementSubscription() {
+  if (!_powerManagementEnabled || !_powerManagementService) {
+    return;
+  }
+  _powerSubscription = _powerManagementService->subscribe(
+      QSourceId{spaceLocator(), primaryEdgeID(), primaryChannelGUID()}, _repository);
+  disconnect(_powerSleepConnection);
+  disconnect(_powerWakeUpConnection);
+  if (!_powerSubscription) {
+    return;
+  }
+  _powerSleepConnection =
+      connect(_powerSubscription.get(), &PowerManagementSubscription::sleep, this, &PlayerStore::sleepEdge);
+  _powerWakeUpConnection =
+      connect(_powerSubscription.get(), &PowerManagementSubscription::wakeUp, this, &PlayerStore::wakeUpEdge);
+}
+
+void PlayerStore::dropPowerManagementSubscription() {
+  disconnect(_powerSleepConnection);
+  disconnect(_powerWakeUpConnection);
+  _powerSubscription.reset();
+}
+
+void PlayerStore::scheduleSleeping() {
+  if (!_powerManagementEnabled) {
+    return;
+  }
+  setIsEdgeSleeping(false);
+  if (!_powerSubscription) {
+    createPowerManagementSubscription();
+  }
+  if (_powerSubscription && shouldSleepEdge()) {
+    _powerSubscription->scheduleSleeping();
+  }
+}
+
+bool PlayerStore::shouldSleepEdge() const {
+  // Sleeping in the archive needs the archive store, which this player does not have yet.
+  return _powerManaged && mode() == kLive;
+}
+
+void PlayerStore::sleepEdge() {
+  if (isEdgeSleeping() || mode() != kLive) {
+    return;
+  }
+  setIsEdgeSleeping(true);
+  liveStore()->reset();
+  setIsLoading(false);
+}
+
+void PlayerStore::wakeUpEdge() {
+  if (!_powerManagementEnabled || !isEdgeSleeping()) {
+    return;
+  }
+  setIsEdgeSleeping(false);
+  if (mode() == kArchive) {
+    openArchive();
+  } else {
+    openLive();
+  }
+}
+
+void PlayerStore::reportUnavailable(const char* what) const {
+  qCWarning(player_store) << what << "is not available in this player";
+}
+
+void PlayerStore::openArchive() {
+  reportUnavailable("Archive playback");
+}
+
+void PlayerStore::openArchive(long long /*mSecsTimestampUtc*/) {
+  reportUnavailable("Archive playback");
+}
+
+void PlayerStore::closeArchive() {
+  // Without an archive store there is no archive to close.
+}
+
+void PlayerStore::savePlayerMode() {
+  _savedPlayerMode = mode();
+}
+
+void PlayerStore::restorePlayerMode() {
+  if (_savedPlayerMode.isEmpty()) {
+    qCCritical(player_store) << "There is no saved player mode to restore";
+  }
+  if (_savedPlayerMode == kArchive && isSimultaneousPlaybackSupported()) {
+    openArchive();
+  } else {
+    openLive();
+  }
+  _savedPlayerMode.clear();
+}
+
+void PlayerStore::toggleMicro() {
+  reportUnavailable("The microphone");
+}
+
+void PlayerStore::muteMicro() {
+  setMuteMicrophone(true);
+}
+
+void PlayerStore::requestMicroPermission() {
+  reportUnavailable("The microphone");
+}
+
+void PlayerStore::prepareScreenshot() {
+  reportUnavailable("Screenshots");
+}
+
+void PlayerStore::discardScreenshot() {
+  // No screenshot is ever pending.
+}
+
+void PlayerStore::saveScreenshot(const QUrl& /*fileUrl*/) {
+  reportUnavailable("Screenshots");
+}
+
+void PlayerStore::openCalendarPopup() {
+  reportUnavailable("The calendar");
+}
+
+void PlayerStore::openCalendarPopup(qlonglong /*utcTimeStamp*/, bool /*leftSideJump*/) {
+  reportUnavailable("The calendar");
+}
+
+void PlayerStore::closeCalendarPopup() {
+  // The calendar never opens.
+}
+
+void PlayerStore::openAccessRequestPopup() {
+  reportUnavailable("The access request");
+}
+
+void PlayerStore::closeAccessRequestPopup() {
+  // The access request never opens.
+}
+
+int PlayerStore::initialTimelineZoomLevel() const {
+  // Without a saved archive position the timeline starts at the first zoom level.
+  return 1;
+}
+
+}  // namespace desktop::videowall

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "videowall/components/statistics/statistics.h"
+#include "videowall/stores/i_player_store.h"
+
+#include <streaming_interface.h>
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMetaObject>
+#include <QProperty>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVideoFrame>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct AVFrame;
+struct PlayerSourceData;
+
+namespace orvo::desktop::videowall::v1::settings {
+class PersistedUI_PlayerSettings;
+}
+
+namespace VideoWall::Components::VideoProcessing {
+class TextureManager;
+}
+
+namespace desktop::videowall {
+
+class CalendarService;
+class ChannelPreviewService;
+class DriftwingService;
+class ISimultaneousPlaybackService;
+class ISystemPermissionsService;
+class PowerManagementService;
+class PowerManagementSubscription;
+class ScreenshotService;
+class SettingsService;
+class SleepToken;
+
+// The store behind one video cell: chooses which source of the channel is shown, plays it live
+// through its live store with a quality that follows how large the cell is shown, feeds the decoded
+// frames into the cell's video sink, shows the stored preview until the first frame and tells when
+// the picture is loading. Everything runs on the main thread.
+class PlayerStore : public IPlayerStore {
+  Q_OBJECT
+
+public:
+  // The kinds of source of a channel, with their texts in QML and in the persisted settings.
+  enum PlayerSourceType : std::uint32_t {
+    kUnknownSource = 0,
+    kPrimarySource = 1,
+    kNvrSource = 2,
+    kCloudArchiveSource = 3,
+  };
+  static QString sourceTypeText(std::uint32_t type);
+  // 0 for any text but the three of the known kinds.
+  static PlayerSourceType sourceTypeOf(const QString& text);
+
+  // The streaming service is accepted and not used: the live store streams. The system-permissions,
+  // calendar and screenshot services serve the microphone, calendar and screenshots, which this store
+  // does not offer yet. The simultaneous-playback service may be null.
+  PlayerStore(ChannelPreviewService* channelPreviewService, DriftwingService* driftwingService,
+              SettingsService* settingsService, ISystemPermissionsService* systemPermissionsService,
+              ISimultaneousPlaybackService* simultaneousPlaybackService, CalendarService* calendarService,
+              ScreenshotService* screenshotService, PowerManagementService* powerManagementService,
+              const std::chrono::milliseconds& bootDelay, AbstractStore* parent);
+  ~PlayerStore() override;
+
+  void init(const std::string& spaceLocator, const QString& primaryEdgeID, const QString& primaryChannelGUID,
+            std::shared_ptr<IPlayerSourcesRepository> repository,
+            std::optional<PlayerStartOptions> startOptions) override;
+  void setAccessRequestPossible(bool possible);
+  // Resets the live store; the cell shows no loading indicator.
+  void closeLive();
+
+  Q_INVOKABLE void openLive() override;
+  Q_INVOKABLE void openArchive() override;
+  Q_INVOKABLE void openArchive(long long mSecsTimestampUtc) override;
+  Q_INVOKABLE void closeArchive() override;
+  Q_INVOKABLE void savePlayerMode() override;
+  Q_INVOKABLE void restorePlayerMode() override;
+  Q_INVOKABLE void stop() override;
+  Q_INVOKABLE void reset() override;
+  Q_INVOKABLE void showPreview() override;
+  Q_INVOKABLE void selectSource(int index) override;
+  Q_INVOKABLE void toggleMicro() override;
+  Q_INVOKABLE void muteMicro() override;
+  Q_INVOKABLE void requestMicroPermission() override;
+  Q_INVOKABLE void prepareScreenshot() override;
+  Q_INVOKABLE void discardScreenshot() override;
+  Q_INVOKABLE void saveScreenshot(const QUrl& fileUrl) override;
+  Q_INVOKABLE void openCalendarPopup() override;
+  Q_INVOKABLE void openCalendarPopup(qlonglong utcTimeStamp, bool leftSideJump) override;
+  Q_INVOKABLE void closeCalendarPopup() override;
+  Q_INVOKABLE void openAccessRequestPopup() override;
+  Q_INVOKABLE void closeAccessRequestPopup() override;
+  int initialTimelineZoomLevel() const override;
+  void releaseVideoSinkRhiResources() override;
+  void wakeUpEdge() override;
+  QString getSourceType() const override;
+  void setSourceType(QString sourceType) override;
+
+  // The recording time zone of the selected source.
+  QTimeZone timeZone() const;
+
+public Q_SLOTS:
+  void setMute(bool mute) override;
+
+private Q_SLOTS:
+  void onVisibilityChanged();
+  void onCodecSupportChanged(Orvo::Driftwing::CodecSupport status);
+  void sleepEdge();
+
+private:
+  using PlayerSettings = orvo::desktop::videowall::v1::settings::PersistedUI_PlayerSettings;
+
+  void initGenericStore(LiveStore* store);
+  void update();
+  void updateAvailableSources(const QList<PlayerSourceData>& sources);
+  void scheduleBooting();
+  void updateWindowedQuality();
+  void onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> main);
+  void onStatistics(const std::string& json, const std::string& text, int number, bool live);
+  void onVideoSinkChanged();
+  void onIsCodecSupportedChanged();
+  void onHasAccessToLiveChanged();
+  void updateAspectRatio();
+  void updateMainStreamSize(QSize size);
+  void bindLiveLoading();
+  void onStallTick();
+  // The persisted entry of the primary channel; null when there is none (or no settings service).
+  PlayerSettings* playerSettings() const;
+  void createPowerManagementSubscription();
+  void dropPowerManagementSubscription();
+  void scheduleSleeping();
+  bool shouldSleepEdge() const;
+  void reportUnavailable(const char* what) const;
+
+  ChannelPreviewService* _channelPreviewService;
+  SettingsService* _settingsService;
+  ISimultaneousPlaybackService* _simultaneousPlaybackService;
+  PowerManagementService* _powerManagementService;
+  const bool _powerManagementEnabled;
+  const bool _winEnhancements;
+
+  std::string _spaceLocatorUtf8;
+  std::shared_ptr<IPlayerSourcesRepository> _repository;
+  bool _notInitialized = true;
+  PlayerSourceType _sourceKind = kUnknownSource;
+  std::optional<PlayerStartOptions> _startOptions;
+  bool _powerManaged = false;
+  QString _timeZoneName;
+  QTimeZone _timeZone = QTimeZone::UTC;
+
+  QTimer _bootTimer;
+  QTimer _stallTimer;
+  QElapsedTimer _lastFrameTimer;
+  QProperty<bool> _stalled{true};
+
+  std::shared_ptr<VideoWall::Components::VideoProcessing::TextureManager> _textureManager;
+  QVideoFrame _lastVideoFrame;
+  std::shared_ptr<AVFrame> _currentFrame;
+  VideoWall::Components::Statistics _statistics;
+  std::shared_ptr<SleepToken> _sleepToken;
+  QString _previousVisibility;
+  QString _savedPlayerMode;
+
+  QMetaObject::Connection _sinkDestroyedConnection;
+  QMetaObject::Connection _sinkFrameConnection;
+  std::shared_ptr<PowerManagementSubscription> _powerSubscription;
+  QMetaObject::Connection _powerSleepConnection;
+  QMetaObject::Connection _powerWakeUpConnection;
+};
+
+}  // namespace desktop::videowall

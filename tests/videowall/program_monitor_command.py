@@ -1,0 +1,158 @@
+"""The desktop application's open-monitor command reaches the root store of the program's root
+document: the window's store context gets its factories, one "Registered factory for store" line
+each in their order, and a window store that cannot be built yet is reported while the program
+goes on serving the link.
+
+Usage: program_monitor_command.py PROGRAM [unittest arguments]"""
+
+import os
+import queue
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from concurrent import futures
+
+PROGRAM = sys.argv.pop(1)
+
+import grpc  # noqa: E402
+from google.protobuf import empty_pb2  # noqa: E402
+
+from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc  # noqa: E402
+from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
+
+# What a desktop application must allow for the link's keep-alive pings.
+SERVER_OPTIONS = [
+    ("grpc.keepalive_permit_without_calls", 1),
+    ("grpc.http2.min_ping_interval_without_data_ms", 10000),
+    ("grpc.http2.max_pings_without_data", 0),
+]
+
+# The interfaces a window's context registers while this program builds them, in their order.
+WINDOW_ROWS = ["IToolbarStore", "ITabStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore",
+               "ValvoraStore"]
+
+# Services that later work builds; the window's factories look them up all the same.
+NOT_YET_BUILT = {"ISimultaneousPlaybackService"}
+
+MISSING = re.compile(r"Service not found: desktop::videowall::(\w+)")
+
+REGISTERED = re.compile(r"Registered factory for store desktop::videowall::(\w+)")
+
+
+class Desktop(service_pb2_grpc.VideowallServiceServicer):
+    """Hands each queued command to one receiver call, records its answers and every state report."""
+
+    def __init__(self):
+        self.initialised = threading.Event()
+        self.commands = queue.Queue()
+        self.answers = queue.Queue()
+        self.states = queue.Queue()
+
+    def receiveRequest(self, request_iterator, context):
+        while context.is_active():
+            try:
+                command = self.commands.get(timeout=0.1)
+            except queue.Empty:
+                continue
+            answers = []
+            try:
+                yield command
+                for answer in request_iterator:
+                    answers.append(answer)
+            finally:
+                self.answers.put(answers)
+            return
+
+    def init(self, request, context):
+        self.initialised.set()
+        return service_pb2.InitResponse()
+
+    def sendVideowallState(self, request, context):
+        self.states.put(request)
+        return empty_pb2.Empty()
+
+
+class Program:
+    def __init__(self, env):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                        env=env)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self.lock:
+                self.lines.append(line)
+
+    def text(self):
+        with self.lock:
+            return "".join(self.lines)
+
+    def wait_for(self, text, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.text():
+                return True
+            time.sleep(0.05)
+        return False
+
+
+def monitor_command(**fields):
+    return service_pb2.VideowallRequest(monitors_service_command=monitors_pb2.MonitorsServiceCommand(**fields))
+
+
+class OpenMonitorCommand(unittest.TestCase):
+    def test_the_window_context_is_filled_and_a_window_that_cannot_be_built_is_reported(self):
+        with tempfile.TemporaryDirectory() as directory:
+            target = "unix:" + os.path.join(directory, "videowall.sock")
+            desktop = Desktop()
+            server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
+            service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
+            self.assertNotEqual(server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
+            server.start()
+
+            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
+            env.pop("VIDEOWALL_CACHE_PATH", None)
+            program = Program(env)
+            try:
+                self.assertTrue(desktop.initialised.wait(20), program.text())
+                # The root store's first report lists the screen, without a window.
+                monitors = []
+                deadline = time.monotonic() + 20
+                while not monitors and time.monotonic() < deadline:
+                    monitors = list(desktop.states.get(timeout=20).monitors)
+                self.assertEqual(len(monitors), 1, program.text())
+                self.assertFalse(monitors[0].is_window_opened)
+
+                before = len(program.text())
+                empty = service_pb2.VideowallResponse(empty=empty_pb2.Empty())
+                desktop.commands.put(monitor_command(open=monitors_pb2.MonitorsServiceCommand.Open(
+                    monitor_id=monitors[0].id)))
+                self.assertEqual(desktop.answers.get(timeout=20), [empty])
+                self.assertTrue(program.wait_for("Failed to open a window on screen", 20), program.text())
+                window_log = program.text()[before:]
+                self.assertEqual(REGISTERED.findall(window_log), WINDOW_ROWS, window_log)
+                self.assertLessEqual(set(MISSING.findall(window_log)), NOT_YET_BUILT, window_log)
+
+                # The program goes on: the next command is answered.
+                desktop.commands.put(monitor_command(highlight=monitors_pb2.MonitorsServiceCommand.Highlight(
+                    is_requested=True)))
+                self.assertEqual(desktop.answers.get(timeout=20), [empty])
+                self.assertIsNone(program.process.poll(), program.text())
+            finally:
+                server.stop(0)
+                try:
+                    program.process.wait(30)
+                except subprocess.TimeoutExpired:
+                    program.process.kill()
+                    program.process.wait()
+
+
+if __name__ == "__main__":
+    unittest.main()

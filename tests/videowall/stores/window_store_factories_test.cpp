@@ -1,0 +1,277 @@
+#include "fake_multi_space_video_wall_service.h"
+#include "root_store_services.h"
+#include "saved_tabs.h"
+
+#include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/hub_service/hub_service.h"
+#include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
+#include "videowall/services/service_container.h"
+#include "videowall/services/space_service/space_service.h"
+#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/i_player_store.h"
+#include "videowall/stores/i_tab_store.h"
+#include "videowall/stores/i_toolbar_store.h"
+#include "videowall/stores/live_store.h"
+#include "videowall/stores/search_layout_store.h"
+#include "videowall/stores/valvora_store.h"
+#include "videowall/stores/automation_control_store_impl.h"
+#include "videowall/stores/live_store_impl.h"
+#include "videowall/stores/player_store.h"
+#include "videowall/stores/search_layout_store_impl.h"
+#include "videowall/stores/tab_store_multi_space.h"
+#include "videowall/stores/toolbar_store.h"
+#include "videowall/stores/valvora_store_impl.h"
+#include "videowall/stores/window_store_factories.h"
+#include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/qt_message_capture.h"
+#include "videowall/support/stream_test_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace desktop::videowall {
+namespace {
+
+using test::QtMessageCapture;
+
+// A window's interfaces in their order of registration.
+const std::vector<QString> kWindowRows{
+    "ICalendarStore",  "IToolbarStore",      "ITabStore",          "SlideshowStore",    "SlideshowConfigStore",
+    "RequestAccessInSpaceStore", "IPlayerStore", "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore",
+    "ISpacesCamBarStore", "SearchLayoutStore", "PtzStore",         "AutomationControlStore", "LiveStore",
+    "ArchiveStore",    "AiReminderStore",    "ReportStore",        "ExportStore",       "ValvoraStore"};
+
+class WindowRoot : public AbstractStore {
+public:
+  using AbstractStore::AbstractStore;
+};
+
+class NoAutomation : public AutomationControlService {
+public:
+  explicit NoAutomation(QObject* parent) : AutomationControlService(parent) {}
+  std::shared_ptr<AutomationControlSubscription> subscribe(const QString&) override { return nullptr; }
+};
+
+class NoSpace : public SpaceSubscription {
+public:
+  systems::orvo::api::desktop::v2::common::space::Space getSpace() override { return {}; }
+  QString getRoomName(const QString&) const override { return {}; }
+  bool isLoading() override { return true; }
+};
+
+class Spaces : public SpaceService {
+public:
+  explicit Spaces(QObject* parent) : SpaceService(parent) {}
+  std::shared_ptr<SpaceSubscription> subscribe(const QString&) override { return std::make_shared<NoSpace>(); }
+};
+
+class NoDevices : public LightHubDevicesSubscription {
+public:
+  QList<LightHubDevice> getHubDevices() const override { return {}; }
+  std::optional<LightHubDevice> getHubDevice(const QString&, const QString&) const override { return std::nullopt; }
+  bool isLoading() const override { return true; }
+};
+
+class Devices : public LightHubDevicesService {
+public:
+  explicit Devices(QObject* parent) : LightHubDevicesService(parent) {}
+  std::shared_ptr<LightHubDevicesSubscription> subscribe(const QString&) override {
+    return std::make_shared<NoDevices>();
+  }
+};
+
+class Hub : public HubService {
+public:
+  explicit Hub(QObject* parent) : HubService(parent) {}
+  std::shared_ptr<HubCommandSubscription> switchValvora(const QString&, const QString&, bool) override {
+    return nullptr;
+  }
+};
+
+class WindowStoreFactoriesTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "window_store_factories_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) {
+      new QGuiApplication(argc, argv);
+    }
+  }
+
+  // A window's fresh context filled by the factories, and the interfaces named by its log lines.
+  std::shared_ptr<StoreContext> openWindow(std::vector<QString>& registered) {
+    auto context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
+    const QtMessageCapture messages;
+    factories.registerIn(*context, QStringLiteral("A"));
+    const QString prefix = QStringLiteral("Registered factory for store desktop::videowall::");
+    // The player-store factory looks its services up now; the test registers only some of them.
+    for (const QtMessageCapture::Message& message : messages.messages()) {
+      if (message.type == QtInfoMsg) {
+        EXPECT_TRUE(message.text.startsWith(prefix)) << message.text.toStdString();
+        registered.push_back(message.text.mid(prefix.size()));
+      }
+    }
+    return context;
+  }
+
+  // Outlives the stores of each test.
+  QObject owner;
+  test::FakeUserSettingsService settings{nullptr};
+  test::SavedTabs tabs;
+  ServiceContainer container;
+
+  void registerWindowServices() {
+    container.registerService(&settings);
+    container.registerService(&tabs.settings);
+    container.registerService(&tabs.ipc);
+    container.registerService(&tabs.service);
+    container.registerService(new test::NoChannelPreviewService(&owner));
+    container.registerService(new test::FakeCloudService(&owner));
+    container.registerService(new test::RecordingDriftwingService(&owner));
+    container.registerService(new test::FakeMultiSpaceVideoWallService(&owner));
+  }
+  WindowStoreFactories factories{container};
+};
+
+// Every factory goes through the checked registration, in the table's order; rows whose stores the
+// program does not build yet are absent.
+TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOrder) {
+  std::vector<QString> first;
+  std::vector<QString> second;
+  const std::shared_ptr<StoreContext> one = openWindow(first);
+  const std::shared_ptr<StoreContext> two = openWindow(second);
+  EXPECT_NE(one, two);
+  EXPECT_EQ(first, second);
+  std::vector<QString> inTableOrder;
+  std::copy_if(kWindowRows.begin(), kWindowRows.end(), std::back_inserter(inTableOrder),
+               [&](const QString& row) { return std::ranges::count(first, row) > 0; });
+  EXPECT_EQ(first, inTableOrder);
+  for (const char* built :
+       {"IToolbarStore", "ITabStore", "IPlayerStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore",
+        "ValvoraStore"}) {
+    EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
+  }
+}
+
+// One row of the table: what the window's stores ask for and the class that answers.
+template <typename Store>
+bool isA(QObject* store) {
+  return dynamic_cast<Store*>(store) != nullptr;
+}
+
+struct RowCase {
+  const char* name;
+  std::function<QObject*(StoreContext& context, AbstractStore* parent)> create;
+  // Whether the store is of the row's class.
+  bool (*madeByRow)(QObject* store);
+  // Its factory looks its services up when it makes a store, not when it is registered.
+  bool looksUpWhenMaking = true;
+};
+
+TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
+  const std::vector<RowCase> rows{
+      {"toolbar",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<IToolbarStore>(parent);
+       },
+       isA<ToolbarStore>},
+      {"tab",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<ITabStore>(parent); },
+       isA<TabStoreMultiSpace>},
+      {"player",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<IPlayerStore>(parent);
+       },
+       isA<PlayerStore>, false},
+      {"layout search",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<SearchLayoutStore>(parent);
+       },
+       isA<SearchLayoutStoreImpl>},
+      {"automation",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<AutomationControlStore>(parent, QStringLiteral("s1"));
+       },
+       isA<AutomationControlStoreImpl>},
+      {"live",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<LiveStore>(parent); },
+       isA<LiveStoreImpl>},
+      {"water valve",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<ValvoraStore>(parent, QStringLiteral("s1"), QStringLiteral("h1"),
+                                                  QStringLiteral("d1"));
+       },
+       isA<ValvoraStoreImpl>},
+  };
+  std::vector<QString> registered;
+  {
+    // Without their services the factories that look them up when called make no store.
+    const std::shared_ptr<StoreContext> early = openWindow(registered);
+    WindowRoot root(early);
+    for (const RowCase& row : rows) {
+      if (row.looksUpWhenMaking) {
+        SCOPED_TRACE(row.name);
+        const QtMessageCapture messages;
+        EXPECT_THROW(row.create(*early, &root), std::runtime_error);
+      }
+    }
+  }
+
+  registerWindowServices();
+  container.registerService(new NoAutomation(&owner));
+  container.registerService(new Spaces(&owner));
+  container.registerService(new Devices(&owner));
+  container.registerService(new Hub(&owner));
+  const std::shared_ptr<StoreContext> context = openWindow(registered);
+  WindowRoot root(context);
+  for (const RowCase& row : rows) {
+    SCOPED_TRACE(row.name);
+    QObject* store = row.create(*context, &root);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(row.madeByRow(store));
+    EXPECT_EQ(store->parent(), &root);
+    EXPECT_EQ(static_cast<AbstractStore*>(store)->context(), context);
+  }
+}
+
+// A toggle in one window's toolbar or tab store reaches the user settings, and from there every
+// toolbar and tab store of every window.
+TEST_F(WindowStoreFactoriesTest, TheGlobalSoundIsOneSwitchForEveryWindow) {
+  registerWindowServices();
+  settings.toggleGlobalSound();
+  const bool initial = settings.isGlobalSoundEnabled();
+  std::vector<QString> registered;
+  WindowRoot first(openWindow(registered));
+  WindowRoot second(openWindow(registered));
+  const std::vector<AbstractStore*> stores{
+      first.context()->createStore<IToolbarStore>(&first), first.context()->createStore<ITabStore>(&first),
+      second.context()->createStore<IToolbarStore>(&second), second.context()->createStore<ITabStore>(&second)};
+  const auto shown = [&stores] {
+    std::vector<bool> values;
+    for (const AbstractStore* store : stores) {
+      values.push_back(store->property("isGlobalSoundEnabled").toBool());
+    }
+    return values;
+  };
+  EXPECT_EQ(shown(), std::vector<bool>(4, initial));
+
+  Q_EMIT static_cast<IToolbarStore*>(stores[0])->toggleGlobalSound();
+  EXPECT_EQ(settings.isGlobalSoundEnabled(), !initial);
+  EXPECT_EQ(shown(), std::vector<bool>(4, !initial));
+  Q_EMIT static_cast<ITabStore*>(stores[3])->toggleGlobalSound();
+  EXPECT_EQ(shown(), std::vector<bool>(4, initial));
+}
+
+}  // namespace
+}  // namespace desktop::videowall
