@@ -1,7 +1,8 @@
 """The demo environment (tools/demo) in front of the program on a real X server: the fake desktop
-application configures the cloud, opens a camera of the demo space in the multi-space live video
-widget, whose channel the program then asks of the fake cloud, and opens the RTSP camera, whose
-moving test pattern the widget shows. Ctrl-C ends the demo and every process it started.
+application configures the cloud and opens a camera of the demo space in the multi-space live video
+widget: the program asks the fake cloud for the channel and the widget shows the WebRTC camera's
+moving picture, over the streaming client. Then it opens the RTSP camera, whose moving test pattern
+the widget shows. Ctrl-C ends the demo and every process it started.
 
 Usage: program_demo_environment.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
@@ -21,8 +22,9 @@ sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
+import webrtc_camera  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
-from window_grabs import find_window, moving_test_ball  # noqa: E402
+from window_grabs import find_window, mean_colour, moving_picture, moving_test_ball, window_geometry  # noqa: E402
 
 
 # The window's title is the title key: no translation catalog is loaded in tests.
@@ -71,10 +73,15 @@ class DemoEnvironment(unittest.TestCase):
                 while wanted not in subscribed_channels(cloud_log) and time.monotonic() < deadline:
                     time.sleep(0.2)
                 self.assertIn(wanted, subscribed_channels(cloud_log))
-
-                self.assertTrue(environment.open_rtsp_widget())
                 window = find_window(WINDOW_TITLE, 20)
                 self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)
+                changed, looks = moving_picture(window, os.path.join(output, "live_first.png"),
+                                                os.path.join(output, "live_second.png"),
+                                                self.camera_look(window, channel), timeout=40)
+                self.assertTrue(looks, "the picture is not the camera's")
+                self.assertGreater(changed, 200, "two grabs a second apart are alike")
+
+                self.assertTrue(environment.open_rtsp_widget())
                 changed, dark = moving_test_ball(window, os.path.join(output, "first.png"),
                                                  os.path.join(output, "second.png"))
                 self.assertTrue(dark, "the picture is not the test pattern's black")
@@ -86,6 +93,20 @@ class DemoEnvironment(unittest.TestCase):
                     with open(environment.program_log) as out:
                         sys.stderr.write(out.read()[-4000:])
             self.assertTrue(all(process.poll() is not None for _name, process in environment.processes.processes))
+
+    @staticmethod
+    def camera_look(window, channel):
+        """Whether a grab shows the camera's background (webrtc_camera.py) in the middle band of its
+        left or right quarter, the ball being in one of them at most."""
+        _x, _y, width, height = window_geometry(window)
+        bands = ["%dx%d+%d+%d" % (width // 4, height // 5, x, height * 2 // 5) for x in (0, width - width // 4)]
+        background = webrtc_camera.background_of(channel)
+
+        def looks(first, second, _sides):
+            return all(any(max(abs(a - b) for a, b in zip(mean_colour(grab + "[" + band + "]"), background)) < 0.08
+                           for band in bands) for grab in (first, second))
+
+        return looks
 
     def test_ctrl_c_ends_every_process_it_started(self):
         with tempfile.TemporaryDirectory() as output:

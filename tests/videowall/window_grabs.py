@@ -44,22 +44,42 @@ def mean_brightness(path):
     return float(run("convert", path, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
 
 
-def moving_test_ball(window, first, second, timeout=30):
-    """Grabs the window twice a second apart (into first and second) until the left and right
-    quarters show GStreamer's ball test pattern moving: mostly black, and more than 200 pixels
-    changed. The middle, where a loading player's spinner turns, is left out. Returns (changed
-    pixels, whether both grabs were dark) of the last pair."""
+def side_crops(window):
+    """ImageMagick crop geometries of the window's left and right quarters, away from the middle
+    where a loading player's spinner turns."""
+    _x, _y, width, height = window_geometry(window)
+    return ["%dx%d+0+0" % (width // 4, height), "%dx%d+%d+0" % (width // 4, height, width - width // 4)]
+
+
+def mean_colour(path):
+    """The picture's mean red, green and blue, each 0 to 1."""
+    return tuple(float(value) for value in run("convert", path, "-format", "%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]",
+                                               "info:").split())
+
+
+def moving_picture(window, first, second, settled, timeout=30):
+    """Grabs the window twice a second apart (into first and second) until more than 200 pixels of
+    its left and right quarters changed and settled(first, second, sides) holds, or the time is up.
+    Returns the changed pixels and settled's answer for the last pair."""
     # The pointer away, nothing but the video moves: no controls fade in or out.
     run("xdotool", "mousemove", "0", "0")
-    _x, _y, width, height = window_geometry(window)
-    sides = ["%dx%d+0+0" % (width // 4, height), "%dx%d+%d+0" % (width // 4, height, width - width // 4)]
+    sides = side_crops(window)
     deadline = time.monotonic() + timeout
     while True:
         grab(window, first)
         time.sleep(1)
         grab(window, second)
         changed = sum(differing_pixels(first + "[" + side + "]", second + "[" + side + "]") for side in sides)
-        dark = all(mean_brightness(grab_file + "[" + side + "]") < 0.2
-                   for grab_file in (first, second) for side in sides)
-        if (changed > 200 and dark) or time.monotonic() > deadline:
-            return changed, dark
+        looks = settled(first, second, sides)
+        if (changed > 200 and looks) or time.monotonic() > deadline:
+            return changed, looks
+
+
+def moving_test_ball(window, first, second, timeout=30):
+    """moving_picture for GStreamer's ball test pattern: the quarters mostly black. Returns (changed
+    pixels, whether both grabs were dark)."""
+    def dark(first, second, sides):
+        return all(mean_brightness(grab_file + "[" + side + "]") < 0.2 for grab_file in (first, second)
+                   for side in sides)
+
+    return moving_picture(window, first, second, dark, timeout)

@@ -54,6 +54,12 @@ def look_of(channel):
     return LOOKS[zlib.crc32(channel.encode()) % len(LOOKS)]
 
 
+def background_of(channel):
+    """The camera's background colour as red, green and blue, each 0 to 1."""
+    argb = look_of(channel)[0]
+    return tuple(((argb >> shift) & 0xFF) / 255 for shift in (16, 8, 0))
+
+
 def is_video(stream):
     return any(item.frame_type == types_pb2.FT_VIDEO for item in stream.filter)
 
