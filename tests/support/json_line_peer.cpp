@@ -7,12 +7,12 @@
 
 namespace mosaiq::test {
 
-JsonLinePeer::JsonLinePeer(const QString& script, const QString& name) : _name(name) {
+JsonLinePeer::JsonLinePeer(const QString& script, const QString& name, const QStringList& arguments) : _name(name) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("PYTHONPATH", MOSAIQ_PYTHON_PROTO_DIR);
   _process.setProcessEnvironment(environment);
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  _process.start(MOSAIQ_PYTHON, QStringList{script});
+  _process.start(MOSAIQ_PYTHON, QStringList{script} + arguments);
   if (!_process.waitForStarted(10000)) {
     throw std::runtime_error((_name + " did not start").toStdString());
   }

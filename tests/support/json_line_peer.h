@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -15,9 +16,9 @@ namespace mosaiq::test {
 // closing its input ends it.
 class JsonLinePeer {
 public:
-  // Starts `script` with Debian's interpreter and the generated protocol modules on its path, and
-  // waits for its port; throws std::runtime_error naming `name` when it does not come up.
-  JsonLinePeer(const QString& script, const QString& name);
+  // Starts `script` with `arguments` under Debian's interpreter and the generated protocol modules on
+  // its path, and waits for its port; throws std::runtime_error naming `name` when it does not come up.
+  JsonLinePeer(const QString& script, const QString& name, const QStringList& arguments = {});
   ~JsonLinePeer();
   JsonLinePeer(const JsonLinePeer&) = delete;
   JsonLinePeer& operator=(const JsonLinePeer&) = delete;

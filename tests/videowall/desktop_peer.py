@@ -1,5 +1,6 @@
-"""The desktop application's side of the link, for program-level tests: it answers init and state
-reports and hands each queued command to one receiver call, recording what that call answered.
+"""The desktop application's side of the link, for program-level tests and the demo environment: it
+answers init and state reports, hands out its tabs, and hands each queued command to one receiver
+call, recording what that call answered.
 
     desktop, server, target = desktop_peer.serve(directory)
     env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
@@ -13,8 +14,11 @@ from concurrent import futures
 import grpc
 from google.protobuf import empty_pb2
 
+from orvo.desktop.videowall.v1.ipc import cloud_service_command_pb2 as cloud_pb2
+from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2
 from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc
 from orvo.desktop.videowall.v1.ipc import video_widget_ui_service_command_pb2 as widget_pb2
+from orvo.desktop.videowall.v1.types import session_context_pb2, source_id_pb2
 
 # What a desktop application must allow for the link's keep-alive pings.
 SERVER_OPTIONS = [
@@ -29,6 +33,11 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
         self.initialised = threading.Event()
         self.commands = queue.Queue()
         self.answers = queue.Queue()
+        # The tabs of the desktop application's own video wall, which the program takes over once.
+        self.tabs = []
+        # The program's latest state report (its monitors among it).
+        self.state = None
+        self.state_reported = threading.Event()
 
     def receiveRequest(self, request_iterator, context):
         while context.is_active():
@@ -50,7 +59,12 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
         return service_pb2.InitResponse()
 
     def sendVideowallState(self, request, context):
+        self.state = request
+        self.state_reported.set()
         return empty_pb2.Empty()
+
+    def fetchTabs(self, request, context):
+        return service_pb2.FetchTabsResponse(tabs=self.tabs)
 
 
 def serve(directory):
@@ -73,6 +87,27 @@ def widget_command(**fields):
 def open_rtsp_widget(camera_name, url):
     command = widget_pb2.VideoWidgetUIServiceCommand
     return widget_command(open_window=command.OpenWindow(camera_name=camera_name, rtsp=command.Rtsp(url=url)))
+
+
+def open_live_widget(space_id, video_edge_id, channel_id, camera_name=None):
+    command = widget_pb2.VideoWidgetUIServiceCommand
+    source = source_id_pb2.SourceId(space_id=space_id, video_edge_id=video_edge_id, channel_id=channel_id)
+    return widget_command(open_window=command.OpenWindow(primary_source_id=source, live=command.Live(),
+                                                         camera_name=camera_name))
+
+
+def cloud_configuration(hostname, user_id, use_ssl=False):
+    """The cloud's address and the signed-in user (a user of their own, not of a company)."""
+    context = session_context_pb2.SessionContext(user_id=user_id,
+                                                 user_context=session_context_pb2.SessionContext.UserContext())
+    return service_pb2.VideowallRequest(cloud_service_command=cloud_pb2.CloudServiceCommand(
+        set_configuration=cloud_pb2.CloudServiceCommand.SetConfiguration(cloud_hostname=hostname, use_ssl=use_ssl,
+                                                                         session_context=context)))
+
+
+def open_monitor(monitor_id=None):
+    return service_pb2.VideowallRequest(monitors_service_command=monitors_pb2.MonitorsServiceCommand(
+        open=monitors_pb2.MonitorsServiceCommand.Open(monitor_id=monitor_id)))
 
 
 EMPTY_ANSWER = service_pb2.VideowallResponse(empty=empty_pb2.Empty())

@@ -7,7 +7,6 @@ Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest argumen
 
 import json
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -19,48 +18,11 @@ PROGRAM = sys.argv.pop(1)
 RTSP_SERVER = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from window_grabs import find_window, moving_test_ball, run, window_geometry  # noqa: E402
 
 # The window's title is the title key: no translation catalog is loaded in tests.
 WINDOW_TITLE = "video_widget_title"
 STREAM_SIZE = (320, 240)
-
-
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
-
-
-def find_window(title, timeout, accept=lambda geometry: True):
-    """The first top-level window with that title whose geometry (x, y, width, height) accept takes."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        for line in run("xwininfo", "-root", "-tree").splitlines():
-            match = re.match(r'\s*(0x[0-9a-f]+) "' + re.escape(title) + r'".*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s', line)
-            if match and accept((int(match.group(4)), int(match.group(5)), int(match.group(2)), int(match.group(3)))):
-                return match.group(1)
-        time.sleep(0.2)
-    return None
-
-
-def window_geometry(window):
-    info = run("xwininfo", "-id", window)
-    values = {key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
-              for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
-    return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
-
-
-def grab(window, path):
-    run("import", "-window", window, path)
-
-
-def differing_pixels(first, second):
-    # compare exits with 1 when the pictures differ; the count goes to standard error.
-    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", first, second, "null:"],
-                            capture_output=True, text=True)
-    return int(float(result.stderr.split()[0]))
-
-
-def mean_brightness(path):
-    return float(run("convert", path, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
 
 
 class RtspServer:
@@ -117,22 +79,7 @@ class RtspVideoWidget(unittest.TestCase):
     def moving_video(self, window, directory):
         first = os.path.join(directory, "first.png")
         second = os.path.join(directory, "second.png")
-        # The pointer away, nothing but the video moves: no controls fade in or out. The spinner of a
-        # loading player sits in the middle, so the test pattern (a white ball on black) is looked
-        # for in the left and right quarters only: mostly black, and the ball moving.
-        run("xdotool", "mousemove", "0", "0")
-        x, y, width, height = window_geometry(window)
-        sides = ["%dx%d+0+0" % (width // 4, height), "%dx%d+%d+0" % (width // 4, height, width - width // 4)]
-        deadline = time.monotonic() + 30
-        while True:
-            grab(window, first)
-            time.sleep(1)
-            grab(window, second)
-            changed = sum(differing_pixels(first + "[" + side + "]", second + "[" + side + "]") for side in sides)
-            dark = all(mean_brightness(grab_file + "[" + side + "]") < 0.2
-                       for grab_file in (first, second) for side in sides)
-            if (changed > 200 and dark) or time.monotonic() > deadline:
-                break
+        changed, dark = moving_test_ball(window, first, second)
         shutil.copy(second, os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory), "rtsp_video_widget.png"))
         self.assertTrue(dark, "the picture is not the test pattern's black")
         self.assertGreater(changed, 200, "two grabs a second apart are alike")

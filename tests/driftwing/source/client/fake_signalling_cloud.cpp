@@ -2,8 +2,8 @@
 
 namespace Orvo::Driftwing::test {
 
-FakeSignallingCloud::FakeSignallingCloud()
-    : peer_(QStringLiteral(FAKE_SIGNALLING_CLOUD_SCRIPT), QStringLiteral("fake signalling cloud")) {}
+FakeSignallingCloud::FakeSignallingCloud(const QStringList& arguments)
+    : peer_(QStringLiteral(FAKE_SIGNALLING_CLOUD_SCRIPT), QStringLiteral("fake signalling cloud"), arguments) {}
 
 void FakeSignallingCloud::send(const Response& response) {
   command({{"send", QString::fromLatin1(QByteArray::fromStdString(response.SerializeAsString()).toHex())}});

@@ -21,7 +21,8 @@ class FakeSignallingCloud {
   using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_webrtc::StreamWebrtcRequest;
   using Response = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_webrtc::StreamWebrtcResponse;
 
-  FakeSignallingCloud();
+  // With "--cameras" every call is answered by a WebRTC camera instead of the test.
+  explicit FakeSignallingCloud(const QStringList& arguments = {});
 
   std::string address() const { return peer_.address(); }
 

@@ -5,12 +5,18 @@ It prints one JSON object per line on stdout: {"event": "ready", "port": N}, the
 and {"event": "requests_done", "call": K} when the client's side of a call has ended.
 It reads one JSON command per line on stdin, each for the newest call:
 {"send": hex} sends that response, {"end": true} ends the call with OK, {"abort": "CODE", "message": M}
-ends it with that status."""
+ends it with that status.
 
+With --cameras every call is answered by a WebRTC camera (webrtc_camera.py) instead: a video edge
+that sends moving test video for each video stream the client asks for. Events are reported all the
+same, and commands still reach the newest call."""
+
+import argparse
 import json
 import queue
 import sys
 import threading
+import traceback
 from concurrent import futures
 
 import grpc
@@ -27,8 +33,9 @@ def emit(**event):
 
 
 class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
-    def __init__(self):
+    def __init__(self, cameras=False):
         self.calls = []
+        self.cameras = cameras
 
     def newest(self):
         with LOCK:
@@ -40,11 +47,23 @@ class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
             index = len(self.calls)
             self.calls.append(commands)
         emit(event="call", call=index)
+        camera = None
+        if self.cameras:
+            import webrtc_camera
+
+            camera = webrtc_camera.CameraSession(
+                lambda response: commands.put({"send": response.SerializeToString().hex()}))
+            context.add_callback(camera.close)
 
         def read():
             try:
                 for request in request_iterator:
                     emit(event="request", call=index, request=request.SerializeToString().hex())
+                    if camera is not None:
+                        try:
+                            camera.handle(request)
+                        except Exception:  # noqa: BLE001 - the camera's fault is told, not swallowed
+                            traceback.print_exc()
             except Exception:  # noqa: BLE001 - a cancelled call ends the iteration with an error
                 pass
             emit(event="requests_done", call=index)
@@ -64,8 +83,11 @@ class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cameras", action="store_true", help="answer every call with a WebRTC camera")
+    arguments = parser.parse_args()
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
-    peer = SignallingPeer()
+    peer = SignallingPeer(arguments.cameras)
     service_pb2_grpc.add_StreamWebrtcServiceServicer_to_server(peer, server)
     port = server.add_insecure_port("127.0.0.1:0")
     server.start()

@@ -1,0 +1,228 @@
+"""A video edge's side of one signalling call, played by GStreamer's webrtcbin: it accepts the
+streams the client asks for, offers one H.264 video track of a moving test picture for each video
+stream (its media stream id "<stream id>-v", as an edge names them), answers renegotiation when the
+client asks for more, and trades ICE candidates over the call.
+
+    session = CameraSession(send)   # send(StreamWebrtcResponse) queues a response on the call
+    session.handle(request)         # each StreamWebrtcRequest of the client, in order
+    session.close()
+
+The picture depends on the channel's id, so that cameras of a wall look apart: a ball of its own
+colour moving its own way over its own background."""
+
+import threading
+import zlib
+
+import gi
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstSdp", "1.0")
+gi.require_version("GstWebRTC", "1.0")
+from gi.repository import Gst, GstSdp, GstWebRTC  # noqa: E402
+
+from v2.common.video import types_pb2  # noqa: E402
+from v3.hx27svc.service.stream_webrtc import response_pb2  # noqa: E402
+
+Response = response_pb2.StreamWebrtcResponse
+Success = Response.Success
+
+WIDTH = 640
+HEIGHT = 360
+FRAMERATE = 15
+
+# (background, ball, motion) as ARGB and videotestsrc's motion names.
+LOOKS = [
+    (0xFF14325A, 0xFFFFD23C, "wavy"),
+    (0xFF1E4628, 0xFFFFFFFF, "sweep"),
+    (0xFF50141E, 0xFF78DCFF, "hsweep"),
+    (0xFF3C2850, 0xFFA0FF78, "wavy"),
+]
+
+_gst_ready = threading.Lock()
+_gst_initialised = False
+
+
+def init_gstreamer():
+    global _gst_initialised
+    with _gst_ready:
+        if not _gst_initialised:
+            Gst.init(None)
+            _gst_initialised = True
+
+
+def look_of(channel):
+    return LOOKS[zlib.crc32(channel.encode()) % len(LOOKS)]
+
+
+def background_of(channel):
+    """The camera's background colour as red, green and blue, each 0 to 1."""
+    argb = look_of(channel)[0]
+    return tuple(((argb >> shift) & 0xFF) / 255 for shift in (16, 8, 0))
+
+
+def is_video(stream):
+    return any(item.frame_type == types_pb2.FT_VIDEO for item in stream.filter)
+
+
+def video_branch(stream_id, channel):
+    background, ball, motion = look_of(channel)
+    return (f"videotestsrc is-live=true pattern=ball motion={motion} background-color={background} "
+            f"foreground-color={ball} ! video/x-raw,width={WIDTH},height={HEIGHT},framerate={FRAMERATE}/1 "
+            f"! videoconvert ! openh264enc gop-size={FRAMERATE} ! h264parse "
+            f"! rtph264pay config-interval=-1 pt=96 "
+            f"! application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 "
+            f"! queue name=out{stream_id}")
+
+
+def description_text(description):
+    return description.sdp.as_text()
+
+
+def parse_description(kind, text):
+    result, message = GstSdp.SDPMessage.new_from_text(text)
+    if result != GstSdp.SDPResult.OK:
+        raise ValueError("unreadable session description")
+    return GstWebRTC.WebRTCSessionDescription.new(kind, message)
+
+
+class CameraSession:
+    def __init__(self, send):
+        init_gstreamer()
+        self._send = send
+        self._lock = threading.Lock()
+        self._pipeline = None
+        self._webrtc = None
+        self._video_ids = []
+        # Candidates wait until the other side holds the description they belong to.
+        self._offer_sent = False
+        self._local_candidates = []
+        self._answer_applied = False
+        self._remote_candidates = []
+
+    def handle(self, request):
+        kind = request.WhichOneof("signaling_message")
+        if kind == "init":
+            self._send(Response(success=Success(init=Success.Init(streams=request.init.initial_streams))))
+            self._start(request.init.initial_streams)
+        elif kind == "ask_streams":
+            streams = request.ask_streams.streams
+            Answer = Success.AskStreamsResponse
+            self._send(Response(success=Success(ask_streams_response=Answer(
+                success=Answer.AskStreamsSuccess(streams=streams)))))
+            if self._add_streams(streams):
+                self._offer()
+        elif kind == "answer":
+            self._apply_answer(request.answer.session_description)
+        elif kind == "new_ice_candidate":
+            candidate = request.new_ice_candidate.candidate
+            with self._lock:
+                if not self._answer_applied:
+                    self._remote_candidates.append(candidate)
+                    return
+            self._add_candidate(candidate)
+
+    def close(self):
+        with self._lock:
+            pipeline, self._pipeline, self._webrtc = self._pipeline, None, None
+        if pipeline is not None:
+            pipeline.set_state(Gst.State.NULL)
+
+    # --- media ---
+
+    def _start(self, streams):
+        with self._lock:
+            if self._pipeline is not None:
+                return
+            self._pipeline = Gst.Pipeline.new("camera")
+            self._webrtc = Gst.ElementFactory.make("webrtcbin", "edge")
+            self._webrtc.set_property("bundle-policy", GstWebRTC.WebRTCBundlePolicy.MAX_BUNDLE)
+            self._webrtc.connect("on-ice-candidate", self._on_local_candidate)
+            self._pipeline.add(self._webrtc)
+            self._pipeline.set_state(Gst.State.PLAYING)
+        if self._add_streams(streams):
+            self._offer()
+
+    def _add_streams(self, streams):
+        """Adds a video branch for each video stream without one; true when any was added."""
+        added = False
+        for stream in streams:
+            if not is_video(stream) or stream.id in self._video_ids or not stream.id.isdigit():
+                continue
+            with self._lock:
+                if self._pipeline is None:
+                    return False
+                branch = Gst.parse_bin_from_description(video_branch(stream.id, stream.channel_guid), True)
+                self._pipeline.add(branch)
+                pad = self._webrtc.request_pad_simple("sink_%u")
+                pad.set_property("msid", stream.id + "-v")
+                branch.get_static_pad("src").link(pad)
+                branch.sync_state_with_parent()
+                self._video_ids.append(stream.id)
+                added = True
+        return added
+
+    def _offer(self):
+        # The offer describes a track only once its payloader has fixed the caps.
+        for _ in range(200):
+            with self._lock:
+                webrtc = self._webrtc
+            if webrtc is None:
+                return
+            if all(pad.get_current_caps() is not None for pad in webrtc.sinkpads):
+                break
+            threading.Event().wait(0.025)
+        promise = Gst.Promise.new()
+        webrtc.emit("create-offer", None, promise)
+        promise.wait()
+        reply = promise.get_reply()
+        offer = reply.get_value("offer") if reply is not None else None
+        if offer is None:
+            return
+        promise = Gst.Promise.new()
+        webrtc.emit("set-local-description", offer, promise)
+        promise.wait()
+        self._send(Response(success=Success(offer=Success.Offer(session_description=dict(
+            type="offer", sdp=description_text(offer))))))
+        with self._lock:
+            self._offer_sent = True
+            pending, self._local_candidates = self._local_candidates, []
+        for mline, candidate in pending:
+            self._send_candidate(mline, candidate)
+
+    def _apply_answer(self, description):
+        with self._lock:
+            webrtc = self._webrtc
+        if webrtc is None:
+            return
+        promise = Gst.Promise.new()
+        webrtc.emit("set-remote-description", parse_description(GstWebRTC.WebRTCSDPType.ANSWER, description.sdp),
+                    promise)
+        promise.wait()
+        with self._lock:
+            self._answer_applied = True
+            pending, self._remote_candidates = self._remote_candidates, []
+        for candidate in pending:
+            self._add_candidate(candidate)
+
+    def _add_candidate(self, candidate):
+        with self._lock:
+            webrtc = self._webrtc
+        if webrtc is not None and candidate.sdp:
+            webrtc.emit("add-ice-candidate", candidate.sdp_mline_index, candidate.sdp)
+
+    def _on_local_candidate(self, _webrtc, mline, candidate):
+        # webrtcbin ends its gathering with an empty candidate, which no client takes.
+        if not candidate:
+            return
+        with self._lock:
+            if not self._offer_sent:
+                self._local_candidates.append((mline, candidate))
+                return
+        self._send_candidate(mline, candidate)
+
+    def _send_candidate(self, mline, candidate):
+        with self._lock:
+            transceiver = self._webrtc.emit("get-transceiver", mline) if self._webrtc is not None else None
+        mid = transceiver.props.mid if transceiver is not None else None
+        self._send(Response(success=Success(new_ice_candidate=Success.NewIceCandidate(candidate=dict(
+            sdp_mid=mid or "", sdp_mline_index=mline, sdp=candidate)))))

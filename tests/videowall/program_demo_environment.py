@@ -1,0 +1,137 @@
+"""The demo environment (tools/demo) in front of the program on a real X server: the fake desktop
+application configures the cloud and opens a camera of the demo space in the multi-space live video
+widget: the program asks the fake cloud for the channel and the widget shows the WebRTC camera's
+moving picture, over the streaming client. Then it opens the RTSP camera, whose moving test pattern
+the widget shows. Ctrl-C ends the demo and every process it started.
+
+Usage: program_demo_environment.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+DEMO = sys.argv.pop(1)
+sys.path.insert(0, os.path.dirname(DEMO))
+
+import demo  # noqa: E402
+import demo_cloud  # noqa: E402
+import webrtc_camera  # noqa: E402
+from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
+from window_grabs import find_window, mean_colour, moving_picture, moving_test_ball, window_geometry  # noqa: E402
+
+
+# The window's title is the title key: no translation catalog is loaded in tests.
+WINDOW_TITLE = "video_widget_title"
+
+
+def subscribed_channels(cloud_log):
+    """(space, edge, channel) of every channel the program subscribed to on the video-wall stream."""
+    channels = set()
+    if not os.path.exists(cloud_log):
+        return channels
+    with open(cloud_log) as log:
+        for line in log:
+            event = json.loads(line)
+            if event.get("event") != "request" or event.get("service") != "video_wall":
+                continue
+            request = request_pb2.StreamMultiSpaceVideoWallRequest.FromString(bytes.fromhex(event["request"]))
+            for reference in request.subscribe_request.channel_space_references:
+                channels.add((reference.space_id, reference.channel_reference.video_edge_id,
+                              reference.channel_reference.channel_id))
+    return channels
+
+
+def gone(pid):
+    """True when no process has that id any more, or only its zombie is left."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+class DemoEnvironment(unittest.TestCase):
+    def test_live_and_rtsp_widgets_over_the_link(self):
+        with tempfile.TemporaryDirectory() as output:
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                environment.start()
+                self.assertTrue(environment.configure_cloud())
+
+                edge, channel, _name = demo_cloud.CAMERAS[0]
+                self.assertTrue(environment.open_live_widget(demo_cloud.CAMERAS[0]))
+                cloud_log = os.path.join(output, "cloud.log")
+                wanted = (demo_cloud.SPACE_ID, edge, channel)
+                deadline = time.monotonic() + 20
+                while wanted not in subscribed_channels(cloud_log) and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                self.assertIn(wanted, subscribed_channels(cloud_log))
+                window = find_window(WINDOW_TITLE, 20)
+                self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)
+                changed, looks = moving_picture(window, os.path.join(output, "live_first.png"),
+                                                os.path.join(output, "live_second.png"),
+                                                self.camera_look(window, channel), timeout=40)
+                self.assertTrue(looks, "the picture is not the camera's")
+                self.assertGreater(changed, 200, "two grabs a second apart are alike")
+
+                self.assertTrue(environment.open_rtsp_widget())
+                changed, dark = moving_test_ball(window, os.path.join(output, "first.png"),
+                                                 os.path.join(output, "second.png"))
+                self.assertTrue(dark, "the picture is not the test pattern's black")
+                self.assertGreater(changed, 200, "two grabs a second apart are alike")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                environment.stop()
+                if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
+                    with open(environment.program_log) as out:
+                        sys.stderr.write(out.read()[-4000:])
+            self.assertTrue(all(process.poll() is not None for _name, process in environment.processes.processes))
+
+    @staticmethod
+    def camera_look(window, channel):
+        """Whether a grab shows the camera's background (webrtc_camera.py) in the middle band of its
+        left or right quarter, the ball being in one of them at most."""
+        _x, _y, width, height = window_geometry(window)
+        bands = ["%dx%d+%d+%d" % (width // 4, height // 5, x, height * 2 // 5) for x in (0, width - width // 4)]
+        background = webrtc_camera.background_of(channel)
+
+        def looks(first, second, _sides):
+            return all(any(max(abs(a - b) for a, b in zip(mean_colour(grab + "[" + band + "]"), background)) < 0.08
+                           for band in bands) for grab in (first, second))
+
+        return looks
+
+    def test_ctrl_c_ends_every_process_it_started(self):
+        with tempfile.TemporaryDirectory() as output:
+            process = subprocess.Popen([sys.executable, DEMO, "--program", PROGRAM, "--output", output],
+                                       stdout=subprocess.PIPE, text=True)
+            try:
+                started = None
+                for line in process.stdout:
+                    match = re.match(r"demo: running \((.*)\)", line)
+                    if match:
+                        started = {name: int(pid) for name, pid in
+                                   (part.rsplit(" ", 1) for part in match.group(1).split(", "))}
+                        break
+                self.assertIsNotNone(started, "the demo never ran")
+                self.assertEqual(set(started) - {"X server"}, {"RTSP camera", "cloud", "program"})
+                process.send_signal(signal.SIGINT)
+                self.assertEqual(process.wait(60), 0)
+                for name, pid in started.items():
+                    self.assertTrue(gone(pid), name + " is still running")
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+                process.stdout.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,298 @@
+"""The local demo environment: the program in front of a fake desktop application and a fake cloud
+on this machine, so that it can be tried without either.
+
+    demo.py --program PATH [--output DIR] [--stop-after-screenshot] [-- PROGRAM ARGS...]
+
+Starts, each on loopback or a Unix socket with ports the system chooses:
+  - the fake cloud (demo_cloud.py): one space, four cameras, each a WebRTC camera sending moving
+    test video;
+  - an RTSP camera: GStreamer's RTSP server with a moving test pattern;
+  - the fake desktop application (tests/videowall/desktop_peer.py), holding a 2x2 layout of the four
+    cameras for the program to take over;
+  - the program, told the cloud's address, asked to open its video wall on the first monitor and
+    the RTSP camera in its video widget.
+Without a display it starts an X server of its own (Xvfb) and writes a screenshot into the output
+folder, printing where. Ctrl-C (or the program ending) ends every process it started."""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(REPO, "tests", "videowall"))
+sys.path.insert(0, HERE)
+
+import desktop_peer  # noqa: E402
+from orvo.desktop.videowall.v1.types import tab_pb2  # noqa: E402
+
+RTSP_SERVER = os.path.join(REPO, "tests", "videowall", "services", "rtsp_service", "rtsp_server.py")
+DEMO_CLOUD = os.path.join(HERE, "demo_cloud.py")
+SCREEN = "1920x1080x24"
+USER_ID = "demo-user"
+# Time for the windows to open and the video to start before the screenshot.
+SCREENSHOT_DELAY = 10
+
+
+def say(text):
+    print("demo: " + text, flush=True)
+
+
+def demo_tab():
+    import demo_cloud
+
+    tab = tab_pb2.Tab(id="demo-tab", name="Demo cameras", template_name="template_2", rows=2, columns=2)
+    for index, (edge, channel, _name) in enumerate(demo_cloud.CAMERAS):
+        tab.cells.add(id="demo-cell-%d" % (index + 1), row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID,
+                      video_edge_id=edge, channel_guid=channel)
+    return tab
+
+
+class ProcessGroup:
+    """The processes the demo starts: one process group, each also ended by the kernel should the
+    demo itself die."""
+
+    def __init__(self):
+        self.group = None
+        self.processes = []
+
+    def start(self, name, command, **options):
+        # setpriv asks the kernel for SIGTERM should the demo die first; no preexec_fn, which is
+        # unsafe once the gRPC servers' threads run.
+        process = subprocess.Popen(["setpriv", "--pdeathsig", "TERM", "--"] + command,
+                                   process_group=self.group or 0, **options)
+        if self.group is None:
+            self.group = process.pid
+        self.processes.append((name, process))
+        return process
+
+    def describe(self):
+        return ", ".join("%s %d" % (name, process.pid) for name, process in self.processes)
+
+    def stop(self):
+        for name, process in reversed(self.processes):
+            if process.poll() is None and process.stdin is not None:
+                try:
+                    process.stdin.close()
+                except OSError:
+                    pass
+        for name, process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+        deadline = time.monotonic() + 10
+        for name, process in reversed(self.processes):
+            try:
+                process.wait(max(0.1, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                say("%s does not end; killing it" % name)
+        if self.group is not None:
+            try:
+                os.killpg(self.group, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        for _name, process in self.processes:
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
+            for stream in (process.stdin, process.stdout):
+                if stream is not None and not stream.closed:
+                    try:
+                        stream.close()
+                    except OSError:
+                        pass
+
+
+def ready_port(process, name, log_path):
+    """The port of a peer that announces {"event": "ready", "port": N}; its later lines go to log_path
+    until it closes its output."""
+    line = process.stdout.readline()
+    try:
+        event = json.loads(line)
+    except ValueError:
+        event = {}
+    if event.get("event") != "ready":
+        raise RuntimeError("%s did not start: %s" % (name, line.strip() or "no output"))
+
+    def drain():
+        with open(log_path, "w") as log:
+            try:
+                for rest in process.stdout:
+                    log.write(rest)
+                    log.flush()
+            except (OSError, ValueError):
+                pass  # closed by the demo's end
+
+    threading.Thread(target=drain, daemon=True).start()
+    return event["port"]
+
+
+class Environment:
+    def __init__(self, program, output, program_arguments=()):
+        self.program_path = program
+        self.output = output
+        self.program_arguments = list(program_arguments)
+        self.processes = ProcessGroup()
+        self.runtime = tempfile.mkdtemp(prefix="mosaiq-demo-")
+        self.display = os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
+        self.own_display = False
+        self.server = None
+        self.desktop = None
+        self.program = None
+        self.rtsp_url = None
+
+    def start(self):
+        os.makedirs(self.output, exist_ok=True)
+        env = dict(os.environ)
+        if not self.display:
+            self.start_x_server()
+        else:
+            say("the program's windows open on your display (%s)" % self.display)
+        pipes = dict(stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        rtsp = self.processes.start("RTSP camera", [sys.executable, RTSP_SERVER], env=env, **pipes)
+        rtsp_port = ready_port(rtsp, "the RTSP camera", os.path.join(self.output, "rtsp_camera.log"))
+        self.rtsp_url = "rtsp://127.0.0.1:%d/video" % rtsp_port
+        cloud = self.processes.start("cloud", [sys.executable, DEMO_CLOUD], env=env, **pipes)
+        self.cloud_port = ready_port(cloud, "the fake cloud", os.path.join(self.output, "cloud.log"))
+        say("fake cloud on 127.0.0.1:%d (one space, four WebRTC cameras); RTSP camera at %s"
+            % (self.cloud_port, self.rtsp_url))
+
+        self.desktop, self.server, target = desktop_peer.serve(self.runtime)
+        self.desktop.tabs = [demo_tab()]
+        say("fake desktop application at " + target)
+
+        program_env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=self.runtime,
+                           VIDEOWALL_CACHE_PATH=os.path.join(self.output, "cache"),
+                           VIDEOWALL_LOGS_DIR=os.path.join(self.output, "logs"))
+        program_env.setdefault("QT_QUICK_CONTROLS_STYLE", "Basic")
+        if self.own_display:
+            program_env["DISPLAY"] = self.display
+            program_env.pop("QT_QPA_PLATFORM", None)
+        os.makedirs(program_env["VIDEOWALL_CACHE_PATH"], exist_ok=True)
+        self.program_log = os.path.join(self.output, "program.log")
+        with open(self.program_log, "w") as log:
+            self.program = self.processes.start("program", [self.program_path] + self.program_arguments,
+                                                env=program_env, stdout=log, stderr=subprocess.STDOUT)
+        say("program started (pid %d), its output in %s" % (self.program.pid, self.program_log))
+        if not self.desktop.initialised.wait(30):
+            raise RuntimeError("the program never opened the desktop link; see " + self.program_log)
+
+    def start_x_server(self):
+        read, write = os.pipe()
+        self.processes.start("X server", ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.own_display = True
+        os.environ["DISPLAY"] = self.display
+        say("no display: running on an X server of its own (Xvfb %s, %s)" % (self.display, SCREEN))
+
+    def command(self, name, request, timeout=20):
+        """Sends one command over the link; true when the program answered it."""
+        self.desktop.commands.put(request)
+        try:
+            answers = self.desktop.answers.get(timeout=timeout)
+        except Exception:  # noqa: BLE001 - queue.Empty
+            answers = None
+        ok = answers == [desktop_peer.EMPTY_ANSWER]
+        say("%s: %s" % (name, "done" if ok else "no answer"))
+        return ok
+
+    def configure_cloud(self):
+        return self.command("cloud configuration",
+                            desktop_peer.cloud_configuration("127.0.0.1:%d" % self.cloud_port, USER_ID))
+
+    def open_wall(self):
+        # The monitors' ids come with the program's first state report.
+        monitor = None
+        if self.desktop.state_reported.wait(10) and self.desktop.state.monitors:
+            monitor = self.desktop.state.monitors[0].id
+        return self.command("open the video wall on the first monitor", desktop_peer.open_monitor(monitor))
+
+    def open_live_widget(self, camera):
+        import demo_cloud
+
+        edge, channel, name = camera
+        return self.command("open the live video widget of " + name,
+                            desktop_peer.open_live_widget(demo_cloud.SPACE_ID, edge, channel, name))
+
+    def open_rtsp_widget(self):
+        return self.command("open the RTSP camera in the video widget",
+                            desktop_peer.open_rtsp_widget("RTSP camera", self.rtsp_url))
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+    def stop(self):
+        if self.server is not None:
+            # The link gone, the program ends by itself; the rest is ended below.
+            self.server.stop(0)
+        if self.program is not None and self.program.poll() is None:
+            self.program.send_signal(signal.SIGTERM)
+            try:
+                self.program.wait(15)
+            except subprocess.TimeoutExpired:
+                pass
+        self.processes.stop()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, help="the program's executable")
+    parser.add_argument("--output", default=os.path.join(tempfile.gettempdir(), "mosaiq-demo"),
+                        help="folder for logs, settings and the screenshot")
+    parser.add_argument("--stop-after-screenshot", action="store_true",
+                        help="end once the screenshot is written (without a display only)")
+    parser.add_argument("program_arguments", nargs="*", help="arguments for the program (after --)")
+    arguments = parser.parse_args()
+
+    stop = threading.Event()
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, lambda *_: stop.set())
+
+    environment = Environment(arguments.program, arguments.output, arguments.program_arguments)
+    try:
+        environment.start()
+        environment.configure_cloud()
+        environment.open_wall()
+        environment.open_rtsp_widget()
+        say("running (%s); Ctrl-C ends the demo and everything it started" % environment.processes.describe())
+        started = time.monotonic()
+        shot = not environment.own_display
+        while not stop.is_set():
+            if environment.program.poll() is not None:
+                say("the program ended with code %d; see %s" % (environment.program.returncode,
+                                                                environment.program_log))
+                break
+            if not shot and time.monotonic() - started > SCREENSHOT_DELAY:
+                path = environment.screenshot(os.path.join(arguments.output, "screenshot.png"))
+                say("screenshot of the X server's screen: " + path)
+                shot = True
+                if arguments.stop_after_screenshot:
+                    break
+            stop.wait(0.2)
+    except RuntimeError as error:
+        say("failed: %s" % error)
+        return 1
+    finally:
+        say("stopping")
+        environment.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
