@@ -1,7 +1,7 @@
 """The desktop application's open-monitor command reaches the root store of the program's root
 document: the window's store context gets its factories, one "Registered factory for store" line
-each in their order, and a window store that cannot be built yet is reported while the program
-goes on serving the link.
+each in their order, the window opens and is reported open, and the program goes on serving the
+link.
 
 Usage: program_monitor_command.py PROGRAM [unittest arguments]"""
 
@@ -33,6 +33,7 @@ SERVER_OPTIONS = [
 
 # The interfaces a window's context registers while this program builds them, in their order.
 WINDOW_ROWS = ["IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore",
+               "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
                "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.
@@ -108,7 +109,7 @@ def monitor_command(**fields):
 
 
 class OpenMonitorCommand(unittest.TestCase):
-    def test_the_window_context_is_filled_and_a_window_that_cannot_be_built_is_reported(self):
+    def test_the_window_context_is_filled_and_the_window_opens(self):
         with tempfile.TemporaryDirectory() as directory:
             target = "unix:" + os.path.join(directory, "videowall.sock")
             desktop = Desktop()
@@ -135,8 +136,17 @@ class OpenMonitorCommand(unittest.TestCase):
                 desktop.commands.put(monitor_command(open=monitors_pb2.MonitorsServiceCommand.Open(
                     monitor_id=monitors[0].id)))
                 self.assertEqual(desktop.answers.get(timeout=20), [empty])
-                self.assertTrue(program.wait_for("Failed to open a window on screen", 20), program.text())
+                opened = False
+                deadline = time.monotonic() + 20
+                while not opened and time.monotonic() < deadline:
+                    try:
+                        report = desktop.states.get(timeout=1)
+                    except queue.Empty:
+                        continue
+                    opened = any(m.id == monitors[0].id and m.is_window_opened for m in report.monitors)
+                self.assertTrue(opened, program.text())
                 window_log = program.text()[before:]
+                self.assertNotIn("Failed to open a window on screen", window_log)
                 self.assertEqual(REGISTERED.findall(window_log), WINDOW_ROWS, window_log)
                 self.assertLessEqual(set(MISSING.findall(window_log)), NOT_YET_BUILT, window_log)
 
