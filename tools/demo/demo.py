@@ -215,9 +215,13 @@ class Environment:
 
     def open_wall(self):
         # The monitors' ids come with the program's first state report.
+        # A report can come before the program has looked at its screens: wait for one that lists them.
         monitor = None
-        if self.desktop.state_reported.wait(10) and self.desktop.state.monitors:
-            monitor = self.desktop.state.monitors[0].id
+        deadline = time.monotonic() + 15
+        while monitor is None and time.monotonic() < deadline:
+            state = self.desktop.state if self.desktop.state_reported.wait(0.2) else None
+            if state is not None and state.monitors:
+                monitor = state.monitors[0].id
         return self.command("open the video wall on the first monitor", desktop_peer.open_monitor(monitor))
 
     def open_live_widget(self, camera):
