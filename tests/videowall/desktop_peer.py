@@ -35,9 +35,10 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
         self.answers = queue.Queue()
         # The tabs of the desktop application's own video wall, which the program takes over once.
         self.tabs = []
-        # The program's latest state report (its monitors among it).
+        # The program's latest state report (its monitors among it), and every report in order.
         self.state = None
         self.state_reported = threading.Event()
+        self.states = queue.Queue()
 
     def receiveRequest(self, request_iterator, context):
         while context.is_active():
@@ -61,6 +62,7 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
     def sendVideowallState(self, request, context):
         self.state = request
         self.state_reported.set()
+        self.states.put(request)
         return empty_pb2.Empty()
 
     def fetchTabs(self, request, context):

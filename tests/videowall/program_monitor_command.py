@@ -14,22 +14,12 @@ import tempfile
 import threading
 import time
 import unittest
-from concurrent import futures
 
 PROGRAM = sys.argv.pop(1)
 
-import grpc  # noqa: E402
-from google.protobuf import empty_pb2  # noqa: E402
-
-from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc  # noqa: E402
+import desktop_peer  # noqa: E402
+from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
-
-# What a desktop application must allow for the link's keep-alive pings.
-SERVER_OPTIONS = [
-    ("grpc.keepalive_permit_without_calls", 1),
-    ("grpc.http2.min_ping_interval_without_data_ms", 10000),
-    ("grpc.http2.max_pings_without_data", 0),
-]
 
 # The interfaces a window's context registers while this program builds them, in their order.
 WINDOW_ROWS = ["IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore",
@@ -42,39 +32,6 @@ NOT_YET_BUILT = {"ISimultaneousPlaybackService"}
 MISSING = re.compile(r"Service not found: desktop::videowall::(\w+)")
 
 REGISTERED = re.compile(r"Registered factory for store desktop::videowall::(\w+)")
-
-
-class Desktop(service_pb2_grpc.VideowallServiceServicer):
-    """Hands each queued command to one receiver call, records its answers and every state report."""
-
-    def __init__(self):
-        self.initialised = threading.Event()
-        self.commands = queue.Queue()
-        self.answers = queue.Queue()
-        self.states = queue.Queue()
-
-    def receiveRequest(self, request_iterator, context):
-        while context.is_active():
-            try:
-                command = self.commands.get(timeout=0.1)
-            except queue.Empty:
-                continue
-            answers = []
-            try:
-                yield command
-                for answer in request_iterator:
-                    answers.append(answer)
-            finally:
-                self.answers.put(answers)
-            return
-
-    def init(self, request, context):
-        self.initialised.set()
-        return service_pb2.InitResponse()
-
-    def sendVideowallState(self, request, context):
-        self.states.put(request)
-        return empty_pb2.Empty()
 
 
 class Program:
@@ -111,13 +68,7 @@ def monitor_command(**fields):
 class OpenMonitorCommand(unittest.TestCase):
     def test_the_window_context_is_filled_and_the_window_opens(self):
         with tempfile.TemporaryDirectory() as directory:
-            target = "unix:" + os.path.join(directory, "videowall.sock")
-            desktop = Desktop()
-            server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
-            service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
-            self.assertNotEqual(server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
-            server.start()
-
+            desktop, server, target = desktop_peer.serve(directory)
             env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
             env.pop("VIDEOWALL_CACHE_PATH", None)
             program = Program(env)
@@ -132,7 +83,7 @@ class OpenMonitorCommand(unittest.TestCase):
                 self.assertFalse(monitors[0].is_window_opened)
 
                 before = len(program.text())
-                empty = service_pb2.VideowallResponse(empty=empty_pb2.Empty())
+                empty = desktop_peer.EMPTY_ANSWER
                 desktop.commands.put(monitor_command(open=monitors_pb2.MonitorsServiceCommand.Open(
                     monitor_id=monitors[0].id)))
                 self.assertEqual(desktop.answers.get(timeout=20), [empty])
