@@ -51,7 +51,11 @@ def init_gstreamer():
 
 
 def look_of(channel):
-    return LOOKS[zlib.crc32(channel.encode()) % len(LOOKS)]
+    # A channel numbered at its end ("demo-channel-3") takes that look, so numbered cameras side by
+    # side all differ; any other name takes one by its hash.
+    number = channel.rsplit("-", 1)[-1]
+    index = int(number) - 1 if number.isdigit() and int(number) > 0 else zlib.crc32(channel.encode())
+    return LOOKS[index % len(LOOKS)]
 
 
 def background_of(channel):
