@@ -2,7 +2,8 @@
 application configures the cloud and opens a camera of the demo space in the multi-space live video
 widget: the program asks the fake cloud for the channel and the widget shows the WebRTC camera's
 moving picture, over the streaming client. Then it opens the RTSP camera, whose moving test pattern
-the widget shows. Ctrl-C ends the demo and every process it started.
+the widget shows. Opened on the first monitor, the video wall shows the demo layout's four cameras
+playing in its grid. Ctrl-C ends the demo and every process it started.
 
 Usage: program_demo_environment.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
@@ -24,11 +25,15 @@ import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
-from window_grabs import find_window, mean_colour, moving_picture, moving_test_ball, window_geometry  # noqa: E402
+from window_grabs import (find_window, mean_colour, moving_picture, moving_test_ball, share_of_colour,  # noqa: E402
+                          window_geometry)
 
 
 # The window's title is the title key: no translation catalog is loaded in tests.
 WINDOW_TITLE = "video_widget_title"
+
+# A main window is titled after the application, then " - Video Wall".
+WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
 
 
 def subscribed_channels(cloud_log):
@@ -93,6 +98,33 @@ class DemoEnvironment(unittest.TestCase):
                     with open(environment.program_log) as out:
                         sys.stderr.write(out.read()[-4000:])
             self.assertTrue(all(process.poll() is not None for _name, process in environment.processes.processes))
+
+    def test_the_wall_plays_the_four_cameras_of_its_layout(self):
+        with tempfile.TemporaryDirectory() as output:
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                environment.start()
+                self.assertTrue(environment.configure_cloud())
+                self.assertTrue(environment.open_wall())
+                window = find_window(WALL_TITLE, 30)
+                self.assertIsNotNone(window, "no video-wall window")
+                backgrounds = [webrtc_camera.background_of(channel) for _edge, channel, _name in demo_cloud.CAMERAS]
+
+                # Each camera's background covers a part of the window: all four play in the grid.
+                def four_cameras(first, second, _sides):
+                    return all(share_of_colour(grab, background) > 0.03
+                               for grab in (first, second) for background in backgrounds)
+
+                changed, looks = moving_picture(window, os.path.join(output, "wall_first.png"),
+                                                os.path.join(output, "wall_second.png"), four_cameras, timeout=40)
+                self.assertTrue(looks, "the grid does not show the four cameras")
+                self.assertGreater(changed, 200, "two grabs a second apart are alike")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                environment.stop()
+                if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
+                    with open(environment.program_log) as out:
+                        sys.stderr.write(out.read()[-4000:])
 
     @staticmethod
     def camera_look(window, channel):

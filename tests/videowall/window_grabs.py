@@ -11,11 +11,13 @@ def run(*command):
 
 
 def find_window(title, timeout, accept=lambda geometry: True):
-    """The first top-level window with that title whose geometry (x, y, width, height) accept takes."""
+    """The first top-level window with that title (a string, or a compiled pattern the whole title
+    matches) whose geometry (x, y, width, height) accept takes."""
+    wanted = title.pattern if isinstance(title, re.Pattern) else re.escape(title)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         for line in run("xwininfo", "-root", "-tree").splitlines():
-            match = re.match(r'\s*(0x[0-9a-f]+) "' + re.escape(title) + r'".*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s', line)
+            match = re.match(r'\s*(0x[0-9a-f]+) "' + wanted + r'".*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s', line)
             if match and accept((int(match.group(4)), int(match.group(5)), int(match.group(2)), int(match.group(3)))):
                 return match.group(1)
         time.sleep(0.2)
@@ -49,6 +51,13 @@ def side_crops(window):
     where a loading player's spinner turns."""
     _x, _y, width, height = window_geometry(window)
     return ["%dx%d+0+0" % (width // 4, height), "%dx%d+%d+0" % (width // 4, height, width - width // 4)]
+
+
+def share_of_colour(path, rgb, fuzz="4%"):
+    """The share of the picture's pixels within fuzz of the colour (red, green, blue, each 0 to 1)."""
+    colour = "rgb(%d,%d,%d)" % tuple(round(value * 255) for value in rgb)
+    return float(run("convert", path, "-fuzz", fuzz, "-fill", "white", "-opaque", colour, "-fill", "black",
+                     "+opaque", "white", "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"))
 
 
 def mean_colour(path):
