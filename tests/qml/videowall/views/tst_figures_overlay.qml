@@ -147,12 +147,12 @@ ViewBench {
         }
 
         function test_caption_is_plain_text() {
-            const overlay = make({ objectFigures: [boxRecord(0.1, 0.5, 0.2, 0.2, { text: "<b>x</b><img src=\"http://example.invalid/a.png\">" }),
+            const overlay = make({ objectFigures: [boxRecord(0.1, 0.5, 0.2, 0.2, { text: "<b>x</b><img src=\"a.png\">" }),
                                                   { type: label, rect: Qt.rect(0, 0, 0.5, 0.1), text: "<i>y</i>", color: "#00ff00" }] })
             const drawn = figures(overlay)
             const caption = captionOf(drawn[0])
             compare(caption.textFormat, Text.PlainText)
-            compare(caption.text, "<b>x</b><img src=\"http://example.invalid/a.png\">")
+            compare(caption.text, "<b>x</b><img src=\"a.png\">")
             compare(drawn[1].textFormat, Text.PlainText)
             // Every character is drawn: the marked-up string is wider than its "x" alone.
             verify(caption.contentWidth > 40, `${caption.contentWidth}`)
