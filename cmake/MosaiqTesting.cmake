@@ -58,7 +58,7 @@ endfunction()
 # mosaiq_add_window_test(<name> COMMAND <command>...)
 # A test that needs a real X display (window geometry, pixels): runs under its own Xvfb server.
 function(mosaiq_add_window_test name)
-  cmake_parse_arguments(arg "" "" "COMMAND" ${ARGN})
+  cmake_parse_arguments(arg "" "" "COMMAND;ENVIRONMENT" ${ARGN})
   if(MOSAIQ_SANITIZE STREQUAL "thread")
     # Window tests check pixels through Xlib and Mesa, whose threads and locks ThreadSanitizer
     # cannot see; the same code runs offscreen in the other tests.
@@ -73,5 +73,6 @@ function(mosaiq_add_window_test name)
     # are found by the same tests running offscreen.
     list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=detect_leaks=1" "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};QT_QPA_PLATFORM=xcb")
+  list(APPEND environment QT_QPA_PLATFORM=xcb ${arg_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
