@@ -62,6 +62,10 @@ protected:
     });
   }
 
+  // Stores the camera bar replaced are released with deleteLater; the program's event loop frees
+  // them, here the end of the test does.
+  ~CamBarStoreTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
   // Every signal of the store, in order, as "name argument".
   void record(MultiSpaceCamBarStore& store) {
     QObject::connect(&store, &MultiSpaceCamBarStore::cambarStateChanged, &store,
