@@ -20,6 +20,8 @@ constexpr int32_t kMainStream = 1;
 constexpr int32_t kSubStream = 2;
 // VSQ_LOW of the data channel's streaming-quality enumeration.
 constexpr int32_t kLowStreamingQuality = 3;
+// Every request of a live store carries the same id; quality reports for other ids are not ours.
+constexpr uint32_t kRequestId = 0;
 // Frames of the old selection still arrive for a moment after a start or a switch.
 constexpr qint64 kDiscardMs = 49;
 // Until then a frame may still come from either stream.
@@ -239,7 +241,7 @@ StreamRequestData LiveStoreImpl::liveRequest(Kind kind) const {
   request.channelId = _channelId.toStdString();
   request.mediaDeviceGuid = _mediaDeviceId.toStdString();
   request.spaceId = _spaceLocator.toStdString();
-  request.requestId = static_cast<uint32_t>(_requestTag);
+  request.requestId = kRequestId;
   request.streamType = _mainStream ? kMainStream : kSubStream;
   request.live = true;
   if (kind == Kind::kAudio) {
@@ -266,7 +268,7 @@ StreamRequestData LiveStoreImpl::stopRequest(Kind kind) const {
   request.id = streamId(kind);
   request.videoEdgeId = _videoEdgeId.toStdString();
   request.channelId = _channelId.toStdString();
-  request.requestId = static_cast<uint32_t>(_requestTag);
+  request.requestId = kRequestId;
   request.streamType = _mainStream ? kMainStream : kSubStream;
   request.live = true;
   return request;
@@ -294,7 +296,7 @@ void LiveStoreImpl::updateQuality() {
 }
 
 void LiveStoreImpl::onQualityReport(const Orvo::Driftwing::QualityReport& report) {
-  if (report.requestId != static_cast<uint32_t>(_requestTag) || report.quality != kLowStreamingQuality) {
+  if (report.requestId != kRequestId || report.quality != kLowStreamingQuality) {
     return;
   }
   _qualityDegraded = _qualityDegraded || (_mainStream && quality() == QLatin1String("AQ"));

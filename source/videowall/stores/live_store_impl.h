@@ -59,7 +59,6 @@ private:
   QString _videoEdgeId;
   QString _channelId;
   QString _mediaDeviceId;
-  const int _requestTag = 0;
   QProperty<bool> _playing{false};
   QProperty<bool> _connecting{false};
   bool _mainStream = false;

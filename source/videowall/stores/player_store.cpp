@@ -219,10 +219,6 @@ void PlayerStore::init(const std::string& spaceLocator, const QString& primaryEd
   });
 }
 
-void PlayerStore::setAccessRequestPossible(bool possible) {
-  setIsAccessRequestPossible(possible);
-}
-
 void PlayerStore::update() {
   if (!_repository) {
     return;

@@ -74,7 +74,6 @@ public:
   void init(const std::string& spaceLocator, const QString& primaryEdgeID, const QString& primaryChannelGUID,
             std::shared_ptr<IPlayerSourcesRepository> repository,
             std::optional<PlayerStartOptions> startOptions) override;
-  void setAccessRequestPossible(bool possible);
   // Resets the live store; the cell shows no loading indicator.
   void closeLive();
 

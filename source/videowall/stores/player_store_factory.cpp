@@ -10,7 +10,7 @@ IPlayerStore* PlayerStoreFactory::operator()(AbstractStore* parent) const {
   auto* store = new PlayerStore(channelPreviewService, driftwingService, settingsService, systemPermissionsService,
                                 simultaneousPlaybackService, calendarService, screenshotService,
                                 powerManagementService, kBootDelay, parent);
-  store->setAccessRequestPossible(cloudService && model::canRequestAccess(cloudService->sessionContext()));
+  store->setIsAccessRequestPossible(cloudService && model::canRequestAccess(cloudService->sessionContext()));
   return store;
 }
 

@@ -1,16 +1,8 @@
 #include "window_store_factories.h"
 
-#include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
-#include "videowall/services/cloud_service/cloud_service.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
-#include "videowall/services/driftwing_service/driftwing_service.h"
-#include "videowall/services/hub_service/hub_service.h"
-#include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service.h"
-#include "videowall/services/power_management_service/power_management_service.h"
-#include "videowall/services/request_services/calendar_service.h"
-#include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
@@ -18,24 +10,19 @@
 #include "videowall/services/space_list_service/space_list_service.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
-#include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
 #include "videowall/stores/abstract_store.h"
-#include "videowall/stores/automation_control_store_impl.h"
-#include "videowall/stores/i_player_store.h"
-#include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/multi_space_cam_bar_store_impl.h"
 #include "videowall/stores/multi_space_channels_cam_bar_store.h"
-#include "videowall/stores/player_store_factory.h"
 #include "videowall/stores/search_layout_store_impl.h"
+#include "videowall/stores/shared_store_factories.h"
 #include "videowall/stores/slideshow_config_store_impl.h"
 #include "videowall/stores/slideshow_multispace_store_impl.h"
 #include "videowall/stores/space_channels_prefetcher_impl.h"
 #include "videowall/stores/spaces_cam_bar_store.h"
 #include "videowall/stores/tab_store_multi_space.h"
 #include "videowall/stores/toolbar_store.h"
-#include "videowall/stores/valvora_store_impl.h"
 
 #include <chrono>
 #include <memory>
@@ -169,14 +156,7 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
         return new SlideshowConfigStoreImpl(tabs, slideshows, camBars, previews, std::chrono::milliseconds(300),
                                             parent);
       });
-  // The player stores take their services now, for the window's whole life.
-  registerStoreFactory<IPlayerStore>(
-      context,
-      PlayerStoreFactory{_container.get<ChannelPreviewService>(), _container.get<DriftwingService>(),
-                         _container.get<SettingsService>(), _container.get<ISystemPermissionsService>(),
-                         _container.get<ISimultaneousPlaybackService>(), _container.get<CalendarService>(),
-                         _container.get<CloudService>(), _container.get<ScreenshotService>(),
-                         _container.get<PowerManagementService>()});
+  registerPlayerStoreFactory(context, _container);
   registerStoreFactory<MultiSpaceCamBarStore>(
       context, [](AbstractStore* parent) -> MultiSpaceCamBarStore* { return new MultiSpaceCamBarStoreImpl(parent); });
   registerStoreFactory<SearchCamBarStore>(
@@ -204,27 +184,9 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
         auto* tabs = container.get<TabsService>();
         return tabs ? new SearchLayoutStoreImpl(*tabs, parent) : nullptr;
       });
-  registerStoreFactory<AutomationControlStore, QString>(
-      context, [&container = _container](AbstractStore* parent, QString spaceId) -> AutomationControlStore* {
-        auto* service = container.get<AutomationControlService>();
-        return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
-      });
-  registerStoreFactory<LiveStore>(context, [&container = _container](AbstractStore* parent) -> LiveStore* {
-    auto* streaming = container.get<DriftwingService>();
-    return streaming ? new LiveStoreImpl(*streaming, parent) : nullptr;
-  });
-  registerStoreFactory<ValvoraStore, QString, QString, QString>(
-      context, [&container = _container](AbstractStore* parent, QString spaceId, QString hubId,
-                                         QString deviceId) -> ValvoraStore* {
-        auto* spaceService = container.get<SpaceService>();
-        auto* lightHubDevicesService = container.get<LightHubDevicesService>();
-        auto* hubService = container.get<HubService>();
-        if (!spaceService || !lightHubDevicesService || !hubService) {
-          return nullptr;
-        }
-        return new ValvoraStoreImpl(*spaceService, *lightHubDevicesService, *hubService, spaceId, hubId, deviceId,
-                                    parent);
-      });
+  registerAutomationControlStoreFactory(context, _container);
+  registerLiveStoreFactory(context, _container);
+  registerValvoraStoreFactory(context, _container);
 }
 
 }  // namespace desktop::videowall

@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcLiveStreamService, "live_stream_service")
 namespace desktop::videowall {
 
 size_t qHash(const LiveStreamServiceImpl::SubscriptionKey& key, size_t seed) noexcept {
-  return qHashMulti(seed, key.id, key.mediaDeviceId, key.detection, key.pirMotion, key.radarMotion);
+  return qHashMulti(seed, key.id, key.mediaDeviceId, static_cast<int>(key.detection), key.pirMotion, key.radarMotion);
 }
 
 LiveStreamServiceImpl::LiveStreamServiceImpl(std::shared_ptr<StoreContext> storeContext,
@@ -46,7 +46,7 @@ std::shared_ptr<LiveStreamSubscription> LiveStreamServiceImpl::subscribe(const Q
     qCWarning(lcLiveStreamService) << "Invalid source ID for subscription";
     return {};
   }
-  const SubscriptionKey key{id, mediaDeviceId, QString::number(static_cast<int>(detection)), pirMotion, radarMotion};
+  const SubscriptionKey key{id, mediaDeviceId, detection, pirMotion, radarMotion};
   if (auto existing = _subscriptions.value(key).lock()) {
     existing->wakeUp();
     return existing;

@@ -31,7 +31,7 @@ public:
   struct SubscriptionKey {
     QSourceId id;
     QString mediaDeviceId;
-    QString detection;
+    detections::Type detection = detections::None;
     bool pirMotion = false;
     bool radarMotion = false;
 

@@ -1,0 +1,66 @@
+#include "shared_store_factories.h"
+
+#include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/channel_preview_service/channel_preview_service.h"
+#include "videowall/services/cloud_service/cloud_service.h"
+#include "videowall/services/driftwing_service/driftwing_service.h"
+#include "videowall/services/hub_service/hub_service.h"
+#include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
+#include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/request_services/calendar_service.h"
+#include "videowall/services/screenshot_service/screenshot_service.h"
+#include "videowall/services/service_container.h"
+#include "videowall/services/settings_service/settings_service.h"
+#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
+#include "videowall/services/space_service/space_service.h"
+#include "videowall/services/system_permissions_service/i_system_permissions_service.h"
+#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/automation_control_store_impl.h"
+#include "videowall/stores/i_player_store.h"
+#include "videowall/stores/live_store_impl.h"
+#include "videowall/stores/player_store_factory.h"
+#include "videowall/stores/store_context.h"
+#include "videowall/stores/valvora_store_impl.h"
+
+namespace desktop::videowall {
+
+void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<IPlayerStore>(
+      context,
+      PlayerStoreFactory{container.get<ChannelPreviewService>(), container.get<DriftwingService>(),
+                         container.get<SettingsService>(), container.get<ISystemPermissionsService>(),
+                         container.get<ISimultaneousPlaybackService>(), container.get<CalendarService>(),
+                         container.get<CloudService>(), container.get<ScreenshotService>(),
+                         container.get<PowerManagementService>()});
+}
+
+void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<AutomationControlStore, QString>(
+      context, [&container](AbstractStore* parent, QString spaceId) -> AutomationControlStore* {
+        auto* service = container.get<AutomationControlService>();
+        return service ? new AutomationControlStoreImpl(*service, spaceId, parent) : nullptr;
+      });
+}
+
+void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<LiveStore>(context, [&container](AbstractStore* parent) -> LiveStore* {
+    auto* streaming = container.get<DriftwingService>();
+    return streaming ? new LiveStoreImpl(*streaming, parent) : nullptr;
+  });
+}
+
+void registerValvoraStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<ValvoraStore, QString, QString, QString>(
+      context, [&container](AbstractStore* parent, QString spaceId, QString hubId, QString deviceId) -> ValvoraStore* {
+        auto* spaceService = container.get<SpaceService>();
+        auto* lightHubDevicesService = container.get<LightHubDevicesService>();
+        auto* hubService = container.get<HubService>();
+        if (!spaceService || !lightHubDevicesService || !hubService) {
+          return nullptr;
+        }
+        return new ValvoraStoreImpl(*spaceService, *lightHubDevicesService, *hubService, spaceId, hubId, deviceId,
+                                    parent);
+      });
+}
+
+}  // namespace desktop::videowall
