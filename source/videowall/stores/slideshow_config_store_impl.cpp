@@ -384,12 +384,12 @@ bool SlideshowConfigStoreImpl::isSectionFullyChecked(const QString& sectionName)
   return true;
 }
 
-QSet<QString> SlideshowConfigStoreImpl::setChannelChecked(const QString& id, bool checked) {
+QSet<QString> SlideshowConfigStoreImpl::setChannelsChecked(const QSet<QString>& ids, bool checked) {
   QSet<QString> sections;
   QVariantList rows = _channelsToSelect.storage();
   for (QVariant& row : rows) {
     QVariantMap map = row.toMap();
-    if (field(map, "id") == id) {
+    if (ids.contains(field(map, "id"))) {
       map.insert("isChecked", checked);
       sections.insert(field(map, "groupName"));
       row = map;
@@ -414,7 +414,7 @@ void SlideshowConfigStoreImpl::toggleChannelSelection(const QString& channelId, 
     addTab(found);
   }
   Q_EMIT channelsInSpaceChanged(spaceId);
-  for (const QString& section : setChannelChecked(channelId, !wasChecked)) {
+  for (const QString& section : setChannelsChecked({channelId}, !wasChecked)) {
     Q_EMIT sectionSelectionChanged(section);
   }
 }
@@ -422,19 +422,21 @@ void SlideshowConfigStoreImpl::toggleChannelSelection(const QString& channelId, 
 void SlideshowConfigStoreImpl::toggleSectionSelection(const QString& sectionName, const QString& spaceId) {
   const bool allChecked = isSectionFullyChecked(sectionName);
   const bool target = !allChecked;
-  QSet<QString> sections;
+  // The rows are marked in one pass: one patch of the model, not one per channel.
+  QSet<QString> toggled;
   for (const QVariant& row : _channelsToSelect.storage()) {
     const QVariantMap map = row.toMap();
     if (field(map, "groupName") != sectionName || map.value("isChecked").toBool() == target) {
       continue;
     }
-    sections.unite(setChannelChecked(field(map, "id"), target));
+    toggled.insert(field(map, "id"));
     if (allChecked) {
       removeTab(field(map, "id"));
     } else {
       addTab(map);
     }
   }
+  const QSet<QString> sections = setChannelsChecked(toggled, target);
   Q_EMIT channelsInSpaceChanged(spaceId);
   for (const QString& section : sections) {
     Q_EMIT sectionSelectionChanged(section);

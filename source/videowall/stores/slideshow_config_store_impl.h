@@ -104,7 +104,8 @@ private:
   bool isChannelChecked(const SlideshowChannel& channel) const;
   bool isTabChecked(const QString& id) const;
   bool isChannelZombie(const std::string& edgeId, const std::string& channelGuid, const std::string& spaceId) const;
-  QSet<QString> setChannelChecked(const QString& id, bool checked);
+  // Marks the rows with these ids; gives the sections they belong to.
+  QSet<QString> setChannelsChecked(const QSet<QString>& ids, bool checked);
 
   QString _selectedSpaceId;
   bool _tabsHasChanges = false;

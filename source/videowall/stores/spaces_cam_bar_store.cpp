@@ -110,7 +110,7 @@ void SpacesCamBarStore::fetchMoreForward() {
 }
 
 void SpacesCamBarStore::fetchMoreBackward() {
-  if (_backwardExhausted || _lastCreatedIndex >= kBackwardFetchRows) {
+  if (!canFetchMoreBackward()) {
     qCDebug(spaceCambarStore) << "already loaded or no items to fetch" << _backwardExhausted << _lastCreatedIndex
                               << size();
     return;

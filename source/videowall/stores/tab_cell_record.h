@@ -39,6 +39,18 @@ inline QString newCellId() {
   return QUuid::createUuid().toString(QUuid::WithBraces);
 }
 
+// A cell that shows nothing: no ids, no player store; its spans are not among these keys.
+inline QVariantMap emptyCellRecord() {
+  return {{kId, newCellId()},
+          {kVideoEdgeId, QString()},
+          {kChannelGuid, QString()},
+          {kSpaceId, QString()},
+          {kCellPreviewSource, QString()},
+          {kPlayerStore, placeholder()},
+          {kCellPreviewAspectRatio, kDefaultAspectRatio},
+          {kType, QVariant::fromValue(GridCellType::Type::Empty)}};
+}
+
 // All three ids set.
 inline bool isChannelRecord(const QVariantMap& record) {
   return !record.value(kVideoEdgeId).toString().isEmpty() && !record.value(kChannelGuid).toString().isEmpty() &&

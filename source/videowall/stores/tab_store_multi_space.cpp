@@ -192,11 +192,9 @@ QString TabStoreMultiSpace::emptyCellId(int index) const {
 void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
   for (qsizetype i = 0; i < list.size(); ++i) {
     QVariantMap record = list[i].toMap();
-    const QString edgeId = record.value(kVideoEdgeId).toString();
-    const QString channelId = record.value(kChannelGuid).toString();
-    const QString spaceId = record.value(kSpaceId).toString();
-    if (!edgeId.isEmpty() && !channelId.isEmpty() && !spaceId.isEmpty()) {
-      constructPlayerObject(record, spaceId, edgeId, channelId, QString(), kDefaultAspectRatio);
+    if (isChannelRecord(record)) {
+      constructPlayerObject(record, record.value(kSpaceId).toString(), record.value(kVideoEdgeId).toString(),
+                            record.value(kChannelGuid).toString(), QString(), kDefaultAspectRatio);
     } else {
       // A partly filled cell is empty too; its partial ids stay in the record.
       record.insert(kId, resetAll ? newCellId() : emptyCellId(static_cast<int>(i)));

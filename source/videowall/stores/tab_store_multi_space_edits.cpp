@@ -107,14 +107,7 @@ void TabStoreMultiSpace::clearCell(int index) {
   if (index < 0 || index >= _cellsModel.count()) {
     return;
   }
-  const QVariantMap newRecord{{kId, newCellId()},
-                              {kChannelGuid, QString()},
-                              {kVideoEdgeId, QString()},
-                              {kSpaceId, QString()},
-                              {kCellPreviewSource, QString()},
-                              {kPlayerStore, placeholder()},
-                              {kCellPreviewAspectRatio, kDefaultAspectRatio},
-                              {kType, QVariant::fromValue(GridCellType::Type::Empty)}};
+  const QVariantMap newRecord = emptyCellRecord();
   // An update writes only the keys it carries: the spans stay.
   pushCommand({QSPatch::createUpdate(index, _cellsModel.get(index))}, {QSPatch::createUpdate(index, newRecord)});
   updateChannelsInGrid();

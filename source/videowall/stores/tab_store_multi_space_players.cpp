@@ -158,16 +158,10 @@ void TabStoreMultiSpace::emptyCellsOf(const QString& key) {
     if (record.value(kId).toString() != key || !isChannelRecord(record)) {
       continue;
     }
-    _cellsModel.set(i, QVariantMap{{kId, newCellId()},
-                                   {kVideoEdgeId, QString()},
-                                   {kChannelGuid, QString()},
-                                   {kSpaceId, QString()},
-                                   {kRowSpan, record.value(kRowSpan)},
-                                   {kColumnSpan, record.value(kColumnSpan)},
-                                   {kType, QVariant::fromValue(GridCellType::Type::Empty)},
-                                   {kPlayerStore, placeholder()},
-                                   {kCellPreviewAspectRatio, kDefaultAspectRatio},
-                                   {kCellPreviewSource, QString()}});
+    QVariantMap empty = emptyCellRecord();
+    empty.insert(kRowSpan, record.value(kRowSpan));
+    empty.insert(kColumnSpan, record.value(kColumnSpan));
+    _cellsModel.set(i, empty);
   }
 }
 

@@ -425,10 +425,10 @@ void WindowStore::moveTab(int sourceIndex, int targetIndex) {
   _tabsService.moveTab(sourceIndex, targetIndex);
 }
 
-bool WindowStore::tabExists(QString id) {
-  const std::string name = id.toStdString();
+bool WindowStore::tabExists(const QString& name) {
+  const std::string wanted = name.toStdString();
   for (const Tab& tab : _tabsService.getTabs()) {
-    if (tab.name() == name) {
+    if (tab.name() == wanted) {
       return true;
     }
   }

@@ -87,7 +87,7 @@ public:
   Q_INVOKABLE void saveTabAs(QString name);
   Q_INVOKABLE void removeTab(QString id);
   // Whether a saved tab already has this name: the callers check a new layout's name with it.
-  Q_INVOKABLE bool tabExists(QString id);
+  Q_INVOKABLE bool tabExists(const QString& name);
   Q_INVOKABLE void updateTab(QVariantMap data);
   Q_INVOKABLE void moveTab(int sourceIndex, int targetIndex);
   Q_INVOKABLE void selectNextTab(bool isForward, bool shouldRestartTimer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_cam_bar_subscription.h"
 #include "videowall/services/space_list_service/space_list_service.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
@@ -11,29 +12,6 @@
 
 // The cloud streams behind the camera bar, fed by the tests.
 namespace desktop::videowall::test {
-
-class FakeCamBarSubscription : public CamBarSubscription {
-  Q_OBJECT
-
-public:
-  explicit FakeCamBarSubscription(QString space) : _space(std::move(space)) {}
-
-  Cambar getCambar() const override { return cambar; }
-  QString spaceId() const override { return _space; }
-  void setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext&) override {}
-
-  // The model arrives: no longer loading, then updated() as the real subscription does.
-  void deliver(Cambar value) {
-    cambar = std::move(value);
-    setIsLoading(false);
-    Q_EMIT updated();
-  }
-
-  Cambar cambar;
-
-private:
-  QString _space;
-};
 
 // One shared subscription per space while someone holds it, like the real service.
 class FakeStreamCambarService : public StreamCambarService {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fake_cam_bar_subscription.h"
+
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
@@ -186,30 +188,6 @@ public:
   int loads = 0;
 };
 
-// The camera bar of one space as the test sets it.
-class ScriptedCamBar : public CamBarSubscription {
-  Q_OBJECT
-
-public:
-  explicit ScriptedCamBar(QString spaceId) : _spaceId(std::move(spaceId)) {}
-
-  Cambar getCambar() const override { return cambar; }
-  QString spaceId() const override { return _spaceId; }
-  void setSessionContext(const orvo::desktop::videowall::v1::types::SessionContext&) override {}
-
-  // The snapshot arrives.
-  void deliver(Cambar value) {
-    cambar = std::move(value);
-    setIsLoading(false);
-    Q_EMIT updated();
-  }
-
-  Cambar cambar;
-
-private:
-  QString _spaceId;
-};
-
 // One camera bar per space, kept here; spaces in `refused` get none. Records when each space was
 // asked for, on `clock`.
 class ScriptedCamBarService : public StreamCambarService {
@@ -225,7 +203,7 @@ public:
     }
     auto& subscription = bars[spaceId];
     if (!subscription) {
-      subscription = std::make_shared<ScriptedCamBar>(spaceId);
+      subscription = std::make_shared<FakeCamBarSubscription>(spaceId);
     }
     return subscription;
   }
@@ -235,7 +213,7 @@ public:
     qint64 atMs;
   };
   QList<Call> calls;
-  QHash<QString, std::shared_ptr<ScriptedCamBar>> bars;
+  QHash<QString, std::shared_ptr<FakeCamBarSubscription>> bars;
   QSet<QString> refused;
   QElapsedTimer clock;
 };

@@ -70,12 +70,9 @@ void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types:
     _migrator->cancel();
   }
   _ready = false;
-  if (_pendingEntry) {
-    if (_userSlideshows == _pendingEntry.get()) {
-      _userSlideshows = nullptr;
-    }
-    _pendingEntry.reset();
-  }
+  // An unfinished migration's entry never joins the settings; both paths below point
+  // _userSlideshows anew.
+  _pendingEntry.reset();
   const model::UserKey key = model::userKeyOf(context);
   PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
   auto* entry = model::findUserSlideshows(*all, key);
@@ -112,7 +109,7 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
     qCritical() << kNotInitialized;
     return;
   }
-  if (_pendingEntry && _userSlideshows == _pendingEntry.get()) {
+  if (_pendingEntry) {
     // Only a completed migration marks the user as migrated.
     PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
     auto& stored = model::addUserSlideshows(*all, model::UserKey{_pendingEntry->user_id(), _pendingEntry->company_id()});

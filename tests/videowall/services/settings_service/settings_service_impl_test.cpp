@@ -247,14 +247,13 @@ TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
     EXPECT_EQ(logged(QtCriticalMsg, "Failed to parse settings_service table"), !row.parses);
     // What a failed parse left in the message is dropped, and the row is kept under another id.
     EXPECT_EQ(keptBlobs(), row.parses ? QList<QByteArray>{} : QList<QByteArray>{row.blob});
-    if (!row.parses) {
-      EXPECT_EQ(service->persistedSettings()->SerializeAsString(), emptySettings().SerializeAsString());
-    }
     if (row.parses) {
       PersistedSettings expected;
       ASSERT_TRUE(expected.ParseFromString(row.expected));
       expected.mutable_ui()->clear_archive_position();
       EXPECT_EQ(service->persistedSettings()->SerializeAsString(), expected.SerializeAsString());
+    } else {
+      EXPECT_EQ(service->persistedSettings()->SerializeAsString(), emptySettings().SerializeAsString());
     }
     // Start-up writes nothing: the stored row stays as it was, readable or not.
     service->shutdown();
