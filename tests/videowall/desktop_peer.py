@@ -69,10 +69,11 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
         return service_pb2.FetchTabsResponse(tabs=self.tabs)
 
 
-def serve(directory):
-    """Starts a desktop on a Unix socket in directory; returns it, its server and the link target."""
+def serve(directory, desktop=None):
+    """Starts desktop (a plain Desktop by default) on a Unix socket in directory; returns it, its
+    server and the link target."""
     target = "unix:" + os.path.join(directory, "videowall.sock")
-    desktop = Desktop()
+    desktop = desktop or Desktop()
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
     service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
     if server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)) == 0:
