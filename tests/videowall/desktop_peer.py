@@ -3,7 +3,7 @@ answers init and state reports, hands out its tabs, and hands each queued comman
 call, recording what that call answered.
 
     desktop, server, target = desktop_peer.serve(directory)
-    env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
+    env = desktop_peer.program_env(target, directory)
 """
 
 import os
@@ -80,6 +80,14 @@ def serve(directory, desktop=None):
         raise RuntimeError("cannot listen on " + target)
     server.start()
     return desktop, server, target
+
+
+def program_env(target, directory, **extra):
+    """The environment of a program linked to the desktop at target, its runtime files in directory
+    and no cache of the developer's own."""
+    env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory, **extra)
+    env.pop("VIDEOWALL_CACHE_PATH", None)
+    return env
 
 
 def widget_command(**fields):

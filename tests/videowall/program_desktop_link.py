@@ -5,7 +5,6 @@ says more on its call.
 
 Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
 
-import os
 import queue
 import sys
 import tempfile
@@ -79,8 +78,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             desktop, server, target = desktop_peer.serve(directory, Desktop())
 
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
+            env = desktop_peer.program_env(target, directory)
             program = Program(PROGRAM, env)
             try:
                 self.assertTrue(desktop.initialised.wait(20), program.text())
@@ -104,8 +102,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             desktop, server, target = desktop_peer.serve(directory, Desktop())
 
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
+            env = desktop_peer.program_env(target, directory)
             program = Program(PROGRAM, env)
             try:
                 self.assertTrue(desktop.initialised.wait(20), program.text())

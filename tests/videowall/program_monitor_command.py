@@ -5,7 +5,6 @@ link.
 
 Usage: program_monitor_command.py PROGRAM [unittest arguments]"""
 
-import os
 import queue
 import re
 import subprocess
@@ -42,8 +41,7 @@ class OpenMonitorCommand(unittest.TestCase):
     def test_the_window_context_is_filled_and_the_window_opens(self):
         with tempfile.TemporaryDirectory() as directory:
             desktop, server, target = desktop_peer.serve(directory)
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
+            env = desktop_peer.program_env(target, directory)
             program = Program(PROGRAM, env)
             try:
                 self.assertTrue(desktop.initialised.wait(20), program.text())

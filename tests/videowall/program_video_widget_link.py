@@ -3,7 +3,6 @@ command is answered, which the link does only when the service exists.
 
 Usage: program_video_widget_link.py PROGRAM [unittest arguments]"""
 
-import os
 import subprocess
 import sys
 import tempfile
@@ -21,8 +20,7 @@ class VideoWidgetCommands(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             desktop, server, target = desktop_peer.serve(directory)
 
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
+            env = desktop_peer.program_env(target, directory)
             process = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
             try:
                 self.assertTrue(desktop.initialised.wait(20))
