@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import Lumora as Lumora
 import Lumora.Windows as LumoraWindows
 import videowall
+import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // The root document: it owns the root store and turns its signals into one video-wall window per
 // monitor, the numbered monitor-highlight windows, window titles, full-screen video, the
@@ -80,12 +81,8 @@ QtObject {
     }
 
     function createHighlight(screen, monitorIndex) {
-        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Windows/MonitorIndexWindow.qml")
-        if (component.status !== Component.Ready) {
-            console.error("Monitor highlight:", component.errorString())
-            return null
-        }
-        return component.createObject(root, { screen: screen, monitorIndex: monitorIndex })
+        return Dialogs.create("qrc:/qt/qml/Lumora/Windows/MonitorIndexWindow.qml", root,
+                              { screen: screen, monitorIndex: monitorIndex })
     }
 
     function updateMonitorHighlight(isEnabled) {
@@ -141,12 +138,7 @@ QtObject {
             function openUnsavedChangesDialog() {
                 if (popupRegistry.unsavedChangesPopup)
                     return
-                const component = Qt.createComponent("qrc:/qt/qml/videowall/popups/UnsavedChangesDialog.qml")
-                if (component.status !== Component.Ready) {
-                    console.error("Unsaved changes dialog:", component.errorString())
-                    return
-                }
-                const dialog = component.createObject(window.contentItem, {
+                const dialog = Dialogs.create("qrc:/qt/qml/videowall/popups/UnsavedChangesDialog.qml", window.contentItem, {
                     discardAction: d => {
                         window.store.discardChanges()
                         d.close()
@@ -158,6 +150,8 @@ QtObject {
                         window.close()
                     }
                 })
+                if (!dialog)
+                    return
                 popupRegistry.unsavedChangesPopup = dialog
                 dialog.closed.connect(() => window.popupRegistry.unsavedChangesPopup = null)
                 dialog.open()

@@ -3,7 +3,7 @@ answers init and state reports, hands out its tabs, and hands each queued comman
 call, recording what that call answered.
 
     desktop, server, target = desktop_peer.serve(directory)
-    env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
+    env = desktop_peer.program_env(target, directory)
 """
 
 import os
@@ -69,16 +69,25 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
         return service_pb2.FetchTabsResponse(tabs=self.tabs)
 
 
-def serve(directory):
-    """Starts a desktop on a Unix socket in directory; returns it, its server and the link target."""
+def serve(directory, desktop=None):
+    """Starts desktop (a plain Desktop by default) on a Unix socket in directory; returns it, its
+    server and the link target."""
     target = "unix:" + os.path.join(directory, "videowall.sock")
-    desktop = Desktop()
+    desktop = desktop or Desktop()
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
     service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
     if server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)) == 0:
         raise RuntimeError("cannot listen on " + target)
     server.start()
     return desktop, server, target
+
+
+def program_env(target, directory, **extra):
+    """The environment of a program linked to the desktop at target, its runtime files in directory
+    and no cache of the developer's own."""
+    env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory, **extra)
+    env.pop("VIDEOWALL_CACHE_PATH", None)
+    return env
 
 
 def widget_command(**fields):

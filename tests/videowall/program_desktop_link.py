@@ -5,32 +5,21 @@ says more on its call.
 
 Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
 
-import os
 import queue
-import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
-from concurrent import futures
 
 PROGRAM = sys.argv.pop(1)
 
 import grpc  # noqa: E402
-from google.protobuf import empty_pb2  # noqa: E402
 
-from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc  # noqa: E402
+import desktop_peer  # noqa: E402
+from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import source_id_pb2  # noqa: E402
-
-# What a desktop application must allow for the link's keep-alive pings.
-SERVER_OPTIONS = [
-    ("grpc.keepalive_permit_without_calls", 1),
-    ("grpc.http2.min_ping_interval_without_data_ms", 10000),
-    ("grpc.http2.max_pings_without_data", 0),
-]
-
+from program_process import Program  # noqa: E402
 
 class Session:
     """One receiver call: the command it carries, what the program answered on it and how it ended."""
@@ -43,12 +32,12 @@ class Session:
         self.ending = None
 
 
-class Desktop(service_pb2_grpc.VideowallServiceServicer):
-    """Answers init and state reports; hands each queued session to one receiver call and keeps the
-    other receiver calls open without commands."""
+class Desktop(desktop_peer.Desktop):
+    """Hands each queued session to one receiver call and keeps the other receiver calls open without
+    commands."""
 
     def __init__(self):
-        self.initialised = threading.Event()
+        super().__init__()
         self.sessions = queue.Queue()
 
     def receiveRequest(self, request_iterator, context):
@@ -77,13 +66,6 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
             session.done.wait(5)
             return
 
-    def init(self, request, context):
-        self.initialised.set()
-        return service_pb2.InitResponse()
-
-    def sendVideowallState(self, request, context):
-        return empty_pb2.Empty()
-
 
 def subscribe(space, edge, channel):
     return service_pb2.VideowallRequest(live_stream_service_command=live_pb2.LiveStreamServiceCommand(
@@ -91,46 +73,13 @@ def subscribe(space, edge, channel):
                                                                        channel_id=channel))))
 
 
-class Program:
-    def __init__(self, env):
-        self.lines = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                        env=env)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self.lock:
-                self.lines.append(line)
-
-    def text(self):
-        with self.lock:
-            return "".join(self.lines)
-
-    def wait_for(self, text, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if text in self.text():
-                return True
-            time.sleep(0.05)
-        return False
-
-
 class HeldByTheDesktopApplication(unittest.TestCase):
     def test_no_quit_while_the_link_is_up_and_exit_when_it_drops(self):
         with tempfile.TemporaryDirectory() as directory:
-            target = "unix:" + os.path.join(directory, "videowall.sock")
-            desktop = Desktop()
-            server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
-            service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
-            self.assertNotEqual(server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
-            server.start()
+            desktop, server, target = desktop_peer.serve(directory, Desktop())
 
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
-            program = Program(env)
+            env = desktop_peer.program_env(target, directory)
+            program = Program(PROGRAM, env)
             try:
                 self.assertTrue(desktop.initialised.wait(20), program.text())
                 # The start-up check finds no window, but the desktop application holds the program.
@@ -151,16 +100,10 @@ class HeldByTheDesktopApplication(unittest.TestCase):
 
     def test_live_frame_subscriptions_reach_the_live_stream_service(self):
         with tempfile.TemporaryDirectory() as directory:
-            target = "unix:" + os.path.join(directory, "videowall.sock")
-            desktop = Desktop()
-            server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
-            service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
-            self.assertNotEqual(server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
-            server.start()
+            desktop, server, target = desktop_peer.serve(directory, Desktop())
 
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
-            program = Program(env)
+            env = desktop_peer.program_env(target, directory)
+            program = Program(PROGRAM, env)
             try:
                 self.assertTrue(desktop.initialised.wait(20), program.text())
                 # A subscription lives, streaming nothing while no frame comes, until the desktop

@@ -5,19 +5,18 @@ link.
 
 Usage: program_monitor_command.py PROGRAM [unittest arguments]"""
 
-import os
 import queue
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from program_process import Program  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
 
@@ -34,33 +33,6 @@ MISSING = re.compile(r"Service not found: desktop::videowall::(\w+)")
 REGISTERED = re.compile(r"Registered factory for store desktop::videowall::(\w+)")
 
 
-class Program:
-    def __init__(self, env):
-        self.lines = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                        env=env)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self.lock:
-                self.lines.append(line)
-
-    def text(self):
-        with self.lock:
-            return "".join(self.lines)
-
-    def wait_for(self, text, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if text in self.text():
-                return True
-            time.sleep(0.05)
-        return False
-
-
 def monitor_command(**fields):
     return service_pb2.VideowallRequest(monitors_service_command=monitors_pb2.MonitorsServiceCommand(**fields))
 
@@ -69,9 +41,8 @@ class OpenMonitorCommand(unittest.TestCase):
     def test_the_window_context_is_filled_and_the_window_opens(self):
         with tempfile.TemporaryDirectory() as directory:
             desktop, server, target = desktop_peer.serve(directory)
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
-            program = Program(env)
+            env = desktop_peer.program_env(target, directory)
+            program = Program(PROGRAM, env)
             try:
                 self.assertTrue(desktop.initialised.wait(20), program.text())
                 # The root store's first report lists the screen, without a window.
@@ -84,8 +55,7 @@ class OpenMonitorCommand(unittest.TestCase):
 
                 before = len(program.text())
                 empty = desktop_peer.EMPTY_ANSWER
-                desktop.commands.put(monitor_command(open=monitors_pb2.MonitorsServiceCommand.Open(
-                    monitor_id=monitors[0].id)))
+                desktop.commands.put(desktop_peer.open_monitor(monitors[0].id))
                 self.assertEqual(desktop.answers.get(timeout=20), [empty])
                 opened = False
                 deadline = time.monotonic() + 20

@@ -49,8 +49,7 @@ class RtspVideoWidget(unittest.TestCase):
             home = os.path.join(directory, "home")
             # A user's picture folder, where the widget suggests saving screenshots.
             os.makedirs(os.path.join(home, "Pictures"))
-            env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=directory, HOME=home)
-            env.pop("VIDEOWALL_CACHE_PATH", None)
+            env = desktop_peer.program_env(target, directory, HOME=home)
             log = open(os.path.join(directory, "program.out"), "w")
             program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
             try:

@@ -6,6 +6,7 @@ import Lumora.Components.Rows as LumoraRows
 import Lumora.Containers as LumoraContainers
 import Lumora.Controls as LumoraControls
 import Lumora.Screens as LumoraScreens
+import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // Creates a layout or edits the name and grid of the current one: a name, one of eight grid
 // templates or a custom size. It changes no store: it emits the layout's data and the view hands it on.
@@ -134,19 +135,12 @@ LumoraScreens.ScreenItemPopupSmall {
     }
 
     function confirmDelete() {
-        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/Dialog.qml")
-        if (component.status !== Component.Ready) {
-            console.error(component.errorString())
-            return
-        }
-        const dialog = component.createObject(nameInput.Controls.Overlay.overlay, {
+        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", nameInput.Controls.Overlay.overlay, {
             title: qsTrId("delete_layout_title"),
             subtitle: qsTrId("delete_layout_descr")
         })
-        if (!dialog) {
-            console.error("Error while creating dialog")
+        if (!dialog)
             return
-        }
         const tabId = editTab.id
         dialog.primaryButtonData = {
             text: qsTrId("delete"),

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumora.Modals as LumoraModals
+import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // The notifications meant for one window: modal dialogs, snack bars in the corner and a blocking
 // loading overlay. Every notification makes a new popup; nothing is queued or merged.
@@ -14,39 +15,25 @@ Item {
     }
 
     function showDialog(title, subtitle, isPositive) {
-        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/Dialog.qml")
-        if (component.status !== Component.Ready) {
-            console.error(component.errorString())
-            return
-        }
-        const dialog = component.createObject(pushView, {
+        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", pushView, {
             title: qsTrId(title),
             subtitle: qsTrId(subtitle),
         })
-        if (!dialog) {
-            console.error("Error while creating dialog")
+        if (!dialog)
             return
-        }
         dialog.primaryButtonData = { text: qsTrId("ok"), status: statusFor(isPositive), action: () => dialog.close() }
         dialog.closed.connect(() => window.restoreFocusItem())
         dialog.open()
     }
 
     function showSnackbar(title, subtitle, isPositive) {
-        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/SnackBarPopup.qml")
-        if (component.status !== Component.Ready) {
-            console.error(component.errorString())
-            return
-        }
-        const snackbar = component.createObject(pushView, {
+        const snackbar = Dialogs.create("qrc:/qt/qml/Lumora/Modals/SnackBarPopup.qml", pushView, {
             title: qsTrId(title),
             subtitle: qsTrId(subtitle),
             status: statusFor(isPositive),
         })
-        if (!snackbar) {
-            console.error("Error while creating snackbar")
+        if (!snackbar)
             return
-        }
         snackbar.closed.connect(() => window.restoreFocusItem())
         snackbar.open()
     }

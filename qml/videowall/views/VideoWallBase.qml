@@ -5,6 +5,7 @@ import Lumora.Controls as LumoraControls
 import Lumora.Screens as LumoraScreens
 import videowall
 import "qrc:/qt/qml/videowall/views/wall_rules.js" as Rules
+import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // The wall of a window beside the camera bar: the toolbar, the tab bar, one body (the tab's grid or
 // the empty grid), the layout popups and the wall's keyboard shortcuts. Leaving the selected tab
@@ -51,13 +52,8 @@ LumoraScreens.ScreenItemResponsive {
     function openUnsavedChangesDialog(discardAction, saveAction) {
         if (popupRegistry.unsavedChangesPopup)
             return
-        const component = Qt.createComponent("qrc:/qt/qml/videowall/popups/UnsavedChangesDialog.qml")
-        if (component.status !== Component.Ready) {
-            console.error(component.errorString())
-            return
-        }
         const tabName = store.tabData && store.tabData.name !== undefined ? String(store.tabData.name) : ""
-        const dialog = component.createObject(base, {
+        const dialog = Dialogs.create("qrc:/qt/qml/videowall/popups/UnsavedChangesDialog.qml", base, {
             // Replaced by a function, so that "$" sequences in a tab name stay as typed.
             title: qsTrId("unsaved_layout_changes_video_wall").replace("{0}", () => tabName),
             text: qsTrId("save_or_discard_changes_descr"),
@@ -66,10 +62,8 @@ LumoraScreens.ScreenItemResponsive {
             discardAction: discardAction,
             saveAction: saveAction
         })
-        if (!dialog) {
-            console.error("Error while creating dialog")
+        if (!dialog)
             return
-        }
         popupRegistry.unsavedChangesPopup = dialog
         dialog.closed.connect(() => {
             if (popupRegistry.unsavedChangesPopup === dialog)
@@ -156,20 +150,13 @@ LumoraScreens.ScreenItemResponsive {
     }
 
     function confirmDeleteLayout() {
-        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/Dialog.qml")
-        if (component.status !== Component.Ready) {
-            console.error(component.errorString())
-            return
-        }
         const tabId = store.tabData ? store.tabData.id : ""
-        const dialog = component.createObject(base, {
+        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", base, {
             title: qsTrId("delete_layout_title"),
             subtitle: qsTrId("delete_layout_descr")
         })
-        if (!dialog) {
-            console.error("Error while creating dialog")
+        if (!dialog)
             return
-        }
         dialog.primaryButtonData = {
             text: qsTrId("delete"),
             status: ui.ds4.status.ATTENTION,

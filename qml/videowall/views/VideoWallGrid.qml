@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Lumora as Lumora
 import Lumora.Modals as LumoraModals
 import videowall as Wall
+import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // The cells of the window's selected tab. Each cell shows its player, a stub or the empty-cell view;
 // a click selects a playing cell once no second click can follow, a double-click expands it, and
@@ -44,22 +45,15 @@ VideoWallGridBase {
     // The dialog remembers which cell it was opened for: the grid may change while it is open (a
     // space's channels arriving, an undo), and then no other cell may be cleared in its place.
     function showClearCellDialog(cellIndex) {
-        const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/Dialog.qml")
-        if (component.status !== Component.Ready) {
-            console.error(component.errorString())
-            return
-        }
         const cell = repeater.itemAt(cellIndex)
         const cellId = cell ? cell.cellId : ""
-        const dialog = component.createObject(view, {
+        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", view, {
             objectName: "clearCellDialog",
             title: qsTrId("delete_channel_from_wall"),
             subtitle: qsTrId("delete_channel_from_wall_descr")
         })
-        if (!dialog) {
-            console.error("Error while creating dialog")
+        if (!dialog)
             return
-        }
         dialog.primaryButtonData = {
             text: qsTrId("delete"),
             status: ui.ds4.status.ATTENTION,

@@ -1,13 +1,21 @@
-// Explains why the microphone needs the system's permission and asks for it through the store.
-function openRequestMicrophonePermissionsDialog(parent, playerStore) {
-    const component = Qt.createComponent("qrc:/qt/qml/videowall/views/RequestMicrophonePermissionsDialog.qml")
+// An object of the component at url, made a child of parent with properties; null when the component
+// or the object cannot be made, the reason logged.
+function create(url, parent, properties) {
+    const component = Qt.createComponent(url)
     if (component.status !== Component.Ready) {
         console.error(component.errorString())
-        return
+        return null
     }
-    const dialog = component.createObject(parent, { playerStore: playerStore })
+    const object = component.createObject(parent, properties)
+    if (!object)
+        console.error("Error while creating", url)
+    return object
+}
+
+// Explains why the microphone needs the system's permission and asks for it through the store.
+function openRequestMicrophonePermissionsDialog(parent, playerStore) {
+    const dialog = create("qrc:/qt/qml/videowall/views/RequestMicrophonePermissionsDialog.qml", parent,
+                          { playerStore: playerStore })
     if (dialog)
         dialog.open()
-    else
-        console.error("Error during open popup")
 }

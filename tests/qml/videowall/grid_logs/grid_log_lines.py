@@ -5,9 +5,6 @@ to full screen and back. Usage: grid_log_lines.py RUNNER VIEWS_DIRECTORY"""
 import subprocess
 import sys
 
-# Skipped under CTest when the runner skips the cases (the cell types are not registered yet).
-SKIPPED = 77
-
 # (test file, test case, function, the lines in order). The mode is the log call's second argument.
 EXPECTED = [
     ("tst_video_wall_grid_base.qml", "VideoWallGridBase", "test_expandExternalCell",
@@ -29,8 +26,6 @@ def console_lines(runner, test_file, case, function):
     output = result.stdout + result.stderr
     if result.returncode != 0:
         sys.exit(f"{function}: the runner failed\n{output}")
-    if "SKIP   :" in output:
-        return None
     marker = " qml: "
     return [line.split(marker, 1)[1] for line in output.splitlines()
             if line.startswith("QDEBUG") and marker in line]
@@ -40,9 +35,6 @@ def main():
     runner, views = sys.argv[1], sys.argv[2]
     for file_name, case, function, expected in EXPECTED:
         lines = console_lines(runner, f"{views}/{file_name}", case, function)
-        if lines is None:
-            print(f"{function}: skipped by the runner")
-            sys.exit(SKIPPED)
         if lines != expected:
             sys.exit(f"{function}: expected {expected}, got {lines}")
         print(f"{function}: {lines}")

@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import videowall
-import videowall as Wall
 import "../bench"
 
 // The grid of the selected tab on fake tab and player stores: cell sizes, sound, selection by
@@ -57,16 +56,6 @@ ViewBench {
 
         property var tab: null
         property var win: null
-
-        // The cell types come from the tab store's enum holder, which its own change registers.
-        function init() {
-            try {
-                if (Wall.GridCellType.Removed === 4)
-                    return
-            } catch (error) {
-            }
-            skip("the GridCellType holder is not registered in this build")
-        }
 
         // cells: list of { type, store, rowSpan, columnSpan, id }
         function makeGrid(columns, rows, cells, properties) {

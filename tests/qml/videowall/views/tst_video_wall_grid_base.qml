@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import videowall
-import videowall as Wall
 import "../bench"
 
 // The expansion state and the camera-bar preview cell that the grid and the empty grid share.
@@ -66,16 +65,6 @@ ViewBench {
 
         property var tab: null
         property var win: null
-
-        // The cell types come from the tab store's enum holder, which its own change registers.
-        function init() {
-            try {
-                if (Wall.GridCellType.Removed === 4)
-                    return
-            } catch (error) {
-            }
-            skip("the GridCellType holder is not registered in this build")
-        }
 
         function makeEmpty() {
             tab = createTemporaryObject(tabStoreComponent, bench)
