@@ -7,10 +7,11 @@ It reads one JSON command per line on stdin, each for the newest call:
 {"send": hex} sends that response, {"end": true} ends the call with OK, {"abort": "CODE", "message": M}
 ends it with that status.
 
-A peer made with cameras=True (the demo's cloud) answers every call with a WebRTC camera
-(webrtc_camera.py) instead: a video edge that sends moving test video for each video stream the
-client asks for. Events are reported all the same, and commands still reach the newest call."""
+With --cameras every call is answered by a WebRTC camera (webrtc_camera.py) instead: a video edge
+that sends moving test video for each video stream the client asks for. Events are reported all the
+same, and commands still reach the newest call."""
 
+import argparse
 import json
 import queue
 import sys
@@ -82,8 +83,11 @@ class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cameras", action="store_true", help="answer every call with a WebRTC camera")
+    arguments = parser.parse_args()
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
-    peer = SignallingPeer()
+    peer = SignallingPeer(arguments.cameras)
     service_pb2_grpc.add_StreamWebrtcServiceServicer_to_server(peer, server)
     port = server.add_insecure_port("127.0.0.1:0")
     server.start()
