@@ -151,8 +151,9 @@ TestCase {
         search.searchPhrase = "Space 1"
         const list = createTemporaryObject(searchResults, testCase, { camBar: camBar, store: search.spacesStore })
         tryCompare(list, "count", 91, 2000)
+        // The view makes its delegates at its next polish, after the rows arrive.
+        tryVerify(() => list.itemAtIndex(1) !== null, 2000)
         const result = list.itemAtIndex(1)
-        verify(result !== null)
         compare(result.open(), "space0001|91|Space 1")
         compare(camBar.cambarState, CambarStateClass.Channels)
         compare(camBar.searchCambarStore, null)
