@@ -16,7 +16,6 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
-#include <google/protobuf/text_format.h>
 
 #include <QPointer>
 #include <QQmlContext>
@@ -185,10 +184,13 @@ protected:
     if (!raw) {
       return decoded;
     }
+    // protoc judges that the bytes are a valid message of the schema; the comparisons then read the same
+    // bytes (parsing protoc's text form instead crashes inside libprotobuf under ThreadSanitizer).
     const auto text = run("protoc", {"--decode=orvo.desktop.videowall.v1.settings.PersistedSettings",
                                      "-I" MOSAIQ_PROTO_DIR, "orvo/desktop/videowall/v1/settings/settings.proto"},
                           *raw);
-    EXPECT_TRUE(text && google::protobuf::TextFormat::ParseFromString(text->toStdString(), &decoded));
+    EXPECT_TRUE(text.has_value());
+    EXPECT_TRUE(decoded.ParseFromArray(raw->constData(), static_cast<int>(raw->size())));
     return decoded;
   }
 

@@ -95,8 +95,14 @@ TEST(VideoWidgetPlayerStoreTest, TheGlobalContextMakesTheLoadedChannelsPlayer) {
   player->setVideoSink(&sink);
   video->setConnected(true);
   video->fireConnectionStatus(true);
-  video->fireFrames({frames[0], frames[1]});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.videoFrame().isValid(); }, 5000));
+  // A camera keeps sending: the live store drops what arrives just after a stream switch.
+  std::size_t sent = 0;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        video->fireFrames({frames[sent++ % frames.size()]});
+        return sink.videoFrame().isValid();
+      },
+      5000));
   EXPECT_EQ(sink.videoFrame().size(), QSize(320, 180));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !player->isLoading(); }, 5000));
 
