@@ -1,5 +1,6 @@
 #include "shared_store_factories.h"
 
+#include "videowall/services/ai_reminder_service/ai_reminder_service.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/cloud_service/cloud_service.h"
@@ -20,6 +21,7 @@
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/ai_reminder_store_impl.h"
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/live_store_impl.h"
@@ -71,6 +73,14 @@ void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& con
     auto* streaming = container.get<DriftwingService>();
     return streaming ? new LiveStoreImpl(*streaming, parent) : nullptr;
   });
+}
+
+void registerAiReminderStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<AiReminderStore, SourceId>(
+      context, [&container](AbstractStore* parent, SourceId source) -> AiReminderStore* {
+        auto* service = container.get<AiReminderService>();
+        return service ? new AiReminderStoreImpl(source, *service, std::chrono::milliseconds(2000), parent) : nullptr;
+      });
 }
 
 void registerReportStoreFactory(StoreContext& context, const ServiceContainer& container) {

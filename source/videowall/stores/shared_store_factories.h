@@ -15,6 +15,7 @@ void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& c
 void registerRequestAccessInSpaceStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& container);
+void registerAiReminderStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerReportStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerValvoraStoreFactory(StoreContext& context, const ServiceContainer& container);
 

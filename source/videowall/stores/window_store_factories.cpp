@@ -106,7 +106,7 @@ void followSpacesList(SpacesCamBarStore& store, const ServiceContainer& containe
 WindowStoreFactories::WindowStoreFactories(const ServiceContainer& container) : _container(container) {}
 
 void WindowStoreFactories::registerIn(StoreContext& context, const QString& windowId) const {
-  // The rows of stores this program does not build yet (calendar, PTZ, archive, export, reminders)
+  // The rows of stores this program does not build yet (calendar, PTZ, archive, export)
   // join here in their places once they exist.
   registerStoreFactory<IToolbarStore>(context, [&container = _container](AbstractStore* parent) -> IToolbarStore* {
     auto* userSettings = container.get<UserSettingsService>();
@@ -187,6 +187,7 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
       });
   registerAutomationControlStoreFactory(context, _container);
   registerLiveStoreFactory(context, _container);
+  registerAiReminderStoreFactory(context, _container);
   registerReportStoreFactory(context, _container);
   registerValvoraStoreFactory(context, _container);
 }

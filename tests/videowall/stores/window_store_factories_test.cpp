@@ -5,6 +5,7 @@
 #include "slideshow_fakes.h"
 #include "window_store_fakes.h"
 
+#include "videowall/services/ai_reminder_service/ai_reminder_service.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
@@ -14,6 +15,7 @@
 #include "videowall/services/service_container.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/ai_reminder_store_impl.h"
 #include "videowall/stores/automation_control_store.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/i_tab_store.h"
@@ -118,6 +120,13 @@ public:
   boost::asio::awaitable<Response> requestAccessInSpace(const Request&) override { co_return Response{}; }
 };
 
+class NoReminders : public AiReminderService {
+public:
+  explicit NoReminders(QObject* parent) : AiReminderService(parent) {}
+  std::unique_ptr<AiReminderSubscription> getConfiguration(const SourceId&) override { return nullptr; }
+  void confirm(const SourceId&, bool) override {}
+};
+
 class NoFeedback : public SendFeedbackOnVideoFunctionalityService {
 public:
   explicit NoFeedback(QObject* parent) : SendFeedbackOnVideoFunctionalityService(parent) {}
@@ -186,7 +195,8 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
   for (const char* built :
        {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore", "IPlayerStore",
         "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
-        "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ReportStore", "ValvoraStore"}) {
+        "SearchLayoutStore", "AutomationControlStore", "LiveStore", "AiReminderStore", "ReportStore",
+        "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -272,6 +282,11 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
       {"live",
        [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<LiveStore>(parent); },
        isA<LiveStoreImpl>},
+      {"reminder",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<AiReminderStore>(parent, SourceId{"s1", "e1", "c1"});
+       },
+       isA<AiReminderStoreImpl>},
       {"report",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<ReportStore>(parent, SourceId{"s1", "e1", "c1"}, QDateTime::currentDateTimeUtc(),
@@ -310,6 +325,7 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   container.registerService(new PushService(&owner));
   container.registerService(new NoAccessRequests(&owner));
   container.registerService(new NoFeedback(&owner));
+  container.registerService(new NoReminders(&owner));
   const std::shared_ptr<StoreContext> context = openWindow(registered);
   WindowRoot root(context);
   for (const RowCase& row : rows) {

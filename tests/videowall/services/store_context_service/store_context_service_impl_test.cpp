@@ -96,7 +96,8 @@ TEST(StoreContextServiceImplTest, RegistersEachFactoryOnceInTheTablesOrder) {
                [&](const QString& row) { return std::ranges::count(registered, row) > 0; });
   EXPECT_EQ(registered, inTableOrder);
   for (const char* built : {"RequestAccessInSpaceStore", "IPlayerStore", "AutomationControlStore", "LiveStore",
-                            "ReportStore", "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"}) {
+                            "AiReminderStore", "ReportStore", "EzvizPlayerStore", "RtspPlayerStore",
+                            "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(registered, QString::fromLatin1(built)), 1) << built;
   }
 }
