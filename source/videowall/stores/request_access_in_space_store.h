@@ -17,22 +17,37 @@ namespace desktop::videowall {
 // live here; the implementation lists the cameras and sends the request.
 class RequestAccessInSpaceStore : public AbstractStore {
   Q_OBJECT
-  Q_PROPERTY(bool accessSpace READ accessSpace WRITE setAccessSpace NOTIFY accessSpaceChanged BINDABLE bindableAccessSpace FINAL)
-  Q_PROPERTY(bool accessLive READ accessLive WRITE setAccessLive NOTIFY accessLiveChanged BINDABLE bindableAccessLive FINAL)
-  Q_PROPERTY(bool isAccessLiveToggleEnabled READ isAccessLiveToggleEnabled WRITE setIsAccessLiveToggleEnabled NOTIFY isAccessLiveToggleEnabledChanged BINDABLE bindableIsAccessLiveToggleEnabled FINAL)
-  Q_PROPERTY(bool accessArchive READ accessArchive WRITE setAccessArchive NOTIFY accessArchiveChanged BINDABLE bindableAccessArchive FINAL)
-  Q_PROPERTY(bool accessArchiveExport READ accessArchiveExport WRITE setAccessArchiveExport NOTIFY accessArchiveExportChanged BINDABLE bindableAccessArchiveExport FINAL)
-  Q_PROPERTY(bool accessSound READ accessSound WRITE setAccessSound NOTIFY accessSoundChanged BINDABLE bindableAccessSound FINAL)
+  Q_PROPERTY(bool accessSpace READ accessSpace WRITE setAccessSpace
+                 NOTIFY accessSpaceChanged BINDABLE bindableAccessSpace FINAL)
+  Q_PROPERTY(bool accessLive READ accessLive WRITE setAccessLive
+                 NOTIFY accessLiveChanged BINDABLE bindableAccessLive FINAL)
+  Q_PROPERTY(bool isAccessLiveToggleEnabled READ isAccessLiveToggleEnabled WRITE setIsAccessLiveToggleEnabled
+                 NOTIFY isAccessLiveToggleEnabledChanged BINDABLE bindableIsAccessLiveToggleEnabled FINAL)
+  Q_PROPERTY(bool accessArchive READ accessArchive WRITE setAccessArchive
+                 NOTIFY accessArchiveChanged BINDABLE bindableAccessArchive FINAL)
+  Q_PROPERTY(bool accessArchiveExport READ accessArchiveExport WRITE setAccessArchiveExport
+                 NOTIFY accessArchiveExportChanged BINDABLE bindableAccessArchiveExport FINAL)
+  Q_PROPERTY(bool accessSound READ accessSound WRITE setAccessSound
+                 NOTIFY accessSoundChanged BINDABLE bindableAccessSound FINAL)
   Q_PROPERTY(bool accessPtz READ accessPtz WRITE setAccessPtz NOTIFY accessPtzChanged BINDABLE bindableAccessPtz FINAL)
-  Q_PROPERTY(bool roleHasAccessToLive READ roleHasAccessToLive WRITE setRoleHasAccessToLive NOTIFY roleHasAccessToLiveChanged BINDABLE bindableRoleHasAccessToLive FINAL)
-  Q_PROPERTY(bool roleHasAccessToArchive READ roleHasAccessToArchive WRITE setRoleHasAccessToArchive NOTIFY roleHasAccessToArchiveChanged BINDABLE bindableRoleHasAccessToArchive FINAL)
-  Q_PROPERTY(bool roleHasAccessToSound READ roleHasAccessToSound WRITE setRoleHasAccessToSound NOTIFY roleHasAccessToSoundChanged BINDABLE bindableRoleHasAccessToSound FINAL)
-  Q_PROPERTY(bool roleHasAccessToPtz READ roleHasAccessToPtz WRITE setRoleHasAccessToPtz NOTIFY roleHasAccessToPtzChanged BINDABLE bindableRoleHasAccessToPtz FINAL)
-  Q_PROPERTY(bool roleHasAccessToArchiveExport READ roleHasAccessToArchiveExport WRITE setRoleHasAccessToArchiveExport NOTIFY roleHasAccessToArchiveExportChanged BINDABLE bindableRoleHasAccessToArchiveExport FINAL)
-  Q_PROPERTY(bool roleHasSpacePermanentAccess READ roleHasSpacePermanentAccess WRITE setRoleHasSpacePermanentAccess NOTIFY roleHasSpacePermanentAccessChanged BINDABLE bindableRoleHasSpacePermanentAccess FINAL)
-  Q_PROPERTY(bool isPrivacyManagerAbsent READ isPrivacyManagerAbsent WRITE setIsPrivacyManagerAbsent NOTIFY isPrivacyManagerAbsentChanged BINDABLE bindableIsPrivacyManagerAbsent FINAL)
-  Q_PROPERTY(int spaceAccessDuration READ spaceAccessDuration WRITE setSpaceAccessDuration NOTIFY spaceAccessDurationChanged BINDABLE bindableSpaceAccessDuration FINAL)
-  Q_PROPERTY(int camerasAccessDuration READ camerasAccessDuration WRITE setCamerasAccessDuration NOTIFY camerasAccessDurationChanged BINDABLE bindableCamerasAccessDuration FINAL)
+  Q_PROPERTY(bool roleHasAccessToLive READ roleHasAccessToLive WRITE setRoleHasAccessToLive
+                 NOTIFY roleHasAccessToLiveChanged BINDABLE bindableRoleHasAccessToLive FINAL)
+  Q_PROPERTY(bool roleHasAccessToArchive READ roleHasAccessToArchive WRITE setRoleHasAccessToArchive
+                 NOTIFY roleHasAccessToArchiveChanged BINDABLE bindableRoleHasAccessToArchive FINAL)
+  Q_PROPERTY(bool roleHasAccessToSound READ roleHasAccessToSound WRITE setRoleHasAccessToSound
+                 NOTIFY roleHasAccessToSoundChanged BINDABLE bindableRoleHasAccessToSound FINAL)
+  Q_PROPERTY(bool roleHasAccessToPtz READ roleHasAccessToPtz WRITE setRoleHasAccessToPtz
+                 NOTIFY roleHasAccessToPtzChanged BINDABLE bindableRoleHasAccessToPtz FINAL)
+  Q_PROPERTY(bool roleHasAccessToArchiveExport READ roleHasAccessToArchiveExport WRITE setRoleHasAccessToArchiveExport
+                 NOTIFY roleHasAccessToArchiveExportChanged BINDABLE bindableRoleHasAccessToArchiveExport FINAL)
+  Q_PROPERTY(bool roleHasSpacePermanentAccess READ roleHasSpacePermanentAccess WRITE setRoleHasSpacePermanentAccess
+                 NOTIFY roleHasSpacePermanentAccessChanged BINDABLE bindableRoleHasSpacePermanentAccess FINAL)
+  Q_PROPERTY(bool isPrivacyManagerAbsent READ isPrivacyManagerAbsent WRITE setIsPrivacyManagerAbsent
+                 NOTIFY isPrivacyManagerAbsentChanged BINDABLE bindableIsPrivacyManagerAbsent FINAL)
+  Q_PROPERTY(int spaceAccessDuration READ spaceAccessDuration WRITE setSpaceAccessDuration
+                 NOTIFY spaceAccessDurationChanged BINDABLE bindableSpaceAccessDuration FINAL)
+  Q_PROPERTY(int camerasAccessDuration READ camerasAccessDuration WRITE setCamerasAccessDuration
+                 NOTIFY camerasAccessDurationChanged BINDABLE bindableCamerasAccessDuration FINAL)
   Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged BINDABLE bindableIsLoading FINAL)
   Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged BINDABLE bindableFilter FINAL)
   Q_PROPERTY(QAbstractItemModel* channels READ getChannels CONSTANT)
@@ -162,22 +177,37 @@ Q_SIGNALS:
   void closeAccessRequestPopup();
 
 private:
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessSpace, &RequestAccessInSpaceStore::accessSpaceChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessLive, &RequestAccessInSpaceStore::accessLiveChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _isAccessLiveToggleEnabled, &RequestAccessInSpaceStore::isAccessLiveToggleEnabledChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessArchive, &RequestAccessInSpaceStore::accessArchiveChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessArchiveExport, &RequestAccessInSpaceStore::accessArchiveExportChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessSound, &RequestAccessInSpaceStore::accessSoundChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessSpace,
+                             &RequestAccessInSpaceStore::accessSpaceChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessLive,
+                             &RequestAccessInSpaceStore::accessLiveChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _isAccessLiveToggleEnabled,
+                             &RequestAccessInSpaceStore::isAccessLiveToggleEnabledChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessArchive,
+                             &RequestAccessInSpaceStore::accessArchiveChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessArchiveExport,
+                             &RequestAccessInSpaceStore::accessArchiveExportChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessSound,
+                             &RequestAccessInSpaceStore::accessSoundChanged)
   Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _accessPtz, &RequestAccessInSpaceStore::accessPtzChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToLive, &RequestAccessInSpaceStore::roleHasAccessToLiveChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToArchive, &RequestAccessInSpaceStore::roleHasAccessToArchiveChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToSound, &RequestAccessInSpaceStore::roleHasAccessToSoundChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToPtz, &RequestAccessInSpaceStore::roleHasAccessToPtzChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToArchiveExport, &RequestAccessInSpaceStore::roleHasAccessToArchiveExportChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasSpacePermanentAccess, &RequestAccessInSpaceStore::roleHasSpacePermanentAccessChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _isPrivacyManagerAbsent, &RequestAccessInSpaceStore::isPrivacyManagerAbsentChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, int, _spaceAccessDuration, &RequestAccessInSpaceStore::spaceAccessDurationChanged)
-  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, int, _camerasAccessDuration, &RequestAccessInSpaceStore::camerasAccessDurationChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToLive,
+                             &RequestAccessInSpaceStore::roleHasAccessToLiveChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToArchive,
+                             &RequestAccessInSpaceStore::roleHasAccessToArchiveChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToSound,
+                             &RequestAccessInSpaceStore::roleHasAccessToSoundChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToPtz,
+                             &RequestAccessInSpaceStore::roleHasAccessToPtzChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasAccessToArchiveExport,
+                             &RequestAccessInSpaceStore::roleHasAccessToArchiveExportChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _roleHasSpacePermanentAccess,
+                             &RequestAccessInSpaceStore::roleHasSpacePermanentAccessChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _isPrivacyManagerAbsent,
+                             &RequestAccessInSpaceStore::isPrivacyManagerAbsentChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, int, _spaceAccessDuration,
+                             &RequestAccessInSpaceStore::spaceAccessDurationChanged)
+  Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, int, _camerasAccessDuration,
+                             &RequestAccessInSpaceStore::camerasAccessDurationChanged)
   Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _isLoading, &RequestAccessInSpaceStore::isLoadingChanged)
   Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, QString, _filter, &RequestAccessInSpaceStore::filterChanged)
 };

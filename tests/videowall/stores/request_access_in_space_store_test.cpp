@@ -174,7 +174,8 @@ TEST_F(RequestAccessInSpaceStoreTest, AFailureIsShownBeforeThePopupCloses) {
 }
 
 TEST_F(RequestAccessInSpaceStoreTest, ASecondSendWhileOneIsOnItsWayAsksNothingMore) {
-  ScriptedCloud fake({"--delay", "RequestAccessInSpaceService=300", "--answer", "RequestAccessInSpaceService=success {}"});
+  ScriptedCloud fake(
+      {"--delay", "RequestAccessInSpaceService=300", "--answer", "RequestAccessInSpaceService=success {}"});
   service.setChannel(fake.channel());
   RequestAccessInSpaceStoreImpl* store = makeStore();
   store->init("window-1", "space-1", "edge-1", "1");
@@ -322,7 +323,8 @@ TEST_F(RequestAccessInSpaceStoreTest, RightsFollowTheRoleAndLiveAccess) {
   store->setAccessSpace(true);
   store->setSpaceAccessDuration(0);
   EXPECT_EQ(store->createRequest().ShortDebugString(),
-            "space_id: \"space-1\" space_permissions { temporary { duration: TEMPORARY_PERMISSIONS_DURATION_1_HOUR } }");
+            "space_id: \"space-1\" space_permissions { temporary { "
+            "duration: TEMPORARY_PERMISSIONS_DURATION_1_HOUR } }");
   store->setSpaceAccessDuration(7);
   EXPECT_EQ(store->createRequest().ShortDebugString(), "space_id: \"space-1\" space_permissions { temporary { } }");
 

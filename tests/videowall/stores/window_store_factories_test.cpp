@@ -193,7 +193,8 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
                [&](const QString& row) { return std::ranges::count(first, row) > 0; });
   EXPECT_EQ(first, inTableOrder);
   for (const char* built :
-       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore", "IPlayerStore",
+       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore",
+        "IPlayerStore",
         "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
         "SearchLayoutStore", "AutomationControlStore", "LiveStore", "AiReminderStore", "ReportStore",
         "ValvoraStore"}) {

@@ -81,9 +81,10 @@ TEST_F(CalendarRequestTest, TheAnswerBecomesTheRecordsAndTheMarkedDates) {
 
   // 03-19 and 03-20 are each reached twice and marked once.
   const std::vector<QDateTime> dates = model::recordedDates(response.success().calendar());
-  const std::vector<QDateTime> expectedDates = {
-      QDateTime(QDate(2024, 3, 18), QTime(0, 0), QTimeZone::UTC), QDateTime(QDate(2024, 3, 19), QTime(0, 0), QTimeZone::UTC),
-      QDateTime(QDate(2024, 3, 20), QTime(0, 0), QTimeZone::UTC), QDateTime(QDate(2024, 3, 21), QTime(0, 0), QTimeZone::UTC)};
+  std::vector<QDateTime> expectedDates;
+  for (const int day : {18, 19, 20, 21}) {
+    expectedDates.emplace_back(QDate(2024, 3, day), QTime(0, 0), QTimeZone::UTC);
+  }
   EXPECT_EQ(dates, expectedDates);
 }
 

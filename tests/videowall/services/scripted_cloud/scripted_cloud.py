@@ -36,7 +36,8 @@ from v3.hx27svc.service.stream_ring_bell_event_updates import service_pb2 as _st
 from v3.hx27svc.service.confirm_video_detection_feedback_report_reminder import service_pb2 as _confirm  # noqa: F401
 from v3.hx27svc.service.get_video_detection_feedback_report_reminder_config import service_pb2 as _config  # noqa: F401
 from v3.hx27svc.service.stream_cloud_archive_video_fragments_content import service_pb2 as _video_content  # noqa: F401
-from v3.hx27svc.service.stream_cloud_archive_metadata_fragments_content import service_pb2 as _meta_content  # noqa: F401
+from v3.hx27svc.service.stream_cloud_archive_metadata_fragments_content import (  # noqa: F401
+    service_pb2 as _meta_content)
 from v3.hx27svc.service.find_all_cloud_archive_video_fragments_info import service_pb2 as _video_info  # noqa: F401
 from v3.hx27svc.service.find_all_cloud_archive_metadata_fragments_info import service_pb2 as _meta_info  # noqa: F401
 from v3.hx27svc.service.get_channel_calendar import service_pb2 as _calendar  # noqa: F401
