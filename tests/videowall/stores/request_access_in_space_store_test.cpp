@@ -1,4 +1,6 @@
 #include "request_stores_test_kit.h"
+#include "videowall/services/channel_preview_service/channel_preview_service.h"
+#include "videowall/services/channel_preview_service/channel_preview_subscription_qml_proxy.h"
 #include "videowall/services/request_services/request_access_in_space_service_impl.h"
 #include "videowall/stores/request_access_in_space_store_impl.h"
 #include "videowall/support/qt_message_capture.h"
@@ -46,16 +48,30 @@ public:
   bool permanentAccess = false;
 };
 
+// Records what is asked of it; has no previews.
+class RecordingPreviews : public ChannelPreviewService {
+public:
+  RecordingPreviews() : ChannelPreviewService(nullptr) {}
+  std::shared_ptr<ChannelPreviewSubscription> subscribe(QString space, QString edge, QString channel) override {
+    asked.push_back((QStringList{space, edge, channel}).join('/').toStdString());
+    return nullptr;
+  }
+  std::optional<Preview> getPreview(QString, QString, QString) override { return std::nullopt; }
+  void updatePreview(const QString&, const QString&, const QString&, Preview) override {}
+
+  std::vector<std::string> asked;
+};
+
 VideoEdge camera(const QString& edge, const QString& channel, const QString& name, const QString& room) {
   return VideoEdge{edge, "white", "Camera", channel, name, true, room};
 }
 
 class RequestAccessInSpaceStoreTest : public test::RequestStoreTest {
 protected:
-  RequestAccessInSpaceStoreImpl* makeStore() {
+  RequestAccessInSpaceStoreImpl* makeStore(ChannelPreviewService* previews = nullptr) {
     auto owned = std::make_unique<FakeRepository>();
     repository = owned.get();
-    auto* made = new RequestAccessInSpaceStoreImpl(nullptr, service, push, std::move(owned), &root);
+    auto* made = new RequestAccessInSpaceStoreImpl(previews, service, push, std::move(owned), &root);
     QObject::connect(made, &RequestAccessInSpaceStore::closeAccessRequestPopup, [this] { events.push_back("close"); });
     return made;
   }
@@ -340,6 +356,16 @@ TEST_F(RequestAccessInSpaceStoreTest, RightsFollowTheRoleAndLiveAccess) {
   EXPECT_EQ(store->createRequest().ShortDebugString(),
             "space_id: \"space-1\" video_permissions { channels { video_edge_id: \"e\" channel_id: \"1\" } "
             "permissions: VIEW_LIVE_STREAM }");
+}
+
+TEST_F(RequestAccessInSpaceStoreTest, APreviewIsANewObjectOfTheCallersForTheStoresSpace) {
+  RecordingPreviews previews;
+  RequestAccessInSpaceStoreImpl* store = makeStore(&previews);
+  store->init("window-1", "space-1", "e", "1");
+  std::unique_ptr<QObject> preview(store->subscribeToPreview("e", "2"));
+  ASSERT_NE(qobject_cast<ChannelPreviewSubscriptionQmlProxy*>(preview.get()), nullptr);
+  EXPECT_EQ(preview->parent(), nullptr);
+  EXPECT_EQ(previews.asked, (std::vector<std::string>{"space-1/e/2"}));
 }
 
 }  // namespace
