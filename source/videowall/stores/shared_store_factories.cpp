@@ -1,24 +1,33 @@
 #include "shared_store_factories.h"
 
+#include "videowall/services/ai_reminder_service/ai_reminder_service.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/cloud_service/cloud_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
+#include "videowall/repositories/request_access_repository/request_access_repository_cloud.h"
 #include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/push_service/i_push_service.h"
 #include "videowall/services/request_services/calendar_service.h"
+#include "videowall/services/request_services/request_access_in_space_service.h"
+#include "videowall/services/request_services/send_feedback_on_video_functionality_service.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/services/space_service/space_service.h"
+#include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/ai_reminder_store_impl.h"
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store_factory.h"
+#include "videowall/stores/report_store_impl.h"
+#include "videowall/stores/request_access_in_space_store_impl.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/valvora_store_impl.h"
 
@@ -34,6 +43,23 @@ void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& c
                          container.get<PowerManagementService>()});
 }
 
+void registerRequestAccessInSpaceStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<RequestAccessInSpaceStore>(
+      context, [&container](AbstractStore* parent) -> RequestAccessInSpaceStore* {
+        auto* previews = container.get<ChannelPreviewService>();
+        auto* requests = container.get<RequestAccessInSpaceService>();
+        auto* push = container.get<IPushService>();
+        auto* spaces = container.get<SpaceService>();
+        auto* camBars = container.get<StreamCambarService>();
+        if (!previews || !requests || !push || !spaces || !camBars) {
+          return nullptr;
+        }
+        return new RequestAccessInSpaceStoreImpl(previews, *requests, *push,
+                                                 std::make_unique<RequestAccessRepositoryCloud>(spaces, camBars),
+                                                 parent);
+      });
+}
+
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container) {
   registerStoreFactory<AutomationControlStore, QString>(
       context, [&container](AbstractStore* parent, QString spaceId) -> AutomationControlStore* {
@@ -47,6 +73,30 @@ void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& con
     auto* streaming = container.get<DriftwingService>();
     return streaming ? new LiveStoreImpl(*streaming, parent) : nullptr;
   });
+}
+
+void registerAiReminderStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<AiReminderStore, SourceId>(
+      context, [&container](AbstractStore* parent, SourceId source) -> AiReminderStore* {
+        auto* service = container.get<AiReminderService>();
+        return service ? new AiReminderStoreImpl(source, *service, std::chrono::milliseconds(2000), parent) : nullptr;
+      });
+}
+
+void registerReportStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<ReportStore, SourceId, QDateTime, int64_t, Timeline::Interval, Timeline::Kind, bool, QString>(
+      context,
+      [&container](AbstractStore* parent, SourceId source, QDateTime eventTime, int64_t position,
+                   Timeline::Interval activity, Timeline::Kind kind, bool cloudArchive,
+                   QString windowId) -> ReportStore* {
+        auto* push = container.get<IPushService>();
+        auto* feedback = container.get<SendFeedbackOnVideoFunctionalityService>();
+        if (!push || !feedback) {
+          return nullptr;
+        }
+        return new ReportStoreImpl(source, eventTime, position, activity, kind, cloudArchive, windowId, *push,
+                                   *feedback, parent);
+      });
 }
 
 void registerValvoraStoreFactory(StoreContext& context, const ServiceContainer& container) {

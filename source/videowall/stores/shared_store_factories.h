@@ -12,8 +12,11 @@ class StoreContext;
 // The player stores take their services now, for the context's whole life.
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container);
 // These look their services up in the container each time they run.
+void registerRequestAccessInSpaceStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& container);
+void registerAiReminderStoreFactory(StoreContext& context, const ServiceContainer& container);
+void registerReportStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerValvoraStoreFactory(StoreContext& context, const ServiceContainer& container);
 
 }  // namespace desktop::videowall

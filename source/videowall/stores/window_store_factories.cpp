@@ -106,8 +106,8 @@ void followSpacesList(SpacesCamBarStore& store, const ServiceContainer& containe
 WindowStoreFactories::WindowStoreFactories(const ServiceContainer& container) : _container(container) {}
 
 void WindowStoreFactories::registerIn(StoreContext& context, const QString& windowId) const {
-  // The rows of stores this program does not build yet (calendar, access requests, PTZ, archive,
-  // export, reminders, reports) join here in their places once they exist.
+  // The rows of stores this program does not build yet (calendar, PTZ, archive, export)
+  // join here in their places once they exist.
   registerStoreFactory<IToolbarStore>(context, [&container = _container](AbstractStore* parent) -> IToolbarStore* {
     auto* userSettings = container.get<UserSettingsService>();
     auto* desktopIpc = container.get<DesktopIpcService>();
@@ -156,6 +156,7 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
         return new SlideshowConfigStoreImpl(tabs, slideshows, camBars, previews, std::chrono::milliseconds(300),
                                             parent);
       });
+  registerRequestAccessInSpaceStoreFactory(context, _container);
   registerPlayerStoreFactory(context, _container);
   registerStoreFactory<MultiSpaceCamBarStore>(
       context, [](AbstractStore* parent) -> MultiSpaceCamBarStore* { return new MultiSpaceCamBarStoreImpl(parent); });
@@ -186,6 +187,8 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
       });
   registerAutomationControlStoreFactory(context, _container);
   registerLiveStoreFactory(context, _container);
+  registerAiReminderStoreFactory(context, _container);
+  registerReportStoreFactory(context, _container);
   registerValvoraStoreFactory(context, _container);
 }
 

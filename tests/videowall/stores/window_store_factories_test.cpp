@@ -5,12 +5,17 @@
 #include "slideshow_fakes.h"
 #include "window_store_fakes.h"
 
+#include "videowall/services/ai_reminder_service/ai_reminder_service.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
+#include "videowall/services/push_service/push_service.h"
+#include "videowall/services/request_services/request_access_in_space_service.h"
+#include "videowall/services/request_services/send_feedback_on_video_functionality_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/ai_reminder_store_impl.h"
 #include "videowall/stores/automation_control_store.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/i_tab_store.h"
@@ -23,6 +28,8 @@
 #include "videowall/stores/multi_space_cam_bar_store_impl.h"
 #include "videowall/stores/multi_space_channels_cam_bar_store.h"
 #include "videowall/stores/player_store.h"
+#include "videowall/stores/report_store_impl.h"
+#include "videowall/stores/request_access_in_space_store_impl.h"
 #include "videowall/stores/search_layout_store_impl.h"
 #include "videowall/stores/slideshow_config_store_impl.h"
 #include "videowall/stores/slideshow_multispace_store_impl.h"
@@ -106,6 +113,26 @@ public:
   }
 };
 
+// Request services that are never called here.
+class NoAccessRequests : public RequestAccessInSpaceService {
+public:
+  explicit NoAccessRequests(QObject* parent) : RequestAccessInSpaceService(parent) {}
+  boost::asio::awaitable<Response> requestAccessInSpace(const Request&) override { co_return Response{}; }
+};
+
+class NoReminders : public AiReminderService {
+public:
+  explicit NoReminders(QObject* parent) : AiReminderService(parent) {}
+  std::unique_ptr<AiReminderSubscription> getConfiguration(const SourceId&) override { return nullptr; }
+  void confirm(const SourceId&, bool) override {}
+};
+
+class NoFeedback : public SendFeedbackOnVideoFunctionalityService {
+public:
+  explicit NoFeedback(QObject* parent) : SendFeedbackOnVideoFunctionalityService(parent) {}
+  boost::asio::awaitable<Response> sendFeedbackOnVideoFunctionality(const Request&) override { co_return Response{}; }
+};
+
 class WindowStoreFactoriesTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -166,9 +193,11 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
                [&](const QString& row) { return std::ranges::count(first, row) > 0; });
   EXPECT_EQ(first, inTableOrder);
   for (const char* built :
-       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore",
+       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore",
+        "IPlayerStore",
         "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
-        "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
+        "SearchLayoutStore", "AutomationControlStore", "LiveStore", "AiReminderStore", "ReportStore",
+        "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -211,6 +240,11 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
          return context.createStore<SlideshowConfigStore>(parent);
        },
        isA<SlideshowConfigStoreImpl>},
+      {"access request",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<RequestAccessInSpaceStore>(parent);
+       },
+       isA<RequestAccessInSpaceStoreImpl>},
       {"player",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<IPlayerStore>(parent);
@@ -249,6 +283,18 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
       {"live",
        [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<LiveStore>(parent); },
        isA<LiveStoreImpl>},
+      {"reminder",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<AiReminderStore>(parent, SourceId{"s1", "e1", "c1"});
+       },
+       isA<AiReminderStoreImpl>},
+      {"report",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<ReportStore>(parent, SourceId{"s1", "e1", "c1"}, QDateTime::currentDateTimeUtc(),
+                                                 int64_t{130}, Timeline::Interval(100, 160), Timeline::kHuman, false,
+                                                 QStringLiteral("A"));
+       },
+       isA<ReportStoreImpl>},
       {"water valve",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<ValvoraStore>(parent, QStringLiteral("s1"), QStringLiteral("h1"),
@@ -277,6 +323,10 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   container.registerService(new Spaces(&owner));
   container.registerService(new Devices(&owner));
   container.registerService(new Hub(&owner));
+  container.registerService(new PushService(&owner));
+  container.registerService(new NoAccessRequests(&owner));
+  container.registerService(new NoFeedback(&owner));
+  container.registerService(new NoReminders(&owner));
   const std::shared_ptr<StoreContext> context = openWindow(registered);
   WindowRoot root(context);
   for (const RowCase& row : rows) {

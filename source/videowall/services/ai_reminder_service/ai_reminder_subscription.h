@@ -17,7 +17,8 @@ public:
   virtual void configure() = 0;
 
 Q_SIGNALS:
-  // The reminder is wanted after this delay. Not emitted when it is not wanted or on failure.
+  // The reminder is wanted after this delay, at most INT_MAX ms. Not emitted when it is not wanted or
+  // on failure.
   void configured(std::chrono::milliseconds ms);
 };
 

@@ -7,11 +7,32 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcAiReminderSubscription, "ai_reminder_subscription")
 
 namespace desktop::videowall {
+
+namespace {
+
+// The delay becomes an int timer interval: computed in 64 bits (the cloud may send any number of
+// seconds) and clamped to what a timer takes.
+std::chrono::milliseconds timerDelay(const google::protobuf::Duration& delay) {
+  constexpr int64_t kMaxSeconds = INT_MAX / 1000 + 1;
+  if (delay.seconds() > kMaxSeconds) {
+    return std::chrono::milliseconds(INT_MAX);
+  }
+  if (delay.seconds() < -kMaxSeconds) {
+    return std::chrono::milliseconds(0);
+  }
+  const int64_t ms = google::protobuf::util::TimeUtil::DurationToMilliseconds(delay);
+  return std::chrono::milliseconds(std::clamp<int64_t>(ms, 0, INT_MAX));
+}
+
+}  // namespace
 
 AiReminderSubscriptionImpl::AiReminderSubscriptionImpl(const SourceId& sourceId, const Client& client)
     : m_sourceId(sourceId), m_client(client) {}
@@ -31,8 +52,7 @@ boost::asio::awaitable<void> AiReminderSubscriptionImpl::configureAsync() {
     if (response.has_success()) {
       const auto& config = response.success().config();
       if (config.show_reminder()) {
-        Q_EMIT configured(std::chrono::milliseconds(
-            google::protobuf::util::TimeUtil::DurationToMilliseconds(config.display_reminder_delay())));
+        Q_EMIT configured(timerDelay(config.display_reminder_delay()));
       }
     }
   } catch (const std::exception& error) {

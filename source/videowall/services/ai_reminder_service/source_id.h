@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QString>
 
 namespace desktop::videowall {
@@ -12,5 +13,13 @@ struct SourceId {
 
   bool operator==(const SourceId&) const = default;
 };
+
+// "SourceId(spaceId=...,videoEdgeId=...,channelId=...)", the form log lines name a source in.
+inline QDebug operator<<(QDebug debug, const SourceId& source) {
+  const QDebugStateSaver saver(debug);
+  debug.nospace().noquote() << "SourceId(spaceId=" << source.spaceId << ",videoEdgeId=" << source.videoEdgeId
+                            << ",channelId=" << source.channelId << ")";
+  return debug;
+}
 
 }  // namespace desktop::videowall

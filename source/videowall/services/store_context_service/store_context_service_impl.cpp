@@ -22,9 +22,12 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   // The factories of the global context are registered here, each through registerStoreFactory and
   // in a fixed order, as the stores they make exist. The player-store and archive-store factories
   // take their services now; every other factory looks its services up in _container when called.
+  registerRequestAccessInSpaceStoreFactory(*_context, _container);
   registerPlayerStoreFactory(*_context, _container);
   registerAutomationControlStoreFactory(*_context, _container);
   registerLiveStoreFactory(*_context, _container);
+  registerAiReminderStoreFactory(*_context, _container);
+  registerReportStoreFactory(*_context, _container);
   registerStoreFactory<EzvizPlayerStore, EzvizStreamData>(
       *_context, [&container = _container](AbstractStore* parent, EzvizStreamData data) -> EzvizPlayerStore* {
         auto* ezvizService = container.get<EzvizService>();

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,9 +72,11 @@ TEST_F(AiReminderServiceImplTest, ANewerAnswerCancelsOneStillInFlight) {
   ASSERT_TRUE(waitFor([&] { return fake.events("call", kConfirm).size() == 2; }));
   EXPECT_EQ(requestOf<ConfirmRequest>(fake.events("call", kConfirm)[1]).type(),
             systems::orvo::api::desktop::v2::common::video::DETECTION_FEEDBACK_TYPE_NEGATIVE);
-  // The first is abandoned with its handle: the async runtime drops its continuation, so nothing
-  // more is heard of it; the second completes quietly.
+  // The first call is cancelled on the wire, and nothing more is heard of it; the second completes
+  // quietly.
+  ASSERT_TRUE(waitFor([&] { return fake.events("cancelled", kConfirm).size() == 1; }));
   spin(std::chrono::milliseconds(900));
+  EXPECT_EQ(fake.events("cancelled", kConfirm).size(), 1u);
   EXPECT_TRUE(criticalLines(capture, "ai_reminder_service").empty());
 }
 
@@ -102,6 +105,17 @@ TEST_F(AiReminderServiceImplTest, TheConfigurationGivesTheDelayOnlyWhenTheRemind
        std::chrono::milliseconds(90500)},
       {"no delay", "success { config { show_reminder: true } }", std::chrono::milliseconds(0)},
       {"under a millisecond", "success { config { show_reminder: true display_reminder_delay { nanos: 999999 } } }",
+       std::chrono::milliseconds(0)},
+      {"beyond a timer's range",
+       "success { config { show_reminder: true display_reminder_delay { seconds: 1000000000000 } } }",
+       std::chrono::milliseconds(INT_MAX)},
+      {"largest seconds",
+       "success { config { show_reminder: true display_reminder_delay { seconds: 9223372036854775807 } } }",
+       std::chrono::milliseconds(INT_MAX)},
+      {"just within a timer's range",
+       "success { config { show_reminder: true display_reminder_delay { seconds: 2147483 nanos: 647999999 } } }",
+       std::chrono::milliseconds(INT_MAX)},
+      {"negative", "success { config { show_reminder: true display_reminder_delay { seconds: -5 } } }",
        std::chrono::milliseconds(0)},
       {"refused", "failure { permission_denied {} }", {}},
       {"no config", "success { }", {}},

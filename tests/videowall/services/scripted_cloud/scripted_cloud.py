@@ -1,15 +1,18 @@
 """A cloud peer whose answers the test gives on the command line, for the request services.
 
-Every method of the imported services is served. Arguments:
+Every method of the imported services is served: the eighteen request services of the cloud API,
+the access request and the PTZ home calls. Arguments:
   --answer METHOD=ANSWER   METHOD is the service name (its last part is enough) with or without
                            "/execute". For a unary method ANSWER is the response in protobuf text
                            format, or "status:CODE" (a gRPC status name) to fail the call. For a
-                           server-streaming method it is the responses separated by "||", followed
-                           by "||hold" when the stream must stay open until the client leaves.
+                           server-streaming or bidirectional method it is the responses separated
+                           by "||", followed by "||hold" when the stream must stay open until the
+                           client leaves; a bidirectional method sends them after the first request.
   --delay METHOD=MS        wait that long before answering.
 Without an answer a unary method returns the empty response and a stream ends at once.
-Events on stdout (JSON lines): ready, call (method, request as hex), stream_end (method, whether
-the client cancelled it).
+Events on stdout (JSON lines): ready, call (method, request as hex and as text; for a bidirectional
+method one per request), cancelled (method: the client left a unary call before its answer),
+stream_end (method, whether the client cancelled it).
 """
 
 import argparse
@@ -32,6 +35,16 @@ from v3.hx27svc.service.update_ring_bell_event import service_pb2 as _update  # 
 from v3.hx27svc.service.stream_ring_bell_event_updates import service_pb2 as _stream  # noqa: F401
 from v3.hx27svc.service.confirm_video_detection_feedback_report_reminder import service_pb2 as _confirm  # noqa: F401
 from v3.hx27svc.service.get_video_detection_feedback_report_reminder_config import service_pb2 as _config  # noqa: F401
+from v3.hx27svc.service.stream_cloud_archive_video_fragments_content import service_pb2 as _video_content  # noqa: F401
+from v3.hx27svc.service.stream_cloud_archive_metadata_fragments_content import (  # noqa: F401
+    service_pb2 as _meta_content)
+from v3.hx27svc.service.find_all_cloud_archive_video_fragments_info import service_pb2 as _video_info  # noqa: F401
+from v3.hx27svc.service.find_all_cloud_archive_metadata_fragments_info import service_pb2 as _meta_info  # noqa: F401
+from v3.hx27svc.service.get_channel_calendar import service_pb2 as _calendar  # noqa: F401
+from v3.hx27svc.service.send_feedback_on_video_functionality import service_pb2 as _feedback  # noqa: F401
+from v3.hx27svc.service.stream_light_devices import service_pb2 as _lights  # noqa: F401
+from v3.hx27svc.service.stream_home_automation_control import service_pb2 as _automation  # noqa: F401
+from v3.hx27svc.service.request_access_in_space import service_pb2 as _access  # noqa: F401
 from v2.video.videoedge.channel.ptz import channel_ptz_service_pb2 as _home  # noqa: F401
 
 SERVICES = [module.DESCRIPTOR.services_by_name[name] for module, name in [
@@ -45,6 +58,15 @@ SERVICES = [module.DESCRIPTOR.services_by_name[name] for module, name in [
     (_stream, "StreamRingBellEventUpdatesService"),
     (_confirm, "ConfirmVideoDetectionFeedbackReportReminderService"),
     (_config, "GetVideoDetectionFeedbackReportReminderConfigService"),
+    (_video_content, "StreamCloudArchiveVideoFragmentsContentService"),
+    (_meta_content, "StreamCloudArchiveMetadataFragmentsContentService"),
+    (_video_info, "FindAllCloudArchiveVideoFragmentsInfoService"),
+    (_meta_info, "FindAllCloudArchiveMetadataFragmentsInfoService"),
+    (_calendar, "GetChannelCalendarService"),
+    (_feedback, "SendFeedbackOnVideoFunctionalityService"),
+    (_lights, "StreamLightDevicesService"),
+    (_automation, "StreamHomeAutomationControlService"),
+    (_access, "RequestAccessInSpaceService"),
     (_home, "ChannelPtzService"),
 ]]
 
@@ -55,6 +77,11 @@ def emit(**event):
     with LOCK:
         sys.stdout.write(json.dumps(event) + "\n")
         sys.stdout.flush()
+
+
+def record(path, request):
+    emit(event="call", method=path, request=request.SerializeToString().hex(),
+         text=text_format.MessageToString(request, as_one_line=True))
 
 
 def message_class(descriptor):
@@ -70,6 +97,13 @@ def lookup(table, service, method):
         if key in table:
             return table[key]
     return None
+
+
+def wait(context, seconds):
+    """Sleeps that long or until the client has left."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end and context.is_active():
+        time.sleep(0.01)
 
 
 def make_handlers(answers, delays):
@@ -88,19 +122,41 @@ def make_handlers(answers, delays):
                     context.abort(getattr(grpc.StatusCode, text[len("status:"):]), "scripted failure")
                 return text_format.Parse(text, response_class())
 
-            if method.server_streaming:
-                def stream(request, context, path=path, answer=answer, delay=delay, respond=respond):
-                    emit(event="call", method=path, request=request.SerializeToString().hex())
-                    time.sleep(delay)
-                    parts = answer.split("||") if answer else []
-                    hold = bool(parts) and parts[-1] == "hold"
-                    if hold:
-                        parts = parts[:-1]
-                    for part in parts:
-                        yield respond(part, context)
-                    while hold and context.is_active():
-                        time.sleep(0.02)
-                    emit(event="stream_end", method=path, cancelled=not context.is_active())
+            def replies(context, path=path, answer=answer, delay=delay, respond=respond):
+                wait(context, delay)
+                parts = answer.split("||") if answer else []
+                hold = bool(parts) and parts[-1] == "hold"
+                if hold:
+                    parts = parts[:-1]
+                for part in parts:
+                    yield respond(part, context)
+                while hold and context.is_active():
+                    time.sleep(0.02)
+                emit(event="stream_end", method=path, cancelled=not context.is_active())
+
+            if method.client_streaming and method.server_streaming:
+                def conversation(requests, context, path=path, replies=replies):
+                    # The requests are read on a thread of their own, so that each is recorded
+                    # while the replies go out.
+                    first = threading.Event()
+
+                    def read():
+                        for request in requests:
+                            record(path, request)
+                            first.set()
+                        first.set()
+
+                    threading.Thread(target=read, daemon=True).start()
+                    first.wait()
+                    yield from replies(context)
+
+                methods[method.name] = grpc.stream_stream_rpc_method_handler(
+                    conversation, request_deserializer=request_class.FromString,
+                    response_serializer=response_class.SerializeToString)
+            elif method.server_streaming:
+                def stream(request, context, path=path, replies=replies):
+                    record(path, request)
+                    yield from replies(context)
 
                 methods[method.name] = grpc.unary_stream_rpc_method_handler(
                     stream, request_deserializer=request_class.FromString,
@@ -108,8 +164,11 @@ def make_handlers(answers, delays):
             else:
                 def unary(request, context, path=path, answer=answer, delay=delay, respond=respond,
                           response_class=response_class):
-                    emit(event="call", method=path, request=request.SerializeToString().hex())
-                    time.sleep(delay)
+                    record(path, request)
+                    wait(context, delay)
+                    if not context.is_active():
+                        emit(event="cancelled", method=path)
+                        return response_class()
                     return respond(answer, context) if answer else response_class()
 
                 methods[method.name] = grpc.unary_unary_rpc_method_handler(
