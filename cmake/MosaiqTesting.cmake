@@ -55,17 +55,20 @@ function(mosaiq_add_python_test name)
                        "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}")
 endfunction()
 
-# mosaiq_add_window_test(<name> COMMAND <command>...)
+# mosaiq_add_window_test(<name> COMMAND <command>... [SERVER_ARGS <Xvfb arguments>...])
 # A test that needs a real X display (window geometry, pixels): runs under its own Xvfb server.
 function(mosaiq_add_window_test name)
-  cmake_parse_arguments(arg "" "" "COMMAND;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "" "" "COMMAND;ENVIRONMENT;SERVER_ARGS" ${ARGN})
   if(MOSAIQ_SANITIZE STREQUAL "thread")
     # Window tests check pixels through Xlib and Mesa, whose threads and locks ThreadSanitizer
     # cannot see; the same code runs offscreen in the other tests.
     return()
   endif()
-  add_test(NAME ${name}
-           COMMAND xvfb-run --auto-servernum --server-args=-screen\ 0\ 1920x1080x24 ${arg_COMMAND})
+  if(NOT arg_SERVER_ARGS)
+    set(arg_SERVER_ARGS -screen 0 1920x1080x24)
+  endif()
+  list(JOIN arg_SERVER_ARGS " " server_args)
+  add_test(NAME ${name} COMMAND xvfb-run --auto-servernum "--server-args=${server_args}" ${arg_COMMAND})
   set(environment ${MOSAIQ_TEST_ENVIRONMENT})
   list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
   if(MOSAIQ_SANITIZE STREQUAL "address")
