@@ -62,12 +62,16 @@ class FakeStore : public DoorbellCallContentStore {
 public:
   explicit FakeStore(Journal& journal) : DoorbellCallContentStore(static_cast<AbstractStore*>(nullptr)), _journal(journal) {}
   void resetVideoSink() override { _journal.push_back("video sink reset"); }
+  void acceptCall() override { accept(); }
+  void rejectCall() override { reject(); }
+  void expandCallWindow() override { expand(); }
+  void hangUp() override { Q_EMIT callEnded(); }
+  QString deviceName() const override { return {}; }
 
   // What the windows' QML would do.
   void accept() { Q_EMIT callAccepted(); }
   void reject() { Q_EMIT callRejected(); }
   void expand() { Q_EMIT windowExpansionRequested(); }
-  void hangUp() { Q_EMIT callEnded(); }
 
 private:
   Journal& _journal;
