@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -51,6 +52,21 @@ struct Signals {
   QSignalSpy error;
 };
 
+// protoc's reading of request bytes: with the schema (typeName given) or raw.
+QString protocDecode(const QByteArray& bytes, const QString& typeName = {}) {
+  QProcess protoc;
+  const QStringList arguments =
+      typeName.isEmpty()
+          ? QStringList{QStringLiteral("--decode_raw")}
+          : QStringList{QStringLiteral("--decode=") + typeName, QStringLiteral("-I") + QStringLiteral(MOSAIQ_PROTO_DIR),
+                        QStringLiteral("v3/hx27svc/service/update_ring_bell_event/request.proto")};
+  protoc.start(QStringLiteral(MOSAIQ_PROTOC), arguments);
+  protoc.write(bytes);
+  protoc.closeWriteChannel();
+  protoc.waitForFinished(10000);
+  return QString::fromUtf8(protoc.readAllStandardOutput());
+}
+
 class RingBellEventServiceCloudTest : public test::ScriptedCloudTest {
 protected:
   RingBellEventServiceCloud service{cloud.context(), nullptr};
@@ -71,6 +87,33 @@ TEST_F(RingBellEventServiceCloudTest, AnswersCarryTheirActionAndTheIdsInTheirOwn
                       "video_edge_id: \"edge\" channel_id: \"3\" space_id: \"space\" accept { }",
                       "video_edge_id: \"edge\" channel_id: \"3\" space_id: \"space\" decline { }",
                   }));
+}
+
+// The answers as protoc reads the bytes that reached the cloud: the three ids in fields 1 to 3, and
+// the action as an empty field 100 (accept) or 101 (decline).
+TEST_F(RingBellEventServiceCloudTest, AnswersAsProtocReadsThem) {
+  ScriptedCloud fake;
+  service.setChannel(fake.channel());
+  service.acceptCall("space-9", "edge-8", "channel-7");
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", kUpdate).size() == 1; }));
+  service.rejectCall("space-9", "edge-8", "channel-7");
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", kUpdate).size() == 2; }));
+
+  const QString type = QStringLiteral(
+      "systems.orvo.api.ecosystem.v3.hx27svc.service.update_ring_bell_event.UpdateRingBellEventRequest");
+  QStringList decoded;
+  QStringList raw;
+  for (const auto& call : fake.events("call", kUpdate)) {
+    const QByteArray bytes = QByteArray::fromHex(call.value("request").toString().toLatin1());
+    decoded << protocDecode(bytes, type);
+    raw << protocDecode(bytes);
+  }
+  decoded.sort();
+  raw.sort();
+  const QString ids = QStringLiteral("video_edge_id: \"edge-8\"\nchannel_id: \"channel-7\"\nspace_id: \"space-9\"\n");
+  EXPECT_EQ(decoded, (QStringList{ids + QStringLiteral("accept {\n}\n"), ids + QStringLiteral("decline {\n}\n")}));
+  const QString rawIds = QStringLiteral("1: \"edge-8\"\n2: \"channel-7\"\n3: \"space-9\"\n");
+  EXPECT_EQ(raw, (QStringList{rawIds + QStringLiteral("100: \"\"\n"), rawIds + QStringLiteral("101: \"\"\n")}));
 }
 
 TEST_F(RingBellEventServiceCloudTest, RefusalsAndMissingChannelsAreLoggedOnly) {
