@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,30 @@ TEST_F(AlarmEventStoreTest, TriggerTextsByTheTable) {
   unknown.trigger = static_cast<AlarmEvent::Trigger>(9);
   store->init(unknown);
   EXPECT_EQ(store->trigger(), QStringLiteral("unknown_error"));
+}
+
+// Answers every id with the language the test sets, so that a change of text shows.
+class LanguageTranslator : public QTranslator {
+public:
+  QString translate(const char*, const char* sourceText, const char*, int) const override {
+    return language + QLatin1Char(':') + QString::fromLatin1(sourceText);
+  }
+  bool isEmpty() const override { return false; }
+
+  QString language = QStringLiteral("en");
+};
+
+TEST_F(AlarmEventStoreTest, TheTriggerIsTranslatedAgainWhenTheLocaleChanges) {
+  LanguageTranslator translator;
+  QCoreApplication::installTranslator(&translator);
+  AlarmEventStore* store = open();
+  EXPECT_EQ(store->trigger(), QStringLiteral("en:motion_detector_filter"));
+
+  translator.language = QStringLiteral("de");
+  context->setLocale(QLocale(QStringLiteral("de_DE")));
+
+  EXPECT_EQ(store->trigger(), QStringLiteral("de:motion_detector_filter"));
+  QCoreApplication::removeTranslator(&translator);
 }
 
 // The store framework's date format is tested with the framework; here the time follows it.

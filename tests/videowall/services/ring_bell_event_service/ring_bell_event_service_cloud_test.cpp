@@ -1,4 +1,5 @@
 #include <scripted_cloud_test.h>
+#include <videowall/checks/checks.h>
 #include <videowall/services/ring_bell_event_service/ring_bell_event_service_cloud.h>
 #include <videowall/services/ring_bell_event_service/ring_bell_event_subscription_cloud.h>
 #include <videowall/support/qt_message_capture.h>
@@ -26,10 +27,11 @@ const QString kUpdate = "UpdateRingBellEventService/execute";
 const QString kStream = "StreamRingBellEventUpdatesService/execute";
 
 // The critical lines of the ring-bell category, in order.
-std::vector<QString> criticalLines(const QtMessageCapture& capture) {
+std::vector<QString> criticalLines(const QtMessageCapture& capture,
+                                   const QString& category = QStringLiteral("doorbell_call_event_service")) {
   std::vector<QString> lines;
   for (const auto& message : capture.messages()) {
-    if (message.type == QtCriticalMsg && message.category == "doorbell_call_event_service") {
+    if (message.type == QtCriticalMsg && message.category == category) {
       lines.push_back(message.text);
     }
   }
@@ -194,6 +196,38 @@ TEST_F(RingBellEventServiceCloudTest, EventsOfTheStreamEndIt) {
                               : std::vector<QString>{};
     EXPECT_EQ(criticalLines(capture), expectedLines);
   }
+}
+
+// A malformed answer ends the stream with a critical line and no signal, also in debug mode, where a
+// failed check would end the process.
+TEST_F(RingBellEventServiceCloudTest, AMalformedAnswerEndsTheStreamQuietlyInEveryMode) {
+  struct Case {
+    const char* name;
+    QString stream;
+    QString line;
+  };
+  const std::vector<Case> cases = {
+      {"success without event", "success { }||success { ring_bell_event { is_declined: true } }",
+       "No ring bell event"},
+      {"neither success nor failure", "||success { ring_bell_event { is_accepted: true } }", "No success or failure"},
+  };
+  for (const bool debug : {true, false}) {
+    checks::setDebugMode(debug);
+    for (const Case& entry : cases) {
+      SCOPED_TRACE(std::string(entry.name) + (debug ? " (debug)" : ""));
+      QtMessageCapture capture;
+      ScriptedCloud fake({"--answer", "StreamRingBellEventUpdatesService=" + entry.stream});
+      service.setChannel(fake.channel());
+      const auto subscription = service.subscribeForCallEvents("space", "edge", "3");
+      ASSERT_NE(subscription, nullptr);
+      Signals told(*subscription);
+      ASSERT_TRUE(waitFor([&] { return !criticalLines(capture).empty(); }));
+      spin(std::chrono::milliseconds(200));
+      EXPECT_EQ(told.names(), "");
+      EXPECT_EQ(criticalLines(capture), std::vector<QString>{entry.line});
+    }
+  }
+  checks::setDebugMode(false);
 }
 
 TEST_F(RingBellEventServiceCloudTest, ASubscriptionWaitsForAChannelAndRestartsOnEachNewOne) {
