@@ -3,6 +3,9 @@
 #include "videowall/qml_components/native_surface_item.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/i_alarm_event_error_store.h"
+#include "videowall/stores/i_alarm_event_root_store.h"
+#include "videowall/stores/i_alarm_event_store.h"
 #include "videowall/stores/cambar_state_class.h"
 #include "videowall/stores/channels_grouping_mode_class.h"
 #include "videowall/stores/device_state.h"
@@ -54,6 +57,28 @@ class PushStoreForeign {
   Q_GADGET
   QML_FOREIGN(desktop::videowall::PushStore)
   QML_NAMED_ELEMENT(PushStore)
+};
+
+// The alarm-event windows' stores, made by the program and handed to the alarm views.
+class IAlarmEventRootStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::IAlarmEventRootStore)
+  QML_NAMED_ELEMENT(IAlarmEventRootStore)
+  QML_UNCREATABLE("IEventRootStore is not creatable")
+};
+
+class IAlarmEventStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::IAlarmEventStore)
+  QML_NAMED_ELEMENT(IAlarmEventStore)
+  QML_UNCREATABLE("IAlarmEventStore is not creatable")
+};
+
+class IAlarmEventErrorStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::IAlarmEventErrorStore)
+  QML_NAMED_ELEMENT(IAlarmEventErrorStore)
+  QML_UNCREATABLE("IAlarmEventErrorStore is not creatable")
 };
 
 class NativeSurfaceItemForeign {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QUrl>
 #include <absl/log/initialize.h>
 #include <absl/log/log_sink_registry.h>
@@ -14,11 +16,16 @@
 #include "init_logger.h"
 #include "log_qt_message_handler.h"
 #include "videowall/application/application.h"
+#include "videowall/alarm_event_intake/alarm_event_intake.h"
 #include "videowall/application/root_document.h"
 #include "videowall/checks/checks.h"
 #include "videowall/configuration/environment.h"
 #include "videowall/qml_cpp_helper/qml_cpp_helper.h"
+#include "videowall/services/cloud_service/cloud_service.h"
+#include "videowall/services/store_context_service/store_context_service.h"
+#include "videowall/services/url_service/alarm_event_service_url.h"
 #include "videowall/services/url_service/url_service_linux.h"
+#include "videowall/stores/alarm_event_root_store.h"
 
 namespace {
 
@@ -30,6 +37,8 @@ constexpr int kLinkNotTakenExitCode = 3;
 // Start-up threw: the services could not be built. Distinct from the command-line error (1) and from
 // a root document without a root object (-1).
 constexpr int kStartupFailedExitCode = 2;
+// At most this many alarm-event windows are open at once.
+constexpr int kAlarmEventWindowLimit = 5;
 
 int run(int argc, char** argv) {
   Application app(argc, argv, build_config::kIsKordelApp ? Application::kKordelApp : Application::kVideoWallApp);
@@ -78,12 +87,28 @@ int run(int argc, char** argv) {
 
   spdlog::info("App started {}", build_config::kCommitVersion);
 
+  // Links are taken from the first turn of the event loop on: their receiver and the windows' store
+  // exist before it. Without the receiver Qt would hand a link to the desktop's URL opener.
+  AlarmEventServiceUrl alarmLinks;
+  AlarmEventRootStore alarmEvents(app.serviceContainer().get<StoreContextService>()->getStoreContext(),
+                                  kAlarmEventWindowLimit);
+  alarm_event_intake::routeLinks(alarmLinks, alarmEvents, alarm_event_intake::linksCanBeShown());
+
   QmlCppHelper cppHelper;
   const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/videowall/main.qml"));
   QmlCppHelper::registerInstance(cppHelper);
   prepareRootDocument(app.engine(), QString::fromUtf8(build_config::kAppTitleName));
 
-  const int code = loadRootDocument(app.engine(), mainUrl, &app) ? QApplication::exec() : kRootDocumentFailedExitCode;
+  QObject* root = loadRootDocument(app.engine(), mainUrl, &app);
+  if (root) {
+    QQmlEngine::setContextForObject(&alarmEvents, app.engine().rootContext());
+    if constexpr (build_config::kIsKordelApp) {
+      if (auto* cloud = app.serviceContainer().get<CloudService>()) {
+        alarm_event_intake::followCompany(*cloud, alarmEvents);
+      }
+    }
+  }
+  const int code = root ? QApplication::exec() : kRootDocumentFailedExitCode;
 
   app.shutdown();
   spdlog::info("App exited with code {}", code);

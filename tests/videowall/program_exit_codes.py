@@ -87,11 +87,11 @@ class ExitCodes(unittest.TestCase):
                 code, stdout, stderr = instance.finish()
             if "no running instance takes links" not in result.stdout:
                 break
-        # The running instance has nothing that shows alarm events yet, so it refuses the link, and the
-        # start says so.
-        self.assertEqual(result.returncode, 3, result.stdout + result.stderr)
-        self.assertIn("the running instance did not take the link", result.stdout)
+        # The running instance takes the link; started without a log folder from the desktop application,
+        # it answers every link with the not-logged-in window.
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("[url_service] open url", stdout)
+        self.assertIn("Opened alarm-event window 0 with an error", stdout)
         self.assertEqual(code, 0, stderr)
 
     def test_sigterm_ends_the_program_cleanly(self):

@@ -16,6 +16,8 @@
 #include "videowall/services/cloud_archive_storage_service/cloud_archive_storage_service.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/doorbell_call_service/doorbell_call_components_factory_impl.h"
+#include "videowall/services/doorbell_call_service/doorbell_call_service_impl.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/services/hub_service/hub_service_impl.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service_impl.h"
@@ -184,6 +186,19 @@ Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
 }
 
+Service* createDoorbellCallService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* ringBellEvents = container.get<RingBellEventService>();
+  auto* windowService = dynamic_cast<WindowServiceImpl*>(container.get<WindowService>());
+  auto* storeContextService = container.get<StoreContextService>();
+  auto* videoWallService = container.get<MultiSpaceVideoWallService>();
+  VIDEOWALL_CHECK(ringBellEvents && windowService && storeContextService && videoWallService,
+                  "A service of the doorbell calls is null");
+  auto components = std::make_shared<DoorbellCallComponentsFactoryImpl>(
+      *windowService, *storeContextService, *videoWallService, windowService->componentCreator());
+  return new DoorbellCallServiceImpl(*ringBellEvents, std::move(components), &app);
+}
+
 Service* createVideoWidgetUIService(Application& app) {
   const ServiceContainer& container = app.serviceContainer();
   auto* windowService = container.get<WindowService>();
@@ -238,7 +253,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"PowerManagementServiceImpl", Stage::Local, &create<PowerManagementServiceImpl>},
     ServiceRosterRow{"StoreContextServiceImpl", Stage::Local, &createStoreContextService},
     ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, &createLiveStreamService},
-    ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, &createDoorbellCallService},
     ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, &createVideoWidgetUIService},
     ServiceRosterRow{"DebugServerServiceImpl", Stage::DebugServer, nullptr},
 };

@@ -56,7 +56,7 @@ public:
   void openAccessRequestPopup() override {}
   void closeAccessRequestPopup() override {}
   int initialTimelineZoomLevel() const override { return 3; }
-  void releaseVideoSinkRhiResources() override {}
+  void releaseVideoSinkRhiResources() override { calls.push_back("releaseVideoSinkRhiResources"); }
   void wakeUpEdge() override {}
   QString getSourceType() const override { return _sourceType; }
   void setSourceType(QString sourceType) override {

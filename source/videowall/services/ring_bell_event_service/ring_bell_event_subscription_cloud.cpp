@@ -72,8 +72,12 @@ boost::asio::awaitable<void> RingBellEventSubscriptionCloud::run(std::shared_ptr
     // A slot of the signals below may drop this subscription: after emitting, only the call, which
     // lives in this frame, is used.
     while (co_await stream->read(response)) {
+      // A malformed answer is the peer's fault, not ours: it ends the stream quietly.
       if (response.has_success()) {
-        VIDEOWALL_CHECK(response.success().has_ring_bell_event(), "No ring bell event");
+        if (!response.success().has_ring_bell_event()) {
+          qCCritical(lcRingBellEventSubscription) << "No ring bell event";
+          break;
+        }
         const auto& event = response.success().ring_bell_event();
         if (event.is_accepted()) {
           Q_EMIT callAcceptedFromAnotherDevice();
@@ -92,7 +96,8 @@ boost::asio::awaitable<void> RingBellEventSubscriptionCloud::run(std::shared_ptr
         Q_EMIT errorOccurred();
         break;
       }
-      VIDEOWALL_CHECK(false, "No success or failure");
+      qCCritical(lcRingBellEventSubscription) << "No success or failure";
+      break;
     }
     co_await stream->finish();
   } catch (const boost::system::system_error& error) {

@@ -6,6 +6,7 @@
 #include "videowall/services/service_container.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/alarm_event_store_factories.h"
 #include "videowall/stores/ezviz_player_store_impl.h"
 #include "videowall/stores/rtsp_player_store_impl.h"
 #include "videowall/stores/shared_store_factories.h"
@@ -25,6 +26,8 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   registerRequestAccessInSpaceStoreFactory(*_context, _container);
   registerPlayerStoreFactory(*_context, _container);
   registerAutomationControlStoreFactory(*_context, _container);
+  registerAlarmEventStoreFactory(*_context, _container);
+  registerAlarmEventErrorStoreFactory(*_context);
   registerLiveStoreFactory(*_context, _container);
   registerAiReminderStoreFactory(*_context, _container);
   registerReportStoreFactory(*_context, _container);

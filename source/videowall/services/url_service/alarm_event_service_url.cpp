@@ -8,6 +8,11 @@ namespace {
 
 const QString kScheme = QStringLiteral("url-service");
 
+// Main thread only, as the receivers are. Qt keeps one handler per scheme, the newest receiver, and
+// a receiver's end unsets it whichever receiver it was.
+bool handlerSet = false;
+quint64 handledLinks = 0;
+
 // scheme://ed?sp=…&ve=…&ch=…&et=…&c=…&tr=…; the scheme and the path are not looked at.
 std::optional<AlarmEvent> parse(const QUrl& url) {
   if (url.host(QUrl::FullyDecoded) != QStringLiteral("ed")) {
@@ -38,11 +43,24 @@ std::optional<AlarmEvent> parse(const QUrl& url) {
 
 AlarmEventServiceUrl::AlarmEventServiceUrl(QObject* parent) : QObject(parent) {
   QDesktopServices::setUrlHandler(kScheme, this, "handleUrl");
+  handlerSet = true;
 }
 
-AlarmEventServiceUrl::~AlarmEventServiceUrl() { QDesktopServices::unsetUrlHandler(kScheme); }
+AlarmEventServiceUrl::~AlarmEventServiceUrl() {
+  handlerSet = false;
+  QDesktopServices::unsetUrlHandler(kScheme);
+}
+
+bool AlarmEventServiceUrl::isRegistered() {
+  return handlerSet;
+}
+
+quint64 AlarmEventServiceUrl::handledCount() {
+  return handledLinks;
+}
 
 void AlarmEventServiceUrl::handleUrl(const QUrl& url) {
+  ++handledLinks;
   if (const std::optional<AlarmEvent> event = parse(url)) {
     Q_EMIT alarmEvent(*event);
   } else {

@@ -16,6 +16,13 @@ public:
   explicit AlarmEventServiceUrl(QObject* parent = nullptr);
   ~AlarmEventServiceUrl() override;
 
+  // Whether a receiver exists. Without one, Qt hands a "url-service" link to the desktop's URL
+  // opener, which must never see it.
+  static bool isRegistered();
+  // How many links the receivers have handled so far: a caller of IUrlService::openUrl tells by it
+  // whether its link was taken.
+  static quint64 handledCount();
+
 Q_SIGNALS:
   void alarmEvent(desktop::videowall::AlarmEvent ev);
   void invalidEvent();

@@ -1,5 +1,7 @@
 #include "url_service_linux.h"
 
+#include "alarm_event_service_url.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -41,7 +43,14 @@ bool take(const QByteArray& line) {
     qCDebug(lcUrlService) << "link refused" << url;
     return false;
   }
-  return IUrlService::openUrl(url);
+  // Qt would pass a link nobody receives to the desktop's URL opener and report success.
+  if (!AlarmEventServiceUrl::isRegistered()) {
+    qCWarning(lcUrlService) << "no receiver for links";
+    return false;
+  }
+  const quint64 handled = AlarmEventServiceUrl::handledCount();
+  IUrlService::openUrl(url);
+  return AlarmEventServiceUrl::handledCount() != handled;
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ TestCase {
             { tag: "CambarStateClass", reason: "Enum only, cannot create CambarStateClass" },
             { tag: "SearchCambarStateClass", reason: "Enum only, cannot create SearchCambarStateClass" },
             { tag: "ChannelsGroupingModeClass", reason: "Enum only, cannot create ChannelsGroupingModeClass" },
+            { tag: "IAlarmEventRootStore", reason: "IEventRootStore is not creatable" },
+            { tag: "IAlarmEventStore", reason: "IAlarmEventStore is not creatable" },
+            { tag: "IAlarmEventErrorStore", reason: "IAlarmEventErrorStore is not creatable" },
             // A lower-case name is no object type: QML refuses it with its own message.
             { tag: "cambarState", reason: "" },
             { tag: "searchCambarState", reason: "" },

@@ -1,3 +1,5 @@
+#include "fake_ring_bell_event_service.h"
+
 #include <main_thread_test.h>
 #include <videowall/checks/checks.h>
 #include <videowall/services/doorbell_call_service/doorbell_call_service_impl.h>
@@ -18,56 +20,23 @@ namespace {
 
 using test::QtMessageCapture;
 
-// Everything the doubles saw, in order, as short words.
-using Journal = std::vector<std::string>;
-
-class FakeSubscription : public RingBellEventSubscription {
-public:
-  explicit FakeSubscription(Journal& journal) : _journal(journal) {}
-  void stop() override { _journal.push_back("stream stopped"); }
-
-private:
-  Journal& _journal;
-};
-
-class FakeRingBellEventService : public RingBellEventService {
-public:
-  explicit FakeRingBellEventService(Journal& journal) : RingBellEventService(nullptr), _journal(journal) {}
-
-  void acceptCall(const std::string& space, const std::string& edge, const std::string& channel) override {
-    _journal.push_back("accept " + space + "/" + edge + "/" + channel);
-  }
-  void rejectCall(const std::string& space, const std::string& edge, const std::string& channel) override {
-    _journal.push_back("reject " + space + "/" + edge + "/" + channel);
-  }
-  std::shared_ptr<RingBellEventSubscription> subscribeForCallEvents(const std::string& space, const std::string& edge,
-                                                                    const std::string& channel) override {
-    _journal.push_back("subscribe " + space + "/" + edge + "/" + channel);
-    if (!giveStream) {
-      return nullptr;
-    }
-    auto subscription = std::make_shared<FakeSubscription>(_journal);
-    lastStream = subscription;
-    return subscription;
-  }
-
-  bool giveStream = true;
-  std::weak_ptr<FakeSubscription> lastStream;
-
-private:
-  Journal& _journal;
-};
+using test::FakeRingBellEventService;
+using test::Journal;
 
 class FakeStore : public DoorbellCallContentStore {
 public:
   explicit FakeStore(Journal& journal) : DoorbellCallContentStore(static_cast<AbstractStore*>(nullptr)), _journal(journal) {}
   void resetVideoSink() override { _journal.push_back("video sink reset"); }
+  void acceptCall() override { accept(); }
+  void rejectCall() override { reject(); }
+  void expandCallWindow() override { expand(); }
+  void hangUp() override { Q_EMIT callEnded(); }
+  QString deviceName() const override { return {}; }
 
   // What the windows' QML would do.
   void accept() { Q_EMIT callAccepted(); }
   void reject() { Q_EMIT callRejected(); }
   void expand() { Q_EMIT windowExpansionRequested(); }
-  void hangUp() { Q_EMIT callEnded(); }
 
 private:
   Journal& _journal;

@@ -1,4 +1,5 @@
 #include <scripted_cloud_test.h>
+#include <videowall/checks/checks.h>
 #include <videowall/services/ring_bell_event_service/ring_bell_event_service_cloud.h>
 #include <videowall/services/ring_bell_event_service/ring_bell_event_subscription_cloud.h>
 #include <videowall/support/qt_message_capture.h>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -25,10 +27,11 @@ const QString kUpdate = "UpdateRingBellEventService/execute";
 const QString kStream = "StreamRingBellEventUpdatesService/execute";
 
 // The critical lines of the ring-bell category, in order.
-std::vector<QString> criticalLines(const QtMessageCapture& capture) {
+std::vector<QString> criticalLines(const QtMessageCapture& capture,
+                                   const QString& category = QStringLiteral("doorbell_call_event_service")) {
   std::vector<QString> lines;
   for (const auto& message : capture.messages()) {
-    if (message.type == QtCriticalMsg && message.category == "doorbell_call_event_service") {
+    if (message.type == QtCriticalMsg && message.category == category) {
       lines.push_back(message.text);
     }
   }
@@ -51,6 +54,21 @@ struct Signals {
   QSignalSpy error;
 };
 
+// protoc's reading of request bytes: with the schema (typeName given) or raw.
+QString protocDecode(const QByteArray& bytes, const QString& typeName = {}) {
+  QProcess protoc;
+  const QStringList arguments =
+      typeName.isEmpty()
+          ? QStringList{QStringLiteral("--decode_raw")}
+          : QStringList{QStringLiteral("--decode=") + typeName, QStringLiteral("-I") + QStringLiteral(MOSAIQ_PROTO_DIR),
+                        QStringLiteral("v3/hx27svc/service/update_ring_bell_event/request.proto")};
+  protoc.start(QStringLiteral(MOSAIQ_PROTOC), arguments);
+  protoc.write(bytes);
+  protoc.closeWriteChannel();
+  protoc.waitForFinished(10000);
+  return QString::fromUtf8(protoc.readAllStandardOutput());
+}
+
 class RingBellEventServiceCloudTest : public test::ScriptedCloudTest {
 protected:
   RingBellEventServiceCloud service{cloud.context(), nullptr};
@@ -71,6 +89,33 @@ TEST_F(RingBellEventServiceCloudTest, AnswersCarryTheirActionAndTheIdsInTheirOwn
                       "video_edge_id: \"edge\" channel_id: \"3\" space_id: \"space\" accept { }",
                       "video_edge_id: \"edge\" channel_id: \"3\" space_id: \"space\" decline { }",
                   }));
+}
+
+// The answers as protoc reads the bytes that reached the cloud: the three ids in fields 1 to 3, and
+// the action as an empty field 100 (accept) or 101 (decline).
+TEST_F(RingBellEventServiceCloudTest, AnswersAsProtocReadsThem) {
+  ScriptedCloud fake;
+  service.setChannel(fake.channel());
+  service.acceptCall("space-9", "edge-8", "channel-7");
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", kUpdate).size() == 1; }));
+  service.rejectCall("space-9", "edge-8", "channel-7");
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", kUpdate).size() == 2; }));
+
+  const QString type = QStringLiteral(
+      "systems.orvo.api.ecosystem.v3.hx27svc.service.update_ring_bell_event.UpdateRingBellEventRequest");
+  QStringList decoded;
+  QStringList raw;
+  for (const auto& call : fake.events("call", kUpdate)) {
+    const QByteArray bytes = QByteArray::fromHex(call.value("request").toString().toLatin1());
+    decoded << protocDecode(bytes, type);
+    raw << protocDecode(bytes);
+  }
+  decoded.sort();
+  raw.sort();
+  const QString ids = QStringLiteral("video_edge_id: \"edge-8\"\nchannel_id: \"channel-7\"\nspace_id: \"space-9\"\n");
+  EXPECT_EQ(decoded, (QStringList{ids + QStringLiteral("accept {\n}\n"), ids + QStringLiteral("decline {\n}\n")}));
+  const QString rawIds = QStringLiteral("1: \"edge-8\"\n2: \"channel-7\"\n3: \"space-9\"\n");
+  EXPECT_EQ(raw, (QStringList{rawIds + QStringLiteral("100: \"\"\n"), rawIds + QStringLiteral("101: \"\"\n")}));
 }
 
 TEST_F(RingBellEventServiceCloudTest, RefusalsAndMissingChannelsAreLoggedOnly) {
@@ -151,6 +196,38 @@ TEST_F(RingBellEventServiceCloudTest, EventsOfTheStreamEndIt) {
                               : std::vector<QString>{};
     EXPECT_EQ(criticalLines(capture), expectedLines);
   }
+}
+
+// A malformed answer ends the stream with a critical line and no signal, also in debug mode, where a
+// failed check would end the process.
+TEST_F(RingBellEventServiceCloudTest, AMalformedAnswerEndsTheStreamQuietlyInEveryMode) {
+  struct Case {
+    const char* name;
+    QString stream;
+    QString line;
+  };
+  const std::vector<Case> cases = {
+      {"success without event", "success { }||success { ring_bell_event { is_declined: true } }",
+       "No ring bell event"},
+      {"neither success nor failure", "||success { ring_bell_event { is_accepted: true } }", "No success or failure"},
+  };
+  for (const bool debug : {true, false}) {
+    checks::setDebugMode(debug);
+    for (const Case& entry : cases) {
+      SCOPED_TRACE(std::string(entry.name) + (debug ? " (debug)" : ""));
+      QtMessageCapture capture;
+      ScriptedCloud fake({"--answer", "StreamRingBellEventUpdatesService=" + entry.stream});
+      service.setChannel(fake.channel());
+      const auto subscription = service.subscribeForCallEvents("space", "edge", "3");
+      ASSERT_NE(subscription, nullptr);
+      Signals told(*subscription);
+      ASSERT_TRUE(waitFor([&] { return !criticalLines(capture).empty(); }));
+      spin(std::chrono::milliseconds(200));
+      EXPECT_EQ(told.names(), "");
+      EXPECT_EQ(criticalLines(capture), std::vector<QString>{entry.line});
+    }
+  }
+  checks::setDebugMode(false);
 }
 
 TEST_F(RingBellEventServiceCloudTest, ASubscriptionWaitsForAChannelAndRestartsOnEachNewOne) {

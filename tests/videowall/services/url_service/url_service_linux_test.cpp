@@ -39,7 +39,7 @@ private:
   QTemporaryDir _dir;
 };
 
-class UrlServiceLinuxTest : public ::testing::Test {
+class UrlServiceLinuxBase : public ::testing::Test {
 protected:
   // The second process of a start with a link; its exit code tells whether the link was taken.
   int forwardFromAnotherProcess(const QString& link, const QString& runtimeDir) {
@@ -61,6 +61,10 @@ protected:
   char name[16] = "test";
   char* argv[2] = {name, nullptr};
   QGuiApplication application{argc, argv};
+};
+
+class UrlServiceLinuxTest : public UrlServiceLinuxBase {
+protected:
   AlarmEventServiceUrl receiver;
   QSignalSpy events{&receiver, &AlarmEventServiceUrl::alarmEvent};
   QSignalSpy invalid{&receiver, &AlarmEventServiceUrl::invalidEvent};
@@ -102,6 +106,31 @@ TEST_F(UrlServiceLinuxTest, LocalFilesAndEmptyLinksAreRefused) {
 
 TEST_F(UrlServiceLinuxTest, WithoutARunningInstanceTheLinkIsNotTaken) {
   EXPECT_FALSE(UrlServiceLinux::forwardUrl(kLink, std::chrono::milliseconds(500)));
+  EXPECT_EQ(forwardFromAnotherProcess(kLink, runtime.path()), 1);
+}
+
+// Without a receiver a link would go to the desktop's URL opener: it is refused instead, and the
+// start with the link learns that nothing took it.
+using UrlServiceLinuxWithoutReceiverTest = UrlServiceLinuxBase;
+
+TEST_F(UrlServiceLinuxWithoutReceiverTest, LinksAreRefused) {
+  UrlServiceLinux service(&application);
+  service.init({});
+
+  EXPECT_EQ(forwardFromAnotherProcess(kLink, runtime.path()), 1);
+  EXPECT_EQ(forwardFromAnotherProcess(QStringLiteral("orvo://event?sp=1"), runtime.path()), 1);
+}
+
+TEST_F(UrlServiceLinuxWithoutReceiverTest, AReceiverMadeLaterTakesTheNextLink) {
+  UrlServiceLinux service(&application);
+  service.init({});
+  EXPECT_EQ(forwardFromAnotherProcess(kLink, runtime.path()), 1);
+  {
+    AlarmEventServiceUrl receiver;
+    QSignalSpy events(&receiver, &AlarmEventServiceUrl::alarmEvent);
+    EXPECT_EQ(forwardFromAnotherProcess(kLink, runtime.path()), 0);
+    EXPECT_EQ(events.size(), 1);
+  }
   EXPECT_EQ(forwardFromAnotherProcess(kLink, runtime.path()), 1);
 }
 
