@@ -156,8 +156,7 @@ Item {
 
                 anchors.horizontalCenter: holder.horizontalCenter
                 anchors.verticalCenter: holder.verticalCenter
-                width: item ? item.width : 0
-                height: item ? item.height : 0
+                // Sized by the row itself: a Loader given a size would impose it on the row.
                 active: sortList.delegateComponent !== null && sortList.delegateComponent !== undefined
                 sourceComponent: sortList.delegateComponent
 

@@ -56,6 +56,8 @@ LumoraComponents.LumoraComponent {
             anchors.right: parent.right
             anchors.bottom: subtitleText.visible ? subtitleText.top : parent.bottom
             anchors.bottomMargin: 8
+            // The text's natural height: a height of its own would cut a longer title to the old lines.
+            height: implicitHeight
             aStyle: ui.ds4.text.body.LBold
             maximumLineCount: 2
             hasElide: true
