@@ -156,6 +156,7 @@ LumoraScreens.ScreenItemPopupStep {
                             previewUrl = url ? String(url) : ""
                         }
 
+                        objectName: "channelRow_" + (model.channelGuid ?? "")
                         width: channelsContainer.list.width
                         title: model.title ?? ""
                         subtitle: model.roomName ?? ""

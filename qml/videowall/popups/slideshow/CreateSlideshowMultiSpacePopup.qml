@@ -29,17 +29,17 @@ LumoraScreens.ScreenItemPopupSmall {
     property int slideshowCount: store && store.slideshows ? store.slideshows.count : 0
     property var slideshowId
     property var store: null
-    // Read again whenever the current slideshow changes: the store then hands out its new editor.
-    readonly property var configStore: {
-        if (!store)
-            return null
-        void store.id
-        return store.configStore
-    }
+    // The store's editor, read again whenever the current slideshow changes: the store then hands
+    // out a new one. Read on these signals rather than bound, as the store announces an editor it
+    // makes from inside the read.
+    property var configStore: null
     readonly property var frames: configStore ? configStore.slideshowData : null
     readonly property string initialName: editSlideshow ? (store ? store.name : "")
                                                          : qsTrId("slideshow_title") + " " + (slideshowCount + 1)
     property bool completed: false
+    // The editor's answer whether the frames differ from the loaded ones. Its QML name is taken by
+    // its method of the same name, so the value is asked for on the editor's change signal.
+    property bool tabsHasChanges: false
 
     function iconByTemplate(template) {
         const icon = iconMap[template]
@@ -51,6 +51,15 @@ LumoraScreens.ScreenItemPopupSmall {
             store.selectSlideshow(slideshowId)
     }
 
+    function readEditor() {
+        configStore = store ? store.configStore : null
+        readChanges()
+    }
+
+    function readChanges() {
+        tabsHasChanges = configStore ? configStore.tabsHasChanges() : false
+    }
+
     accessiblePrefix: "create_slideshow_popup"
     minStepHeight: maxStepHeight
 
@@ -58,12 +67,14 @@ LumoraScreens.ScreenItemPopupSmall {
         if (store && store.running)
             store.suspend()
         selectCurrent()
+        readEditor()
         completed = true
         // The step is made once the slideshow to edit is current, so its name field starts from it.
         firstStepComponent = stepComponent
     }
     Component.onDestruction: {
-        if (!store)
+        // The store may already be gone when the window goes first.
+        if (!store || typeof store.resetSlideshow !== "function")
             return
         if (store.suspended)
             store.start()
@@ -79,6 +90,24 @@ LumoraScreens.ScreenItemPopupSmall {
 
         function onIsSlideshowModeChanged() {
             popup.close()
+        }
+
+        function onCurrentSlideshowChanged() {
+            if (popup.completed)
+                popup.readEditor()
+        }
+
+        function onConfigStoreChanged() {
+            if (popup.completed)
+                popup.readEditor()
+        }
+    }
+
+    Connections {
+        target: popup.configStore
+
+        function onTabsHasChangesChanged() {
+            popup.readChanges()
         }
     }
 
@@ -96,7 +125,7 @@ LumoraScreens.ScreenItemPopupSmall {
                     return false
                 if (!popup.editSlideshow)
                     return true
-                return nameInput.atomInput.text !== popup.store.name || popup.configStore.tabsHasChanges
+                return nameInput.atomInput.text !== popup.store.name || popup.tabsHasChanges
             }
 
             // Saving nothing (no frames) gives no id: then nothing opens and the popup stays.
@@ -252,19 +281,26 @@ LumoraScreens.ScreenItemPopupSmall {
                 id: frameRow
 
                 LumoraDevices.DeviceSortSmall {
+                    id: frameItem
+
                     property var model
                     property bool isLast: false
-                    readonly property var frame: model ? model : ({})
+
+                    // A role of the row; the row may already be gone while the list takes it down.
+                    function role(name, fallback) {
+                        const value = frameItem.model ? frameItem.model[name] : undefined
+                        return value === undefined || value === null ? fallback : value
+                    }
 
                     width: sortList.width
-                    title: frame.title ?? ""
-                    icon: popup.iconByTemplate(frame.template ?? "")
-                    subtitle: frame.type === "channel" ? (frame.spaceName ?? "")
-                                                       : qsTrId("amount_channels", frame.channelsCount ?? 0)
+                    title: role("title", "")
+                    icon: popup.iconByTemplate(role("template", ""))
+                    subtitle: role("type", "") === "channel" ? role("spaceName", "")
+                                                             : qsTrId("amount_channels", role("channelsCount", 0))
                     bottomLeftRadius: isLast ? ui.rounding : 0
                     bottomRightRadius: isLast ? ui.rounding : 0
                     accessiblePrefix: popup.accessiblePrefix + "_device_sort_small_" + title
-                    onRemove: popup.configStore.removeTab(frame.id)
+                    onRemove: popup.configStore.removeTab(role("id", ""))
                 }
             }
         }
