@@ -348,6 +348,7 @@ LumoraScreens.ScreenItemResponsive {
         id: slideshowsSettingsComponent
 
         SlideshowLoopSettingsPopup {
+            objectName: "slideshowLoopPopup"
             store: base.slideshowStore
             onSaveSpeed: seconds => base.slideshowStore.setInterval(Number(seconds))
         }
@@ -356,7 +357,9 @@ LumoraScreens.ScreenItemResponsive {
     Component {
         id: createSlideshowMultispacePopup
 
-        CreateSlideshowMultiSpacePopup {}
+        CreateSlideshowMultiSpacePopup {
+            objectName: "createSlideshowPopup"
+        }
     }
 
     Component {

@@ -16,6 +16,7 @@ QtObject {
     readonly property CallLog log: CallLog {}
 
     signal isSlideshowModeChanged(bool value)
+    signal currentSlideshowChanged
 
     function enterSlideshowMode() { log.record("enterSlideshowMode") }
     function closeSlideshowMode() { log.record("closeSlideshowMode") }
