@@ -253,6 +253,36 @@ Item {
             compare(root.selected[root.selected.length - 1], 2)
         }
 
+        // Hiding the strip or giving it another model mid-drag ends the drag as a release would.
+        function test_drag_ended_by_the_owner_reports_the_move_data() {
+            return [
+                { tag: "hidden", end: strip => strip.visible = false },
+                { tag: "model replaced", end: strip => strip.model = ["A", "B"].map(name => ({ name: name })) }
+            ]
+        }
+
+        function test_drag_ended_by_the_owner_reports_the_move(data) {
+            tabs.reset()
+            const strip = create({ model: tabs, dragnDrop: true })
+            const one = tab(strip, "One")
+            const start = one.mapToItem(root, one.width / 2, 20)
+            mousePress(root, start.x, start.y)
+            wait(450)
+            let x = start.x
+            const width = one.width + 16
+            for (let i = 0; i < 2 * width + 20; i += 10) {
+                x += 10
+                mouseMove(root, x, start.y)
+                wait(10)
+            }
+            compare(tabs.get(2).name, "One")
+            compare(root.moves, [])
+            data.end(strip)
+            compare(root.moves, [[0, 2]])
+            mouseRelease(root, x, start.y)
+            compare(root.moves, [[0, 2]])
+        }
+
         function test_edge_scrolls_the_list() {
             tabs.clear()
             for (let i = 0; i < 12; ++i)
