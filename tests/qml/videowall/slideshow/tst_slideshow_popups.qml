@@ -13,6 +13,12 @@ ViewBench {
 
     readonly property var store: SlideshowBench.store
 
+    Component {
+        id: spyComponent
+
+        SignalSpy {}
+    }
+
     TestCase {
         name: "SlideshowPopups"
         when: windowShown
@@ -20,6 +26,8 @@ ViewBench {
         property var calls: []
 
         function init() {
+            if (!store.isSlideshowMode)
+                store.enterSlideshowMode()
             SlideshowBench.setLayouts([
                 { id: "L1", name: "Lobby", template: "template_2" },
                 { id: "L2", name: "Yard", template: "template_1" },
@@ -310,6 +318,35 @@ ViewBench {
             verify(SlideshowBench.previewRequests.indexOf("s1|nvr1|c1") >= 0)
             popup.close()
             waitGone(popup)
+        }
+
+        function test_leavingSlideshowModeClosesThePopups() {
+            const editor = createEditor({ slideshowCount: 0, slideshowId: "" })
+            const loop = createPopup("qrc:/qt/qml/videowall/popups/slideshow/SlideshowLoopSettingsPopup.qml",
+                                     { store: store })
+            let gone = 0
+            editor.Component.destruction.connect(() => ++gone)
+            loop.Component.destruction.connect(() => ++gone)
+            store.closeSlideshowMode()
+            tryVerify(() => gone === 2)
+        }
+
+        // A saved slideshow opens on the wall and, once started, moves on at the interval chosen.
+        function test_savedSlideshowRunsAtItsInterval() {
+            store.setInterval(5)
+            const id = createSlideshowOfTwoLayouts("Timed")
+            const nexts = createTemporaryObject(spyComponent, bench, { target: store, signalName: "next" })
+            const started = Date.now()
+            store.start()
+            verify(store.running)
+            compare(store.interval, 5)
+            nexts.wait(10000)
+            // A coarse timer may fire up to 5 % early, never sooner.
+            verify(Date.now() - started >= 5000 * 0.95 - 20)
+            verify(store.running)
+            store.suspend()
+            verify(!store.running)
+            store.deleteSlideshow(id)
         }
 
         function test_loopSettings_data() {
