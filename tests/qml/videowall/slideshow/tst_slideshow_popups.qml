@@ -291,6 +291,11 @@ ViewBench {
             const channels = store.configStore.channelsToSelect
             compare(channels.get(0).groupName, "Recorder")
             compare(channels.get(3).groupName, "Standalone")
+            // Each row made asks for its preview; without live access it shows the picture of its
+            // device kind, the kind's defaults filled in.
+            verify(SlideshowBench.previewRequests.indexOf("s1|nvr1|c1") >= 0)
+            compare(String(child(channelStep, "channelRow_c1").image.source),
+                    String(ui.getDeviceImage("camera", "black")))
             mouseClick(child(channelStep, "channelRow_c2"))
             compare(store.configStore.activeSpaceChannelsSelected, 1)
             mouseClick(H.byName(channelStep, "channel_select_step_header_navbar_left_area"))
@@ -314,8 +319,7 @@ ViewBench {
             tryVerify(() => popup.currentChild === addStep)
             compare(spaceRow.subtitle, "amount_channels_selected")
             compare(store.configStore.activeSpaceChannelsSelected, 3)
-            // Rows without live access show the picture of their device kind, defaults filled in.
-            verify(SlideshowBench.previewRequests.indexOf("s1|nvr1|c1") >= 0)
+
             popup.close()
             waitGone(popup)
         }
