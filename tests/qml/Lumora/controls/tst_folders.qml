@@ -41,6 +41,16 @@ Item {
 
     Component { id: plainStrip; LumoraControls.Folders { accessiblePrefix: "f" } }
 
+    // The window's own tab key, which a drag in the strip must not reach.
+    Shortcut {
+        id: windowBack
+
+        property int activations: 0
+
+        sequence: "Alt+Left"
+        onActivated: ++activations
+    }
+
     Item {
         id: host
 
@@ -281,6 +291,35 @@ Item {
             compare(root.moves, [[0, 2]])
             mouseRelease(root, x, start.y)
             compare(root.moves, [[0, 2]])
+        }
+
+        function test_accessible_names_carry_the_tab_names() {
+            const strip = create({ model: [{ name: "Main" }, { name: "Lobby" }], accessiblePrefix: "tabs" },
+                                 plainStrip)
+            for (const name of ["tabs_delegate_Main_folder_area", "tabs_delegate_Lobby_folder_area"]) {
+                const tab = H.byName(strip, name)
+                verify(tab !== null, name)
+                compare(tab.Accessible.role, Accessible.Grouping)
+            }
+        }
+
+        function test_back_key_is_swallowed_only_during_a_drag() {
+            tabs.reset()
+            const strip = create({ model: tabs, dragnDrop: true })
+            windowBack.activations = 0
+            keySequence("Alt+Left")
+            compare(windowBack.activations, 1)
+            const one = tab(strip, "One")
+            const start = one.mapToItem(root, one.width / 2, 20)
+            mousePress(root, start.x, start.y)
+            wait(450)
+            mouseMove(root, start.x + 10, start.y)
+            mouseMove(root, start.x + 20, start.y)
+            keySequence("Alt+Left")
+            compare(windowBack.activations, 1)
+            mouseRelease(root, start.x + 20, start.y)
+            keySequence("Alt+Left")
+            compare(windowBack.activations, 2)
         }
 
         function test_edge_scrolls_the_list() {

@@ -186,6 +186,29 @@ ViewBench {
             store.deleteSlideshow(id)
         }
 
+        // One frame makes a new slideshow savable; removing it by its row's button undoes that and
+        // rounds the add button's bottom corners again.
+        function test_oneFrameEnablesAndItsRemovalDisables() {
+            const popup = createEditor({ slideshowCount: 0, slideshowId: "" })
+            const add = child(popup.contentItem, "addCamerasButton")
+            compare(saveButton(popup).isEnabled, false)
+            compare(add.roundBottomCorners, true)
+            store.configStore.addTab({ id: "L1", title: "Lobby", type: "layout", template: "template_2",
+                                       channelsCount: 4, edgeId: "", channelGuid: "", subtitle: "" })
+            tryCompare(saveButton(popup), "isEnabled", true)
+            compare(add.roundBottomCorners, false)
+            let remove = null
+            tryVerify(() => (remove = H.byName(popup.contentItem,
+                "create_slideshow_popup_device_sort_small_Lobby_remove_button_icon_area")) !== null)
+            waitForRendering(remove)
+            mouseClick(remove)
+            compare(store.configStore.slideshowData.count, 0)
+            compare(saveButton(popup).isEnabled, false)
+            compare(add.roundBottomCorners, true)
+            popup.close()
+            waitGone(popup)
+        }
+
         // A save that stores nothing opens nothing and keeps the popup.
         function test_saveOfNothingKeepsThePopup() {
             const popup = createEditor({ slideshowCount: 0, slideshowId: "" })
