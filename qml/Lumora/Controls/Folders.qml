@@ -168,11 +168,14 @@ LumoraControls.LumoraControl {
                     }
                 }
 
+                // Ends a drag as a release does; also when the strip is hidden, its model replaced
+                // or the tab destroyed mid-drag, so that the reorder the user saw is reported.
                 function dropTarget() {
                     scrollAnimation.stop()
-                    if (dragArea.drag.target !== content || !content.Drag.active)
+                    if (dragArea.drag.target !== content)
                         return
-                    content.Drag.drop()
+                    if (content.Drag.active)
+                        content.Drag.drop()
                     dragArea.drag.target = null
                     if (dragArea.initialIndex !== dragArea.destinationIndex && dragArea.initialIndex >= 0
                             && dragArea.destinationIndex >= 0) {
@@ -194,10 +197,21 @@ LumoraControls.LumoraControl {
                         folders.changeCurrentIndexCallback(tabIndex)
                 }
 
+                Component.onDestruction: dropTarget()
+
                 Connections {
                     target: folders
 
                     function onDragnDropChanged() {
+                        tab.dropTarget()
+                    }
+
+                    function onVisibleChanged() {
+                        if (!folders.visible)
+                            tab.dropTarget()
+                    }
+
+                    function onModelChanged() {
                         tab.dropTarget()
                     }
                 }
@@ -228,6 +242,7 @@ LumoraControls.LumoraControl {
                                                     : (viewItem.isDragging ? Qt.ClosedHandCursor : Qt.PointingHandCursor)
 
                     onPressed: folders.changeCurrentIndexCallback(tab.tabIndex)
+                    onCanceled: tab.dropTarget()
                     onReleased: {
                         tab.dropTarget()
                         folders.changeCurrentIndexCallback(tab.tabIndex)

@@ -97,6 +97,22 @@ LumoraScreens.ScreenItemResponsive {
         layoutPopupState = VideoWallBase.LayoutPopupState.LayoutSettings
     }
 
+    // Without an id the popup edits the slideshow the store has open on the wall.
+    function openSlideshowSettings(id) {
+        const properties = { parent: window, store: slideshowStore, editSlideshow: true }
+        if (id !== undefined)
+            properties.slideshowId = id
+        const popup = createSlideshowMultispacePopup.createObject(base, properties)
+        if (popup)
+            popup.open()
+    }
+
+    function openSlideshowLoopSettings() {
+        const popup = slideshowsSettingsComponent.createObject(base, { parent: window })
+        if (popup)
+            popup.open()
+    }
+
     function selectNextTabGuarded(isForward) {
         if (tabCount < 2)
             return
@@ -173,6 +189,16 @@ LumoraScreens.ScreenItemResponsive {
     accessiblePrefix: "videowall_base"
 
     onOpenCreateLayoutPopup: runGuarded(() => base.layoutPopupState = VideoWallBase.LayoutPopupState.CreateLayout, true)
+    onOpenCreateSlideshowPopup: {
+        const popup = createSlideshowMultispacePopup.createObject(base, {
+            parent: window,
+            store: slideshowStore,
+            slideshowCount: slideshowCount,
+            slideshowId: ""
+        })
+        if (popup)
+            popup.open()
+    }
     onOpenSaveAsLayoutPopup: {
         const dialog = saveAsPopupComponent.createObject(base.window)
         if (dialog)
@@ -214,6 +240,7 @@ LumoraScreens.ScreenItemResponsive {
 
                 onBackClicked: base.back()
                 onCreateSlideshowClicked: base.openCreateSlideshowPopup()
+                onEditSlideshowClicked: base.openSlideshowSettings()
                 onLayoutSettingsClicked: base.openTabSettings()
                 onNewLayoutClicked: base.openCreateLayoutPopup()
                 onRedoClicked: base.tabStore.redo()
@@ -221,6 +248,7 @@ LumoraScreens.ScreenItemResponsive {
                 onSaveAsChangesClicked: base.openSaveAsLayoutPopup()
                 onSaveChangesClicked: base.tabStore.saveChanges()
                 onSlideshowsButtonClicked: base.runGuarded(() => base.slideshowStore.enterSlideshowMode(), false)
+                onSlideshowsSettingsClicked: base.openSlideshowLoopSettings()
                 onSoundButtonClicked: base.store.toolbarStore.toggleGlobalSound()
                 onStartStopSlideshowClicked: {
                     if (base.slideshowStore.running)
@@ -317,6 +345,24 @@ LumoraScreens.ScreenItemResponsive {
     }
 
     Component {
+        id: slideshowsSettingsComponent
+
+        SlideshowLoopSettingsPopup {
+            objectName: "slideshowLoopPopup"
+            store: base.slideshowStore
+            onSaveSpeed: seconds => base.slideshowStore.setInterval(Number(seconds))
+        }
+    }
+
+    Component {
+        id: createSlideshowMultispacePopup
+
+        CreateSlideshowMultiSpacePopup {
+            objectName: "createSlideshowPopup"
+        }
+    }
+
+    Component {
         id: saveAsPopupComponent
 
         VideoWallDialog {
@@ -352,8 +398,11 @@ LumoraScreens.ScreenItemResponsive {
                     return wallEmpty
                 case "slideshowVideowall":
                     return slideshowVideowall
+                case "slideshowGrid":
+                    return slideshowGrid
+                case "slideshowEmpty":
+                    return slideshowEmpty
                 }
-                // The slideshow list and its welcome panel come with the slideshow views.
                 return null
             }
         }
@@ -431,6 +480,30 @@ LumoraScreens.ScreenItemResponsive {
             onLayoutSettingsClick: base.openTabSettings()
             onOpenCameraSettingsPopup: (spaceId, edgeId, channelGUID) =>
                                        base.store.toolbarStore.openCameraSettingsPopup(spaceId, edgeId, channelGUID)
+        }
+    }
+
+    Component {
+        id: slideshowGrid
+
+        SlideshowGridView {
+            accessiblePrefix: base.accessiblePrefix + "_slideshow_grid"
+            model: base.slideshowStore.slideshows
+            // The store has no loading state: its list is there once the window has it.
+            isLoading: false
+
+            onClicked: id => base.slideshowStore.openSlideshow(id)
+            onEdit: id => base.openSlideshowSettings(id)
+        }
+    }
+
+    Component {
+        id: slideshowEmpty
+
+        SlideshowsWelcomePanel {
+            accessiblePrefix: base.accessiblePrefix + "_slideshow_empty"
+
+            onCreateSlideshowButtonClicked: base.openCreateSlideshowPopup()
         }
     }
 

@@ -41,6 +41,16 @@ Item {
 
     Component { id: plainStrip; LumoraControls.Folders { accessiblePrefix: "f" } }
 
+    // The window's own tab key, which a drag in the strip must not reach.
+    Shortcut {
+        id: windowBack
+
+        property int activations: 0
+
+        sequence: "Alt+Left"
+        onActivated: ++activations
+    }
+
     Item {
         id: host
 
@@ -251,6 +261,65 @@ Item {
             mouseRelease(root, x, start.y)
             compare(root.moves, [[0, 2]])
             compare(root.selected[root.selected.length - 1], 2)
+        }
+
+        // Hiding the strip or giving it another model mid-drag ends the drag as a release would.
+        function test_drag_ended_by_the_owner_reports_the_move_data() {
+            return [
+                { tag: "hidden", end: strip => strip.visible = false },
+                { tag: "model replaced", end: strip => strip.model = ["A", "B"].map(name => ({ name: name })) }
+            ]
+        }
+
+        function test_drag_ended_by_the_owner_reports_the_move(data) {
+            tabs.reset()
+            const strip = create({ model: tabs, dragnDrop: true })
+            const one = tab(strip, "One")
+            const start = one.mapToItem(root, one.width / 2, 20)
+            mousePress(root, start.x, start.y)
+            wait(450)
+            let x = start.x
+            const width = one.width + 16
+            for (let i = 0; i < 2 * width + 20; i += 10) {
+                x += 10
+                mouseMove(root, x, start.y)
+                wait(10)
+            }
+            compare(tabs.get(2).name, "One")
+            compare(root.moves, [])
+            data.end(strip)
+            compare(root.moves, [[0, 2]])
+            mouseRelease(root, x, start.y)
+            compare(root.moves, [[0, 2]])
+        }
+
+        function test_accessible_names_carry_the_tab_names() {
+            const strip = create({ model: [{ name: "Main" }, { name: "Lobby" }], accessiblePrefix: "tabs" },
+                                 plainStrip)
+            for (const name of ["tabs_delegate_Main_folder_area", "tabs_delegate_Lobby_folder_area"]) {
+                const tab = H.byName(strip, name)
+                verify(tab !== null, name)
+                compare(tab.Accessible.role, Accessible.Grouping)
+            }
+        }
+
+        function test_back_key_is_swallowed_only_during_a_drag() {
+            tabs.reset()
+            const strip = create({ model: tabs, dragnDrop: true })
+            windowBack.activations = 0
+            keySequence("Alt+Left")
+            compare(windowBack.activations, 1)
+            const one = tab(strip, "One")
+            const start = one.mapToItem(root, one.width / 2, 20)
+            mousePress(root, start.x, start.y)
+            wait(450)
+            mouseMove(root, start.x + 10, start.y)
+            mouseMove(root, start.x + 20, start.y)
+            keySequence("Alt+Left")
+            compare(windowBack.activations, 1)
+            mouseRelease(root, start.x + 20, start.y)
+            keySequence("Alt+Left")
+            compare(windowBack.activations, 2)
         }
 
         function test_edge_scrolls_the_list() {

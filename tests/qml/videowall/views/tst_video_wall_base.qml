@@ -54,6 +54,7 @@ ViewBench {
         when: windowShown
 
         property var wallWindow: null
+        property var base: null
 
         // A base in a window whose store has these tab names, with unsaved changes or not.
         function make(tabNames, unsaved) {
@@ -68,6 +69,7 @@ ViewBench {
             waitForRendering(base)
             store.log.clear()
             base.forceActiveFocus()
+            testCase.base = base
             return base
         }
 
@@ -82,6 +84,83 @@ ViewBench {
 
         function unsavedDialog() {
             return wallWindow.popupRegistry.unsavedChangesPopup
+        }
+
+        // The slideshow popup that the base made and that is open, or null.
+        function slideshowPopup() {
+            const popup = findChild(testCase.base, "createSlideshowPopup")
+            return popup && popup.opened ? popup : null
+        }
+
+        function closeSlideshowPopup() {
+            const popup = slideshowPopup()
+            verify(popup)
+            let gone = false
+            popup.Component.destruction.connect(() => gone = true)
+            popup.close()
+            tryVerify(() => gone)
+        }
+
+        // Slideshow mode shows the welcome panel without slideshows and their grid with some; each
+        // opens the slideshow popup its way.
+        function test_slideshowBodies() {
+            const base = make(["Main"])
+            const slideshowStore = wallWindow.store.slideshowStore
+            wallWindow.store.mode = "slideshow"
+            compare(base.gridBody.accessiblePrefix, "videowall_base_slideshow_empty")
+            slideshowStore.log.clear()
+            mouseClick(findChild(base.gridBody, "createSlideshowButton"))
+            tryVerify(() => slideshowPopup() !== null)
+            compare(slideshowPopup().editSlideshow, false)
+            compare(slideshowStore.log.names(), "selectSlideshow")
+            compare(slideshowStore.log.lastArgs("selectSlideshow"), [""])
+            closeSlideshowPopup()
+            compare(slideshowStore.log.names(), "selectSlideshow,resetSlideshow")
+
+            slideshowStore.slideshows.append({ id: "{s}", name: "Night" })
+            tryCompare(base.gridBody, "accessiblePrefix", "videowall_base_slideshow_grid")
+            const card = H.byName(base.gridBody, "videowall_base_slideshow_grid_0_card_area")
+            verify(card)
+            slideshowStore.log.clear()
+            mouseClick(card, 100, 100)
+            compare(slideshowStore.log.names(), "openSlideshow")
+            compare(slideshowStore.log.lastArgs("openSlideshow"), ["{s}"])
+            mouseMove(card, 120, 100)
+            tryVerify(() => H.byName(card, "videowall_base_slideshow_grid_0_card_settings_icon_area").visible)
+            slideshowStore.log.clear()
+            mouseClick(card, card.width - 28, 28)
+            tryVerify(() => slideshowPopup() !== null)
+            compare(slideshowPopup().editSlideshow, true)
+            compare(slideshowStore.log.lastArgs("selectSlideshow"), ["{s}"])
+            closeSlideshowPopup()
+        }
+
+        function test_slideshowToolbarOpensThePopups() {
+            const base = make(["Main"])
+            const slideshowStore = wallWindow.store.slideshowStore
+            slideshowStore.slideshows.append({ id: "{s}", name: "Night" })
+            wallWindow.store.mode = "slideshow"
+            slideshowStore.log.clear()
+            mouseClick(findChild(base, "slideshowSettingsButton"))
+            let loop = null
+            tryVerify(() => (loop = findChild(base, "slideshowLoopPopup")) !== null && loop.opened)
+            findChild(loop.contentItem, "intervalPicker").selectCallback(4)
+            const save = findChild(loop.contentItem, "saveButton")
+            tryCompare(save, "isEnabled", true)
+            mouseClick(save)
+            compare(slideshowStore.log.lastArgs("setInterval"), [60])
+            // Saving closes the popup, which then goes.
+            tryVerify(() => findChild(base, "slideshowLoopPopup") === null)
+
+            // On the wall the toolbar edits the open slideshow: no other is selected.
+            slideshowStore.isWallMode = true
+            slideshowStore.log.clear()
+            tryVerify(() => findChild(base, "editSlideshowButton").visible)
+            mouseClick(findChild(base, "editSlideshowButton"))
+            tryVerify(() => slideshowPopup() !== null)
+            compare(slideshowPopup().editSlideshow, true)
+            compare(slideshowStore.log.count("selectSlideshow"), 0)
+            closeSlideshowPopup()
         }
 
         function test_bodyAndToolbar_data() {
