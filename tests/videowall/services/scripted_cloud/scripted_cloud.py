@@ -3,7 +3,9 @@
 Every method of the imported services is served. Arguments:
   --answer METHOD=ANSWER   METHOD is the service name (its last part is enough) with or without
                            "/execute". For a unary method ANSWER is the response in protobuf text
-                           format, or "status:CODE" (a gRPC status name) to fail the call. For a
+                           format, "hex:BYTES" for a response given as its wire bytes (fields the
+                           schema lacks included), or "status:CODE" (a gRPC status name) to fail
+                           the call. For a
                            server-streaming method it is the responses separated by "||", followed
                            by "||hold" when the stream must stay open until the client leaves.
   --delay METHOD=MS        wait that long before answering.
@@ -86,6 +88,8 @@ def make_handlers(answers, delays):
             def respond(text, context, response_class=response_class):
                 if text.startswith("status:"):
                     context.abort(getattr(grpc.StatusCode, text[len("status:"):]), "scripted failure")
+                if text.startswith("hex:"):
+                    return response_class.FromString(bytes.fromhex(text[len("hex:"):]))
                 return text_format.Parse(text, response_class())
 
             if method.server_streaming:
