@@ -2,11 +2,14 @@
 
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
+#include "videowall/services/channel_ptz_service/channel_ptz_control_impl.h"
+#include "videowall/services/channel_ptz_service/channel_ptz_service.h"
 #include "videowall/services/cloud_service/cloud_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/push_service/i_push_service.h"
 #include "videowall/services/request_services/calendar_service.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/service_container.h"
@@ -19,10 +22,21 @@
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store_factory.h"
+#include "videowall/stores/ptz_store_impl.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/valvora_store_impl.h"
 
+#include <map>
+#include <memory>
+
 namespace desktop::videowall {
+
+namespace {
+
+// A held PTZ button moves at 3 times its speed, then 6, 8 and 10: the milliseconds at each step.
+const std::map<int, int> kPtzSpeedUpLevels{{3, 1250}, {6, 1750}, {8, 2000}, {10, 0}};
+
+}  // namespace
 
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container) {
   registerStoreFactory<IPlayerStore>(
@@ -32,6 +46,20 @@ void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& c
                          container.get<ISimultaneousPlaybackService>(), container.get<CalendarService>(),
                          container.get<CloudService>(), container.get<ScreenshotService>(),
                          container.get<PowerManagementService>()});
+}
+
+void registerPtzStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<PtzStore>(context, [&container](AbstractStore* parent) -> PtzStore* {
+    auto* streaming = container.get<DriftwingService>();
+    auto* ptzService = container.get<ChannelPtzService>();
+    auto* pushService = container.get<IPushService>();
+    auto* settingsService = container.get<SettingsService>();
+    if (!streaming || !ptzService || !pushService || !settingsService) {
+      return nullptr;
+    }
+    return new PtzStoreImpl(std::make_unique<ChannelPtzControlImpl>(streaming, ptzService, pushService),
+                            settingsService, kPtzSpeedUpLevels, parent);
+  });
 }
 
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container) {

@@ -12,6 +12,7 @@ class StoreContext;
 // The player stores take their services now, for the context's whole life.
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container);
 // These look their services up in the container each time they run.
+void registerPtzStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerValvoraStoreFactory(StoreContext& context, const ServiceContainer& container);

@@ -6,6 +6,8 @@
 #include "window_store_fakes.h"
 
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
+#include "videowall/services/push_service/push_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/service_container.h"
@@ -23,6 +25,7 @@
 #include "videowall/stores/multi_space_cam_bar_store_impl.h"
 #include "videowall/stores/multi_space_channels_cam_bar_store.h"
 #include "videowall/stores/player_store.h"
+#include "videowall/stores/ptz_store_impl.h"
 #include "videowall/stores/search_layout_store_impl.h"
 #include "videowall/stores/slideshow_config_store_impl.h"
 #include "videowall/stores/slideshow_multispace_store_impl.h"
@@ -35,6 +38,7 @@
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/stream_test_kit.h"
 
+#include <agrpc/grpc_context.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -168,7 +172,7 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
   for (const char* built :
        {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore",
         "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
-        "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
+        "SearchLayoutStore", "PtzStore", "AutomationControlStore", "LiveStore", "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -241,6 +245,9 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
          return context.createStore<SearchLayoutStore>(parent);
        },
        isA<SearchLayoutStoreImpl>},
+      {"PTZ",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<PtzStore>(parent); },
+       isA<PtzStoreImpl>},
       {"automation",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<AutomationControlStore>(parent, QStringLiteral("s1"));
@@ -277,6 +284,12 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   container.registerService(new Spaces(&owner));
   container.registerService(new Devices(&owner));
   container.registerService(new Hub(&owner));
+  // Nothing is called: the PTZ service's clients only need a context to belong to.
+  agrpc::GrpcContext grpcContext;
+  ChannelPtzServiceImpl ptz(grpcContext, nullptr);
+  PushService push(nullptr);
+  container.registerService(&ptz);
+  container.registerService(&push);
   const std::shared_ptr<StoreContext> context = openWindow(registered);
   WindowRoot root(context);
   for (const RowCase& row : rows) {

@@ -23,6 +23,7 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   // in a fixed order, as the stores they make exist. The player-store and archive-store factories
   // take their services now; every other factory looks its services up in _container when called.
   registerPlayerStoreFactory(*_context, _container);
+  registerPtzStoreFactory(*_context, _container);
   registerAutomationControlStoreFactory(*_context, _container);
   registerLiveStoreFactory(*_context, _container);
   registerStoreFactory<EzvizPlayerStore, EzvizStreamData>(
