@@ -1,5 +1,6 @@
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
+#include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/stores/figures_store.h"
@@ -88,10 +89,10 @@ protected:
     });
   }
 
-  void start(QList<PlayerSourceData> sources) {
+  void start(QList<PlayerSourceData> sources, PowerManagementService* power = nullptr) {
     repository->sources = std::move(sources);
     player = std::make_unique<PlayerStore>(program.previews, nullptr, program.settings, &permissions, nullptr, nullptr,
-                                           &screenshots, nullptr, std::chrono::milliseconds(30000), &program.root);
+                                           &screenshots, power, std::chrono::milliseconds(30000), &program.root);
     live = program.liveStores.back();
     player->setWindowId(QStringLiteral("window-1"));
     player->init(kSpace.toStdString(), kEdge, kChannel, repository, std::nullopt);
@@ -307,6 +308,45 @@ TEST_F(PlayerStorePanelsTest, AScreenshotOfTheShownFrameIsSavedAsAPngOfItsSize) 
   QTest::qWait(300);
   EXPECT_FALSE(QFile::exists(media.filePath("again.png")) || QFile::exists(media.filePath("late.png")) ||
                QFile::exists(media.filePath("later.png")));
+}
+
+// A power-managed camera with the real power-management service: a click on the sleeping cell wakes
+// it; with the switch anything but "True" nothing sleeps and a click does nothing.
+TEST_F(PlayerStorePanelsTest, ASleepingCellWakesOnAClickUnlessPowerManagementIsSwitchedOff) {
+  QTemporaryDir media;
+  test::runFfmpeg(media, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-frames:v", "1", "-pix_fmt", "yuv420p",
+                          "-f", "rawvideo", "frames.yuv"});
+  const auto frames = test::readYuv420pFrames(media.filePath("frames.yuv"), 64, 48);
+  ASSERT_EQ(frames.size(), 1u);
+  PlayerSourceData camera = ptzCamera();
+  camera.pauseInterval = std::chrono::milliseconds(300);
+  repository->state = PlayerStateClass::kLoaded;
+  QVideoSink sink;
+
+  for (const char* value : {"True", "true"}) {
+    SCOPED_TRACE(value);
+    qputenv("video_wall_power_management", value);
+    PowerManagementServiceImpl power(nullptr);
+    start({camera}, &power);
+    player->setVideoSink(&sink);
+    player->openLive();
+    live->deliver(frames[0]);
+    if (QByteArray(value) == "True") {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
+      EXPECT_EQ(live->calls.back(), "reset");
+      player->wakeUpEdge();
+      EXPECT_FALSE(player->isEdgeSleeping());
+      EXPECT_EQ(live->calls.back(), "play");
+    } else {
+      QTest::qWait(1000);
+      EXPECT_FALSE(player->isEdgeSleeping());
+      const auto calls = live->calls;
+      player->wakeUpEdge();
+      EXPECT_EQ(live->calls, calls);
+    }
+    player.reset();
+  }
+  qunsetenv("video_wall_power_management");
 }
 
 }  // namespace
