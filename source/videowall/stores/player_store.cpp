@@ -138,6 +138,11 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
     setAutomationControlMode(false);
   });
   connect(this, &IPlayerStore::ptzModeChanged, this, &PlayerStore::onPtzModeChanged);
+  connect(this, &IPlayerStore::automationControlModeChanged, this, [this](bool open) {
+    if (AutomationControlStore* automation = automationControlStore()) {
+      open ? automation->openAutomationControl() : automation->closeAutomationControl();
+    }
+  });
   connect(this, &IPlayerStore::hasAccessToPtzChanged, this, &PlayerStore::onHasAccessToPtzChanged);
   connect(this, &IPlayerStore::isChannelOnlineChanged, this, [this](bool online) {
     if (!online) {

@@ -191,6 +191,22 @@ TEST_F(PlayerStorePanelsTest, PtzModeEndsWithTheWindowedSizeAndAModeChange) {
   EXPECT_EQ(ptzStores.size(), 2u);
 }
 
+TEST_F(PlayerStorePanelsTest, AutomationModeOpensAndClosesThePanel) {
+  start({ptzCamera()});
+  auto* automation = dynamic_cast<test::IdleAutomationControlStore*>(player->automationControlStore());
+  ASSERT_NE(automation, nullptr);
+  player->setAutomationControlMode(true);
+  EXPECT_EQ(automation->opens, 1);
+  player->setMode(QStringLiteral("archive"));
+  EXPECT_FALSE(player->automationControlMode());
+  EXPECT_EQ(automation->closes, 1);
+  player->setAutomationControlMode(true);
+  Q_EMIT automation->isEnabledChanged(false);
+  EXPECT_FALSE(player->automationControlMode());
+  EXPECT_EQ(automation->opens, 2);
+  EXPECT_EQ(automation->closes, 2);
+}
+
 TEST_F(PlayerStorePanelsTest, TheMicrophoneNeedsOneAndThePermission) {
   PlayerSourceData silent = ptzCamera();
   silent.hasSpeaker = false;
