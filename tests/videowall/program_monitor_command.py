@@ -23,8 +23,8 @@ from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monito
 # The interfaces a window's context registers while this program builds them, in their order.
 WINDOW_ROWS = ["IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore",
                "IPlayerStore", "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore",
-               "ISpacesCamBarStore", "SearchLayoutStore", "AutomationControlStore", "LiveStore", "AiReminderStore",
-               "ReportStore", "ValvoraStore"]
+               "ISpacesCamBarStore", "SearchLayoutStore", "PtzStore", "AutomationControlStore", "LiveStore",
+               "AiReminderStore", "ReportStore", "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.
 NOT_YET_BUILT = {"ISimultaneousPlaybackService"}

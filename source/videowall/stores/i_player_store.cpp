@@ -1,5 +1,8 @@
 #include "i_player_store.h"
 
+#include "videowall/stores/figures_store.h"
+#include "videowall/stores/ptz_store.h"
+
 #include "videowall/configuration/environment.h"
 
 namespace desktop::videowall {
@@ -778,6 +781,30 @@ void IPlayerStore::setLiveStore(LiveStore* value) {
   }
   _liveStore = value;
   Q_EMIT liveStoreChanged(value);
+}
+
+PtzStore* IPlayerStore::ptzStore() const {
+  return _ptzStore;
+}
+
+void IPlayerStore::setPtzStore(PtzStore* value) {
+  if (_ptzStore == value) {
+    return;
+  }
+  _ptzStore = value;
+  Q_EMIT ptzStoreChanged(value);
+}
+
+FiguresStore* IPlayerStore::figuresStore() const {
+  return _figuresStore.value();
+}
+
+void IPlayerStore::setFiguresStore(FiguresStore* value) {
+  _figuresStore.setValue(value);
+}
+
+QBindable<FiguresStore*> IPlayerStore::bindableFiguresStore() {
+  return &_figuresStore;
 }
 
 AutomationControlStore* IPlayerStore::automationControlStore() const {

@@ -23,6 +23,8 @@ class IPlayerSourcesRepository;
 namespace desktop::videowall {
 
 class AutomationControlStore;
+class FiguresStore;
+class PtzStore;
 class LiveStore;
 
 // The store of one video cell, as QML and the rest of the program see it. The property values live
@@ -31,6 +33,8 @@ class IPlayerStore : public AbstractStore {
   Q_OBJECT
   Q_MOC_INCLUDE("videowall/stores/automation_control_store.h")
   Q_MOC_INCLUDE("videowall/stores/live_store.h")
+  Q_MOC_INCLUDE("videowall/stores/figures_store.h")
+  Q_MOC_INCLUDE("videowall/stores/ptz_store.h")
   Q_PROPERTY(QString primaryEdgeID READ primaryEdgeID WRITE setPrimaryEdgeID NOTIFY primaryEdgeIDChanged BINDABLE bindablePrimaryEdgeID FINAL)
   Q_PROPERTY(QString primaryChannelGUID READ primaryChannelGUID WRITE setPrimaryChannelGUID NOTIFY primaryChannelGUIDChanged BINDABLE bindablePrimaryChannelGUID FINAL)
   Q_PROPERTY(QString primaryEdgeType READ primaryEdgeType WRITE setPrimaryEdgeType NOTIFY primaryEdgeTypeChanged BINDABLE bindablePrimaryEdgeType FINAL)
@@ -98,6 +102,9 @@ class IPlayerStore : public AbstractStore {
   Q_PROPERTY(desktop::videowall::LiveStore* liveStore READ liveStore WRITE setLiveStore NOTIFY liveStoreChanged)
   Q_PROPERTY(desktop::videowall::AutomationControlStore* automationControlStore READ automationControlStore WRITE
                  setAutomationControlStore NOTIFY automationControlStoreChanged)
+  Q_PROPERTY(desktop::videowall::PtzStore* ptzStore READ ptzStore WRITE setPtzStore NOTIFY ptzStoreChanged)
+  Q_PROPERTY(desktop::videowall::FiguresStore* figuresStore READ figuresStore WRITE setFiguresStore NOTIFY
+                 figuresStoreChanged BINDABLE bindableFiguresStore FINAL)
   Q_PROPERTY(int initialZoomLevel READ initialTimelineZoomLevel)
   Q_PROPERTY(float aspectRatioTolerance READ aspectRatioTolerance CONSTANT)
   Q_PROPERTY(bool isTimelineDebugEnabled READ isTimelineDebugEnabled CONSTANT)
@@ -310,6 +317,11 @@ public:
   void setLiveStore(LiveStore* value);
   AutomationControlStore* automationControlStore() const;
   void setAutomationControlStore(AutomationControlStore* value);
+  PtzStore* ptzStore() const;
+  void setPtzStore(PtzStore* value);
+  FiguresStore* figuresStore() const;
+  void setFiguresStore(FiguresStore* value);
+  QBindable<FiguresStore*> bindableFiguresStore();
 
   float aspectRatioTolerance() const;
   bool isTimelineDebugEnabled() const;
@@ -418,6 +430,8 @@ signals:
   void videoStatisticsChanged(QStringList value);
   void liveStoreChanged(desktop::videowall::LiveStore* value);
   void automationControlStoreChanged(desktop::videowall::AutomationControlStore* value);
+  void ptzStoreChanged(desktop::videowall::PtzStore* value);
+  void figuresStoreChanged(desktop::videowall::FiguresStore* value);
   void openRequestMicrophonePermissions();
   void openScreenshotFileDialog(QUrl filePath);
   void showControls();
@@ -492,6 +506,9 @@ private:
   QStringList _videoStatistics;
   LiveStore* _liveStore = nullptr;
   AutomationControlStore* _automationControlStore = nullptr;
+  PtzStore* _ptzStore = nullptr;
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, FiguresStore*, _figuresStore, nullptr,
+                                       &IPlayerStore::figuresStoreChanged)
   const float _aspectRatioTolerance;
   const bool _isTimelineDebugEnabled;
   const bool _allPlaybackSpeedsEnabled;

@@ -11,23 +11,30 @@
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/platform_service/sleep_token.h"
 #include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
+#include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/services/video_widget_ui_service/q_source_id.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/figures_store.h"
 #include "videowall/stores/live_store.h"
+#include "videowall/stores/ptz_store.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantMap>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
 
 #include <algorithm>
+#include <bitset>
 #include <utility>
 
 namespace desktop::videowall {
@@ -79,14 +86,16 @@ PlayerStore::PlayerSourceType PlayerStore::sourceTypeOf(const QString& text) {
 }
 
 PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, DriftwingService* /*driftwingService*/,
-                         SettingsService* settingsService, ISystemPermissionsService* /*systemPermissionsService*/,
+                         SettingsService* settingsService, ISystemPermissionsService* systemPermissionsService,
                          ISimultaneousPlaybackService* simultaneousPlaybackService,
-                         CalendarService* /*calendarService*/, ScreenshotService* /*screenshotService*/,
+                         CalendarService* /*calendarService*/, ScreenshotService* screenshotService,
                          PowerManagementService* powerManagementService, const std::chrono::milliseconds& bootDelay,
                          AbstractStore* parent)
     : IPlayerStore(parent),
       _channelPreviewService(channelPreviewService),
       _settingsService(settingsService),
+      _systemPermissionsService(systemPermissionsService),
+      _screenshotService(screenshotService),
       _simultaneousPlaybackService(simultaneousPlaybackService),
       _powerManagementService(powerManagementService),
       _powerManagementEnabled(environment::videoWallPowerManagement()),
@@ -127,6 +136,25 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   connect(this, &IPlayerStore::modeChanged, this, [this] {
     setPtzMode(false);
     setAutomationControlMode(false);
+  });
+  connect(this, &IPlayerStore::ptzModeChanged, this, &PlayerStore::onPtzModeChanged);
+  connect(this, &IPlayerStore::automationControlModeChanged, this, [this](bool open) {
+    if (AutomationControlStore* automation = automationControlStore()) {
+      open ? automation->openAutomationControl() : automation->closeAutomationControl();
+    }
+  });
+  connect(this, &IPlayerStore::hasAccessToPtzChanged, this, &PlayerStore::onHasAccessToPtzChanged);
+  connect(this, &IPlayerStore::isChannelOnlineChanged, this, [this](bool online) {
+    if (!online) {
+      setPtzMode(false);
+    }
+  });
+  connect(this, &IPlayerStore::muteFiguresChanged, this, &PlayerStore::onMuteFiguresChanged);
+  bindableIsScreenshotEnabled().setBinding([this] {
+    const bool base = _hasFrame.value() && isCodecSupported() && !isLoading() && !isEdgeSleeping();
+    // The archive's conditions join here with the archive store; without it an archive shows no
+    // frame to take.
+    return mode() == kLive && base && hasAccessToLive() && !isZombieChannel();
   });
   bindableIsArchiveSwitchSupported().setBinding(
       [this] { return isCloudArchiveSource() || (isEdgeOnline() && hasArchive()); });
@@ -259,6 +287,7 @@ void PlayerStore::update() {
   setHasObjectDetection(current->hasObjectDetection);
   setHasRingDetector(current->hasRingDetector);
   setPtzFlags(current->ptzFlags);
+  _ptzPresetsLimit = current->ptzMaxPresets;
   setEdgeType(current->videoEdgeType);
   setAudioBitrate(current->audioBitrate);
   setMainBitrate(current->mainBitrate);
@@ -369,6 +398,9 @@ void PlayerStore::selectSource(int index) {
     } else if (mode() == kArchive) {
       openArchive();
     }
+  }
+  if (PtzStore* ptz = ptzStore()) {
+    initPtzStore(*ptz);
   }
   if (!disableSourceSave()) {
     if (PlayerSettings* persisted = playerSettings()) {
@@ -492,7 +524,7 @@ void PlayerStore::onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> ma
     qCCritical(player_store) << "no video sink";
     return;
   }
-  _currentFrame = frame;
+  setCurrentFrame(frame);
   _lastFrameTimer.restart();
   if (!_stallTimer.isActive()) {
     _stallTimer.start();
@@ -658,7 +690,12 @@ PlayerStore::PlayerSettings* PlayerStore::playerSettings() const {
 void PlayerStore::releaseVideoSinkRhiResources() {
   _textureManager.reset();
   _lastVideoFrame = QVideoFrame();
-  _currentFrame.reset();
+  setCurrentFrame(nullptr);
+}
+
+void PlayerStore::setCurrentFrame(std::shared_ptr<AVFrame> frame) {
+  _currentFrame = std::move(frame);
+  _hasFrame = _currentFrame != nullptr;
 }
 
 void PlayerStore::createPowerManagementSubscription() {
@@ -723,6 +760,56 @@ void PlayerStore::wakeUpEdge() {
   }
 }
 
+void PlayerStore::onPtzModeChanged() {
+  if (ptzMode() && hasAccessToPtz() && isChannelOnline()) {
+    if (ptzStore()) {
+      return;
+    }
+    auto* store = context()->createStore<PtzStore>(this);
+    initPtzStore(*store);
+    setPtzStore(store);
+    return;
+  }
+  if (PtzStore* store = ptzStore()) {
+    store->deleteLater();
+    setPtzStore(nullptr);
+  }
+}
+
+void PlayerStore::initPtzStore(PtzStore& store) const {
+  // Only the six capability bits are the PTZ store's.
+  store.init(_spaceLocatorUtf8, edgeID().toStdString(), channelGUID().toStdString(), windowId(),
+             std::bitset<6>(ptzFlags() & 0x3fu), _ptzPresetsLimit);
+}
+
+void PlayerStore::onHasAccessToPtzChanged(bool hasAccess) {
+  qCDebug(player_store) << "hasAccessToPtz changed to" << hasAccess;
+  if (!hasAccess) {
+    setPtzMode(false);
+  }
+}
+
+void PlayerStore::onMuteFiguresChanged(bool mute) {
+  if (mute) {
+    if (FiguresStore* figures = figuresStore()) {
+      figures->deleteLater();
+      setFiguresStore(nullptr);
+    }
+    return;
+  }
+  if (figuresStore()) {
+    return;
+  }
+  auto* figures = new FiguresStore(this);
+  figures->setLineFigureAllowed(environment::lineFigures());
+  figures->enableDebugFigures(environment::debugDetector());
+  figures->enableLineCrossingFigures(true);
+  figures->enableObjectFigures(true);
+  connect(liveStore(), &LiveStore::figuresData, figures, &FiguresStore::update);
+  connect(liveStore(), &LiveStore::clearFigures, figures, &FiguresStore::clear);
+  setFiguresStore(figures);
+}
+
 void PlayerStore::reportUnavailable(const char* what) const {
   qCWarning(player_store) << what << "is not available in this player";
 }
@@ -756,7 +843,14 @@ void PlayerStore::restorePlayerMode() {
 }
 
 void PlayerStore::toggleMicro() {
-  reportUnavailable("The microphone");
+  if (!hasMicrophone()) {
+    return;
+  }
+  if (!_systemPermissionsService || !_systemPermissionsService->hasMicrophonePermission()) {
+    Q_EMIT openRequestMicrophonePermissions();
+    return;
+  }
+  setMuteMicrophone(!muteMicrophone());
 }
 
 void PlayerStore::muteMicro() {
@@ -764,19 +858,43 @@ void PlayerStore::muteMicro() {
 }
 
 void PlayerStore::requestMicroPermission() {
-  reportUnavailable("The microphone");
+  if (!_systemPermissionsService) {
+    return;
+  }
+  // The answer may come after this player is gone.
+  _systemPermissionsService->requestMicrophonePermission([player = QPointer<PlayerStore>(this)] {
+    if (player) {
+      player->setMuteMicrophone(!player->muteMicrophone());
+    }
+  });
 }
 
 void PlayerStore::prepareScreenshot() {
-  reportUnavailable("Screenshots");
+  // Archive screenshots are named after the archive position, which comes with the archive store.
+  const QDateTime time = QDateTime::currentDateTime();
+  if (!_currentFrame) {
+    qCWarning(player_store) << "Invalid frame for screenshot";
+    return;
+  }
+  _pendingScreenshotFrame = _currentFrame;
+  Q_EMIT openScreenshotFileDialog(_screenshotService->path(channelName(), context()->locale(), time, "png"));
 }
 
 void PlayerStore::discardScreenshot() {
-  // No screenshot is ever pending.
+  _pendingScreenshotFrame.reset();
 }
 
-void PlayerStore::saveScreenshot(const QUrl& /*fileUrl*/) {
-  reportUnavailable("Screenshots");
+void PlayerStore::saveScreenshot(const QUrl& fileUrl) {
+  if (!fileUrl.isValid()) {
+    discardScreenshot();
+    return;
+  }
+  if (!_pendingScreenshotFrame) {
+    qCWarning(player_store) << "Invalid frame for screenshot";
+    return;
+  }
+  _screenshotService->save(_pendingScreenshotFrame, fileUrl);
+  discardScreenshot();
 }
 
 void PlayerStore::openCalendarPopup() {

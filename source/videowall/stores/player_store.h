@@ -61,9 +61,9 @@ public:
   // 0 for any text but the three of the known kinds.
   static PlayerSourceType sourceTypeOf(const QString& text);
 
-  // The streaming service is accepted and not used: the live store streams. The system-permissions,
-  // calendar and screenshot services serve the microphone, calendar and screenshots, which this store
-  // does not offer yet. The simultaneous-playback service may be null.
+  // The streaming service is accepted and not used: the live store streams. The calendar service
+  // serves the calendar, which this store does not offer yet. The simultaneous-playback service may
+  // be null.
   PlayerStore(ChannelPreviewService* channelPreviewService, DriftwingService* driftwingService,
               SettingsService* settingsService, ISystemPermissionsService* systemPermissionsService,
               ISimultaneousPlaybackService* simultaneousPlaybackService, CalendarService* calendarService,
@@ -114,6 +114,7 @@ private Q_SLOTS:
   void onVisibilityChanged();
   void onCodecSupportChanged(Orvo::Driftwing::CodecSupport status);
   void sleepEdge();
+  void onPtzModeChanged();
 
 private:
   using PlayerSettings = orvo::desktop::videowall::v1::settings::PersistedUI_PlayerSettings;
@@ -139,9 +140,15 @@ private:
   void scheduleSleeping();
   bool shouldSleepEdge() const;
   void reportUnavailable(const char* what) const;
+  void onHasAccessToPtzChanged(bool hasAccess);
+  void initPtzStore(PtzStore& store) const;
+  void onMuteFiguresChanged(bool mute);
+  void setCurrentFrame(std::shared_ptr<AVFrame> frame);
 
   ChannelPreviewService* _channelPreviewService;
   SettingsService* _settingsService;
+  ISystemPermissionsService* _systemPermissionsService;
+  ScreenshotService* _screenshotService;
   ISimultaneousPlaybackService* _simultaneousPlaybackService;
   PowerManagementService* _powerManagementService;
   const bool _powerManagementEnabled;
@@ -164,6 +171,10 @@ private:
   std::shared_ptr<VideoWall::Components::VideoProcessing::TextureManager> _textureManager;
   QVideoFrame _lastVideoFrame;
   std::shared_ptr<AVFrame> _currentFrame;
+  // Whether _currentFrame holds a frame, for the bindings that depend on it.
+  QProperty<bool> _hasFrame{false};
+  std::shared_ptr<AVFrame> _pendingScreenshotFrame;
+  int _ptzPresetsLimit = 0;
   VideoWall::Components::Statistics _statistics;
   std::shared_ptr<SleepToken> _sleepToken;
   QString _previousVisibility;

@@ -3,6 +3,8 @@
 #include "videowall/services/ai_reminder_service/ai_reminder_service.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
+#include "videowall/services/channel_ptz_service/channel_ptz_control_impl.h"
+#include "videowall/services/channel_ptz_service/channel_ptz_service.h"
 #include "videowall/services/cloud_service/cloud_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/hub_service/hub_service.h"
@@ -28,10 +30,21 @@
 #include "videowall/stores/player_store_factory.h"
 #include "videowall/stores/report_store_impl.h"
 #include "videowall/stores/request_access_in_space_store_impl.h"
+#include "videowall/stores/ptz_store_impl.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/valvora_store_impl.h"
 
+#include <map>
+#include <memory>
+
 namespace desktop::videowall {
+
+namespace {
+
+// A held PTZ button moves at 3 times its speed, then 6, 8 and 10: the milliseconds at each step.
+const std::map<int, int> kPtzSpeedUpLevels{{3, 1250}, {6, 1750}, {8, 2000}, {10, 0}};
+
+}  // namespace
 
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container) {
   registerStoreFactory<IPlayerStore>(
@@ -58,6 +71,20 @@ void registerRequestAccessInSpaceStoreFactory(StoreContext& context, const Servi
                                                  std::make_unique<RequestAccessRepositoryCloud>(spaces, camBars),
                                                  parent);
       });
+}
+
+void registerPtzStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<PtzStore>(context, [&container](AbstractStore* parent) -> PtzStore* {
+    auto* streaming = container.get<DriftwingService>();
+    auto* ptzService = container.get<ChannelPtzService>();
+    auto* pushService = container.get<IPushService>();
+    auto* settingsService = container.get<SettingsService>();
+    if (!streaming || !ptzService || !pushService || !settingsService) {
+      return nullptr;
+    }
+    return new PtzStoreImpl(std::make_unique<ChannelPtzControlImpl>(streaming, ptzService, pushService),
+                            settingsService, kPtzSpeedUpLevels, parent);
+  });
 }
 
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container) {

@@ -13,6 +13,7 @@ class StoreContext;
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container);
 // These look their services up in the container each time they run.
 void registerRequestAccessInSpaceStoreFactory(StoreContext& context, const ServiceContainer& container);
+void registerPtzStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerAiReminderStoreFactory(StoreContext& context, const ServiceContainer& container);

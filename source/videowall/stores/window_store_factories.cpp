@@ -185,6 +185,7 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
         auto* tabs = container.get<TabsService>();
         return tabs ? new SearchLayoutStoreImpl(*tabs, parent) : nullptr;
       });
+  registerPtzStoreFactory(context, _container);
   registerAutomationControlStoreFactory(context, _container);
   registerLiveStoreFactory(context, _container);
   registerAiReminderStoreFactory(context, _container);

@@ -12,10 +12,12 @@ public:
   using AutomationControlStore::AutomationControlStore;
   QAbstractListModel* getModel() override { return nullptr; }
   void updateEnableStatus() override { ++enableStatusUpdates; }
-  void openAutomationControl() override {}
-  void closeAutomationControl() override {}
+  void openAutomationControl() override { ++opens; }
+  void closeAutomationControl() override { ++closes; }
 
   int enableStatusUpdates = 0;
+  int opens = 0;
+  int closes = 0;
 };
 
 }  // namespace desktop::videowall::test

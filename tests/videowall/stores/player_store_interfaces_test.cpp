@@ -1,5 +1,6 @@
 #include "fake_third_party_player_stores.h"
 #include "recording_player_store.h"
+#include "videowall/stores/figures_store.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 
@@ -74,6 +75,9 @@ QVariant otherValue(const QMetaProperty& property, const QVariant& current, QObj
     if (property.metaType() == QMetaType::fromType<QVideoSink*>()) {
       return QVariant::fromValue(new QVideoSink(owner));
     }
+    if (property.metaType() == QMetaType::fromType<FiguresStore*>()) {
+      return QVariant::fromValue(new FiguresStore(owner));
+    }
     ADD_FAILURE() << "No value for " << property.name() << " of type " << property.typeName();
     return {};
   }
@@ -110,7 +114,7 @@ void expectBindablePropertiesAnnounceRealChanges(QObject& store, const QMetaObje
 
 TEST_F(PlayerStoreInterfacesTest, PlayerStoreBindablePropertiesAnnounceRealChanges) {
   RecordingPlayerStore store(&root);
-  expectBindablePropertiesAnnounceRealChanges(store, IPlayerStore::staticMetaObject, 59);
+  expectBindablePropertiesAnnounceRealChanges(store, IPlayerStore::staticMetaObject, 60);
 }
 
 TEST_F(PlayerStoreInterfacesTest, PlayerStoreStartsLiveInLowQualityWindowed) {

@@ -7,6 +7,8 @@
 
 #include "videowall/services/ai_reminder_service/ai_reminder_service.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/channel_ptz_service/channel_ptz_service_impl.h"
+#include "videowall/services/push_service/push_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/push_service/push_service.h"
@@ -28,6 +30,7 @@
 #include "videowall/stores/multi_space_cam_bar_store_impl.h"
 #include "videowall/stores/multi_space_channels_cam_bar_store.h"
 #include "videowall/stores/player_store.h"
+#include "videowall/stores/ptz_store_impl.h"
 #include "videowall/stores/report_store_impl.h"
 #include "videowall/stores/request_access_in_space_store_impl.h"
 #include "videowall/stores/search_layout_store_impl.h"
@@ -42,6 +45,7 @@
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/stream_test_kit.h"
 
+#include <agrpc/grpc_context.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -196,7 +200,7 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
        {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore",
         "IPlayerStore",
         "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
-        "SearchLayoutStore", "AutomationControlStore", "LiveStore", "AiReminderStore", "ReportStore",
+        "SearchLayoutStore", "PtzStore", "AutomationControlStore", "LiveStore", "AiReminderStore", "ReportStore",
         "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
@@ -275,6 +279,9 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
          return context.createStore<SearchLayoutStore>(parent);
        },
        isA<SearchLayoutStoreImpl>},
+      {"PTZ",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<PtzStore>(parent); },
+       isA<PtzStoreImpl>},
       {"automation",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<AutomationControlStore>(parent, QStringLiteral("s1"));
@@ -327,6 +334,10 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   container.registerService(new NoAccessRequests(&owner));
   container.registerService(new NoFeedback(&owner));
   container.registerService(new NoReminders(&owner));
+  // Nothing is called: the PTZ service's clients only need a context to belong to.
+  agrpc::GrpcContext grpcContext;
+  ChannelPtzServiceImpl ptz(grpcContext, nullptr);
+  container.registerService(&ptz);
   const std::shared_ptr<StoreContext> context = openWindow(registered);
   WindowRoot root(context);
   for (const RowCase& row : rows) {

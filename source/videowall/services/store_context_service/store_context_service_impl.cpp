@@ -25,6 +25,7 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   // take their services now; every other factory looks its services up in _container when called.
   registerRequestAccessInSpaceStoreFactory(*_context, _container);
   registerPlayerStoreFactory(*_context, _container);
+  registerPtzStoreFactory(*_context, _container);
   registerAutomationControlStoreFactory(*_context, _container);
   registerAlarmEventStoreFactory(*_context, _container);
   registerAlarmEventErrorStoreFactory(*_context);

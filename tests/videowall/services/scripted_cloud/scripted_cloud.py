@@ -4,10 +4,12 @@ Every method of the imported services is served: the eighteen request services o
 the access request and the PTZ home calls. Arguments:
   --answer METHOD=ANSWER   METHOD is the service name (its last part is enough) with or without
                            "/execute". For a unary method ANSWER is the response in protobuf text
-                           format, or "status:CODE" (a gRPC status name) to fail the call. For a
-                           server-streaming or bidirectional method it is the responses separated
-                           by "||", followed by "||hold" when the stream must stay open until the
-                           client leaves; a bidirectional method sends them after the first request.
+                           format, "hex:BYTES" for a response given as its wire bytes (fields the
+                           schema lacks included), or "status:CODE" (a gRPC status name) to fail
+                           the call. For a server-streaming or bidirectional method it is the
+                           responses separated by "||", followed by "||hold" when the stream must
+                           stay open until the client leaves; a bidirectional method sends them
+                           after the first request.
   --delay METHOD=MS        wait that long before answering.
 Without an answer a unary method returns the empty response and a stream ends at once.
 Events on stdout (JSON lines): ready, call (method, request as hex and as text; for a bidirectional
@@ -120,6 +122,8 @@ def make_handlers(answers, delays):
             def respond(text, context, response_class=response_class):
                 if text.startswith("status:"):
                     context.abort(getattr(grpc.StatusCode, text[len("status:"):]), "scripted failure")
+                if text.startswith("hex:"):
+                    return response_class.FromString(bytes.fromhex(text[len("hex:"):]))
                 return text_format.Parse(text, response_class())
 
             def replies(context, path=path, answer=answer, delay=delay, respond=respond):
