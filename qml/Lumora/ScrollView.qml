@@ -25,6 +25,7 @@ Controls.ScrollView {
     padding: 0
 
     Accessible.name: accessiblePrefix + "_scroll_view"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     // The padding and the prefix are copied once: later changes do not reach the bar.

@@ -33,6 +33,7 @@ Item {
 
     Accessible.role: Accessible.Graphic
     Accessible.name: accessiblePrefix + "_spinner"
+    Accessible.ignored: !visible
 
     Item {
         id: spinnerItem

@@ -20,6 +20,7 @@ Item {
                                          : window.isExitingFullScreen || window.visibility !== Window.FullScreen
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.TitleBar
 
     Loader {
@@ -49,6 +50,7 @@ Item {
             source: titleBar.iconSource
             visible: Qt.platform.os === "windows"
             Accessible.name: titleBar.accessiblePrefix + "_app_icon"
+            Accessible.ignored: !visible
             Accessible.description: titleBar.iconSource
             Accessible.role: Accessible.Graphic
         }
@@ -114,6 +116,7 @@ Item {
 
         Item {
             Accessible.name: titleBar.accessiblePrefix + "_area"
+            Accessible.ignored: !visible
             Accessible.role: Accessible.Pane
 
             Item {
@@ -157,6 +160,7 @@ Item {
 
         Item {
             Accessible.name: titleBar.accessiblePrefix + "_area"
+            Accessible.ignored: !visible
             Accessible.role: Accessible.Pane
 
             Row {

@@ -38,6 +38,7 @@ TextField {
     cursorDelegate: Lumora.Cursor {}
 
     Accessible.name: accessiblePrefix + "_field"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.EditableText
     Accessible.editable: visible && enabled
     Accessible.description: isPassword ? "" : text

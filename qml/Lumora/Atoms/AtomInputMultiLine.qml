@@ -39,6 +39,7 @@ TextArea {
     cursorDelegate: Lumora.Cursor {}
 
     Accessible.name: accessiblePrefix + "_multiline_field"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.EditableText
     Accessible.editable: visible && enabled
     Accessible.description: text

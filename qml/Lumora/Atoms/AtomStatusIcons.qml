@@ -27,6 +27,7 @@ Item {
     height: visible ? flow.height + 4 : 0
 
     Accessible.name: accessiblePrefix + "_atom_status_icons_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Flow {

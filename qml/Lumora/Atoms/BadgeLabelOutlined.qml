@@ -40,6 +40,7 @@ Item {
     opacity: isEnabled ? 1 : ui.disabledOpacity
 
     Accessible.name: accessiblePrefix + "_badge_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Graphic
 
     TextMetrics {

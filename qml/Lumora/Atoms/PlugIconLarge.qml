@@ -17,6 +17,7 @@ Item {
     height: 48
 
     Accessible.name: accessiblePrefix + "_plug_icon_large_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     LumoraObjects.IconLarge {

@@ -36,6 +36,7 @@ Item {
     height: 136
 
     Accessible.name: accessiblePrefix + "_plug_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Lumora.Image {

@@ -39,6 +39,7 @@ Rectangle {
     opacity: isEnabled ? 1 : ui.disabledOpacity
 
     Accessible.name: accessiblePrefix + "_status_row_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
     Accessible.onPressAction: {
         if (interactive)

@@ -50,6 +50,7 @@ Item {
     Layout.preferredHeight: directLayout ? 1 : -1
 
     Accessible.name: accessiblePrefix + "_container"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Section
 
     Loader {

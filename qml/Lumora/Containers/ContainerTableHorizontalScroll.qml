@@ -28,6 +28,7 @@ Controls.ScrollView {
     Controls.ScrollBar.vertical.policy: Controls.ScrollBar.AlwaysOff
 
     Accessible.name: accessiblePrefix + "_container"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Section
 
     background: Rectangle {

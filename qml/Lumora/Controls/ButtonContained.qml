@@ -41,6 +41,7 @@ LumoraControl {
             return buttonContained.isHovered ? ui.hoveredOpacity : 1.0
         }
         Accessible.name: buttonContained.accessiblePrefix + "_button_contained_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && enabled
         Accessible.onPressAction: {

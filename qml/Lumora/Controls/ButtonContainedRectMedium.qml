@@ -43,6 +43,7 @@ LumoraControl {
         radius: 8
         width: buttonContainedRectMedium.contentWidth
         Accessible.name: buttonContainedRectMedium.accessiblePrefix + "_button_contained_rect_medium_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && enabled
         Accessible.onPressAction: {

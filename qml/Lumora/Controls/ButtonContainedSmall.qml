@@ -51,6 +51,7 @@ LumoraControl {
         color: buttonContainedSmall.getButtonColor()
         radius: 16
         Accessible.name: buttonContainedSmall.accessiblePrefix + "_button_contained_small_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && enabled
         Accessible.onPressAction: {

@@ -28,6 +28,7 @@ LumoraControls.LumoraControl {
                                     : (buttonMouseArea.pressed ? 0.3 : (control.isHovered ? 0.6 : 1.0))
 
         Accessible.name: control.accessiblePrefix + "_button_mini_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Graphic
         Accessible.description: iconItem.source.toString()
         Accessible.checkable: visible && control.isEnabled

@@ -38,6 +38,7 @@ LumoraControl {
             return buttonOutlined.isHovered ? 0.6 : 1.0
         }
         Accessible.name: buttonOutlined.accessiblePrefix + "_button_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && enabled
         Accessible.onPressAction: {

@@ -23,6 +23,7 @@ LumoraControl {
         radius: buttonRow.radius
         opacity: buttonRow.isEnabled ? 1.0 : ui.disabledOpacity
         Accessible.name: buttonRow.accessiblePrefix + "_button_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && enabled
         Accessible.onPressAction: {

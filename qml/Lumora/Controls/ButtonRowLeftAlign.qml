@@ -28,6 +28,7 @@ LumoraControl {
         bottomRightRadius: buttonRowLeftAlign.roundBottomCorners ? ui.rounding : 0
         opacity: buttonRowLeftAlign.isEnabled ? 1.0 : ui.disabledOpacity
         Accessible.name: buttonRowLeftAlign.accessiblePrefix + "_button_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && enabled
         Accessible.onPressAction: {

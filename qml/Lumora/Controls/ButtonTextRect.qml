@@ -43,6 +43,7 @@ LumoraControls.LumoraControl {
         opacity: !control.isEnabled ? ui.disabledOpacity : (buttonMouseArea.pressed ? ui.hoveredOpacity : 1.0)
 
         Accessible.name: control.accessiblePrefix
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && control.isEnabled
         Accessible.onPressAction: {

@@ -45,6 +45,7 @@ LumoraControls.LumoraControl {
     height: 32
 
     Accessible.name: accessiblePrefix + "_search_criteria_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Button
     Accessible.checkable: visible && isEnabled
     Accessible.onPressAction: {

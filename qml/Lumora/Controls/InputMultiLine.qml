@@ -49,6 +49,7 @@ LumoraControl {
     height: column.height + 24
 
     Accessible.name: accessiblePrefix + "_input_multi_line_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
     Accessible.checkable: visible && isEnabled
 

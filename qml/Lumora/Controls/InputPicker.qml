@@ -146,6 +146,7 @@ LumoraControl {
     onModelChanged: modelRule()
 
     Accessible.name: accessiblePrefix + "_input_picker_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.EditableText
     Accessible.checkable: visible && isEnabled
     Accessible.onPressAction: {
@@ -204,6 +205,7 @@ LumoraControl {
             background: Rectangle {
                 color: itemDelegate.rowColor
                 Accessible.name: inputPicker.accessiblePrefix + "_delegate" + "_" + itemDelegate.index
+                Accessible.ignored: !visible
                 Accessible.role: Accessible.Section
 
                 Lumora.MouseArea {
@@ -284,6 +286,7 @@ LumoraControl {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 Accessible.name: inputPicker.accessiblePrefix + "_input_picker_popup_area"
+                Accessible.ignored: !visible
                 Accessible.role: Accessible.Section
                 layer.enabled: true
                 layer.effect: MultiEffect {

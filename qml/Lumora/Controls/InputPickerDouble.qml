@@ -13,6 +13,7 @@ LumoraControl {
     height: Math.max(leftPicker.height, rightPicker.height)
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     InputPicker {

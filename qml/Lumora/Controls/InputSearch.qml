@@ -22,6 +22,7 @@ LumoraControl {
     height: atomInput.height + 24
 
     Accessible.name: accessiblePrefix + "_input_search_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Rectangle {

@@ -24,6 +24,7 @@ LumoraControl {
     height: 40
 
     Accessible.name: accessiblePrefix + "_input_search_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Rectangle {

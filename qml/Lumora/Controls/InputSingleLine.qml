@@ -53,6 +53,7 @@ LumoraControl {
     implicitHeight: column.height + 24
 
     Accessible.name: accessiblePrefix + "_input_single_line_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.EditableText
     Accessible.checkable: visible && isEnabled
     Accessible.onPressAction: {

@@ -24,6 +24,7 @@ Item {
     property var status: ui.ds4.status.DEFAULT
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     // Left button only, no hover: hover, other buttons and the wheel pass through.

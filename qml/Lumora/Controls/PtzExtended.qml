@@ -23,6 +23,7 @@ Item {
     visible: !(store && store.arePresetsLoading)
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     RowLayout {

@@ -30,6 +30,7 @@ Rectangle {
         renderTypeQuality: Text.VeryHighRenderTypeQuality
         text: button.label
         Accessible.name: button.accessiblePrefix + "_icon"
+        Accessible.ignored: !visible
     }
 
     MouseArea {

@@ -74,6 +74,7 @@ LumoraControls.LumoraControl {
         color: buttonContainedRect.backgroundColor
         opacity: buttonContainedRect.isEnabled ? 1.0 : ui.disabledOpacity
         Accessible.name: buttonContainedRect.accessiblePrefix + "_button_area"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Button
         Accessible.checkable: visible && enabled
         Accessible.onPressAction: {

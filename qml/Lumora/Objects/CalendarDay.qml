@@ -29,6 +29,7 @@ Item {
         color: calendarDay.calendarDayState === ui.ds4.calendarDayState.SELECTED ? ui.ds4.figure.interactive
                                                                                   : ui.ds4.figure.transparent
         Accessible.name: rectanglePrefix
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Grouping
 
         Lumora.Text {
@@ -61,6 +62,7 @@ Item {
         color: ui.ds4.figure.interactive
         visible: calendarDay.hasEvent && calendarDay.calendarDayState !== ui.ds4.calendarDayState.SELECTED
         Accessible.name: calendarDay.dayPrefix + "_event_dot"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Grouping
     }
 }

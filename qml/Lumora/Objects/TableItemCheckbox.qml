@@ -30,6 +30,7 @@ Item {
     height: 28
 
     Accessible.name: accessiblePrefix + "_table_item"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
     Accessible.checkable: visible && enabled
     Accessible.onPressAction: {

@@ -20,6 +20,7 @@ Item {
     height: row.height + 16
 
     Accessible.name: accessiblePrefix + "_table_item"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Rectangle {

@@ -17,6 +17,7 @@ Item {
     height: 28
 
     Accessible.name: accessiblePrefix + "_label_item"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     LumoraAtoms.BadgeLabelContained {

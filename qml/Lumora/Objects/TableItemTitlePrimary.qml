@@ -18,6 +18,7 @@ Item {
     height: column.height + 8
 
     Accessible.name: accessiblePrefix + "_table_item"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Column {

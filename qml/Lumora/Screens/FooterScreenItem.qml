@@ -14,6 +14,7 @@ Rectangle {
     color: hasBackground ? ui.ds4.bg.high : ui.ds4.figure.transparent
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Column {

@@ -14,6 +14,7 @@ Rectangle {
     color: ui.ds4.bg.lowest
 
     Accessible.name: accessiblePrefix + "_screen"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Section
 
     Loader {

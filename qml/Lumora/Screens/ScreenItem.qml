@@ -25,6 +25,7 @@ Rectangle {
     }
 
     Accessible.name: accessiblePrefix
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Section
 
     Component.onCompleted: {

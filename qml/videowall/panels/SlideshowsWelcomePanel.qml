@@ -14,6 +14,7 @@ Item {
     signal createSlideshowButtonClicked
 
     Accessible.name: accessiblePrefix + "_slideshow"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Pane
 
     Column {

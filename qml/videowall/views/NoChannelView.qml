@@ -11,6 +11,7 @@ Rectangle {
     color: ui.ds4.bg.low
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     LumoraRows.InfoContainerIcon {

@@ -90,6 +90,7 @@ RowLayout {
     spacing: 0
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     ColumnLayout {

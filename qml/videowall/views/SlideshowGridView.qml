@@ -20,6 +20,7 @@ Rectangle {
     color: Lumora.Style.ds4.bg.low
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     GridView {

@@ -34,6 +34,7 @@ Item {
     signal wakeUpButtonPressed
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Rectangle {
@@ -62,6 +63,7 @@ Item {
         visible: !spinner.visible && (icon.source.toString() !== "" || textElement.text !== "")
 
         Accessible.name: accessiblePrefix
+        Accessible.ignored: !visible
         Accessible.role: Accessible.Grouping
 
         Lumora.Icon {

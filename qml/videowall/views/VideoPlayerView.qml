@@ -15,6 +15,7 @@ Item {
     property bool hasTopControls: false
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Pane
 
     Rectangle {

@@ -103,6 +103,7 @@ Item {
     }
 
     Accessible.name: accessiblePrefix
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Loader {

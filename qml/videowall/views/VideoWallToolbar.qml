@@ -51,6 +51,7 @@ Item {
     height: buttonsRow.height + 16
 
     Accessible.name: accessiblePrefix + "_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.ToolBar
 
     onShowsSpeedButtonChanged: {
@@ -95,6 +96,7 @@ Item {
             color: Lumora.Style.ds4.special.hole
             visible: toolbar.modeName !== "welcome" && toolbar.modeName !== "expanded"
             Accessible.name: "divider"
+            Accessible.ignored: !visible
             Accessible.role: Accessible.Separator
         }
 

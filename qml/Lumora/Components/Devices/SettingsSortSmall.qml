@@ -38,6 +38,7 @@ Item {
     height: listView.contentHeight
 
     Accessible.name: accessiblePrefix + "_settings_sort_small_area"
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     NumberAnimation {

@@ -14,6 +14,7 @@ Column {
     spacing: 16
 
     Accessible.name: accessiblePrefix
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Lumora.Icon {

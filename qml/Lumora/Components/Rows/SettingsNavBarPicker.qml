@@ -31,6 +31,7 @@ Rectangle {
     color: ui.ds4.bg.high
 
     Accessible.name: accessiblePrefix
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Rectangle {
@@ -69,6 +70,7 @@ Rectangle {
             model: picker.model
 
             Accessible.name: accessiblePrefix
+            Accessible.ignored: !visible
             Accessible.role: Accessible.Grouping
 
             background: Rectangle {

@@ -63,6 +63,7 @@ LumoraComponents.LumoraComponent {
         model: picker.model
 
         Accessible.name: picker.accessiblePrefix + "_settings_title_secondary_picker_combobox"
+        Accessible.ignored: !visible
         Accessible.role: Accessible.ComboBox
         Accessible.onPressAction: {
             if (!picker.isEnabled)
@@ -206,6 +207,7 @@ LumoraComponents.LumoraComponent {
                     }
 
                     Accessible.name: picker.accessiblePrefix + "_settings_picker_popup_area"
+                    Accessible.ignored: !visible
                     Accessible.role: Accessible.Section
                 }
 

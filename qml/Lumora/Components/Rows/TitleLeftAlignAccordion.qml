@@ -17,6 +17,7 @@ Item {
     height: clickableArea.height + 4
 
     Accessible.name: accessiblePrefix
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     Rectangle {
