@@ -104,7 +104,9 @@ LumoraScreens.ScreenItem {
             readonly property string headerText: view.store && section === view.store.standaloneCamerasSectionName
                                                  ? qsTrId("standalone_cameras") : section
 
-            height: section === "" ? 0 : implicitHeight
+            // Leading rows without a key get no header. The height is the line's own: the list may
+            // place a section before the column has laid out its rows.
+            height: section === "" ? 0 : accordion.height
 
             LumoraRows.TitleLeftAlignAccordion {
                 id: accordion
