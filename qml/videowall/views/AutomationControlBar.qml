@@ -42,6 +42,7 @@ LumoraScreens.ScreenItemSidebar {
 
             LumoraBars.NavBarDesktop {
                 id: navBar
+                objectName: "navBar"
 
                 width: parent ? parent.width : 0
                 height: 56

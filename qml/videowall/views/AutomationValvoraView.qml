@@ -7,6 +7,7 @@ import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 Item {
     id: root
 
+    // The device store belongs to the automation store, which may delete it before this view goes.
     required property var store
     required property var toDs4DeviceState
     property var accessiblePrefix: ""
@@ -35,15 +36,15 @@ Item {
         objectName: "valveTile"
 
         accessiblePrefix: root.accessiblePrefix
-        name: root.store.name
-        room: root.store.roomName
-        stateIconColor: root.store.stateColor
-        stateIconSource: root.store.stateIcon
-        isLoading: root.store.isLoading
-        isControlEnabled: root.store.isEnabled
-        icon: root.store.deviceImage
-        deviceState: root.toDs4DeviceState(root.store.deviceState)
-        isChecked: root.store.isChecked
+        name: root.store?.name ?? ""
+        room: root.store?.roomName ?? ""
+        stateIconColor: root.store?.stateColor ?? ui.ds4.figure.nonessential
+        stateIconSource: root.store?.stateIcon ?? ""
+        isLoading: root.store?.isLoading ?? false
+        isControlEnabled: root.store?.isEnabled ?? false
+        icon: root.store?.deviceImage ?? ""
+        deviceState: root.toDs4DeviceState(root.store?.deviceState)
+        isChecked: root.store?.isChecked ?? false
 
         onClicked: root.store.switchToggle()
     }
