@@ -69,10 +69,11 @@ LumoraScreens.ScreenItemSidebar {
             }
             onSearchIconClicked: bar.camBarStore.openSearch()
             onToggleZombiesClicked: bar.camBarStore.channelsStore.toggleZombies()
+            // The page's store may change a moment after the state: what is not there takes nothing.
             onSearchInput: input => {
-                if (bar.headerState === "search")
+                if (bar.headerState === "search" && bar.camBarStore.searchCambarStore)
                     bar.camBarStore.searchCambarStore.searchPhrase = input
-                else if (bar.headerState !== "spaces")
+                else if (bar.headerState !== "spaces" && bar.channelsStore)
                     bar.channelsStore.filter = input
             }
 
