@@ -147,6 +147,8 @@ Item {
 
                 Lumora.Text {
                     width: footer.width
+                    // One line, also while the name is empty: the picture's area does not depend on it.
+                    height: 24
                     aStyle: ui.ds4.text.body.LRegular
                     hasElide: true
                     text: face.channelName
