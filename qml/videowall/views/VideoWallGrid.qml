@@ -23,6 +23,22 @@ VideoWallGridBase {
     property bool isArchiveCellSelected: false
     property bool readOnlyMode: false
 
+    // While cells move, their content is drawn 8 px inside on every side: scaled about the
+    // bottom-right corner here, and offset by -8 by its user.
+    component MoveInset: Scale {
+        required property Item target
+        required property bool inset
+        required property int spacing
+
+        origin.x: target.width
+        origin.y: target.height
+        xScale: inset ? 1 - spacing / Math.max(target.width, 1) : 1
+        yScale: inset ? 1 - spacing / Math.max(target.height, 1) : 1
+
+        Behavior on xScale { NumberAnimation { duration: 400; easing.type: Easing.OutBack } }
+        Behavior on yScale { NumberAnimation { duration: 400; easing.type: Easing.OutBack } }
+    }
+
     signal cellEnteredArchiveMode
     signal layoutSettingsClick
     signal openCameraSettingsPopup(string spaceId, string edgeId, string channelGUID)
@@ -490,6 +506,13 @@ VideoWallGridBase {
                         id: playerComponent
 
                         PlayerView {
+                            id: cellPlayer
+
+                            x: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            y: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            transform: MoveInset { target: cellPlayer; inset: grid.dragging; spacing: grid.scaleSpacing }
+                            Behavior on x { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                            Behavior on y { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
                             // The cell may lose its store before its content follows the new type.
                             store: cellLoader.isRealPlayerStore ? cellContainer.playerStore : null
                             disablePlayerControls: view.disablePlayerControls
@@ -506,13 +529,25 @@ VideoWallGridBase {
                     Component {
                         id: removedPlayerComponent
 
-                        RemovedPlayerStub {}
+                        RemovedPlayerStub {
+                            x: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            y: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            Behavior on x { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                            Behavior on y { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                        }
                     }
 
                     Component {
                         id: loadingPlayerComponent
 
                         LoadingPlayerStub {
+                            id: loadingStub
+
+                            x: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            y: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            transform: MoveInset { target: loadingStub; inset: grid.dragging; spacing: grid.scaleSpacing }
+                            Behavior on x { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                            Behavior on y { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
                             aspectRatio: cellContainer.cellPreviewAspectRatio
                             previewSource: cellContainer.cellPreviewSource
                             isLoading: cellContainer.type === Wall.GridCellType.Loading

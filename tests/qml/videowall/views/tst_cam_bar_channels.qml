@@ -69,6 +69,7 @@ ViewBench {
     Component { id: cardComponent; CamBarChannelCard { width: 320; height: 292 } }
     Component { id: dragFaceComponent; CamBarDragCardMultiSpace { width: 160; height: 128 } }
     Component { id: rowComponent; CameraDelegate { width: 300; height: 56 } }
+    Component { id: liveFaceComponent; CamBarDragCard { width: 160; height: 128 } }
 
     TestCase {
         name: "CamBarChannels"
@@ -195,6 +196,21 @@ ViewBench {
             fuzzyCompare(face.renderSize.height, data.height, 0.01)
             fuzzyCompare(image.x, data.x, 0.01)
             fuzzyCompare(image.y, data.y, 0.01)
+        }
+
+        function test_liveCardWithoutAndWithAStore() {
+            const empty = createTemporaryObject(liveFaceComponent, bench, { store: null })
+            compare(empty.renderSize, Qt.size(0, 0))
+            verify(!findChild(empty, "mark").visible)
+            compare(findChild(empty, "dimming").opacity, 0)
+            verify(empty.videoSink !== null)
+            const store = createTemporaryQmlObject("import QtQml; QtObject { property string channelName: 'Door'; "
+                + "property bool isChannelOnline: false; property bool hasAccessToLive: false; "
+                + "property size aspectRatio: Qt.size(16, 9) }", bench)
+            const live = createTemporaryObject(liveFaceComponent, bench, { store: store })
+            compare(live.mark.text, qsTrId("offline_now_preview_aos"))
+            compare(findChild(live, "dimming").opacity, 0.6)
+            tryCompare(live.renderSize, "height", 85.5)
         }
 
         function test_offlineMarkNarrowsTheText() {

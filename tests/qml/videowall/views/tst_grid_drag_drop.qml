@@ -161,6 +161,23 @@ ViewBench {
             verify(!bench.window.isDragging)
         }
 
+        // While a cell moves, players and stubs are drawn 8 px inside their cells; empty cells stay.
+        function test_contentIsInsetWhileACellMoves() {
+            const grid = makeGrid({}, [1, 1, 0])
+            const player = findChild(grid, "cellLoader1").item
+            const start = centre(grid, 0)
+            mouseMove(grid, start.x, start.y)
+            mousePress(grid, start.x, start.y)
+            tryVerify(() => win.isDragging, 1000)
+            tryCompare(player, "x", -8, 1000)
+            const scale = player.transform[0]
+            tryVerify(() => Math.abs(scale.xScale - (1 - 16 / player.width)) < 0.001, 1000)
+            compare(findChild(grid, "cellLoader2").item.x, 0)
+            mouseRelease(grid, start.x, start.y)
+            tryCompare(player, "x", 0, 1000)
+            tryCompare(scale, "xScale", 1, 1000)
+        }
+
         function test_theHighlightFollowsTheStoresCells() {
             const grid = makeGrid()
             const border = findChild(findChild(grid, "cellLoader2"), "highlightBorder")
