@@ -82,7 +82,7 @@ LumoraScreens.Screen {
                     id: multispaceCambarComponent
 
                     MultiSpaceCamBar {
-                        tabsCount: screen.store.tabs.count
+                        tabsCount: screen.store.tabs ? screen.store.tabs.count : 0
                         expandedChannel: cambarLoader.expandedChannel
                         sidebarWidth: cambarLoader.width
                         camBarStore: screen.store.camBarStore
