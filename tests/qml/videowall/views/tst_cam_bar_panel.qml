@@ -44,6 +44,9 @@ ViewBench {
         }
     }
 
+    Component { id: spaceCardComponent; CamBarSpaceCard { width: 320; height: 292 } }
+    Component { id: spaceDragFaceComponent; CamBarDragSpaceCard { width: 160; height: 128 } }
+
     TestCase {
         name: "CamBarPanel"
         when: windowShown
@@ -140,6 +143,50 @@ ViewBench {
             // reported again, and no index beyond the rows is.
             const created = bar.camBarStore.spacesStore.log.calls.map(call => call.args[0])
             compare(Array.from(new Set(created)).sort(), [0, 1, 2])
+        }
+
+        // Rows are named after their space; the hover card follows the pointer and stays on the page.
+        function test_rowNamesAndTheHoverCard() {
+            const bar = makeBar(["a", "b"])
+            tryVerify(() => spaceArea(bar, "b") !== null)
+            compare(spaceArea(bar, "a").parent.accessiblePrefix, "space_bar_item_a")
+            const popup = findChild(bar.spacesPage, "spaceCardPopup")
+            mouseMove(spaceArea(bar, "b"), 30, 20)
+            verify(popup.owner === spaceArea(bar, "b"))
+            compare(popup.state, "shown")
+            const card = findChild(bar.spacesPage, "spaceCard")
+            compare(card.spaceName, "Space b")
+            compare(card.hubId, "hub-b")
+            // The card is centred on the pointer but never above the page's top or below its end.
+            popup.preferredY = -50
+            compare(popup.y, 0)
+            popup.preferredY = 5000
+            compare(popup.y, bar.spacesPage.height - popup.height)
+            mouseMove(bar.spacesPage, 150, 600)
+            compare(popup.state, "hidden")
+        }
+
+        function test_spaceFaces_data() {
+            return [
+                { tag: "offline", online: false, preview: "", text: "offline_now_preview_aos", dim: 0.6 },
+                { tag: "no preview", online: true, preview: "", text: "no_preview_available", dim: 0 },
+                { tag: "preview", online: true, preview: "qrc:/none.png", text: "", dim: 0 }
+            ]
+        }
+
+        function test_spaceFaces(data) {
+            const face = createTemporaryObject(spaceDragFaceComponent, bench, {
+                isOnline: data.online, previewSource: data.preview, spaceName: "Home" })
+            const mark = findChild(face, "mark")
+            compare(mark.visible, data.text !== "")
+            compare(mark.textElement.text, data.text === "" ? "" : qsTrId(data.text))
+            compare(findChild(face, "dimming").opacity, data.dim)
+            const card = createTemporaryObject(spaceCardComponent, bench, {
+                isOnline: data.online, previewSource: data.preview, hubId: data.online ? "" : "0042" })
+            compare(findChild(card, "mark").visible, data.text !== "")
+            compare(findChild(card, "hubRow").visible, !data.online)
+            if (!data.online)
+                compare(findChild(card, "hubText").text, "Hub ID: 0042")
         }
 
         function test_aClickOpensTheSpace() {
