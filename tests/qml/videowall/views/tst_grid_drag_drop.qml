@@ -152,7 +152,15 @@ ViewBench {
             for (let step = 1; step <= 8; ++step)
                 mouseMove(source, 10 + (point.x - 10) * step / 8, 10 + (point.y - 10) * step / 8, -1, Qt.LeftButton)
             // The drag reports moves from the event loop.
-            tryCompare(tab.log, "calls", tab.log.calls.concat([{ name: "updateHighlightedCells", args: [1] }]))
+            tryVerify(() => tab.log.count("updateHighlightedCells") === 1)
+            compare(tab.log.lastArgs("updateHighlightedCells"), [1])
+            // Out of the grid the highlight goes; back over the cell it returns.
+            mouseMove(source, point.x, point.y + 600, -1, Qt.LeftButton)
+            tryVerify(() => tab.log.count("updateHighlightedCells") === 2)
+            compare(tab.log.lastArgs("updateHighlightedCells"), [-1])
+            mouseMove(source, point.x, point.y, -1, Qt.LeftButton)
+            tryVerify(() => tab.log.count("updateHighlightedCells") === 3)
+            compare(tab.log.lastArgs("updateHighlightedCells"), [1])
             mouseRelease(source, point.x, point.y)
             compare(source.result, data.result)
             compare(source.card.targetIndex, data.target)
