@@ -1,10 +1,9 @@
 import QtQuick
-import Lumora as Lumora
 import Lumora.Atoms as LumoraAtoms
 import Lumora.Components.Rows as LumoraRows
 import Lumora.Containers as LumoraContainers
 
-// The empty state of a search or list that found nothing: an illustration, a title, a description.
+// The empty state of a list or a search: an illustration in a circle, a title and a description.
 LumoraContainers.ContainerContent {
     id: panel
 
@@ -16,7 +15,7 @@ LumoraContainers.ContainerContent {
         width: parent.width
 
         LumoraAtoms.PlugImageCircle {
-            icon: panel.iconSource
+            image: panel.iconSource
             accessiblePrefix: panel.accessiblePrefix + "_icon"
         }
     }

@@ -62,8 +62,7 @@ LumoraScreens.Screen {
                 window: screen.parentWindow
             }
 
-            // The camera bar's slot. The bar itself comes with the camera-bar views; the slot
-            // already keeps its width, its animation and its visibility.
+            // The camera bar's slot: the bar lives with the wall page, hidden or not.
             Loader {
                 id: cambarLoader
 
@@ -77,6 +76,24 @@ LumoraScreens.Screen {
                 Layout.maximumWidth: widthItem
                 Layout.preferredWidth: widthItem
                 visible: widthItem > 0 && !screen.store.isFullscreenVideo && videoWallBase.showCamBar
+                sourceComponent: multispaceCambarComponent
+
+                Component {
+                    id: multispaceCambarComponent
+
+                    MultiSpaceCamBar {
+                        tabsCount: screen.store.tabs ? screen.store.tabs.count : 0
+                        expandedChannel: cambarLoader.expandedChannel
+                        sidebarWidth: cambarLoader.width
+                        camBarStore: screen.store.camBarStore
+                        tabStore: screen.store.tabStore
+
+                        onExpandCell: item => {
+                            if (cambarLoader.videoGrid)
+                                cambarLoader.videoGrid.expandExternalCell(item)
+                        }
+                    }
+                }
 
                 Behavior on widthItem {
                     SequentialAnimation {

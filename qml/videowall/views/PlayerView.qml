@@ -446,6 +446,23 @@ RowLayout {
         }
     }
 
+    // The automation panel of the cell's space, beside the video while the store asks for it.
+    Loader {
+        id: automationControlLoader
+        objectName: "automationControlLoader"
+
+        Layout.fillHeight: true
+        Layout.preferredWidth: 320
+        active: !!player.store && player.store.automationControlMode === true && !player.operatorView
+        visible: active
+
+        sourceComponent: AutomationControlBar {
+            store: player.store.automationControlStore
+            sidebarWidth: automationControlLoader.width
+            onCloseRequested: player.store.automationControlMode = false
+        }
+    }
+
     // The save dialog of a screenshot that the store keeps until it is saved or discarded.
     FileDialog {
         id: fileDialog

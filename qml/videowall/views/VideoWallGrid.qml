@@ -23,6 +23,22 @@ VideoWallGridBase {
     property bool isArchiveCellSelected: false
     property bool readOnlyMode: false
 
+    // While cells move, their content is drawn 8 px inside on every side: scaled about the
+    // bottom-right corner here, and offset by -8 by its user.
+    component MoveInset: Scale {
+        required property Item target
+        required property bool inset
+        required property int spacing
+
+        origin.x: target.width
+        origin.y: target.height
+        xScale: inset ? 1 - spacing / Math.max(target.width, 1) : 1
+        yScale: inset ? 1 - spacing / Math.max(target.height, 1) : 1
+
+        Behavior on xScale { NumberAnimation { duration: 400; easing.type: Easing.OutBack } }
+        Behavior on yScale { NumberAnimation { duration: 400; easing.type: Easing.OutBack } }
+    }
+
     signal cellEnteredArchiveMode
     signal layoutSettingsClick
     signal openCameraSettingsPopup(string spaceId, string edgeId, string channelGUID)
@@ -77,7 +93,21 @@ VideoWallGridBase {
     containsFolders: true
 
     onExpandedChanged: store.selectedIndex = -1
-    onTabIdChanged: disablePlayerControls = false
+    onTabIdChanged: {
+        disablePlayerControls = false
+        loc.cancelDrag()
+    }
+
+    // Another window or application taking the focus ends a cell move: the release may never come.
+    Connections {
+        target: view.window
+        ignoreUnknownSignals: true
+
+        function onActiveChanged() {
+            console.log("CANCEL DRAG")
+            loc.cancelDrag()
+        }
+    }
 
     Connections {
         target: view.store
@@ -95,6 +125,8 @@ VideoWallGridBase {
         readonly property int animationDuration: 400
         readonly property int animationType: Easing.OutBack
         readonly property int gridSpacing: 4
+        readonly property int scaleSpacing: 16
+        property bool dragging: false
 
         function selectIndex(index) {
             view.store.selectedIndex = index
@@ -105,6 +137,8 @@ VideoWallGridBase {
         rows: view.rows
         columnSpacing: gridSpacing
         rowSpacing: gridSpacing
+
+        onDraggingChanged: view.window.isDragging = dragging
 
         Repeater {
             id: repeater
@@ -129,6 +163,7 @@ VideoWallGridBase {
                 required property string videoEdgeID
 
                 readonly property string cellId: model.id !== undefined ? String(model.id) : ""
+                readonly property alias loader: cellLoader
                 readonly property bool isSelected: view.store.selectedIndex === index && index !== -1 && !view.expanded
                 readonly property bool isUnMuted: isSelected || view.expandedCell === cellLoader
                 readonly property bool mainStreamInWindowed: (view.columns === 1 && view.rows === 1) || columnSpan > 1
@@ -159,6 +194,49 @@ VideoWallGridBase {
                 Component.onCompleted: bindPlayerStore()
                 onPlayerStoreChanged: bindPlayerStore()
 
+                // Channel and space cards from the camera bar, told apart by their first key.
+                DropArea {
+                    id: dropArea
+                    objectName: "dropArea" + cellContainer.index
+
+                    readonly property string cameraChannelDragKey: "camera_channel_dragdrop"
+                    readonly property string cameraSpaceDragKey: "camera_space_dragdrop"
+                    property string currentDragKey: ""
+
+                    function isChannelDrag() {
+                        return currentDragKey === cameraChannelDragKey
+                    }
+
+                    function isSpaceDrag() {
+                        return currentDragKey === cameraSpaceDragKey
+                    }
+
+                    anchors.fill: parent
+                    keys: [cameraChannelDragKey, cameraSpaceDragKey]
+
+                    onEntered: drag => {
+                        currentDragKey = drag.keys.length > 0 ? drag.keys[0] : ""
+                        if (isSpaceDrag())
+                            view.store.updateHighlightedCells(cellContainer.index)
+                    }
+                    onExited: {
+                        currentDragKey = ""
+                        view.store.updateHighlightedCells(-1)
+                    }
+                    onDropped: drop => {
+                        if (view.readOnlyMode) {
+                            drop.accept(Qt.IgnoreAction)
+                        } else if (isChannelDrag()) {
+                            drop.accept(Qt.MoveAction)
+                            drop.source.runAnimation(cellLoader)
+                        } else if (isSpaceDrag()) {
+                            drop.source.targetIndex = cellContainer.index
+                            drop.accept(Qt.MoveAction)
+                        }
+                        currentDragKey = ""
+                    }
+                }
+
                 Loader {
                     id: cellLoader
                     objectName: "cellLoader" + cellContainer.index
@@ -167,6 +245,8 @@ VideoWallGridBase {
                     property alias playerStore: cellContainer.playerStore
                     property bool initialCreation: true
                     readonly property bool isDragging: loc.draggedItem === cellLoader
+                    readonly property bool isSticked: Math.abs(x - (loc.mouseX - width / 2)) < 5
+                                                      && Math.abs(y - (loc.mouseY - height / 2)) < 5
                     readonly property bool isExpanded: view.expandedCell === cellLoader
                     readonly property bool isExpanding: expandTransition.running
                     readonly property bool isRealPlayerStore: view.isStore(playerStore)
@@ -185,7 +265,12 @@ VideoWallGridBase {
                     }
 
                     function updateState() {
-                        state = isExpanded ? "expanded" : "default"
+                        if (isExpanded)
+                            state = "expanded"
+                        else if (!isDragging)
+                            state = "default"
+                        else
+                            state = state === "dragging" || isSticked ? "dragging" : "defToDrag"
                     }
 
                     parent: loc
@@ -223,6 +308,23 @@ VideoWallGridBase {
                                 cellLoader.z: cellLoader.isGeometryAnimating ? 10 : 0
                             }
                         },
+                        // Held at the slot, then gliding under the pointer once the state is entered.
+                        State {
+                            name: "defToDrag"
+                            PropertyChanges {
+                                cellLoader.x: loc.mouseX - cellLoader.width / 2
+                                cellLoader.y: loc.mouseY - cellLoader.height / 2
+                                cellLoader.z: 20
+                            }
+                        },
+                        State {
+                            name: "dragging"
+                            PropertyChanges {
+                                cellLoader.x: loc.mouseX - cellLoader.width / 2
+                                cellLoader.y: loc.mouseY - cellLoader.height / 2
+                                cellLoader.z: 20
+                            }
+                        },
                         State {
                             name: "expanded"
                             PropertyChanges {
@@ -235,23 +337,36 @@ VideoWallGridBase {
                         }
                     ]
 
-                    transitions: Transition {
-                        id: expandTransition
+                    transitions: [
+                        Transition {
+                            id: expandTransition
 
-                        from: "default"
-                        to: "expanded"
-                        reversible: true
+                            from: "default"
+                            to: "expanded"
+                            reversible: true
 
-                        SequentialAnimation {
-                            PropertyAction { target: cellLoader; property: "z" }
+                            SequentialAnimation {
+                                PropertyAction { target: cellLoader; property: "z" }
+                                NumberAnimation {
+                                    target: cellLoader
+                                    properties: "x,y,width,height"
+                                    duration: grid.animationDuration / 2
+                                    easing.type: Easing.Linear
+                                }
+                            }
+                        },
+                        Transition {
+                            from: "default"
+                            to: "defToDrag"
+
                             NumberAnimation {
                                 target: cellLoader
-                                properties: "x,y,width,height"
-                                duration: grid.animationDuration / 2
-                                easing.type: Easing.Linear
+                                properties: "x,y"
+                                duration: 100
+                                easing.type: Easing.OutBack
                             }
                         }
-                    }
+                    ]
 
                     Behavior on x {
                         enabled: cellLoader.shouldEnableBehaviors
@@ -288,6 +403,10 @@ VideoWallGridBase {
 
                     onIsExpandedChanged: updateState()
                     onIsDraggingChanged: updateState()
+                    onIsStickedChanged: {
+                        if (state === "defToDrag")
+                            updateState()
+                    }
                     onStateChanged: {
                         if (state === "default" && isRealPlayerStore)
                             playerStore.visibility = "windowed"
@@ -307,6 +426,30 @@ VideoWallGridBase {
                             playerStore.showPreview()
                     }
                     onLoaded: view.window.updateCursor()
+
+                    Rectangle {
+                        id: highlightBorder
+                        objectName: "highlightBorder"
+
+                        anchors.fill: parent
+                        z: 1
+                        color: "transparent"
+                        border.width: 8
+                        border.color: ui.ds4.figure.interactive
+                        visible: false
+                        states: [
+                            State {
+                                name: "one selected"
+                                when: dropArea.containsDrag && dropArea.isChannelDrag()
+                                PropertyChanges { highlightBorder.visible: true }
+                            },
+                            State {
+                                name: "many selected"
+                                when: Array.from(view.store.highlightedCells ?? []).indexOf(cellContainer.index) !== -1
+                                PropertyChanges { highlightBorder.visible: true }
+                            }
+                        ]
+                    }
 
                     // The first layout of a new cell is not animated.
                     Timer {
@@ -363,6 +506,13 @@ VideoWallGridBase {
                         id: playerComponent
 
                         PlayerView {
+                            id: cellPlayer
+
+                            x: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            y: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            transform: MoveInset { target: cellPlayer; inset: grid.dragging; spacing: grid.scaleSpacing }
+                            Behavior on x { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                            Behavior on y { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
                             // The cell may lose its store before its content follows the new type.
                             store: cellLoader.isRealPlayerStore ? cellContainer.playerStore : null
                             disablePlayerControls: view.disablePlayerControls
@@ -379,13 +529,25 @@ VideoWallGridBase {
                     Component {
                         id: removedPlayerComponent
 
-                        RemovedPlayerStub {}
+                        RemovedPlayerStub {
+                            x: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            y: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            Behavior on x { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                            Behavior on y { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                        }
                     }
 
                     Component {
                         id: loadingPlayerComponent
 
                         LoadingPlayerStub {
+                            id: loadingStub
+
+                            x: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            y: grid.dragging ? -grid.scaleSpacing / 2 : 0
+                            transform: MoveInset { target: loadingStub; inset: grid.dragging; spacing: grid.scaleSpacing }
+                            Behavior on x { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
+                            Behavior on y { NumberAnimation { duration: grid.animationDuration; easing.type: grid.animationType } }
                             aspectRatio: cellContainer.cellPreviewAspectRatio
                             previewSource: cellContainer.cellPreviewSource
                             isLoading: cellContainer.type === Wall.GridCellType.Loading
@@ -406,6 +568,16 @@ VideoWallGridBase {
         property var draggedItem: null
         property var hoveredCell: null
         property int index: -1
+        property int newIndex: -1
+
+        function cancelDrag() {
+            if (!grid.dragging)
+                return
+            view.store.endDrag()
+            newIndex = -1
+            draggedItem = null
+            grid.dragging = false
+        }
 
         // The first slot, in model order, that holds the point; -1 over a gap or outside.
         function slotIndexAt(px, py) {
@@ -473,6 +645,34 @@ VideoWallGridBase {
             updateHover()
         }
         onIndexChanged: updateHover()
+
+        // Press and hold moves a cell; the release over another slot swaps the two.
+        onPressAndHold: mouse => {
+            if (view.readOnlyMode || mouse.button !== Qt.LeftButton || view.expanded)
+                return
+            index = slotIndexAt(mouse.x, mouse.y)
+            if (index === -1 || repeater.count <= 1)
+                return
+            const slot = repeater.itemAt(index)
+            if (!slot || slot.type === Wall.GridCellType.Empty)
+                return
+            view.store.selectedIndex = -1
+            draggedItem = slot.loader
+            view.store.beginDrag()
+            grid.dragging = true
+            newIndex = index
+        }
+        onReleased: mouse => {
+            if (!grid.dragging)
+                return
+            const target = slotIndexAt(mouse.x, mouse.y)
+            if (target !== -1 && target !== newIndex)
+                view.store.move(newIndex, target)
+            view.store.endDrag()
+            newIndex = -1
+            draggedItem = null
+            grid.dragging = false
+        }
 
         onClicked: mouse => {
             if (view.expanded)

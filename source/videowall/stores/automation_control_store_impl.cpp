@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <exception>
 #include <variant>
 
 namespace desktop::videowall {
@@ -36,7 +37,13 @@ void AutomationControlStoreImpl::openAutomationControl() {
   qCInfo(automation_control_store) << "opening automation control";
   m_isOpened = true;
   createAutomationSubscription();
-  setIsLoading(m_subscription ? m_subscription->isLoading() : true);
+  updateIsLoading();
+}
+
+// Loading means waiting for the devices of an open panel: a closed panel, or one whose subscription
+// could not be made, waits for nothing.
+void AutomationControlStoreImpl::updateIsLoading() {
+  setIsLoading(m_isOpened && m_subscription && m_subscription->isLoading());
 }
 
 void AutomationControlStoreImpl::closeAutomationControl() {
@@ -46,7 +53,7 @@ void AutomationControlStoreImpl::closeAutomationControl() {
   // May run inside the subscription's own updated(); the service defers its destruction.
   m_subscription.reset();
   m_model.clear();
-  setIsLoading(false);
+  updateIsLoading();
   for (const AutomationItem& item : std::as_const(m_deviceStores)) {
     if (item.store) {
       item.store->deleteLater();
@@ -57,6 +64,7 @@ void AutomationControlStoreImpl::closeAutomationControl() {
 
 void AutomationControlStoreImpl::onSubscriptionUpdate() {
   if (!m_subscription || m_subscription->isLoading()) {
+    updateIsLoading();
     return;
   }
   setIsEnabled(m_subscription->hasAutomation());
@@ -85,7 +93,7 @@ void AutomationControlStoreImpl::updateAutomationItems() {
   if (!m_subscription || m_subscription->isLoading()) {
     return;
   }
-  setIsLoading(false);
+  updateIsLoading();
   QVariantList rows;
   QSet<QString> liveIds;
   for (const LightHubDevice& device : m_subscription->getHubAutomationDevices()) {
@@ -126,7 +134,14 @@ AutomationControlStoreImpl::AutomationItem AutomationControlStoreImpl::createAut
   AutomationItem item;
   item.id = key;
   item.viewPath = kValvoraViewPath;
-  item.store = context()->createStore<ValvoraStore>(this, m_spaceId, hubId, deviceId);
+  // Called from the subscription's signal: a store that cannot be made leaves its row out, and
+  // nothing may be thrown through the signal into the stream that delivered the devices.
+  try {
+    item.store = context()->createStore<ValvoraStore>(this, m_spaceId, hubId, deviceId);
+  } catch (const std::exception& error) {
+    qCWarning(automation_control_store) << "failed to create the store of device" << key << error.what();
+    return {};
+  }
   m_deviceStores.insert(key, item);
   return item;
 }

@@ -41,6 +41,7 @@ private:
   void updateAutomationItems();
   AutomationItem createAutomationDeviceStore(const QString& hubId, const QString& deviceId,
                                              const ValvoraChannel& channel);
+  void updateIsLoading();
   void setIsEnabled(bool value);
   void setIsLoading(bool value);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -87,6 +89,9 @@ protected:
   AutomationControlStoreTest() {
     context->registerFactory<ValvoraStore, QString, QString, QString>(
         [this](AbstractStore* parent, QString spaceId, QString hubId, QString deviceId) -> ValvoraStore* {
+          if (deviceId == failingDevice) {
+            throw std::runtime_error("no valve store");
+          }
           spaces << spaceId;
           return new Valve(parent, hubId, deviceId);
         });
@@ -107,6 +112,7 @@ protected:
   Service service;
   AutomationControlStoreImpl store{service, "s1", &root};
   QStringList spaces;
+  QString failingDevice;
 };
 
 TEST_F(AutomationControlStoreTest, OpeningFillsOneRowPerValveChannelAndReusesTheirStores) {
@@ -176,8 +182,29 @@ TEST_F(AutomationControlStoreTest, OpeningASpaceWithoutAutomationClosesAtOnce) {
   service.last->set({}, false);
   store.openAutomationControl();
   EXPECT_FALSE(store.isEnabled());
-  // The store closed itself and holds no subscription.
+  // The store closed itself: it holds no subscription and waits for nothing.
+  EXPECT_FALSE(store.isLoading());
+}
+
+// A device whose store cannot be made is left out; the others stay, and nothing leaves the signal.
+TEST_F(AutomationControlStoreTest, ADeviceStoreThatCannotBeMadeLeavesItsRowOut) {
+  failingDevice = "d2";
+  store.openAutomationControl();
+  EXPECT_NO_THROW(service.last->set({valve("h1", "d1"), valve("h1", "d2"), valve("h1", "d3")}));
+  EXPECT_EQ(rowIds(store.getModel()), (QStringList{"h1_d1_1", "h1_d3_1"}));
+  EXPECT_FALSE(store.isLoading());
+}
+
+// isLoading: the panel is open, holds a subscription and that subscription is loading.
+TEST_F(AutomationControlStoreTest, LoadingOnlyWhileAnOpenPanelWaitsForItsDevices) {
+  EXPECT_FALSE(store.isLoading());
+  store.openAutomationControl();
   EXPECT_TRUE(store.isLoading());
+  store.closeAutomationControl();
+  EXPECT_FALSE(store.isLoading());
+  AutomationControlStoreImpl withoutSpace{service, "", &root};
+  withoutSpace.openAutomationControl();
+  EXPECT_FALSE(withoutSpace.isLoading());
 }
 
 }  // namespace

@@ -23,14 +23,13 @@ AutomationControlSubscriptionImpl::AutomationControlSubscriptionImpl(
           &AutomationControlSubscriptionImpl::onSpaceSubscriptionUpdate);
   connect(m_lightHubDevicesSubscription.get(), &LightHubDevicesSubscription::updated, this,
           &AutomationControlSubscriptionImpl::onLightHubDevicesSubscriptionUpdate);
-  notifyUpdated(updateAccessToSetStateCommands());
   updateHubDevices();
   notifyUpdated(true);
 }
 
 bool AutomationControlSubscriptionImpl::hasAutomation() const {
   return model::hasAutomation(m_spaceSubscription->isLoading(), m_lightHubDevicesSubscription->isLoading(),
-                              m_hasAccessToSetStateCommands, static_cast<int>(m_hubAutomationDevices.size()));
+                              !m_hubAutomationDevices.isEmpty(), static_cast<int>(m_hubAutomationDevices.size()));
 }
 
 QList<LightHubDevice> AutomationControlSubscriptionImpl::getHubAutomationDevices() const {
@@ -45,7 +44,7 @@ bool AutomationControlSubscriptionImpl::isLoading() const {
 }
 
 void AutomationControlSubscriptionImpl::onSpaceSubscriptionUpdate() {
-  notifyUpdated(updateAccessToSetStateCommands());
+  notifyUpdated(updateHubDevices());
 }
 
 void AutomationControlSubscriptionImpl::onLightHubDevicesSubscriptionUpdate() {
@@ -66,25 +65,29 @@ void AutomationControlSubscriptionImpl::notifyUpdated(bool changed) {
   // A holder may have let this object go from a slot of updated(): touch nothing here.
 }
 
-void AutomationControlSubscriptionImpl::updateHubDevices() {
-  if (m_lightHubDevicesSubscription->isLoading()) {
-    return;
-  }
-  m_hubAutomationDevices.clear();
-  for (const LightHubDevice& device : m_lightHubDevicesSubscription->getHubDevices()) {
-    if (isAutomationDevice(device)) {
-      m_hubAutomationDevices.append(device);
-    }
-  }
-}
-
-bool AutomationControlSubscriptionImpl::updateAccessToSetStateCommands() {
-  if (m_spaceSubscription->isLoading()) {
+// Only the valves of hubs on which the member may send set-state commands are offered: rights on one
+// hub say nothing of another's. Returns whether the offered valves changed.
+bool AutomationControlSubscriptionImpl::updateHubDevices() {
+  if (isLoading()) {
     return false;
   }
-  const bool previous =
-      std::exchange(m_hasAccessToSetStateCommands, model::hasAccessToSetStateCommandsOnAnyHub(m_spaceSubscription->getSpace()));
-  return previous != m_hasAccessToSetStateCommands;
+  const auto space = m_spaceSubscription->getSpace();
+  QList<LightHubDevice> offered;
+  for (const LightHubDevice& device : m_lightHubDevicesSubscription->getHubDevices()) {
+    if (isAutomationDevice(device) && model::hasAccessToSetStateCommands(space, device.hubId.toStdString())) {
+      offered.append(device);
+    }
+  }
+  const auto keys = [](const QList<LightHubDevice>& devices) {
+    QStringList result;
+    for (const LightHubDevice& device : devices) {
+      result << device.hubId + "/" + device.profile.id;
+    }
+    return result;
+  };
+  const bool changed = keys(offered) != keys(m_hubAutomationDevices);
+  m_hubAutomationDevices = std::move(offered);
+  return changed;
 }
 
 }  // namespace desktop::videowall

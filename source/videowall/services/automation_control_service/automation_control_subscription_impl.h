@@ -27,13 +27,11 @@ private Q_SLOTS:
 
 private:
   void notifyUpdated(bool changed);
-  void updateHubDevices();
-  bool updateAccessToSetStateCommands();
+  bool updateHubDevices();
 
   std::shared_ptr<SpaceSubscription> m_spaceSubscription;
   std::shared_ptr<LightHubDevicesSubscription> m_lightHubDevicesSubscription;
   bool m_notified = false;
-  bool m_hasAccessToSetStateCommands = false;
   QList<LightHubDevice> m_hubAutomationDevices;
 };
 

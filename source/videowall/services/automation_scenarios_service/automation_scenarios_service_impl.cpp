@@ -17,7 +17,11 @@ std::shared_ptr<AutomationScenariosServiceSubscription> AutomationScenariosServi
   if (std::shared_ptr<Subscription> live = m_subscriptions.value(spaceId).lock()) {
     return live;
   }
-  auto subscription = std::make_shared<Subscription>(spaceId);
+  // Holders may let go inside one of its signals: the object then goes once control is back in the
+  // event loop, never under its own emitting code.
+  std::shared_ptr<Subscription> subscription(new Subscription(spaceId), [](Subscription* object) {
+    object->deleteLater();
+  });
   connect(this, &AutomationScenariosServiceImpl::channelChanged, subscription.get(), &Subscription::restart);
   connect(subscription.get(), &QObject::destroyed, this, [this, spaceId] {
     // A newer subscription of the space may already hold the entry.

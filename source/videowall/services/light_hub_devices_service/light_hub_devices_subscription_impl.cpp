@@ -76,20 +76,29 @@ void LightHubDevicesSubscriptionImpl::onSuccess(const Response::Success& success
     case Response::Success::SUCCESS_NOT_SET: return;
   }
   m_hubDevices.clear();
-  m_hubDevices.reserve(m_devices.size());
-  for (const DeviceMessage& device : std::as_const(m_devices)) {
-    m_hubDevices.append(makeLightHubDevice(device));
+  m_hubDevices.reserve(m_order.size());
+  for (const QString& key : std::as_const(m_order)) {
+    m_hubDevices.append(makeLightHubDevice(m_devices.value(key)));
   }
   Q_EMIT updated();
 }
 
 void LightHubDevicesSubscriptionImpl::applySnapshot(const Response::Success::Snapshot& snapshot) {
   m_devices.clear();
+  m_order.clear();
   for (const auto& item : snapshot.light_device_items()) {
     if (item.has_hub_device()) {
-      m_devices.insert(deviceKey(item.hub_device()), item.hub_device());
+      store(deviceKey(item.hub_device()), item.hub_device());
     }
   }
+}
+
+// Devices keep the stream's order: a new one goes last, a replaced one keeps its place.
+void LightHubDevicesSubscriptionImpl::store(const QString& key, const DeviceMessage& device) {
+  if (!m_devices.contains(key)) {
+    m_order.append(key);
+  }
+  m_devices.insert(key, device);
 }
 
 void LightHubDevicesSubscriptionImpl::applyUpdates(const Response::Success::Updates& updates) {
@@ -133,8 +142,9 @@ void LightHubDevicesSubscriptionImpl::applyUpdate(const Response::Success::Updat
       const auto& snapshotUpdate = update.snapshot_update();
       if (snapshotUpdate.update_type() == UpdateType::UPDATE_TYPE_REMOVE) {
         m_devices.remove(key);
+        m_order.removeAll(key);
       } else if (snapshotUpdate.light_device_item().has_hub_device()) {
-        m_devices.insert(key, snapshotUpdate.light_device_item().hub_device());
+        store(key, snapshotUpdate.light_device_item().hub_device());
       }
       break;
     }
@@ -146,6 +156,7 @@ void LightHubDevicesSubscriptionImpl::applyUpdate(const Response::Success::Updat
 void LightHubDevicesSubscriptionImpl::clearData() {
   m_loading = true;
   m_devices.clear();
+  m_order.clear();
   m_hubDevices.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <grpcpp/support/status.h>
 
 #include <QHash>
+#include <QStringList>
 
 namespace desktop::videowall {
 
@@ -42,9 +43,11 @@ private:
   void applyUpdates(const Response::Success::Updates& updates);
   void applyUpdate(const Response::Success::Update& update);
   void clearData();
+  void store(const QString& key, const DeviceMessage& device);
 
   QString m_spaceId;
   QHash<QString, DeviceMessage> m_devices;
+  QStringList m_order;
   QList<LightHubDevice> m_hubDevices;
   bool m_loading = true;
 };

@@ -11,6 +11,7 @@ QtObject {
     property bool isGlobalSoundEnabled: true
     property int limitExceededValue: 16
     property var highlightedCells: []
+    property var channelsInGrid: []
     property QtObject playerStore: null
     property int camBarPlayerType: 2
     // What the wall's toolbar, popups and shortcuts read and call.
@@ -41,6 +42,9 @@ QtObject {
         log.record("openCamBarPlayer", [spaceId, edgeId, channelId])
     }
     function closeCamBarPlayer() { log.record("closeCamBarPlayer") }
+    function prepareCamBarPlayer(spaceId, edgeId, channelId) {
+        log.record("prepareCamBarPlayer", [spaceId, edgeId, channelId])
+    }
     function beginDrag() { log.record("beginDrag") }
     function endDrag() { log.record("endDrag") }
     function move(first, second) { log.record("move", [first, second]) }

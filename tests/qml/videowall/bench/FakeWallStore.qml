@@ -10,6 +10,7 @@ FakeWindowStore {
     readonly property var tabData: selectedTabIndex >= 0 && selectedTabIndex < tabs.count
                                    ? { id: tabs.get(selectedTabIndex).id, name: tabs.get(selectedTabIndex).name } : ({})
     property QtObject tabStore: FakeTabStore {}
+    property QtObject camBarStore: FakeCamBarStore {}
     property QtObject toolbarStore: FakeToolbarStore {}
     property QtObject searchLayoutStore: null
 

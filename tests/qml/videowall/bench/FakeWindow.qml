@@ -8,6 +8,9 @@ Item {
 
     property QtObject store: FakeWindowStore {}
     property bool hasFocus: true
+    // The window's activation, as a window's `active`; the scene's root item, as its `contentItem`.
+    property bool active: true
+    readonly property Item contentItem: fakeWindow
     property bool isDragging: false
     property bool isDialogOpened: false
     property bool isResizing: false

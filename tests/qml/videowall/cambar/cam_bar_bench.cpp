@@ -5,6 +5,7 @@
 #include "videowall/stores/spaces_cam_bar_store.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -101,6 +102,10 @@ QObject* CamBarBench::channelsStore() {
 
 void CamBarBench::bringFirstCameraOnline(QObject* store) {
   static_cast<MultiSpaceChannelsCamBarStore*>(store)->update(camerasInTwoRooms(true));
+}
+
+bool CamBarBench::overrideCursorActive() const {
+  return QGuiApplication::overrideCursor() != nullptr;
 }
 
 }  // namespace desktop::videowall::test

@@ -31,6 +31,8 @@ public:
   Q_INVOKABLE QObject* channelsStore();
   // The first camera of the channel store's space comes online.
   Q_INVOKABLE void bringFirstCameraOnline(QObject* store);
+  // Whether anything holds the application's override cursor.
+  Q_INVOKABLE bool overrideCursorActive() const;
 
   QStringList requests;
   int maxRows = 0;

@@ -1,6 +1,6 @@
 """The console lines of the grid and its base, read from the view runner's output while a test opens
-and closes the camera-bar preview cell, switches its player to export mode, and expands a grid cell
-to full screen and back. Usage: grid_log_lines.py RUNNER VIEWS_DIRECTORY"""
+and closes the camera-bar preview cell, switches its player to export mode, expands a grid cell
+to full screen and back, and cancels a cell move by the window's activation. Usage: grid_log_lines.py RUNNER VIEWS_DIRECTORY"""
 
 import subprocess
 import sys
@@ -17,6 +17,7 @@ EXPECTED = [
     ("tst_video_wall_grid.qml", "VideoWallGrid", "test_fullscreenFlag",
      ["ps vis changed to expanded", "expand cell", "expanded -> true", "ps vis changed to fullscreen",
       "ps vis changed to expanded", "expand cell", "expanded -> false", "ps vis changed to windowed"]),
+    ("tst_grid_drag_drop.qml", "GridDragDrop", "test_aMoveMirrorsDraggingAndActivationCancelsIt", ["CANCEL DRAG"]),
 ]
 
 

@@ -74,9 +74,9 @@ public:
   std::shared_ptr<DevicesSource> last;
 };
 
-LightHubDevice device(const QString& id, LightHubDevice::Type type) {
+LightHubDevice device(const QString& id, LightHubDevice::Type type, const QString& hubId = "h1") {
   LightHubDevice result;
-  result.hubId = "h1";
+  result.hubId = hubId;
   result.type = type;
   result.profile.id = id;
   return result;
@@ -92,7 +92,7 @@ QStringList ids(const QList<LightHubDevice>& devices) {
 
 const std::string kAccess = R"(current_member { user_current_member {
   devices_permissions { video_edge_permissions {} }
-  devices_permissions { hub_permissions { hub_id: "other" hub_permissions: SET_STATE_COMMANDS } } } })";
+  devices_permissions { hub_permissions { hub_id: "h1" hub_permissions: SET_STATE_COMMANDS } } } })";
 
 class AutomationControlTest : public ::testing::Test {
 protected:
@@ -157,7 +157,7 @@ struct AccessCase {
 
 class AutomationControlAccessTest : public AutomationControlTest, public ::testing::WithParamInterface<AccessCase> {};
 
-TEST_P(AutomationControlAccessTest, SetStateCommandsOnAnyHubGiveAccess) {
+TEST_P(AutomationControlAccessTest, SetStateCommandsOnTheValvesHubGiveAccess) {
   devices.last->set({device("v1", LightHubDevice::Type::Valvora)});
   spaces.last->set(GetParam().space);
   EXPECT_EQ(subscription->hasAutomation(), GetParam().access);
@@ -167,12 +167,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AutomationControlAccessTest,
     ::testing::Values(
         AccessCase{kAccess, true},
-        AccessCase{R"(current_member { kordel_current_member { devices_permissions { hub_permissions { hub_permissions: SET_STATE_COMMANDS } } } })", true},
-        AccessCase{R"(current_member { employee_current_member { devices_permissions { hub_permissions { hub_permissions: SET_STATE_COMMANDS } } } })", true},
+        AccessCase{R"(current_member { kordel_current_member { devices_permissions { hub_permissions { hub_id: "h1" hub_permissions: SET_STATE_COMMANDS } } } })", true},
+        AccessCase{R"(current_member { employee_current_member { devices_permissions { hub_permissions { hub_id: "h1" hub_permissions: SET_STATE_COMMANDS } } } })", true},
+        AccessCase{R"(current_member { user_current_member { devices_permissions { hub_permissions { hub_id: "h2" hub_permissions: SET_STATE_COMMANDS } } } })", false},
         AccessCase{R"(current_member { user_current_member { devices_permissions { hub_permissions { hub_permissions: 1 } } } })", false},
         AccessCase{R"(current_member { user_current_member { devices_permissions { video_edge_permissions {} } } })", false},
         AccessCase{R"(current_member { })", false},
         AccessCase{"", false}));
+
+// Rights on one hub offer that hub's valves only, in the order the devices came.
+TEST_F(AutomationControlTest, RightsOnAHubOfferOnlyItsValves) {
+  devices.last->set({device("a2", LightHubDevice::Type::Valvora, "A"), device("b1", LightHubDevice::Type::Valvora, "B"),
+                     device("a1", LightHubDevice::Type::ValvoraBase, "A")});
+  spaces.last->set(R"(current_member { user_current_member {
+    devices_permissions { hub_permissions { hub_id: "A" hub_permissions: SET_STATE_COMMANDS } }
+    devices_permissions { hub_permissions { hub_id: "B" } } } })");
+  EXPECT_TRUE(subscription->hasAutomation());
+  EXPECT_EQ(ids(subscription->getHubAutomationDevices()), (QStringList{"a2", "a1"}));
+  EXPECT_EQ(updated->count(), 1);
+  spaces.last->set(R"(current_member { user_current_member {
+    devices_permissions { hub_permissions { hub_id: "B" hub_permissions: SET_STATE_COMMANDS } } } })");
+  EXPECT_EQ(updated->count(), 2);
+  EXPECT_EQ(ids(subscription->getHubAutomationDevices()), (QStringList{"b1"}));
+}
 
 TEST_F(AutomationControlTest, NoValveMeansNoAutomation) {
   spaces.last->set(kAccess);

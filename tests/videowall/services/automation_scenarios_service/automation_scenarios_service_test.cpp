@@ -1,4 +1,6 @@
 #include <fake_video_wall_cloud.h>
+
+#include <QPointer>
 #include <main_thread_test.h>
 #include <videowall/services/automation_scenarios_service/automation_scenarios_service_impl.h>
 #include <videowall/services/cloud_service/cloud_service_impl.h>
@@ -155,6 +157,30 @@ TEST_F(AutomationScenariosServiceTest, TheStreamFeedsTheSharedSubscriptionAndReo
   EXPECT_GE(calls[1].value("time").toDouble() - calls[0].value("time").toDouble(), 0.9);
   // An empty id is a space like any other.
   EXPECT_NE(service.subscribe(""), nullptr);
+}
+
+// The last holder letting go inside errorOccurred: the subscription goes on to clear its table and
+// report updated(), so it must outlive the signal and go once the event loop runs again.
+TEST_F(AutomationScenariosServiceTest, ReleasingInsideErrorOccurredIsSafe) {
+  FakeVideoWallCloud fake;
+  const QString kAutomation = "home_automation";
+  auto held = service.subscribe("s1");
+  CloudService::Configuration configuration;
+  configuration.cloudHostname = fake.address();
+  cloud.setConfiguration(configuration);
+  service.setChannel(cloud.channel());
+  ASSERT_TRUE(waitFor([&] { return !fake.requests<Request>(kAutomation, 0).empty(); }));
+  QPointer<QObject> alive(held.get());
+  bool aliveAfterRelease = false;
+  QObject::connect(held.get(), &AutomationScenariosServiceSubscription::errorOccurred, [&] {
+    held.reset();
+    aliveAfterRelease = !alive.isNull();
+  });
+  test::QtMessageCapture capture;
+  fake.abort(kAutomation, "PERMISSION_DENIED", "no rights");
+  ASSERT_TRUE(waitFor([&] { return held == nullptr; }));
+  EXPECT_TRUE(aliveAfterRelease);
+  EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
 }
 
 }  // namespace

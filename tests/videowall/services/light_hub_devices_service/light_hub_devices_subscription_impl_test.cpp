@@ -29,7 +29,7 @@ std::string deviceId(const std::string& hub, const std::string& id) {
   return "device_id { hub_light_device_id { hub_id: \"" + hub + "\" device_id: \"" + id + "\" } }";
 }
 
-// "hub_device:name" of every record, sorted: the list follows the hash table's order.
+// "hub_device:name" of every record, sorted.
 std::string describe(const QList<LightHubDevice>& devices) {
   QStringList parts;
   for (const auto& device : devices) {
@@ -69,6 +69,27 @@ TEST_F(LightHubDevicesSubscriptionTest, ASnapshotReplacesTheTableAndTheLaterOfTw
   subscription.onResponse(parsed("success { snapshot { } }"));
   EXPECT_EQ(updated.count(), 2);
   EXPECT_TRUE(subscription.getHubDevices().isEmpty());
+}
+
+// The devices come in the stream's order: a snapshot's, then new ones last; a replaced one stays.
+TEST_F(LightHubDevicesSubscriptionTest, DevicesKeepTheStreamsOrder) {
+  subscription.onResponse(parsed("success { snapshot { light_device_items { " + hubDevice("h1", "z") +
+                                 " } light_device_items { " + hubDevice("h1", "a") + " } light_device_items { " +
+                                 hubDevice("h1", "m") + " } } }"));
+  const auto order = [this] {
+    QStringList ids;
+    for (const auto& device : subscription.getHubDevices()) {
+      ids << device.profile.id;
+    }
+    return ids.join(' ').toStdString();
+  };
+  EXPECT_EQ(order(), "z a m");
+  subscription.onResponse(parsed(
+      "success { updates { updates { " + deviceId("h1", "b") + " snapshot_update { light_device_item { " +
+      hubDevice("h1", "b") + " } } } updates { " + deviceId("h1", "a") +
+      " snapshot_update { update_type: UPDATE_TYPE_REMOVE } } updates { " + deviceId("h1", "z") +
+      " snapshot_update { light_device_item { " + hubDevice("h1", "z", "name: \"renamed\"") + " } } } } }"));
+  EXPECT_EQ(order(), "z m b");
 }
 
 TEST_F(LightHubDevicesSubscriptionTest, UpdatesApplyToTheAddressedDevice) {
