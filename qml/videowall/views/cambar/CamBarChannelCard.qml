@@ -143,6 +143,7 @@ Item {
                         visible: !!modelData.text
 
                         Accessible.name: modelData.name
+                        Accessible.ignored: !visible
                         Accessible.role: Accessible.Grouping
 
                         Lumora.Icon {

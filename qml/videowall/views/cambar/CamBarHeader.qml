@@ -57,6 +57,7 @@ LumoraScreens.HeaderScreenItem {
     width: parent ? parent.width : 0
 
     Accessible.name: accessiblePrefix
+    Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
     LumoraBars.NavBarDesktop {

@@ -123,6 +123,7 @@ Item {
                     visible: face.hubId !== "" && face.hubId !== undefined && face.hubId !== null
 
                     Accessible.name: "cambar_card_space_description_"
+                    Accessible.ignored: !visible
                     Accessible.role: Accessible.Grouping
 
                     Lumora.Icon {
