@@ -72,6 +72,8 @@ TEST(NexverExtractArchive, RefusesEntriesThatLeaveTheDestination)
       {"through-symlink", "escape.txt"},
       {"symlink-absolute", ""},
       {"symlink-escape", "outside"},
+      // Each link alone stays inside; through the first, the second reaches the destination's parent.
+      {"symlink-chain-escape", ""},
       {"hardlink-escape", "outside.txt"},
       {"fifo", ""},
   };
@@ -105,6 +107,8 @@ TEST(NexverExtractArchive, AcceptsDotsInsideNamesInnerSymlinksAndInnerHardLinks)
   const fs::path link = destination / "Contents/Frameworks/Lib.framework/Lib";
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(readFile(link), "lib");
+  // A link through a link extracted before it is followed the way the file system will.
+  EXPECT_EQ(readFile(destination / "Contents/Frameworks/Lib.framework/Current"), "lib");
 
   // A hard link resolves below the destination, not against the working directory.
   makeArchive("hardlink-inside", directory.path() / "hard.tar");

@@ -3,7 +3,7 @@
   make_archive.py KIND OUTPUT
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
-through-symlink, symlink-absolute, symlink-escape, hardlink-escape, hardlink-inside, fifo,
+through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, hardlink-escape, hardlink-inside, fifo,
 inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), big (a
 100 KiB bundle),
 not-archive.
@@ -74,6 +74,8 @@ elif kind == "symlink-absolute":
     simple_tar([("link", None, tarfile.SYMTYPE, "/etc")])
 elif kind == "symlink-escape":
     simple_tar([("sub/link", None, tarfile.SYMTYPE, "../../outside")])
+elif kind == "symlink-chain-escape":
+    simple_tar([("s1", None, tarfile.SYMTYPE, "."), ("d/s2", None, tarfile.SYMTYPE, "../s1/..")])
 elif kind == "hardlink-escape":
     simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
 elif kind == "hardlink-inside":
@@ -82,7 +84,9 @@ elif kind == "fifo":
     simple_tar([("pipe", None, tarfile.FIFOTYPE)])
 elif kind == "inner-symlink":
     simple_tar([("Contents/Frameworks/Lib.framework/Versions/A/Lib", b"lib"),
-                ("Contents/Frameworks/Lib.framework/Lib", None, tarfile.SYMTYPE, "Versions/A/Lib")])
+                ("Contents/Frameworks/Lib.framework/Lib", None, tarfile.SYMTYPE, "Versions/A/Lib"),
+                ("Contents/Frameworks/Lib.framework/Versions/Current", None, tarfile.SYMTYPE, "A"),
+                ("Contents/Frameworks/Lib.framework/Current", None, tarfile.SYMTYPE, "Versions/Current/../Current/Lib")])
 elif kind == "dotted-name":
     simple_tar([("a..b", b"dots")])
 elif kind == "empty-name":
