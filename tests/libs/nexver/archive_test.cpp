@@ -147,7 +147,7 @@ TEST(NexverExtractSingleFile, CopiesOneEntryByItsExactName)
   const fs::path target = directory.path() / "updater.exe";
   nexver_test::writeFile(target, "old content that is longer than the new one");
   Archive::extractSingleFileFromArchive(archive, "desktop_cpp_modules/Updater.exe", target);
-  EXPECT_EQ(readFile(target), "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(readFile(target), nexver_test::run("tar -xOf '" + archive.string() + "' desktop_cpp_modules/Updater.exe"));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none);
 
   Archive::extractSingleFileFromArchive(archive, "desktop_cpp_modules/empty", directory.path() / "empty");

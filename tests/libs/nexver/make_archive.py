@@ -4,7 +4,7 @@
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
 through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, hardlink-escape, hardlink-inside, fifo,
-inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), big (a
+inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), empty-tar, big (a
 100 KiB bundle),
 not-archive.
 """
@@ -24,6 +24,12 @@ TREE = [
     ("Contents/MacOS/app", b"#!/bin/sh\necho new\n"),
     ("Contents/Resources/empty.txt", b""),
 ]
+
+
+# The external updater stand-in: records its arguments and working folder in that folder.
+UPDATER_STUB = (b"#!/bin/sh\n"
+                b"pwd > updater.cwd\n"
+                b"printf '%s\\n' \"$@\" > updater.args.part && mv updater.args.part updater.args\n")
 
 
 def tar_member(tar, name, data=None, kind=tarfile.REGTYPE, link="", mode=0o644):
@@ -95,10 +101,12 @@ elif kind == "empty-name":
         zf.writestr(zipfile.ZipInfo(""), b"nameless")
 elif kind == "updater":
     simple_tar([("Contents/Info.plist", b"<plist/>"),
-                ("desktop_cpp_modules/Updater.exe", b"#!/bin/sh\nexit 0\n", tarfile.REGTYPE, "", 0o755),
+                ("desktop_cpp_modules/Updater.exe", UPDATER_STUB, tarfile.REGTYPE, "", 0o755),
                 ("desktop_cpp_modules/empty", b"")])
 elif kind == "big":
     simple_tar([("Contents/Info.plist", b"<plist/>"), ("Contents/blob", bytes(range(256)) * 400)])
+elif kind == "empty-tar":
+    simple_tar([])
 elif kind == "not-archive":
     with open(output, "wb") as f:
         f.write(b"this is plain text, not an archive\n" * 10)
