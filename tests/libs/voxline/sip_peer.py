@@ -3,7 +3,8 @@
 caller, RTP sender and counter. Written from RFC 3261/2617/4566/3550 with the standard library only.
 
 It prints one event per line on standard output ("READY <port>" first) and takes commands on
-standard input: "bye", "info <body>", "invite", "stats", "quit"."""
+standard input: "bye", "info <body>", "invite", "rtpevent <key>", "strangerevent <key>" (sent from
+another source than the negotiated one), "stats", "quit"."""
 
 import argparse
 import hashlib
@@ -146,8 +147,9 @@ class Peer:
             next_time += 0.02
             time.sleep(max(0, next_time - time.monotonic()))
 
-    def send_event(self, key):
-        """One RFC 4733 telephone event: its start, then the end packet three times."""
+    def send_event(self, key, sock=None):
+        """One RFC 4733 telephone event: its start, then the end packet three times; from `sock` when
+        given (another source than the negotiated one), else from the peer's RTP socket."""
         event = "0123456789*#ABCD".index(key.upper())
         ts = random.getrandbits(32)
         ssrc = random.getrandbits(32)
@@ -155,7 +157,7 @@ class Peer:
             header_bytes = struct.pack("!BBHII", 0x80, (0x80 if i == 0 else 0) | 101, 5000 + i, ts, ssrc)
             payload = struct.pack("!BBH", event, (0x80 if end else 0) | 10, 800)
             if self.remote_rtp:
-                self.rtp.sendto(header_bytes + payload, self.remote_rtp)
+                (sock or self.rtp).sendto(header_bytes + payload, self.remote_rtp)
             time.sleep(0.02)
         emit("EVENT_SENT", key)
 
@@ -324,6 +326,11 @@ class Peer:
             self.in_dialog("INFO", "application/dtmf-relay", words[1].encode().decode("unicode_escape").encode())
         elif words[0] == "rtpevent":
             self.send_event(words[1])
+        elif words[0] == "strangerevent":
+            stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            stranger.bind(("127.0.0.1", 0))
+            self.send_event(words[1], stranger)
+            stranger.close()
         elif words[0] == "invite":
             self.invite()
         elif words[0] == "stats":

@@ -445,6 +445,38 @@ TEST_F(VoxlineTest, TelephoneEventsReportTheDigitAndItsRelease)
   EXPECT_EQ(signals_.dtmf, (std::vector<bool>{true, false}));
 }
 
+// RTP from any source but the negotiated peer is dropped: a stranger who finds the port presses no keys.
+TEST_F(VoxlineTest, TelephoneEventsFromAnotherSourceAreDropped)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("strangerevent 1"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 1")));
+  peer_->send(QStringLiteral("rtpevent 2"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 2")));
+  // Only the peer's '2' arrives, with its release: neither report is a '1'.
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }));
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.dtmf, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(logged(QStringLiteral("DTMF digit received: 1")));
+}
+
+// A call this agent did not start is refused at once, and the agent's own call goes ahead.
+TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)
+{
+  startPeer();
+  initializeClient();
+  peer_->send(QStringLiteral("invite"));
+  const auto rejected = peer_->waitFor(QStringLiteral("REJECTED "));
+  ASSERT_TRUE(rejected);
+  EXPECT_EQ(*rejected, QStringLiteral("REJECTED 486"));
+  EXPECT_FALSE(client_->isCalling());
+  establishCall();
+  EXPECT_FALSE(logged(QStringLiteral("Trying start already running call")));
+}
+
 TEST_F(VoxlineTest, UnansweredCallTimesOut)
 {
   startPeer({QStringLiteral("--answer"), QStringLiteral("silent")});
