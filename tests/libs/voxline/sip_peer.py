@@ -11,6 +11,7 @@ import hashlib
 import random
 import re
 import select
+import ssl
 import socket
 import struct
 import sys
@@ -85,7 +86,53 @@ class Peer:
 
     # ---- sending ------------------------------------------------------------------------------
     def send(self, data, addr):
-        self.sip.sendto(data if isinstance(data, bytes) else data.encode(), addr)
+        data = data if isinstance(data, bytes) else data.encode()
+        if isinstance(addr, ssl.SSLSocket):
+            addr.sendall(data)  # over the TLS connection the request came on
+        else:
+            self.sip.sendto(data, addr)
+
+    # ---- TLS ------------------------------------------------------------------------------------
+    def serve_tls(self, certificate, key):
+        """Takes TLS connections on the SIP port number and hands their requests to the request
+        handlers; answers go back over the same connection."""
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificate, key)
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(("127.0.0.1", self.port))
+        listener.listen(4)
+
+        def connection(plain):
+            try:
+                tls = context.wrap_socket(plain, server_side=True)
+            except (ssl.SSLError, OSError) as error:
+                emit("TLS_REFUSED", type(error).__name__)
+                return
+            buffered = b""
+            while True:
+                chunk = tls.recv(65535)
+                if not chunk:
+                    return
+                buffered += chunk
+                while b"\r\n\r\n" in buffered:
+                    head, _, rest = buffered.partition(b"\r\n\r\n")
+                    length = re.search(rb"(?im)^(?:content-length|l)\s*:\s*(\d+)", head)
+                    size = int(length.group(1)) if length else 0
+                    if len(rest) < size:
+                        break
+                    message, buffered = head + b"\r\n\r\n" + rest[:size], rest[size:]
+                    start, headers, body = parse(message)
+                    with self.lock:
+                        if not start.startswith("SIP/2.0"):
+                            self.on_request(start, headers, body, tls)
+
+        def accept():
+            while True:
+                plain, _ = listener.accept()
+                threading.Thread(target=connection, args=(plain,), daemon=True).start()
+
+        threading.Thread(target=accept, daemon=True).start()
 
     def reply(self, request_headers, addr, code, reason, extra=(), body=b"", to_tag=None):
         lines = ["SIP/2.0 %d %s" % (code, reason)]
@@ -366,7 +413,13 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--answer", choices=["answer", "busy", "silent"], default="answer")
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
-    Peer(parser.parse_args()).run()
+    parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),
+                        help="also take SIP over TLS on the same port number")
+    args = parser.parse_args()
+    peer = Peer(args)
+    if args.tls:
+        peer.serve_tls(*args.tls)
+    peer.run()
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include "sip_peer_process.h"
+#include "voxline_signals.h"
 
 #include "voxline/desktop_aec.h"
 #include "voxline/sip_context.h"
@@ -12,6 +13,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -32,59 +34,6 @@ using testing::HasSubstr;
 namespace vs = mosaiq::voxsip;
 
 namespace {
-
-QCoreApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "voxline_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
-// What the client reported through its signals, from whichever thread emitted them.
-struct Signals
-{
-  std::mutex mutex;
-  int established = 0;
-  int finished = 0;
-  std::vector<bool> dtmf;
-  std::vector<bool> finishedOnMainThread;
-
-  void attach(Voxline& client)
-  {
-    QObject::connect(&client, &Voxline::connectionEstablished, &client, [this] {
-      std::lock_guard lock(mutex);
-      ++established;
-    }, Qt::DirectConnection);
-    QObject::connect(&client, &Voxline::callFinished, &client, [this] {
-      std::lock_guard lock(mutex);
-      ++finished;
-      finishedOnMainThread.push_back(QThread::currentThread() == application().thread());
-    }, Qt::DirectConnection);
-    QObject::connect(&client, &Voxline::onDtmfStatus, &client, [this](bool success) {
-      std::lock_guard lock(mutex);
-      dtmf.push_back(success);
-    }, Qt::DirectConnection);
-  }
-
-  template <typename Predicate>
-  bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = 10s)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeout.count()) {
-      {
-        std::lock_guard lock(mutex);
-        if (predicate())
-          return true;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    std::lock_guard lock(mutex);
-    return predicate();
-  }
-};
 
 class VoxlineTest : public testing::Test
 {
@@ -476,6 +425,72 @@ TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)
   establishCall();
   EXPECT_FALSE(logged(QStringLiteral("Trying start already running call")));
 }
+
+// A test authority and a server certificate it signed for 127.0.0.1, and another authority, made by
+// the openssl program in `folder`.
+void makeCertificates(const QString& folder)
+{
+  const QString script = QStringLiteral(
+      "set -e\n"
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Mosaiq test authority'\n"
+      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=127.0.0.1'\n"
+      "printf 'subjectAltName=IP:127.0.0.1\\n' > server.ext\n"
+      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+      "-extfile server.ext\n"
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 -subj '/CN=Another authority'\n");
+  QProcess shell;
+  shell.setWorkingDirectory(folder);
+  shell.setProcessChannelMode(QProcess::MergedChannels);
+  shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  ASSERT_EQ(shell.exitCode(), 0) << shell.readAll().toStdString();
+}
+
+struct TlsCase
+{
+  const char* name;
+  const char* trusted; // the authority OpenSSL is told to trust, through SSL_CERT_FILE
+  bool registers;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineTlsTest : public VoxlineTest, public testing::WithParamInterface<TlsCase>
+{
+};
+
+// A TLS account checks the registrar against the system's authorities: one signed by a trusted
+// authority is registered with, any other is refused before a request reaches it.
+TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthorities)
+{
+  const TlsCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  makeCertificates(folder.path());
+  qputenv("SSL_CERT_FILE", folder.filePath(QString::fromLatin1(c.trusted)).toUtf8());
+  startPeer({QStringLiteral("--tls"), folder.filePath(QStringLiteral("server.pem")),
+             folder.filePath(QStringLiteral("server.key"))});
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1:%1;transport=tls>").arg(peer_->port()),
+                                  password_, QString()));
+  if (c.registers) {
+    EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  } else {
+    EXPECT_TRUE(peer_->waitFor(QStringLiteral("TLS_REFUSED")));
+    QElapsedTimer timer;
+    timer.start();
+    while (!logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL")) && timer.elapsed() < 10000)
+      std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL")));
+    EXPECT_FALSE(logged(QStringLiteral("[SIP] UA_EVENT REGISTER_OK")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Authorities, VoxlineTlsTest,
+                         testing::Values(TlsCase{"TrustedAuthority", "ca.pem", true},
+                                         TlsCase{"UnknownAuthority", "other.pem", false}),
+                         [](const testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VoxlineTest, UnansweredCallTimesOut)
 {
