@@ -189,6 +189,21 @@ TEST_F(NexverUpdateFlow, VersionNotNewerEndsTheCheckAndRemovesTheTempDir)
   }
 }
 
+// Whoever answers the metadata request cannot reach the JSON reader without the publisher's key: deep
+// nesting that would exhaust its stack is refused as unsigned.
+TEST_F(NexverUpdateFlow, UnsignedDeeplyNestedMetadataIsRefusedBeforeReading)
+{
+  const auto compressed = Archive::Gzip::compressString("AAAA\n" + std::string(40000, '['));
+  writeFile(root / "update_metadata.gz", std::string(compressed.begin(), compressed.end()));
+  LoggerCapture capture;
+  appUpdater->checkForUpdates();
+  ASSERT_TRUE(waitFor([&] { return logged(capture, Level::Warning, "Failed to validate and deserialize metadata"); }));
+  EXPECT_TRUE(logged(capture, Level::Error, "Signature verification failed"));
+  EXPECT_FALSE(logged(capture, Level::Error, "Failed to parse JSON"));
+  EXPECT_EQ(observer.calls, 0);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(NexverUpdateFlow, CredentialsInTheBaseUrlNeverReachTheLog)
 {
   const std::string plain = server.url();
