@@ -21,6 +21,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <future>
@@ -424,6 +428,97 @@ TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)
   EXPECT_FALSE(client_->isCalling());
   establishCall();
   EXPECT_FALSE(logged(QStringLiteral("Trying start already running call")));
+}
+
+// A UDP port on the loopback address that nothing uses right now.
+int freeUdpPort()
+{
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+// The loudest sample of a 16-bit WAV file, as Python's wave module reads it; -1 when it cannot.
+int peakOfWav(const QString& path)
+{
+  const QString script = QStringLiteral(
+      "import sys, wave, array\n"
+      "w = wave.open(sys.argv[1])\n"
+      "samples = array.array('h', w.readframes(w.getnframes()))\n"
+      "print(max((abs(s) for s in samples), default=0))\n");
+  QProcess python;
+  python.start(QStringLiteral(VOXLINE_TEST_PYTHON), {QStringLiteral("-c"), script, path});
+  if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    return -1;
+  return python.readAllStandardOutput().trimmed().toInt();
+}
+
+// baresip, an independent SIP user agent, answers by itself; both sides speak Opus and each hears the
+// other's tone: Voxline's speaker gets baresip's sine, baresip's recorded playback gets Voxline's tone.
+TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const int port = freeUdpPort();
+  ASSERT_NE(port, 0);
+  const QString played = folder.filePath(QStringLiteral("played.wav"));
+  {
+    QFile config(folder.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("sip_listen 127.0.0.1:%1\n"
+                                "audio_player aufile,%2\n"
+                                "audio_source ausine,440\n"
+                                "module_path /usr/lib/baresip/modules\n"
+                                "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n"
+                                "module_app account.so\nmodule_app menu.so\n")
+                     .arg(port)
+                     .arg(played)
+                     .toUtf8());
+    QFile accounts(folder.filePath(QStringLiteral("accounts")));
+    ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+    accounts.write("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2\n");
+  }
+  QProcess baresip;
+  baresip.setProcessChannelMode(QProcess::MergedChannels);
+  baresip.start(QStringLiteral("baresip"), {QStringLiteral("-f"), folder.path(), QStringLiteral("-v")});
+  ASSERT_TRUE(baresip.waitForStarted());
+  QByteArray output;
+  auto outputHas = [&](const char* text) {
+    output += baresip.readAll();
+    return output.contains(text);
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (!outputHas("baresip is ready") && timer.elapsed() < 10000)
+    baresip.waitForReadyRead(100);
+  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0"), password_, QString()));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  // Speech flows for a while in both directions.
+  timer.restart();
+  while (loudSamples_.load() < 20000 && timer.elapsed() < 10000)
+    std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_GT(loudSamples_.load(), 20000u);
+  EXPECT_TRUE(client_->hangUp());
+  baresip.terminate();
+  ASSERT_TRUE(baresip.waitForFinished(10000));
+  outputHas("");
+  EXPECT_TRUE(output.contains("audio: Set audio decoder: opus")) << output.toStdString();
+  EXPECT_TRUE(output.contains("audio: Set audio encoder: opus")) << output.toStdString();
+  EXPECT_GT(peakOfWav(played), 1000) << output.toStdString();
 }
 
 // A test authority and a server certificate it signed for 127.0.0.1, and another authority, made by
