@@ -60,7 +60,7 @@ void checkJsonDepth(std::string_view payload)
     } else if (c == '{' || c == '[') {
       if (++depth > kMaxJsonDepth)
         throw std::invalid_argument("JSON nesting is too deep");
-    } else if (c == '}' || c == ']') {
+    } else if ((c == '}' || c == ']') && depth > 0) {
       --depth;
     }
   }
