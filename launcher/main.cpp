@@ -11,6 +11,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,9 @@ int main()
   if (pipe2(report, O_CLOEXEC) != 0)
     return kOtherFailure;
 
+  // A starter that ignores SIGCHLD passes that on: the kernel would then reap Watchdog by itself and
+  // the wait below could never see it end.
+  signal(SIGCHLD, SIG_DFL);
   const pid_t child = fork();
   if (child < 0)
     return kOtherFailure;

@@ -7,6 +7,7 @@ missing or unusable Watchdog makes the launcher fail with a non-zero exit code.
 import json
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -68,13 +69,13 @@ class Launcher(unittest.TestCase):
         os.close(self.inherited_write)
         shutil.rmtree(self.work)
 
-    def start(self, args, cwd, executable=None, path=None):
+    def start(self, args, cwd, executable=None, path=None, preexec_fn=None):
         environment = dict(os.environ, REPORT_FILE=self.report, RELEASE_FILE=self.release,
                            LAUNCHER_TEST_MARK="kept", INHERITED_FD=str(self.inherited_write))
         if path is not None:
             environment["PATH"] = path
         return subprocess.Popen(args, cwd=cwd, executable=executable, env=environment,
-                                pass_fds=(self.inherited_write,))
+                                pass_fds=(self.inherited_write,), preexec_fn=preexec_fn)
 
     def run_and_report(self, process):
         """Waits for Watchdog's report, checks the launcher waits for Watchdog, lets Watchdog end."""
@@ -123,6 +124,12 @@ class Launcher(unittest.TestCase):
             out.write("#!/bin/sh\nexit 9\n")
         os.chmod(decoy, 0o755)
         process = self.start([os.path.join(self.elsewhere, "OrvoKordel")], cwd=self.work, executable=self.launcher)
+        self.check_started(self.run_and_report(process), process)
+
+    def test_started_with_sigchld_ignored(self):
+        # An ignored SIGCHLD survives exec; the launcher still waits for Watchdog and reports success.
+        ignore = lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN)
+        process = self.start([self.launcher], cwd=self.elsewhere, preexec_fn=ignore)
         self.check_started(self.run_and_report(process), process)
 
     def test_missing_watchdog_fails(self):

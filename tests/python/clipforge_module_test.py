@@ -6,11 +6,13 @@ sys.path[:0] = sys.argv[1:]
 del sys.argv[1:]
 
 import base64
+import gc
 import os
 import subprocess
 import tempfile
 import time
 import unittest
+import weakref
 
 from PySide6.QtCore import QCoreApplication, QObject, QSize
 from PySide6.QtGui import QGuiApplication, QImage
@@ -123,6 +125,23 @@ class ClipforgeTest(unittest.TestCase):
         self.clipforge.cancel()
         self.clipforge.reset()
         self.assertIsNone(self.store.contains_gif("chan", "note"))
+
+    def test_built_on_a_temporary_store(self):
+        store = Cellarix()
+        store.open(self.path("temporary.db"), "key")
+        store.contains_gif("chan", "note", self.gif1, QSize(32, 24), 1)
+        alive = weakref.ref(store)
+        built = Clipforge(store)
+        del store
+        gc.collect()
+        self.assertIsNotNone(alive())
+        self.assertEqual(built.get_gif_data("chan", "note")["width"], 32)
+        del built
+        gc.collect()
+        self.assertIsNone(alive())
+        temporary = Clipforge(Cellarix())
+        gc.collect()
+        self.assertEqual(temporary.get_gif_data("chan", "note"), {"gif": "", "width": 0, "height": 0})
 
     def test_constructor(self):
         with self.assertRaises(TypeError):

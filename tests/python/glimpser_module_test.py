@@ -10,6 +10,7 @@ import os
 import tempfile
 import time
 import unittest
+import weakref
 
 from PySide6.QtCore import QBuffer, QByteArray, QCoreApplication, QEvent, QIODevice, QObject, QSize
 from PySide6.QtGui import QColor, QGuiApplication, QImage
@@ -157,6 +158,24 @@ class GlimpserTest(unittest.TestCase):
         self.glimpser.request_previews([PreviewRequestInfo("edge", "chan", "u", 1, False)])
         self.assertEqual(len(batches), 1)
 
+    def test_subscriber_under_two_ids_lives_until_unsubscribed_from_both(self):
+        collector = Collector()
+        batches = collector.batches
+        alive = weakref.ref(collector)
+        self.glimpser.subscribe("first", collector)
+        self.glimpser.subscribe("second", collector)
+        self.glimpser.unsubscribe("first", collector)
+        del collector
+        gc.collect()
+        self.glimpser.request_previews([PreviewRequestInfo("second", "chan", "u", 1, False)])
+        self.assertEqual(batches, [[("second", "chan", "", True)]])
+        self.assertIsNotNone(alive())
+        self.glimpser.unsubscribe("second", alive())
+        gc.collect()
+        self.assertIsNone(alive())
+        self.glimpser.request_previews([PreviewRequestInfo("second", "chan", "u", 1, False)])
+        self.assertEqual(len(batches), 1)
+
     def test_subscriber_errors_reach_request_previews(self):
         class Missing(PreviewSubscriber):
             pass
@@ -255,6 +274,29 @@ class GlimpserTest(unittest.TestCase):
                 case()
         with self.assertRaisesRegex(TypeError, "desktop_cpp_modules.glimpser.Glimpser.request_previews"):
             self.glimpser.request_previews([1])
+
+    def test_built_on_temporaries(self):
+        # The Glimpser keeps the cache and the store it uses alive; both go with it.
+        cache, store = PictoraCache(), Cellarix()
+        cache_alive, store_alive = weakref.ref(cache), weakref.ref(store)
+        built = Glimpser(cache, store)
+        del cache, store
+        gc.collect()
+        self.assertIsNotNone(cache_alive())
+        self.assertIsNotNone(store_alive())
+        self.assertTrue(built.get_src("e", "g", "u", True).isNull())
+        collector = Collector()
+        built.subscribe("edge", collector)
+        built.request_previews([PreviewRequestInfo("edge", "chan", "u", 1, True)])
+        built.stop()
+        del built
+        gc.collect()
+        self.assertIsNone(cache_alive())
+        self.assertIsNone(store_alive())
+        temporary = Glimpser(PictoraCache(), Cellarix())
+        gc.collect()
+        self.assertTrue(temporary.get_src("e", "g", "u", True).isNull())
+        temporary.stop()
 
     def test_parent_owns_the_glimpser(self):
         parent = QObject()

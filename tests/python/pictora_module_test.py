@@ -9,6 +9,7 @@ import gc
 import threading
 import time
 import unittest
+import weakref
 
 from PySide6.QtCore import QBuffer, QByteArray, QIODevice, QSize, QUrl
 from PySide6.QtGui import QColor, QGuiApplication, QImage
@@ -99,6 +100,23 @@ class CacheTest(unittest.TestCase):
         self.assertTrue(after.get_data().startswith("image://global_pictora/"))
         image = provider.requestImage(after.get_data().rsplit("/", 1)[1], QSize(), QSize())
         self.assertEqual(image.size(), QSize(1, 1))
+
+    def test_provider_keeps_its_cache_alive(self):
+        cache = PictoraCache()
+        alive = weakref.ref(cache)
+        ref = cache.storeImage("k", png(2, 1, "red"))
+        provider = Pictora(cache)
+        del cache
+        gc.collect()
+        self.assertIsNotNone(alive())
+        image = provider.requestImage(ref.get_data().rsplit("/", 1)[1], QSize(), QSize())
+        self.assertEqual(image.size(), QSize(2, 1))
+        del provider
+        gc.collect()
+        self.assertIsNone(alive())
+        temporary = Pictora(PictoraCache())
+        gc.collect()
+        self.assertTrue(temporary.requestImage("0" * 32, QSize(), QSize()).isNull())
 
     def test_argument_errors(self):
         cache = PictoraCache()

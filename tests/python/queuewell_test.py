@@ -66,14 +66,16 @@ class QueueTest(unittest.TestCase):
         self.assertTrue(DeferredTask.do.__doc__.startswith("DeferredTask.do(self)"))
 
     def test_order_and_duplicates(self):
-        tasks = [Recorder(name, self.log) for name in "abc"]
+        # Neither the names' sorted order nor the objects' creation order is the queueing order.
+        names = ["delta", "alpha", "echo", "charlie", "bravo"]
+        tasks = {name: Recorder(name, self.log) for name in sorted(names)}
         queue = Queuewell()
-        for task in tasks + [tasks[0], tasks[1]]:
-            self.assertIsNone(queue.add_task_to_queue(task))
+        for name in names + ["alpha", "delta", "bravo"]:
+            self.assertIsNone(queue.add_task_to_queue(tasks[name]))
         self.assertTrue(queue.wakeup)
         self.assertEqual(self.log, [])  # nothing runs before the event loop does
         run_until(lambda: not queue.wakeup)
-        self.assertEqual(self.log, ["a", "b", "c"])
+        self.assertEqual(self.log, names)
         self.assertEqual(queue.active_tasks, set())
 
     def test_equal_task_is_ignored(self):

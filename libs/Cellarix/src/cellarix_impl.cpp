@@ -226,15 +226,14 @@ QVariant CellarixImpl::getPreview(const QString& edgeId, const QString& guid)
     Logger::critical(createLogMessage(Q_FUNC_INFO, "Database is not opened. Can't get preview"), getLoggerName());
     return {};
   }
+  // Without both ids no row is this camera's; another camera's preview is never handed out.
+  if (edgeId.isEmpty() || guid.isEmpty())
+    return {};
   try {
-    const bool keyed = !edgeId.isEmpty() && !guid.isEmpty();
-    SQLite::Statement query(*database, keyed ? "SELECT url, image, timestamp FROM Previews WHERE edge_id = ? AND "
-                                               "channel_id = ? LIMIT 1"
-                                             : "SELECT url, image, timestamp FROM Previews LIMIT 1");
-    if (keyed) {
-      query.bind(1, utf8(edgeId));
-      query.bind(2, utf8(guid));
-    }
+    SQLite::Statement query(*database,
+                            "SELECT url, image, timestamp FROM Previews WHERE edge_id = ? AND channel_id = ? LIMIT 1");
+    query.bind(1, utf8(edgeId));
+    query.bind(2, utf8(guid));
     if (!query.executeStep())
       return {};
     PreviewEntry entry;

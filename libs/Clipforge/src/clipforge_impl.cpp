@@ -129,8 +129,10 @@ void ClipforgeImpl::onGifDownloaded(DownloadedGif gifData)
     const QByteArray bytes = convertGif(image);
     if (bytes.isEmpty())
       return std::nullopt;
+    // The stored count is where the next download resumes: the number of URL positions settled, so a
+    // frame that failed or did not decode is not fetched again in place of the one after it.
     storage->storeGif(gif.channelId, gif.notificationId, bytes, image.frame(0).size(),
-                      static_cast<uint16_t>(image.frameCount()));
+                      static_cast<uint16_t>(gif.frames.size()));
     return GifDescription{gif.videoEdgeId, gif.channelId, gif.notificationId};
   });
   task.then(this, [this](const std::optional<GifDescription>& ready) {

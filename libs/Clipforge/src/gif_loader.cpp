@@ -51,12 +51,16 @@ void GifLoader::downloadGif()
   for (qsizetype i = startFrom; i < urls.size(); ++i) {
     const QUrl url(urls[i], QUrl::TolerantMode);
     if (!isDownloadable(url)) {
-      // Only web addresses are fetched; anything else counts as a failed download.
+      // Only web addresses are fetched; anything else is a frame that failed for good, which keeps its
+      // place so the frames after it stay at their URL positions.
       Logger::debug(createLogMessage(Q_FUNC_INFO, static_cast<int>(QNetworkReply::ProtocolUnknownError)),
                     getLoggerName());
+      settleFrame(i, QImage());
       continue;
     }
-    QNetworkReply* reply = manager->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kFrameTimeout);
+    QNetworkReply* reply = manager->get(request);
     replies.append(reply);
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
       if (received > kMaxFrameBytes || total > kMaxFrameBytes)
@@ -67,11 +71,16 @@ void GifLoader::downloadGif()
         Logger::debug(createLogMessage(Q_FUNC_INFO, static_cast<int>(reply->error())), getLoggerName());
         return;
       }
-      frames[i] = QImage::fromData(reply->readAll());
-      if (--remaining == 0) {
-        DownloadedGif ready{videoEdgeId, channelId, notificationId, std::exchange(frames, {}), startFrom};
-        Q_EMIT gifDownloaded(std::move(ready));
-      }
+      settleFrame(i, QImage::fromData(reply->readAll()));
     });
+  }
+}
+
+void GifLoader::settleFrame(qsizetype index, QImage frame)
+{
+  frames[index] = std::move(frame);
+  if (--remaining == 0) {
+    DownloadedGif ready{videoEdgeId, channelId, notificationId, std::exchange(frames, {}), startFrom};
+    Q_EMIT gifDownloaded(std::move(ready));
   }
 }

@@ -12,7 +12,9 @@
 
 QString GifStorage::saveGif(const QString& name, QSharedPointer<QGifImage> gif)
 {
-  const QString key = QString::fromUtf8(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256));
+  // The hexadecimal digest: raw digest bytes read as text would merge different names into one key.
+  const QString key =
+      QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex());
   if (gif.isNull()) {
     Logger::warning(createLogMessage(Q_FUNC_INFO, "Empty gif"), getLoggerName());
     return {};

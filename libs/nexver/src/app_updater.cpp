@@ -2,6 +2,7 @@
 
 #include "filesystem.h"
 #include "log.h"
+#include "temp_directory.h"
 
 namespace Updates {
 
@@ -81,11 +82,12 @@ bool AppUpdater::updateIsReady() const
 void AppUpdater::cleanupTempDir() const
 {
   std::error_code error;
-  removeDirectory(config.tempDir, error);
+  if (!removeOwnedTempDirectory(config.tempDir, error) && !error && fileExists(config.tempDir, error))
+    NEXVER_LOG(info, "Temporary directory was not created by the updater, its files stay: ", config.tempDir.string());
   if (error)
     NEXVER_LOG(warning, "Failed to clean up temp directory: ", error.message());
   error.clear();
-  createDirectory(config.tempDir, error);
+  createOwnedTempDirectory(config.tempDir, error);
   if (error)
     NEXVER_LOG(warning, "Failed to restore temp directory: ", error.message());
 }

@@ -38,6 +38,34 @@ std::uint64_t parseFileSize(const std::string& text)
   return value;
 }
 
+// The JSON reader recurses per nesting level, so a hostile document could exhaust the stack; the metadata
+// is two levels deep.
+constexpr int kMaxJsonDepth = 32;
+
+void checkJsonDepth(std::string_view payload)
+{
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : payload) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxJsonDepth)
+        throw std::invalid_argument("JSON nesting is too deep");
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+}
+
 } // namespace
 
 JsonMetadataSerializer::JsonMetadataSerializer(const MetadataSigner& signer) : signer(signer) {}
@@ -69,15 +97,17 @@ MetadataPtr JsonMetadataDeserializer::validateAndDeserialize(const std::string& 
     const std::string_view payload =
         lineEnd == std::string::npos ? std::string_view() : std::string_view(text).substr(lineEnd + 1);
 
-    pt::ptree root;
-    std::istringstream stream{std::string(payload)};
-    pt::read_json(stream, root);
-    const pt::ptree& v1 = root.get_child("v1");
-
+    // Only signed bytes reach the JSON reader.
     if (!verifier.verifyMetadataSignature(payload, signature)) {
       NEXVER_LOG(error, "Signature verification failed");
       return {};
     }
+
+    checkJsonDepth(payload);
+    pt::ptree root;
+    std::istringstream stream{std::string(payload)};
+    pt::read_json(stream, root);
+    const pt::ptree& v1 = root.get_child("v1");
 
     std::string fileHash = v1.get_child("file_hash").data();
     const std::uint64_t fileSize = parseFileSize(v1.get_child("file_size").data());

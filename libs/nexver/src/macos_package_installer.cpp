@@ -69,8 +69,27 @@ void MacOSPackageInstaller::extractPackage(const std::filesystem::path& packageP
 
 void MacOSPackageInstaller::installExtractedAppBundle(const std::filesystem::path& extractPath) const
 {
-  std::filesystem::remove_all(installPath);
-  std::filesystem::rename(extractPath, installPath);
+  // The installed bundle is moved aside, not deleted, until the new one is in place: a failed move
+  // puts it back, so the user keeps a working application.
+  std::filesystem::path backupPath = installPath;
+  backupPath += ".previous";
+  if (std::filesystem::exists(std::filesystem::symlink_status(backupPath)))
+    std::filesystem::remove_all(backupPath);
+  std::filesystem::rename(installPath, backupPath);
+  std::error_code error;
+  std::filesystem::rename(extractPath, installPath, error);
+  if (error) {
+    std::error_code restoreError;
+    std::filesystem::rename(backupPath, installPath, restoreError);
+    if (restoreError)
+      NEXVER_LOG(critical, "MacOSPackageInstaller: Failed to restore the previous app bundle from ",
+                 backupPath.string(), ": ", restoreError.message());
+    throw std::filesystem::filesystem_error("Failed to put the new app bundle in place", extractPath, installPath,
+                                            error);
+  }
+  std::filesystem::remove_all(backupPath, error);
+  if (error)
+    NEXVER_LOG(warning, "MacOSPackageInstaller: Failed to remove the previous app bundle: ", error.message());
 }
 
 void MacOSPackageInstaller::launchUpdatedApplication() const

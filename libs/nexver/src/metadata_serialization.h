@@ -39,7 +39,7 @@ class JsonMetadataDeserializer : public MetadataDeserializer
 public:
   // The verifier must outlive the deserializer.
   explicit JsonMetadataDeserializer(const SignatureVerifier& verifier);
-  // Parses the payload, then checks its signature, and only then reads the fields.
+  // Checks the payload's signature, and only then parses it and reads the fields.
   MetadataPtr validateAndDeserialize(const std::string& text) const override;
 
 private:

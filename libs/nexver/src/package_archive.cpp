@@ -4,7 +4,9 @@
 #include <archive_entry.h>
 
 #include <fstream>
+#include <deque>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace Archive {
@@ -134,6 +136,42 @@ bool touchesSymlink(const std::filesystem::path& destination, const std::filesys
   return false;
 }
 
+// Follows a symbolic link's target from the folder that holds the link, through the links already
+// extracted, the way the file system will: it must never climb above the destination.
+bool linkStaysBelow(const std::filesystem::path& destination, const std::filesystem::path& linkFolder,
+                    const std::filesystem::path& target)
+{
+  std::vector<std::filesystem::path> resolved(linkFolder.begin(), linkFolder.end());
+  std::deque<std::filesystem::path> pending(target.begin(), target.end());
+  int followed = 0;
+  while (!pending.empty()) {
+    const std::filesystem::path element = pending.front();
+    pending.pop_front();
+    if (element.empty() || element == ".")
+      continue;
+    if (element == "..") {
+      if (resolved.empty())
+        return false;
+      resolved.pop_back();
+      continue;
+    }
+    resolved.push_back(element);
+    std::filesystem::path current = destination;
+    for (const auto& part : resolved)
+      current /= part;
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+      continue;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+    // A loop, or a link that this archive did not make, is not followed any further.
+    if (error || ++followed > 40 || next.is_absolute() || next.has_root_name())
+      return false;
+    resolved.pop_back();
+    pending.insert(pending.begin(), next.begin(), next.end());
+  }
+  return true;
+}
+
 [[noreturn]] void refuse(const std::string& name, const std::string& reason)
 {
   throw std::runtime_error("Refusing archive entry " + name + ": " + reason);
@@ -162,8 +200,7 @@ void checkEntry(archive_entry* entry, const std::string& name, const std::filesy
     const std::filesystem::path targetPath(target);
     if (targetPath.is_absolute() || targetPath.has_root_name())
       refuse(name, "its symbolic link points outside the destination");
-    const std::filesystem::path resolved = (std::filesystem::path(name).parent_path() / targetPath).lexically_normal();
-    if (!resolved.empty() && *resolved.begin() == "..")
+    if (!linkStaysBelow(destination, std::filesystem::path(name).parent_path(), targetPath))
       refuse(name, "its symbolic link points outside the destination");
     return;
   }
@@ -193,7 +230,8 @@ void extractArchive(const std::filesystem::path& archive, const std::filesystem:
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_FFLAGS);
     archive_write_disk_set_standard_lookup(writer.get());
 
-    if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
+    // Only a written header (perhaps with a warning) lets the entry's data follow.
+    if (const int result = archive_write_header(writer.get(), entry); result != ARCHIVE_OK && result != ARCHIVE_WARN)
       throw std::runtime_error("Error writing header: " + errorText(writer.get()));
     if (archive_entry_size(entry) > 0) {
       for (;;) {

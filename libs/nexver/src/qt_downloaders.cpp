@@ -21,7 +21,17 @@ QString utf8(const std::string& text)
 
 QString unsupportedUrl(const std::string& url)
 {
-  return QStringLiteral("Refusing a URL that is not http or https: ") + utf8(url);
+  return QStringLiteral("Refusing a URL that is not http or https: ") + utf8(loggableUrl(url));
+}
+
+// Qt's error text quotes the whole URL; the user name and password in it stay out of the log.
+QString replyError(const QNetworkReply& reply)
+{
+  const QUrl url = reply.url();
+  QString text = reply.errorString();
+  if (!url.userInfo().isEmpty())
+    text.replace(url.toString(), url.adjusted(QUrl::RemoveUserInfo).toString());
+  return text;
 }
 
 } // namespace
@@ -67,7 +77,7 @@ void QtMetadataDownloader::MetadataDownloadSession::startDownloading(const std::
   if (started || reply)
     throw std::runtime_error("Session is already in progress");
   started = true;
-  NEXVER_LOG(info, "Downloading metadata from ", url);
+  NEXVER_LOG(info, "Downloading metadata from ", loggableUrl(url));
   if (!isDownloadUrl(url)) {
     callback = std::move(done);
     failLater(unsupportedUrl(url));
@@ -129,7 +139,7 @@ void QtMetadataDownloader::MetadataDownloadSession::onFinished()
     return;
   }
   if (reply->error() != QNetworkReply::NoError) {
-    NEXVER_LOG(error, "Metadata download failed: ", reply->errorString());
+    NEXVER_LOG(error, "Metadata download failed: ", replyError(*reply));
     done(Buffer());
     return;
   }
@@ -178,7 +188,7 @@ void QtUpdatePackageDownloader::FileDownloadSession::startDownloading(const std:
   if (started || reply)
     throw std::runtime_error("Session is already in progress");
   started = true;
-  NEXVER_LOG(info, "Downloading update package from ", url, " into ", file.fileName());
+  NEXVER_LOG(info, "Downloading update package from ", loggableUrl(url), " into ", file.fileName());
   if (!isDownloadUrl(url)) {
     callback = std::move(done);
     failLater(unsupportedUrl(url));
@@ -259,7 +269,7 @@ void QtUpdatePackageDownloader::FileDownloadSession::onFinished()
       NEXVER_LOG(error, "Update package download failed: ", "Update package exceeds its expected size of ", maxSize,
                  " bytes");
     else
-      NEXVER_LOG(error, "Update package download failed: ", reply->errorString());
+      NEXVER_LOG(error, "Update package download failed: ", replyError(*reply));
     file.remove();
   } else {
     NEXVER_LOG(info, "Update package downloaded successfully to ", file.fileName());

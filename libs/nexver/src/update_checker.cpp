@@ -1,7 +1,8 @@
 #include "update_checker.h"
 
-#include "filesystem.h"
 #include "log.h"
+#include "temp_directory.h"
+#include "url_scheme.h"
 
 namespace Updates {
 
@@ -29,7 +30,7 @@ void UpdateCheckerImpl::checkForUpdates()
   if (metadataSession)
     return;
   const std::string url = config.baseUpdateUrl + UPDATE_METADATA_FILENAME;
-  NEXVER_LOG(debug, "Checking update using url ", url);
+  NEXVER_LOG(debug, "Checking update using url ", loggableUrl(url));
   metadataSession = metadataDownloader.createMetadataDownloadSession();
   metadataSession->startDownloading(url, [this](const Buffer& data) { onMetadataDownloaded(data); });
 }
@@ -71,7 +72,7 @@ void UpdateCheckerImpl::onMetadataDownloaded(const Buffer& data)
 void UpdateCheckerImpl::cleanupTempDir()
 {
   std::error_code error;
-  removeDirectory(config.tempDir, error);
+  removeOwnedTempDirectory(config.tempDir, error);
   if (error)
     NEXVER_LOG(error, "Unable to cleanup temporary directory: ", error.message());
 }

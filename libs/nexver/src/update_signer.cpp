@@ -10,6 +10,7 @@
 #include "update.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -22,6 +23,23 @@ Updates::Version versionOf(const QVersionNumber& number)
 std::filesystem::path pathOf(const QFileInfo& file)
 {
   return std::filesystem::path(file.absoluteFilePath().toStdString());
+}
+
+// A regular file appears whole or not at all, so an earlier metadata file survives a failed write. A
+// device (the publisher's /dev/stdout) cannot be replaced by a rename and is written in place.
+bool writeMetadataFile(const QString& path, const QByteArray& bytes, QString& error)
+{
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile()) {
+    QFile device(path);
+    const bool written = device.open(QIODevice::WriteOnly) && device.write(bytes) == bytes.size() && device.flush();
+    error = device.errorString();
+    return written;
+  }
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  error = file.errorString();
+  return written;
 }
 
 } // namespace
@@ -57,13 +75,15 @@ bool UpdateSigner::signUpdate(const QFileInfo& package, const QString& privateKe
     const std::string text = Updates::JsonMetadataSerializer(signer).serialize(metadata);
     const std::vector<std::uint8_t> compressed = Archive::Gzip::compressString(text);
 
-    QFile output(metadataFile.absoluteFilePath());
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      NEXVER_LOG(error, "UpdateSigner: Failed to open output metadata file: ", metadataFile.absoluteFilePath());
+    QString error;
+    if (!writeMetadataFile(metadataFile.absoluteFilePath(),
+                           QByteArray(reinterpret_cast<const char*>(compressed.data()),
+                                      static_cast<qsizetype>(compressed.size())),
+                           error)) {
+      NEXVER_LOG(error, "UpdateSigner: Failed to write output metadata file: ", metadataFile.absoluteFilePath(),
+                 ": ", error);
       return false;
     }
-    output.write(reinterpret_cast<const char*>(compressed.data()), static_cast<qint64>(compressed.size()));
-    output.close();
     return true;
   } catch (const std::exception& e) {
     NEXVER_LOG(error, "UpdateSigner: Failed to sign update: ", e.what());

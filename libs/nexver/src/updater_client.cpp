@@ -27,8 +27,11 @@ UpdaterClientConfig::UpdaterClientConfig(const QVersionNumber& currentVersion, c
     std::map<std::string, std::string> requestHeaders;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
       requestHeaders[it.key().toStdString()] = it.value().toStdString();
-    Updates::AppConfig config(versionOf(currentVersion), baseUpdateUrl.toString().toStdString(),
-                              std::filesystem::path(tempDirectory.absolutePath().toStdString()),
+    // A default QDir is the working directory, never a temporary directory: it counts as no path.
+    const std::filesystem::path tempPath =
+        tempDirectory.path() == QLatin1String(".") ? std::filesystem::path()
+                                                    : std::filesystem::path(tempDirectory.absolutePath().toStdString());
+    Updates::AppConfig config(versionOf(currentVersion), baseUpdateUrl.toString().toStdString(), tempPath,
                               std::move(requestHeaders));
     context_ = std::make_shared<UpdaterClientContext>(std::move(config), installDirectory, appExecutableName,
                                                       logsDirectory, publicKey.toStdString());

@@ -17,4 +17,12 @@ bool isDownloadUrl(const std::string& text)
          (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+std::string loggableUrl(const std::string& text)
+{
+  const QUrl url = downloadUrl(text);
+  if (url.userInfo().isEmpty())
+    return text;
+  return url.adjusted(QUrl::RemoveUserInfo).toString().toStdString();
+}
+
 } // namespace Updates

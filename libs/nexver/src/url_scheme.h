@@ -12,4 +12,7 @@ QUrl downloadUrl(const std::string& text);
 // True when the text names an http or https URL with a host: the only places updates come from.
 bool isDownloadUrl(const std::string& text);
 
+// The URL text for a log line: a user name and password in it never reach the log.
+std::string loggableUrl(const std::string& text);
+
 } // namespace Updates

@@ -207,13 +207,18 @@ TEST_F(CellarixTest, PreviewTableSettlesAtLimitPlusOne)
   EXPECT_NE(judge(path(), "k", "SELECT COUNT(*) FROM Previews;").find("501"), std::string::npos);
 }
 
-TEST_F(CellarixTest, PreviewLookupWithEmptyIdGivesAnyRow)
+TEST_F(CellarixTest, PreviewLookupWithEmptyIdGivesNothing)
 {
   Cellarix store;
   store.open(path(), QStringLiteral("k"));
   EXPECT_TRUE(store.getPreview(QString(), QStringLiteral("c")).isNull());
   store.storePreview(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("u"), QByteArray("x"), 1);
-  EXPECT_EQ(store.getPreview(QString(), QStringLiteral("zz")).value<PreviewEntry>().url, QStringLiteral("u"));
+  // Another camera's preview is never the answer for a lookup without its ids.
+  EXPECT_TRUE(store.getPreview(QString(), QStringLiteral("zz")).isNull());
+  EXPECT_TRUE(store.getPreview(QString(), QStringLiteral("c")).isNull());
+  EXPECT_TRUE(store.getPreview(QStringLiteral("e"), QString()).isNull());
+  EXPECT_TRUE(store.getPreview(QString(), QString()).isNull());
+  EXPECT_EQ(store.getPreview(QStringLiteral("e"), QStringLiteral("c")).value<PreviewEntry>().url, QStringLiteral("u"));
   EXPECT_TRUE(store.getPreview(QStringLiteral("e"), QStringLiteral("zz")).isNull());
   store.storePreview(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("u"), QByteArray(), 1);
   EXPECT_TRUE(logged(capture, Level::Warning,

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -107,15 +108,45 @@ TEST_F(ClipforgeTest, ResumesAfterStoredFramesAndAnnounces)
   EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("gif ready: edgechannote")));
 }
 
-TEST_F(ClipforgeTest, UndecodableFrameLeavesTheCountBehind)
+QList<QRgb> storedColours(Cellarix& store, const QString& channelId, const QString& notificationId)
 {
-  QList<QString> urls = serveFrames(2);
+  QByteArray bytes = store.getGif(channelId, notificationId).value<GifEntry>().image;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QGifImage gif;
+  QList<QRgb> colours;
+  if (gif.load(&buffer))
+    for (int k = 0; k < gif.frameCount(); ++k)
+      colours.append(gif.frame(k).pixel(0, 0));
+  return colours;
+}
+
+// A frame that does not decode, or whose URL is no web address, keeps its URL position: the stored
+// count is where the next download resumes, so no frame is fetched twice or skipped.
+TEST_F(ClipforgeTest, FailedFramesKeepTheirPlaceWhenResuming)
+{
+  for (const auto& [name, colour] : {std::pair{"red", QColor(Qt::red)}, std::pair{"blue", QColor(Qt::blue)},
+                                     std::pair{"yellow", QColor(Qt::yellow)}, std::pair{"cyan", QColor(Qt::cyan)}})
+    server.route(QStringLiteral("/") + name, {200, pngOf(colour), 0, false});
   server.route("/junk", {200, QByteArray("junk"), 0, false});
-  urls.append(server.url("/junk"));
+  QList<QString> urls = {server.url("/red"), server.url("/junk"), QStringLiteral("file:///etc/hostname"),
+                         server.url("/blue"), server.url("/yellow")};
   QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
   clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("n2"));
   ASSERT_TRUE(ready.wait(10000));
-  EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("n2")), 2);
+  EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("n2")), 5);
+  const QRgb red = QColor(Qt::red).rgb(), blue = QColor(Qt::blue).rgb(), yellow = QColor(Qt::yellow).rgb();
+  EXPECT_EQ(storedColours(store, QStringLiteral("chan"), QStringLiteral("n2")), (QList<QRgb>{red, blue, yellow}));
+
+  urls.append(server.url("/cyan"));
+  clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("n2"));
+  ASSERT_TRUE(ready.wait(10000));
+  QList<QString> requested = server.requests();
+  std::sort(requested.begin(), requested.end());
+  EXPECT_EQ(requested, (QList<QString>{"/blue", "/cyan", "/junk", "/red", "/yellow"}));
+  EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("n2")), 6);
+  EXPECT_EQ(storedColours(store, QStringLiteral("chan"), QStringLiteral("n2")),
+            (QList<QRgb>{red, blue, yellow, QColor(Qt::cyan).rgb()}));
 }
 
 TEST_F(ClipforgeTest, UnreadableCamerasAreSkipped)

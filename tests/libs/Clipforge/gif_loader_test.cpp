@@ -81,6 +81,52 @@ TEST_F(GifLoaderTest, OneFailedFrameWithholdsTheGif)
   EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 301")));
 }
 
+// A URL that is no web address is never fetched; its frame fails for good and keeps its place.
+TEST_F(GifLoaderTest, NonWebAddressIsAFailedFrameInItsPlace)
+{
+  server.route("/0", {200, pngOf(Qt::red), 0, false});
+  server.route("/2", {200, pngOf(Qt::blue), 0, false});
+  auto gifLoader = loader({server.url("/0"), QStringLiteral("file:///etc/passwd"), server.url("/2")}, 0);
+  QSignalSpy spy(gifLoader.get(), &GifLoader::gifDownloaded);
+  gifLoader->downloadGif();
+  ASSERT_TRUE(spy.wait(5000));
+  const auto gif = spy.first().first().value<DownloadedGif>();
+  EXPECT_EQ(server.requests(), (QList<QString>{"/0", "/2"}));
+  ASSERT_EQ(gif.frames.size(), 3);
+  EXPECT_EQ(gif.frames[0].pixel(0, 0), QColor(Qt::red).rgb());
+  EXPECT_TRUE(gif.frames[1].isNull());
+  EXPECT_EQ(gif.frames[2].pixel(0, 0), QColor(Qt::blue).rgb());
+  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 301")));
+}
+
+// Records the requests the loader makes, as the network sees them.
+class RecordingManager : public QNetworkAccessManager
+{
+public:
+  QList<QNetworkRequest> requests;
+
+protected:
+  QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+  {
+    requests.append(request);
+    return QNetworkAccessManager::createRequest(operation, request, data);
+  }
+};
+
+// A stalled frame server cannot hold the GIF back for ever: every frame request has a transfer limit.
+TEST_F(GifLoaderTest, FrameRequestsHaveATimeLimit)
+{
+  server.route("/0", {200, pngOf(Qt::red), 0, false});
+  RecordingManager recording;
+  GifLoader gifLoader(&recording, QStringLiteral("edge"), QStringLiteral("chan"), QStringLiteral("note"),
+                      QStringLiteral("Front door"), QStringLiteral("Hall"), {server.url("/0")}, 0);
+  QSignalSpy spy(&gifLoader, &GifLoader::gifDownloaded);
+  gifLoader.downloadGif();
+  ASSERT_TRUE(spy.wait(5000));
+  ASSERT_EQ(recording.requests.size(), 1);
+  EXPECT_EQ(recording.requests[0].transferTimeoutAsDuration(), std::chrono::seconds(30));
+}
+
 TEST_F(GifLoaderTest, DestroyingAbortsRunningRequests)
 {
   server.route("/hang", {200, {}, 0, true});
@@ -109,7 +155,8 @@ TEST_F(GifLoaderTest, StorageKeepsDataUrlsUnderTheNameDigest)
 {
   GifStorage storage;
   const QString key = storage.saveGif(QStringLiteral("door"), gifOf(Qt::red));
-  ASSERT_FALSE(key.isEmpty());
+  // The SHA-256 of "door" as Python's hashlib gives it, in lower-case hexadecimal.
+  EXPECT_EQ(key, QStringLiteral("2534e2de1dec24fedab4c00266b55ba9ba60dde03a349c5b5662189dd561ba9e"));
   EXPECT_EQ(storage.saveGif(QStringLiteral("door"), gifOf(Qt::blue)), key);
   const QString url = storage.getEncodedGif(key);
   ASSERT_TRUE(url.startsWith(QStringLiteral("data:image/gif;base64,")));

@@ -175,6 +175,8 @@ TEST_F(EventMonitorTest, SignalArrivesBeforeTheObjectReceivesTheEvent)
   EXPECT_EQ(watched.received.size(), 1u);
 }
 
+// A deleted watched object is gone for good: an object made afterwards (often at the same address) is
+// never watched in its place.
 TEST_F(EventMonitorTest, WatchedObjectDeletedBeforeStart)
 {
   auto doomed = std::make_unique<Watched>();
@@ -182,29 +184,52 @@ TEST_F(EventMonitorTest, WatchedObjectDeletedBeforeStart)
   QSignalSpy spy(&monitor, &EventMonitor::eventDetected);
   monitor.addEvent(QEvent::User);
   doomed.reset();
+  auto successor = std::make_unique<Watched>();
   monitor.start();
-  // Still stopped: a new start on a null object does nothing, and stop has nothing to do.
+  send(successor.get(), QEvent::User);
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_EQ(successor->received, (std::vector<QEvent::Type>{QEvent::User}));
+
+  // Still stopped: after a stop, another start has nothing to install on either.
   monitor.stop();
+  monitor.start();
+  send(successor.get(), QEvent::User);
   EXPECT_EQ(spy.count(), 0);
 
   EventMonitor nothing(nullptr, nullptr);
+  QSignalSpy nothingSpy(&nothing, &EventMonitor::eventDetected);
+  nothing.addEvent(QEvent::User);
   nothing.start();
+  send(successor.get(), QEvent::User);
   nothing.stop();
+  EXPECT_EQ(nothingSpy.count(), 0);
+  EXPECT_EQ(successor->received.size(), 3u);
 }
 
 TEST_F(EventMonitorTest, WatchedObjectDeletedWhileRunning)
 {
   auto doomed = std::make_unique<Watched>();
+  std::unique_ptr<Watched> successor;
   {
     EventMonitor monitor(doomed.get(), nullptr);
+    QSignalSpy spy(&monitor, &EventMonitor::eventDetected);
     monitor.addEvent(QEvent::User);
-    monitor.setBatchInterval(1000);
     monitor.start();
     send(doomed.get(), QEvent::User);
+    EXPECT_EQ(spy.count(), 1);
     doomed.reset();
-    monitor.start(); // still counted as running: nothing happens
-    monitor.stop();  // only the timer is left to stop
+    successor = std::make_unique<Watched>();
+    monitor.start(); // still counted as running: nothing is installed anywhere
+    send(successor.get(), QEvent::User);
+    EXPECT_EQ(spy.count(), 1);
+    monitor.stop(); // only the timer is left to stop
+    monitor.start(); // the watched object is gone: stays stopped
+    send(successor.get(), QEvent::User);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(successor->received.size(), 2u);
   } // the destructor stops a stopped monitor: nothing happens
+  send(successor.get(), QEvent::User); // would reach a deleted filter if one were installed
+  EXPECT_EQ(successor->received.size(), 3u);
 }
 
 TEST_F(EventMonitorTest, DestructorRemovesTheFilter)

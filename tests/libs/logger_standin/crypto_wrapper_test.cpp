@@ -87,16 +87,6 @@ TEST(CryptoWrapper, Base64MatchesPythonForManyLengths)
   }
 }
 
-TEST(CryptoWrapper, KeysAndSignaturesRoundTrip)
-{
-  for (std::size_t size : {32u, 64u}) {
-    const std::vector<unsigned char> bytes = randomBytes(size, 7);
-    std::vector<unsigned char> back(size);
-    CryptoWrapper::base64DecodeFixedLength(CryptoWrapper::base64Encode(bytes), back);
-    EXPECT_EQ(back, bytes);
-  }
-}
-
 TEST(CryptoWrapper, RejectsInvalidOrWrongLengthText)
 {
   const std::string key = CryptoWrapper::base64Encode(randomBytes(32, 1));

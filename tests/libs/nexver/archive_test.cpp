@@ -72,6 +72,8 @@ TEST(NexverExtractArchive, RefusesEntriesThatLeaveTheDestination)
       {"through-symlink", "escape.txt"},
       {"symlink-absolute", ""},
       {"symlink-escape", "outside"},
+      // Each link alone stays inside; through the first, the second reaches the destination's parent.
+      {"symlink-chain-escape", ""},
       {"hardlink-escape", "outside.txt"},
       {"fifo", ""},
   };
@@ -105,6 +107,8 @@ TEST(NexverExtractArchive, AcceptsDotsInsideNamesInnerSymlinksAndInnerHardLinks)
   const fs::path link = destination / "Contents/Frameworks/Lib.framework/Lib";
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(readFile(link), "lib");
+  // A link through a link extracted before it is followed the way the file system will.
+  EXPECT_EQ(readFile(destination / "Contents/Frameworks/Lib.framework/Current"), "lib");
 
   // A hard link resolves below the destination, not against the working directory.
   makeArchive("hardlink-inside", directory.path() / "hard.tar");
@@ -143,7 +147,7 @@ TEST(NexverExtractSingleFile, CopiesOneEntryByItsExactName)
   const fs::path target = directory.path() / "updater.exe";
   nexver_test::writeFile(target, "old content that is longer than the new one");
   Archive::extractSingleFileFromArchive(archive, "desktop_cpp_modules/Updater.exe", target);
-  EXPECT_EQ(readFile(target), "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(readFile(target), nexver_test::run("tar -xOf '" + archive.string() + "' desktop_cpp_modules/Updater.exe"));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_exec, fs::perms::none);
 
   Archive::extractSingleFileFromArchive(archive, "desktop_cpp_modules/empty", directory.path() / "empty");

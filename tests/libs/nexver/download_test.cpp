@@ -129,6 +129,33 @@ TEST_F(NexverDownload, MetadataFailuresGiveAnEmptyBuffer)
   }
 }
 
+// A user name and password in a download URL are credentials: no log line carries them, whatever the
+// outcome of the download.
+TEST_F(NexverDownload, CredentialsInTheUrlNeverReachTheLog)
+{
+  const std::string plain = server.url("missing.gz");
+  const std::string withCredentials = "http://updater:s3cret@" + plain.substr(std::string("http://").size());
+  LoggerCapture capture;
+  auto metadata = metadataSession();
+  MetadataResult metadataResult;
+  metadata->startDownloading(withCredentials, metadataResult.callback());
+  auto package = packageSession(directory.path() / "package.zip", 1000);
+  PackageResult packageResult;
+  package->startDownloading(withCredentials, packageResult.callback());
+  auto refused = packageSession(directory.path() / "other.zip", 1000);
+  PackageResult refusedResult;
+  refused->startDownloading("ftp://updater:s3cret@127.0.0.1/p.zip", refusedResult.callback());
+  ASSERT_TRUE(waitFor([&] { return metadataResult.calls > 0 && packageResult.calls > 0 && refusedResult.calls > 0; }));
+
+  EXPECT_TRUE(logged(capture, Level::Info, "Downloading metadata from " + plain));
+  EXPECT_TRUE(logged(capture, Level::Info, "Downloading update package from " + plain + " into "));
+  EXPECT_TRUE(logged(capture, Level::Error, "Refusing a URL that is not http or https: ftp://127.0.0.1/p.zip"));
+  for (const std::string& line : lines(capture)) {
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("updater:"), std::string::npos) << line;
+  }
+}
+
 TEST_F(NexverDownload, MetadataSessionServesOneDownload)
 {
   writeFile(root / "update_metadata.gz", "x");

@@ -26,7 +26,8 @@ public:
   }
   std::string getDownloadUrl() const override { return "http://127.0.0.1/unused"; }
   const fs::path& packagePath() const override { return package; }
-  bool ready() const override { return true; }
+  bool ready() const override { return verifies; }
+  bool verifies = true;
   const Updates::Metadata& metadata() const override { return data; }
 
 private:
@@ -94,6 +95,7 @@ TEST_F(NexverMacOSInstaller, ReplacesTheBundleWithThePackageAndStartsIt)
             (std::vector<std::string>{"Contents/", "Contents/Info.plist", "Contents/MacOS/", "Contents/MacOS/app",
                                       "Contents/Resources/", "Contents/Resources/empty.txt"}));
   EXPECT_FALSE(fs::exists(tempDir / "Orvo.app"));
+  EXPECT_FALSE(fs::exists(bundle.string() + ".previous"));
   EXPECT_TRUE(fs::exists(tempDir / "package.tgz"));
   EXPECT_EQ(readFile(directory.path() / "opener.args"), "-n\n" + bundle.string() + "\n");
   EXPECT_EQ(readFile(directory.path() / "opener.env").find("NEXVER_TEST_MARKER"), std::string::npos);
@@ -179,6 +181,21 @@ TEST_F(NexverMacOSInstaller, PackageThatCannotBeUnpackedLeavesTheBundleAlone)
   }
 }
 
+// When the new bundle cannot be put in place, the installed one comes back from its backup.
+TEST_F(NexverMacOSInstaller, FailedSwapRestoresTheInstalledBundle)
+{
+  makeArchive("empty-tar", tempDir / "empty.tar"); // unpacks to nothing, so there is nothing to move in
+  LoggerCapture capture;
+  EXPECT_FALSE(install(bundle, tempDir / "empty.tar"));
+  EXPECT_TRUE(logged(capture, Level::Error, "MacOSPackageInstaller: Failed to install package: "));
+  EXPECT_EQ(readFile(bundle / "Contents" / "old.txt"), "old");
+  EXPECT_EQ(readFile(bundle / "Contents" / "Info.plist"), "<plist>old</plist>");
+  EXPECT_EQ(listTree(bundle.parent_path()), (std::vector<std::string>{"Orvo.app/", "Orvo.app/Contents/",
+                                                                       "Orvo.app/Contents/Info.plist",
+                                                                       "Orvo.app/Contents/old.txt"}));
+  EXPECT_FALSE(fs::exists(directory.path() / "opener.args"));
+}
+
 TEST_F(NexverMacOSInstaller, LeftoverExtractPathIsRemovedFirst)
 {
   fs::create_directories(tempDir / "Orvo.app" / "stale");
@@ -241,17 +258,40 @@ TEST_F(NexverUpdaterProcessCaller, CommandLineHasFourteenItemsInOrder)
   EXPECT_EQ(caller.updaterTarget(), config.tempDir / "updater.exe");
 }
 
-// The extracted program gets no execute permission, so starting it fails here; the failure is reported,
-// never success.
-TEST_F(NexverUpdaterProcessCaller, ExtractsTheUpdaterOverAnEarlierOneAndReportsAFailedStart)
+// The stub updater of the package records its command line and working folder there.
+TEST_F(NexverUpdaterProcessCaller, ExtractsTheUpdaterOverAnEarlierOneAndStartsIt)
 {
   writeFile(config.tempDir / "updater.exe", "earlier updater");
-  Updates::UpdaterProcessCaller caller(config, QString::fromStdString(directory.path().string()), "Orvo",
-                                       QString::fromStdString(directory.path().string()));
+  const fs::path install = directory.path() / "install";
+  fs::create_directories(install);
+  Updates::UpdaterProcessCaller caller(config, QString::fromStdString(install.string()), "Orvo",
+                                       QString::fromStdString((directory.path() / "logs").string()));
+  const FakeUpdate update(config.tempDir / "package.tar", "desktop_cpp_modules/Updater.exe");
   LoggerCapture capture;
-  EXPECT_FALSE(caller.installPackage(FakeUpdate(config.tempDir / "package.tar", "desktop_cpp_modules/Updater.exe")));
-  EXPECT_EQ(readFile(config.tempDir / "updater.exe"), "#!/bin/sh\nexit 0\n");
-  EXPECT_TRUE(logged(capture, Level::Error, "Failed to start updater process: "));
+  ASSERT_TRUE(caller.installPackage(update)) << ::testing::PrintToString(lines(capture));
+  EXPECT_NE(fs::status(config.tempDir / "updater.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(install / "updater.args"); }));
+  EXPECT_EQ(readFile(install / "updater.cwd"), install.string() + "\n");
+  EXPECT_EQ(readFile(install / "updater.args"),
+            "--app-pid\n" + std::to_string(QCoreApplication::applicationPid()) + "\n--install-dir\n" + install.string() +
+                "\n--app-executable-name\nOrvo\n--update-package-path\n" + (config.tempDir / "package.tar").string() +
+                "\n--temp-dir\n" + config.tempDir.string() + "\n--logs-dir\n" + (directory.path() / "logs").string() +
+                "\n--from-version\n1.2.3.4\n");
+}
+
+// A package changed since its check is not run from: the updater is removed again and never started.
+TEST_F(NexverUpdaterProcessCaller, PackageThatNoLongerVerifiesStartsNothing)
+{
+  const fs::path install = directory.path() / "install";
+  fs::create_directories(install);
+  Updates::UpdaterProcessCaller caller(config, QString::fromStdString(install.string()), "Orvo", "/var/log/orvo");
+  FakeUpdate update(config.tempDir / "package.tar", "desktop_cpp_modules/Updater.exe");
+  update.verifies = false;
+  LoggerCapture capture;
+  EXPECT_FALSE(caller.installPackage(update));
+  EXPECT_TRUE(logged(capture, Level::Error, "Update package no longer verifies, the updater is not started"));
+  EXPECT_FALSE(fs::exists(config.tempDir / "updater.exe"));
+  EXPECT_TRUE(fs::is_empty(install));
 }
 
 TEST_F(NexverUpdaterProcessCaller, MissingUpdaterEntryThrowsAndStartsNothing)

@@ -3,8 +3,8 @@
   make_archive.py KIND OUTPUT
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
-through-symlink, symlink-absolute, symlink-escape, hardlink-escape, hardlink-inside, fifo,
-inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), big (a
+through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, hardlink-escape, hardlink-inside, fifo,
+inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), empty-tar, big (a
 100 KiB bundle),
 not-archive.
 """
@@ -24,6 +24,12 @@ TREE = [
     ("Contents/MacOS/app", b"#!/bin/sh\necho new\n"),
     ("Contents/Resources/empty.txt", b""),
 ]
+
+
+# The external updater stand-in: records its arguments and working folder in that folder.
+UPDATER_STUB = (b"#!/bin/sh\n"
+                b"pwd > updater.cwd\n"
+                b"printf '%s\\n' \"$@\" > updater.args.part && mv updater.args.part updater.args\n")
 
 
 def tar_member(tar, name, data=None, kind=tarfile.REGTYPE, link="", mode=0o644):
@@ -74,6 +80,8 @@ elif kind == "symlink-absolute":
     simple_tar([("link", None, tarfile.SYMTYPE, "/etc")])
 elif kind == "symlink-escape":
     simple_tar([("sub/link", None, tarfile.SYMTYPE, "../../outside")])
+elif kind == "symlink-chain-escape":
+    simple_tar([("s1", None, tarfile.SYMTYPE, "."), ("d/s2", None, tarfile.SYMTYPE, "../s1/..")])
 elif kind == "hardlink-escape":
     simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
 elif kind == "hardlink-inside":
@@ -82,7 +90,9 @@ elif kind == "fifo":
     simple_tar([("pipe", None, tarfile.FIFOTYPE)])
 elif kind == "inner-symlink":
     simple_tar([("Contents/Frameworks/Lib.framework/Versions/A/Lib", b"lib"),
-                ("Contents/Frameworks/Lib.framework/Lib", None, tarfile.SYMTYPE, "Versions/A/Lib")])
+                ("Contents/Frameworks/Lib.framework/Lib", None, tarfile.SYMTYPE, "Versions/A/Lib"),
+                ("Contents/Frameworks/Lib.framework/Versions/Current", None, tarfile.SYMTYPE, "A"),
+                ("Contents/Frameworks/Lib.framework/Current", None, tarfile.SYMTYPE, "Versions/Current/../Current/Lib")])
 elif kind == "dotted-name":
     simple_tar([("a..b", b"dots")])
 elif kind == "empty-name":
@@ -91,10 +101,12 @@ elif kind == "empty-name":
         zf.writestr(zipfile.ZipInfo(""), b"nameless")
 elif kind == "updater":
     simple_tar([("Contents/Info.plist", b"<plist/>"),
-                ("desktop_cpp_modules/Updater.exe", b"#!/bin/sh\nexit 0\n", tarfile.REGTYPE, "", 0o755),
+                ("desktop_cpp_modules/Updater.exe", UPDATER_STUB, tarfile.REGTYPE, "", 0o755),
                 ("desktop_cpp_modules/empty", b"")])
 elif kind == "big":
     simple_tar([("Contents/Info.plist", b"<plist/>"), ("Contents/blob", bytes(range(256)) * 400)])
+elif kind == "empty-tar":
+    simple_tar([])
 elif kind == "not-archive":
     with open(output, "wb") as f:
         f.write(b"this is plain text, not an archive\n" * 10)

@@ -1,6 +1,7 @@
 #include "app_updater.h"
 #include "ed25519.h"
 #include "filesystem.h"
+#include "temp_directory.h"
 #include "gzip.h"
 #include "update_checker.h"
 #include "updater_client_context.h"
@@ -124,7 +125,9 @@ protected:
 
 TEST_F(NexverUpdateFlow, NewerUpdateIsDownloadedVerifiedAndReported)
 {
-  fs::create_directories(tempDir);
+  // An earlier update left its package in the updater's own temporary directory.
+  std::error_code error;
+  ASSERT_TRUE(Updates::createOwnedTempDirectory(tempDir, error));
   writeFile(tempDir / "old-package.zip", "left from an earlier update");
   publish(Version(1, 2, 3, 5), "Package 1.2.3.5.zip", std::string(50000, 'n'));
   LoggerCapture capture;
@@ -173,7 +176,8 @@ TEST_F(NexverUpdateFlow, VersionNotNewerEndsTheCheckAndRemovesTheTempDir)
 {
   for (const Version& published : {Version(1, 2, 3, 4), Version(1, 2, 3, 3), Version(0, 9, 9, 9)}) {
     SCOPED_TRACE(published.toString());
-    fs::create_directories(tempDir);
+    std::error_code error;
+    ASSERT_TRUE(Updates::createOwnedTempDirectory(tempDir, error));
     writeFile(tempDir / "pkg.zip", "an earlier package");
     publish(published, "pkg.zip", "body");
     LoggerCapture capture;
@@ -183,6 +187,67 @@ TEST_F(NexverUpdateFlow, VersionNotNewerEndsTheCheckAndRemovesTheTempDir)
     EXPECT_EQ(observer.calls, 0);
     EXPECT_EQ(requestsFor("pkg.zip"), 0u);
   }
+}
+
+// Whoever answers the metadata request cannot reach the JSON reader without the publisher's key: deep
+// nesting that would exhaust its stack is refused as unsigned.
+TEST_F(NexverUpdateFlow, UnsignedDeeplyNestedMetadataIsRefusedBeforeReading)
+{
+  const auto compressed = Archive::Gzip::compressString("AAAA\n" + std::string(40000, '['));
+  writeFile(root / "update_metadata.gz", std::string(compressed.begin(), compressed.end()));
+  LoggerCapture capture;
+  appUpdater->checkForUpdates();
+  ASSERT_TRUE(waitFor([&] { return logged(capture, Level::Warning, "Failed to validate and deserialize metadata"); }));
+  EXPECT_TRUE(logged(capture, Level::Error, "Signature verification failed"));
+  EXPECT_FALSE(logged(capture, Level::Error, "Failed to parse JSON"));
+  EXPECT_EQ(observer.calls, 0);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(NexverUpdateFlow, CredentialsInTheBaseUrlNeverReachTheLog)
+{
+  const std::string plain = server.url();
+  build("http://updater:s3cret@" + plain.substr(std::string("http://").size()));
+  LoggerCapture capture;
+  appUpdater->checkForUpdates();
+  ASSERT_TRUE(waitFor([&] { return logged(capture, Level::Warning, "Metadata download failed"); }));
+  EXPECT_TRUE(logged(capture, Level::Debug, "Checking update using url " + plain + "update_metadata.gz"));
+  for (const std::string& line : lines(capture))
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
+// The updater empties only a directory it made itself: a folder it was handed keeps the user's files,
+// and so does the folder around the temporary directory.
+TEST_F(NexverUpdateFlow, FilesTheUpdaterDidNotPutThereSurvive)
+{
+  fs::create_directories(tempDir);
+  writeFile(tempDir / "notes.txt", "the user's");
+  writeFile(directory.path() / "beside.txt", "the user's too");
+
+  publish(Version(1, 0, 0, 0), "pkg.zip", "body");
+  LoggerCapture capture;
+  appUpdater->checkForUpdates();
+  ASSERT_TRUE(waitFor([&] { return logged(capture, Level::Info, "App is up to date"); }));
+  EXPECT_EQ(readFile(tempDir / "notes.txt"), "the user's");
+
+  publish(Version(1, 2, 3, 5), "pkg.zip", "body");
+  appUpdater->checkForUpdates();
+  ASSERT_TRUE(waitFor([&] { return observer.calls == 1; })) << ::testing::PrintToString(lines(capture));
+  EXPECT_EQ(readFile(tempDir / "notes.txt"), "the user's");
+  EXPECT_EQ(readFile(tempDir / "pkg.zip"), "body");
+  EXPECT_TRUE(logged(capture, Level::Info, "Temporary directory was not created by the updater, its files stay: "));
+  EXPECT_EQ(readFile(directory.path() / "beside.txt"), "the user's too");
+
+  // A directory the updater made is its own to empty.
+  fs::remove_all(tempDir);
+  publish(Version(1, 2, 3, 6), "pkg2.zip", "body 2");
+  appUpdater->checkForUpdates();
+  ASSERT_TRUE(waitFor([&] { return observer.calls == 2; }));
+  publish(Version(1, 0, 0, 0), "pkg.zip", "body");
+  appUpdater->checkForUpdates();
+  ASSERT_TRUE(waitFor([&] { return countLogged(capture, Level::Info, "App is up to date") == 2; }));
+  EXPECT_FALSE(fs::exists(tempDir));
+  EXPECT_EQ(readFile(directory.path() / "beside.txt"), "the user's too");
 }
 
 TEST_F(NexverUpdateFlow, RejectedMetadataDownloadsNothing)

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 using Level = LoggerCapture::Level;
@@ -93,7 +97,7 @@ TEST_F(NexverUpdateSigner, RefusesToSignWithoutAPackageAnArchiveOrAKey)
   LoggerCapture capture;
   EXPECT_FALSE(UpdateSigner::signUpdate(info(package), privateKey, QVersionNumber(2), "2",
                                         info(directory.path() / "no-dir" / "m.gz")));
-  EXPECT_TRUE(logged(capture, Level::Error, "UpdateSigner: Failed to open output metadata file: "));
+  EXPECT_TRUE(logged(capture, Level::Error, "UpdateSigner: Failed to write output metadata file: "));
 }
 
 TEST_F(NexverUpdateSigner, ValidationRejectsWhatTheClientWouldReject)
@@ -162,6 +166,52 @@ TEST_F(NexverUpdateSigner, CommandLineToolSignsFromAKeyFile)
   EXPECT_THROW(run(tool + " sign " + q(package) + " " + q(directory.path() / "no.key") + " 3 x " + q(metadata) +
                    " 2>/dev/null"),
                std::runtime_error);
+}
+
+// The exit status of a shell command: its own code, or 128 + the signal that ended it.
+int exitStatus(const std::string& command)
+{
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(NexverUpdateSigner, CommandLineToolReportsWriteFailuresAndKeepsTheEarlierFile)
+{
+  const std::string tool = NEXVER_SIGN_TOOL;
+  const fs::path privateFile = directory.path() / "private.key";
+  writeFile(privateFile, privateKey.toStdString());
+
+  // A full device takes the bytes into no storage.
+  EXPECT_EQ(exitStatus(tool + " sign " + q(package) + " " + q(privateFile) + " 3.0.1 x /dev/full 2>/dev/null"), 1);
+
+  // A file-size limit of zero fails every write; the earlier metadata stays and no partial file is left.
+  writeFile(metadata, "previous metadata");
+  EXPECT_EQ(exitStatus("trap '' XFSZ; ulimit -f 0; " + tool + " sign " + q(package) + " " + q(privateFile) +
+                       " 3.0.1 x " + q(metadata) + " 2>/dev/null"),
+            1);
+  EXPECT_EQ(readFile(metadata), "previous metadata");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Orvo-2.1.zip", "private.key", "update_metadata.gz"}));
+}
+
+// Unsigned metadata is refused before any JSON reading: deep nesting that would exhaust the reader's
+// stack is only an invalid signature.
+TEST_F(NexverUpdateSigner, CommandLineToolRefusesUnsignedDeepNestingWithoutCrashing)
+{
+  const std::string tool = NEXVER_SIGN_TOOL;
+  const fs::path publicFile = directory.path() / "public.key";
+  writeFile(publicFile, publicKey.toStdString());
+  writeFile(directory.path() / "text", "AAAA\n" + std::string(40000, '['));
+  run("gzip -9 -n -c " + q(directory.path() / "text") + " > " + q(metadata));
+  EXPECT_LT(fs::file_size(metadata), 200u);
+  EXPECT_EQ(exitStatus(tool + " validate " + q(package) + " " + q(publicFile) + " " + q(metadata) + " 2>/dev/null"), 1);
+
+  LoggerCapture capture;
+  EXPECT_FALSE(UpdateSigner::validateUpdate(info(package), publicKey, info(metadata)));
+  EXPECT_TRUE(logged(capture, Level::Error, "Signature verification failed"));
 }
 
 } // namespace

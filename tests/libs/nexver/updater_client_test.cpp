@@ -78,20 +78,28 @@ TEST_F(NexverUpdaterClient, InvalidConfigurationsSayWhy)
   {
     QUrl url;
     QString key;
+    QDir temp;
     std::string line;
   };
+  const QUrl good(QString::fromStdString(server.url()));
+  const QDir temp = dirOf(directory.path() / "tmp");
   const std::vector<Case> cases = {
-      {QUrl(), publicKey, "Failed to create UpdaterClientConfig: AppConfig: Base update download URL cannot be empty"},
-      {QUrl("file:///srv/updates/"), publicKey,
+      {QUrl(), publicKey, temp,
+       "Failed to create UpdaterClientConfig: AppConfig: Base update download URL cannot be empty"},
+      {QUrl("file:///srv/updates/"), publicKey, temp,
        "Failed to create UpdaterClientConfig: AppConfig: Base update download URL must use http or https"},
-      {QUrl(QString::fromStdString(server.url())), "c2hvcnQ=", "Failed to create UpdaterClientConfig: Invalid Ed25519 public key"},
-      {QUrl(QString::fromStdString(server.url())), "", "Failed to create UpdaterClientConfig: Invalid Ed25519 public key"},
+      {good, "c2hvcnQ=", temp, "Failed to create UpdaterClientConfig: Invalid Ed25519 public key"},
+      {good, "", temp, "Failed to create UpdaterClientConfig: Invalid Ed25519 public key"},
+      // A default QDir would be the working directory, whose files the updater must never touch.
+      {good, publicKey, QDir(), "Failed to create UpdaterClientConfig: AppConfig: Temporary directory path cannot be empty"},
+      {good, publicKey, QDir(QString()),
+       "Failed to create UpdaterClientConfig: AppConfig: Temporary directory path cannot be empty"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     LoggerCapture capture;
-    const UpdaterClientConfig invalid(QVersionNumber(1), dirOf(directory.path()), "Orvo", c.url,
-                                      dirOf(directory.path() / "tmp"), dirOf(directory.path()), c.key, {});
+    const UpdaterClientConfig invalid(QVersionNumber(1), dirOf(directory.path()), "Orvo", c.url, c.temp,
+                                      dirOf(directory.path()), c.key, {});
     EXPECT_FALSE(invalid.isValid());
     EXPECT_FALSE(invalid.context());
     EXPECT_EQ(countLogged(capture, Level::Error, c.line), 1u) << ::testing::PrintToString(lines(capture));

@@ -222,7 +222,12 @@ TEST_F(NexverMetadataFormat, RejectsWithTheRightLine)
     return text;
   };
   const std::vector<Case> cases = {
-      {"no line feed", "just one line", "Failed to parse JSON: "},
+      // Nothing unsigned reaches the JSON reader.
+      {"no line feed", "just one line", "Signature verification failed"},
+      {"unsigned deep nesting", "AAAA\n" + std::string(40000, '['), "Signature verification failed"},
+      {"signed deep nesting", signedText(std::string(40000, '[')), "Failed to parse JSON: JSON nesting is too deep"},
+      {"signed nesting beyond the limit", signedText("{\"v1\": " + std::string(33, '[') + std::string(33, ']') + "}"),
+       "Failed to parse JSON: JSON nesting is too deep"},
       {"bad signature line", "AAAA\n" + good, "Signature verification failed"},
       {"other key", Updates::Ed25519::Ed25519MetadataSigner([] {
                       std::string pub, priv;

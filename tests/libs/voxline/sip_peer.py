@@ -3,13 +3,15 @@
 caller, RTP sender and counter. Written from RFC 3261/2617/4566/3550 with the standard library only.
 
 It prints one event per line on standard output ("READY <port>" first) and takes commands on
-standard input: "bye", "info <body>", "invite", "stats", "quit"."""
+standard input: "bye", "info <body>", "invite", "rtpevent <key>", "strangerevent <key>" (sent from
+another source than the negotiated one), "stats", "quit"."""
 
 import argparse
 import hashlib
 import random
 import re
 import select
+import ssl
 import socket
 import struct
 import sys
@@ -84,7 +86,53 @@ class Peer:
 
     # ---- sending ------------------------------------------------------------------------------
     def send(self, data, addr):
-        self.sip.sendto(data if isinstance(data, bytes) else data.encode(), addr)
+        data = data if isinstance(data, bytes) else data.encode()
+        if isinstance(addr, ssl.SSLSocket):
+            addr.sendall(data)  # over the TLS connection the request came on
+        else:
+            self.sip.sendto(data, addr)
+
+    # ---- TLS ------------------------------------------------------------------------------------
+    def serve_tls(self, certificate, key):
+        """Takes TLS connections on the SIP port number and hands their requests to the request
+        handlers; answers go back over the same connection."""
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificate, key)
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind(("127.0.0.1", self.port))
+        listener.listen(4)
+
+        def connection(plain):
+            try:
+                tls = context.wrap_socket(plain, server_side=True)
+            except (ssl.SSLError, OSError) as error:
+                emit("TLS_REFUSED", type(error).__name__)
+                return
+            buffered = b""
+            while True:
+                chunk = tls.recv(65535)
+                if not chunk:
+                    return
+                buffered += chunk
+                while b"\r\n\r\n" in buffered:
+                    head, _, rest = buffered.partition(b"\r\n\r\n")
+                    length = re.search(rb"(?im)^(?:content-length|l)\s*:\s*(\d+)", head)
+                    size = int(length.group(1)) if length else 0
+                    if len(rest) < size:
+                        break
+                    message, buffered = head + b"\r\n\r\n" + rest[:size], rest[size:]
+                    start, headers, body = parse(message)
+                    with self.lock:
+                        if not start.startswith("SIP/2.0"):
+                            self.on_request(start, headers, body, tls)
+
+        def accept():
+            while True:
+                plain, _ = listener.accept()
+                threading.Thread(target=connection, args=(plain,), daemon=True).start()
+
+        threading.Thread(target=accept, daemon=True).start()
 
     def reply(self, request_headers, addr, code, reason, extra=(), body=b"", to_tag=None):
         lines = ["SIP/2.0 %d %s" % (code, reason)]
@@ -146,8 +194,9 @@ class Peer:
             next_time += 0.02
             time.sleep(max(0, next_time - time.monotonic()))
 
-    def send_event(self, key):
-        """One RFC 4733 telephone event: its start, then the end packet three times."""
+    def send_event(self, key, sock=None):
+        """One RFC 4733 telephone event: its start, then the end packet three times; from `sock` when
+        given (another source than the negotiated one), else from the peer's RTP socket."""
         event = "0123456789*#ABCD".index(key.upper())
         ts = random.getrandbits(32)
         ssrc = random.getrandbits(32)
@@ -155,7 +204,7 @@ class Peer:
             header_bytes = struct.pack("!BBHII", 0x80, (0x80 if i == 0 else 0) | 101, 5000 + i, ts, ssrc)
             payload = struct.pack("!BBH", event, (0x80 if end else 0) | 10, 800)
             if self.remote_rtp:
-                self.rtp.sendto(header_bytes + payload, self.remote_rtp)
+                (sock or self.rtp).sendto(header_bytes + payload, self.remote_rtp)
             time.sleep(0.02)
         emit("EVENT_SENT", key)
 
@@ -324,6 +373,11 @@ class Peer:
             self.in_dialog("INFO", "application/dtmf-relay", words[1].encode().decode("unicode_escape").encode())
         elif words[0] == "rtpevent":
             self.send_event(words[1])
+        elif words[0] == "strangerevent":
+            stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            stranger.bind(("127.0.0.1", 0))
+            self.send_event(words[1], stranger)
+            stranger.close()
         elif words[0] == "invite":
             self.invite()
         elif words[0] == "stats":
@@ -359,7 +413,13 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--answer", choices=["answer", "busy", "silent"], default="answer")
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
-    Peer(parser.parse_args()).run()
+    parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),
+                        help="also take SIP over TLS on the same port number")
+    args = parser.parse_args()
+    peer = Peer(args)
+    if args.tls:
+        peer.serve_tls(*args.tls)
+    peer.run()
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include "sip_peer_process.h"
+#include "voxline_signals.h"
 
 #include "voxline/desktop_aec.h"
 #include "voxline/sip_context.h"
@@ -12,12 +13,17 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -32,59 +38,6 @@ using testing::HasSubstr;
 namespace vs = mosaiq::voxsip;
 
 namespace {
-
-QCoreApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "voxline_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
-// What the client reported through its signals, from whichever thread emitted them.
-struct Signals
-{
-  std::mutex mutex;
-  int established = 0;
-  int finished = 0;
-  std::vector<bool> dtmf;
-  std::vector<bool> finishedOnMainThread;
-
-  void attach(Voxline& client)
-  {
-    QObject::connect(&client, &Voxline::connectionEstablished, &client, [this] {
-      std::lock_guard lock(mutex);
-      ++established;
-    }, Qt::DirectConnection);
-    QObject::connect(&client, &Voxline::callFinished, &client, [this] {
-      std::lock_guard lock(mutex);
-      ++finished;
-      finishedOnMainThread.push_back(QThread::currentThread() == application().thread());
-    }, Qt::DirectConnection);
-    QObject::connect(&client, &Voxline::onDtmfStatus, &client, [this](bool success) {
-      std::lock_guard lock(mutex);
-      dtmf.push_back(success);
-    }, Qt::DirectConnection);
-  }
-
-  template <typename Predicate>
-  bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = 10s)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeout.count()) {
-      {
-        std::lock_guard lock(mutex);
-        if (predicate())
-          return true;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    std::lock_guard lock(mutex);
-    return predicate();
-  }
-};
 
 class VoxlineTest : public testing::Test
 {
@@ -444,6 +397,195 @@ TEST_F(VoxlineTest, TelephoneEventsReportTheDigitAndItsRelease)
   std::lock_guard lock(signals_.mutex);
   EXPECT_EQ(signals_.dtmf, (std::vector<bool>{true, false}));
 }
+
+// RTP from any source but the negotiated peer is dropped: a stranger who finds the port presses no keys.
+TEST_F(VoxlineTest, TelephoneEventsFromAnotherSourceAreDropped)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  peer_->send(QStringLiteral("strangerevent 1"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 1")));
+  peer_->send(QStringLiteral("rtpevent 2"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 2")));
+  // Only the peer's '2' arrives, with its release: neither report is a '1'.
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }));
+  std::this_thread::sleep_for(200ms);
+  std::lock_guard lock(signals_.mutex);
+  EXPECT_EQ(signals_.dtmf, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(logged(QStringLiteral("DTMF digit received: 1")));
+}
+
+// A call this agent did not start is refused at once, and the agent's own call goes ahead.
+TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)
+{
+  startPeer();
+  initializeClient();
+  peer_->send(QStringLiteral("invite"));
+  const auto rejected = peer_->waitFor(QStringLiteral("REJECTED "));
+  ASSERT_TRUE(rejected);
+  EXPECT_EQ(*rejected, QStringLiteral("REJECTED 486"));
+  EXPECT_FALSE(client_->isCalling());
+  establishCall();
+  EXPECT_FALSE(logged(QStringLiteral("Trying start already running call")));
+}
+
+// A UDP port on the loopback address that nothing uses right now.
+int freeUdpPort()
+{
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+// The loudest sample of a 16-bit WAV file, as Python's wave module reads it; -1 when it cannot.
+int peakOfWav(const QString& path)
+{
+  const QString script = QStringLiteral(
+      "import sys, wave, array\n"
+      "w = wave.open(sys.argv[1])\n"
+      "samples = array.array('h', w.readframes(w.getnframes()))\n"
+      "print(max((abs(s) for s in samples), default=0))\n");
+  QProcess python;
+  python.start(QStringLiteral(VOXLINE_TEST_PYTHON), {QStringLiteral("-c"), script, path});
+  if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    return -1;
+  return python.readAllStandardOutput().trimmed().toInt();
+}
+
+// baresip, an independent SIP user agent, answers by itself; both sides speak Opus and each hears the
+// other's tone: Voxline's speaker gets baresip's sine, baresip's recorded playback gets Voxline's tone.
+TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const int port = freeUdpPort();
+  ASSERT_NE(port, 0);
+  const QString played = folder.filePath(QStringLiteral("played.wav"));
+  {
+    QFile config(folder.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("sip_listen 127.0.0.1:%1\n"
+                                "audio_player aufile,%2\n"
+                                "audio_source ausine,440\n"
+                                "module_path /usr/lib/baresip/modules\n"
+                                "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n"
+                                "module_app account.so\nmodule_app menu.so\n")
+                     .arg(port)
+                     .arg(played)
+                     .toUtf8());
+    QFile accounts(folder.filePath(QStringLiteral("accounts")));
+    ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+    accounts.write("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2\n");
+  }
+  QProcess baresip;
+  baresip.setProcessChannelMode(QProcess::MergedChannels);
+  baresip.start(QStringLiteral("baresip"), {QStringLiteral("-f"), folder.path(), QStringLiteral("-v")});
+  ASSERT_TRUE(baresip.waitForStarted());
+  QByteArray output;
+  auto outputHas = [&](const char* text) {
+    output += baresip.readAll();
+    return output.contains(text);
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (!outputHas("baresip is ready") && timer.elapsed() < 10000)
+    baresip.waitForReadyRead(100);
+  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0"), password_, QString()));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  // Speech flows for a while in both directions.
+  timer.restart();
+  while (loudSamples_.load() < 20000 && timer.elapsed() < 10000)
+    std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_GT(loudSamples_.load(), 20000u);
+  EXPECT_TRUE(client_->hangUp());
+  baresip.terminate();
+  ASSERT_TRUE(baresip.waitForFinished(10000));
+  outputHas("");
+  EXPECT_TRUE(output.contains("audio: Set audio decoder: opus")) << output.toStdString();
+  EXPECT_TRUE(output.contains("audio: Set audio encoder: opus")) << output.toStdString();
+  EXPECT_GT(peakOfWav(played), 1000) << output.toStdString();
+}
+
+// A test authority and a server certificate it signed for 127.0.0.1, and another authority, made by
+// the openssl program in `folder`.
+void makeCertificates(const QString& folder)
+{
+  const QString script = QStringLiteral(
+      "set -e\n"
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Mosaiq test authority'\n"
+      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=127.0.0.1'\n"
+      "printf 'subjectAltName=IP:127.0.0.1\\n' > server.ext\n"
+      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+      "-extfile server.ext\n"
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 -subj '/CN=Another authority'\n");
+  QProcess shell;
+  shell.setWorkingDirectory(folder);
+  shell.setProcessChannelMode(QProcess::MergedChannels);
+  shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  ASSERT_EQ(shell.exitCode(), 0) << shell.readAll().toStdString();
+}
+
+struct TlsCase
+{
+  const char* name;
+  const char* trusted; // the authority OpenSSL is told to trust, through SSL_CERT_FILE
+  bool registers;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineTlsTest : public VoxlineTest, public testing::WithParamInterface<TlsCase>
+{
+};
+
+// A TLS account checks the registrar against the system's authorities: one signed by a trusted
+// authority is registered with, any other is refused before a request reaches it.
+TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthorities)
+{
+  const TlsCase& c = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  makeCertificates(folder.path());
+  qputenv("SSL_CERT_FILE", folder.filePath(QString::fromLatin1(c.trusted)).toUtf8());
+  startPeer({QStringLiteral("--tls"), folder.filePath(QStringLiteral("server.pem")),
+             folder.filePath(QStringLiteral("server.key"))});
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1:%1;transport=tls>").arg(peer_->port()),
+                                  password_, QString()));
+  if (c.registers) {
+    EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  } else {
+    EXPECT_TRUE(peer_->waitFor(QStringLiteral("TLS_REFUSED")));
+    QElapsedTimer timer;
+    timer.start();
+    while (!logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL")) && timer.elapsed() < 10000)
+      std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL")));
+    EXPECT_FALSE(logged(QStringLiteral("[SIP] UA_EVENT REGISTER_OK")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Authorities, VoxlineTlsTest,
+                         testing::Values(TlsCase{"TrustedAuthority", "ca.pem", true},
+                                         TlsCase{"UnknownAuthority", "other.pem", false}),
+                         [](const testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VoxlineTest, UnansweredCallTimesOut)
 {

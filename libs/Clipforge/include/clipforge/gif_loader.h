@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 class QNetworkAccessManager;
@@ -22,6 +23,8 @@ class CLIPFORGE_EXPORT GifLoader : public QObject
 public:
   // Larger frame bodies are refused: the download is aborted and counts as failed.
   static constexpr qint64 kMaxFrameBytes = 16 * 1024 * 1024;
+  // A frame whose transfer stalls this long is aborted and counts as a failed download.
+  static constexpr std::chrono::milliseconds kFrameTimeout{30000};
 
   GifLoader(QNetworkAccessManager* manager, const QString& videoEdgeId, const QString& channelId,
             const QString& notificationId, const QString& channelName, const QString& roomName,
@@ -34,6 +37,9 @@ Q_SIGNALS:
   void gifDownloaded(DownloadedGif readyGif);
 
 private:
+  // Puts the outcome of URL `index` in its slot; the last outstanding one hands the frames over.
+  void settleFrame(qsizetype index, QImage frame);
+
   QString notificationId;
   QString videoEdgeId;
   QString channelId;

@@ -21,7 +21,9 @@ class NEXVER_EXPORT UpdaterClientConfig : public QObject
 
 public:
   // publicKey: Base64 of the 32-byte Ed25519 key that signs the update metadata. headers: extra
-  // request headers of the metadata download.
+  // request headers of the metadata download. tempDirectory: where packages are downloaded; the
+  // updater empties it only when it created it itself, and a default QDir (the working directory)
+  // makes the configuration invalid.
   UpdaterClientConfig(const QVersionNumber& currentVersion, const QDir& installDirectory,
                       const QString& appExecutableName, const QUrl& baseUpdateUrl, const QDir& tempDirectory,
                       const QDir& logsDirectory, const QString& publicKey, const QMap<QString, QString>& headers);

@@ -403,7 +403,9 @@ void incomingConnection(const ::sip_msg* msg, void*)
     sip_treply(nullptr, s.sip, msg, 404, "Not Found");
     return;
   }
-  if (agent->calls.head != nullptr) {
+  // Nobody answers a call this agent did not start unless it answers by itself: such an INVITE is
+  // refused at once instead of ringing for ever and blocking the agent's own calls.
+  if (agent->calls.head != nullptr || !agent->acc->autoAnswer) {
     sip_treply(nullptr, s.sip, msg, 486, "Busy Here");
     return;
   }

@@ -154,9 +154,13 @@ void audioDestructor(void* data)
   a->~audio();
 }
 
-void rtpReceive(const ::sa*, const ::rtp_header* hdr, ::mbuf* mb, void* arg)
+void rtpReceive(const ::sa* source, const ::rtp_header* hdr, ::mbuf* mb, void* arg)
 {
   auto* a = static_cast<struct audio*>(arg);
+  // Only the negotiated peer speaks in this call: anyone else who finds the port is not heard, nor
+  // can they press keys. The remote address changes only on this thread.
+  if (!sa_isset(&a->remote, SA_ALL) || !sa_cmp(source, &a->remote, SA_ALL))
+    return;
   if (static_cast<int>(hdr->pt) == a->eventPt) {
     if (mbuf_get_left(mb) < 4)
       return;

@@ -1,5 +1,10 @@
 #include "core.h"
 
+#include <openssl/ssl.h>
+
+// libre builds on OpenSSL but declares its access to the OpenSSL context only for builds that say so.
+extern "C" struct ssl_ctx_st* tls_openssl_context(const struct tls* tls);
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -239,8 +244,11 @@ int ua_init(const char* software, bool udp, bool tcp, bool tls)
   if (tcp && (err = sip_transp_add(s.sip, SIP_TRANSP_TCP, &s.localAddress)) != 0)
     goto fail;
   if (tls) {
-    // Client side only: this agent has no certificate of its own.
+    // Client side only: this agent has no certificate of its own. Servers are checked against the
+    // system's certificate authorities, as OpenSSL finds them.
     err = tls_alloc(&s.tls, TLS_METHOD_SSLV23, nullptr, nullptr);
+    if (err == 0 && SSL_CTX_set_default_verify_paths(::tls_openssl_context(s.tls)) != 1)
+      err = ENOENT;
     if (err == 0)
       err = sip_transp_add(s.sip, SIP_TRANSP_TLS, &s.localAddress, s.tls);
     if (err != 0)
