@@ -1,0 +1,164 @@
+#include "videowall/cloud_archive/segment_demuxer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/hwcontext.h>
+#include <libavutil/mem.h>
+}
+
+namespace Orvo::CloudArchive {
+
+namespace {
+
+constexpr int kIoBufferSize = 32 * 1024;
+
+std::shared_ptr<AVCodecContext> openDecoder(const AVStream* stream) {
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (decoder == nullptr) {
+    return nullptr;
+  }
+  std::shared_ptr<AVCodecContext> context(avcodec_alloc_context3(decoder), [](AVCodecContext* codec) {
+    avcodec_free_context(&codec);
+  });
+  if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
+    return nullptr;
+  }
+  if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    context->thread_count = 1;
+    context->thread_type = FF_THREAD_SLICE;
+    // Decoding stays in software where the platform's hardware decoder is missing.
+    av_hwdevice_ctx_create(&context->hw_device_ctx, AV_HWDEVICE_TYPE_VIDEOTOOLBOX, nullptr, nullptr, 0);
+  }
+  if (avcodec_open2(context.get(), decoder, nullptr) < 0) {
+    return nullptr;
+  }
+  context->time_base = stream->time_base;
+  return context;
+}
+
+}  // namespace
+
+SegmentDemuxer::~SegmentDemuxer() { close(); }
+
+void SegmentDemuxer::setBytes(QByteArray bytes) {
+  _bytes = std::move(bytes);
+  _readPosition = 0;
+}
+
+bool SegmentDemuxer::open(QByteArray bytes) {
+  close();
+  setBytes(std::move(bytes));
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+  if (buffer == nullptr) {
+    return false;
+  }
+  _io = avio_alloc_context(buffer, kIoBufferSize, 0, this, &SegmentDemuxer::readPacket, nullptr, &SegmentDemuxer::seek);
+  if (_io == nullptr) {
+    av_free(buffer);
+    return false;
+  }
+  _format = avformat_alloc_context();
+  if (_format == nullptr) {
+    close();
+    return false;
+  }
+  _format->pb = _io;
+  _format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&_format, nullptr, nullptr, nullptr) < 0) {
+    // avformat_open_input frees the context on failure.
+    _format = nullptr;
+    close();
+    return false;
+  }
+  if (avformat_find_stream_info(_format, nullptr) < 0) {
+    close();
+    return false;
+  }
+  for (unsigned i = 0; i < _format->nb_streams; ++i) {
+    const AVMediaType type = _format->streams[i]->codecpar->codec_type;
+    if (type == AVMEDIA_TYPE_VIDEO && _videoStream < 0) {
+      _videoStream = static_cast<int>(i);
+    } else if (type == AVMEDIA_TYPE_AUDIO && _audioStream < 0) {
+      _audioStream = static_cast<int>(i);
+    }
+  }
+  if (_videoStream >= 0) {
+    _videoCodec = openDecoder(_format->streams[_videoStream]);
+    if (!_videoCodec) {
+      close();
+      return false;
+    }
+  }
+  if (_audioStream >= 0) {
+    _audioCodec = openDecoder(_format->streams[_audioStream]);
+    if (!_audioCodec) {
+      close();
+      return false;
+    }
+  }
+  return true;
+}
+
+void SegmentDemuxer::close() {
+  if (_format != nullptr) {
+    avformat_close_input(&_format);
+  }
+  if (_io != nullptr) {
+    // The demuxer may have replaced the buffer; the context's current one is ours to free.
+    av_freep(&_io->buffer);
+    avio_context_free(&_io);
+  }
+  _videoCodec.reset();
+  _audioCodec.reset();
+  _videoStream = -1;
+  _audioStream = -1;
+  _bytes = QByteArray();
+  _readPosition = 0;
+}
+
+int SegmentDemuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {
+  auto* self = static_cast<SegmentDemuxer*>(opaque);
+  const std::int64_t available = self->_bytes.size() - self->_readPosition;
+  const std::int64_t n = std::min<std::int64_t>(available, size);
+  if (n < 1 || self->_readPosition < 0) {
+    return AVERROR_EOF;
+  }
+  std::memcpy(buffer, self->_bytes.constData() + self->_readPosition, static_cast<std::size_t>(n));
+  self->_readPosition += n;
+  return static_cast<int>(n);
+}
+
+std::int64_t SegmentDemuxer::seek(void* opaque, std::int64_t offset, int whence) {
+  auto* self = static_cast<SegmentDemuxer*>(opaque);
+  const std::int64_t size = self->_bytes.size();
+  std::int64_t base = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return size;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = self->_readPosition;
+      break;
+    case SEEK_END:
+      base = size;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  std::int64_t target = 0;
+  if (__builtin_add_overflow(base, offset, &target) || target < 0) {
+    return AVERROR(EINVAL);
+  }
+  self->_readPosition = target;
+  return target;
+}
+
+}  // namespace Orvo::CloudArchive
