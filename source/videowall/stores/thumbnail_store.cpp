@@ -19,6 +19,8 @@ ThumbnailStore::ThumbnailStore(QString providerId)
   _requestTimer.setParent(this);
   _requestTimer.setSingleShot(true);
   _requestTimer.setInterval(100);
+  // A coarse timer may fire early, and requests must stay at least 100 ms apart.
+  _requestTimer.setTimerType(Qt::PreciseTimer);
   connect(&_requestTimer, &QTimer::timeout, this, &ThumbnailStore::requestThumbnail);
 }
 

@@ -21,7 +21,7 @@ public:
 
   bool isServiceConfigured() const override { return configured; }
   bool isPlaybackActive() const override { return false; }
-  bool isArchivePlaying() const override { return false; }
+  bool isArchivePlaying() const override { return archivePlaying; }
   double getPlayingSpeed() const override { return speed; }
   std::set<double> getAvailableVideoPlaybackSpeeds() const override { return speeds; }
   TimelineSyncData getSimultaneousTimelineData() const override { return {}; }
@@ -32,7 +32,9 @@ public:
   void updateTimelineLeftTimestamp(double) override {}
   void updateTimelineZoomValue(int) override {}
   void updateTimelineFilterMask(int) override {}
-  void updateSimultaneousPlayerPosition(QString, long long, bool) override {}
+  void updateSimultaneousPlayerPosition(QString, long long msecs, bool playing) override {
+    log("position " + std::to_string(msecs) + (playing ? " playing" : " paused"));
+  }
   void updatePlayingSpeed(double value) override { log("speed " + QString::number(value).toStdString()); }
   void updatePlayerActivityTimeline(QString id, Timeline::Container* timeline,
                                     Timeline::Container::IntervalSet* iFrames) override {
@@ -47,9 +49,9 @@ public:
   void requestTimelineSync() override {}
   void requestSimultaneousReturnToBounds(bool) override {}
   void requestSimultaneousCalendarJump(long long) override {}
-  void requestSimultaneousSeek(long long) override {}
-  void requestSimultaneousPlay(double) override {}
-  void requestSimultaneousPause() override {}
+  void requestSimultaneousSeek(long long msecs) override { log("seek " + std::to_string(msecs)); }
+  void requestSimultaneousPlay(double speed) override { log("play " + QString::number(speed).toStdString()); }
+  void requestSimultaneousPause() override { log("pause"); }
   void configureSimultaneousService(QString id, long long msecs, bool playing) override {
     log("configure " + id.toStdString() + " " + std::to_string(msecs) + (playing ? " playing" : " paused"));
   }
@@ -63,6 +65,7 @@ public:
   void log(std::string line) { calls.push_back(std::move(line)); }
 
   bool configured = false;
+  bool archivePlaying = false;
   double speed = 1.0;
   std::set<double> speeds{1.0};
   std::map<QString, SimultaneousPlayer> players;
