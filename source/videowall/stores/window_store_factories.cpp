@@ -186,6 +186,7 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
       });
   registerAutomationControlStoreFactory(context, _container);
   registerLiveStoreFactory(context, _container);
+  registerArchiveStoreFactory(context, _container);
   registerValvoraStoreFactory(context, _container);
 }
 

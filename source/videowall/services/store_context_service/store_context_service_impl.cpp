@@ -25,6 +25,7 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   registerPlayerStoreFactory(*_context, _container);
   registerAutomationControlStoreFactory(*_context, _container);
   registerLiveStoreFactory(*_context, _container);
+  registerArchiveStoreFactory(*_context, _container);
   registerStoreFactory<EzvizPlayerStore, EzvizStreamData>(
       *_context, [&container = _container](AbstractStore* parent, EzvizStreamData data) -> EzvizPlayerStore* {
         auto* ezvizService = container.get<EzvizService>();
