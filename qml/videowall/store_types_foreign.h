@@ -3,6 +3,7 @@
 #include "videowall/qml_components/native_surface_item.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/archive_store.h"
 #include "videowall/stores/cambar_state_class.h"
 #include "videowall/stores/channels_grouping_mode_class.h"
 #include "videowall/stores/device_state.h"
@@ -27,6 +28,13 @@ class AbstractStoreForeign {
   QML_FOREIGN(desktop::videowall::AbstractStore)
   QML_NAMED_ELEMENT(AbstractStore)
   QML_UNCREATABLE("AbstractStore is not creatable")
+};
+
+class ArchiveStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::ArchiveStore)
+  QML_NAMED_ELEMENT(ArchiveStore)
+  QML_UNCREATABLE("ArchiveStore is not creatable")
 };
 
 // Made by the root document, the one store QML creates itself.

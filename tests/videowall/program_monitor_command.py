@@ -23,10 +23,10 @@ from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monito
 # The interfaces a window's context registers while this program builds them, in their order.
 WINDOW_ROWS = ["IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "IPlayerStore",
                "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
-               "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ValvoraStore"]
+               "SearchLayoutStore", "AutomationControlStore", "LiveStore", "ArchiveStore", "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.
-NOT_YET_BUILT = {"ISimultaneousPlaybackService"}
+NOT_YET_BUILT = set()
 
 MISSING = re.compile(r"Service not found: desktop::videowall::(\w+)")
 

@@ -8,6 +8,9 @@
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
@@ -486,6 +489,30 @@ TEST_F(BaseArchiveStoreTest, DeletingAStoreTakesItsPointersBackFromTheService) {
   store.reset();
   EXPECT_EQ(service.players["p1"].timeline, nullptr);
   EXPECT_EQ(service.players["p1"].iFrames, nullptr);
+}
+
+TEST_F(BaseArchiveStoreTest, AWriteFromQmlRemovesABindingAndSignalsOnce) {
+  TestArchiveStore& s = makeStore();
+  QProperty<bool> source(true);
+  s.bindableMuteAudio().setBinding([&] { return source.value(); });
+  QSignalSpy muted(&s, &ArchiveStore::muteAudioChanged);
+  QSignalSpy speed(&s, &ArchiveStore::playSpeedChanged);
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty("archive", &s);
+  QQmlComponent component(&engine);
+  component.setData("import QtQml\nQtObject { Component.onCompleted: { archive.muteAudio = false; "
+                    "archive.muteAudio = false; archive.playSpeed = 2 } }\n",
+                    QUrl(QStringLiteral("qrc:/test/write.qml")));
+  std::unique_ptr<QObject> object(component.create());
+  ASSERT_TRUE(object) << component.errorString().toStdString();
+  EXPECT_EQ(muted.size(), 1);
+  EXPECT_FALSE(s.bindableMuteAudio().hasBinding());
+  source = false;
+  source = true;
+  EXPECT_FALSE(s.muteAudio());
+  ASSERT_EQ(speed.size(), 1);
+  EXPECT_TRUE(speed[0].isEmpty());
+  EXPECT_EQ(s.getPlaySpeed(), 2.0);
 }
 
 TEST(InitialTimeTest, ComparesFieldByField) {
