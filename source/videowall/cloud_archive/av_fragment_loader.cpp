@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/av_fragment_loader.h"
 
+#include "videowall/cloud_archive/fragment_url.h"
 #include "videowall/services/service_container.h"
 
 #include <coro_utils/spawn.h>
@@ -201,8 +202,13 @@ void AVFragmentLoader::onAnswer(const Service::Response& response) {
   }
   const auto& answer = success.fragment_content();
   const quint64 id = answer.fragment_id();
-  const bool ok = answer.status() == cloudarchive::FRAGMENT_STATUS_OK;
   const QUrl url(QString::fromStdString(answer.content_url()), QUrl::TolerantMode);
+  const bool refused =
+      answer.status() == cloudarchive::FRAGMENT_STATUS_OK && !isFragmentUrlAllowed(url, _loopbackHttpAllowed);
+  if (refused) {
+    qWarning() << "fragment address refused" << id << url.scheme();
+  }
+  const bool ok = answer.status() == cloudarchive::FRAGMENT_STATUS_OK && !refused;
   const auto request = findRequest(id);
   if (request == _requests.end() || request->reply) {
     if (ok) {
@@ -210,7 +216,7 @@ void AVFragmentLoader::onAnswer(const Service::Response& response) {
     }
     return;
   }
-  if (answer.status() == cloudarchive::FRAGMENT_STATUS_FAILED) {
+  if (answer.status() == cloudarchive::FRAGMENT_STATUS_FAILED || refused) {
     _requests.erase(request);
     Q_EMIT fragmentDownloadError(id);
     return;

@@ -69,6 +69,8 @@ public:
   // Bodies are held whole in memory: a fragment larger than this is refused as a download error.
   static constexpr qint64 kDefaultMaxFragmentBytes = 256LL * 1024 * 1024;
   void setMaxFragmentBytes(qint64 bytes) { _maxFragmentBytes = bytes; }
+  // Plain http to this machine is fetched only with this set (a cloud stand-in); otherwise https only.
+  void setLoopbackHttpAllowed(bool allowed) { _loopbackHttpAllowed = allowed; }
 
 Q_SIGNALS:
   void streamFailed();
@@ -108,6 +110,7 @@ private:
   std::vector<Request> _requests;
   qint64 _maxFragmentBytes = kDefaultMaxFragmentBytes;
   bool _headOversized = false;
+  bool _loopbackHttpAllowed = false;
 };
 
 }  // namespace Orvo::CloudArchive

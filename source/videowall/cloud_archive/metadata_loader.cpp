@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/metadata_loader.h"
 
+#include "videowall/cloud_archive/fragment_url.h"
 #include "videowall/services/service_container.h"
 
 #include <coro_utils/spawn.h>
@@ -177,6 +178,12 @@ void MetadataLoader::onAnswer(const Service::Response& response) {
     return;
   }
   const QUrl url(QString::fromStdString(answer.content_url()), QUrl::TolerantMode);
+  if (!isFragmentUrlAllowed(url, _loopbackHttpAllowed)) {
+    qWarning() << _metadataType << id << "fragment address refused" << url.scheme();
+    resolve(id);
+    Q_EMIT fragmentDownloadError(id);
+    return;
+  }
   _downloads.insert_or_assign(id, CoroUtils::spawn(QtAsio::Executor<true>(this), downloadFragment(id, url)));
 }
 

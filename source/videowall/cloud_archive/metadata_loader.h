@@ -43,6 +43,8 @@ public:
   // Bodies are held whole in memory: a fragment larger than this is refused as a download error.
   static constexpr qint64 kDefaultMaxFragmentBytes = 64LL * 1024 * 1024;
   void setMaxFragmentBytes(qint64 bytes) { _maxFragmentBytes = bytes; }
+  // Plain http to this machine is fetched only with this set (a cloud stand-in); otherwise https only.
+  void setLoopbackHttpAllowed(bool allowed) { _loopbackHttpAllowed = allowed; }
 
 Q_SIGNALS:
   void fragmentNotFound(quint64 id);
@@ -69,6 +71,7 @@ private:
   std::vector<quint64> _pendingIds;
   std::unordered_map<quint64, CoroUtils::Cancelable> _downloads;
   qint64 _maxFragmentBytes = kDefaultMaxFragmentBytes;
+  bool _loopbackHttpAllowed = false;
   bool _destroying = false;
 };
 

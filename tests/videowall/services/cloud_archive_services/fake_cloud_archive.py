@@ -12,7 +12,8 @@ playback_limit_exceeded and bad_request.
 
 The addresses point at an HTTP server of the same process: /fragment/N answers the body of N
 ("fragment N." repeated 200 times), 404 for N = 5 and 500 for N = 11. Addresses are pre-signed for an
-hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now)."""
+hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
+N = 17 is answered with a local file's address, which a client must refuse."""
 
 import datetime
 import http.server
@@ -90,6 +91,8 @@ def body(fragment_id):
 
 
 def address(fragment_id):
+    if fragment_id == 17:
+        return "file:///etc/hostname"
     base = "http://127.0.0.1:%d/fragment/%d" % (HTTP_PORT[0], fragment_id)
     if fragment_id == 13:
         return base
