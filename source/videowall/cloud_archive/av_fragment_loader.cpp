@@ -97,6 +97,10 @@ AVFragmentLoader::AVFragmentLoader(QNetworkAccessManager& manager,
   _retryTimer.setParent(this);
   _retryTimer.setSingleShot(true);
   connect(&_retryTimer, &QTimer::timeout, this, &AVFragmentLoader::beginDownload);
+  _answerTimer.setParent(this);
+  _answerTimer.setSingleShot(true);
+  _answerTimer.setInterval(kDefaultAnswerLimitMs);
+  connect(&_answerTimer, &QTimer::timeout, this, &AVFragmentLoader::onAnswerTimeout);
 }
 
 AVFragmentLoader::~AVFragmentLoader() { stop(); }
@@ -118,6 +122,7 @@ void AVFragmentLoader::cancel() {
   _requests.clear();
   _retryTimer.stop();
   _stallTimer.stop();
+  _answerTimer.stop();
 }
 
 void AVFragmentLoader::load(const std::vector<quint64>& ids) {
@@ -264,6 +269,10 @@ boost::asio::awaitable<void> AVFragmentLoader::writeQuestions(std::shared_ptr<Se
       request.timer.start();
     }
     beginDownload();
+    if (question.get().entries_size() > 0) {
+      // One batch is out at a time: the timer covers exactly its ids.
+      _answerTimer.start();
+    }
     if (question.get().entries_size() > 0 && !co_await stream->write(question)) {
       cancel();
       co_return;
@@ -356,6 +365,27 @@ void AVFragmentLoader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTota
   head.bytesReceived = bytesReceived;
   if (ms != 0 && bytesReceived != previous) {
     Q_EMIT fragmentProgress(ms, static_cast<quint32>(bytesReceived - previous));
+  }
+}
+
+void AVFragmentLoader::onAnswerTimeout() {
+  std::vector<quint64> unanswered;
+  for (const Request& request : _requests) {
+    if (request.urlRequested) {
+      unanswered.push_back(request.id);
+    }
+  }
+  std::erase_if(_requests, [](const Request& request) { return request.urlRequested; });
+  _wakeEvent.set();
+  beginDownload();
+  // A receiver of the outcome may drop the loader.
+  const QPointer<AVFragmentLoader> self(this);
+  for (const quint64 id : unanswered) {
+    qWarning() << "no fragment address in time" << id;
+    Q_EMIT fragmentDownloadError(id);
+    if (!self) {
+      return;
+    }
   }
 }
 

@@ -178,6 +178,17 @@ TEST_F(AVFragmentLoaderTest, LocalAndPlainHttpAddressesAreRefusedUnlessTheCloudI
   EXPECT_EQ(fake.events("http").size(), fetched);
 }
 
+TEST_F(AVFragmentLoaderTest, AnAddressTheStreamLeavesUnansweredEndsAsAnErrorAndTheQueueGoesOn) {
+  loader.setAnswerLimit(500);
+  loader.start("edge", "1", "space");
+  loader.load({19, 3});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
+  EXPECT_EQ(without("limit"), (std::vector<std::string>{"downloaded 3 whole", "error 19"}));
+  loader.load({7});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 3; }));
+  EXPECT_EQ(without("limit").back(), "downloaded 7 whole");
+}
+
 TEST(AVFragmentLoaderExpiryTest, AnAddressExpiresAMinuteBeforeItsEnd) {
   const auto url = [](qint64 offsetSeconds, const QString& lifetime) {
     const QDateTime date = QDateTime::currentDateTimeUtc().addSecs(offsetSeconds);

@@ -119,6 +119,17 @@ TEST_F(MetadataLoaderTest, LocalAndPlainHttpAddressesAreRefusedUnlessTheCloudIsO
   EXPECT_EQ(fake.events("http").size(), fetched);
 }
 
+TEST_F(MetadataLoaderTest, AnAddressTheStreamLeavesUnansweredEndsAsAnErrorAndFreesTheBatch) {
+  loader.setAnswerLimit(std::chrono::milliseconds(500));
+  loader.start("edge", "1", "space");
+  loader.load({19, 3});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"downloaded 3 whole", "error 19"}));
+  loader.load({7});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }));
+  EXPECT_EQ(outcomes.back(), "downloaded 7 whole");
+}
+
 TEST_F(MetadataLoaderTest, AFragmentLargerThanTheBoundIsRefusedWithoutRetries) {
   loader.setMaxFragmentBytes(fragmentBody(1).size() - 1);
   loader.start("edge", "1", "space");

@@ -13,7 +13,7 @@ playback_limit_exceeded and bad_request.
 The addresses point at an HTTP server of the same process: /fragment/N answers the body of N
 ("fragment N." repeated 200 times), 404 for N = 5 and 500 for N = 11. Addresses are pre-signed for an
 hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
-N = 17 is answered with a local file's address, which a client must refuse."""
+N = 17 is answered with a local file's address, which a client must refuse; N = 19 is never answered."""
 
 import datetime
 import http.server
@@ -130,6 +130,8 @@ def content(Response, method, request_iterator, init_answer):
                 yield Response(failure=Response.Failure(bad_request=response_pb2.Error()))
             continue
         for entry in request.get.entries:
+            if entry.fragment_id == 19:
+                continue
             status = OK if entry.fragment_id % 2 else MISSING
             if entry.fragment_id == 15:
                 status = fragment_status_pb2.FRAGMENT_STATUS_FAILED
