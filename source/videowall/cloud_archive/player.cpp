@@ -363,6 +363,9 @@ std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool pr
   const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(stream, ts, flags);
   if (previousFrame && entry != nullptr && entry->timestamp == ts) {
     if (entry == first) {
+      if (prevSegmentNoticeCounter == counter) {
+        return std::nullopt;
+      }
       const FragmentInterval interval = segmentInterval;
       prevSegmentNoticeCounter = counter;
       QMetaObject::invokeMethod(
