@@ -317,6 +317,23 @@ TEST_F(PlayerTest, EverySpeedPlaysWithSoundOrCleanlyMuted) {
   EXPECT_GT(heard->load(), 0);
 }
 
+TEST_F(PlayerTest, AnAudioFrameOfTenSecondsIsPlayedWhole) {
+  // One PCM packet holds 10 s of 48 kHz stereo: converted, it is larger than a fixed audio buffer would be.
+  const orvo::desktop::utils::test::MediaFile big(
+      "big.mkv", {"-f", "lavfi", "-i", "testsrc2=d=20:s=160x120:r=25", "-f", "lavfi", "-i",
+                  "sine=d=20:r=48000:samples_per_frame=480000", "-ac", "2", "-c:v", "libx264", "-preset",
+                  "ultrafast", "-g", "25", "-bf", "0", "-c:a", "pcm_s16le", "-output_ts_offset", "1700000000",
+                  "-shortest"});
+  ASSERT_TRUE(big.made());
+  QFile file(QString::fromStdString(big.path()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  player->addFragmentInfo(interval(kT0, 20), 1, true);
+  player->addFragment(1, file.readAll(), true);
+  player->seek(kT0);
+  player->play(2.0);
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 2) && heard->load() > 0; }));
+}
+
 TEST_F(PlayerTest, WithoutASoundDeviceThePicturesStillPlay) {
   auto state = std::make_shared<orvo::desktop::utils::test::FakeAudioOutput::State>();
   state->failOpen = true;
