@@ -481,6 +481,8 @@ void Player::Private::audioThread() {
     if (!packet.packet) {
       if (packet.codec) {
         codec = std::move(packet.codec);
+        // A fragment's audio may differ from the last one's: its tempo filter is built for its own format.
+        filterBuilt = false;
       } else if (audioPackets.isShutdown()) {
         break;
       } else if (codec) {

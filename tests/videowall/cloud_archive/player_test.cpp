@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +73,8 @@ struct Fixtures {
   // 0.5 s after main1: glued. 2 s after main1: a gap.
   test::ArchiveFragment near{kT0 + 4.5, 1, "320x240"};
   test::ArchiveFragment far{kT0 + 6, 2, "320x240"};
+  // Longer than the two seconds the read thread runs ahead.
+  test::ArchiveFragment longer{kT0 + 10, 6, "320x240"};
 };
 
 class PlayerTest : public ::testing::Test {
@@ -91,7 +95,7 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(fixtures->main0.made() && fixtures->main1.made() && fixtures->sub0.made() &&
-                fixtures->sub1.made() && fixtures->near.made() && fixtures->far.made());
+                fixtures->sub1.made() && fixtures->near.made() && fixtures->far.made() && fixtures->longer.made());
     heard = std::make_shared<std::atomic<int>>(0);
     player = std::make_unique<Player>([heard = heard] { return std::make_unique<ListeningOutput>(heard); }, nullptr);
     QObject::connect(player.get(), &Player::videoFrame, [this](double pts, std::shared_ptr<AVFrame> frame) {
@@ -220,6 +224,31 @@ TEST_F(PlayerTest, ASeekWhilePausedShowsOnePictureThereAndStaysPaused) {
   QTest::qWait(300);
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_TRUE(player->isPaused());
+}
+
+TEST_F(PlayerTest, ASeekWithinTheFragmentBeingReadDoesNotReopenIt) {
+  auto lines = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096);
+  spdlog::default_logger()->sinks().push_back(lines);
+  const auto opened = [&] {
+    const std::vector<std::string> all = lines->last_formatted();
+    return std::count_if(all.begin(), all.end(),
+                         [](const std::string& line) { return line.find("Init segment") != std::string::npos; });
+  };
+  add(fixtures->longer, kT0 + 10, 6, 1, true);
+  player->seek(kT0 + 10.2);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  ASSERT_EQ(opened(), 1);
+  shown.clear();
+  player->seek(kT0 + 11.6);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_DOUBLE_EQ(shown.front().pts, kT0 + 11.6);
+  // Between two pictures, the one before the target is shown.
+  shown.clear();
+  player->seek(kT0 + 11.7);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_NEAR(shown.front().pts, kT0 + 11.68, 1e-6);
+  EXPECT_EQ(opened(), 1);
+  spdlog::default_logger()->sinks().pop_back();
 }
 
 TEST_F(PlayerTest, ASeekIntoAGapPlaysTheNextFragmentFromItsStart) {
