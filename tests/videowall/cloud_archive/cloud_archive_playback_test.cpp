@@ -4,6 +4,7 @@
 #include <videowall/cloud_archive/abr_man.h>
 #include <videowall/cloud_archive/av_fragment_loader.h>
 #include <videowall/cloud_archive/player.h>
+#include <videowall/components/video_processing/video_buffer.h>
 #include <videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h>
 #include <videowall/services/cloud_service/cloud_service_impl.h>
 #include <videowall/services/service_container.h>
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QVideoFrame>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,7 @@ protected:
                      [this](bool isMain) { player.setPreferredQuality(isMain ? Quality::Main : Quality::Sub); });
     QObject::connect(&player, &Player::videoFrame, [this](double pts, std::shared_ptr<AVFrame> frame) {
       shown.push_back({pts, frame->width});
+      lastFrame = std::move(frame);
     });
     QObject::connect(&player, &Player::segmentPlayEnded, [this](FragmentInterval ended) { endedAt.push_back(ended); });
     for (const Served& served : kServed) {
@@ -118,6 +121,7 @@ protected:
   Player player{[] { return std::make_unique<orvo::desktop::utils::audio::NullAudioOutput>(); }, nullptr};
   int downloaded = 0;
   std::vector<std::pair<double, int>> shown;
+  std::shared_ptr<AVFrame> lastFrame;
   std::vector<FragmentInterval> endedAt;
 };
 
@@ -143,6 +147,15 @@ TEST_F(CloudArchivePlaybackTest, PlaysAcrossFragmentsSeeksAndSwitchesQualityOnTh
     })) << start;
   }
   EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](const auto& s) { return s.second == 320; }));
+
+  // A picture as a cell shows it: wrapped into a video frame whose memory is the decoded picture's.
+  QVideoFrame picture(std::make_unique<VideoWall::Components::VideoProcessing::VideoBuffer>(lastFrame, nullptr));
+  EXPECT_EQ(picture.size(), QSize(320, 240));
+  EXPECT_EQ(picture.pixelFormat(), QVideoFrameFormat::Format_YUV420P);
+  ASSERT_TRUE(picture.map(QVideoFrame::ReadOnly));
+  EXPECT_EQ(picture.bits(0)[0], lastFrame->data[0][0]);
+  EXPECT_EQ(picture.bits(2)[5], lastFrame->data[2][5]);
+  picture.unmap();
 
   // A seek back lands on the picture at the target.
   shown.clear();
