@@ -284,6 +284,18 @@ TEST_F(PlayerTest, AutomaticQualityPlaysWhatIsDownloadedAndAFixedQualityWaitsFor
   EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](const Shown& s) { return s.width == 160; }));
 }
 
+TEST_F(PlayerTest, WithNothingDownloadedAutomaticQualityWaitsForMainAndTakesSubIfItArrivesFirst) {
+  add(fixtures->main0, kT0, 2, 1, true, false);
+  add(fixtures->sub0, kT0, 2, 11, false, false);
+  player->seek(kT0 + 0.4);
+  QTest::qWait(200);
+  EXPECT_TRUE(shown.empty());
+  player->addFragment(11, fixtures->sub0.bytes(), false);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_EQ(shown.front().width, 160);
+  EXPECT_DOUBLE_EQ(shown.front().pts, kT0 + 0.4);
+}
+
 TEST_F(PlayerTest, ChoosingTheOtherQualityLeavesTheFragmentBeingReadForTheNextOneInThatQuality) {
   add(fixtures->main0, kT0, 2, 1, true);
   add(fixtures->main1, kT0 + 2, 2, 2, true);
@@ -378,6 +390,32 @@ TEST_F(PlayerTest, WithoutASoundDeviceThePicturesStillPlay) {
   player->seek(kT0);
   player->play(2.0);
   ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+}
+
+TEST_F(PlayerTest, SoundIsOnOnlyWhilePlayingUnmutedAndMuteItselfIgnoresThePause) {
+  auto output = std::make_shared<std::atomic<NullAudioOutput*>>(nullptr);
+  player = std::make_unique<Player>(
+      [output]() -> std::unique_ptr<AudioOutput> {
+        auto made = std::make_unique<NullAudioOutput>();
+        output->store(made.get());
+        return made;
+      },
+      nullptr);
+  QObject::connect(player.get(), &Player::videoFrame,
+                   [this](double pts, std::shared_ptr<AVFrame> frame) { shown.push_back({pts, frame->width}); });
+  add(fixtures->main0, kT0, 2, 1, true);
+  player->seek(kT0);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty() && player->isPaused() && output->load() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return output->load()->volume() == 0.0f; }));
+  player->play(1.0);
+  EXPECT_EQ(output->load()->volume(), 1.0f);
+  player->mute(true);
+  EXPECT_EQ(output->load()->volume(), 0.0f);
+  player->pause();
+  player->mute(false);
+  EXPECT_EQ(output->load()->volume(), 1.0f);
+  player->step();
+  EXPECT_EQ(output->load()->volume(), 0.0f);
 }
 
 TEST_F(PlayerTest, StartingAndStoppingAHundredTimesLeavesNothingBehind) {
