@@ -6,6 +6,7 @@
 #include "videowall/cloud_archive/packet_q.h"
 #include "videowall/cloud_archive/segment_demuxer.h"
 #include "videowall/cloud_archive/video_delay.h"
+#include "videowall/stores/queued_call.h"
 #include "videowall/utils/audio/cubeb_audio_output.h"
 #include "videowall/utils/audio/null_audio_output.h"
 #include "videowall/utils/audio/resampler_impl.h"
@@ -262,16 +263,13 @@ void Player::Private::waitEndOfPlay(const FragmentRef& current) {
         flushPacketQueues();
       }
       const FragmentInterval interval = current.interval;
-      QMetaObject::invokeMethod(
-          q,
-          [this, interval, counter] {
-            if (paused || stepMode || seekCounter != counter) {
-              return;
-            }
-            spdlog::critical("PLAY ENDED");
-            Q_EMIT q->segmentPlayEnded(interval);
-          },
-          Qt::QueuedConnection);
+      desktop::videowall::queueCall(q, [this, interval, counter] {
+        if (paused || stepMode || seekCounter != counter) {
+          return;
+        }
+        spdlog::critical("PLAY ENDED");
+        Q_EMIT q->segmentPlayEnded(interval);
+      });
       return;
     }
     std::this_thread::sleep_for(kDrainPoll);
@@ -363,16 +361,16 @@ std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool pr
   const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(stream, ts, flags);
   if (previousFrame && entry != nullptr && entry->timestamp == ts) {
     if (entry == first) {
+      if (prevSegmentNoticeCounter == counter) {
+        return std::nullopt;
+      }
       const FragmentInterval interval = segmentInterval;
       prevSegmentNoticeCounter = counter;
-      QMetaObject::invokeMethod(
-          q,
-          [this, interval, counter] {
-            if (seekCounter == counter) {
-              Q_EMIT q->needGoPrevSegment(interval);
-            }
-          },
-          Qt::QueuedConnection);
+      desktop::videowall::queueCall(q, [this, interval, counter] {
+        if (seekCounter == counter) {
+          Q_EMIT q->needGoPrevSegment(interval);
+        }
+      });
       return std::nullopt;
     }
     entry = avformat_index_get_entry_from_timestamp(stream, ts - 1, flags);
@@ -464,7 +462,7 @@ void Player::Private::audioThread() {
     std::lock_guard lock(outputMutex);
     output = device.get();
   }
-  QMetaObject::invokeMethod(q, [this] { applyVolume(); }, Qt::QueuedConnection);
+  desktop::videowall::queueCall(q, [this] { applyVolume(); });
   device->start();
 
   double filterSpeed = speed / 100.0;
@@ -478,6 +476,8 @@ void Player::Private::audioThread() {
     if (!packet.packet) {
       if (packet.codec) {
         codec = std::move(packet.codec);
+        // A fragment's audio may differ from the last one's: its tempo filter is built for its own format.
+        filterBuilt = false;
       } else if (audioPackets.isShutdown()) {
         break;
       } else if (codec) {
