@@ -1,5 +1,7 @@
 #include "i_player_store.h"
 
+#include "archive_store.h"
+
 #include "videowall/configuration/environment.h"
 
 namespace desktop::videowall {
@@ -766,6 +768,18 @@ void IPlayerStore::setVideoStatistics(const QStringList& value) {
   }
   _videoStatistics = value;
   Q_EMIT videoStatisticsChanged(_videoStatistics);
+}
+
+ArchiveStore* IPlayerStore::archiveStore() const {
+  return _archiveStore.value();
+}
+
+void IPlayerStore::setArchiveStore(ArchiveStore* value) {
+  _archiveStore.setValue(value);
+}
+
+QBindable<ArchiveStore*> IPlayerStore::bindableArchiveStore() {
+  return &_archiveStore;
 }
 
 LiveStore* IPlayerStore::liveStore() const {

@@ -727,18 +727,6 @@ void PlayerStore::reportUnavailable(const char* what) const {
   qCWarning(player_store) << what << "is not available in this player";
 }
 
-void PlayerStore::openArchive() {
-  reportUnavailable("Archive playback");
-}
-
-void PlayerStore::openArchive(long long /*mSecsTimestampUtc*/) {
-  reportUnavailable("Archive playback");
-}
-
-void PlayerStore::closeArchive() {
-  // Without an archive store there is no archive to close.
-}
-
 void PlayerStore::savePlayerMode() {
   _savedPlayerMode = mode();
 }

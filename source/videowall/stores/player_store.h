@@ -1,6 +1,7 @@
 #pragma once
 
 #include "videowall/components/statistics/statistics.h"
+#include "videowall/stores/archive_store.h"
 #include "videowall/stores/i_player_store.h"
 
 #include <streaming_interface.h>
@@ -76,6 +77,8 @@ public:
             std::optional<PlayerStartOptions> startOptions) override;
   // Resets the live store; the cell shows no loading indicator.
   void closeLive();
+  // Opens the archive at the given day and position, playing once loaded when playOnStart is set.
+  void openArchive(const ArchiveStore::InitialTime& initialTime, bool playOnStart);
 
   Q_INVOKABLE void openLive() override;
   Q_INVOKABLE void openArchive() override;
@@ -114,11 +117,15 @@ private Q_SLOTS:
   void onVisibilityChanged();
   void onCodecSupportChanged(Orvo::Driftwing::CodecSupport status);
   void sleepEdge();
+  void onWakeUpRequested(desktop::videowall::ArchiveStore::InitialTime time, bool play, bool alignPosition);
 
 private:
   using PlayerSettings = orvo::desktop::videowall::v1::settings::PersistedUI_PlayerSettings;
 
   void initGenericStore(LiveStore* store);
+  void initGenericStore(ArchiveStore* store);
+  // Makes the archive store of the selected source; none when the context cannot make one.
+  void initArchive();
   void update();
   void updateAvailableSources(const QList<PlayerSourceData>& sources);
   void scheduleBooting();
@@ -174,6 +181,7 @@ private:
   std::shared_ptr<PowerManagementSubscription> _powerSubscription;
   QMetaObject::Connection _powerSleepConnection;
   QMetaObject::Connection _powerWakeUpConnection;
+  QMetaObject::Connection _archiveBitrateConnections[2];
 };
 
 }  // namespace desktop::videowall
