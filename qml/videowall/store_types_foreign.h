@@ -15,6 +15,7 @@
 #include "videowall/stores/search_cambar_state_class.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/stores/window_state.h"
+#include "videowall/timeline/timeline_view.h"
 
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -62,6 +63,12 @@ class PushStoreForeign {
   Q_GADGET
   QML_FOREIGN(desktop::videowall::PushStore)
   QML_NAMED_ELEMENT(PushStore)
+};
+
+class TimelineViewForeign {
+  Q_GADGET
+  QML_FOREIGN(TimelineView)
+  QML_NAMED_ELEMENT(TimelineView)
 };
 
 class NativeSurfaceItemForeign {
