@@ -165,6 +165,7 @@ PlayerStore::~PlayerStore() {
   if (LiveStore* live = liveStore()) {
     disconnect(live, nullptr, this, nullptr);
   }
+  makeSimultaneousPlaybackCleanUp();
 }
 
 void PlayerStore::initGenericStore(LiveStore* store) {

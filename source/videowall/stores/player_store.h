@@ -1,6 +1,7 @@
 #pragma once
 
 #include "videowall/components/statistics/statistics.h"
+#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/stores/archive_store.h"
 #include "videowall/stores/i_player_store.h"
 
@@ -13,6 +14,8 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QVideoFrame>
+
+#include <vector>
 
 #include <chrono>
 #include <memory>
@@ -126,6 +129,12 @@ private:
   void initGenericStore(ArchiveStore* store);
   // Makes the archive store of the selected source; none when the context cannot make one.
   void initArchive();
+  // Joins the cell's archive to its window's simultaneous playback, and leaves it.
+  void makeSimultaneousPlaybackSetup();
+  void makeSimultaneousPlaybackConnections();
+  void makeSimultaneousPlaybackCleanUp();
+  void onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs);
+  void onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data);
   void update();
   void updateAvailableSources(const QList<PlayerSourceData>& sources);
   void scheduleBooting();
@@ -182,6 +191,7 @@ private:
   QMetaObject::Connection _powerSleepConnection;
   QMetaObject::Connection _powerWakeUpConnection;
   QMetaObject::Connection _archiveBitrateConnections[2];
+  std::vector<QMetaObject::Connection> _simultaneousConnections;
 };
 
 }  // namespace desktop::videowall

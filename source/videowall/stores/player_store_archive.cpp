@@ -9,6 +9,11 @@
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
 
 #include <QDateTime>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstdint>
+#include <set>
 
 #include <stdexcept>
 
@@ -49,7 +54,17 @@ void PlayerStore::openArchive(const ArchiveStore::InitialTime& initialTime, bool
     return;
   }
   initArchive();
-  if (ArchiveStore* archive = archiveStore()) {
+  makeSimultaneousPlaybackSetup();
+  ArchiveStore* archive = archiveStore();
+  if (!archive) {
+    return;
+  }
+  if (isSimultaneousPlaybackSupported() && _simultaneousPlaybackService &&
+      _simultaneousPlaybackService->isPlaybackActive()) {
+    // A running group decides where the cell opens.
+    onSimultaneousArchiveOpen(_simultaneousPlaybackService->getSimultaneousTimelineData(),
+                              static_cast<double>(_simultaneousPlaybackService->getSimultaneousPositionMsecs()));
+  } else {
     archive->start(initialTime, playOnStart);
   }
 }
@@ -124,6 +139,147 @@ void PlayerStore::closeArchive() {
   archive->beforeDelete();
   archive->deleteLater();
   setArchiveStore(nullptr);
+  makeSimultaneousPlaybackCleanUp();
+}
+
+void PlayerStore::makeSimultaneousPlaybackSetup() {
+  ArchiveStore* archive = archiveStore();
+  ISimultaneousPlaybackService* service = _simultaneousPlaybackService;
+  if (!isSimultaneousPlaybackSupported() || !archive || !service || !(isCloudArchive() || isEdgeOnline()) ||
+      isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
+    return;
+  }
+  archive->simultaneousPause();
+  ISimultaneousPlaybackService::SimultaneousPlayer player;
+  player.type = ISimultaneousPlaybackService::kLoading;
+  player.archiveType =
+      isCloudArchive() ? ISimultaneousPlaybackService::kCloudArchive : ISimultaneousPlaybackService::kWebrtcArchive;
+  player.positionMsecs = static_cast<std::int64_t>(archive->positionTimestamp() * 1000);
+  player.availableSpeeds = archive->getEdgeAvailableVideoPlaybackSpeed();
+  player.windowId = windowId();
+  service->addActivePlayer(uniquePlayerId(), player);
+  const bool active = service->isPlaybackActive();
+  if (!active) {
+    // The first cell seeds the group's timeline view.
+    service->updateTimelineVisibleRange(archive->visibleRange());
+    service->updateTimelineZoomValue(initialTimelineZoomLevel());
+    service->updateTimelineLeftTimestamp(archive->currentTimelineLeftTimestamp());
+    service->updateTimelineFilterMask(archive->filterMask());
+    service->updatePlayingSpeed(archive->getPlaySpeed());
+  }
+  makeSimultaneousPlaybackConnections();
+  archive->simultaneousPlaybackActiveStatusUpdate(active);
+  archive->simultaneousPlayingStatusUpdate(service->isArchivePlaying());
+}
+
+void PlayerStore::makeSimultaneousPlaybackConnections() {
+  ArchiveStore* archive = archiveStore();
+  ISimultaneousPlaybackService* service = _simultaneousPlaybackService;
+  const auto keep = [this](QMetaObject::Connection connection) {
+    if (connection) {
+      _simultaneousConnections.push_back(std::move(connection));
+    }
+  };
+  using Service = ISimultaneousPlaybackService;
+  keep(connect(archive, &ArchiveStore::visibleRangeChanged, service, &Service::updateTimelineVisibleRange));
+  keep(connect(archive, &ArchiveStore::currentZoomLevelChanged, service, &Service::updateTimelineZoomValue));
+  keep(connect(archive, &ArchiveStore::filterMaskChanged, service, &Service::updateTimelineFilterMask));
+  keep(connect(archive, &ArchiveStore::isTimelineDraggingChanged, service, &Service::updateTimelineDragStatus));
+  keep(connect(archive, &ArchiveStore::currentTimelineLeftTimestampChanged, service,
+               &Service::updateTimelineLeftTimestamp));
+  keep(connect(archive, &ArchiveStore::returnToBounds, service, &Service::requestSimultaneousReturnToBounds));
+
+  // Every reaction needs the archive store; a signal naming a player acts only on this one.
+  const auto onArchive = [this](auto action) {
+    return [this, action](auto&&... args) {
+      if (ArchiveStore* current = archiveStore()) {
+        action(*current, args...);
+      }
+    };
+  };
+  const auto own = [this](auto action) {
+    return [this, action](const QString& id, auto&&... args) {
+      ArchiveStore* current = archiveStore();
+      if (current && id == uniquePlayerId()) {
+        action(*current, args...);
+      }
+    };
+  };
+  keep(connect(service, &Service::syncTimelineView, this,
+               onArchive([this](ArchiveStore&, Service::TimelineSyncData data) { onTimelineUpdateRequested(data); })));
+  keep(connect(service, &Service::simultaneousCalendarJump, this,
+               onArchive([this](ArchiveStore&, Service::TimelineSyncData data, int64_t msecs) {
+                 onSimultaneousArchiveOpen(data, static_cast<double>(msecs));
+               })));
+  keep(connect(service, &Service::simultaneousPlayingStatusUpdate, this,
+               own([](ArchiveStore& a, bool playing) { a.simultaneousPlayingStatusUpdate(playing); })));
+  keep(connect(service, &Service::syncAllPlayersPlayingStatus, this,
+               onArchive([](ArchiveStore& a, bool playing) { a.simultaneousPlayingStatusUpdate(playing); })));
+  keep(connect(service, &Service::syncAllPlayersPosition, this,
+               onArchive([](ArchiveStore& a, int64_t msecs) { a.simultaneousPositionUpdate(msecs, false, false); })));
+  keep(connect(service, &Service::simultaneousPlayerPositionUpdate, this,
+               own([](ArchiveStore& a, int64_t msecs, bool isTruePlayer, bool animate) {
+                 a.simultaneousPositionUpdate(msecs, !isTruePlayer, animate);
+               })));
+  keep(connect(service, &Service::simultaneousSeek, this,
+               own([](ArchiveStore& a, int64_t msecs, bool ignore) { a.simultaneousSeek(msecs, ignore); })));
+  keep(connect(service, &Service::togglePlayStandalonePlayer, this,
+               onArchive([](ArchiveStore& a) { a.togglePlay(); })));
+  keep(connect(service, &Service::simultaneousPlay, this,
+               own([](ArchiveStore& a, double speed, bool ignore) { a.simultaneousPlay(speed, ignore); })));
+  keep(connect(service, &Service::simultaneousPause, this, own([](ArchiveStore& a) { a.simultaneousPause(); })));
+  keep(connect(service, &Service::syncAllPlayersSimultaneousPlaybackStatus, this,
+               onArchive([](ArchiveStore& a, bool active) { a.simultaneousPlaybackActiveStatusUpdate(active); })));
+  keep(connect(service, &Service::simultaneousPlaybackStatusUpdate, this,
+               own([](ArchiveStore& a, bool active) { a.simultaneousPlaybackActiveStatusUpdate(active); })));
+  keep(connect(service, &Service::simultaneousDummyPlayerSet, this,
+               own([](ArchiveStore& a) { a.simultaneousDummyPlayerSetup(); })));
+  keep(connect(service, &Service::simultaneousDummyPlayerReset, this,
+               own([](ArchiveStore& a) { a.simultaneousDummyPlayerClenUp(); })));
+  keep(connect(service, &Service::availableVideoPlaybackSpeedsChanged, this,
+               onArchive([](ArchiveStore& a, std::set<double> speeds) { a.updateAvailablePlaybackSpeeds(speeds); })));
+  keep(connect(service, &Service::simultaneousVideoPlaybackSpeedChanged, this,
+               onArchive([](ArchiveStore& a, double speed) { a.simultaneousPlaySpeedUpdate(speed); })));
+  keep(connect(service, &Service::setStandalonePlayerVideoPlaybackSpeed, this,
+               onArchive([](ArchiveStore& a, double speed) { a.setPlaySpeed(speed); })));
+}
+
+void PlayerStore::makeSimultaneousPlaybackCleanUp() {
+  if (_simultaneousPlaybackService) {
+    _simultaneousPlaybackService->removeActivePlayer(uniquePlayerId());
+  }
+  for (QMetaObject::Connection& connection : _simultaneousConnections) {
+    disconnect(connection);
+  }
+  _simultaneousConnections.clear();
+}
+
+void PlayerStore::onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs) {
+  ArchiveStore* archive = archiveStore();
+  if (!archive || !_simultaneousPlaybackService) {
+    return;
+  }
+  const QDateTime target =
+      QDateTime::fromSecsSinceEpoch(static_cast<long long>(data.leftTimestamp), QTimeZone::UTC).toTimeZone(_timeZone);
+  archive->start(ArchiveStore::InitialTime{target, positionMsecs / 1000.0, data.leftTimestamp}, false);
+  _simultaneousPlaybackService->requestTimelineSync();
+}
+
+void PlayerStore::onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data) {
+  ArchiveStore* archive = archiveStore();
+  if (!archive) {
+    return;
+  }
+  if (archive->filterMask() != data.filterMask) {
+    archive->setFilterMask(data.filterMask);
+  }
+  if (archive->currentZoomLevel() != data.zoomValue) {
+    Q_EMIT archive->updateZoom(data.zoomValue);
+  }
+  const double left = archive->currentTimelineLeftTimestamp();
+  if (left != data.leftTimestamp || std::isnan(left) || std::isnan(data.leftTimestamp)) {
+    Q_EMIT archive->updateTimelineLeftTs(data.leftTimestamp);
+  }
 }
 
 void PlayerStore::onWakeUpRequested(ArchiveStore::InitialTime time, bool play, bool alignPosition) {

@@ -4,6 +4,7 @@
 #include "archive/test_archive_store.h"
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
+#include "videowall/services/simultaneous_playback_service/simultaneous_playback_service.h"
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
 
 #include <gmock/gmock.h>
@@ -28,6 +29,13 @@ struct ArchiveRequest {
 class RecordingArchiveStore : public TestArchiveStore {
 public:
   using TestArchiveStore::TestArchiveStore;
+  // Takes the position it is given, as the archive stores do.
+  void start(InitialTime time, bool play) override {
+    TestArchiveStore::start(time, play);
+    if (time.positionTimestamp) {
+      setPositionTimestamp(*time.positionTimestamp);
+    }
+  }
   void setCutOfflineThreshold(int seconds) override { threshold = seconds; }
   void setMainBitrate(uint32_t bitrate) override { bitrates.push_back(bitrate); }
   void beforeDelete() override { deleted = true; }
@@ -44,7 +52,7 @@ protected:
         *program.context,
         [this](AbstractStore* parent, QSourceId key, bool noReminder, ArchiveStoreFactory::ArchiveType type) {
           requests.push_back({key, noReminder, type});
-          last = new RecordingArchiveStore(parent, key, true, simultaneous);
+          last = new RecordingArchiveStore(parent, key, true, *archiveService);
           return last;
         });
   }
@@ -73,6 +81,8 @@ protected:
 
   test::PlayerStoreProgram program;
   test::FakeSimultaneousPlayback simultaneous{nullptr};
+  // The service the archive stores are made with.
+  ISimultaneousPlaybackService* archiveService = &simultaneous;
   std::shared_ptr<test::FakePlayerSourcesRepository> repository = std::make_shared<test::FakePlayerSourcesRepository>();
   std::unique_ptr<PlayerStore> player;
   std::vector<ArchiveRequest> requests;
@@ -137,6 +147,56 @@ TEST_F(PlayerStoreArchiveTest, ClosingTheArchiveDropsTheStore) {
   p.openLive();
   EXPECT_TRUE(archive->deleted);
   EXPECT_EQ(p.archiveStore(), nullptr);
+}
+
+// Cells of one window with the real simultaneous-playback service.
+class SimultaneousCellsTest : public PlayerStoreArchiveTest {
+protected:
+  SimultaneousCellsTest() { archiveService = &service; }
+
+  std::unique_ptr<PlayerStore> makeCell(const QString& id, PlayerSourceData source) {
+    source.hasAccessToArchive = true;
+    source.hasArchive = true;
+    auto sources = std::make_shared<test::FakePlayerSourcesRepository>();
+    sources->sources = {source};
+    auto cell = std::make_unique<PlayerStore>(program.previews, nullptr, program.settings, nullptr, &service, nullptr,
+                                              nullptr, nullptr, std::chrono::milliseconds(30000), &program.root);
+    cell->setUniquePlayerId(id);
+    cell->setWindowId("window-1");
+    cell->init("space-1", source.videoEdgeId, source.channelId, sources, std::nullopt);
+    repositories.push_back(sources);
+    return cell;
+  }
+
+  SimultaneousPlaybackService service{nullptr};
+  std::vector<std::shared_ptr<test::FakePlayerSourcesRepository>> repositories;
+};
+
+TEST_F(SimultaneousCellsTest, TheSecondCellJoinsAtTheGroupPosition) {
+  auto first = makeCell("p1", makeSource(1, "edge-1", "channel-1"));
+  first->openArchive(1700000000000);
+  RecordingArchiveStore* firstArchive = last;
+  EXPECT_TRUE(service.containsPlayer("p1"));
+  EXPECT_FALSE(service.isPlaybackActive());
+  EXPECT_EQ(service.getSimultaneousTimelineData().zoomValue, first->initialTimelineZoomLevel());
+
+  auto second = makeCell("p2", makeSource(1, "edge-2", "channel-2"));
+  second->openArchive(1700003600000);
+  EXPECT_TRUE(service.isPlaybackActive());
+  EXPECT_TRUE(firstArchive->isSimultaneousPlaybackActive());
+  ASSERT_EQ(last->starts.size(), 1U);
+  // Not its own moment: the group's.
+  EXPECT_EQ(last->starts[0].positionTimestamp, 1700000000.0);
+
+  second.reset();
+  EXPECT_FALSE(service.containsPlayer("p2"));
+  EXPECT_FALSE(service.isPlaybackActive());
+}
+
+TEST_F(SimultaneousCellsTest, AnOfflineEdgeWithoutCloudArchiveDoesNotJoin) {
+  auto cell = makeCell("p1", makeSource(1, "edge-1", "channel-1", false));
+  cell->openArchive(1700000000000);
+  EXPECT_FALSE(service.containsPlayer("p1"));
 }
 
 }  // namespace
