@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -149,6 +150,32 @@ TEST_F(CloudArchiveStoreTest, AListedFragmentMarksItsSecondsRoundedOutward) {
   EXPECT_EQ(store.subFragments().begin()->first, CloudArchiveStore::MicroInterval(100000000, 102000002));
   EXPECT_THAT(store.getActivities(Interval(0, 1000), 255),
               ElementsAre(Pair(Interval(100, 103), Timeline::kPermanentRecord)));
+}
+
+// protoc reads the listing request as the cloud would: the three ids, the quality and a range of
+// whole seconds.
+TEST_F(CloudArchiveStoreTest, TheListingRequestDecodesWithProtoc) {
+  store.updateTimelineRange(Interval(1700000000, 1700086400));
+  listVideo({});
+  ASSERT_EQ(videoListing.requests.size(), 1U);
+  QProcess protoc;
+  protoc.start(QStringLiteral("protoc"),
+               {"--decode=systems.orvo.api.ecosystem.v3.hx27svc.service.find_all_cloud_archive_video_fragments_info."
+                "FindAllCloudArchiveVideoFragmentsInfoRequest",
+                "-I" MOSAIQ_PROTO_DIR, "v3/hx27svc/service/find_all_cloud_archive_video_fragments_info/request.proto"});
+  ASSERT_TRUE(protoc.waitForStarted());
+  protoc.write(QByteArray::fromStdString(videoListing.requests[0].SerializeAsString()));
+  protoc.closeWriteChannel();
+  ASSERT_TRUE(protoc.waitForFinished(30000));
+  const QString text = QString::fromUtf8(protoc.readAllStandardOutput());
+  EXPECT_EQ(protoc.exitCode(), 0) << protoc.readAllStandardError().toStdString();
+  EXPECT_TRUE(text.contains(R"(space_id: "space")")) << text.toStdString();
+  EXPECT_TRUE(text.contains(R"(video_edge_id: "edge")"));
+  EXPECT_TRUE(text.contains(R"(channel_id: "channel")"));
+  EXPECT_TRUE(text.contains("stream_type: ST_SUB"));
+  EXPECT_TRUE(text.contains("seconds: 1700000000"));
+  EXPECT_TRUE(text.contains("seconds: 1700086400"));
+  EXPECT_FALSE(text.contains("nanos"));
 }
 
 TEST_F(CloudArchiveStoreTest, AMetadataFragmentEndsOneMicrosecondAfterItsDuration) {
