@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/player.h"
 
+#include "videowall/cloud_archive/audio_feed.h"
 #include "videowall/cloud_archive/audio_filter.h"
 #include "videowall/cloud_archive/clock.h"
 #include "videowall/cloud_archive/frame_q.h"
@@ -9,7 +10,6 @@
 #include "videowall/stores/queued_call.h"
 #include "videowall/utils/audio/cubeb_audio_output.h"
 #include "videowall/utils/audio/null_audio_output.h"
-#include "videowall/utils/audio/resampler_impl.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -153,13 +153,8 @@ public:
   AudioOutput* output = nullptr;
   std::atomic<int> deviceRate{kDefaultDeviceRate};
 
-  // The device callback's own state.
-  std::unique_ptr<orvo::desktop::utils::audio::ResamplerImpl> resampler;
-  std::vector<std::uint8_t> audioBuffer;
-  std::size_t bufferIndex = 0;
-  double bufferEndTime = 0;
-  double audioSpeed = 1.0;
-  std::uint64_t audioTag = kNoTag;
+  // Made by the audio thread before the device starts, used by the device's thread.
+  std::unique_ptr<AudioFeed> feed;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -456,7 +451,7 @@ void Player::Private::audioThread() {
   std::unique_ptr<AudioOutput> device = openAudioOutput();
   const int rate = device->sampleRate();
   spdlog::critical("cubeb sr={} latency={}", rate, device->latencyFrames());
-  resampler = std::make_unique<orvo::desktop::utils::audio::ResamplerImpl>(1, rate, AV_SAMPLE_FMT_S16);
+  feed = std::make_unique<AudioFeed>(audioFrames, audioPackets, audioClock, rate);
   deviceRate = rate;
   {
     std::lock_guard lock(outputMutex);
@@ -512,7 +507,7 @@ void Player::Private::audioThread() {
     output = nullptr;
   }
   device->close();
-  resampler.reset();
+  feed.reset();
 }
 
 void Player::Private::decodeAudio(AVCodecContext& codec, AudioFilter& filter, const Packet& packet,
@@ -552,38 +547,7 @@ void Player::Private::processAudioCallback(std::uint8_t* buffer, long length) {
     std::memset(buffer, 0, static_cast<std::size_t>(length));
     return;
   }
-  const int rate = deviceRate;
-  std::size_t written = 0;
-  const auto wanted = static_cast<std::size_t>(length);
-  while (written < wanted) {
-    if (bufferIndex < audioBuffer.size()) {
-      const std::size_t n = std::min(audioBuffer.size() - bufferIndex, wanted - written);
-      std::memcpy(buffer + written, audioBuffer.data() + bufferIndex, n);
-      bufferIndex += n;
-      written += n;
-      continue;
-    }
-    Frame frame = audioFrames.get();
-    if (!frame.frame) {
-      // Silence plays as if it were the rest of the last real audio, so the clock stops at its end.
-      std::memset(buffer + written, 0, wanted - written);
-      audioBuffer.assign(wanted - written, 0);
-      bufferIndex = audioBuffer.size();
-      break;
-    }
-    if (frame.tag != audioPackets.tag()) {
-      resampler->resample(nullptr);
-      continue;
-    }
-    // Sized per frame: however large a decoded frame is, it fits.
-    audioBuffer = resampler->resample(frame.frame.get());
-    bufferIndex = 0;
-    audioTag = frame.tag;
-    audioSpeed = frame.speed;
-    bufferEndTime = frame.pts + static_cast<double>(audioBuffer.size() / 2) / rate * frame.speed;
-  }
-  const double unplayed = static_cast<double>((audioBuffer.size() - bufferIndex) / 2) / rate * audioSpeed;
-  audioClock.set(bufferEndTime - unplayed, audioSpeed, audioTag);
+  feed->fill(buffer, static_cast<std::size_t>(length));
 }
 
 // ---------------------------------------------------------------------------------------------------
