@@ -491,7 +491,8 @@ void Player::Private::audioThread() {
       filterBuilt = true;
       nextPts.reset();
       AudioFilter::AudioFormat format{codec->sample_rate, codec->sample_fmt, codec->ch_layout};
-      filter = AudioFilter::create(AudioFilter::tempoDescription(filterSpeed), format, format);
+      const std::string tempo = AudioFilter::tempoDescription(filterSpeed);
+      filter = tempo.empty() ? nullptr : AudioFilter::create(tempo, format, format);
       if (!filter) {
         spdlog::error("no audio at speed {}", filterSpeed);
       }
@@ -603,7 +604,8 @@ bool Player::Private::refreshVideo(double& remaining) {
   if (duration > 2.0) {
     duration = 0.0;
   }
-  const double rate = speed / 100.0;
+  // A speed below a hundredth cannot be timed: it plays as the slowest one.
+  const double rate = std::max(speed.load(), 1) / 100.0;
   const double delay = computeVideoDelay(duration / rate);
   if (frameTimerValue + delay > at) {
     remaining = std::min(remaining, std::trunc((frameTimerValue + delay - at) * 1000.0) / 1000.0);

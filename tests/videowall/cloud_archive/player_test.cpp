@@ -375,6 +375,15 @@ TEST_F(PlayerTest, AnAudioFrameOfTenSecondsIsPlayedWhole) {
   ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 2) && heard->load() > 0; }));
 }
 
+TEST_F(PlayerTest, ASpeedOfZeroDoesNotHangThePlayer) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  player->seek(kT0);
+  player->play(0.0);
+  QTest::qWait(500);
+  player->stop();
+  EXPECT_TRUE(player->isStopped());
+}
+
 TEST_F(PlayerTest, WithoutASoundDeviceThePicturesStillPlay) {
   auto state = std::make_shared<orvo::desktop::utils::test::FakeAudioOutput::State>();
   state->failOpen = true;
