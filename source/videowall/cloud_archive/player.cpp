@@ -329,65 +329,26 @@ void Player::Private::packetReadLoop(std::int64_t from) {
 std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool previousFrame, std::uint64_t counter) {
   const std::int64_t lower = segmentInterval.lower().count();
   const std::int64_t upper = segmentInterval.upper().count();
-  AVFormatContext* format = segment.format();
-  if (target < lower - 1 || target > upper || format == nullptr) {
+  if (target < lower - 1 || target > upper || segment.format() == nullptr) {
     spdlog::critical("{} {}-{} {}", target, lower, upper, previousFrame);
     spdlog::debug("seek is in other segment");
     return std::nullopt;
   }
-  if (format->nb_streams == 0) {
-    return std::nullopt;
-  }
-  AVStream* stream = format->streams[0];
-  const AVRational timeBase = stream->time_base;
-  const auto toMicroseconds = [timeBase](std::int64_t timestamp) {
-    return av_rescale_q(timestamp, timeBase, AVRational{1, 1000000});
-  };
-  const int entries = avformat_index_get_entries_count(stream);
-  const AVIndexEntry* first = entries > 0 ? avformat_index_get_entry(stream, 0) : nullptr;
-  const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(stream, entries - 1) : nullptr;
-  if (first != nullptr && last != nullptr) {
-    target = std::clamp(target, toMicroseconds(first->timestamp), toMicroseconds(last->timestamp));
-  }
   audioClock.setQueueTag(audioPackets.tag());
-
-  const std::int64_t ts = av_rescale_q(target, AVRational{1, 1000000}, timeBase);
-  const int flags = AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY;
-  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(stream, ts, flags);
-  if (previousFrame && entry != nullptr && entry->timestamp == ts) {
-    if (entry == first) {
-      if (prevSegmentNoticeCounter == counter) {
-        return std::nullopt;
+  const SegmentDemuxer::Entry entry = segment.seekToEntry(target, previousFrame, segmentInterval);
+  if (entry.kind == SegmentDemuxer::Entry::Kind::FirstFrame && prevSegmentNoticeCounter != counter) {
+    const FragmentInterval interval = segmentInterval;
+    prevSegmentNoticeCounter = counter;
+    desktop::videowall::queueCall(q, [this, interval, counter] {
+      if (seekCounter == counter) {
+        Q_EMIT q->needGoPrevSegment(interval);
       }
-      const FragmentInterval interval = segmentInterval;
-      prevSegmentNoticeCounter = counter;
-      desktop::videowall::queueCall(q, [this, interval, counter] {
-        if (seekCounter == counter) {
-          Q_EMIT q->needGoPrevSegment(interval);
-        }
-      });
-      return std::nullopt;
-    }
-    entry = avformat_index_get_entry_from_timestamp(stream, ts - 1, flags);
+    });
   }
-  if (first != nullptr && last != nullptr) {
-    spdlog::critical("first frame pts={}", seconds(timeBase, first->timestamp));
-    spdlog::critical("last frame pts={}", seconds(timeBase, last->timestamp));
-  }
-  const double startTime = stream->start_time == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->start_time);
-  const double streamDuration = stream->duration == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->duration);
-  if (entry == nullptr) {
-    spdlog::critical("Entry not found. Need to go to previous segment");
-    spdlog::critical("Entry not found pts={}, ival_lower={} ival_upper={} start_time={} duration={}",
-                     seconds(timeBase, ts), lower / 1e6, upper / 1e6, startTime, streamDuration);
+  if (entry.kind != SegmentDemuxer::Entry::Kind::Found) {
     return std::nullopt;
   }
-  const std::int64_t position =
-      static_cast<std::int64_t>(av_q2d(timeBase) * static_cast<double>(entry->timestamp) * 1000000.0);
-  spdlog::critical("Entry found pts={}, ival_lower={} ival_upper={} start_time={} duration={}", position / 1e6,
-                   lower / 1e6, upper / 1e6, startTime, streamDuration);
-  avformat_seek_file(format, 0, 0, entry->timestamp, entry->timestamp, 0);
-  return position;
+  return entry.position;
 }
 
 // ---------------------------------------------------------------------------------------------------
