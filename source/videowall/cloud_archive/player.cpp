@@ -398,7 +398,13 @@ void Player::Private::videoThread() {
 std::unique_ptr<AudioOutput> Player::Private::openAudioOutput() {
   std::unique_ptr<AudioOutput> device = audioOutputFactory ? audioOutputFactory() : defaultAudioOutput();
   const auto data = [this](std::uint8_t* buffer, long frames) { processAudioCallback(buffer, frames * 2); };
-  if (device && device->open(data, nullptr)) {
+  // A device that stops for good would leave decoded sound queued for ever and hold the pictures back
+  // with it: from then on the sound is dropped and the pictures keep their own time.
+  const auto failed = [this] {
+    spdlog::critical("audio output failed, playing without sound");
+    audioFrames.shutdown();
+  };
+  if (device && device->open(data, failed)) {
     return device;
   }
   // Without a sound device the pictures still need an audio clock that runs, so the sound goes nowhere.
