@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 extern "C" {
@@ -31,6 +32,9 @@ std::string describeLayout(const AVChannelLayout& layout) {
 }  // namespace
 
 std::string AudioFilter::tempoDescription(double speed) {
+  if (!(speed > 0) || !std::isfinite(speed)) {
+    return {};
+  }
   std::string description;
   while (speed < kMinTempo || speed > kMaxTempo) {
     const double stage = speed < kMinTempo ? kMinTempo : kMaxTempo;

@@ -26,7 +26,8 @@ public:
   // Null when any step of building the graph fails: a half-built graph is never fed.
   static std::unique_ptr<AudioFilter> create(const std::string& description, const AudioFormat& in,
                                              const AudioFormat& out);
-  // The filter description that plays at `speed`, chaining tempo stages where one stage cannot reach it.
+  // The filter description that plays at `speed`, chaining tempo stages where one stage cannot reach it;
+  // empty for a speed that is not a positive number (no tempo plays it).
   static std::string tempoDescription(double speed);
 
   ~AudioFilter();

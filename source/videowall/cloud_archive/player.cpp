@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/player.h"
 
+#include "videowall/cloud_archive/audio_feed.h"
 #include "videowall/cloud_archive/audio_filter.h"
 #include "videowall/cloud_archive/clock.h"
 #include "videowall/cloud_archive/frame_q.h"
@@ -9,7 +10,6 @@
 #include "videowall/stores/queued_call.h"
 #include "videowall/utils/audio/cubeb_audio_output.h"
 #include "videowall/utils/audio/null_audio_output.h"
-#include "videowall/utils/audio/resampler_impl.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -153,13 +153,8 @@ public:
   AudioOutput* output = nullptr;
   std::atomic<int> deviceRate{kDefaultDeviceRate};
 
-  // The device callback's own state.
-  std::unique_ptr<orvo::desktop::utils::audio::ResamplerImpl> resampler;
-  std::vector<std::uint8_t> audioBuffer;
-  std::size_t bufferIndex = 0;
-  double bufferEndTime = 0;
-  double audioSpeed = 1.0;
-  std::uint64_t audioTag = kNoTag;
+  // Made by the audio thread before the device starts, used by the device's thread.
+  std::unique_ptr<AudioFeed> feed;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -334,65 +329,26 @@ void Player::Private::packetReadLoop(std::int64_t from) {
 std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool previousFrame, std::uint64_t counter) {
   const std::int64_t lower = segmentInterval.lower().count();
   const std::int64_t upper = segmentInterval.upper().count();
-  AVFormatContext* format = segment.format();
-  if (target < lower - 1 || target > upper || format == nullptr) {
+  if (target < lower - 1 || target > upper || segment.format() == nullptr) {
     spdlog::critical("{} {}-{} {}", target, lower, upper, previousFrame);
     spdlog::debug("seek is in other segment");
     return std::nullopt;
   }
-  if (format->nb_streams == 0) {
-    return std::nullopt;
-  }
-  AVStream* stream = format->streams[0];
-  const AVRational timeBase = stream->time_base;
-  const auto toMicroseconds = [timeBase](std::int64_t timestamp) {
-    return av_rescale_q(timestamp, timeBase, AVRational{1, 1000000});
-  };
-  const int entries = avformat_index_get_entries_count(stream);
-  const AVIndexEntry* first = entries > 0 ? avformat_index_get_entry(stream, 0) : nullptr;
-  const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(stream, entries - 1) : nullptr;
-  if (first != nullptr && last != nullptr) {
-    target = std::clamp(target, toMicroseconds(first->timestamp), toMicroseconds(last->timestamp));
-  }
   audioClock.setQueueTag(audioPackets.tag());
-
-  const std::int64_t ts = av_rescale_q(target, AVRational{1, 1000000}, timeBase);
-  const int flags = AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY;
-  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(stream, ts, flags);
-  if (previousFrame && entry != nullptr && entry->timestamp == ts) {
-    if (entry == first) {
-      if (prevSegmentNoticeCounter == counter) {
-        return std::nullopt;
+  const SegmentDemuxer::Entry entry = segment.seekToEntry(target, previousFrame, segmentInterval);
+  if (entry.kind == SegmentDemuxer::Entry::Kind::FirstFrame && prevSegmentNoticeCounter != counter) {
+    const FragmentInterval interval = segmentInterval;
+    prevSegmentNoticeCounter = counter;
+    desktop::videowall::queueCall(q, [this, interval, counter] {
+      if (seekCounter == counter) {
+        Q_EMIT q->needGoPrevSegment(interval);
       }
-      const FragmentInterval interval = segmentInterval;
-      prevSegmentNoticeCounter = counter;
-      desktop::videowall::queueCall(q, [this, interval, counter] {
-        if (seekCounter == counter) {
-          Q_EMIT q->needGoPrevSegment(interval);
-        }
-      });
-      return std::nullopt;
-    }
-    entry = avformat_index_get_entry_from_timestamp(stream, ts - 1, flags);
+    });
   }
-  if (first != nullptr && last != nullptr) {
-    spdlog::critical("first frame pts={}", seconds(timeBase, first->timestamp));
-    spdlog::critical("last frame pts={}", seconds(timeBase, last->timestamp));
-  }
-  const double startTime = stream->start_time == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->start_time);
-  const double streamDuration = stream->duration == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->duration);
-  if (entry == nullptr) {
-    spdlog::critical("Entry not found. Need to go to previous segment");
-    spdlog::critical("Entry not found pts={}, ival_lower={} ival_upper={} start_time={} duration={}",
-                     seconds(timeBase, ts), lower / 1e6, upper / 1e6, startTime, streamDuration);
+  if (entry.kind != SegmentDemuxer::Entry::Kind::Found) {
     return std::nullopt;
   }
-  const std::int64_t position =
-      static_cast<std::int64_t>(av_q2d(timeBase) * static_cast<double>(entry->timestamp) * 1000000.0);
-  spdlog::critical("Entry found pts={}, ival_lower={} ival_upper={} start_time={} duration={}", position / 1e6,
-                   lower / 1e6, upper / 1e6, startTime, streamDuration);
-  avformat_seek_file(format, 0, 0, entry->timestamp, entry->timestamp, 0);
-  return position;
+  return entry.position;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -442,7 +398,13 @@ void Player::Private::videoThread() {
 std::unique_ptr<AudioOutput> Player::Private::openAudioOutput() {
   std::unique_ptr<AudioOutput> device = audioOutputFactory ? audioOutputFactory() : defaultAudioOutput();
   const auto data = [this](std::uint8_t* buffer, long frames) { processAudioCallback(buffer, frames * 2); };
-  if (device && device->open(data, nullptr)) {
+  // A device that stops for good would leave decoded sound queued for ever and hold the pictures back
+  // with it: from then on the sound is dropped and the pictures keep their own time.
+  const auto failed = [this] {
+    spdlog::critical("audio output failed, playing without sound");
+    audioFrames.shutdown();
+  };
+  if (device && device->open(data, failed)) {
     return device;
   }
   // Without a sound device the pictures still need an audio clock that runs, so the sound goes nowhere.
@@ -456,7 +418,7 @@ void Player::Private::audioThread() {
   std::unique_ptr<AudioOutput> device = openAudioOutput();
   const int rate = device->sampleRate();
   spdlog::critical("cubeb sr={} latency={}", rate, device->latencyFrames());
-  resampler = std::make_unique<orvo::desktop::utils::audio::ResamplerImpl>(1, rate, AV_SAMPLE_FMT_S16);
+  feed = std::make_unique<AudioFeed>(audioFrames, audioPackets, audioClock, rate);
   deviceRate = rate;
   {
     std::lock_guard lock(outputMutex);
@@ -496,7 +458,8 @@ void Player::Private::audioThread() {
       filterBuilt = true;
       nextPts.reset();
       AudioFilter::AudioFormat format{codec->sample_rate, codec->sample_fmt, codec->ch_layout};
-      filter = AudioFilter::create(AudioFilter::tempoDescription(filterSpeed), format, format);
+      const std::string tempo = AudioFilter::tempoDescription(filterSpeed);
+      filter = tempo.empty() ? nullptr : AudioFilter::create(tempo, format, format);
       if (!filter) {
         spdlog::error("no audio at speed {}", filterSpeed);
       }
@@ -512,7 +475,7 @@ void Player::Private::audioThread() {
     output = nullptr;
   }
   device->close();
-  resampler.reset();
+  feed.reset();
 }
 
 void Player::Private::decodeAudio(AVCodecContext& codec, AudioFilter& filter, const Packet& packet,
@@ -552,38 +515,7 @@ void Player::Private::processAudioCallback(std::uint8_t* buffer, long length) {
     std::memset(buffer, 0, static_cast<std::size_t>(length));
     return;
   }
-  const int rate = deviceRate;
-  std::size_t written = 0;
-  const auto wanted = static_cast<std::size_t>(length);
-  while (written < wanted) {
-    if (bufferIndex < audioBuffer.size()) {
-      const std::size_t n = std::min(audioBuffer.size() - bufferIndex, wanted - written);
-      std::memcpy(buffer + written, audioBuffer.data() + bufferIndex, n);
-      bufferIndex += n;
-      written += n;
-      continue;
-    }
-    Frame frame = audioFrames.get();
-    if (!frame.frame) {
-      // Silence plays as if it were the rest of the last real audio, so the clock stops at its end.
-      std::memset(buffer + written, 0, wanted - written);
-      audioBuffer.assign(wanted - written, 0);
-      bufferIndex = audioBuffer.size();
-      break;
-    }
-    if (frame.tag != audioPackets.tag()) {
-      resampler->resample(nullptr);
-      continue;
-    }
-    // Sized per frame: however large a decoded frame is, it fits.
-    audioBuffer = resampler->resample(frame.frame.get());
-    bufferIndex = 0;
-    audioTag = frame.tag;
-    audioSpeed = frame.speed;
-    bufferEndTime = frame.pts + static_cast<double>(audioBuffer.size() / 2) / rate * frame.speed;
-  }
-  const double unplayed = static_cast<double>((audioBuffer.size() - bufferIndex) / 2) / rate * audioSpeed;
-  audioClock.set(bufferEndTime - unplayed, audioSpeed, audioTag);
+  feed->fill(buffer, static_cast<std::size_t>(length));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -639,7 +571,8 @@ bool Player::Private::refreshVideo(double& remaining) {
   if (duration > 2.0) {
     duration = 0.0;
   }
-  const double rate = speed / 100.0;
+  // A speed below a hundredth cannot be timed: it plays as the slowest one.
+  const double rate = std::max(speed.load(), 1) / 100.0;
   const double delay = computeVideoDelay(duration / rate);
   if (frameTimerValue + delay > at) {
     remaining = std::min(remaining, std::trunc((frameTimerValue + delay - at) * 1000.0) / 1000.0);

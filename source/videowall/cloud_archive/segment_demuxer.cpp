@@ -1,5 +1,7 @@
 #include "videowall/cloud_archive/segment_demuxer.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +43,8 @@ std::shared_ptr<AVCodecContext> openDecoder(const AVStream* stream) {
   context->time_base = stream->time_base;
   return context;
 }
+
+double seconds(AVRational timeBase, std::int64_t value) { return av_q2d(timeBase) * static_cast<double>(value); }
 
 }  // namespace
 
@@ -120,6 +124,50 @@ void SegmentDemuxer::close() {
   _audioStream = -1;
   _bytes = QByteArray();
   _readPosition = 0;
+}
+
+SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool previousFrame,
+                                                  const FragmentInterval& interval) {
+  if (_format == nullptr || _format->nb_streams == 0) {
+    return {};
+  }
+  AVStream* stream = _format->streams[0];
+  const AVRational timeBase = stream->time_base;
+  const int entries = avformat_index_get_entries_count(stream);
+  const AVIndexEntry* first = entries > 0 ? avformat_index_get_entry(stream, 0) : nullptr;
+  const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(stream, entries - 1) : nullptr;
+  if (first != nullptr && last != nullptr) {
+    target = std::clamp(target, av_rescale_q(first->timestamp, timeBase, AVRational{1, 1000000}),
+                        av_rescale_q(last->timestamp, timeBase, AVRational{1, 1000000}));
+  }
+  const std::int64_t ts = av_rescale_q(target, AVRational{1, 1000000}, timeBase);
+  const int flags = AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY;
+  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(stream, ts, flags);
+  if (previousFrame && entry != nullptr && entry->timestamp == ts) {
+    if (entry == first) {
+      return {Entry::Kind::FirstFrame, 0};
+    }
+    entry = avformat_index_get_entry_from_timestamp(stream, ts - 1, flags);
+  }
+  if (first != nullptr && last != nullptr) {
+    spdlog::critical("first frame pts={}", seconds(timeBase, first->timestamp));
+    spdlog::critical("last frame pts={}", seconds(timeBase, last->timestamp));
+  }
+  const double lower = static_cast<double>(interval.lower().count()) / 1e6;
+  const double upper = static_cast<double>(interval.upper().count()) / 1e6;
+  const double startTime = stream->start_time == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->start_time);
+  const double duration = stream->duration == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->duration);
+  if (entry == nullptr) {
+    spdlog::critical("Entry not found. Need to go to previous segment");
+    spdlog::critical("Entry not found pts={}, ival_lower={} ival_upper={} start_time={} duration={}",
+                     seconds(timeBase, ts), lower, upper, startTime, duration);
+    return {};
+  }
+  const auto position = static_cast<std::int64_t>(seconds(timeBase, entry->timestamp) * 1000000.0);
+  spdlog::critical("Entry found pts={}, ival_lower={} ival_upper={} start_time={} duration={}", position / 1e6, lower,
+                   upper, startTime, duration);
+  avformat_seek_file(_format, 0, 0, entry->timestamp, entry->timestamp, 0);
+  return {Entry::Kind::Found, position};
 }
 
 int SegmentDemuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {

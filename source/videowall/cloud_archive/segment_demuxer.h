@@ -1,5 +1,7 @@
 #pragma once
 
+#include "videowall/cloud_archive/fragment_index.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -23,6 +25,24 @@ public:
   // Opens the fragment and its decoders; false when any step fails (the demuxer is then closed).
   bool open(QByteArray bytes);
   void close();
+
+  // Where a seek in the open fragment lands: the index entry of its first stream at or before the
+  // target, or why there is none.
+  struct Entry {
+    enum class Kind {
+      Found,
+      // A step back from the fragment's first picture: the previous fragment has the picture.
+      FirstFrame,
+      NotFound,
+    };
+    Kind kind = Kind::NotFound;
+    // Microseconds since the epoch, truncated.
+    std::int64_t position = 0;
+  };
+  // Seeks to the entry at or before `target` (microseconds, held within the index); with
+  // `previousFrame`, to the one before a target that is itself an entry. `interval` is the fragment's,
+  // for the log.
+  Entry seekToEntry(std::int64_t target, bool previousFrame, const FragmentInterval& interval);
 
   AVFormatContext* format() const { return _format; }
   int videoStream() const { return _videoStream; }

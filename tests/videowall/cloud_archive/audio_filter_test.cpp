@@ -20,6 +20,9 @@ TEST(AudioFilterTest, TempoStagesAreChainedWhereOneCannotReachTheSpeed) {
       {0.25, "atempo=0.5,atempo=0.5"},
       {32.0, "atempo=32"},
       {200.0, "atempo=100,atempo=2"},
+      {0.0, ""},
+      {-1.0, ""},
+      {std::nan(""), ""},
   };
   for (const auto& [speed, description] : cases) {
     EXPECT_EQ(AudioFilter::tempoDescription(speed), description) << speed;

@@ -375,6 +375,15 @@ TEST_F(PlayerTest, AnAudioFrameOfTenSecondsIsPlayedWhole) {
   ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 2) && heard->load() > 0; }));
 }
 
+TEST_F(PlayerTest, ASpeedOfZeroDoesNotHangThePlayer) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  player->seek(kT0);
+  player->play(0.0);
+  QTest::qWait(500);
+  player->stop();
+  EXPECT_TRUE(player->isStopped());
+}
+
 TEST_F(PlayerTest, WithoutASoundDeviceThePicturesStillPlay) {
   auto state = std::make_shared<orvo::desktop::utils::test::FakeAudioOutput::State>();
   state->failOpen = true;
@@ -416,6 +425,32 @@ TEST_F(PlayerTest, SoundIsOnOnlyWhilePlayingUnmutedAndMuteItselfIgnoresThePause)
   EXPECT_EQ(output->load()->volume(), 1.0f);
   player->step();
   EXPECT_EQ(output->load()->volume(), 0.0f);
+}
+
+TEST_F(PlayerTest, ADeviceThatStopsForGoodNoLongerHoldsThePicturesBack) {
+  using orvo::desktop::utils::test::FakeAudioOutput;
+  auto state = std::make_shared<FakeAudioOutput::State>();
+  auto device = std::make_shared<std::atomic<FakeAudioOutput*>>(nullptr);
+  player = std::make_unique<Player>(
+      [state, device]() -> std::unique_ptr<AudioOutput> {
+        auto made = std::make_unique<FakeAudioOutput>(state);
+        device->store(made.get());
+        return made;
+      },
+      nullptr);
+  QObject::connect(player.get(), &Player::videoFrame,
+                   [this](double pts, std::shared_ptr<AVFrame> frame) { shown.push_back({pts, frame->width}); });
+  add(fixtures->main0, kT0, 2, 1, true);
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  player->seek(kT0);
+  player->play(4.0);
+  // Nothing pulls the sound: two seconds of it queue up and reading stops there.
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 1); }));
+  QTest::qWait(1000);
+  ASSERT_FALSE(shownAtOrAfter(kT0 + 3.5));
+  ASSERT_TRUE(state->started);
+  device->load()->fail();
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 3.9); }));
 }
 
 TEST_F(PlayerTest, StartingAndStoppingAHundredTimesLeavesNothingBehind) {

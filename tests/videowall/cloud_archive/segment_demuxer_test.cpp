@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -111,6 +113,51 @@ TEST(SegmentDemuxerTest, TruncatedCorruptAndForeignBytesAreReadWithinTheirBounds
   }
   SegmentDemuxer empty;
   EXPECT_FALSE(empty.open(QByteArray()));
+}
+
+struct EntryCase {
+  const char* name;
+  double target;
+  bool previousFrame;
+  SegmentDemuxer::Entry::Kind kind;
+  double position;
+};
+
+TEST(SegmentDemuxerTest, SeeksLandOnThePictureAtOrBeforeTheTargetAndStepsBackOnePicture) {
+  using Kind = SegmentDemuxer::Entry::Kind;
+  const test::ArchiveFragment fragment(kStart, 2);
+  ASSERT_TRUE(fragment.made());
+  // Pictures every 0.04 s from the start; a key picture every second.
+  const EntryCase cases[] = {
+      {"on a picture", 1.0, false, Kind::Found, 1.0},
+      {"between pictures", 1.01, false, Kind::Found, 1.0},
+      {"back from a picture", 1.0, true, Kind::Found, 0.96},
+      {"back from between pictures", 0.5, true, Kind::Found, 0.48},
+      {"back from the first picture", 0.0, true, Kind::FirstFrame, 0},
+      {"before the fragment", -5.0, false, Kind::Found, 0.0},
+      {"after the fragment", 10.0, false, Kind::Found, 1.96},
+  };
+  const FragmentInterval interval{std::chrono::seconds(kStart), std::chrono::seconds(kStart + 2)};
+  for (const EntryCase& c : cases) {
+    SegmentDemuxer demuxer;
+    ASSERT_TRUE(demuxer.open(fragment.bytes()));
+    const auto target = static_cast<std::int64_t>(std::llround((kStart + c.target) * 1e6));
+    const SegmentDemuxer::Entry entry = demuxer.seekToEntry(target, c.previousFrame, interval);
+    EXPECT_EQ(entry.kind, c.kind) << c.name;
+    if (c.kind != Kind::Found) {
+      continue;
+    }
+    EXPECT_EQ(entry.position, std::llround((kStart + c.position) * 1e6)) << c.name;
+    // Reading goes on from the key picture at or before the entry.
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(demuxer.format(), packet) >= 0 && packet->stream_index != demuxer.videoStream()) {
+      av_packet_unref(packet);
+    }
+    const double next = av_q2d(demuxer.format()->streams[demuxer.videoStream()]->time_base) * packet->pts - kStart;
+    EXPECT_TRUE(packet->flags & AV_PKT_FLAG_KEY) << c.name;
+    EXPECT_NEAR(next, std::floor(c.position + 1e-9), 1e-6) << c.name;
+    av_packet_free(&packet);
+  }
 }
 
 }  // namespace
