@@ -363,6 +363,20 @@ TEST_F(WebRtcArchiveStoreTest, CommandsOnASleepingEdgeAskForOneWakeUp) {
   }
 }
 
+TEST_F(WebRtcArchiveStoreTest, PlaybackStopsAtThePlayingIntervalEndAndRestartsAtItsStart) {
+  WebRtcArchiveStore& s = startLoaded(recorded(86400, 43000, 44000, 4));
+  s.setPlayingInterval(Interval(kDay + 43100, kDay + 43300));
+  s.togglePlay();  // the cursor lies inside the interval and in a recording: plays from there
+  EXPECT_THAT(av()->commands(), ElementsAre("play 1.0"));
+  av()->clearCommands();
+  status((kDay + 43300) * 1000, 1);
+  EXPECT_THAT(av()->commands(), ElementsAre("pause"));
+  EXPECT_EQ(s.positionTimestamp(), kDay + 43300.0);
+  av()->clearCommands();
+  s.togglePlay();
+  EXPECT_THAT(av()->commands(), ElementsAre("seek " + std::to_string((kDay + 43100) * 1000), "play 1.0"));
+}
+
 TEST_F(WebRtcArchiveStoreTest, SimultaneousPlaybackTakesTheCommands) {
   WebRtcArchiveStore& s = startLoaded(recorded(86400, 43000, 44000, 4));
   s.setIsSimultaneousPlaybackActive(true);
