@@ -40,7 +40,7 @@ set(SQLite3_FOUND TRUE)
 find_package(SQLiteCpp 3.3 CONFIG REQUIRED)
 
 # FFmpeg (decoding, demuxing, resampling, scaling) and cubeb (audio devices).
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswresample libswscale)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavfilter libavformat libavutil libswresample libswscale)
 find_package(cubeb CONFIG REQUIRED)
 
 # Test peers and tools run with Debian's interpreter: it is the one that has python3-grpcio.

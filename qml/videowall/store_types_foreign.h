@@ -6,6 +6,7 @@
 #include "videowall/stores/i_alarm_event_error_store.h"
 #include "videowall/stores/i_alarm_event_root_store.h"
 #include "videowall/stores/i_alarm_event_store.h"
+#include "videowall/stores/archive_store.h"
 #include "videowall/stores/cambar_state_class.h"
 #include "videowall/stores/channels_grouping_mode_class.h"
 #include "videowall/stores/device_state.h"
@@ -17,6 +18,7 @@
 #include "videowall/stores/search_cambar_state_class.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/stores/window_state.h"
+#include "videowall/timeline/timeline_view.h"
 
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -30,6 +32,13 @@ class AbstractStoreForeign {
   QML_FOREIGN(desktop::videowall::AbstractStore)
   QML_NAMED_ELEMENT(AbstractStore)
   QML_UNCREATABLE("AbstractStore is not creatable")
+};
+
+class ArchiveStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::ArchiveStore)
+  QML_NAMED_ELEMENT(ArchiveStore)
+  QML_UNCREATABLE("ArchiveStore is not creatable")
 };
 
 // Made by the root document, the one store QML creates itself.
@@ -79,6 +88,12 @@ class IAlarmEventErrorStoreForeign {
   QML_FOREIGN(desktop::videowall::IAlarmEventErrorStore)
   QML_NAMED_ELEMENT(IAlarmEventErrorStore)
   QML_UNCREATABLE("IAlarmEventErrorStore is not creatable")
+};
+
+class TimelineViewForeign {
+  Q_GADGET
+  QML_FOREIGN(TimelineView)
+  QML_NAMED_ELEMENT(TimelineView)
 };
 
 class NativeSurfaceItemForeign {

@@ -24,10 +24,10 @@ from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monito
 WINDOW_ROWS = ["IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore",
                "IPlayerStore", "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore",
                "ISpacesCamBarStore", "SearchLayoutStore", "PtzStore", "AutomationControlStore", "LiveStore",
-               "AiReminderStore", "ReportStore", "ValvoraStore"]
+               "ArchiveStore", "AiReminderStore", "ReportStore", "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.
-NOT_YET_BUILT = {"ISimultaneousPlaybackService"}
+NOT_YET_BUILT = set()
 
 MISSING = re.compile(r"Service not found: desktop::videowall::(\w+)")
 

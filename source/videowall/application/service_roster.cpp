@@ -45,6 +45,7 @@
 #include "videowall/services/platform_service/platform_linux_service.h"
 #include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/services/push_service/push_service.h"
+#include "videowall/services/simultaneous_playback_service/simultaneous_playback_service.h"
 #include "videowall/services/system_permissions_service/system_permissions_service.h"
 #include "videowall/services/url_service/url_service_linux.h"
 #include "videowall/services/watchdog_service/watchdog_service.h"
@@ -235,7 +236,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"SettingsServiceImpl", Stage::Local, &createSettingsService},
     ServiceRosterRow{"PlatformLinuxService", Stage::Local, &create<PlatformLinuxService>},
     ServiceRosterRow{"WatchdogService", Stage::Local, &create<WatchdogService>},
-    ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, nullptr},
+    ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, &create<SimultaneousPlaybackService>},
     ServiceRosterRow{"PushService", Stage::Local, &create<PushService>},
     ServiceRosterRow{"SystemPermissionsService", Stage::Local, &create<SystemPermissionsService>},
     ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},

@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/av_fragment_loader.h"
 
+#include "videowall/cloud_archive/fragment_url.h"
 #include "videowall/services/service_container.h"
 
 #include <coro_utils/spawn.h>
@@ -96,6 +97,10 @@ AVFragmentLoader::AVFragmentLoader(QNetworkAccessManager& manager,
   _retryTimer.setParent(this);
   _retryTimer.setSingleShot(true);
   connect(&_retryTimer, &QTimer::timeout, this, &AVFragmentLoader::beginDownload);
+  _answerTimer.setParent(this);
+  _answerTimer.setSingleShot(true);
+  _answerTimer.setInterval(kDefaultAnswerLimitMs);
+  connect(&_answerTimer, &QTimer::timeout, this, &AVFragmentLoader::onAnswerTimeout);
 }
 
 AVFragmentLoader::~AVFragmentLoader() { stop(); }
@@ -117,6 +122,7 @@ void AVFragmentLoader::cancel() {
   _requests.clear();
   _retryTimer.stop();
   _stallTimer.stop();
+  _answerTimer.stop();
 }
 
 void AVFragmentLoader::load(const std::vector<quint64>& ids) {
@@ -201,8 +207,13 @@ void AVFragmentLoader::onAnswer(const Service::Response& response) {
   }
   const auto& answer = success.fragment_content();
   const quint64 id = answer.fragment_id();
-  const bool ok = answer.status() == cloudarchive::FRAGMENT_STATUS_OK;
   const QUrl url(QString::fromStdString(answer.content_url()), QUrl::TolerantMode);
+  const bool refused =
+      answer.status() == cloudarchive::FRAGMENT_STATUS_OK && !isFragmentUrlAllowed(url, _loopbackHttpAllowed);
+  if (refused) {
+    qWarning() << "fragment address refused" << id << url.scheme();
+  }
+  const bool ok = answer.status() == cloudarchive::FRAGMENT_STATUS_OK && !refused;
   const auto request = findRequest(id);
   if (request == _requests.end() || request->reply) {
     if (ok) {
@@ -210,7 +221,7 @@ void AVFragmentLoader::onAnswer(const Service::Response& response) {
     }
     return;
   }
-  if (answer.status() == cloudarchive::FRAGMENT_STATUS_FAILED) {
+  if (answer.status() == cloudarchive::FRAGMENT_STATUS_FAILED || refused) {
     _requests.erase(request);
     Q_EMIT fragmentDownloadError(id);
     return;
@@ -258,6 +269,10 @@ boost::asio::awaitable<void> AVFragmentLoader::writeQuestions(std::shared_ptr<Se
       request.timer.start();
     }
     beginDownload();
+    if (question.get().entries_size() > 0) {
+      // One batch is out at a time: the timer covers exactly its ids.
+      _answerTimer.start();
+    }
     if (question.get().entries_size() > 0 && !co_await stream->write(question)) {
       cancel();
       co_return;
@@ -350,6 +365,27 @@ void AVFragmentLoader::onDownloadProgress(qint64 bytesReceived, qint64 bytesTota
   head.bytesReceived = bytesReceived;
   if (ms != 0 && bytesReceived != previous) {
     Q_EMIT fragmentProgress(ms, static_cast<quint32>(bytesReceived - previous));
+  }
+}
+
+void AVFragmentLoader::onAnswerTimeout() {
+  std::vector<quint64> unanswered;
+  for (const Request& request : _requests) {
+    if (request.urlRequested) {
+      unanswered.push_back(request.id);
+    }
+  }
+  std::erase_if(_requests, [](const Request& request) { return request.urlRequested; });
+  _wakeEvent.set();
+  beginDownload();
+  // A receiver of the outcome may drop the loader.
+  const QPointer<AVFragmentLoader> self(this);
+  for (const quint64 id : unanswered) {
+    qWarning() << "no fragment address in time" << id;
+    Q_EMIT fragmentDownloadError(id);
+    if (!self) {
+      return;
+    }
   }
 }
 

@@ -69,6 +69,11 @@ public:
   // Bodies are held whole in memory: a fragment larger than this is refused as a download error.
   static constexpr qint64 kDefaultMaxFragmentBytes = 256LL * 1024 * 1024;
   void setMaxFragmentBytes(qint64 bytes) { _maxFragmentBytes = bytes; }
+  // Plain http to this machine is fetched only with this set (a cloud stand-in); otherwise https only.
+  void setLoopbackHttpAllowed(bool allowed) { _loopbackHttpAllowed = allowed; }
+  // Fragments whose address the stream leaves unanswered this long are reported as download errors.
+  static constexpr int kDefaultAnswerLimitMs = 10000;
+  void setAnswerLimit(int ms) { _answerTimer.setInterval(ms); }
 
 Q_SIGNALS:
   void streamFailed();
@@ -91,6 +96,7 @@ private:
   void onRequestFinished();
   void onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
   void onStall();
+  void onAnswerTimeout();
   QUrl getURLFromCache(quint64 id);
   void addURLToCache(quint64 id, const QUrl& url);
   void clearCache();
@@ -104,10 +110,12 @@ private:
   QTimer _cacheTimer;
   QTimer _stallTimer;
   QTimer _retryTimer;
+  QTimer _answerTimer;
   QHash<quint64, QUrl> _urlCache;
   std::vector<Request> _requests;
   qint64 _maxFragmentBytes = kDefaultMaxFragmentBytes;
   bool _headOversized = false;
+  bool _loopbackHttpAllowed = false;
 };
 
 }  // namespace Orvo::CloudArchive

@@ -16,6 +16,8 @@ void FragmentIndex::addFragment(std::uint64_t id, QByteArray bytes, bool main) {
   (main ? _mainStore : _subStore).insert(id, std::move(bytes));
 }
 
+void FragmentIndex::removeFragment(std::uint64_t id, bool main) { (main ? _mainStore : _subStore).remove(id); }
+
 QByteArray FragmentIndex::bytes(std::uint64_t id, bool main) const { return (main ? _mainStore : _subStore).value(id); }
 
 std::optional<FragmentRef> FragmentIndex::candidate(const Index& index, std::chrono::microseconds position,

@@ -36,6 +36,7 @@ public:
   void addFragmentInfo(FragmentInterval interval, std::uint64_t id, bool main);
   // Replaces earlier bytes of the same fragment.
   void addFragment(std::uint64_t id, QByteArray bytes, bool main);
+  void removeFragment(std::uint64_t id, bool main);
   // Null when the fragment has no bytes yet.
   QByteArray bytes(std::uint64_t id, bool main) const;
 

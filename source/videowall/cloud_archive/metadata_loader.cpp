@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/metadata_loader.h"
 
+#include "videowall/cloud_archive/fragment_url.h"
 #include "videowall/services/service_container.h"
 
 #include <coro_utils/spawn.h>
@@ -78,7 +79,11 @@ private:
 
 MetadataLoader::MetadataLoader(QNetworkAccessManager& manager, const desktop::videowall::ServiceContainer& services,
                                QString metadataType, QObject* parent)
-    : QObject(parent), _networkManager(manager), _services(services), _metadataType(std::move(metadataType)) {}
+    : QObject(parent), _networkManager(manager), _services(services), _metadataType(std::move(metadataType)) {
+  _answerTimer.setSingleShot(true);
+  _answerTimer.setInterval(kDefaultAnswerLimit);
+  connect(&_answerTimer, &QTimer::timeout, this, &MetadataLoader::onAnswerTimeout);
+}
 
 MetadataLoader::~MetadataLoader() {
   _destroying = true;
@@ -105,6 +110,7 @@ void MetadataLoader::cancel() {
   }
   _wakeEvent.reset();
   _pendingIds.clear();
+  _answerTimer.stop();
 }
 
 void MetadataLoader::load(const std::vector<quint64>& ids) {
@@ -145,6 +151,7 @@ boost::asio::awaitable<void> MetadataLoader::writer(std::shared_ptr<Service::Str
     for (const quint64 id : _pendingIds) {
       question.mutable_get()->add_entries()->set_fragment_id(id);
     }
+    _answerTimer.start();
     if (!co_await stream->write(question)) {
       cancel();
       co_return;
@@ -177,6 +184,12 @@ void MetadataLoader::onAnswer(const Service::Response& response) {
     return;
   }
   const QUrl url(QString::fromStdString(answer.content_url()), QUrl::TolerantMode);
+  if (!isFragmentUrlAllowed(url, _loopbackHttpAllowed)) {
+    qWarning() << _metadataType << id << "fragment address refused" << url.scheme();
+    resolve(id);
+    Q_EMIT fragmentDownloadError(id);
+    return;
+  }
   _downloads.insert_or_assign(id, CoroUtils::spawn(QtAsio::Executor<true>(this), downloadFragment(id, url)));
 }
 
@@ -240,6 +253,25 @@ boost::asio::awaitable<void> MetadataLoader::downloadFragment(quint64 id, QUrl u
 }
 
 // The task's own handle goes without cancelling it: the task is finishing.
+void MetadataLoader::onAnswerTimeout() {
+  std::vector<quint64> unanswered;
+  for (const quint64 id : _pendingIds) {
+    if (!_downloads.contains(id)) {
+      unanswered.push_back(id);
+    }
+  }
+  // A receiver of the outcome may drop the loader.
+  const QPointer<MetadataLoader> self(this);
+  for (const quint64 id : unanswered) {
+    qWarning() << _metadataType << id << "no address in time";
+    resolve(id);
+    Q_EMIT fragmentDownloadError(id);
+    if (!self) {
+      return;
+    }
+  }
+}
+
 void MetadataLoader::resolve(quint64 id) {
   _downloads.erase(id);
   const auto pending = std::find(_pendingIds.begin(), _pendingIds.end(), id);

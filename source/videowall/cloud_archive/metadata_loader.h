@@ -6,11 +6,13 @@
 #include <coro_utils/event.h>
 
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QUrl>
 
 #include <boost/asio/awaitable.hpp>
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +45,11 @@ public:
   // Bodies are held whole in memory: a fragment larger than this is refused as a download error.
   static constexpr qint64 kDefaultMaxFragmentBytes = 64LL * 1024 * 1024;
   void setMaxFragmentBytes(qint64 bytes) { _maxFragmentBytes = bytes; }
+  // Plain http to this machine is fetched only with this set (a cloud stand-in); otherwise https only.
+  void setLoopbackHttpAllowed(bool allowed) { _loopbackHttpAllowed = allowed; }
+  // Ids the stream leaves unanswered this long after they were asked for are reported as download errors.
+  static constexpr std::chrono::milliseconds kDefaultAnswerLimit{10000};
+  void setAnswerLimit(std::chrono::milliseconds limit) { _answerTimer.setInterval(limit); }
 
 Q_SIGNALS:
   void fragmentNotFound(quint64 id);
@@ -60,6 +67,7 @@ private:
   void onAnswer(const Service::Response& response);
   boost::asio::awaitable<void> downloadFragment(quint64 id, QUrl url);
   void resolve(quint64 id);
+  void onAnswerTimeout();
 
   QNetworkAccessManager& _networkManager;
   const desktop::videowall::ServiceContainer& _services;
@@ -69,6 +77,8 @@ private:
   std::vector<quint64> _pendingIds;
   std::unordered_map<quint64, CoroUtils::Cancelable> _downloads;
   qint64 _maxFragmentBytes = kDefaultMaxFragmentBytes;
+  bool _loopbackHttpAllowed = false;
+  QTimer _answerTimer;
   bool _destroying = false;
 };
 

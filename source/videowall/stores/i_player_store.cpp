@@ -2,6 +2,7 @@
 
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/ptz_store.h"
+#include "videowall/stores/archive_store.h"
 
 #include "videowall/configuration/environment.h"
 
@@ -769,6 +770,18 @@ void IPlayerStore::setVideoStatistics(const QStringList& value) {
   }
   _videoStatistics = value;
   Q_EMIT videoStatisticsChanged(_videoStatistics);
+}
+
+ArchiveStore* IPlayerStore::archiveStore() const {
+  return _archiveStore.value();
+}
+
+void IPlayerStore::setArchiveStore(ArchiveStore* value) {
+  _archiveStore.setValue(value);
+}
+
+QBindable<ArchiveStore*> IPlayerStore::bindableArchiveStore() {
+  return &_archiveStore;
 }
 
 LiveStore* IPlayerStore::liveStore() const {

@@ -22,6 +22,7 @@ class IPlayerSourcesRepository;
 
 namespace desktop::videowall {
 
+class ArchiveStore;
 class AutomationControlStore;
 class FiguresStore;
 class PtzStore;
@@ -35,6 +36,7 @@ class IPlayerStore : public AbstractStore {
   Q_MOC_INCLUDE("videowall/stores/live_store.h")
   Q_MOC_INCLUDE("videowall/stores/figures_store.h")
   Q_MOC_INCLUDE("videowall/stores/ptz_store.h")
+  Q_MOC_INCLUDE("videowall/stores/archive_store.h")
   Q_PROPERTY(QString primaryEdgeID READ primaryEdgeID WRITE setPrimaryEdgeID NOTIFY primaryEdgeIDChanged BINDABLE bindablePrimaryEdgeID FINAL)
   Q_PROPERTY(QString primaryChannelGUID READ primaryChannelGUID WRITE setPrimaryChannelGUID NOTIFY primaryChannelGUIDChanged BINDABLE bindablePrimaryChannelGUID FINAL)
   Q_PROPERTY(QString primaryEdgeType READ primaryEdgeType WRITE setPrimaryEdgeType NOTIFY primaryEdgeTypeChanged BINDABLE bindablePrimaryEdgeType FINAL)
@@ -100,6 +102,8 @@ class IPlayerStore : public AbstractStore {
   Q_PROPERTY(bool hasCurrentFrame READ hasCurrentFrame WRITE setHasCurrentFrame NOTIFY hasCurrentFrameChanged)
   Q_PROPERTY(QStringList videoStatistics READ videoStatistics WRITE setVideoStatistics NOTIFY videoStatisticsChanged)
   Q_PROPERTY(desktop::videowall::LiveStore* liveStore READ liveStore WRITE setLiveStore NOTIFY liveStoreChanged)
+  Q_PROPERTY(desktop::videowall::ArchiveStore* archiveStore READ archiveStore WRITE setArchiveStore NOTIFY
+                 archiveStoreChanged BINDABLE bindableArchiveStore FINAL)
   Q_PROPERTY(desktop::videowall::AutomationControlStore* automationControlStore READ automationControlStore WRITE
                  setAutomationControlStore NOTIFY automationControlStoreChanged)
   Q_PROPERTY(desktop::videowall::PtzStore* ptzStore READ ptzStore WRITE setPtzStore NOTIFY ptzStoreChanged)
@@ -314,6 +318,10 @@ public:
   void setVideoStatistics(const QStringList& value);
   // Child stores: null until the player store creates them.
   LiveStore* liveStore() const;
+  // The archive of the cell while it is open; null otherwise.
+  ArchiveStore* archiveStore() const;
+  void setArchiveStore(ArchiveStore* value);
+  QBindable<ArchiveStore*> bindableArchiveStore();
   void setLiveStore(LiveStore* value);
   AutomationControlStore* automationControlStore() const;
   void setAutomationControlStore(AutomationControlStore* value);
@@ -429,6 +437,7 @@ signals:
   void hasCurrentFrameChanged(bool value);
   void videoStatisticsChanged(QStringList value);
   void liveStoreChanged(desktop::videowall::LiveStore* value);
+  void archiveStoreChanged(desktop::videowall::ArchiveStore* value);
   void automationControlStoreChanged(desktop::videowall::AutomationControlStore* value);
   void ptzStoreChanged(desktop::videowall::PtzStore* value);
   void figuresStoreChanged(desktop::videowall::FiguresStore* value);
@@ -505,6 +514,8 @@ private:
   bool _hasCurrentFrame = false;
   QStringList _videoStatistics;
   LiveStore* _liveStore = nullptr;
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, ArchiveStore*, _archiveStore, nullptr,
+                                       &IPlayerStore::archiveStoreChanged)
   AutomationControlStore* _automationControlStore = nullptr;
   PtzStore* _ptzStore = nullptr;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, FiguresStore*, _figuresStore, nullptr,

@@ -193,6 +193,7 @@ PlayerStore::~PlayerStore() {
   if (LiveStore* live = liveStore()) {
     disconnect(live, nullptr, this, nullptr);
   }
+  makeSimultaneousPlaybackCleanUp();
 }
 
 void PlayerStore::initGenericStore(LiveStore* store) {
@@ -812,18 +813,6 @@ void PlayerStore::onMuteFiguresChanged(bool mute) {
 
 void PlayerStore::reportUnavailable(const char* what) const {
   qCWarning(player_store) << what << "is not available in this player";
-}
-
-void PlayerStore::openArchive() {
-  reportUnavailable("Archive playback");
-}
-
-void PlayerStore::openArchive(long long /*mSecsTimestampUtc*/) {
-  reportUnavailable("Archive playback");
-}
-
-void PlayerStore::closeArchive() {
-  // Without an archive store there is no archive to close.
 }
 
 void PlayerStore::savePlayerMode() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "videowall/components/statistics/statistics.h"
+#include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
+#include "videowall/stores/archive_store.h"
 #include "videowall/stores/i_player_store.h"
 
 #include <streaming_interface.h>
@@ -12,6 +14,8 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QVideoFrame>
+
+#include <vector>
 
 #include <chrono>
 #include <memory>
@@ -76,6 +80,8 @@ public:
             std::optional<PlayerStartOptions> startOptions) override;
   // Resets the live store; the cell shows no loading indicator.
   void closeLive();
+  // Opens the archive at the given day and position, playing once loaded when playOnStart is set.
+  void openArchive(const ArchiveStore::InitialTime& initialTime, bool playOnStart);
 
   Q_INVOKABLE void openLive() override;
   Q_INVOKABLE void openArchive() override;
@@ -115,11 +121,21 @@ private Q_SLOTS:
   void onCodecSupportChanged(Orvo::Driftwing::CodecSupport status);
   void sleepEdge();
   void onPtzModeChanged();
+  void onWakeUpRequested(desktop::videowall::ArchiveStore::InitialTime time, bool play, bool alignPosition);
 
 private:
   using PlayerSettings = orvo::desktop::videowall::v1::settings::PersistedUI_PlayerSettings;
 
   void initGenericStore(LiveStore* store);
+  void initGenericStore(ArchiveStore* store);
+  // Makes the archive store of the selected source; none when the context cannot make one.
+  void initArchive();
+  // Joins the cell's archive to its window's simultaneous playback, and leaves it.
+  void makeSimultaneousPlaybackSetup();
+  void makeSimultaneousPlaybackConnections();
+  void makeSimultaneousPlaybackCleanUp();
+  void onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs);
+  void onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data);
   void update();
   void updateAvailableSources(const QList<PlayerSourceData>& sources);
   void scheduleBooting();
@@ -185,6 +201,8 @@ private:
   std::shared_ptr<PowerManagementSubscription> _powerSubscription;
   QMetaObject::Connection _powerSleepConnection;
   QMetaObject::Connection _powerWakeUpConnection;
+  QMetaObject::Connection _archiveBitrateConnections[2];
+  std::vector<QMetaObject::Connection> _simultaneousConnections;
 };
 
 }  // namespace desktop::videowall

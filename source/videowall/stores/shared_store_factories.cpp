@@ -2,6 +2,9 @@
 
 #include "videowall/services/ai_reminder_service/ai_reminder_service.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service.h"
+#include "videowall/services/cloud_archive_storage_service/i_cloud_archive_storage_service.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_control_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service.h"
@@ -20,10 +23,12 @@
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/services/space_service/space_service.h"
+#include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/ai_reminder_store_impl.h"
+#include "videowall/stores/archive_store.h"
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/live_store_impl.h"
@@ -33,6 +38,8 @@
 #include "videowall/stores/ptz_store_impl.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/valvora_store_impl.h"
+
+#include <QDebug>
 
 #include <map>
 #include <memory>
@@ -85,6 +92,21 @@ void registerPtzStoreFactory(StoreContext& context, const ServiceContainer& cont
     return new PtzStoreImpl(std::make_unique<ChannelPtzControlImpl>(streaming, ptzService, pushService),
                             settingsService, kPtzSpeedUpLevels, parent);
   });
+}
+
+void registerArchiveStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  auto* simultaneousPlayback = container.get<ISimultaneousPlaybackService>();
+  auto* driftwing = container.get<DriftwingService>();
+  auto* storage = container.get<ICloudArchiveStorageService>();
+  auto* videoFragmentsInfo = container.get<FindAllCloudArchiveVideoFragmentsInfoService>();
+  auto* metadataFragmentsInfo = container.get<FindAllCloudArchiveMetadataFragmentsInfoService>();
+  if (!simultaneousPlayback || !driftwing || !storage || !videoFragmentsInfo || !metadataFragmentsInfo) {
+    qWarning() << "Archive store factory not registered: a service it needs is missing";
+    return;
+  }
+  registerStoreFactory<ArchiveStore, QSourceId, bool, ArchiveStoreFactory::ArchiveType>(
+      context, std::make_shared<ArchiveStoreFactoryImpl>(*simultaneousPlayback, *driftwing, *storage,
+                                                         *videoFragmentsInfo, *metadataFragmentsInfo, container));
 }
 
 void registerAutomationControlStoreFactory(StoreContext& context, const ServiceContainer& container) {

@@ -11,6 +11,8 @@ class StoreContext;
 
 // The player stores take their services now, for the context's whole life.
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container);
+// One shared archive-store factory over the services it needs; none while one of them is missing.
+void registerArchiveStoreFactory(StoreContext& context, const ServiceContainer& container);
 // These look their services up in the container each time they run.
 void registerRequestAccessInSpaceStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerPtzStoreFactory(StoreContext& context, const ServiceContainer& container);

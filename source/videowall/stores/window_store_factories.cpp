@@ -188,6 +188,7 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
   registerPtzStoreFactory(context, _container);
   registerAutomationControlStoreFactory(context, _container);
   registerLiveStoreFactory(context, _container);
+  registerArchiveStoreFactory(context, _container);
   registerAiReminderStoreFactory(context, _container);
   registerReportStoreFactory(context, _container);
   registerValvoraStoreFactory(context, _container);

@@ -27,6 +27,13 @@ enum Kind : int {
 
 inline constexpr int kAllKinds = 255;
 
+// The enumerator's own name ("kHuman"); empty for a value outside the enumeration.
+inline const char* kindName(int kind) {
+  static constexpr const char* kNames[] = {"kOffline", "kPermanentRecord", "kMotion",        "kVehicle",
+                                           "kPet",     "kHuman",           "kVideoScenario", "kRing"};
+  return kind >= 0 && kind <= kRing ? kNames[kind] : "";
+}
+
 // One drawn stretch of the timeline.
 using TimelineItem = std::pair<Interval, Kind>;
 using TimelineItems = std::vector<TimelineItem>;

@@ -31,6 +31,7 @@ protected:
     cloud.setConfiguration(configuration);
     content->setChannel(cloud.channel());
     services.registerService(content);
+    loader.setLoopbackHttpAllowed(true);
     test::recordFragmentOutcomes(loader, outcomes);
     QObject::connect(&loader, &AVFragmentLoader::playbackLimit,
                      [this](int seconds) { outcomes.push_back("limit " + std::to_string(seconds)); });
@@ -160,6 +161,32 @@ TEST_F(AVFragmentLoaderTest, AFragmentLargerThanTheBoundIsRefusedAndTheNextOneLo
   loader.load({3});
   ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
   EXPECT_EQ(without("limit").back(), "downloaded 3 whole");
+}
+
+TEST_F(AVFragmentLoaderTest, LocalAndPlainHttpAddressesAreRefusedUnlessTheCloudIsOnThisMachine) {
+  loader.start("edge", "1", "space");
+  loader.load({17, 3});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }));
+  EXPECT_EQ(without("limit"), (std::vector<std::string>{"error 17", "downloaded 3 whole"}));
+
+  // Without the loopback allowance, http to this machine is refused too and nothing is fetched.
+  const auto fetched = fake.events("http").size();
+  loader.setLoopbackHttpAllowed(false);
+  loader.load({1});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 4; }));
+  EXPECT_EQ(outcomes.back(), "error 1");
+  EXPECT_EQ(fake.events("http").size(), fetched);
+}
+
+TEST_F(AVFragmentLoaderTest, AnAddressTheStreamLeavesUnansweredEndsAsAnErrorAndTheQueueGoesOn) {
+  loader.setAnswerLimit(500);
+  loader.start("edge", "1", "space");
+  loader.load({19, 3});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
+  EXPECT_EQ(without("limit"), (std::vector<std::string>{"downloaded 3 whole", "error 19"}));
+  loader.load({7});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 3; }));
+  EXPECT_EQ(without("limit").back(), "downloaded 7 whole");
 }
 
 TEST(AVFragmentLoaderExpiryTest, AnAddressExpiresAMinuteBeforeItsEnd) {

@@ -30,6 +30,7 @@ protected:
     cloud.setConfiguration(configuration);
     content->setChannel(cloud.channel());
     services.registerService(content);
+    loader.setLoopbackHttpAllowed(true);
     test::recordFragmentOutcomes(loader, outcomes);
     QObject::connect(&loader, &MetadataLoader::streamFinished, [this] { outcomes.push_back("stream finished"); });
   }
@@ -102,6 +103,31 @@ TEST_F(MetadataLoaderTest, ARestartEndsTheOldStreamWithItsSignalAndCancelDropsTh
   loader.load({3});
   ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
   EXPECT_EQ(outcomes.back(), "downloaded 3 whole");
+}
+
+TEST_F(MetadataLoaderTest, LocalAndPlainHttpAddressesAreRefusedUnlessTheCloudIsOnThisMachine) {
+  loader.start("edge", "1", "space");
+  loader.load({17, 3});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"downloaded 3 whole", "error 17"}));
+
+  const auto fetched = fake.events("http").size();
+  loader.setLoopbackHttpAllowed(false);
+  loader.load({1});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }));
+  EXPECT_EQ(outcomes.back(), "error 1");
+  EXPECT_EQ(fake.events("http").size(), fetched);
+}
+
+TEST_F(MetadataLoaderTest, AnAddressTheStreamLeavesUnansweredEndsAsAnErrorAndFreesTheBatch) {
+  loader.setAnswerLimit(std::chrono::milliseconds(500));
+  loader.start("edge", "1", "space");
+  loader.load({19, 3});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"downloaded 3 whole", "error 19"}));
+  loader.load({7});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }));
+  EXPECT_EQ(outcomes.back(), "downloaded 7 whole");
 }
 
 TEST_F(MetadataLoaderTest, AFragmentLargerThanTheBoundIsRefusedWithoutRetries) {

@@ -30,6 +30,7 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   registerAlarmEventStoreFactory(*_context, _container);
   registerAlarmEventErrorStoreFactory(*_context);
   registerLiveStoreFactory(*_context, _container);
+  registerArchiveStoreFactory(*_context, _container);
   registerAiReminderStoreFactory(*_context, _container);
   registerReportStoreFactory(*_context, _container);
   registerStoreFactory<EzvizPlayerStore, EzvizStreamData>(

@@ -13,6 +13,8 @@ struct QSourceId {
   QString channelId;
 
   bool operator==(const QSourceId&) const = default;
+  // All three parts are known.
+  bool isValid() const { return !spaceId.isEmpty() && !videoEdgeId.isEmpty() && !channelId.isEmpty(); }
 };
 
 inline size_t qHash(const QSourceId& id, size_t seed = 0) noexcept {

@@ -8,8 +8,6 @@ namespace orvo::desktop::utils::audio {
 
 namespace {
 
-constexpr std::uint32_t kFallbackRate = 48000;
-
 const char* stateName(cubeb_state state) {
   switch (state) {
     case CUBEB_STATE_STARTED:
@@ -26,7 +24,11 @@ const char* stateName(cubeb_state state) {
 
 }  // namespace
 
-CubebAudioOutput::CubebAudioOutput(std::shared_ptr<spdlog::logger> logger) : logger(std::move(logger)) {}
+CubebAudioOutput::CubebAudioOutput(std::shared_ptr<spdlog::logger> logger)
+    : CubebAudioOutput(std::move(logger), Names{}) {}
+
+CubebAudioOutput::CubebAudioOutput(std::shared_ptr<spdlog::logger> logger, Names names)
+    : logger(std::move(logger)), names(names) {}
 
 CubebAudioOutput::~CubebAudioOutput() {
   close();
@@ -36,7 +38,7 @@ bool CubebAudioOutput::open(DataCallback data, FailureCallback failed) {
   std::lock_guard lock(mutex);
   onData = std::move(data);
   onFailure = std::move(failed);
-  if (cubeb_init(&context, "Stream Audio Player", nullptr) != CUBEB_OK) {
+  if (cubeb_init(&context, names.context, nullptr) != CUBEB_OK) {
     context = nullptr;
     logger->error("{}, cubeb_init failed", "init");
     return false;
@@ -45,7 +47,7 @@ bool CubebAudioOutput::open(DataCallback data, FailureCallback failed) {
   parameters.format = CUBEB_SAMPLE_S16LE;
   std::uint32_t preferredRate = 0;
   parameters.rate = cubeb_get_preferred_sample_rate(context, &preferredRate) == CUBEB_OK ? preferredRate
-                                                                                         : kFallbackRate;
+                                                                                         : names.fallbackRate;
   parameters.channels = 1;
   parameters.layout = CUBEB_LAYOUT_MONO;
   parameters.prefs = CUBEB_STREAM_PREF_NONE;
@@ -56,7 +58,7 @@ bool CubebAudioOutput::open(DataCallback data, FailureCallback failed) {
   }
   const std::uint32_t latency = std::max(minLatency, parameters.rate * 10 / 1000);
 
-  if (cubeb_stream_init(context, &stream, "Audio Stream", nullptr, nullptr, nullptr, &parameters, latency,
+  if (cubeb_stream_init(context, &stream, names.stream, nullptr, nullptr, nullptr, &parameters, latency,
                         &CubebAudioOutput::dataCallback, &CubebAudioOutput::stateCallback, this) != CUBEB_OK) {
     stream = nullptr;
     logger->error("{}, cubeb_stream_init failed", "init");
@@ -82,6 +84,15 @@ void CubebAudioOutput::setVolume(float volume) {
   if (stream != nullptr) {
     cubeb_stream_set_volume(stream, volume);
   }
+}
+
+long CubebAudioOutput::latencyFrames() const {
+  std::lock_guard lock(mutex);
+  std::uint32_t latency = 0;
+  if (stream == nullptr || cubeb_stream_get_latency(stream, &latency) != CUBEB_OK) {
+    return 0;
+  }
+  return static_cast<long>(latency);
 }
 
 void CubebAudioOutput::close() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -16,7 +17,15 @@ namespace orvo::desktop::utils::audio {
 // AudioOutput on cubeb's default backend and default output device.
 class CubebAudioOutput : public AudioOutput {
  public:
+  // How the stream shows itself to the sound system, and the rate used when the device has no preferred one.
+  struct Names {
+    const char* context = "Stream Audio Player";
+    const char* stream = "Audio Stream";
+    std::uint32_t fallbackRate = 48000;
+  };
+
   explicit CubebAudioOutput(std::shared_ptr<spdlog::logger> logger);
+  CubebAudioOutput(std::shared_ptr<spdlog::logger> logger, Names names);
   ~CubebAudioOutput() override;
 
   CubebAudioOutput(const CubebAudioOutput&) = delete;
@@ -27,13 +36,15 @@ class CubebAudioOutput : public AudioOutput {
   bool start() override;
   void setVolume(float volume) override;
   void close() override;
+  long latencyFrames() const override;
 
  private:
   static long dataCallback(cubeb_stream* stream, void* user, const void* input, void* output, long frames);
   static void stateCallback(cubeb_stream* stream, void* user, cubeb_state state);
 
   std::shared_ptr<spdlog::logger> logger;
-  std::mutex mutex;
+  Names names;
+  mutable std::mutex mutex;
   cubeb* context = nullptr;
   cubeb_stream* stream = nullptr;
   int rate = 0;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQmlEngine>
 
 #include <memory>
@@ -79,6 +81,27 @@ TEST_F(VideowallModule, ReexportsTheDesignSystem) {
   std::unique_ptr<QObject> object(component.create());
   ASSERT_TRUE(object) << component.errorString().toStdString();
   EXPECT_TRUE(object->property("value").toBool());
+}
+
+// An archive store comes only from a player cell; a document cannot declare one.
+TEST_F(VideowallModule, ArchiveStoreIsNotCreatable) {
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData("import videowall\nArchiveStore {}\n", QUrl(QStringLiteral("qrc:/test/archive.qml")));
+  std::unique_ptr<QObject> object(component.create());
+  EXPECT_FALSE(object);
+  EXPECT_THAT(component.errorString().toStdString(), ::testing::HasSubstr("ArchiveStore is not creatable"));
+}
+
+TEST_F(VideowallModule, TimelineViewIsAnItemOfTheModule) {
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nimport videowall\nTimelineView { zoom: 1 }\n",
+                    QUrl(QStringLiteral("qrc:/test/timeline.qml")));
+  std::unique_ptr<QObject> object(component.create());
+  ASSERT_TRUE(object) << component.errorString().toStdString();
+  EXPECT_EQ(object->property("zoom").toInt(), 1);
+  EXPECT_TRUE(qobject_cast<QQuickItem*>(object.get()));
 }
 
 struct UnitCase {

@@ -12,9 +12,14 @@ playback_limit_exceeded and bad_request.
 
 The addresses point at an HTTP server of the same process: /fragment/N answers the body of N
 ("fragment N." repeated 200 times), 404 for N = 5 and 500 for N = 11. Addresses are pre-signed for an
-hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now)."""
+hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
+N = 17 is answered with a local file's address, which a client must refuse; N = 19 is never answered.
 
+With --media DIR, /fragment/N answers the file DIR/N.mp4 where it exists (a real media fragment)."""
+
+import argparse
 import datetime
+import os
 import http.server
 import json
 import sys
@@ -83,13 +88,21 @@ class MetadataInfoPeer(metadata_info_grpc.FindAllCloudArchiveMetadataFragmentsIn
 
 
 HTTP_PORT = [0]
+MEDIA_DIR = [None]
 
 
 def body(fragment_id):
+    if MEDIA_DIR[0] is not None:
+        path = os.path.join(MEDIA_DIR[0], "%d.mp4" % fragment_id)
+        if os.path.exists(path):
+            with open(path, "rb") as media:
+                return media.read()
     return (b"fragment %d." % fragment_id) * 200
 
 
 def address(fragment_id):
+    if fragment_id == 17:
+        return "file:///etc/hostname"
     base = "http://127.0.0.1:%d/fragment/%d" % (HTTP_PORT[0], fragment_id)
     if fragment_id == 13:
         return base
@@ -127,6 +140,8 @@ def content(Response, method, request_iterator, init_answer):
                 yield Response(failure=Response.Failure(bad_request=response_pb2.Error()))
             continue
         for entry in request.get.entries:
+            if entry.fragment_id == 19:
+                continue
             status = OK if entry.fragment_id % 2 else MISSING
             if entry.fragment_id == 15:
                 status = fragment_status_pb2.FRAGMENT_STATUS_FAILED
@@ -153,6 +168,9 @@ class MetadataContentPeer(metadata_content_grpc.StreamCloudArchiveMetadataFragme
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--media")
+    MEDIA_DIR[0] = parser.parse_args().media
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=8))
     video_info_grpc.add_FindAllCloudArchiveVideoFragmentsInfoServiceServicer_to_server(VideoInfoPeer(), server)
     metadata_info_grpc.add_FindAllCloudArchiveMetadataFragmentsInfoServiceServicer_to_server(MetadataInfoPeer(), server)

@@ -1,0 +1,212 @@
+#include "videowall/cloud_archive/segment_demuxer.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/hwcontext.h>
+#include <libavutil/mem.h>
+}
+
+namespace Orvo::CloudArchive {
+
+namespace {
+
+constexpr int kIoBufferSize = 32 * 1024;
+
+std::shared_ptr<AVCodecContext> openDecoder(const AVStream* stream) {
+  const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (decoder == nullptr) {
+    return nullptr;
+  }
+  std::shared_ptr<AVCodecContext> context(avcodec_alloc_context3(decoder), [](AVCodecContext* codec) {
+    avcodec_free_context(&codec);
+  });
+  if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
+    return nullptr;
+  }
+  if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    context->thread_count = 1;
+    context->thread_type = FF_THREAD_SLICE;
+    // Decoding stays in software where the platform's hardware decoder is missing.
+    av_hwdevice_ctx_create(&context->hw_device_ctx, AV_HWDEVICE_TYPE_VIDEOTOOLBOX, nullptr, nullptr, 0);
+  }
+  if (avcodec_open2(context.get(), decoder, nullptr) < 0) {
+    return nullptr;
+  }
+  context->time_base = stream->time_base;
+  return context;
+}
+
+double seconds(AVRational timeBase, std::int64_t value) { return av_q2d(timeBase) * static_cast<double>(value); }
+
+}  // namespace
+
+SegmentDemuxer::~SegmentDemuxer() { close(); }
+
+void SegmentDemuxer::setBytes(QByteArray bytes) {
+  _bytes = std::move(bytes);
+  _readPosition = 0;
+}
+
+bool SegmentDemuxer::open(QByteArray bytes) {
+  close();
+  setBytes(std::move(bytes));
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+  if (buffer == nullptr) {
+    return false;
+  }
+  _io = avio_alloc_context(buffer, kIoBufferSize, 0, this, &SegmentDemuxer::readPacket, nullptr, &SegmentDemuxer::seek);
+  if (_io == nullptr) {
+    av_free(buffer);
+    return false;
+  }
+  _format = avformat_alloc_context();
+  if (_format == nullptr) {
+    close();
+    return false;
+  }
+  _format->pb = _io;
+  _format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&_format, nullptr, nullptr, nullptr) < 0) {
+    // avformat_open_input frees the context on failure.
+    _format = nullptr;
+    close();
+    return false;
+  }
+  if (avformat_find_stream_info(_format, nullptr) < 0) {
+    close();
+    return false;
+  }
+  for (unsigned i = 0; i < _format->nb_streams; ++i) {
+    const AVMediaType type = _format->streams[i]->codecpar->codec_type;
+    if (type == AVMEDIA_TYPE_VIDEO && _videoStream < 0) {
+      _videoStream = static_cast<int>(i);
+    } else if (type == AVMEDIA_TYPE_AUDIO && _audioStream < 0) {
+      _audioStream = static_cast<int>(i);
+    }
+  }
+  if (_videoStream >= 0) {
+    _videoCodec = openDecoder(_format->streams[_videoStream]);
+    if (!_videoCodec) {
+      close();
+      return false;
+    }
+  }
+  if (_audioStream >= 0) {
+    _audioCodec = openDecoder(_format->streams[_audioStream]);
+    if (!_audioCodec) {
+      close();
+      return false;
+    }
+  }
+  return true;
+}
+
+void SegmentDemuxer::close() {
+  if (_format != nullptr) {
+    avformat_close_input(&_format);
+  }
+  if (_io != nullptr) {
+    // The demuxer may have replaced the buffer; the context's current one is ours to free.
+    av_freep(&_io->buffer);
+    avio_context_free(&_io);
+  }
+  _videoCodec.reset();
+  _audioCodec.reset();
+  _videoStream = -1;
+  _audioStream = -1;
+  _bytes = QByteArray();
+  _readPosition = 0;
+}
+
+SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool previousFrame,
+                                                  const FragmentInterval& interval) {
+  if (_format == nullptr || _format->nb_streams == 0) {
+    return {};
+  }
+  AVStream* stream = _format->streams[0];
+  const AVRational timeBase = stream->time_base;
+  const int entries = avformat_index_get_entries_count(stream);
+  const AVIndexEntry* first = entries > 0 ? avformat_index_get_entry(stream, 0) : nullptr;
+  const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(stream, entries - 1) : nullptr;
+  if (first != nullptr && last != nullptr) {
+    target = std::clamp(target, av_rescale_q(first->timestamp, timeBase, AVRational{1, 1000000}),
+                        av_rescale_q(last->timestamp, timeBase, AVRational{1, 1000000}));
+  }
+  const std::int64_t ts = av_rescale_q(target, AVRational{1, 1000000}, timeBase);
+  const int flags = AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY;
+  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(stream, ts, flags);
+  if (previousFrame && entry != nullptr && entry->timestamp == ts) {
+    if (entry == first) {
+      return {Entry::Kind::FirstFrame, 0};
+    }
+    entry = avformat_index_get_entry_from_timestamp(stream, ts - 1, flags);
+  }
+  if (first != nullptr && last != nullptr) {
+    spdlog::critical("first frame pts={}", seconds(timeBase, first->timestamp));
+    spdlog::critical("last frame pts={}", seconds(timeBase, last->timestamp));
+  }
+  const double lower = static_cast<double>(interval.lower().count()) / 1e6;
+  const double upper = static_cast<double>(interval.upper().count()) / 1e6;
+  const double startTime = stream->start_time == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->start_time);
+  const double duration = stream->duration == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->duration);
+  if (entry == nullptr) {
+    spdlog::critical("Entry not found. Need to go to previous segment");
+    spdlog::critical("Entry not found pts={}, ival_lower={} ival_upper={} start_time={} duration={}",
+                     seconds(timeBase, ts), lower, upper, startTime, duration);
+    return {};
+  }
+  const auto position = static_cast<std::int64_t>(seconds(timeBase, entry->timestamp) * 1000000.0);
+  spdlog::critical("Entry found pts={}, ival_lower={} ival_upper={} start_time={} duration={}", position / 1e6, lower,
+                   upper, startTime, duration);
+  avformat_seek_file(_format, 0, 0, entry->timestamp, entry->timestamp, 0);
+  return {Entry::Kind::Found, position};
+}
+
+int SegmentDemuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {
+  auto* self = static_cast<SegmentDemuxer*>(opaque);
+  const std::int64_t available = self->_bytes.size() - self->_readPosition;
+  const std::int64_t n = std::min<std::int64_t>(available, size);
+  if (n < 1 || self->_readPosition < 0) {
+    return AVERROR_EOF;
+  }
+  std::memcpy(buffer, self->_bytes.constData() + self->_readPosition, static_cast<std::size_t>(n));
+  self->_readPosition += n;
+  return static_cast<int>(n);
+}
+
+std::int64_t SegmentDemuxer::seek(void* opaque, std::int64_t offset, int whence) {
+  auto* self = static_cast<SegmentDemuxer*>(opaque);
+  const std::int64_t size = self->_bytes.size();
+  std::int64_t base = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return size;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = self->_readPosition;
+      break;
+    case SEEK_END:
+      base = size;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  std::int64_t target = 0;
+  if (__builtin_add_overflow(base, offset, &target) || target < 0) {
+    return AVERROR(EINVAL);
+  }
+  self->_readPosition = target;
+  return target;
+}
+
+}  // namespace Orvo::CloudArchive

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "videowall/cloud_archive/fragment_index.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVIOContext;
+
+namespace Orvo::CloudArchive {
+
+// Demuxes one downloaded fragment straight from its bytes: the container is found by probing, and the
+// first video and first audio stream get a decoder each. Used by the read thread alone.
+class SegmentDemuxer {
+public:
+  SegmentDemuxer() = default;
+  ~SegmentDemuxer();
+  SegmentDemuxer(const SegmentDemuxer&) = delete;
+  SegmentDemuxer& operator=(const SegmentDemuxer&) = delete;
+
+  // Opens the fragment and its decoders; false when any step fails (the demuxer is then closed).
+  bool open(QByteArray bytes);
+  void close();
+
+  // Where a seek in the open fragment lands: the index entry of its first stream at or before the
+  // target, or why there is none.
+  struct Entry {
+    enum class Kind {
+      Found,
+      // A step back from the fragment's first picture: the previous fragment has the picture.
+      FirstFrame,
+      NotFound,
+    };
+    Kind kind = Kind::NotFound;
+    // Microseconds since the epoch, truncated.
+    std::int64_t position = 0;
+  };
+  // Seeks to the entry at or before `target` (microseconds, held within the index); with
+  // `previousFrame`, to the one before a target that is itself an entry. `interval` is the fragment's,
+  // for the log.
+  Entry seekToEntry(std::int64_t target, bool previousFrame, const FragmentInterval& interval);
+
+  AVFormatContext* format() const { return _format; }
+  int videoStream() const { return _videoStream; }
+  int audioStream() const { return _audioStream; }
+  const std::shared_ptr<AVCodecContext>& videoCodec() const { return _videoCodec; }
+  const std::shared_ptr<AVCodecContext>& audioCodec() const { return _audioCodec; }
+
+  // The demuxer's I/O over the bytes. Reads stop at the end of the bytes; a seek to a negative or
+  // unrepresentable position fails with AVERROR(EINVAL), one past the end reads as end of file.
+  static int readPacket(void* opaque, std::uint8_t* buffer, int size);
+  static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
+
+  // The bytes being demuxed, for the I/O callbacks and for tests.
+  void setBytes(QByteArray bytes);
+  std::int64_t readPosition() const { return _readPosition; }
+
+private:
+  QByteArray _bytes;
+  std::int64_t _readPosition = 0;
+  AVIOContext* _io = nullptr;
+  AVFormatContext* _format = nullptr;
+  int _videoStream = -1;
+  int _audioStream = -1;
+  std::shared_ptr<AVCodecContext> _videoCodec;
+  std::shared_ptr<AVCodecContext> _audioCodec;
+};
+
+}  // namespace Orvo::CloudArchive

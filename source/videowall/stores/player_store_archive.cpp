@@ -1,0 +1,298 @@
+// The player store's archive path: opening, making and closing the cell's archive store.
+
+#include "player_store.h"
+
+#include "archive_store.h"
+#include "live_store.h"
+#include "player_store_log.h"
+#include "videowall/configuration/environment.h"
+#include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include <stdexcept>
+
+namespace desktop::videowall {
+
+namespace {
+
+const QString kArchiveMode = QStringLiteral("archive");
+
+// Edges whose offline stretches shorter than 30 s are not drawn: they sleep between events.
+bool cutsShortOfflines(const QString& edgeType) {
+  return edgeType == u"DOORBELL" || edgeType == u"INDOOR" || edgeType == u"BATTERY_MODEL_28";
+}
+
+}  // namespace
+
+void PlayerStore::openArchive() {
+  // Without a saved position the archive opens at the present day in the recording's zone.
+  openArchive(ArchiveStore::InitialTime{QDateTime::currentDateTimeUtc().toTimeZone(_timeZone), std::nullopt,
+                                        std::nullopt},
+              false);
+}
+
+void PlayerStore::openArchive(long long mSecsTimestampUtc) {
+  const QDateTime target = QDateTime::fromMSecsSinceEpoch(mSecsTimestampUtc, _timeZone);
+  const QDateTime midnight(target.date(), QTime(0, 0), _timeZone);
+  openArchive(ArchiveStore::InitialTime{target, static_cast<double>(target.toSecsSinceEpoch()),
+                                        static_cast<double>(midnight.toSecsSinceEpoch())},
+              false);
+}
+
+void PlayerStore::openArchive(const ArchiveStore::InitialTime& initialTime, bool playOnStart) {
+  liveStore()->reset();
+  setIsLoading(false);
+  setMode(kArchiveMode);
+  if (!hasAccessToArchive() || !hasArchive()) {
+    closeArchive();
+    return;
+  }
+  initArchive();
+  makeSimultaneousPlaybackSetup();
+  ArchiveStore* archive = archiveStore();
+  if (!archive) {
+    return;
+  }
+  if (isSimultaneousPlaybackSupported() && _simultaneousPlaybackService &&
+      _simultaneousPlaybackService->isPlaybackActive()) {
+    // A running group decides where the cell opens.
+    onSimultaneousArchiveOpen(_simultaneousPlaybackService->getSimultaneousTimelineData(),
+                              static_cast<double>(_simultaneousPlaybackService->getSimultaneousPositionMsecs()));
+  } else {
+    archive->start(initialTime, playOnStart);
+  }
+}
+
+void PlayerStore::initGenericStore(ArchiveStore* store) {
+  connect(store, &ArchiveStore::videoFrame, this, &PlayerStore::onFrame);
+  connect(store, &ArchiveStore::statisticsChanged, this, &PlayerStore::onStatistics);
+  connect(store, &ArchiveStore::codecSupportChanged, this, &PlayerStore::onCodecSupportChanged);
+  // A player in a window without focus is always silent.
+  store->bindableMuteAudio().setBinding([this] { return muteAudio() || !inActiveWindow(); });
+  store->bindableMuteVideo().setBinding([this] { return muteVideo(); });
+  store->bindableMuteFigures().setBinding([this] { return muteFigures(); });
+  store->bindableQuality().setBinding([this] { return quality(); });
+  store->bindableHasAudio().setBinding([this] { return hasAudio(); });
+  store->bindableHasObjectDetection().setBinding([this] { return hasObjectDetection(); });
+  store->bindableHasStatistics().setBinding([this] { return hasStatistics(); });
+  store->bindableHasAccessToSound().setBinding([this] { return hasAccessToSound(); });
+}
+
+void PlayerStore::initArchive() {
+  setIsCloudArchive(isCloudArchiveSource());
+  closeArchive();
+  const QSourceId key{spaceLocator(), edgeID(), channelGUID()};
+  const bool noReminder = disableAiReminder() || environment::isAiReportReminderOff();
+  const bool cloud = isCloudArchive();
+  ArchiveStore* archive = nullptr;
+  try {
+    archive = context()->createStore<ArchiveStore>(this, key, noReminder,
+                                                   cloud ? ArchiveStoreFactory::kCloud : ArchiveStoreFactory::kWebRtc);
+  } catch (const std::runtime_error&) {
+    // The context logged why; the cell stays in archive mode without an archive.
+    return;
+  }
+  if (cloud) {
+    const auto updateBitrate = [this, archive] { archive->setMainBitrate((mainBitrate() + audioBitrate()) * 1000U); };
+    _archiveBitrateConnections[0] = connect(this, &IPlayerStore::mainBitrateChanged, archive, updateBitrate);
+    _archiveBitrateConnections[1] = connect(this, &IPlayerStore::audioBitrateChanged, archive, updateBitrate);
+    updateBitrate();
+    setArchiveStore(archive);
+    setHasStatistics(false);
+  } else {
+    setArchiveStore(archive);
+  }
+  archive->setPrimary(primaryEdgeID(), primaryChannelGUID(), primaryEdgeType());
+  initGenericStore(archive);
+  archive->bindableUseAmPm().setBinding([this] { return useAmPm(); });
+  archive->bindableLocale().setBinding([this] { return locale(); });
+  archive->bindableWindowId().setBinding([this] { return windowId(); });
+  archive->bindableVisibility().setBinding([this] { return visibility(); });
+  archive->bindableUniquePlayerId().setBinding([this] { return uniquePlayerId(); });
+  archive->bindableIsMonoChannel().setBinding([this] { return isMonoChannel(); });
+  if (cutsShortOfflines(primaryEdgeType())) {
+    archive->setCutOfflineThreshold(30);
+  }
+  archive->setTimeZone(_timeZoneName);
+  connect(archive, &ArchiveStore::requestEdgeWakeUp, this, &PlayerStore::onWakeUpRequested);
+  bindableIsLoading().setBinding([archive] { return archive->isLoading(); });
+  update();
+  setMuteMicrophone(true);
+  setIsEdgeSleeping(false);
+}
+
+void PlayerStore::closeArchive() {
+  ArchiveStore* archive = archiveStore();
+  if (!archive) {
+    return;
+  }
+  setIsLoading(false);
+  for (QMetaObject::Connection& connection : _archiveBitrateConnections) {
+    disconnect(connection);
+  }
+  archive->beforeDelete();
+  archive->deleteLater();
+  setArchiveStore(nullptr);
+  makeSimultaneousPlaybackCleanUp();
+}
+
+void PlayerStore::makeSimultaneousPlaybackSetup() {
+  ArchiveStore* archive = archiveStore();
+  ISimultaneousPlaybackService* service = _simultaneousPlaybackService;
+  if (!isSimultaneousPlaybackSupported() || !archive || !service || !(isCloudArchive() || isEdgeOnline()) ||
+      isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
+    return;
+  }
+  archive->simultaneousPause();
+  ISimultaneousPlaybackService::SimultaneousPlayer player;
+  player.type = ISimultaneousPlaybackService::kLoading;
+  player.archiveType =
+      isCloudArchive() ? ISimultaneousPlaybackService::kCloudArchive : ISimultaneousPlaybackService::kWebrtcArchive;
+  player.positionMsecs = static_cast<std::int64_t>(archive->positionTimestamp() * 1000);
+  player.availableSpeeds = archive->getEdgeAvailableVideoPlaybackSpeed();
+  player.windowId = windowId();
+  service->addActivePlayer(uniquePlayerId(), player);
+  const bool active = service->isPlaybackActive();
+  if (!active) {
+    // The first cell seeds the group's timeline view.
+    service->updateTimelineVisibleRange(archive->visibleRange());
+    service->updateTimelineZoomValue(initialTimelineZoomLevel());
+    service->updateTimelineLeftTimestamp(archive->currentTimelineLeftTimestamp());
+    service->updateTimelineFilterMask(archive->filterMask());
+    service->updatePlayingSpeed(archive->getPlaySpeed());
+  }
+  makeSimultaneousPlaybackConnections();
+  archive->simultaneousPlaybackActiveStatusUpdate(active);
+  archive->simultaneousPlayingStatusUpdate(service->isArchivePlaying());
+}
+
+void PlayerStore::makeSimultaneousPlaybackConnections() {
+  ArchiveStore* archive = archiveStore();
+  ISimultaneousPlaybackService* service = _simultaneousPlaybackService;
+  const auto keep = [this](QMetaObject::Connection connection) {
+    if (connection) {
+      _simultaneousConnections.push_back(std::move(connection));
+    }
+  };
+  using Service = ISimultaneousPlaybackService;
+  keep(connect(archive, &ArchiveStore::visibleRangeChanged, service, &Service::updateTimelineVisibleRange));
+  keep(connect(archive, &ArchiveStore::currentZoomLevelChanged, service, &Service::updateTimelineZoomValue));
+  keep(connect(archive, &ArchiveStore::filterMaskChanged, service, &Service::updateTimelineFilterMask));
+  keep(connect(archive, &ArchiveStore::isTimelineDraggingChanged, service, &Service::updateTimelineDragStatus));
+  keep(connect(archive, &ArchiveStore::currentTimelineLeftTimestampChanged, service,
+               &Service::updateTimelineLeftTimestamp));
+  keep(connect(archive, &ArchiveStore::returnToBounds, service, &Service::requestSimultaneousReturnToBounds));
+
+  // Every reaction needs the archive store; a signal naming a player acts only on this one.
+  const auto onArchive = [this](auto action) {
+    return [this, action](auto&&... args) {
+      if (ArchiveStore* current = archiveStore()) {
+        action(*current, args...);
+      }
+    };
+  };
+  const auto own = [this](auto action) {
+    return [this, action](const QString& id, auto&&... args) {
+      ArchiveStore* current = archiveStore();
+      if (current && id == uniquePlayerId()) {
+        action(*current, args...);
+      }
+    };
+  };
+  keep(connect(service, &Service::syncTimelineView, this,
+               onArchive([this](ArchiveStore&, Service::TimelineSyncData data) { onTimelineUpdateRequested(data); })));
+  keep(connect(service, &Service::simultaneousCalendarJump, this,
+               onArchive([this](ArchiveStore&, Service::TimelineSyncData data, int64_t msecs) {
+                 onSimultaneousArchiveOpen(data, static_cast<double>(msecs));
+               })));
+  keep(connect(service, &Service::simultaneousPlayingStatusUpdate, this,
+               own([](ArchiveStore& a, bool playing) { a.simultaneousPlayingStatusUpdate(playing); })));
+  keep(connect(service, &Service::syncAllPlayersPlayingStatus, this,
+               onArchive([](ArchiveStore& a, bool playing) { a.simultaneousPlayingStatusUpdate(playing); })));
+  keep(connect(service, &Service::syncAllPlayersPosition, this,
+               onArchive([](ArchiveStore& a, int64_t msecs) { a.simultaneousPositionUpdate(msecs, false, false); })));
+  keep(connect(service, &Service::simultaneousPlayerPositionUpdate, this,
+               own([](ArchiveStore& a, int64_t msecs, bool isTruePlayer, bool animate) {
+                 a.simultaneousPositionUpdate(msecs, !isTruePlayer, animate);
+               })));
+  keep(connect(service, &Service::simultaneousSeek, this,
+               own([](ArchiveStore& a, int64_t msecs, bool ignore) { a.simultaneousSeek(msecs, ignore); })));
+  keep(connect(service, &Service::togglePlayStandalonePlayer, this,
+               onArchive([](ArchiveStore& a) { a.togglePlay(); })));
+  keep(connect(service, &Service::simultaneousPlay, this,
+               own([](ArchiveStore& a, double speed, bool ignore) { a.simultaneousPlay(speed, ignore); })));
+  keep(connect(service, &Service::simultaneousPause, this, own([](ArchiveStore& a) { a.simultaneousPause(); })));
+  keep(connect(service, &Service::syncAllPlayersSimultaneousPlaybackStatus, this,
+               onArchive([](ArchiveStore& a, bool active) { a.simultaneousPlaybackActiveStatusUpdate(active); })));
+  keep(connect(service, &Service::simultaneousPlaybackStatusUpdate, this,
+               own([](ArchiveStore& a, bool active) { a.simultaneousPlaybackActiveStatusUpdate(active); })));
+  keep(connect(service, &Service::simultaneousDummyPlayerSet, this,
+               own([](ArchiveStore& a) { a.simultaneousDummyPlayerSetup(); })));
+  keep(connect(service, &Service::simultaneousDummyPlayerReset, this,
+               own([](ArchiveStore& a) { a.simultaneousDummyPlayerClenUp(); })));
+  keep(connect(service, &Service::availableVideoPlaybackSpeedsChanged, this,
+               onArchive([](ArchiveStore& a, std::set<double> speeds) { a.updateAvailablePlaybackSpeeds(speeds); })));
+  keep(connect(service, &Service::simultaneousVideoPlaybackSpeedChanged, this,
+               onArchive([](ArchiveStore& a, double speed) { a.simultaneousPlaySpeedUpdate(speed); })));
+  keep(connect(service, &Service::setStandalonePlayerVideoPlaybackSpeed, this,
+               onArchive([](ArchiveStore& a, double speed) { a.setPlaySpeed(speed); })));
+}
+
+void PlayerStore::makeSimultaneousPlaybackCleanUp() {
+  if (_simultaneousPlaybackService) {
+    _simultaneousPlaybackService->removeActivePlayer(uniquePlayerId());
+  }
+  for (QMetaObject::Connection& connection : _simultaneousConnections) {
+    disconnect(connection);
+  }
+  _simultaneousConnections.clear();
+}
+
+void PlayerStore::onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs) {
+  ArchiveStore* archive = archiveStore();
+  if (!archive || !_simultaneousPlaybackService) {
+    return;
+  }
+  const QDateTime target =
+      QDateTime::fromSecsSinceEpoch(static_cast<long long>(data.leftTimestamp), QTimeZone::UTC).toTimeZone(_timeZone);
+  archive->start(ArchiveStore::InitialTime{target, positionMsecs / 1000.0, data.leftTimestamp}, false);
+  _simultaneousPlaybackService->requestTimelineSync();
+}
+
+void PlayerStore::onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data) {
+  ArchiveStore* archive = archiveStore();
+  if (!archive) {
+    return;
+  }
+  if (archive->filterMask() != data.filterMask) {
+    archive->setFilterMask(data.filterMask);
+  }
+  if (archive->currentZoomLevel() != data.zoomValue) {
+    Q_EMIT archive->updateZoom(data.zoomValue);
+  }
+  const double left = archive->currentTimelineLeftTimestamp();
+  if (left != data.leftTimestamp || std::isnan(left) || std::isnan(data.leftTimestamp)) {
+    Q_EMIT archive->updateTimelineLeftTs(data.leftTimestamp);
+  }
+}
+
+void PlayerStore::onWakeUpRequested(ArchiveStore::InitialTime time, bool play, bool alignPosition) {
+  if (!isEdgeSleeping()) {
+    return;
+  }
+  setIsEdgeSleeping(false);
+  openArchive(time, play);
+  if (alignPosition) {
+    if (ArchiveStore* archive = archiveStore()) {
+      Q_EMIT archive->returnToBounds(true);
+    }
+  }
+}
+
+}  // namespace desktop::videowall

@@ -1,0 +1,470 @@
+#include "archive_fragment_fixture.h"
+
+#include "videowall/cloud_archive/player.h"
+#include "videowall/utils/audio/null_audio_output.h"
+#include "videowall/utils/fake_audio_output.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace Orvo::CloudArchive {
+namespace {
+
+using std::chrono::microseconds;
+using orvo::desktop::utils::audio::AudioOutput;
+using orvo::desktop::utils::audio::NullAudioOutput;
+
+constexpr double kT0 = 1700000000.0;
+
+FragmentInterval interval(double start, double seconds) {
+  return {microseconds(static_cast<std::int64_t>(std::llround(start * 1e6))),
+          microseconds(static_cast<std::int64_t>(std::llround((start + seconds) * 1e6)))};
+}
+
+// A silent output that counts the blocks in which it was given sound.
+class ListeningOutput : public NullAudioOutput {
+public:
+  explicit ListeningOutput(std::shared_ptr<std::atomic<int>> heard) : heard(std::move(heard)) {}
+  bool open(DataCallback data, FailureCallback failed) override {
+    return NullAudioOutput::open(
+        [data, heard = heard](std::uint8_t* buffer, long frames) {
+          data(buffer, frames);
+          if (std::any_of(buffer, buffer + frames * 2, [](std::uint8_t byte) { return byte != 0; })) {
+            ++*heard;
+          }
+        },
+        std::move(failed));
+  }
+
+private:
+  std::shared_ptr<std::atomic<int>> heard;
+};
+
+struct Shown {
+  double pts;
+  int width;
+};
+
+// The fragments the cases play, made once: main pictures are 320 wide, sub pictures 160.
+struct Fixtures {
+  test::ArchiveFragment main0{kT0, 2, "320x240"};
+  test::ArchiveFragment main1{kT0 + 2, 2, "320x240"};
+  test::ArchiveFragment sub0{kT0, 2, "160x120"};
+  test::ArchiveFragment sub1{kT0 + 2, 2, "160x120"};
+  // 0.5 s after main1: glued. 2 s after main1: a gap.
+  test::ArchiveFragment near{kT0 + 4.5, 1, "320x240"};
+  test::ArchiveFragment far{kT0 + 6, 2, "320x240"};
+  // Longer than the two seconds the read thread runs ahead.
+  test::ArchiveFragment longer{kT0 + 10, 6, "320x240"};
+};
+
+class PlayerTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "player_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) {
+      new QCoreApplication(argc, argv);
+    }
+    fixtures = new Fixtures;
+  }
+  static void TearDownTestSuite() {
+    delete fixtures;
+    fixtures = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(fixtures->main0.made() && fixtures->main1.made() && fixtures->sub0.made() &&
+                fixtures->sub1.made() && fixtures->near.made() && fixtures->far.made() && fixtures->longer.made());
+    heard = std::make_shared<std::atomic<int>>(0);
+    player = std::make_unique<Player>([heard = heard] { return std::make_unique<ListeningOutput>(heard); }, nullptr);
+    QObject::connect(player.get(), &Player::videoFrame, [this](double pts, std::shared_ptr<AVFrame> frame) {
+      shown.push_back({pts, frame ? frame->width : 0});
+    });
+    QObject::connect(player.get(), &Player::positionChanged, [this](double position) { positions.push_back(position); });
+    QObject::connect(player.get(), &Player::segmentPlayEnded, [this](FragmentInterval ended) {
+      endedAt.push_back({ended, shown.size()});
+    });
+    QObject::connect(player.get(), &Player::needGoPrevSegment,
+                     [this](FragmentInterval start) { prevSegments.push_back(start); });
+  }
+
+  void add(const test::ArchiveFragment& fragment, double start, double seconds, std::uint64_t id, bool main,
+           bool withBytes = true) {
+    player->addFragmentInfo(interval(start, seconds), id, main);
+    if (withBytes) {
+      player->addFragment(id, fragment.bytes(), main);
+    }
+  }
+
+  bool waitFor(const std::function<bool()>& condition, int ms = 15000) { return QTest::qWaitFor(condition, ms); }
+
+  bool shownAtOrAfter(double pts) const {
+    return std::any_of(shown.begin(), shown.end(), [pts](const Shown& s) { return s.pts >= pts - 1e-6; });
+  }
+
+  static Fixtures* fixtures;
+  std::shared_ptr<std::atomic<int>> heard;
+  std::unique_ptr<Player> player;
+  std::vector<Shown> shown;
+  std::vector<double> positions;
+  std::vector<std::pair<FragmentInterval, std::size_t>> endedAt;
+  std::vector<FragmentInterval> prevSegments;
+};
+
+Fixtures* PlayerTest::fixtures = nullptr;
+
+TEST_F(PlayerTest, PlaysAtRealSpeedThePicturesFfprobeDecodesAcrossGluedFragments) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  player->seek(kT0);
+  player->play(1.0);
+  ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+
+  // Only the last fragment ends with a notice: the first is glued to the second.
+  ASSERT_EQ(endedAt.size(), 1u);
+  EXPECT_EQ(endedAt[0].first, interval(kT0 + 2, 2));
+  EXPECT_GE(shown.size(), 90u);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.pts < b.pts; }));
+  EXPECT_TRUE(std::is_sorted(positions.begin() + 1, positions.end()));
+
+  std::vector<std::string> expected = fixtures->main0.probe("v", "frame=best_effort_timestamp_time");
+  const std::vector<std::string> second = fixtures->main1.probe("v", "frame=best_effort_timestamp_time");
+  expected.insert(expected.end(), second.begin(), second.end());
+  for (const Shown& s : shown) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", s.pts);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), text), expected.end()) << text;
+  }
+  EXPECT_GT(heard->load(), 0);
+}
+
+TEST_F(PlayerTest, AtDoubleSpeedFourSecondsPlayInAboutTwo) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  player->seek(kT0);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty() && player->isPaused(); }));
+  QElapsedTimer wall;
+  wall.start();
+  player->play(2.0);
+  ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+  EXPECT_GT(wall.elapsed(), 1500);
+  EXPECT_LT(wall.elapsed(), 3500);
+  EXPECT_TRUE(shownAtOrAfter(kT0 + 3.9));
+}
+
+TEST_F(PlayerTest, GapsOfAtLeastSixTenthsOfASecondEndThePlayOfAFragment) {
+  struct GapCase {
+    const char* name;
+    const test::ArchiveFragment* next;
+    double start;
+    double seconds;
+    bool noticeForFirst;
+  };
+  const GapCase cases[] = {
+      {"0.5 s gap: glued", &fixtures->near, kT0 + 4.5, 1, false},
+      {"2 s gap: notice, then the next fragment", &fixtures->far, kT0 + 6, 2, true},
+  };
+  for (const GapCase& c : cases) {
+    shown.clear();
+    positions.clear();
+    endedAt.clear();
+    SetUp();
+    add(fixtures->main1, kT0 + 2, 2, 2, true);
+    add(*c.next, c.start, c.seconds, 3, true);
+    player->seek(kT0 + 3);
+    player->play(4.0);
+    ASSERT_TRUE(waitFor([&] { return endedAt.size() == (c.noticeForFirst ? 2u : 1u); }, 20000)) << c.name;
+    EXPECT_EQ(endedAt.back().first, interval(c.start, c.seconds)) << c.name;
+    if (c.noticeForFirst) {
+      EXPECT_EQ(endedAt.front().first, interval(kT0 + 2, 2)) << c.name;
+      // Nothing of the next fragment was shown before the notice.
+      const std::size_t before = endedAt.front().second;
+      EXPECT_TRUE(std::all_of(shown.begin(), shown.begin() + before, [](const Shown& s) { return s.pts < kT0 + 4; }));
+    }
+    EXPECT_TRUE(shownAtOrAfter(c.start + c.seconds - 0.1)) << c.name;
+    player.reset();
+  }
+}
+
+TEST_F(PlayerTest, ASeekWhilePausedShowsOnePictureThereAndStaysPaused) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  player->seek(kT0 + 1);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_DOUBLE_EQ(shown.front().pts, kT0 + 1);
+  EXPECT_EQ(positions.front(), kT0 + 1);
+  QTest::qWait(500);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(player->isPaused());
+
+  // A step shows the next picture and pauses again.
+  player->step();
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }));
+  EXPECT_NEAR(shown.back().pts, kT0 + 1.04, 1e-6);
+  QTest::qWait(300);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(player->isPaused());
+}
+
+TEST_F(PlayerTest, ASeekWithinTheFragmentBeingReadDoesNotReopenIt) {
+  auto lines = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096);
+  spdlog::default_logger()->sinks().push_back(lines);
+  const auto opened = [&] {
+    const std::vector<std::string> all = lines->last_formatted();
+    return std::count_if(all.begin(), all.end(),
+                         [](const std::string& line) { return line.find("Init segment") != std::string::npos; });
+  };
+  add(fixtures->longer, kT0 + 10, 6, 1, true);
+  player->seek(kT0 + 10.2);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  ASSERT_EQ(opened(), 1);
+  shown.clear();
+  player->seek(kT0 + 11.6);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_DOUBLE_EQ(shown.front().pts, kT0 + 11.6);
+  // Between two pictures, the one before the target is shown.
+  shown.clear();
+  player->seek(kT0 + 11.7);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_NEAR(shown.front().pts, kT0 + 11.68, 1e-6);
+  EXPECT_EQ(opened(), 1);
+  spdlog::default_logger()->sinks().pop_back();
+}
+
+TEST_F(PlayerTest, ASeekIntoAGapPlaysTheNextFragmentFromItsStart) {
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  add(fixtures->far, kT0 + 6, 2, 3, true);
+  player->seek(kT0 + 5);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_DOUBLE_EQ(shown.front().pts, kT0 + 6);
+}
+
+TEST_F(PlayerTest, AutomaticQualityPlaysWhatIsDownloadedAndAFixedQualityWaitsForItsOwn) {
+  // Both qualities known, only the sub bytes of the first fragment there: the sub fragment plays; the
+  // second has main bytes and plays in main quality.
+  add(fixtures->main0, kT0, 2, 1, true, false);
+  add(fixtures->sub0, kT0, 2, 11, false);
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  add(fixtures->sub1, kT0 + 2, 2, 12, false);
+  player->seek(kT0 + 1);
+  player->play(4.0);
+  ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+  ASSERT_FALSE(shown.empty());
+  for (const Shown& s : shown) {
+    EXPECT_EQ(s.width, s.pts < kT0 + 2 ? 160 : 320) << s.pts;
+  }
+
+  // Fixed to sub, the same time plays from the sub fragment although main bytes are there.
+  shown.clear();
+  endedAt.clear();
+  player->setPreferredQuality(Quality::Sub);
+  player->seek(kT0 + 2.5);
+  ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](const Shown& s) { return s.width == 160; }));
+}
+
+TEST_F(PlayerTest, WithNothingDownloadedAutomaticQualityWaitsForMainAndTakesSubIfItArrivesFirst) {
+  add(fixtures->main0, kT0, 2, 1, true, false);
+  add(fixtures->sub0, kT0, 2, 11, false, false);
+  player->seek(kT0 + 0.4);
+  QTest::qWait(200);
+  EXPECT_TRUE(shown.empty());
+  player->addFragment(11, fixtures->sub0.bytes(), false);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_EQ(shown.front().width, 160);
+  EXPECT_DOUBLE_EQ(shown.front().pts, kT0 + 0.4);
+}
+
+TEST_F(PlayerTest, ChoosingTheOtherQualityLeavesTheFragmentBeingReadForTheNextOneInThatQuality) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  add(fixtures->sub1, kT0 + 2, 2, 12, false);
+  player->setPreferredQuality(Quality::Main);
+  player->seek(kT0);
+  player->play(1.0);
+  // By then the read thread, two seconds ahead, reads the second main fragment.
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 0.2); }));
+  player->setPreferredQuality(Quality::Sub);
+  player->play(4.0);
+  ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+  EXPECT_EQ(endedAt.front().first, interval(kT0 + 2, 2));
+  EXPECT_LT(shown.back().pts, kT0 + 3);
+  EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](const Shown& s) { return s.width == 320; }));
+
+  shown.clear();
+  player->seek(kT0 + 2.5);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty(); }));
+  EXPECT_EQ(shown.front().width, 160);
+}
+
+TEST_F(PlayerTest, APreviousFrameStepShowsThePictureBeforeOrAsksForThePreviousFragment) {
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  player->seek(kT0 + 3);
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }));
+  player->goPreviousFrame(kT0 + 3);
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }));
+  EXPECT_NEAR(shown.back().pts, kT0 + 2.96, 1e-6);
+  EXPECT_TRUE(prevSegments.empty());
+
+  player->seek(kT0 + 2);
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 3; }));
+  EXPECT_DOUBLE_EQ(shown.back().pts, kT0 + 2);
+  player->goPreviousFrame(kT0 + 2);
+  ASSERT_TRUE(waitFor([&] { return !prevSegments.empty(); }));
+  EXPECT_EQ(prevSegments.front(), interval(kT0 + 2, 2));
+
+  // Unanswered, the request leaves the read thread waiting for a newer one, not reopening the fragment.
+  timespec before{};
+  timespec after{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+  const double used = static_cast<double>(after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
+  EXPECT_LT(used, 0.25);
+  QTest::qWait(100);
+  EXPECT_EQ(prevSegments.size(), 1u);
+}
+
+TEST_F(PlayerTest, EverySpeedPlaysWithSoundOrCleanlyMuted) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  for (const double speed : {0.25, 0.5, 2.0, 8.0, 32.0}) {
+    player->seek(kT0);
+    player->play(speed);
+    const double from = positions.back();
+    ASSERT_TRUE(waitFor([&] { return positions.back() > from + 0.2 * std::min(speed, 2.0); })) << speed;
+  }
+  EXPECT_GT(heard->load(), 0);
+}
+
+TEST_F(PlayerTest, AnAudioFrameOfTenSecondsIsPlayedWhole) {
+  // One PCM packet holds 10 s of 48 kHz stereo: converted, it is larger than a fixed audio buffer would be.
+  const orvo::desktop::utils::test::MediaFile big(
+      "big.mkv", {"-f", "lavfi", "-i", "testsrc2=d=20:s=160x120:r=25", "-f", "lavfi", "-i",
+                  "sine=d=20:r=48000:samples_per_frame=480000", "-ac", "2", "-c:v", "libx264", "-preset",
+                  "ultrafast", "-g", "25", "-bf", "0", "-c:a", "pcm_s16le", "-output_ts_offset", "1700000000",
+                  "-shortest"});
+  ASSERT_TRUE(big.made());
+  QFile file(QString::fromStdString(big.path()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  player->addFragmentInfo(interval(kT0, 20), 1, true);
+  player->addFragment(1, file.readAll(), true);
+  player->seek(kT0);
+  player->play(2.0);
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 2) && heard->load() > 0; }));
+}
+
+TEST_F(PlayerTest, ASpeedOfZeroDoesNotHangThePlayer) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  player->seek(kT0);
+  player->play(0.0);
+  QTest::qWait(500);
+  player->stop();
+  EXPECT_TRUE(player->isStopped());
+}
+
+TEST_F(PlayerTest, WithoutASoundDeviceThePicturesStillPlay) {
+  auto state = std::make_shared<orvo::desktop::utils::test::FakeAudioOutput::State>();
+  state->failOpen = true;
+  player = std::make_unique<Player>(
+      [state]() -> std::unique_ptr<AudioOutput> {
+        return std::make_unique<orvo::desktop::utils::test::FakeAudioOutput>(state);
+      },
+      nullptr);
+  QObject::connect(player.get(), &Player::segmentPlayEnded, [this](FragmentInterval ended) {
+    endedAt.push_back({ended, 0});
+  });
+  add(fixtures->main0, kT0, 2, 1, true);
+  player->seek(kT0);
+  player->play(2.0);
+  ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+}
+
+TEST_F(PlayerTest, SoundIsOnOnlyWhilePlayingUnmutedAndMuteItselfIgnoresThePause) {
+  auto output = std::make_shared<std::atomic<NullAudioOutput*>>(nullptr);
+  player = std::make_unique<Player>(
+      [output]() -> std::unique_ptr<AudioOutput> {
+        auto made = std::make_unique<NullAudioOutput>();
+        output->store(made.get());
+        return made;
+      },
+      nullptr);
+  QObject::connect(player.get(), &Player::videoFrame,
+                   [this](double pts, std::shared_ptr<AVFrame> frame) { shown.push_back({pts, frame->width}); });
+  add(fixtures->main0, kT0, 2, 1, true);
+  player->seek(kT0);
+  ASSERT_TRUE(waitFor([&] { return !shown.empty() && player->isPaused() && output->load() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return output->load()->volume() == 0.0f; }));
+  player->play(1.0);
+  EXPECT_EQ(output->load()->volume(), 1.0f);
+  player->mute(true);
+  EXPECT_EQ(output->load()->volume(), 0.0f);
+  player->pause();
+  player->mute(false);
+  EXPECT_EQ(output->load()->volume(), 1.0f);
+  player->step();
+  EXPECT_EQ(output->load()->volume(), 0.0f);
+}
+
+TEST_F(PlayerTest, ADeviceThatStopsForGoodNoLongerHoldsThePicturesBack) {
+  using orvo::desktop::utils::test::FakeAudioOutput;
+  auto state = std::make_shared<FakeAudioOutput::State>();
+  auto device = std::make_shared<std::atomic<FakeAudioOutput*>>(nullptr);
+  player = std::make_unique<Player>(
+      [state, device]() -> std::unique_ptr<AudioOutput> {
+        auto made = std::make_unique<FakeAudioOutput>(state);
+        device->store(made.get());
+        return made;
+      },
+      nullptr);
+  QObject::connect(player.get(), &Player::videoFrame,
+                   [this](double pts, std::shared_ptr<AVFrame> frame) { shown.push_back({pts, frame->width}); });
+  add(fixtures->main0, kT0, 2, 1, true);
+  add(fixtures->main1, kT0 + 2, 2, 2, true);
+  player->seek(kT0);
+  player->play(4.0);
+  // Nothing pulls the sound: two seconds of it queue up and reading stops there.
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 1); }));
+  QTest::qWait(1000);
+  ASSERT_FALSE(shownAtOrAfter(kT0 + 3.5));
+  ASSERT_TRUE(state->started);
+  device->load()->fail();
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 3.9); }));
+}
+
+TEST_F(PlayerTest, StartingAndStoppingAHundredTimesLeavesNothingBehind) {
+  add(fixtures->main0, kT0, 2, 1, true);
+  for (int i = 0; i < 100; ++i) {
+    player->seek(kT0 + (i % 20) * 0.1);
+    player->play(1.0);
+    QCoreApplication::processEvents();
+    player->stop();
+    ASSERT_TRUE(player->isStopped());
+  }
+  player->seek(kT0 + 1);
+  ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 1); }));
+}
+
+}  // namespace
+}  // namespace Orvo::CloudArchive

@@ -1,0 +1,164 @@
+#include "archive_fragment_fixture.h"
+
+#include "videowall/cloud_archive/segment_demuxer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace Orvo::CloudArchive {
+namespace {
+
+constexpr long long kStart = 1700000000;
+
+struct IoCase {
+  const char* name;
+  std::int64_t from;
+  std::int64_t offset;
+  int whence;
+  std::int64_t result;
+  std::int64_t positionAfter;
+};
+
+TEST(SegmentDemuxerIoTest, SeeksFollowWhenceAndRefuseWhatLiesOutsideTheBytes) {
+  const IoCase cases[] = {
+      {"set", 0, 10, SEEK_SET, 10, 10},
+      {"cur", 10, 5, SEEK_CUR, 15, 15},
+      {"end", 0, -10, SEEK_END, 90, 90},
+      {"size does not move", 42, 0, AVSEEK_SIZE, 100, 42},
+      {"force is masked", 0, 20, SEEK_SET | AVSEEK_FORCE, 20, 20},
+      {"size with force", 42, 0, AVSEEK_SIZE | AVSEEK_FORCE, 100, 42},
+      {"past the end is allowed", 0, 200, SEEK_SET, 200, 200},
+      {"negative", 42, -1, SEEK_SET, AVERROR(EINVAL), 42},
+      {"before the start", 10, -11, SEEK_CUR, AVERROR(EINVAL), 10},
+      {"overflow", 10, std::numeric_limits<std::int64_t>::max(), SEEK_CUR, AVERROR(EINVAL), 10},
+      {"unknown whence", 42, 0, 7, AVERROR(EINVAL), 42},
+  };
+  for (const IoCase& c : cases) {
+    SegmentDemuxer demuxer;
+    demuxer.setBytes(QByteArray(100, 'x'));
+    ASSERT_EQ(SegmentDemuxer::seek(&demuxer, c.from, SEEK_SET), c.from) << c.name;
+    EXPECT_EQ(SegmentDemuxer::seek(&demuxer, c.offset, c.whence), c.result) << c.name;
+    EXPECT_EQ(demuxer.readPosition(), c.positionAfter) << c.name;
+  }
+}
+
+TEST(SegmentDemuxerIoTest, ReadsStopAtTheEndOfTheBytes) {
+  SegmentDemuxer demuxer;
+  demuxer.setBytes(QByteArray("0123456789"));
+  std::uint8_t buffer[16] = {};
+  ASSERT_EQ(SegmentDemuxer::seek(&demuxer, 7, SEEK_SET), 7);
+  EXPECT_EQ(SegmentDemuxer::readPacket(&demuxer, buffer, sizeof buffer), 3);
+  EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buffer), 3), "789");
+  EXPECT_EQ(SegmentDemuxer::readPacket(&demuxer, buffer, sizeof buffer), AVERROR_EOF);
+  ASSERT_EQ(SegmentDemuxer::seek(&demuxer, 50, SEEK_SET), 50);
+  EXPECT_EQ(SegmentDemuxer::readPacket(&demuxer, buffer, sizeof buffer), AVERROR_EOF);
+}
+
+std::vector<std::string> demuxedTimes(SegmentDemuxer& demuxer, int stream) {
+  std::vector<std::string> times;
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(demuxer.format(), packet) >= 0) {
+    if (packet->stream_index == stream) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6f", av_q2d(demuxer.format()->streams[stream]->time_base) * packet->pts);
+      times.emplace_back(text);
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  return times;
+}
+
+TEST(SegmentDemuxerTest, PacketsDemuxedFromMemoryCarryTheTimestampsFfprobeReads) {
+  const test::ArchiveFragment fragment(kStart, 2);
+  ASSERT_TRUE(fragment.made());
+  for (const auto& [streams, isVideo] : {std::pair{"v", true}, std::pair{"a", false}}) {
+    SegmentDemuxer demuxer;
+    ASSERT_TRUE(demuxer.open(fragment.bytes()));
+    ASSERT_GE(demuxer.videoStream(), 0);
+    ASSERT_GE(demuxer.audioStream(), 0);
+    EXPECT_TRUE(demuxer.videoCodec());
+    EXPECT_TRUE(demuxer.audioCodec());
+    const std::vector<std::string> expected = fragment.probe(streams, "packet=pts_time");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(demuxedTimes(demuxer, isVideo ? demuxer.videoStream() : demuxer.audioStream()), expected) << streams;
+  }
+}
+
+TEST(SegmentDemuxerTest, TruncatedCorruptAndForeignBytesAreReadWithinTheirBounds) {
+  const test::ArchiveFragment fragment(kStart, 2);
+  ASSERT_TRUE(fragment.made());
+  const QByteArray whole = fragment.bytes();
+  QByteArray corrupt = whole;
+  for (qsizetype i = corrupt.size() / 3; i < corrupt.size() / 3 + 4096 && i < corrupt.size(); i += 7) {
+    corrupt[i] = static_cast<char>(0xff);
+  }
+  const QByteArray cases[] = {whole.left(whole.size() / 2), whole.left(64), corrupt, QByteArray("not media"),
+                              QByteArray()};
+  for (const QByteArray& bytes : cases) {
+    SegmentDemuxer demuxer;
+    if (demuxer.open(bytes)) {
+      demuxedTimes(demuxer, demuxer.videoStream());
+    }
+    demuxer.close();
+    EXPECT_EQ(demuxer.format(), nullptr);
+  }
+  SegmentDemuxer empty;
+  EXPECT_FALSE(empty.open(QByteArray()));
+}
+
+struct EntryCase {
+  const char* name;
+  double target;
+  bool previousFrame;
+  SegmentDemuxer::Entry::Kind kind;
+  double position;
+};
+
+TEST(SegmentDemuxerTest, SeeksLandOnThePictureAtOrBeforeTheTargetAndStepsBackOnePicture) {
+  using Kind = SegmentDemuxer::Entry::Kind;
+  const test::ArchiveFragment fragment(kStart, 2);
+  ASSERT_TRUE(fragment.made());
+  // Pictures every 0.04 s from the start; a key picture every second.
+  const EntryCase cases[] = {
+      {"on a picture", 1.0, false, Kind::Found, 1.0},
+      {"between pictures", 1.01, false, Kind::Found, 1.0},
+      {"back from a picture", 1.0, true, Kind::Found, 0.96},
+      {"back from between pictures", 0.5, true, Kind::Found, 0.48},
+      {"back from the first picture", 0.0, true, Kind::FirstFrame, 0},
+      {"before the fragment", -5.0, false, Kind::Found, 0.0},
+      {"after the fragment", 10.0, false, Kind::Found, 1.96},
+  };
+  const FragmentInterval interval{std::chrono::seconds(kStart), std::chrono::seconds(kStart + 2)};
+  for (const EntryCase& c : cases) {
+    SegmentDemuxer demuxer;
+    ASSERT_TRUE(demuxer.open(fragment.bytes()));
+    const auto target = static_cast<std::int64_t>(std::llround((kStart + c.target) * 1e6));
+    const SegmentDemuxer::Entry entry = demuxer.seekToEntry(target, c.previousFrame, interval);
+    EXPECT_EQ(entry.kind, c.kind) << c.name;
+    if (c.kind != Kind::Found) {
+      continue;
+    }
+    EXPECT_EQ(entry.position, std::llround((kStart + c.position) * 1e6)) << c.name;
+    // Reading goes on from the key picture at or before the entry.
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(demuxer.format(), packet) >= 0 && packet->stream_index != demuxer.videoStream()) {
+      av_packet_unref(packet);
+    }
+    const double next = av_q2d(demuxer.format()->streams[demuxer.videoStream()]->time_base) * packet->pts - kStart;
+    EXPECT_TRUE(packet->flags & AV_PKT_FLAG_KEY) << c.name;
+    EXPECT_NEAR(next, std::floor(c.position + 1e-9), 1e-6) << c.name;
+    av_packet_free(&packet);
+  }
+}
+
+}  // namespace
+}  // namespace Orvo::CloudArchive

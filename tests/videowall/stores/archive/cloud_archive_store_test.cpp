@@ -1,0 +1,260 @@
+#include "videowall/stores/cloud_archive_store.h"
+
+#include "fake_cloud_archive_services.h"
+#include "fake_simultaneous_playback.h"
+#include "videowall/services/service_container.h"
+#include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/gui_application_environment.h"
+#include "videowall/support/qt_message_capture.h"
+
+#include "coro_utils/spawn.h"
+#include "qt_asio/execution_context.h"
+#include "qt_asio/executor.h"
+#include "v3/hx27svc/service/stream_cloud_archive_metadata_fragments_content/response.pb.h"
+
+#include <google/protobuf/util/time_util.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <memory>
+
+namespace desktop::videowall {
+namespace {
+
+using google::protobuf::util::TimeUtil;
+using Interval = Timeline::Interval;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
+
+using Frames = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::
+    StreamCloudArchiveMetadataFragmentsContentResponse::FragmentContent::Frames;
+
+// zlib's own deflate, as a zlib stream or (windowBits 31) a gzip one.
+QByteArray deflateBytes(const std::string& plain, int windowBits) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, plain.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  stream.avail_in = static_cast<uInt>(plain.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return out;
+}
+
+std::string activityFrames() {
+  Frames frames;
+  const auto add = [&](uint64_t ts, const orvo::video::v1::metadata::A& a) {
+    auto* entry = frames.add_entries();
+    entry->set_ts(ts);
+    entry->set_data(a.SerializeAsString());
+  };
+  orvo::video::v1::metadata::A objects;
+  objects.mutable_objects()->set_class_mask(0x0E);
+  objects.set_duration_ms(2500);
+  add(1700000010ULL * 1000000, objects);
+  orvo::video::v1::metadata::A sound;
+  sound.mutable_sound();
+  sound.set_duration_ms(4000);
+  add(1700000030ULL * 1000000, sound);
+  orvo::video::v1::metadata::A motion;
+  motion.mutable_motion();
+  motion.set_duration_ms(1000);
+  add(1700000050ULL * 1000000, motion);
+  return frames.SerializeAsString();
+}
+
+class CloudArchiveStoreTest : public ::testing::Test {
+protected:
+  CloudArchiveStoreTest() {
+    store.setQuality("LQ");
+    videoListing.answer = [this](const FindAllCloudArchiveVideoFragmentsInfoService::Request&) { return videoAnswer; };
+    metadataListing.answer = [this](const FindAllCloudArchiveMetadataFragmentsInfoService::Request&) {
+      return metadataAnswer;
+    };
+  }
+
+  // Runs one of the store's coroutines on its executor to the end.
+  void run(boost::asio::awaitable<void> task) {
+    bool done = false;
+    auto wrapped = [](boost::asio::awaitable<void> inner, bool& flag) -> boost::asio::awaitable<void> {
+      co_await std::move(inner);
+      flag = true;
+    };
+    const CoroUtils::Cancelable handle = CoroUtils::spawn(QtAsio::Executor<true>(&store), wrapped(std::move(task), done));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done && elapsed.elapsed() < 5000) {
+      QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(done);
+  }
+
+  // Recordings of the sub quality, [start, start + duration) each, seconds.
+  void listVideo(const std::vector<std::pair<long long, long long>>& fragments) {
+    videoAnswer.Clear();
+    auto* success = videoAnswer.mutable_success();
+    uint64_t id = 1;
+    for (const auto& [start, duration] : fragments) {
+      auto* info = success->add_fragments_info();
+      info->set_fragment_id(id++);
+      *info->mutable_timestamp() = TimeUtil::SecondsToTimestamp(start);
+      *info->mutable_duration() = TimeUtil::SecondsToDuration(duration);
+    }
+    run(store.loadVideoTimeline(false));
+  }
+
+  // The main thread's execution context, as the program has it; it outlives the store.
+  QtAsio::ExecutionContext executionContext{QThread::currentThread()};
+  test::FakeUserSettingsService settings{nullptr};
+  std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
+  AbstractStore root{context};
+  test::FakeSimultaneousPlayback simultaneous{nullptr};
+  test::MemoryFragmentStorage storage{nullptr};
+  test::ScriptedVideoListing videoListing{nullptr};
+  test::ScriptedMetadataListing metadataListing{nullptr};
+  ServiceContainer services;
+  CloudArchiveStore store{&root, QSourceId{"space", "edge", "channel"}, true, simultaneous, storage, videoListing,
+                          metadataListing, services};
+  FindAllCloudArchiveVideoFragmentsInfoService::Response videoAnswer;
+  FindAllCloudArchiveMetadataFragmentsInfoService::Response metadataAnswer;
+};
+
+TEST_F(CloudArchiveStoreTest, AListedFragmentMarksItsSecondsRoundedOutward) {
+  store.updateTimelineRange(Interval(0, 1000));
+  listVideo({{100, 2}});
+  ASSERT_EQ(videoListing.requests.size(), 1U);
+  const auto& request = videoListing.requests[0];
+  EXPECT_EQ(request.space_id(), "space");
+  EXPECT_EQ(request.video_edge_id(), "edge");
+  EXPECT_EQ(request.channel_id(), "channel");
+  EXPECT_EQ(request.stream_type(), systems::orvo::api::desktop::v2::common::video::ST_SUB);
+  EXPECT_EQ(request.timestamp_range().min_value().seconds(), 0);
+  EXPECT_EQ(request.timestamp_range().max_value().seconds(), 1000);
+  EXPECT_EQ(request.timestamp_range().max_value().nanos(), 0);
+  // Two microseconds longer than listed: [100 s, 102 s + 2 µs).
+  ASSERT_EQ(store.subFragments().iterative_size(), 1U);
+  EXPECT_EQ(store.subFragments().begin()->first, CloudArchiveStore::MicroInterval(100000000, 102000002));
+  EXPECT_THAT(store.getActivities(Interval(0, 1000), 255),
+              ElementsAre(Pair(Interval(100, 103), Timeline::kPermanentRecord)));
+}
+
+// protoc reads the listing request as the cloud would: the three ids, the quality and a range of
+// whole seconds.
+TEST_F(CloudArchiveStoreTest, TheListingRequestDecodesWithProtoc) {
+  store.updateTimelineRange(Interval(1700000000, 1700086400));
+  listVideo({});
+  ASSERT_EQ(videoListing.requests.size(), 1U);
+  QProcess protoc;
+  protoc.start(QStringLiteral("protoc"),
+               {"--decode=systems.orvo.api.ecosystem.v3.hx27svc.service.find_all_cloud_archive_video_fragments_info."
+                "FindAllCloudArchiveVideoFragmentsInfoRequest",
+                "-I" MOSAIQ_PROTO_DIR, "v3/hx27svc/service/find_all_cloud_archive_video_fragments_info/request.proto"});
+  ASSERT_TRUE(protoc.waitForStarted());
+  protoc.write(QByteArray::fromStdString(videoListing.requests[0].SerializeAsString()));
+  protoc.closeWriteChannel();
+  ASSERT_TRUE(protoc.waitForFinished(30000));
+  const QString text = QString::fromUtf8(protoc.readAllStandardOutput());
+  EXPECT_EQ(protoc.exitCode(), 0) << protoc.readAllStandardError().toStdString();
+  EXPECT_TRUE(text.contains(R"(space_id: "space")")) << text.toStdString();
+  EXPECT_TRUE(text.contains(R"(video_edge_id: "edge")"));
+  EXPECT_TRUE(text.contains(R"(channel_id: "channel")"));
+  EXPECT_TRUE(text.contains("stream_type: ST_SUB"));
+  EXPECT_TRUE(text.contains("seconds: 1700000000"));
+  EXPECT_TRUE(text.contains("seconds: 1700086400"));
+  EXPECT_FALSE(text.contains("nanos"));
+}
+
+TEST_F(CloudArchiveStoreTest, AMetadataFragmentEndsOneMicrosecondAfterItsDuration) {
+  store.updateTimelineRange(Interval(0, 1000));
+  auto* info = metadataAnswer.mutable_success()->add_fragments_info();
+  info->set_fragment_id(7);
+  *info->mutable_timestamp() = TimeUtil::SecondsToTimestamp(100);
+  *info->mutable_duration() = TimeUtil::SecondsToDuration(2);
+  run(store.loadActivitiesTimeline());
+  ASSERT_EQ(store.activitiesFragmentsInfo().size(), 1U);
+  EXPECT_EQ(store.activitiesFragmentsInfo()[0].start, 100000000);
+  EXPECT_EQ(store.activitiesFragmentsInfo()[0].end, 102000001);
+  EXPECT_EQ(metadataListing.requests[0].metadata_type(), "A");
+}
+
+TEST_F(CloudArchiveStoreTest, AFailedListingAddsNothing) {
+  store.updateTimelineRange(Interval(0, 1000));
+  videoAnswer.mutable_failure()->mutable_permission_denied();
+  test::QtMessageCapture capture;
+  run(store.loadVideoTimeline(false));
+  EXPECT_TRUE(store.subFragments().empty());
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(),
+                          [](const auto& message) { return message.text.startsWith("TL load failed"); }));
+}
+
+class ActivityParseTest : public CloudArchiveStoreTest, public ::testing::WithParamInterface<int> {};
+
+// The same fixture compressed as zlib (15) and as gzip (31) parses alike.
+TEST_P(ActivityParseTest, ActivitiesBecomeTimelineKinds) {
+  // Without the buffers drawn around activities, to see the activities themselves.
+  store.setPrePostBuffers(0, 0);
+  store.updateTimelineRange(Interval(1699999000, 1700001000));
+  listVideo({{1700000000, 100}});
+  store.onActivityFragmentDownloadFinished(9, deflateBytes(activityFrames(), GetParam()));
+  store.parseActivities(9);
+  const auto kinds = [&](int mask) { return store.getActivities(Interval(1700000000, 1700000100), mask); };
+  EXPECT_THAT(kinds(1 << Timeline::kPet), Contains(Pair(Interval(1700000007, 1700000010), Timeline::kPet)));
+  EXPECT_THAT(kinds(1 << Timeline::kHuman), Contains(Pair(Interval(1700000007, 1700000010), Timeline::kHuman)));
+  EXPECT_THAT(kinds(1 << Timeline::kVehicle), Contains(Pair(Interval(1700000007, 1700000010), Timeline::kVehicle)));
+  EXPECT_THAT(kinds(1 << Timeline::kMotion), Contains(Pair(Interval(1700000049, 1700000050), Timeline::kMotion)));
+  // The sound frame added no kind, but its stretch is in the activity intervals.
+  EXPECT_TRUE(boost::icl::contains(store.activityIntervals(), 1700000027LL * 1000000));
+  EXPECT_EQ(kinds(255 & ~(1 << Timeline::kPermanentRecord)).size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ActivityParseTest, ::testing::Values(15, 31));
+
+TEST_F(CloudArchiveStoreTest, ADecompressionBombIsRefused) {
+  const QByteArray bomb = deflateBytes(std::string(100 * 1024 * 1024, '\0'), 31);
+  test::QtMessageCapture capture;
+  store.onActivityFragmentDownloadFinished(3, bomb);
+  store.parseActivities(3);
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& message) {
+    return message.text.contains("Activity fragments parse failed");
+  }));
+}
+
+TEST_F(CloudArchiveStoreTest, AnHourOfPlaybackHoldsOnlyTheBytesAroundThePosition) {
+  const long long start = 1700000000;
+  store.updateTimelineRange(Interval(start - 10, start + 4000));
+  std::vector<std::pair<long long, long long>> fragments;
+  for (long long second = 0; second < 3600; second += 2) {
+    fragments.emplace_back(start + second, 2);
+  }
+  listVideo(fragments);
+  const QByteArray bytes(100 * 1024, 'x');
+  long long most = 0;
+  for (long long second = 0; second < 3600; second += 2) {
+    store.setPositionTimestamp(static_cast<double>(start + second));
+    // The fragment under the position arrives, as the loader would deliver it.
+    const uint64_t id = static_cast<uint64_t>(second / 2 + 1);
+    store.onVideoFragmentDownloadFinished(false, id, bytes);
+    store.updatePlaybackData();
+    most = std::max(most, store.heldVideoBytes());
+  }
+  // One fragment behind and the ten-second window ahead.
+  EXPECT_LE(most, 8 * bytes.size());
+  EXPECT_EQ(store.fragmentEntry(false, 1)->state, 0);
+}
+
+}  // namespace
+}  // namespace desktop::videowall

@@ -1,0 +1,169 @@
+#include "videowall/timeline/timeline_view.h"
+
+#include "videowall/stores/archive/fake_simultaneous_playback.h"
+#include "videowall/stores/archive/test_archive_store.h"
+#include "videowall/support/fake_user_settings_service.h"
+
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickimage_p.h>
+#include <QtQuick/private/qquickrectangle_p.h>
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace desktop::videowall {
+namespace {
+
+using ::testing::ElementsAre;
+using Interval = Timeline::Interval;
+
+class TimelineViewTest : public ::testing::Test {
+protected:
+  TimelineViewTest() {
+    qmlRegisterType<TimelineView>("timeline.test", 1, 0, "TimelineView");
+    component.setData("import QtQuick\nimport timeline.test\nItem { width: 800; height: 48\n"
+                      " TimelineView { objectName: \"view\"; width: 800; height: 48 } }\n",
+                      QUrl(QStringLiteral("qrc:/test/view.qml")));
+    root.reset(qobject_cast<QQuickItem*>(component.create()));
+    EXPECT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    view = root->findChild<TimelineView*>("view");
+    // One person over [37800, 39600) inside a recording of the whole range, in UTC.
+    store.timeline().add(Interval(36000, 43200), Timeline::kPermanentRecord);
+    store.timeline().add(Interval(37800, 39600), Timeline::kHuman);
+    store.setPrePostBuffers(0, 0);
+  }
+
+  void show(int zoom, double resolution) {
+    view->setStore(&store);
+    view->setZoom(zoom);
+    view->setResolution(resolution);
+    view->setRange(QSizeF(36000, 43200));
+    view->forceViewUpdate();
+  }
+
+  QList<QQuickItem*> children(const char* className) const {
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : view->childItems()) {
+      if (child->inherits(className) && child->opacity() > 0) {
+        found.append(child);
+      }
+    }
+    return found;
+  }
+
+  QStringList labels() const {
+    QStringList texts;
+    for (QQuickItem* child : view->childItems()) {
+      if (child->property("accessiblePrefix").isValid() && child->opacity() > 0) {
+        texts.append(child->property("text").toString());
+      }
+    }
+    return texts;
+  }
+
+  test::FakeUserSettingsService settings{nullptr};
+  std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
+  AbstractStore storeRoot{context};
+  test::FakeSimultaneousPlayback simultaneous{nullptr};
+  test::TestArchiveStore store{&storeRoot, QSourceId{"s", "e", "c"}, true, simultaneous};
+  QQuickWindow window;
+  QQmlEngine engine;
+  QQmlComponent component{&engine};
+  std::unique_ptr<QQuickItem> root;
+  TimelineView* view = nullptr;
+};
+
+TEST_F(TimelineViewTest, TheRulerLabelsWholeHours) {
+  show(1, 9.0);
+  // Ticks every 900 s from 36000 to 43200 inclusive; labels at 10, 11 and 12 o'clock.
+  EXPECT_EQ(labels(), (QStringList{"10", "", "", "", "11", "", "", "", "12"}));
+  store.setUseAmPm(true);
+  view->forceViewUpdate();
+  EXPECT_EQ(labels(), (QStringList{"10 AM", "", "", "", "11 AM", "", "", "", "12 PM"}));
+}
+
+TEST_F(TimelineViewTest, BarsTakeTheKindColourAndIconsNeedRoom) {
+  view->setAccessiblePrefix("cell");
+  show(1, 9.0);
+  const QList<QQuickItem*> bars = children("QQuickRectangle");
+  ASSERT_EQ(bars.size(), 3);
+  auto* person = static_cast<QQuickRectangle*>(bars[1]);
+  EXPECT_EQ(person->color(), QColor("#03a9f4"));
+  EXPECT_DOUBLE_EQ(person->x(), 200.0);
+  EXPECT_DOUBLE_EQ(person->width(), 200.0);
+  QQuickAccessibleAttached* accessible = QQuickAccessibleAttached::attachedProperties(person);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->name(), "cell_timeline_event_human_1");
+  // The icon sits in the bar.
+  const QList<QQuickItem*> icons = person->childItems();
+  ASSERT_EQ(icons.size(), 1);
+  auto* icon = qobject_cast<QQuickImage*>(icons[0]);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->source(), QUrl("qrc:/qt/qml/Lumora/graphics/icons/User-S.svg"));
+  EXPECT_EQ(icon->size(), QSizeF(16, 16));
+  EXPECT_EQ(icon->position(), QPointF(4, 4));
+  // At a coarse scale the bar is 20 px: no icon.
+  view->setResolution(90.0);
+  view->forceViewUpdate();
+  EXPECT_LT(person->width(), 24);
+  EXPECT_TRUE(person->childItems().isEmpty());
+}
+
+TEST_F(TimelineViewTest, PressingABarSeeksToItsStart) {
+  show(1, 9.0);
+  auto* person = children("QQuickRectangle")[1];
+  Q_EMIT QQuickAccessibleAttached::attachedProperties(person)->pressAction();
+  EXPECT_THAT(store.seeks, ElementsAre(37800.0));
+}
+
+TEST_F(TimelineViewTest, UnchangedValuesEmitNothing) {
+  show(1, 9.0);
+  QSignalSpy range(view, &TimelineView::rangeChanged);
+  QSignalSpy resolution(view, &TimelineView::resolutionChanged);
+  QSignalSpy zoom(view, &TimelineView::zoomChanged);
+  view->setRange(QSizeF(36000, 43200 * (1 + 1e-14)));
+  view->setResolution(9.0);
+  view->setZoom(1);
+  EXPECT_EQ(range.size() + resolution.size() + zoom.size(), 0);
+}
+
+TEST_F(TimelineViewTest, AZoomOutsideTheTableOrNoScaleDrawsNothing) {
+  show(5, 9.0);
+  EXPECT_TRUE(labels().isEmpty());
+  view->setZoom(1);
+  view->setResolution(0);
+  view->forceViewUpdate();
+  EXPECT_TRUE(labels().isEmpty());
+  EXPECT_TRUE(children("QQuickRectangle").isEmpty());
+}
+
+TEST_F(TimelineViewTest, AnotherStoreDrawsItsOwnItems) {
+  show(1, 9.0);
+  test::TestArchiveStore other{&storeRoot, QSourceId{"s", "e", "d"}, true, simultaneous};
+  other.setPrePostBuffers(0, 0);
+  other.timeline().add(Interval(36000, 37000), Timeline::kPermanentRecord);
+  view->setStore(&other);
+  view->forceViewUpdate();
+  EXPECT_EQ(children("QQuickRectangle").size(), 1);
+  view->setStore(&store);
+}
+
+}  // namespace
+}  // namespace desktop::videowall
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
