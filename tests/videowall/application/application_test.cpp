@@ -325,7 +325,7 @@ constexpr std::array<PartRow, 48> kServiceTable{{
     {"SettingsServiceImpl", Stage::Local},
     {"PlatformLinuxService", Stage::Local},
     {"WatchdogService", Stage::Local},
-    {"SimultaneousPlaybackService", Stage::Local, "ISimultaneousPlaybackService"},
+    {"SimultaneousPlaybackService", Stage::Local},
     {"PushService", Stage::Local, "IPushService"},
     {"SystemPermissionsService", Stage::Local},
     {"DirectExportArchiveServiceImpl", Stage::Local},

@@ -1,3 +1,5 @@
+#include "archive/fake_simultaneous_playback.h"
+#include "archive/test_archive_store.h"
 #include "fake_third_party_player_stores.h"
 #include "recording_player_store.h"
 #include "videowall/stores/figures_store.h"
@@ -78,6 +80,11 @@ QVariant otherValue(const QMetaProperty& property, const QVariant& current, QObj
     if (property.metaType() == QMetaType::fromType<FiguresStore*>()) {
       return QVariant::fromValue(new FiguresStore(owner));
     }
+    if (property.metaType() == QMetaType::fromType<ArchiveStore*>()) {
+      static test::FakeSimultaneousPlayback service(nullptr);
+      return QVariant::fromValue<ArchiveStore*>(
+          new test::TestArchiveStore(qobject_cast<AbstractStore*>(owner), QSourceId(), true, service));
+    }
     ADD_FAILURE() << "No value for " << property.name() << " of type " << property.typeName();
     return {};
   }
@@ -114,7 +121,7 @@ void expectBindablePropertiesAnnounceRealChanges(QObject& store, const QMetaObje
 
 TEST_F(PlayerStoreInterfacesTest, PlayerStoreBindablePropertiesAnnounceRealChanges) {
   RecordingPlayerStore store(&root);
-  expectBindablePropertiesAnnounceRealChanges(store, IPlayerStore::staticMetaObject, 60);
+  expectBindablePropertiesAnnounceRealChanges(store, IPlayerStore::staticMetaObject, 61);
 }
 
 TEST_F(PlayerStoreInterfacesTest, PlayerStoreStartsLiveInLowQualityWindowed) {

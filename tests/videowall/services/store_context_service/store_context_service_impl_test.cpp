@@ -136,8 +136,9 @@ TEST(StoreContextServiceImplTest, MakesTheAutomationStoresFromTheirServices) {
   auto* store = root.context()->createStore<AutomationControlStore>(&root, QStringLiteral("s1"));
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->parent(), &root);
+  // The service gives no subscription: an open panel has nothing to wait for.
   store->openAutomationControl();
-  EXPECT_TRUE(store->property("isLoading").toBool());
+  EXPECT_FALSE(store->property("isLoading").toBool());
 }
 
 // Live stores play through the streaming service found when the store is made.
