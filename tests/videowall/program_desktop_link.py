@@ -1,7 +1,7 @@
 """The program held by a desktop application over the link: while the link is up it refuses to quit
 on its own, and it ends with 0 when the link goes down after having been up. A live-frame
 subscription reaches the program's live-stream service and lasts until the desktop application
-says more on its call.
+says more on its call. Call metadata that gRPC would refuse does not end the program.
 
 Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
 
@@ -10,6 +10,7 @@ import sys
 import tempfile
 import threading
 import unittest
+from concurrent import futures
 
 PROGRAM = sys.argv.pop(1)
 
@@ -65,6 +66,17 @@ class Desktop(desktop_peer.Desktop):
                     continue
             session.done.wait(5)
             return
+
+
+class Cloud(grpc.GenericRpcHandler):
+    """Takes any call and records its initial metadata; answers none (the call ends UNIMPLEMENTED)."""
+
+    def __init__(self):
+        self.calls = queue.Queue()
+
+    def service(self, handler_call_details):
+        self.calls.put(dict(handler_call_details.invocation_metadata))
+        return None
 
 
 def subscribe(space, edge, channel):
@@ -136,6 +148,46 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                     program.process.kill()
                     program.process.wait()
                 server.stop(0)
+
+    def test_metadata_grpc_would_refuse_leaves_the_program_running(self):
+        with tempfile.TemporaryDirectory() as directory:
+            desktop, server, target = desktop_peer.serve(directory, Desktop())
+            cloud = Cloud()
+            cloud_server = grpc.server(futures.ThreadPoolExecutor(max_workers=8), handlers=[cloud])
+            port = cloud_server.add_insecure_port("127.0.0.1:0")
+            cloud_server.start()
+
+            env = desktop_peer.program_env(target, directory)
+            program = Program(PROGRAM, env)
+            try:
+                self.assertTrue(desktop.initialised.wait(20), program.text())
+                configuration = Session(desktop_peer.cloud_configuration(
+                    f"127.0.0.1:{port}", "user-1",
+                    metadata={"Authorization": "Bearer upper-case-key", "x-client name": "secret-space",
+                              "x-device": "caf\u00e9-secret-non-ascii"}))
+                desktop.sessions.put(configuration)
+                self.assertTrue(configuration.done.wait(20), program.text())
+                self.assertEqual(configuration.ending, "finished")
+
+                # Calls reach the cloud with the key lower-cased and without the refused pairs.
+                metadata = cloud.calls.get(timeout=20)
+                self.assertEqual(metadata.get("authorization"), "Bearer upper-case-key")
+                self.assertNotIn("x-client name", metadata)
+                self.assertNotIn("x-device", metadata)
+                self.assertTrue(program.wait_for('Refused call metadata key "x-device"', 10), program.text())
+                self.assertIn('Refused call metadata key "x-client name"', program.text())
+                self.assertIsNone(program.process.poll(), program.text())
+
+                server.stop(0)
+                self.assertEqual(program.process.wait(30), 0, program.text())
+                program.reader.join(5)
+                self.assertNotIn("secret-", program.text())
+            finally:
+                if program.process.poll() is None:
+                    program.process.kill()
+                    program.process.wait()
+                server.stop(0)
+                cloud_server.stop(0)
 
 
 if __name__ == "__main__":
