@@ -185,8 +185,11 @@ class ChannelPreviewLink(unittest.TestCase):
     def test_empty_channel_id_gets_no_preview_and_the_call_is_finished(self):
         call = self.start(subscribe("s", "e", ""))
         self.assertTrue(call.ended.wait(5))
+        # Finished with OK, not cancelled: the desktop application tells a refusal from a broken link.
+        self.assertEqual(call.ending, "finished")
         self.assertTrue(call.answers.empty())
         self.assertTrue(wait_until(lambda: "Invalid parameters for subscription" in "".join(self.output), 5))
+        self.assertNotIn("Error in receiver", "".join(self.output))
 
     def test_zero_timestamp_is_never_written(self):
         call = self.start(subscribe("s", "e", "c3"))
