@@ -490,6 +490,21 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.assertIn("authorization", text)
         self.assertNotIn(SECRET, text)
 
+    def test_ezviz_secrets_stay_out_of_the_log(self):
+        self.wait_for_all_calls()
+        outcome = self.push(request(video_widget_ui_service_command=widget_pb2.VideoWidgetUIServiceCommand(
+            open_window=OpenWindow(camera_name="Yard", ezviz=widget_pb2.VideoWidgetUIServiceCommand.Ezviz(
+                auth_addr="a", open_addr="o", app_id="app", access_token="PLANTED-SECRET-1", serial="SN1",
+                channel=3, code="PLANTED-SECRET-2")))))
+        self.assertEqual(outcome, ("finished", EMPTY))
+        self.host.wait_event("openEzviz")
+        # The host's own event lines hand the fields to this test; the log lines are the rest.
+        log = "\n".join(line for line in self.host.text().splitlines() if not line.startswith("EVENT "))
+        self.assertIn("Received message", log)
+        for visible in ("access_token: ", "code: ", 'serial: "SN1"'):
+            self.assertIn(visible, log)
+        self.assertNotIn("PLANTED-SECRET", log)
+
     def test_burst_of_state_changes_is_merged(self):
         self.wait_for_all_calls()
         self.assertTrue(wait_until(lambda: len(self.fake.states) == 1, 5))
