@@ -264,6 +264,11 @@ PROXY_TABLE = [
          archive=widget_pb2.VideoWidgetUIServiceCommand.Archive(
              start_timestamp=timestamp_pb2.Timestamp(seconds=1700000000123, nanos=456999999))))),
      [("openArchive", [["s", "e", "c1"], ["s", "e", "c1"], "1700000000123456"])], ("finished", EMPTY)),
+    ("archive window whose start has no millisecond value opens nothing",
+     request(video_widget_ui_service_command=widget_pb2.VideoWidgetUIServiceCommand(open_window=OpenWindow(
+         primary_source_id=source("s", "e", "c1"), archive=widget_pb2.VideoWidgetUIServiceCommand.Archive(
+             start_timestamp=timestamp_pb2.Timestamp(seconds=9223372036854775807))))),
+     [], ("finished", EMPTY)),
     ("archive window without a start time",
      request(video_widget_ui_service_command=widget_pb2.VideoWidgetUIServiceCommand(open_window=OpenWindow(
          primary_source_id=source("s", "e", "c1"), archive=widget_pb2.VideoWidgetUIServiceCommand.Archive()))),
