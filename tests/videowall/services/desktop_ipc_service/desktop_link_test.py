@@ -545,6 +545,22 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
             highlight=monitors_pb2.MonitorsServiceCommand.Highlight(is_requested=False))))
         self.assertEqual(outcome, ("finished", EMPTY))
 
+    def test_an_absent_desktop_application_makes_a_readable_log(self):
+        self.wait_for_all_calls()
+        mark = self.host.mark()
+        stopped = time.monotonic()
+        self.server.stop(0)
+        self.assertIsNotNone(self.host.wait_line(lambda line: "Error in receiver" in line, 10, mark))
+        # Every one of the calls fails each second from here on; a few seconds show the rate.
+        time.sleep(3)
+        elapsed = time.monotonic() - stopped
+        lines = self.host.text().splitlines()[mark:]
+        critical = [line for line in lines if "Error in receiver" in line or "Error in state updater" in line]
+        unavailable = [line for line in lines if "UNAVAILABLE" in line and "Error: " in line]
+        self.assertLessEqual(len(critical), elapsed + 1, "\n".join(critical))
+        self.assertLessEqual(len(unavailable), elapsed + 1, "\n".join(unavailable))
+        self.assertTrue(any("more failures of the link's calls left out of the log" in line for line in lines))
+
     def test_new_address_restarts_the_link(self):
         self.wait_for_all_calls()
         first = self.fake
