@@ -13,6 +13,7 @@
 
 #include "absl_log_sink.h"
 #include "build_config.h"
+#include "grpc_log_handlers.h"
 #include "init_logger.h"
 #include "log_qt_message_handler.h"
 #include "videowall/application/application.h"
@@ -80,10 +81,12 @@ int run(int argc, char** argv) {
     return kStartupFailedExitCode;
   }
 
-  // gRPC and Protocol Buffers log through Abseil; everything they say goes into our log.
+  // gRPC and Protocol Buffers log through Abseil and through handlers of their own; everything they
+  // say goes into our log.
   namedLogger("absl")->set_level(spdlog::level::trace);
   absl::InitializeLog();
   absl::AddLogSink(new AbslLogSink);
+  grpc_log_handlers::install();
 
   spdlog::info("App started {}", build_config::kCommitVersion);
 

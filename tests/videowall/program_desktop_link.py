@@ -1,19 +1,31 @@
 """The program held by a desktop application over the link: while the link is up it refuses to quit
 on its own, and it ends with 0 when the link goes down after having been up. A live-frame
 subscription reaches the program's live-stream service and lasts until the desktop application
-says more on its call.
+says more on its call. Call metadata that gRPC would refuse does not end the program; gRPC's own
+error lines reach the (encrypted) log file.
 
 Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
 
+import os
 import queue
+import socket
 import sys
 import tempfile
 import threading
+import time
 import unittest
+from concurrent import futures
+from pathlib import Path
 
 PROGRAM = sys.argv.pop(1)
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "logger"))
+
 import grpc  # noqa: E402
+from cryptography.hazmat.primitives import serialization  # noqa: E402
+from cryptography.hazmat.primitives.asymmetric import rsa  # noqa: E402
+
+import log_reader  # noqa: E402
 
 import desktop_peer  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
@@ -65,6 +77,50 @@ class Desktop(desktop_peer.Desktop):
                     continue
             session.done.wait(5)
             return
+
+
+class Cloud(grpc.GenericRpcHandler):
+    """Takes any call and records its initial metadata; answers none (the call ends UNIMPLEMENTED)."""
+
+    def __init__(self):
+        self.calls = queue.Queue()
+
+    def service(self, handler_call_details):
+        self.calls.put(dict(handler_call_details.invocation_metadata))
+        return None
+
+
+def not_tls_server():
+    """A TCP listener on loopback that answers every connection with bytes that are not TLS; returns it and
+    its port."""
+    listener = socket.create_server(("127.0.0.1", 0))
+
+    def serve():
+        while True:
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            try:
+                connection.sendall(b"HTTP/1.0 400 not TLS\r\n\r\n" * 8)
+            except OSError:
+                pass
+
+    threading.Thread(target=serve, daemon=True).start()
+    return listener, listener.getsockname()[1]
+
+
+def log_lines(private_key, path):
+    """The lines of a log file written for private_key's public key; the records complete so far."""
+    if not path.exists():
+        return []
+    lines = []
+    try:
+        for record in log_reader.hybrid_records(path.read_bytes()):
+            lines.append(log_reader.read_hybrid_record(private_key, record))
+    except Exception:  # a record still being written
+        pass
+    return lines
 
 
 def subscribe(space, edge, channel):
@@ -136,6 +192,84 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                     program.process.kill()
                     program.process.wait()
                 server.stop(0)
+
+    def test_metadata_grpc_would_refuse_leaves_the_program_running(self):
+        with tempfile.TemporaryDirectory() as directory:
+            desktop, server, target = desktop_peer.serve(directory, Desktop())
+            cloud = Cloud()
+            cloud_server = grpc.server(futures.ThreadPoolExecutor(max_workers=8), handlers=[cloud])
+            port = cloud_server.add_insecure_port("127.0.0.1:0")
+            cloud_server.start()
+
+            env = desktop_peer.program_env(target, directory)
+            program = Program(PROGRAM, env)
+            try:
+                self.assertTrue(desktop.initialised.wait(20), program.text())
+                configuration = Session(desktop_peer.cloud_configuration(
+                    f"127.0.0.1:{port}", "user-1",
+                    metadata={"Authorization": "Bearer upper-case-key", "x-client name": "secret-space",
+                              "x-device": "caf\u00e9-secret-non-ascii"}))
+                desktop.sessions.put(configuration)
+                self.assertTrue(configuration.done.wait(20), program.text())
+                self.assertEqual(configuration.ending, "finished")
+
+                # Calls reach the cloud with the key lower-cased and without the refused pairs.
+                metadata = cloud.calls.get(timeout=20)
+                self.assertEqual(metadata.get("authorization"), "Bearer upper-case-key")
+                self.assertNotIn("x-client name", metadata)
+                self.assertNotIn("x-device", metadata)
+                self.assertTrue(program.wait_for('Refused call metadata key "x-device"', 10), program.text())
+                self.assertIn('Refused call metadata key "x-client name"', program.text())
+                self.assertIsNone(program.process.poll(), program.text())
+
+                server.stop(0)
+                self.assertEqual(program.process.wait(30), 0, program.text())
+                program.reader.join(5)
+                self.assertNotIn("secret-", program.text())
+            finally:
+                if program.process.poll() is None:
+                    program.process.kill()
+                    program.process.wait()
+                server.stop(0)
+                cloud_server.stop(0)
+
+    def test_grpc_errors_reach_the_log_file(self):
+        key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+        pem = key.public_key().public_bytes(serialization.Encoding.PEM,
+                                            serialization.PublicFormat.SubjectPublicKeyInfo).decode()
+        with tempfile.TemporaryDirectory() as directory:
+            desktop, server, target = desktop_peer.serve(directory, Desktop())
+            listener, port = not_tls_server()
+            logs = Path(directory) / "logs"
+            env = desktop_peer.program_env(target, directory, VIDEOWALL_LOGS_DIR=str(logs),
+                                           VIDEOWALL_LOGS_PUBKEY=pem)
+            env.pop("DEBUG_DESKTOP", None)
+            program = Program(PROGRAM, env)
+            try:
+                self.assertTrue(desktop.initialised.wait(20), program.text())
+                # TLS towards a peer that does not speak it: gRPC itself reports the failed handshake.
+                configuration = Session(desktop_peer.cloud_configuration(f"127.0.0.1:{port}", "user-1",
+                                                                         use_ssl=True))
+                desktop.sessions.put(configuration)
+                self.assertTrue(configuration.done.wait(20), program.text())
+
+                def grpc_error():
+                    return [line for line in log_lines(key, logs / "videowall_r.log")
+                            if "][error][absl] | " in line and "Handshake failed" in line]
+
+                deadline = time.monotonic() + 30
+                while not grpc_error() and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                self.assertTrue(grpc_error(), "\n".join(log_lines(key, logs / "videowall_r.log"))[-3000:])
+
+                server.stop(0)
+                self.assertEqual(program.process.wait(30), 0, program.text())
+            finally:
+                if program.process.poll() is None:
+                    program.process.kill()
+                    program.process.wait()
+                server.stop(0)
+                listener.close()
 
 
 if __name__ == "__main__":

@@ -6,14 +6,15 @@
 namespace desktop::videowall::model {
 
 std::chrono::milliseconds millisecondsOf(const google::protobuf::Duration& duration) {
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max() / 1000 - 1;
-  if (duration.seconds() > kMax) {
-    return std::chrono::milliseconds::max();
+  // The cloud's numbers are not bounded to a valid Duration: the result saturates instead of
+  // overflowing.
+  using Limits = std::numeric_limits<int64_t>;
+  int64_t milliseconds = 0;
+  if (__builtin_mul_overflow(duration.seconds(), int64_t{1000}, &milliseconds) ||
+      __builtin_add_overflow(milliseconds, int64_t{duration.nanos() / 1'000'000}, &milliseconds)) {
+    return std::chrono::milliseconds(duration.seconds() < 0 ? Limits::min() : Limits::max());
   }
-  if (duration.seconds() < -kMax) {
-    return std::chrono::milliseconds::min();
-  }
-  return std::chrono::milliseconds(duration.seconds() * 1000 + duration.nanos() / 1'000'000);
+  return std::chrono::milliseconds(milliseconds);
 }
 
 }  // namespace desktop::videowall::model

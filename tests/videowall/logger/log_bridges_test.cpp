@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "absl_log_sink.h"
+#include "grpc_log_handlers.h"
 #include "init_logger.h"
 #include "log_capture.h"
 #include "log_qt_message_handler.h"
@@ -26,6 +27,7 @@ class Bridges : public ::testing::Environment {
     qInstallMessageHandler(logQtMessageHandler);
     absl::InitializeLog();
     absl::AddLogSink(new AbslLogSink);
+    grpc_log_handlers::install();
   }
 };
 
@@ -95,6 +97,50 @@ TEST(AbslLogSink, WritesTheTextWithoutPrefixOrLineEnd) {
             "info|absl|info 1\n"
             "warning|absl|warning\n"
             "error|absl|error\nsecond line\n");
+}
+
+TEST(GrpcLogHandlers, MapsSeveritiesToLevels) {
+  const struct {
+    gpr_log_severity severity;
+    std::optional<spdlog::level::level_enum> level;
+  } cases[] = {
+      {GPR_LOG_SEVERITY_DEBUG, std::nullopt},
+      {GPR_LOG_SEVERITY_INFO, spdlog::level::info},
+      {GPR_LOG_SEVERITY_ERROR, spdlog::level::err},
+      {static_cast<gpr_log_severity>(3), std::nullopt},
+  };
+  for (const auto& [severity, level] : cases) {
+    EXPECT_EQ(grpc_log_handlers::levelOf(severity), level) << severity;
+  }
+  const struct {
+    google::protobuf::LogLevel protobufLevel;
+    std::optional<spdlog::level::level_enum> level;
+  } protobufCases[] = {
+      {google::protobuf::LOGLEVEL_INFO, spdlog::level::info},
+      {google::protobuf::LOGLEVEL_WARNING, spdlog::level::warn},
+      {google::protobuf::LOGLEVEL_ERROR, spdlog::level::err},
+      {google::protobuf::LOGLEVEL_FATAL, spdlog::level::critical},
+      {static_cast<google::protobuf::LogLevel>(7), std::nullopt},
+  };
+  for (const auto& [protobufLevel, level] : protobufCases) {
+    EXPECT_EQ(grpc_log_handlers::levelOf(protobufLevel), level) << protobufLevel;
+  }
+}
+
+TEST(GrpcLogHandlers, WriteGrpcAndProtobufLinesToTheAbslLogger) {
+  gpr_set_log_verbosity(GPR_LOG_SEVERITY_DEBUG);
+  capture->take();
+  gpr_log(GPR_DEBUG, "grpc debug");
+  gpr_log(GPR_INFO, "grpc info %d", 1);
+  gpr_log(GPR_ERROR, "grpc error");
+  GOOGLE_LOG(WARNING) << "protobuf warning";
+  GOOGLE_LOG(ERROR) << "protobuf error";
+  gpr_set_log_verbosity(GPR_LOG_SEVERITY_ERROR);
+  EXPECT_EQ(capture->take(),
+            "info|absl|grpc info 1\n"
+            "error|absl|grpc error\n"
+            "warning|absl|protobuf warning\n"
+            "error|absl|protobuf error\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -24,6 +26,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/hwcontext.h>
 }
 
 namespace orvo::desktop::utils::video {
@@ -422,6 +425,59 @@ TEST_P(GetCpuFrameHardwareTest, AHardwareFrameWithoutItsDeviceGivesEmpty) {
   frame->width = 16;
   frame->height = 16;
   EXPECT_EQ(getCPUFrame(frame), nullptr);
+}
+
+// A 10-bit frame on a Vulkan device (Mesa's software device where no GPU is present) comes back in its
+// frames context's P010, every sample as it was uploaded.
+TEST(GetCpuFrameTest, AHardwareFrameComesBackInItsFramesContextsSoftwareFormat) {
+  AVBufferRef* device = nullptr;
+  if (av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VULKAN, nullptr, nullptr, 0) < 0) {
+    GTEST_SKIP() << "no Vulkan device";
+  }
+  const std::unique_ptr<AVBufferRef*, void (*)(AVBufferRef**)> deviceOwner(&device, av_buffer_unref);
+  AVBufferRef* framesRef = av_hwframe_ctx_alloc(device);
+  ASSERT_NE(framesRef, nullptr);
+  const std::unique_ptr<AVBufferRef*, void (*)(AVBufferRef**)> framesOwner(&framesRef, av_buffer_unref);
+  auto* frames = reinterpret_cast<AVHWFramesContext*>(framesRef->data);
+  frames->format = AV_PIX_FMT_VULKAN;
+  frames->sw_format = AV_PIX_FMT_P010;
+  frames->width = 64;
+  frames->height = 32;
+  if (av_hwframe_ctx_init(framesRef) < 0) {
+    GTEST_SKIP() << "the Vulkan device keeps no P010 frames";
+  }
+
+  std::shared_ptr<AVFrame> source(av_frame_alloc(), AVFrameDeleter{});
+  source->format = AV_PIX_FMT_P010;
+  source->width = 64;
+  source->height = 32;
+  ASSERT_EQ(av_frame_get_buffer(source.get(), 32), 0);
+  for (int plane = 0; plane < 2; ++plane) {
+    for (int y = 0; y < (plane == 0 ? 32 : 16); ++y) {
+      auto* row = reinterpret_cast<uint16_t*>(source->data[plane] + y * source->linesize[plane]);
+      for (int x = 0; x < 64; ++x) {
+        // P010 keeps its 10 bits in the high bits of each sample.
+        row[x] = static_cast<uint16_t>(((plane * 300 + y * 17 + x * 5) % 1024) << 6);
+      }
+    }
+  }
+  std::shared_ptr<AVFrame> hardware(av_frame_alloc(), AVFrameDeleter{});
+  ASSERT_EQ(av_hwframe_get_buffer(framesRef, hardware.get(), 0), 0);
+  ASSERT_EQ(av_hwframe_transfer_data(hardware.get(), source.get(), 0), 0);
+
+  const std::shared_ptr<AVFrame> copy = getCPUFrame(hardware);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->format, AV_PIX_FMT_P010);
+  ASSERT_EQ(copy->width, 64);
+  ASSERT_EQ(copy->height, 32);
+  for (int plane = 0; plane < 2; ++plane) {
+    for (int y = 0; y < (plane == 0 ? 32 : 16); ++y) {
+      ASSERT_EQ(std::memcmp(copy->data[plane] + y * copy->linesize[plane],
+                            source->data[plane] + y * source->linesize[plane], 64 * sizeof(uint16_t)),
+                0)
+          << "plane " << plane << " row " << y;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GetCpuFrameHardwareTest,

@@ -18,7 +18,9 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace desktop::videowall {
 
@@ -50,11 +52,14 @@ void ChannelPreviewServiceImpl::init(const boost::property_tree::ptree& configur
   m_updateInterval = std::chrono::seconds(static_cast<int64_t>(updateInterval));
   m_database->initPreviewsTable();
 
-  m_cleanupTimer->setInterval(static_cast<int>(removeInterval * 1000));
+  // A Qt timer holds int milliseconds: a longer setting waits as long as a timer can.
+  constexpr std::uint64_t kLongestInterval = std::numeric_limits<int>::max() / 1000;
+  m_cleanupTimer->setInterval(static_cast<int>(std::min(removeInterval, kLongestInterval) * 1000));
   m_cleanupTimer->setSingleShot(removeInterval == 0);
   connect(m_cleanupTimer, &QTimer::timeout, this, [this, deleteAfter] {
-    const long long until = QDateTime::currentSecsSinceEpoch() - static_cast<long long>(deleteAfter);
-    m_database->removePreviewsUntil(static_cast<unsigned long long>(until));
+    // A duration reaching back before the epoch keeps every preview: no unsigned wrap to the far future.
+    const auto now = static_cast<std::uint64_t>(std::max<qint64>(QDateTime::currentSecsSinceEpoch(), 0));
+    m_database->removePreviewsUntil(deleteAfter >= now ? 0 : now - deleteAfter);
   });
   m_cleanupTimer->start();
 

@@ -1,5 +1,6 @@
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 
+#include "videowall/services/cloud_service/call_metadata.h"
 #include "videowall/services/cloud_service/metadata_interceptor_factory.h"
 
 #include <grpcpp/create_channel.h>
@@ -102,7 +103,7 @@ void CloudServiceImpl::connectToServer() {
 
   std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> factories;
   factories.push_back(std::make_unique<orvo::desktop::rpc::MetadataInterceptorFactory>(
-      std::make_shared<const orvo::desktop::rpc::MetadataMap>(m_configuration.metadata)));
+      std::make_shared<const orvo::desktop::rpc::MetadataMap>(checkedCallMetadata(m_configuration.metadata))));
 
   std::shared_ptr<grpc::Channel> channel = grpc::experimental::CreateCustomChannelWithInterceptors(
       m_configuration.cloudHostname, credentials, arguments, std::move(factories));

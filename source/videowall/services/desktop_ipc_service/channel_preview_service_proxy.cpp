@@ -23,36 +23,45 @@ ChannelPreviewServiceProxy::ChannelPreviewServiceProxy(ChannelPreviewService* se
 
 int ChannelPreviewServiceProxy::requestCase() const { return VideowallRequest::kChannelPreviewServiceCommand; }
 
+namespace {
+
+// Any message on a subscription's call ends it, whatever it holds.
+boost::asio::awaitable<void> readOne(std::shared_ptr<VideowallRequestStream> rpc) {
+  VideowallRequest ignored;
+  co_await rpc->read(ignored);
+}
+
+}  // namespace
+
 boost::asio::awaitable<void> ChannelPreviewServiceProxy::onRequest(VideowallRequest& request,
                                                                    std::shared_ptr<VideowallRequestStream> rpc) {
   using namespace boost::asio::experimental::awaitable_operators;
+  std::shared_ptr<ChannelPreviewSubscription> subscription;
+  const auto& command = request.channel_preview_service_command();
+  const auto& ids = command.subscribe();
   if (!m_service) {
     qCWarning(channel_preview_svc_proxy) << "Channel preview service not initialized";
-    co_return;
+  } else if (command.has_subscribe()) {
+    // Subscribe is the only command; another kind from a newer desktop application gets no preview.
+    subscription = m_service->subscribe(QString::fromStdString(ids.space_id()),
+                                        QString::fromStdString(ids.video_edge_id()),
+                                        QString::fromStdString(ids.channel_id()));
   }
-  const auto& command = request.channel_preview_service_command();
-  // Subscribe is the only command; another kind from a newer desktop application gets no preview.
-  if (command.has_subscribe()) {
-    const auto& subscribe = command.subscribe();
-    VideowallRequest next;
+  // No subscription (the service warned why): the call is finished at once. Racing a read that would
+  // be cancelled would cancel the whole call instead.
+  if (subscription) {
     // Anything the desktop application sends on this call ends the previews and is not carried out.
-    co_await (writer(QString::fromStdString(subscribe.space_id()), QString::fromStdString(subscribe.video_edge_id()),
-                     QString::fromStdString(subscribe.channel_id()), rpc) ||
-              rpc->read(next));
+    co_await (writer(std::move(subscription), QString::fromStdString(ids.space_id()),
+                     QString::fromStdString(ids.video_edge_id()), QString::fromStdString(ids.channel_id()), rpc) ||
+              readOne(rpc));
   }
   co_await rpc->finish();
 }
 
-boost::asio::awaitable<void> ChannelPreviewServiceProxy::writer(QString spaceId, QString videoEdgeId,
+boost::asio::awaitable<void> ChannelPreviewServiceProxy::writer(std::shared_ptr<ChannelPreviewSubscription> subscription,
+                                                                QString spaceId, QString videoEdgeId,
                                                                 QString channelId,
                                                                 std::shared_ptr<VideowallRequestStream> rpc) {
-  if (!m_service) {
-    co_return;
-  }
-  const std::shared_ptr<ChannelPreviewSubscription> subscription = m_service->subscribe(spaceId, videoEdgeId, channelId);
-  if (!subscription) {
-    co_return;
-  }
   google::protobuf::Timestamp lastWritten;
   for (;;) {
     std::optional<ChannelPreviewSubscription::Preview> preview = subscription->preview();
@@ -73,7 +82,9 @@ boost::asio::awaitable<void> ChannelPreviewServiceProxy::writer(QString spaceId,
     qCDebug(channel_preview_svc_proxy) << "send updated preview" << spaceId << videoEdgeId << channelId
                                        << preview->timestamp.seconds();
     if (!co_await rpc->write(response)) {
-      co_return;
+      // The call is broken: the pending read ends and finish tells how. Returning here would cancel
+      // the read and with it the whole call, whatever the desktop application did.
+      co_await QtAsio::waitForSignal(subscription.get(), &QObject::destroyed, boost::asio::use_awaitable);
     }
   }
 }

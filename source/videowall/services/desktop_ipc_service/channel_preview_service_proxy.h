@@ -20,8 +20,9 @@ public:
                                          std::shared_ptr<VideowallRequestStream> rpc) override;
 
 private:
-  boost::asio::awaitable<void> writer(QString spaceId, QString videoEdgeId, QString channelId,
-                                      std::shared_ptr<VideowallRequestStream> rpc);
+  static boost::asio::awaitable<void> writer(std::shared_ptr<ChannelPreviewSubscription> subscription,
+                                             QString spaceId, QString videoEdgeId, QString channelId,
+                                             std::shared_ptr<VideowallRequestStream> rpc);
 
   QPointer<ChannelPreviewService> m_service;
 };

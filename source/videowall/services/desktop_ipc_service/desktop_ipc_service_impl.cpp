@@ -224,9 +224,18 @@ boost::asio::awaitable<void> DesktopIpcServiceImpl::runReceiver() {
         co_await m_proxyManager.onRequest(request, std::move(stream));
       }
     } catch (const std::exception& e) {
-      qCCritical(lcDesktopIpc).noquote() << "Error in receiver" << text(e.what());
+      reportLinkError("Error in receiver", text(e.what()));
     }
     co_await QtAsio::sleep(kReceiverPause);
+  }
+}
+
+void DesktopIpcServiceImpl::reportLinkError(const char* what, const QString& detail) {
+  if (const std::optional<int> leftOut = m_linkErrors.allow()) {
+    qCCritical(lcDesktopIpc).noquote() << what << detail;
+    if (*leftOut > 0) {
+      qCInfo(lcDesktopIpc) << *leftOut << "more failures of the link's calls left out of the log";
+    }
   }
 }
 
@@ -245,7 +254,7 @@ boost::asio::awaitable<void> DesktopIpcServiceImpl::runStateUpdater() {
                                       << text(orvo::desktop::rpc::RedactingMessagePrinter::print(state));
       co_await m_rpcClient.call<&Stub::PrepareAsyncsendVideowallState>(state);
     } catch (const std::exception& e) {
-      qCCritical(lcDesktopIpc).noquote() << "Error in state updater" << text(e.what());
+      reportLinkError("Error in state updater", text(e.what()));
     }
     co_await QtAsio::sleep(kStatePause);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
+#include "videowall/services/desktop_ipc_service/log_rate_limiter.h"
 #include "videowall/services/desktop_ipc_service/proxy_manager.h"
 
 #include "orvo/desktop/videowall/v1/ipc/service.grpc.pb.h"
@@ -56,6 +57,8 @@ private:
   boost::asio::awaitable<void> runReceiver();
   boost::asio::awaitable<void> runStateUpdater();
   boost::asio::awaitable<void> sendInit();
+  // A failure of the link's own calls at critical level, at most one a second for the whole link.
+  void reportLinkError(const char* what, const QString& detail);
   boost::asio::awaitable<void> runOpenVideoEdgeSettings(std::string spaceId, std::string videoEdgeId,
                                                         std::string channelId);
 
@@ -68,6 +71,7 @@ private:
   CoroUtils::Cancelable m_stateUpdater;
   CoroUtils::Cancelable m_initSender;
   std::uint64_t m_receiverCount = 0;
+  LogRateLimiter m_linkErrors{std::chrono::seconds(1)};
   CoroUtils::ScopedCancelable m_settingsRequest;
 };
 

@@ -2,6 +2,8 @@
 
 #include "orvo/desktop/videowall/v1/ipc/service.pb.h"
 
+#include <grpcpp/support/status.h>
+
 namespace desktop::videowall {
 
 void FilteredRpcClientObserver::onMessageSent(const google::protobuf::Message& message)
@@ -14,6 +16,17 @@ void FilteredRpcClientObserver::onMessageSent(const google::protobuf::Message& m
         }
     }
     LoggingRpcClientObserver::onMessageSent(message);
+}
+
+void FilteredRpcClientObserver::onFinished(const grpc::Status& status)
+{
+    if (status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_unavailable.allow()) {
+            return;
+        }
+    }
+    LoggingRpcClientObserver::onFinished(status);
 }
 
 } // namespace desktop::videowall

@@ -1,6 +1,11 @@
 #include "videowall/services/desktop_ipc_service/video_widget_ui_service_proxy.h"
 
+#include <QLoggingCategory>
+
+#include <cstdint>
 #include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcVideoWidgetProxy, "video_widget_ui_service_proxy")
 
 namespace desktop::videowall {
 
@@ -53,7 +58,12 @@ void VideoWidgetUIServiceProxy::openWindow(
     break;
   case OpenWindow::kArchive: {
     const auto& start = command.archive().start_timestamp();
-    const long long startMs = start.seconds() * 1000 + start.nanos() / 1000000;
+    int64_t startMs = 0;
+    if (__builtin_mul_overflow(start.seconds(), int64_t{1000}, &startMs) ||
+        __builtin_add_overflow(startMs, int64_t{start.nanos() / 1000000}, &startMs)) {
+      qCWarning(lcVideoWidgetProxy) << "Archive start out of range:" << start.seconds() << "s";
+      break;
+    }
     m_service->openArchive(sourceId(command.primary_source_id()), sourceId(command.start_source_id()), startMs);
     break;
   }

@@ -5,6 +5,9 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <limits>
+
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcPowerManagement, "power_management_service")
@@ -75,12 +78,15 @@ void PowerManagementSubscriptionImpl::schedule() {
 }
 
 void PowerManagementSubscriptionImpl::setInterval(std::chrono::milliseconds interval) {
-  if (interval == timer.intervalAsDuration()) {
+  // A Qt timer holds int milliseconds: a longer pause from the cloud waits as long as a timer can
+  // instead of wrapping into a short one.
+  const auto held = std::min(interval, std::chrono::milliseconds(std::numeric_limits<int>::max()));
+  if (held == timer.intervalAsDuration()) {
     return;
   }
   qCInfo(lcPowerManagement) << "updating sleeping interval" << interval << id;
   timer.stop();
-  timer.setInterval(interval);
+  timer.setInterval(held);
   if (m_state == SleepState::kScheduled) {
     schedule();
     Q_EMIT wakeUp();

@@ -8,9 +8,11 @@ namespace desktop::videowall {
 
 namespace {
 
-// A negative wait counts as none.
+// A negative wait counts as none. Rounded up without adding first: the cloud's value may be as large as
+// int64 holds.
 int64_t divideRoundingUp(int64_t value, int64_t divisor) {
-  return (std::max<int64_t>(value, 0) + divisor - 1) / divisor;
+  const int64_t wait = std::max<int64_t>(value, 0);
+  return wait / divisor + (wait % divisor != 0 ? 1 : 0);
 }
 
 }  // namespace

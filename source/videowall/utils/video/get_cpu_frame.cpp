@@ -21,11 +21,17 @@ std::shared_ptr<AVFrame> getCPUFrame(std::shared_ptr<AVFrame> frame) {
   if (descriptor == nullptr || (descriptor->flags & AV_PIX_FMT_FLAG_HWACCEL) == 0) {
     return frame;
   }
+  // The frames' memory layout is the one their frames context keeps: NV12 for 8-bit video, P010 and
+  // others for deeper or fuller formats.
+  if (!frame->hw_frames_ctx) {
+    return {};
+  }
+  const auto* frames = reinterpret_cast<const AVHWFramesContext*>(frame->hw_frames_ctx->data);
   std::shared_ptr<AVFrame> copy(av_frame_alloc(), AVFrameDeleter{});
   if (!copy) {
     return {};
   }
-  copy->format = AV_PIX_FMT_NV12;
+  copy->format = frames->sw_format;
   copy->width = frame->width;
   copy->height = frame->height;
   if (av_frame_get_buffer(copy.get(), 32) < 0 || av_hwframe_transfer_data(copy.get(), frame.get(), 0) < 0 ||

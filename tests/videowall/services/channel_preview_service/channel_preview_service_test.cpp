@@ -303,6 +303,19 @@ TEST_F(ChannelPreviewServiceTest, CleanUpWithZeroIntervalRunsOnce) {
   EXPECT_EQ(count("Removing old channel previews until"), 1);
 }
 
+// A duration longer than the time since the epoch removes nothing: before, the threshold wrapped to the
+// far future and every stored preview went.
+TEST_F(ChannelPreviewServiceTest, CleanUpReachingBeforeTheEpochKeepsEveryPreview) {
+  table.initPreviewsTable();
+  const long long now = QDateTime::currentSecsSinceEpoch();
+  table.savePreview({"s", "e", "old"}, preview(now - 100, "x"));
+  table.savePreview({"s", "e", "new"}, preview(now + 100, "x"));
+  make(0, 0, 4'000'000'000);
+  ASSERT_TRUE(waitFor([&] { return count("Removing old channel previews until") == 1; }));
+  EXPECT_TRUE(table.loadPreview({"s", "e", "old"}));
+  EXPECT_TRUE(table.loadPreview({"s", "e", "new"}));
+}
+
 TEST_F(ChannelPreviewServiceTest, MissingConfigurationKeyThrows) {
   service = std::make_unique<ChannelPreviewServiceImpl>(factory, streaming.get(), database, &engine, nullptr);
   boost::property_tree::ptree tree = configuration(3600);

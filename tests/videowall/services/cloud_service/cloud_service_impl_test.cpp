@@ -1,6 +1,7 @@
 #include "fake_cloud.h"
 
 #include <main_thread_test.h>
+#include <videowall/services/cloud_service/call_metadata.h>
 #include <videowall/services/cloud_service/cloud_service_impl.h>
 #include <videowall/support/qt_message_capture.h>
 
@@ -11,6 +12,7 @@
 #include <grpcpp/client_context.h>
 
 #include <QJsonArray>
+#include <QStringList>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -71,6 +73,53 @@ TEST_F(CloudServiceImplTest, EveryCallCarriesEachMetadataPairOnce) {
     EXPECT_EQ(pairs.count("x-client=videowall"), 1u);
   }
   EXPECT_TRUE(waitFor([&] { return service.isConnected(); }));
+}
+
+// gRPC aborts the process on a key outside [0-9a-z-_.] or a text value outside printable ASCII: such a
+// key is lower-cased or its pair left out, with a warning that names the key and never the value.
+TEST_F(CloudServiceImplTest, CallsCarryOnlyMetadataThatGrpcAccepts) {
+  FakeCloud cloud;
+  QtMessageCapture capture;
+  CloudService::Configuration settings = configuration(cloud.address());
+  settings.metadata = {{"Authorization", "Bearer token"},
+                       {"x-Bad Key", "secret-one"},
+                       {"x-name", "caf\xc3\xa9 secret-two"},
+                       {"x-line", "a\nsecret-three"},
+                       {"", "secret-four"},
+                       {"x.ok_key-2", "plain value ~"}};
+  service.setConfiguration(settings);
+  ASSERT_EQ(channels.size(), 1);
+  ASSERT_TRUE(callAccess(channels.at(0).at(0).value<ChannelPointer>()).ok());
+
+  ASSERT_TRUE(waitFor([&] { return cloud.events("call").size() == 1; }));
+  std::set<std::string> pairs;
+  for (const QJsonValue& pair : cloud.events("call").at(0).value("metadata").toArray()) {
+    const std::string key = pair[0].toString().toStdString();
+    if (key.starts_with("x-") || key.starts_with("x.") || key == "authorization") {
+      pairs.insert(key + "=" + pair[1].toString().toStdString());
+    }
+  }
+  EXPECT_EQ(pairs, (std::set<std::string>{"authorization=Bearer token", "x.ok_key-2=plain value ~"}));
+
+  QStringList refused;
+  for (const QtMessageCapture::Message& message : capture.messages()) {
+    EXPECT_FALSE(message.text.contains(u"secret-")) << message.text.toStdString();
+    if (message.type == QtWarningMsg && message.category == u"cloud_service" &&
+        message.text.startsWith(u"Refused call metadata key")) {
+      refused.append(message.text);
+    }
+  }
+  ASSERT_EQ(refused.size(), 4) << refused.join(u'\n').toStdString();
+  for (const char* key : {"\"x-Bad Key\"", "\"x-name\"", "\"x-line\"", "\"\""}) {
+    EXPECT_EQ(refused.filter(QString::fromUtf8(key)).size(), 1) << key;
+  }
+}
+
+// A binary key ("-bin") carries any bytes: gRPC sends them base64-encoded.
+TEST_F(CloudServiceImplTest, BinaryMetadataKeepsAnyBytes) {
+  const std::string bytes("\x00\x01\xff caf\xc3\xa9", 9);
+  EXPECT_EQ(checkedCallMetadata({{"Trace-Bin", bytes}}),
+            (std::unordered_map<std::string, std::string>{{"trace-bin", bytes}}));
 }
 
 TEST_F(CloudServiceImplTest, SameConfigurationTwiceBuildsOneChannel) {

@@ -116,18 +116,20 @@ class ChannelPreviewLink(unittest.TestCase):
             grpc.LocalConnectionType.UDS)), 0)
         self.server.start()
         self.output = []
-        env = dict(os.environ, QT_LOGGING_RULES="channel_preview_svc_proxy.debug=true")
+        env = dict(os.environ,
+                   QT_LOGGING_RULES="channel_preview_svc_proxy.debug=true\nchannel_preview_service.debug=true")
         self.host = subprocess.Popen([HOST, target], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True, bufsize=1, env=env)
         self.reader = threading.Thread(target=lambda: self.output.extend(self.host.stdout), daemon=True)
         self.reader.start()
         self.addCleanup(self.stop)
-        self.assertTrue(wait_until(lambda: self.fake.open_calls == CALLS, 15), "".join(self.output)[-2000:])
+        self.assertTrue(wait_until(lambda: self.fake.open_calls == CALLS, 60), "".join(self.output)[-2000:])
+        self.commands = 0
 
     def stop(self):
         self.host.stdin.close()
         try:
-            self.assertEqual(self.host.wait(timeout=10), 0, "".join(self.output)[-3000:])
+            self.assertEqual(self.host.wait(timeout=60), 0, "".join(self.output)[-3000:])
         finally:
             if self.host.poll() is None:
                 self.host.kill()
@@ -135,21 +137,29 @@ class ChannelPreviewLink(unittest.TestCase):
             self.reader.join(timeout=5)
 
     def preview(self, space, edge, channel, seconds, nanos, data):
+        """Hands the service a preview and waits until the host has taken it."""
         self.host.stdin.write(f"preview {space} {edge} {channel} {seconds} {nanos} {data}\n")
         self.host.stdin.flush()
+        self.commands += 1
+        self.assertTrue(wait_until(lambda: "".join(self.output).count('"event":"done"') >= self.commands, 30),
+                        "".join(self.output)[-2000:])
+
+    def subscribed(self, channel):
+        """Waits until the service holds a subscription of the channel."""
+        self.assertTrue(wait_until(lambda: f"create new subscription for SubscriptionKey(s,e,{channel})"
+                                   in "".join(self.output), 30), "".join(self.output)[-2000:])
 
     def start(self, subscription):
         self.fake.pending.put(subscription)
         return subscription
 
-    def next_preview(self, subscription, timeout=5):
+    def next_preview(self, subscription, timeout=30):
         answer = subscription.answers.get(timeout=timeout)
         self.assertEqual(answer.WhichOneof("response"), "channel_preview_service_response")
         return answer.channel_preview_service_response.preview
 
     def test_known_preview_comes_at_once_then_each_newer_one(self):
         self.preview("s", "e", "c", 100, 0, "first")
-        time.sleep(0.2)
         call = self.start(subscribe("s", "e", "c"))
         first = self.next_preview(call)
         self.assertEqual((first.format, first.data, first.timestamp.seconds), (1, b"first", 100))
@@ -159,24 +169,24 @@ class ChannelPreviewLink(unittest.TestCase):
         second = self.next_preview(call)
         self.assertEqual((second.data, second.timestamp.seconds, second.timestamp.nanos), (b"second", 101, 5))
         self.assertTrue(call.answers.empty())
-        # Ending the call from this side ends the previews; the video wall finishes its side.
+        # Ending the call from this side ends the previews and the service's subscription.
         call.control.put(None)
-        time.sleep(0.5)
+        self.assertTrue(call.ended.wait(30))
+        self.assertTrue(wait_until(lambda: "remove subscription for SubscriptionKey(s,e,c)" in "".join(self.output),
+                                   30), "".join(self.output)[-2000:])
         self.preview("s", "e", "c", 102, 0, "third")
-        time.sleep(0.3)
         self.assertTrue(call.answers.empty())
 
     def test_two_calls_share_a_channel_and_end_independently(self):
         first = self.start(subscribe("s", "e", "c2"))
         second = self.start(subscribe("s", "e", "c2"))
-        time.sleep(0.5)
-        self.assertTrue(first.answers.empty())
+        self.subscribed("c2")
         self.preview("s", "e", "c2", 200, 0, "shared")
         self.assertEqual(self.next_preview(first).data, b"shared")
         self.assertEqual(self.next_preview(second).data, b"shared")
         # A further request on the first call ends its previews and is not carried out.
         first.control.put(subscribe("s", "e", "other").command)
-        self.assertTrue(first.ended.wait(5))
+        self.assertTrue(first.ended.wait(30))
         self.preview("s", "e", "c2", 201, 0, "later")
         self.assertEqual(self.next_preview(second).data, b"later")
         self.assertTrue(first.answers.empty())
@@ -184,16 +194,19 @@ class ChannelPreviewLink(unittest.TestCase):
 
     def test_empty_channel_id_gets_no_preview_and_the_call_is_finished(self):
         call = self.start(subscribe("s", "e", ""))
-        self.assertTrue(call.ended.wait(5))
+        self.assertTrue(call.ended.wait(30))
+        # Finished with OK, not cancelled: the desktop application tells a refusal from a broken link.
+        self.assertEqual(call.ending, "finished")
         self.assertTrue(call.answers.empty())
-        self.assertTrue(wait_until(lambda: "Invalid parameters for subscription" in "".join(self.output), 5))
+        self.assertTrue(wait_until(lambda: "Invalid parameters for subscription" in "".join(self.output), 30))
+        self.assertNotIn("Error in receiver", "".join(self.output))
 
     def test_zero_timestamp_is_never_written(self):
         call = self.start(subscribe("s", "e", "c3"))
+        self.subscribed("c3")
         self.preview("s", "e", "c3", 0, 0, "zero")
-        time.sleep(0.5)
-        self.assertTrue(call.answers.empty())
         self.preview("s", "e", "c3", 1, 0, "one")
+        # The first preview written is the one with a time.
         self.assertEqual(self.next_preview(call).data, b"one")
 
 

@@ -264,6 +264,11 @@ PROXY_TABLE = [
          archive=widget_pb2.VideoWidgetUIServiceCommand.Archive(
              start_timestamp=timestamp_pb2.Timestamp(seconds=1700000000123, nanos=456999999))))),
      [("openArchive", [["s", "e", "c1"], ["s", "e", "c1"], "1700000000123456"])], ("finished", EMPTY)),
+    ("archive window whose start has no millisecond value opens nothing",
+     request(video_widget_ui_service_command=widget_pb2.VideoWidgetUIServiceCommand(open_window=OpenWindow(
+         primary_source_id=source("s", "e", "c1"), archive=widget_pb2.VideoWidgetUIServiceCommand.Archive(
+             start_timestamp=timestamp_pb2.Timestamp(seconds=9223372036854775807))))),
+     [], ("finished", EMPTY)),
     ("archive window without a start time",
      request(video_widget_ui_service_command=widget_pb2.VideoWidgetUIServiceCommand(open_window=OpenWindow(
          primary_source_id=source("s", "e", "c1"), archive=widget_pb2.VideoWidgetUIServiceCommand.Archive()))),
@@ -490,6 +495,21 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.assertIn("authorization", text)
         self.assertNotIn(SECRET, text)
 
+    def test_ezviz_secrets_stay_out_of_the_log(self):
+        self.wait_for_all_calls()
+        outcome = self.push(request(video_widget_ui_service_command=widget_pb2.VideoWidgetUIServiceCommand(
+            open_window=OpenWindow(camera_name="Yard", ezviz=widget_pb2.VideoWidgetUIServiceCommand.Ezviz(
+                auth_addr="a", open_addr="o", app_id="app", access_token="PLANTED-SECRET-1", serial="SN1",
+                channel=3, code="PLANTED-SECRET-2")))))
+        self.assertEqual(outcome, ("finished", EMPTY))
+        self.host.wait_event("openEzviz")
+        # The host's own event lines hand the fields to this test; the log lines are the rest.
+        log = "\n".join(line for line in self.host.text().splitlines() if not line.startswith("EVENT "))
+        self.assertIn("Received message", log)
+        for visible in ("access_token: ", "code: ", 'serial: "SN1"'):
+            self.assertIn(visible, log)
+        self.assertNotIn("PLANTED-SECRET", log)
+
     def test_burst_of_state_changes_is_merged(self):
         self.wait_for_all_calls()
         self.assertTrue(wait_until(lambda: len(self.fake.states) == 1, 5))
@@ -524,6 +544,22 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         outcome = self.push(request(monitors_service_command=monitors_pb2.MonitorsServiceCommand(
             highlight=monitors_pb2.MonitorsServiceCommand.Highlight(is_requested=False))))
         self.assertEqual(outcome, ("finished", EMPTY))
+
+    def test_an_absent_desktop_application_makes_a_readable_log(self):
+        self.wait_for_all_calls()
+        mark = self.host.mark()
+        stopped = time.monotonic()
+        self.server.stop(0)
+        self.assertIsNotNone(self.host.wait_line(lambda line: "Error in receiver" in line, 10, mark))
+        # Every one of the calls fails each second from here on; a few seconds show the rate.
+        time.sleep(3)
+        elapsed = time.monotonic() - stopped
+        lines = self.host.text().splitlines()[mark:]
+        critical = [line for line in lines if "Error in receiver" in line or "Error in state updater" in line]
+        unavailable = [line for line in lines if "UNAVAILABLE" in line and "Error: " in line]
+        self.assertLessEqual(len(critical), elapsed + 1, "\n".join(critical))
+        self.assertLessEqual(len(unavailable), elapsed + 1, "\n".join(unavailable))
+        self.assertTrue(any("more failures of the link's calls left out of the log" in line for line in lines))
 
     def test_new_address_restarts_the_link(self):
         self.wait_for_all_calls()

@@ -1,13 +1,16 @@
 #include "orvo/desktop/videowall/v1/ipc/service.pb.h"
 
 #include <videowall/services/desktop_ipc_service/filtered_rpc_client_observer.h>
+#include <videowall/services/desktop_ipc_service/log_rate_limiter.h>
 
 #include <grpcpp/support/status.h>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -75,6 +78,41 @@ TEST_F(FilteredRpcClientObserverTest, LogsOtherMessagesReceivedMessagesAndStatus
         << text;
     EXPECT_NE(text.find("Error: orvo.desktop.videowall.v1.ipc.VideowallService CANCELLED gone"), std::string::npos)
         << text;
+}
+
+// While the desktop application is away each of the link's calls fails every second: one UNAVAILABLE
+// end a second reaches the log, every other status each time.
+TEST_F(FilteredRpcClientObserverTest, LogsOneUnavailableEndASecondAndEveryOtherFailure)
+{
+    for (int i = 0; i < 128; ++i) {
+        observer.onFinished(grpc::Status(grpc::StatusCode::UNAVAILABLE, "away"));
+    }
+    observer.onFinished(grpc::Status(grpc::StatusCode::INTERNAL, "broken"));
+    observer.onFinished(grpc::Status(grpc::StatusCode::INTERNAL, "broken"));
+    const std::string text = logged();
+    size_t unavailable = 0;
+    for (size_t at = text.find("UNAVAILABLE away"); at != std::string::npos; at = text.find("UNAVAILABLE away", at + 1)) {
+        ++unavailable;
+    }
+    EXPECT_EQ(unavailable, 1u) << text;
+    EXPECT_NE(text.find("INTERNAL broken"), text.rfind("INTERNAL broken")) << text;
+}
+
+TEST(LogRateLimiter, LetsOneLineThroughAPeriodAndCountsTheRest)
+{
+    using namespace std::chrono_literals;
+    LogRateLimiter limiter(1s);
+    const LogRateLimiter::Clock::time_point start{};
+    const struct {
+        std::chrono::milliseconds at;
+        std::optional<int> expected;
+    } cases[] = {
+        {0ms, 0},        {1ms, std::nullopt}, {999ms, std::nullopt}, {1000ms, 2},
+        {1500ms, std::nullopt}, {1999ms, std::nullopt}, {2000ms, 2}, {5000ms, 0},
+    };
+    for (const auto& [at, expected] : cases) {
+        EXPECT_EQ(limiter.allow(start + at), expected) << at.count() << " ms";
+    }
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST_P(PowerManagementCountdownTest, FollowsTheSteps) {
     } else if (step.starts_with("pause:")) {
       const std::string value = step.substr(6);
       repository->setPause(value == "-" ? std::nullopt
-                                        : std::optional(std::chrono::milliseconds(std::stoi(value))));
+                                        : std::optional(std::chrono::milliseconds(std::stoll(value))));
     } else {
       FAIL() << "unknown step " << step;
     }
@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"NewPauseWhilePendingIsOnlyStored", "schedule pause:80", "wakeUp", State::kPending},
         CountdownCase{"NewPauseWhileSleepingIsOnlyStored", "schedule frame wait pause:80", "wakeUp sleep",
                       State::kSleeping},
+        // 2^32 + 60 ms: a Qt timer's int milliseconds would keep 60 of them.
+        CountdownCase{"APauseBeyondATimersRangeIsNotCutShort", "pause:4294967356 schedule frame wait", "wakeUp",
+                      State::kScheduled},
         CountdownCase{"SamePauseChangesNothing", "schedule frame pause:60", "wakeUp", State::kScheduled},
         CountdownCase{"AnUnloadedRepositoryIsNotRead", "loading pause:0 schedule frame wait", "wakeUp sleep",
                       State::kSleeping}),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace desktop::videowall {
 namespace {
 
@@ -40,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Waits, ExportLimitWait,
                                          WaitCase{3541, "exports_limit_exceeded_descr_hours", 1},
                                          WaitCase{3599, "exports_limit_exceeded_descr_hours", 1},
                                          WaitCase{3601, "exports_limit_exceeded_descr_hours", 2},
-                                         WaitCase{7201, "exports_limit_exceeded_descr_hours", 3}));
+                                         WaitCase{7201, "exports_limit_exceeded_descr_hours", 3},
+                                         WaitCase{-5, "exports_limit_exceeded_descr_min", 0},
+                                         // 9223372036854775807 s = 2562047788015215 h + 1807 s.
+                                         WaitCase{std::numeric_limits<int64_t>::max(),
+                                                  "exports_limit_exceeded_descr_hours", 2562047788015216}));
 
 TEST(ExportArchiveOutcome, AcceptedExportWithoutIdentifier) {
   Response response;
