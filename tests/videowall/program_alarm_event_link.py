@@ -1,5 +1,6 @@
 """An alarm-event link handed to a start with --url reaches the running program on a real X server and
-opens an alarm-event window there, never the desktop's URL opener: an xdg-open on PATH that records
+opens an alarm-event window there (a visible X window titled "Orvo Kordel Desktop"), never the
+desktop's URL opener: an xdg-open on PATH that records
 its calls is never called.
 
 Usage: program_alarm_event_link.py PROGRAM [unittest arguments]"""
@@ -44,6 +45,11 @@ def wait_for(predicate, seconds):
     return predicate()
 
 
+def alarm_window_shown():
+    info = subprocess.run(["xwininfo", "-name", "Orvo Kordel Desktop"], capture_output=True, text=True)
+    return info.returncode == 0 and "Map State: IsViewable" in info.stdout
+
+
 def read(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -84,6 +90,7 @@ class AlarmEventLink(unittest.TestCase):
                 self.assertTrue(wait_for(lambda: "Opened alarm-event window 0 with an event" in read(log), 20),
                                 read(log)[-3000:])
                 self.assertNotIn("Opened alarm-event window 0 with an error", read(log))
+                self.assertTrue(wait_for(alarm_window_shown, 20), read(log)[-3000:])
                 self.assertIsNone(program.poll())
             finally:
                 server.stop(0)

@@ -1,0 +1,157 @@
+"""A doorbell ring from the desktop application opens the call notification on a real X server: a
+frameless 500x376 window 24 pixels inside the top right corner that stays on top, while the ringtone
+plays. Declining it there tells the cloud once and ends the call: the ringtone stops and the
+notification goes.
+
+Usage: program_doorbell_call.py PROGRAM [unittest arguments]"""
+
+import os
+import queue
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from concurrent import futures
+
+PROGRAM = sys.argv.pop(1)
+
+import grpc  # noqa: E402
+
+import desktop_peer  # noqa: E402
+from orvo.desktop.videowall.v1.ipc import doorbell_call_service_command_pb2 as doorbell_pb2  # noqa: E402
+from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
+from v3.hx27svc.commonmodels import response_pb2 as common_pb2  # noqa: E402
+from v3.hx27svc.service.stream_ring_bell_event_updates import service_pb2_grpc as stream_grpc  # noqa: E402
+from v3.hx27svc.service.update_ring_bell_event import response_pb2 as update_response_pb2  # noqa: E402
+from v3.hx27svc.service.update_ring_bell_event import service_pb2_grpc as update_grpc  # noqa: E402
+
+SPACE, EDGE, CHANNEL, NAME = "space-1", "edge-1", "channel-1", "Front door"
+# The screen of the test's X server (mosaiq_add_window_test's default) and the notification on it.
+NOTIFICATION_GEOMETRY = "500x376+1396+24"
+
+
+class RingEvents(stream_grpc.StreamRingBellEventUpdatesServiceServicer):
+    """Holds each subscription open without news, as the cloud does while nobody else answers."""
+
+    def __init__(self):
+        self.subscriptions = queue.Queue()
+
+    def execute(self, request, context):
+        self.subscriptions.put(request)
+        while context.is_active():
+            time.sleep(0.05)
+        return
+        yield
+
+
+class RingAnswers(update_grpc.UpdateRingBellEventServiceServicer):
+    def __init__(self):
+        self.requests = queue.Queue()
+
+    def execute(self, request, context):
+        self.requests.put(request)
+        Response = update_response_pb2.UpdateRingBellEventResponse
+        return Response(success=common_pb2.Success())
+
+
+def incoming_call():
+    command = doorbell_pb2.DoorbellCallServiceCommand
+    return service_pb2.VideowallRequest(doorbell_call_service_command=command(
+        incoming_call=command.IncomingCall(space_id=SPACE, video_edge_id=EDGE, channel_id=CHANNEL,
+                                           device_name=NAME)))
+
+
+def wait_for(predicate, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return predicate()
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def window_tree():
+    return subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
+
+
+def notification_window():
+    """The id of the top-level window with the notification's geometry, or None."""
+    for line in window_tree().splitlines():
+        if NOTIFICATION_GEOMETRY in line:
+            return re.match(r"\s*(0x[0-9a-f]+)", line).group(1)
+    return None
+
+
+class DoorbellCall(unittest.TestCase):
+    def test_a_ring_opens_the_notification_and_declining_ends_the_call_once(self):
+        with tempfile.TemporaryDirectory() as directory:
+            events, answers = RingEvents(), RingAnswers()
+            cloud = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
+            stream_grpc.add_StreamRingBellEventUpdatesServiceServicer_to_server(events, cloud)
+            update_grpc.add_UpdateRingBellEventServiceServicer_to_server(answers, cloud)
+            port = cloud.add_insecure_port("127.0.0.1:0")
+            cloud.start()
+
+            logs = os.path.join(directory, "logs")
+            desktop, server, target = desktop_peer.serve(directory)
+            # Debug mode keeps the log in clear and ends the program on a failed check.
+            env = desktop_peer.program_env(target, directory, VIDEOWALL_LOGS_DIR=logs, DEBUG_DESKTOP="")
+            self.assertEqual(env["QT_QPA_PLATFORM"], "xcb")
+            program = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+            log = os.path.join(logs, "videowall.log")
+            try:
+                self.assertTrue(desktop.initialised.wait(20), "the program never reached the desktop link")
+                desktop.commands.put(desktop_peer.cloud_configuration("127.0.0.1:%d" % port, "user-1"))
+                self.assertEqual(desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
+
+                desktop.commands.put(incoming_call())
+                self.assertEqual(desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
+                subscription = events.subscriptions.get(timeout=20)
+                self.assertEqual((subscription.space_id, subscription.video_edge_id, subscription.channel_id),
+                                 (SPACE, EDGE, CHANNEL))
+
+                self.assertTrue(wait_for(lambda: notification_window() is not None, 20),
+                                window_tree() + read(log)[-3000:])
+                window = notification_window()
+                state = subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True,
+                                       check=True).stdout
+                self.assertIn("_NET_WM_STATE_ABOVE", state)
+                self.assertIn("Processing incoming doorbell call.", read(log))
+                self.assertNotIn("Check failed", read(log))
+
+                # The decline button: the first of the two 64-pixel round buttons at the header's right,
+                # 16 in from the top and right edges and 16 apart.
+                subprocess.run(["xdotool", "mousemove", "--sync", str(1396 + 500 - 16 - 64 - 16 - 32), str(24 + 16 + 32),
+                                "click", "1"], check=True)
+                decline = answers.requests.get(timeout=20)
+                self.assertEqual((decline.space_id, decline.video_edge_id, decline.channel_id), (SPACE, EDGE, CHANNEL))
+                self.assertEqual(decline.WhichOneof("action"), "decline")
+
+                self.assertTrue(wait_for(lambda: notification_window() is None, 20), window_tree())
+                self.assertTrue(wait_for(lambda: "Call ended." in read(log), 20), read(log)[-3000:])
+                self.assertEqual(read(log).count("QMediaPlayerCallRinger: Stopping ringing"), 1, read(log)[-3000:])
+                self.assertEqual(read(log).count("Rejecting call."), 1)
+                self.assertTrue(answers.requests.empty(), "a second answer reached the cloud")
+                self.assertIsNone(program.poll())
+            finally:
+                server.stop(0)
+                cloud.stop(0)
+                try:
+                    program.wait(30)
+                except subprocess.TimeoutExpired:
+                    program.kill()
+                    program.wait()
+
+
+if __name__ == "__main__":
+    unittest.main()
