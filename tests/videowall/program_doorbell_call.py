@@ -169,6 +169,8 @@ class DoorbellCall(unittest.TestCase):
         self.assertEqual(read(self.log).count("Rejecting call."), 1)
         self.assertTrue(self.answers.requests.empty(), "a second answer reached the cloud")
         self.assertIsNone(self.program.poll())
+        # The call's documents ran without a warning of their own.
+        self.assertNotIn("views/doorbell_call/", read(self.log))
 
     def test_a_click_on_the_video_enlarges_and_an_unanswered_call_ends_after_25_seconds(self):
         rung, _ = self.ring()
@@ -184,6 +186,7 @@ class DoorbellCall(unittest.TestCase):
         self.assertTrue(wait_for(lambda: "Call ended." in read(self.log), 20), read(self.log)[-3000:])
         self.assertTrue(self.answers.requests.empty(), "an answer reached the cloud")
         self.assertIsNone(self.program.poll())
+        self.assertNotIn("views/doorbell_call/", read(self.log))
 
 
 if __name__ == "__main__":
