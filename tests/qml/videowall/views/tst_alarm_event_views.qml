@@ -207,6 +207,17 @@ ViewBench {
             compare(store.liveStore.log.count("stop"), 0)
         }
 
+        // The player's own double-click reaches the window's swap, not the player's plain one.
+        function test_double_click_swaps_through_the_window() {
+            const store = loadedStore()
+            const view = eventView(store)
+            const p = players(view)
+            mouseDoubleClickSequence(p.live.item)
+            tryCompare(view, "activePlayer", p.live)
+            compare(store.liveStore.visibility, "fullscreen")
+            verify(!p.archive.visible)
+        }
+
         function test_archive_fills_the_body_and_live_stops_until_it_leaves() {
             const store = loadedStore()
             const view = eventView(store)
