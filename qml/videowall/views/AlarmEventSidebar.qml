@@ -1,5 +1,4 @@
 import QtQuick
-import Lumora as Lumora
 import Lumora.Bars as LumoraBars
 import Lumora.Components.Rows as LumoraRows
 import Lumora.Containers as LumoraContainers

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Lumora as Lumora
 import Lumora.Screens as LumoraScreens
 import videowall
 
