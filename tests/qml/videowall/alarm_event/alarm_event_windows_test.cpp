@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
+#include <QTranslator>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,39 @@ TEST_F(AlarmEventWindowsTest, ACompanyChangeClosesEveryWindow) {
   settle();
 
   EXPECT_TRUE(shownWindows().isEmpty());
+}
+
+// The texts of the items below root, in no particular order.
+QStringList textsBelow(QQuickItem* root) {
+  QStringList texts;
+  const QVariant text = root->property("text");
+  if (text.isValid() && !text.toString().isEmpty()) {
+    texts.append(text.toString());
+  }
+  for (QQuickItem* child : root->childItems()) {
+    texts.append(textsBelow(child));
+  }
+  return texts;
+}
+
+TEST_F(AlarmEventWindowsTest, AnOpenErrorWindowIsTranslatedAgainWhenTheLocaleChanges) {
+  ASSERT_NE(view, nullptr);
+  root.openInvalidEvent(Alarm::kBrokenLink);
+  settle();
+  auto* window = qobject_cast<QQuickWindow*>(shownWindow(QStringLiteral("0")));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(textsBelow(window->contentItem()).contains(QStringLiteral("no_camera_preview_available")));
+
+  QTranslator catalog;
+  ASSERT_TRUE(catalog.load(QStringLiteral(ALARM_EVENT_CATALOG)));
+  QCoreApplication::installTranslator(&catalog);
+  context->setLocale(QLocale(QStringLiteral("de_DE")));
+  settle();
+
+  const QStringList texts = textsBelow(window->contentItem());
+  QCoreApplication::removeTranslator(&catalog);
+  EXPECT_TRUE(texts.contains(QStringLiteral("Keine Kameravorschau verfügbar"))) << texts.join(u'|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Der Link ist beschädigt"))) << texts.join(u'|').toStdString();
 }
 
 }  // namespace
