@@ -110,6 +110,15 @@ int run(int argc, char** argv) {
         alarm_event_intake::followCompany(*cloud, alarmEvents);
       }
     }
+    // The alarm-event windows: one per row of their root store, announced through the main
+    // document's root store.
+    app.engine().setInitialProperties(
+        {{QStringLiteral("store"), QVariant::fromValue(static_cast<QObject*>(&alarmEvents))},
+         {QStringLiteral("rootStore"), root->property("rootStore")}});
+    app.engine().loadFromModule("videowall", "AlarmEventRootView");
+    if (app.engine().rootObjects().size() < 2) {
+      spdlog::critical("Failed to load the alarm-event windows' view");
+    }
   }
   const int code = root ? QApplication::exec() : kRootDocumentFailedExitCode;
 

@@ -1,10 +1,12 @@
 """An alarm-event link handed to a start with --url reaches the running program on a real X server and
-opens an alarm-event window there, never the desktop's URL opener: an xdg-open on PATH that records
-its calls is never called.
+opens an alarm-event window there (a visible X window titled "Orvo Kordel Desktop"), never the
+desktop's URL opener: an xdg-open on PATH that records its calls is never called. Six events leave
+five windows; a broken link beyond them adds a sixth, and the next event leaves five again.
 
 Usage: program_alarm_event_link.py PROGRAM [unittest arguments]"""
 
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -44,6 +46,11 @@ def wait_for(predicate, seconds):
     return predicate()
 
 
+def alarm_window_shown():
+    info = subprocess.run(["xwininfo", "-name", "Orvo Kordel Desktop"], capture_output=True, text=True)
+    return info.returncode == 0 and "Map State: IsViewable" in info.stdout
+
+
 def read(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -52,47 +59,78 @@ def read(path):
         return ""
 
 
+def shown_alarm_windows():
+    """How many visible X windows carry the alarm windows' title."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvo Kordel Desktop$"],
+                           capture_output=True, text=True)
+    return len(found.stdout.split())
+
+
 class AlarmEventLink(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.mkdtemp()
+        # The desktop's URL opener, replaced by one that only records that it was called.
+        stubs = os.path.join(self.directory, "bin")
+        os.makedirs(stubs)
+        self.opened = os.path.join(self.directory, "xdg-open.calls")
+        opener = os.path.join(stubs, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\necho "$@" >> "%s"\n' % self.opened)
+        os.chmod(opener, stat.S_IRWXU)
+        logs = os.path.join(self.directory, "logs")
+
+        self.desktop, self.server, target = desktop_peer.serve(self.directory)
+        # The desktop application's start: a log folder and debug mode, which keeps the log in clear.
+        self.env = desktop_peer.program_env(target, self.directory, VIDEOWALL_LOGS_DIR=logs, DEBUG_DESKTOP="",
+                                            PATH=stubs + os.pathsep + os.environ["PATH"])
+        self.assertEqual(self.env["QT_QPA_PLATFORM"], "xcb")
+        self.program = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        env=self.env)
+        self.log = os.path.join(logs, "videowall.log")
+        self.assertTrue(self.desktop.initialised.wait(20), "the program never opened the link")
+        self.desktop.commands.put(company_session())
+        self.assertEqual(self.desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
+        self.assertTrue(wait_for(lambda: "Setting company ID to" in read(self.log), 20), read(self.log)[-3000:])
+
+    def tearDown(self):
+        self.server.stop(0)
+        try:
+            self.program.wait(30)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+        self.assertFalse(os.path.exists(self.opened), read(self.opened))
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    def forward(self, link):
+        start = subprocess.run([PROGRAM, "--url", link], capture_output=True, text=True, timeout=30, env=self.env)
+        self.assertEqual(start.returncode, 0, start.stdout + start.stderr)
+
     def test_a_forwarded_link_opens_the_event_and_never_the_url_opener(self):
-        with tempfile.TemporaryDirectory() as directory:
-            # The desktop's URL opener, replaced by one that only records that it was called.
-            stubs = os.path.join(directory, "bin")
-            os.makedirs(stubs)
-            opened = os.path.join(directory, "xdg-open.calls")
-            opener = os.path.join(stubs, "xdg-open")
-            with open(opener, "w") as f:
-                f.write('#!/bin/sh\necho "$@" >> "%s"\n' % opened)
-            os.chmod(opener, stat.S_IRWXU)
-            logs = os.path.join(directory, "logs")
+        self.forward(LINK)
+        self.assertTrue(wait_for(lambda: "Opened alarm-event window 0 with an event" in read(self.log), 20),
+                        read(self.log)[-3000:])
+        self.assertNotIn("Opened alarm-event window 0 with an error", read(self.log))
+        self.assertTrue(wait_for(alarm_window_shown, 20), read(self.log)[-3000:])
+        self.assertIsNone(self.program.poll())
 
-            desktop, server, target = desktop_peer.serve(directory)
-            # The desktop application's start: a log folder and debug mode, which keeps the log in clear.
-            env = desktop_peer.program_env(target, directory, VIDEOWALL_LOGS_DIR=logs, DEBUG_DESKTOP="",
-                                           PATH=stubs + os.pathsep + os.environ["PATH"])
-            self.assertEqual(env["QT_QPA_PLATFORM"], "xcb")
-            program = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-            log = os.path.join(logs, "videowall.log")
-            try:
-                self.assertTrue(desktop.initialised.wait(20), "the program never opened the link")
-                desktop.commands.put(company_session())
-                self.assertEqual(desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
-                self.assertTrue(wait_for(lambda: "Setting company ID to" in read(log), 20), read(log)[-3000:])
+    def test_five_event_windows_at_most_and_an_error_window_beyond_them(self):
+        for index in range(6):
+            self.forward(LINK)
+            self.assertTrue(wait_for(lambda: "Opened alarm-event window %d with an event" % index in read(self.log),
+                                     20), read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
 
-                start = subprocess.run([PROGRAM, "--url", LINK], capture_output=True, text=True, timeout=30, env=env)
-                self.assertEqual(start.returncode, 0, start.stdout + start.stderr)
+        self.forward("orvo://ed?sp=space-1")
+        self.assertTrue(wait_for(lambda: "Opened alarm-event window 6 with an error" in read(self.log), 20),
+                        read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: shown_alarm_windows() == 6, 20), shown_alarm_windows())
 
-                self.assertTrue(wait_for(lambda: "Opened alarm-event window 0 with an event" in read(log), 20),
-                                read(log)[-3000:])
-                self.assertNotIn("Opened alarm-event window 0 with an error", read(log))
-                self.assertIsNone(program.poll())
-            finally:
-                server.stop(0)
-                try:
-                    program.wait(30)
-                except subprocess.TimeoutExpired:
-                    program.kill()
-                    program.wait()
-            self.assertFalse(os.path.exists(opened), read(opened))
+        self.forward(LINK)
+        self.assertTrue(wait_for(lambda: "Opened alarm-event window 7 with an event" in read(self.log), 20),
+                        read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
+        self.assertIsNone(self.program.poll())
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -30,11 +31,17 @@ def run(*args, env=None, runtime_dir=None, timeout=30):
 
 
 class RunningInstance:
-    """The program running in the background until it has set up its services."""
+    """The program running in the background until it has set up its services; its output is read as
+    it comes."""
 
     def __init__(self, runtime_dir):
         self.process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                         env=environment(runtime_dir, None))
+        self.output = {"stdout": [], "stderr": []}
+        self.readers = [threading.Thread(target=self._read, args=(stream, self.output[name]), daemon=True)
+                        for name, stream in (("stdout", self.process.stdout), ("stderr", self.process.stderr))]
+        for reader in self.readers:
+            reader.start()
         socket = os.path.join(runtime_dir, SOCKET)
         deadline = time.monotonic() + 20
         while not os.path.exists(socket):
@@ -42,9 +49,29 @@ class RunningInstance:
                 raise AssertionError("the program never listened for links")
             time.sleep(0.02)
 
+    @staticmethod
+    def _read(stream, lines):
+        for line in stream:
+            lines.append(line)
+
+    def wait_for_output(self, text, seconds=20):
+        """Whether text appeared on the standard output before the program ended or seconds passed."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if text in "".join(self.output["stdout"]):
+                return True
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.02)
+        for reader in self.readers:
+            reader.join(1)
+        return text in "".join(self.output["stdout"])
+
     def finish(self):
-        stdout, stderr = self.process.communicate(timeout=30)
-        return self.process.returncode, stdout, stderr
+        self.process.wait(timeout=30)
+        for reader in self.readers:
+            reader.join(30)
+        return self.process.returncode, "".join(self.output["stdout"]), "".join(self.output["stderr"])
 
 
 class ExitCodes(unittest.TestCase):
@@ -84,6 +111,9 @@ class ExitCodes(unittest.TestCase):
                 instance = RunningInstance(runtime_dir)
                 result = run("--url", "alarm://ed?sp=1&ve=2&ch=3&et=1700000000000&c=4&tr=MotionDetected.IMPULSE",
                              runtime_dir=runtime_dir)
+                # The link's window keeps the instance running until it is told to end.
+                opened = instance.wait_for_output("Opened alarm-event window 0 with an error")
+                instance.process.send_signal(signal.SIGTERM)
                 code, stdout, stderr = instance.finish()
             if "no running instance takes links" not in result.stdout:
                 break
@@ -91,7 +121,7 @@ class ExitCodes(unittest.TestCase):
         # it answers every link with the not-logged-in window.
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("[url_service] open url", stdout)
-        self.assertIn("Opened alarm-event window 0 with an error", stdout)
+        self.assertTrue(opened, stdout)
         self.assertEqual(code, 0, stderr)
 
     def test_sigterm_ends_the_program_cleanly(self):
