@@ -2,6 +2,7 @@
 
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/ptz_store.h"
+#include "videowall/stores/request_access_in_space_store.h"
 
 #include "videowall/configuration/environment.h"
 
@@ -781,6 +782,18 @@ void IPlayerStore::setLiveStore(LiveStore* value) {
   }
   _liveStore = value;
   Q_EMIT liveStoreChanged(value);
+}
+
+RequestAccessInSpaceStore* IPlayerStore::requestAccessInSpaceStore() const {
+  return _requestAccessInSpaceStore.value();
+}
+
+void IPlayerStore::setRequestAccessInSpaceStore(RequestAccessInSpaceStore* value) {
+  _requestAccessInSpaceStore.setValue(value);
+}
+
+QBindable<RequestAccessInSpaceStore*> IPlayerStore::bindableRequestAccessInSpaceStore() {
+  return &_requestAccessInSpaceStore;
 }
 
 PtzStore* IPlayerStore::ptzStore() const {

@@ -26,6 +26,7 @@ class AutomationControlStore;
 class FiguresStore;
 class PtzStore;
 class LiveStore;
+class RequestAccessInSpaceStore;
 
 // The store of one video cell, as QML and the rest of the program see it. The property values live
 // here; what the operations do and when the values change belongs to the implementation.
@@ -35,6 +36,7 @@ class IPlayerStore : public AbstractStore {
   Q_MOC_INCLUDE("videowall/stores/live_store.h")
   Q_MOC_INCLUDE("videowall/stores/figures_store.h")
   Q_MOC_INCLUDE("videowall/stores/ptz_store.h")
+  Q_MOC_INCLUDE("videowall/stores/request_access_in_space_store.h")
   Q_PROPERTY(QString primaryEdgeID READ primaryEdgeID WRITE setPrimaryEdgeID NOTIFY primaryEdgeIDChanged BINDABLE bindablePrimaryEdgeID FINAL)
   Q_PROPERTY(QString primaryChannelGUID READ primaryChannelGUID WRITE setPrimaryChannelGUID NOTIFY primaryChannelGUIDChanged BINDABLE bindablePrimaryChannelGUID FINAL)
   Q_PROPERTY(QString primaryEdgeType READ primaryEdgeType WRITE setPrimaryEdgeType NOTIFY primaryEdgeTypeChanged BINDABLE bindablePrimaryEdgeType FINAL)
@@ -99,6 +101,9 @@ class IPlayerStore : public AbstractStore {
   Q_PROPERTY(bool isCodecSupported READ isCodecSupported WRITE setIsCodecSupported NOTIFY isCodecSupportedChanged)
   Q_PROPERTY(bool hasCurrentFrame READ hasCurrentFrame WRITE setHasCurrentFrame NOTIFY hasCurrentFrameChanged)
   Q_PROPERTY(QStringList videoStatistics READ videoStatistics WRITE setVideoStatistics NOTIFY videoStatisticsChanged)
+  Q_PROPERTY(desktop::videowall::RequestAccessInSpaceStore* requestAccessInSpaceStore READ requestAccessInSpaceStore
+                 WRITE setRequestAccessInSpaceStore NOTIFY requestAccessInSpaceStoreChanged BINDABLE
+                     bindableRequestAccessInSpaceStore FINAL)
   Q_PROPERTY(desktop::videowall::LiveStore* liveStore READ liveStore WRITE setLiveStore NOTIFY liveStoreChanged)
   Q_PROPERTY(desktop::videowall::AutomationControlStore* automationControlStore READ automationControlStore WRITE
                  setAutomationControlStore NOTIFY automationControlStoreChanged)
@@ -313,6 +318,9 @@ public:
   QStringList videoStatistics() const;
   void setVideoStatistics(const QStringList& value);
   // Child stores: null until the player store creates them.
+  RequestAccessInSpaceStore* requestAccessInSpaceStore() const;
+  void setRequestAccessInSpaceStore(RequestAccessInSpaceStore* value);
+  QBindable<RequestAccessInSpaceStore*> bindableRequestAccessInSpaceStore();
   LiveStore* liveStore() const;
   void setLiveStore(LiveStore* value);
   AutomationControlStore* automationControlStore() const;
@@ -428,6 +436,7 @@ signals:
   void isCodecSupportedChanged(bool value);
   void hasCurrentFrameChanged(bool value);
   void videoStatisticsChanged(QStringList value);
+  void requestAccessInSpaceStoreChanged(desktop::videowall::RequestAccessInSpaceStore* value);
   void liveStoreChanged(desktop::videowall::LiveStore* value);
   void automationControlStoreChanged(desktop::videowall::AutomationControlStore* value);
   void ptzStoreChanged(desktop::videowall::PtzStore* value);
@@ -504,6 +513,8 @@ private:
   bool _isCodecSupported = false;
   bool _hasCurrentFrame = false;
   QStringList _videoStatistics;
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, RequestAccessInSpaceStore*, _requestAccessInSpaceStore, nullptr,
+                                       &IPlayerStore::requestAccessInSpaceStoreChanged)
   LiveStore* _liveStore = nullptr;
   AutomationControlStore* _automationControlStore = nullptr;
   PtzStore* _ptzStore = nullptr;

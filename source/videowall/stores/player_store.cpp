@@ -20,6 +20,7 @@
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/live_store.h"
 #include "videowall/stores/ptz_store.h"
+#include "videowall/stores/request_access_in_space_store.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
@@ -910,11 +911,24 @@ void PlayerStore::closeCalendarPopup() {
 }
 
 void PlayerStore::openAccessRequestPopup() {
-  reportUnavailable("The access request");
+  if (!isAccessRequestPossible()) {
+    return;
+  }
+  // A popup opened again replaces the one still shown.
+  closeAccessRequestPopup();
+  auto* store = context()->createStore<RequestAccessInSpaceStore>(this);
+  connect(store, &RequestAccessInSpaceStore::closeAccessRequestPopup, this, &PlayerStore::closeAccessRequestPopup);
+  store->init(windowId(), _spaceLocatorUtf8, primaryEdgeID(), primaryChannelGUID());
+  setRequestAccessInSpaceStore(store);
 }
 
 void PlayerStore::closeAccessRequestPopup() {
-  // The access request never opens.
+  if (RequestAccessInSpaceStore* store = requestAccessInSpaceStore()) {
+    // The popup may close from inside the store's own request.
+    disconnect(store, nullptr, this, nullptr);
+    store->deleteLater();
+    setRequestAccessInSpaceStore(nullptr);
+  }
 }
 
 int PlayerStore::initialTimelineZoomLevel() const {
