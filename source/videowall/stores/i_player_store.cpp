@@ -1,6 +1,7 @@
 #include "i_player_store.h"
 
 #include "videowall/stores/figures_store.h"
+#include "videowall/stores/i_calendar_store.h"
 #include "videowall/stores/ptz_store.h"
 #include "videowall/stores/request_access_in_space_store.h"
 
@@ -794,6 +795,18 @@ void IPlayerStore::setRequestAccessInSpaceStore(RequestAccessInSpaceStore* value
 
 QBindable<RequestAccessInSpaceStore*> IPlayerStore::bindableRequestAccessInSpaceStore() {
   return &_requestAccessInSpaceStore;
+}
+
+ICalendarStore* IPlayerStore::calendarStore() const {
+  return _calendarStore;
+}
+
+void IPlayerStore::setCalendarStore(ICalendarStore* value) {
+  if (_calendarStore == value) {
+    return;
+  }
+  _calendarStore = value;
+  Q_EMIT calendarStoreChanged(value);
 }
 
 PtzStore* IPlayerStore::ptzStore() const {

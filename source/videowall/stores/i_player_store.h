@@ -23,6 +23,7 @@ class IPlayerSourcesRepository;
 namespace desktop::videowall {
 
 class AutomationControlStore;
+class ICalendarStore;
 class FiguresStore;
 class PtzStore;
 class LiveStore;
@@ -34,6 +35,7 @@ class IPlayerStore : public AbstractStore {
   Q_OBJECT
   Q_MOC_INCLUDE("videowall/stores/automation_control_store.h")
   Q_MOC_INCLUDE("videowall/stores/live_store.h")
+  Q_MOC_INCLUDE("videowall/stores/i_calendar_store.h")
   Q_MOC_INCLUDE("videowall/stores/figures_store.h")
   Q_MOC_INCLUDE("videowall/stores/ptz_store.h")
   Q_MOC_INCLUDE("videowall/stores/request_access_in_space_store.h")
@@ -105,6 +107,8 @@ class IPlayerStore : public AbstractStore {
                  WRITE setRequestAccessInSpaceStore NOTIFY requestAccessInSpaceStoreChanged BINDABLE
                      bindableRequestAccessInSpaceStore FINAL)
   Q_PROPERTY(desktop::videowall::LiveStore* liveStore READ liveStore WRITE setLiveStore NOTIFY liveStoreChanged)
+  Q_PROPERTY(desktop::videowall::ICalendarStore* calendarStore READ calendarStore WRITE setCalendarStore NOTIFY
+                 calendarStoreChanged)
   Q_PROPERTY(desktop::videowall::AutomationControlStore* automationControlStore READ automationControlStore WRITE
                  setAutomationControlStore NOTIFY automationControlStoreChanged)
   Q_PROPERTY(desktop::videowall::PtzStore* ptzStore READ ptzStore WRITE setPtzStore NOTIFY ptzStoreChanged)
@@ -323,6 +327,8 @@ public:
   QBindable<RequestAccessInSpaceStore*> bindableRequestAccessInSpaceStore();
   LiveStore* liveStore() const;
   void setLiveStore(LiveStore* value);
+  ICalendarStore* calendarStore() const;
+  void setCalendarStore(ICalendarStore* value);
   AutomationControlStore* automationControlStore() const;
   void setAutomationControlStore(AutomationControlStore* value);
   PtzStore* ptzStore() const;
@@ -438,6 +444,7 @@ signals:
   void videoStatisticsChanged(QStringList value);
   void requestAccessInSpaceStoreChanged(desktop::videowall::RequestAccessInSpaceStore* value);
   void liveStoreChanged(desktop::videowall::LiveStore* value);
+  void calendarStoreChanged(desktop::videowall::ICalendarStore* value);
   void automationControlStoreChanged(desktop::videowall::AutomationControlStore* value);
   void ptzStoreChanged(desktop::videowall::PtzStore* value);
   void figuresStoreChanged(desktop::videowall::FiguresStore* value);
@@ -516,6 +523,7 @@ private:
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, RequestAccessInSpaceStore*, _requestAccessInSpaceStore, nullptr,
                                        &IPlayerStore::requestAccessInSpaceStoreChanged)
   LiveStore* _liveStore = nullptr;
+  ICalendarStore* _calendarStore = nullptr;
   AutomationControlStore* _automationControlStore = nullptr;
   PtzStore* _ptzStore = nullptr;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, FiguresStore*, _figuresStore, nullptr,
