@@ -167,6 +167,9 @@ TEST_F(PlayerStoreCalendarTest, FailuresAndClosedPopupsLeaveNoRecordedDays) {
   calendar.hold = true;
   player->openCalendarPopup(1709303872, false);
   player->closeCalendarPopup();
+  // Closing cancels the request on its way.
+  EXPECT_EQ(lines(messages), (std::vector<QString>{"Request calendar", "cal req error", "Request calendar",
+                                                   "Request calendar", "cal req error"}));
   Q_EMIT calendar.released();
   QTest::qWait(50);
   EXPECT_EQ(player->calendarStore(), nullptr);
