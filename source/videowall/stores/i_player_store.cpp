@@ -1,8 +1,10 @@
 #include "i_player_store.h"
 
 #include "videowall/stores/figures_store.h"
+#include "videowall/stores/i_calendar_store.h"
 #include "videowall/stores/ptz_store.h"
 #include "videowall/stores/archive_store.h"
+#include "videowall/stores/request_access_in_space_store.h"
 
 #include "videowall/configuration/environment.h"
 
@@ -794,6 +796,30 @@ void IPlayerStore::setLiveStore(LiveStore* value) {
   }
   _liveStore = value;
   Q_EMIT liveStoreChanged(value);
+}
+
+RequestAccessInSpaceStore* IPlayerStore::requestAccessInSpaceStore() const {
+  return _requestAccessInSpaceStore.value();
+}
+
+void IPlayerStore::setRequestAccessInSpaceStore(RequestAccessInSpaceStore* value) {
+  _requestAccessInSpaceStore.setValue(value);
+}
+
+QBindable<RequestAccessInSpaceStore*> IPlayerStore::bindableRequestAccessInSpaceStore() {
+  return &_requestAccessInSpaceStore;
+}
+
+ICalendarStore* IPlayerStore::calendarStore() const {
+  return _calendarStore;
+}
+
+void IPlayerStore::setCalendarStore(ICalendarStore* value) {
+  if (_calendarStore == value) {
+    return;
+  }
+  _calendarStore = value;
+  Q_EMIT calendarStoreChanged(value);
 }
 
 PtzStore* IPlayerStore::ptzStore() const {

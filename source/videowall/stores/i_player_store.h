@@ -24,9 +24,11 @@ namespace desktop::videowall {
 
 class ArchiveStore;
 class AutomationControlStore;
+class ICalendarStore;
 class FiguresStore;
 class PtzStore;
 class LiveStore;
+class RequestAccessInSpaceStore;
 
 // The store of one video cell, as QML and the rest of the program see it. The property values live
 // here; what the operations do and when the values change belongs to the implementation.
@@ -34,9 +36,11 @@ class IPlayerStore : public AbstractStore {
   Q_OBJECT
   Q_MOC_INCLUDE("videowall/stores/automation_control_store.h")
   Q_MOC_INCLUDE("videowall/stores/live_store.h")
+  Q_MOC_INCLUDE("videowall/stores/i_calendar_store.h")
   Q_MOC_INCLUDE("videowall/stores/figures_store.h")
   Q_MOC_INCLUDE("videowall/stores/ptz_store.h")
   Q_MOC_INCLUDE("videowall/stores/archive_store.h")
+  Q_MOC_INCLUDE("videowall/stores/request_access_in_space_store.h")
   Q_PROPERTY(QString primaryEdgeID READ primaryEdgeID WRITE setPrimaryEdgeID NOTIFY primaryEdgeIDChanged BINDABLE bindablePrimaryEdgeID FINAL)
   Q_PROPERTY(QString primaryChannelGUID READ primaryChannelGUID WRITE setPrimaryChannelGUID NOTIFY primaryChannelGUIDChanged BINDABLE bindablePrimaryChannelGUID FINAL)
   Q_PROPERTY(QString primaryEdgeType READ primaryEdgeType WRITE setPrimaryEdgeType NOTIFY primaryEdgeTypeChanged BINDABLE bindablePrimaryEdgeType FINAL)
@@ -101,9 +105,14 @@ class IPlayerStore : public AbstractStore {
   Q_PROPERTY(bool isCodecSupported READ isCodecSupported WRITE setIsCodecSupported NOTIFY isCodecSupportedChanged)
   Q_PROPERTY(bool hasCurrentFrame READ hasCurrentFrame WRITE setHasCurrentFrame NOTIFY hasCurrentFrameChanged)
   Q_PROPERTY(QStringList videoStatistics READ videoStatistics WRITE setVideoStatistics NOTIFY videoStatisticsChanged)
+  Q_PROPERTY(desktop::videowall::RequestAccessInSpaceStore* requestAccessInSpaceStore READ requestAccessInSpaceStore
+                 WRITE setRequestAccessInSpaceStore NOTIFY requestAccessInSpaceStoreChanged BINDABLE
+                     bindableRequestAccessInSpaceStore FINAL)
   Q_PROPERTY(desktop::videowall::LiveStore* liveStore READ liveStore WRITE setLiveStore NOTIFY liveStoreChanged)
   Q_PROPERTY(desktop::videowall::ArchiveStore* archiveStore READ archiveStore WRITE setArchiveStore NOTIFY
                  archiveStoreChanged BINDABLE bindableArchiveStore FINAL)
+  Q_PROPERTY(desktop::videowall::ICalendarStore* calendarStore READ calendarStore WRITE setCalendarStore NOTIFY
+                 calendarStoreChanged)
   Q_PROPERTY(desktop::videowall::AutomationControlStore* automationControlStore READ automationControlStore WRITE
                  setAutomationControlStore NOTIFY automationControlStoreChanged)
   Q_PROPERTY(desktop::videowall::PtzStore* ptzStore READ ptzStore WRITE setPtzStore NOTIFY ptzStoreChanged)
@@ -317,12 +326,17 @@ public:
   QStringList videoStatistics() const;
   void setVideoStatistics(const QStringList& value);
   // Child stores: null until the player store creates them.
+  RequestAccessInSpaceStore* requestAccessInSpaceStore() const;
+  void setRequestAccessInSpaceStore(RequestAccessInSpaceStore* value);
+  QBindable<RequestAccessInSpaceStore*> bindableRequestAccessInSpaceStore();
   LiveStore* liveStore() const;
   // The archive of the cell while it is open; null otherwise.
   ArchiveStore* archiveStore() const;
   void setArchiveStore(ArchiveStore* value);
   QBindable<ArchiveStore*> bindableArchiveStore();
   void setLiveStore(LiveStore* value);
+  ICalendarStore* calendarStore() const;
+  void setCalendarStore(ICalendarStore* value);
   AutomationControlStore* automationControlStore() const;
   void setAutomationControlStore(AutomationControlStore* value);
   PtzStore* ptzStore() const;
@@ -436,8 +450,10 @@ signals:
   void isCodecSupportedChanged(bool value);
   void hasCurrentFrameChanged(bool value);
   void videoStatisticsChanged(QStringList value);
+  void requestAccessInSpaceStoreChanged(desktop::videowall::RequestAccessInSpaceStore* value);
   void liveStoreChanged(desktop::videowall::LiveStore* value);
   void archiveStoreChanged(desktop::videowall::ArchiveStore* value);
+  void calendarStoreChanged(desktop::videowall::ICalendarStore* value);
   void automationControlStoreChanged(desktop::videowall::AutomationControlStore* value);
   void ptzStoreChanged(desktop::videowall::PtzStore* value);
   void figuresStoreChanged(desktop::videowall::FiguresStore* value);
@@ -513,9 +529,12 @@ private:
   bool _isCodecSupported = false;
   bool _hasCurrentFrame = false;
   QStringList _videoStatistics;
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, RequestAccessInSpaceStore*, _requestAccessInSpaceStore, nullptr,
+                                       &IPlayerStore::requestAccessInSpaceStoreChanged)
   LiveStore* _liveStore = nullptr;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, ArchiveStore*, _archiveStore, nullptr,
                                        &IPlayerStore::archiveStoreChanged)
+  ICalendarStore* _calendarStore = nullptr;
   AutomationControlStore* _automationControlStore = nullptr;
   PtzStore* _ptzStore = nullptr;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, FiguresStore*, _figuresStore, nullptr,

@@ -11,6 +11,7 @@
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/platform_service/sleep_token.h"
 #include "videowall/services/power_management_service/power_management_service.h"
+#include "videowall/services/request_services/calendar_request.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
@@ -18,10 +19,15 @@
 #include "videowall/services/video_widget_ui_service/q_source_id.h"
 #include "videowall/stores/automation_control_store.h"
 #include "videowall/stores/figures_store.h"
+#include "videowall/stores/i_calendar_store.h"
 #include "videowall/stores/live_store.h"
 #include "videowall/stores/ptz_store.h"
+#include "videowall/stores/request_access_in_space_store.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <coro_utils/spawn.h>
+#include <qt_asio/executor.h>
 
 #include <QDateTime>
 #include <QImage>
@@ -35,6 +41,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <stdexcept>
 #include <utility>
 
 namespace desktop::videowall {
@@ -88,7 +95,7 @@ PlayerStore::PlayerSourceType PlayerStore::sourceTypeOf(const QString& text) {
 PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, DriftwingService* /*driftwingService*/,
                          SettingsService* settingsService, ISystemPermissionsService* systemPermissionsService,
                          ISimultaneousPlaybackService* simultaneousPlaybackService,
-                         CalendarService* /*calendarService*/, ScreenshotService* screenshotService,
+                         CalendarService* calendarService, ScreenshotService* screenshotService,
                          PowerManagementService* powerManagementService, const std::chrono::milliseconds& bootDelay,
                          AbstractStore* parent)
     : IPlayerStore(parent),
@@ -98,6 +105,7 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
       _screenshotService(screenshotService),
       _simultaneousPlaybackService(simultaneousPlaybackService),
       _powerManagementService(powerManagementService),
+      _calendarService(calendarService),
       _powerManagementEnabled(environment::videoWallPowerManagement()),
       _winEnhancements(environment::winEnhancements()) {
   VIDEOWALL_CHECK(context(), "A player store needs a store context");
@@ -887,23 +895,73 @@ void PlayerStore::saveScreenshot(const QUrl& fileUrl) {
 }
 
 void PlayerStore::openCalendarPopup() {
-  reportUnavailable("The calendar");
+  // The archive's position takes the place of now with the archive store.
+  openCalendarPopup(QDateTime::currentDateTime().toTimeZone(_timeZone), true);
 }
 
-void PlayerStore::openCalendarPopup(qlonglong /*utcTimeStamp*/, bool /*leftSideJump*/) {
-  reportUnavailable("The calendar");
+void PlayerStore::openCalendarPopup(qlonglong utcTimeStamp, bool leftSideJump) {
+  openCalendarPopup(QDateTime::fromSecsSinceEpoch(utcTimeStamp, QTimeZone::UTC).toTimeZone(_timeZone), leftSideJump);
+}
+
+void PlayerStore::openCalendarPopup(const QDateTime& dateTime, bool /*leftSideJump*/) {
+  // A calendar opened again replaces the one still shown.
+  if (ICalendarStore* previous = calendarStore()) {
+    previous->deleteLater();
+  }
+  auto* calendar = context()->createStore<ICalendarStore>(this);
+  calendar->init(dateTime);
+  connect(calendar, &ICalendarStore::jumpToDate, this,
+          [this](const QDateTime& date) { openArchive(date.toMSecsSinceEpoch()); });
+  setCalendarStore(calendar);
+  _calendarRequest = CoroUtils::spawn(QtAsio::Executor<true>(this), requestCalendar());
 }
 
 void PlayerStore::closeCalendarPopup() {
-  // The calendar never opens.
+  _calendarRequest.cancel();
+  if (ICalendarStore* calendar = calendarStore()) {
+    calendar->deleteLater();
+    setCalendarStore(nullptr);
+  }
+}
+
+boost::asio::awaitable<void> PlayerStore::requestCalendar() {
+  qCDebug(player_store) << "Request calendar";
+  try {
+    if (!_calendarService) {
+      throw std::runtime_error("No calendar service");
+    }
+    const CalendarService::Request request =
+        calendarRequest(spaceLocator(), edgeID(), channelGUID(), isCloudArchiveSource());
+    const CalendarService::Response response = co_await _calendarService->loadCalendar(request);
+    const std::optional<QVariantMap> records = calendarRecords(response);
+    if (ICalendarStore* calendar = calendarStore(); records && calendar) {
+      qCDebug(player_store) << "Calendar data" << *records;
+      calendar->updateRecords(*records);
+    }
+  } catch (const std::exception& error) {
+    qCDebug(player_store) << "cal req error" << error.what();
+  }
 }
 
 void PlayerStore::openAccessRequestPopup() {
-  reportUnavailable("The access request");
+  if (!isAccessRequestPossible()) {
+    return;
+  }
+  // A popup opened again replaces the one still shown.
+  closeAccessRequestPopup();
+  auto* store = context()->createStore<RequestAccessInSpaceStore>(this);
+  connect(store, &RequestAccessInSpaceStore::closeAccessRequestPopup, this, &PlayerStore::closeAccessRequestPopup);
+  store->init(windowId(), _spaceLocatorUtf8, primaryEdgeID(), primaryChannelGUID());
+  setRequestAccessInSpaceStore(store);
 }
 
 void PlayerStore::closeAccessRequestPopup() {
-  // The access request never opens.
+  if (RequestAccessInSpaceStore* store = requestAccessInSpaceStore()) {
+    // The popup may close from inside the store's own request.
+    disconnect(store, nullptr, this, nullptr);
+    store->deleteLater();
+    setRequestAccessInSpaceStore(nullptr);
+  }
 }
 
 int PlayerStore::initialTimelineZoomLevel() const {

@@ -7,6 +7,10 @@
 
 #include <streaming_interface.h>
 
+#include <coro_utils/cancelable.h>
+
+#include <boost/asio/awaitable.hpp>
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
@@ -65,9 +69,8 @@ public:
   // 0 for any text but the three of the known kinds.
   static PlayerSourceType sourceTypeOf(const QString& text);
 
-  // The streaming service is accepted and not used: the live store streams. The calendar service
-  // serves the calendar, which this store does not offer yet. The simultaneous-playback service may
-  // be null.
+  // The streaming service is accepted and not used: the live store streams. The simultaneous-playback
+  // and calendar services may be null.
   PlayerStore(ChannelPreviewService* channelPreviewService, DriftwingService* driftwingService,
               SettingsService* settingsService, ISystemPermissionsService* systemPermissionsService,
               ISimultaneousPlaybackService* simultaneousPlaybackService, CalendarService* calendarService,
@@ -101,6 +104,9 @@ public:
   Q_INVOKABLE void saveScreenshot(const QUrl& fileUrl) override;
   Q_INVOKABLE void openCalendarPopup() override;
   Q_INVOKABLE void openCalendarPopup(qlonglong utcTimeStamp, bool leftSideJump) override;
+  // Opens the calendar at that moment of the recording's time zone; a moment picked there opens the
+  // archive. Where the timeline shows it (leftSideJump) is the archive store's.
+  void openCalendarPopup(const QDateTime& dateTime, bool leftSideJump);
   Q_INVOKABLE void closeCalendarPopup() override;
   Q_INVOKABLE void openAccessRequestPopup() override;
   Q_INVOKABLE void closeAccessRequestPopup() override;
@@ -160,6 +166,8 @@ private:
   void initPtzStore(PtzStore& store) const;
   void onMuteFiguresChanged(bool mute);
   void setCurrentFrame(std::shared_ptr<AVFrame> frame);
+  // Fills the open calendar with the days that have recordings.
+  boost::asio::awaitable<void> requestCalendar();
 
   ChannelPreviewService* _channelPreviewService;
   SettingsService* _settingsService;
@@ -167,6 +175,7 @@ private:
   ScreenshotService* _screenshotService;
   ISimultaneousPlaybackService* _simultaneousPlaybackService;
   PowerManagementService* _powerManagementService;
+  CalendarService* _calendarService;
   const bool _powerManagementEnabled;
   const bool _winEnhancements;
 
@@ -195,6 +204,7 @@ private:
   std::shared_ptr<SleepToken> _sleepToken;
   QString _previousVisibility;
   QString _savedPlayerMode;
+  CoroUtils::Cancelable _calendarRequest;
 
   QMetaObject::Connection _sinkDestroyedConnection;
   QMetaObject::Connection _sinkFrameConnection;

@@ -30,6 +30,7 @@
 #include "videowall/stores/ai_reminder_store_impl.h"
 #include "videowall/stores/archive_store.h"
 #include "videowall/stores/automation_control_store_impl.h"
+#include "videowall/stores/calendar_store.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store_factory.h"
@@ -52,6 +53,11 @@ namespace {
 const std::map<int, int> kPtzSpeedUpLevels{{3, 1250}, {6, 1750}, {8, 2000}, {10, 0}};
 
 }  // namespace
+
+void registerCalendarStoreFactory(StoreContext& context) {
+  registerStoreFactory<ICalendarStore>(context,
+                                       [](AbstractStore* parent) -> ICalendarStore* { return new CalendarStore(parent); });
+}
 
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container) {
   registerStoreFactory<IPlayerStore>(

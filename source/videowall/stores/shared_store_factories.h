@@ -9,6 +9,7 @@ class StoreContext;
 // way in both. Each registers through the checked registration; the caller keeps its fixed order.
 // The container outlives every context.
 
+void registerCalendarStoreFactory(StoreContext& context);
 // The player stores take their services now, for the context's whole life.
 void registerPlayerStoreFactory(StoreContext& context, const ServiceContainer& container);
 // One shared archive-store factory over the services it needs; none while one of them is missing.

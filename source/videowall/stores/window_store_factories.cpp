@@ -108,6 +108,7 @@ WindowStoreFactories::WindowStoreFactories(const ServiceContainer& container) : 
 void WindowStoreFactories::registerIn(StoreContext& context, const QString& windowId) const {
   // The rows of stores this program does not build yet (calendar, PTZ, archive, export)
   // join here in their places once they exist.
+  registerCalendarStoreFactory(context);
   registerStoreFactory<IToolbarStore>(context, [&container = _container](AbstractStore* parent) -> IToolbarStore* {
     auto* userSettings = container.get<UserSettingsService>();
     auto* desktopIpc = container.get<DesktopIpcService>();

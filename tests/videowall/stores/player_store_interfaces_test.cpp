@@ -3,6 +3,7 @@
 #include "fake_third_party_player_stores.h"
 #include "recording_player_store.h"
 #include "videowall/stores/figures_store.h"
+#include "videowall/stores/request_access_in_space_store.h"
 #include "videowall/stores/window_content_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 
@@ -27,6 +28,24 @@ using test::FakeUserSettingsService;
 using test::RecordingPlayerStore;
 
 // Sets (or with nullopt removes) an environment variable for the test's lifetime.
+// An access-request popup that does nothing: the player only holds it.
+class IdleAccessRequestStore : public RequestAccessInSpaceStore {
+public:
+  using RequestAccessInSpaceStore::RequestAccessInSpaceStore;
+
+  QAbstractItemModel* getChannels() override { return nullptr; }
+  void init(const QString&, const std::string&, const QString&, const QString&) override {}
+  int getSelectedCamerasAmount() const override { return 0; }
+  bool compareSelectedCameras() const override { return false; }
+  QVariantList getFullySelectedSections() const override { return {}; }
+  void selectCamera(int) override {}
+  void saveSelectedCameras() override {}
+  void discardRecentlySelectedCameras() override {}
+  void sectionCamerasSelection(const QString&, bool) override {}
+  QObject* subscribeToPreview(QString, QString) const override { return nullptr; }
+  void sendRequest() override {}
+};
+
 class ScopedEnvironment {
 public:
   ScopedEnvironment(const char* name, std::optional<QByteArray> value)
@@ -85,6 +104,10 @@ QVariant otherValue(const QMetaProperty& property, const QVariant& current, QObj
       return QVariant::fromValue<ArchiveStore*>(
           new test::TestArchiveStore(qobject_cast<AbstractStore*>(owner), QSourceId(), true, service));
     }
+    if (property.metaType() == QMetaType::fromType<RequestAccessInSpaceStore*>()) {
+      return QVariant::fromValue(static_cast<RequestAccessInSpaceStore*>(
+          new IdleAccessRequestStore(qobject_cast<AbstractStore*>(owner))));
+    }
     ADD_FAILURE() << "No value for " << property.name() << " of type " << property.typeName();
     return {};
   }
@@ -121,7 +144,7 @@ void expectBindablePropertiesAnnounceRealChanges(QObject& store, const QMetaObje
 
 TEST_F(PlayerStoreInterfacesTest, PlayerStoreBindablePropertiesAnnounceRealChanges) {
   RecordingPlayerStore store(&root);
-  expectBindablePropertiesAnnounceRealChanges(store, IPlayerStore::staticMetaObject, 61);
+  expectBindablePropertiesAnnounceRealChanges(store, IPlayerStore::staticMetaObject, 62);
 }
 
 TEST_F(PlayerStoreInterfacesTest, PlayerStoreStartsLiveInLowQualityWindowed) {

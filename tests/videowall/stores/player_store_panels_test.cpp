@@ -5,6 +5,7 @@
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/ptz_store.h"
+#include "videowall/stores/request_access_in_space_store.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -19,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -79,6 +83,29 @@ public:
   QStringList inits;
 };
 
+// Keeps what the player asks of its access-request popup.
+class RecordingAccessRequestStore : public RequestAccessInSpaceStore {
+public:
+  using RequestAccessInSpaceStore::RequestAccessInSpaceStore;
+
+  QAbstractItemModel* getChannels() override { return nullptr; }
+  void init(const QString& windowId, const std::string& spaceId, const QString& edgeId,
+            const QString& channelGuid) override {
+    inits << QStringList{windowId, QString::fromStdString(spaceId), edgeId, channelGuid}.join(' ');
+  }
+  int getSelectedCamerasAmount() const override { return 0; }
+  bool compareSelectedCameras() const override { return false; }
+  QVariantList getFullySelectedSections() const override { return {}; }
+  void selectCamera(int) override {}
+  void saveSelectedCameras() override {}
+  void discardRecentlySelectedCameras() override {}
+  void sectionCamerasSelection(const QString&, bool) override {}
+  QObject* subscribeToPreview(QString, QString) const override { return nullptr; }
+  void sendRequest() override { Q_EMIT closeAccessRequestPopup(); }
+
+  QStringList inits;
+};
+
 class PlayerStorePanelsTest : public ::testing::Test {
 protected:
   PlayerStorePanelsTest() {
@@ -87,6 +114,12 @@ protected:
       ptzStores.push_back(store);
       return store;
     });
+    program.context->registerFactory<RequestAccessInSpaceStore>(
+        [this](AbstractStore* parent) -> RequestAccessInSpaceStore* {
+          auto* store = new RecordingAccessRequestStore(parent);
+          accessStores.push_back(store);
+          return store;
+        });
   }
 
   void start(QList<PlayerSourceData> sources, PowerManagementService* power = nullptr) {
@@ -130,6 +163,7 @@ protected:
   std::unique_ptr<PlayerStore> player;
   FakeLiveStore* live = nullptr;
   std::vector<RecordingPtzStore*> ptzStores;
+  std::vector<RecordingAccessRequestStore*> accessStores;
 };
 
 TEST_F(PlayerStorePanelsTest, PtzModeMakesAStoreOnlyWithAccessOnAnOnlineChannel) {
@@ -205,6 +239,93 @@ TEST_F(PlayerStorePanelsTest, AutomationModeOpensAndClosesThePanel) {
   EXPECT_FALSE(player->automationControlMode());
   EXPECT_EQ(automation->opens, 2);
   EXPECT_EQ(automation->closes, 2);
+}
+
+// The access-request popup exists only while it is open, for the cell's primary camera, and only for
+// a user who may ask for access; the request ending closes it.
+TEST_F(PlayerStorePanelsTest, TheAccessRequestPopupLivesWhileOpenForThePrimaryCamera) {
+  PlayerSourceData recorder = makeSource(2, kNvr, kNvrChannel);
+  start({ptzCamera(), recorder});
+  selectEdge(kNvr);
+  QSignalSpy changed(player.get(), &IPlayerStore::requestAccessInSpaceStoreChanged);
+
+  player->setIsAccessRequestPossible(false);
+  player->openAccessRequestPopup();
+  EXPECT_TRUE(accessStores.empty());
+  EXPECT_EQ(player->requestAccessInSpaceStore(), nullptr);
+
+  player->setIsAccessRequestPossible(true);
+  player->openAccessRequestPopup();
+  ASSERT_EQ(accessStores.size(), 1u);
+  EXPECT_EQ(player->requestAccessInSpaceStore(), accessStores[0]);
+  EXPECT_EQ(changed.count(), 1);
+  // The primary camera, whichever source the cell shows.
+  EXPECT_EQ(accessStores[0]->inits, QStringList{"window-1 space-1 edge-1 channel-1"});
+
+  QPointer<RequestAccessInSpaceStore> first = accessStores[0];
+  player->closeAccessRequestPopup();
+  EXPECT_EQ(player->requestAccessInSpaceStore(), nullptr);
+  EXPECT_EQ(changed.count(), 2);
+  runDeferredDeletes();
+  EXPECT_TRUE(first.isNull());
+  player->closeAccessRequestPopup();
+  EXPECT_EQ(changed.count(), 2);
+
+  // Sending the request closes the popup through the store's own signal.
+  player->openAccessRequestPopup();
+  ASSERT_EQ(accessStores.size(), 2u);
+  QPointer<RequestAccessInSpaceStore> second = accessStores[1];
+  QMetaObject::invokeMethod(player->requestAccessInSpaceStore(), "sendRequest");
+  EXPECT_EQ(player->requestAccessInSpaceStore(), nullptr);
+  runDeferredDeletes();
+  EXPECT_TRUE(second.isNull());
+
+  // Opened again while open: the newer popup takes the place of the older one.
+  player->openAccessRequestPopup();
+  player->openAccessRequestPopup();
+  ASSERT_EQ(accessStores.size(), 4u);
+  QPointer<RequestAccessInSpaceStore> older = accessStores[2];
+  EXPECT_EQ(player->requestAccessInSpaceStore(), accessStores[3]);
+  runDeferredDeletes();
+  EXPECT_TRUE(older.isNull());
+  EXPECT_EQ(player->requestAccessInSpaceStore(), accessStores[3]);
+}
+
+// A grid cell hidden behind an expanded one saves its mode and stops; shown again it plays once more.
+// Without simultaneous playback a saved archive mode comes back as live.
+TEST_F(PlayerStorePanelsTest, ARestoredPlayerModePlaysAgainAndASecondRestoreComplains) {
+  start({ptzCamera()});
+  player->openLive();
+  ASSERT_EQ(live->plays.size(), 1u);
+  test::QtMessageCapture messages;
+  const auto complaints = [&messages] {
+    std::vector<test::QtMessageCapture::Message> found;
+    std::ranges::copy_if(messages.messages(), std::back_inserter(found),
+                         [](const auto& message) { return message.type == QtCriticalMsg; });
+    return found;
+  };
+
+  player->savePlayerMode();
+  player->stop();
+  player->restorePlayerMode();
+  EXPECT_EQ(player->mode(), "live");
+  EXPECT_EQ(live->plays.size(), 2u);
+  EXPECT_TRUE(complaints().empty());
+
+  // The saved mode is used once.
+  player->restorePlayerMode();
+  ASSERT_EQ(complaints().size(), 1u);
+  EXPECT_EQ(complaints()[0], (test::QtMessageCapture::Message{QtCriticalMsg, "player_store",
+                                                              "There is no saved player mode to restore"}));
+  EXPECT_EQ(live->plays.size(), 3u);
+
+  ASSERT_FALSE(player->isSimultaneousPlaybackSupported());
+  player->setMode(QStringLiteral("archive"));
+  player->savePlayerMode();
+  player->stop();
+  player->restorePlayerMode();
+  EXPECT_EQ(player->mode(), "live");
+  EXPECT_EQ(live->plays.size(), 4u);
 }
 
 TEST_F(PlayerStorePanelsTest, TheMicrophoneNeedsOneAndThePermission) {
@@ -346,14 +467,25 @@ TEST_F(PlayerStorePanelsTest, ASleepingCellWakesOnAClickUnlessPowerManagementIsS
     start({camera}, &power);
     player->setVideoSink(&sink);
     player->openLive();
-    live->deliver(frames[0]);
     if (QByteArray(value) == "True") {
+      // The countdown starts with the first frame shown.
+      QTest::qWait(600);
+      EXPECT_FALSE(player->isEdgeSleeping());
+      live->deliver(frames[0]);
       ASSERT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
       EXPECT_EQ(live->calls.back(), "reset");
       player->wakeUpEdge();
       EXPECT_FALSE(player->isEdgeSleeping());
       EXPECT_EQ(live->calls.back(), "play");
+
+      // Turning the sound on or off is the user at the cell as well.
+      live->deliver(frames[0]);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
+      player->setMuteAudio(!player->muteAudio());
+      EXPECT_FALSE(player->isEdgeSleeping());
+      EXPECT_EQ(live->calls.back(), "play");
     } else {
+      live->deliver(frames[0]);
       QTest::qWait(1000);
       EXPECT_FALSE(player->isEdgeSleeping());
       const auto calls = live->calls;

@@ -19,6 +19,7 @@
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/ai_reminder_store_impl.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/calendar_store.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/i_tab_store.h"
 #include "videowall/stores/i_toolbar_store.h"
@@ -197,7 +198,8 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
                [&](const QString& row) { return std::ranges::count(first, row) > 0; });
   EXPECT_EQ(first, inTableOrder);
   for (const char* built :
-       {"IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore",
+       {"ICalendarStore", "IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore",
+        "RequestAccessInSpaceStore",
         "IPlayerStore",
         "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
         "SearchLayoutStore", "PtzStore", "AutomationControlStore", "LiveStore", "AiReminderStore", "ReportStore",
@@ -223,6 +225,11 @@ struct RowCase {
 
 TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   const std::vector<RowCase> rows{
+      {"calendar",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* {
+         return context.createStore<ICalendarStore>(parent);
+       },
+       isA<CalendarStore>, false},
       {"toolbar",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<IToolbarStore>(parent);

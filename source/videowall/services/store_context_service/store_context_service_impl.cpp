@@ -23,6 +23,7 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   // The factories of the global context are registered here, each through registerStoreFactory and
   // in a fixed order, as the stores they make exist. The player-store and archive-store factories
   // take their services now; every other factory looks its services up in _container when called.
+  registerCalendarStoreFactory(*_context);
   registerRequestAccessInSpaceStoreFactory(*_context, _container);
   registerPlayerStoreFactory(*_context, _container);
   registerPtzStoreFactory(*_context, _container);

@@ -95,7 +95,7 @@ TEST(StoreContextServiceImplTest, RegistersEachFactoryOnceInTheTablesOrder) {
   std::copy_if(kGlobalRows.begin(), kGlobalRows.end(), std::back_inserter(inTableOrder),
                [&](const QString& row) { return std::ranges::count(registered, row) > 0; });
   EXPECT_EQ(registered, inTableOrder);
-  for (const char* built : {"RequestAccessInSpaceStore", "IPlayerStore", "PtzStore", "AutomationControlStore",
+  for (const char* built : {"ICalendarStore", "RequestAccessInSpaceStore", "IPlayerStore", "PtzStore", "AutomationControlStore",
                             "IAlarmEventStore", "IAlarmEventErrorStore", "LiveStore", "AiReminderStore", "ReportStore",
                             "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(registered, QString::fromLatin1(built)), 1) << built;
