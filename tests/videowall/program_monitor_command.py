@@ -21,10 +21,10 @@ from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
 
 # The interfaces a window's context registers while this program builds them, in their order.
-WINDOW_ROWS = ["IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore", "RequestAccessInSpaceStore",
-               "IPlayerStore", "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore",
-               "ISpacesCamBarStore", "SearchLayoutStore", "PtzStore", "AutomationControlStore", "LiveStore",
-               "ArchiveStore", "AiReminderStore", "ReportStore", "ValvoraStore"]
+WINDOW_ROWS = ["ICalendarStore", "IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore",
+               "RequestAccessInSpaceStore", "IPlayerStore", "MultiSpaceCamBarStore", "SearchCamBarStore",
+               "ChannelsCamBarStore", "ISpacesCamBarStore", "SearchLayoutStore", "PtzStore", "AutomationControlStore",
+               "LiveStore", "ArchiveStore", "AiReminderStore", "ReportStore", "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.
 NOT_YET_BUILT = set()
