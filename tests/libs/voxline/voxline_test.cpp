@@ -430,6 +430,101 @@ TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)
   EXPECT_FALSE(logged(QStringLiteral("Trying start already running call")));
 }
 
+struct PlainPeerCase
+{
+  const char* name;
+  const char* parameters;
+  bool incoming;
+  bool established;
+  const char* offerHas;   // outgoing: in Voxline's offer
+  const char* peerSees;   // the peer's report of how the call went
+  const char* voxlineLogs;
+};
+
+void PrintTo(const PlainPeerCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlinePlainPeerTest : public VoxlineTest, public testing::WithParamInterface<PlainPeerCase>
+{
+};
+
+// The test peer speaks plain RTP only. An account that allows plain media ("srtp") talks with it and
+// says so in its log; one that requires encryption ("srtp-mand") never carries a call with it.
+TEST_P(VoxlinePlainPeerTest, EncryptionFollowsTheAccount)
+{
+  const PlainPeerCase& c = GetParam();
+  startPeer();
+  initializeClient(QString::fromLatin1(c.parameters));
+  if (c.incoming) {
+    peer_->send(QStringLiteral("invite"));
+  } else {
+    ASSERT_TRUE(client_->call(peerUri()));
+    const auto offer = peer_->waitFor(QStringLiteral("OFFER "));
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->contains(QString::fromLatin1(c.offerHas))) << offer->toStdString();
+    EXPECT_TRUE(offer->contains(QStringLiteral("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"))) << offer->toStdString();
+  }
+  const auto seen = peer_->waitFor(QString::fromLatin1(c.peerSees));
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(signals_.waitUntil([this] { return logged(QStringLiteral("[SIP] srtp: the peer offers no usable SDES crypto")); }));
+  EXPECT_TRUE(logged(QString::fromLatin1(c.voxlineLogs)));
+  if (c.established) {
+    const bool incoming = c.incoming;
+    ASSERT_TRUE(signals_.waitUntil([&] { return client_->isCalling() && (incoming || signals_.established == 1); }));
+    std::this_thread::sleep_for(1000ms);
+    peer_->send(QStringLiteral("stats"));
+    const auto stats = peer_->waitFor(QStringLiteral("STATS "));
+    ASSERT_TRUE(stats);
+    EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 20) << stats->toStdString();
+  } else {
+    QElapsedTimer timer;
+    timer.start();
+    while (client_->isCalling() && timer.elapsed() < 5000)
+      std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(client_->isCalling());
+    EXPECT_EQ(signals_.established, 0);
+    if (!c.incoming) {
+      EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, VoxlinePlainPeerTest,
+    testing::Values(
+        PlainPeerCase{"OptionalCallsInClear", ";mediaenc=srtp", false, true, " RTP/AVP ", "ACK",
+                      "the account allows plain RTP, audio is not encrypted"},
+        PlainPeerCase{"RequiredEndsTheCall", ";mediaenc=srtp-mand", false, false, " RTP/SAVP ", "BYE",
+                      "the account requires media encryption"},
+        PlainPeerCase{"OptionalAnswersInClear", ";mediaenc=srtp;answermode=auto", true, true, "", "ANSWERED 200",
+                      "the account allows plain RTP, audio is not encrypted"},
+        PlainPeerCase{"RequiredRefusesTheCall", ";mediaenc=srtp-mand;answermode=auto", true, false, "",
+                      "REJECTED 488", "the account requires media encryption"}),
+    [](const testing::TestParamInfo<PlainPeerCase>& info) { return std::string(info.param.name); });
+
+class VoxlineMediaEncryptionTest : public VoxlineTest, public testing::WithParamInterface<const char*>
+{
+};
+
+// Kinds of media encryption this stack does not speak are refused with the account, never turned into
+// calls in clear.
+TEST_P(VoxlineMediaEncryptionTest, UnavailableKindRefusesTheAccount)
+{
+  startPeer();
+  Voxline client;
+  EXPECT_FALSE(client.initialize(account(QStringLiteral(";mediaenc=%1").arg(QString::fromLatin1(GetParam()))), password_,
+                                 QString()));
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] account: media encryption '%1' is not available").arg(QString::fromLatin1(GetParam()))));
+  EXPECT_FALSE(client.isCalling());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VoxlineMediaEncryptionTest, testing::Values("dtls_srtp", "zrtp", "srtp-mandf"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& ch : name)
+                             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
 // A UDP port on the loopback address that nothing uses right now.
 int freeUdpPort()
 {
@@ -461,10 +556,30 @@ int peakOfWav(const QString& path)
   return python.readAllStandardOutput().trimmed().toInt();
 }
 
+struct BaresipCase
+{
+  const char* name;
+  const char* voxlineParameters; // of Voxline's account line
+  const char* baresipParameters; // of baresip's account line
+  const char* baresipModules;
+  std::vector<const char*> baresipSays;
+  std::vector<const char*> voxlineLogs;
+};
+
+void PrintTo(const BaresipCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineBaresipTest : public VoxlineTest, public testing::WithParamInterface<BaresipCase>
+{
+};
+
 // baresip, an independent SIP user agent, answers by itself; both sides speak Opus and each hears the
 // other's tone: Voxline's speaker gets baresip's sine, baresip's recorded playback gets Voxline's tone.
-TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
+// With SRTP required on both sides, baresip authenticates and decrypts every packet it takes and
+// drops (and reports) any other, so its hearing the tone and reporting no failure shows that nothing
+// went in clear; Voxline likewise drops whatever fails its own authentication.
+TEST_P(VoxlineBaresipTest, ToneBothWays)
 {
+  const BaresipCase& c = GetParam();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const int port = freeUdpPort();
@@ -477,14 +592,16 @@ TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
                                 "audio_player aufile,%2\n"
                                 "audio_source ausine,440\n"
                                 "module_path /usr/lib/baresip/modules\n"
-                                "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n"
+                                "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n%3"
                                 "module_app account.so\nmodule_app menu.so\n")
                      .arg(port)
                      .arg(played)
+                     .arg(QString::fromLatin1(c.baresipModules))
                      .toUtf8());
     QFile accounts(folder.filePath(QStringLiteral("accounts")));
     ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
-    accounts.write("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2\n");
+    accounts.write(QByteArray("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2") +
+                   c.baresipParameters + "\n");
   }
   QProcess baresip;
   baresip.setProcessChannelMode(QProcess::MergedChannels);
@@ -503,7 +620,9 @@ TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
 
   client_ = std::make_unique<Voxline>();
   signals_.attach(*client_);
-  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0"), password_, QString()));
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0") +
+                                      QString::fromLatin1(c.voxlineParameters),
+                                  password_, QString()));
   ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
   // Speech flows for a while in both directions.
@@ -518,8 +637,24 @@ TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
   outputHas("");
   EXPECT_TRUE(output.contains("audio: Set audio decoder: opus")) << output.toStdString();
   EXPECT_TRUE(output.contains("audio: Set audio encoder: opus")) << output.toStdString();
+  for (const char* text : c.baresipSays)
+    EXPECT_TRUE(output.contains(text)) << text << "\n" << output.toStdString();
+  EXPECT_FALSE(output.contains("failed to decrypt")) << output.toStdString();
+  for (const char* text : c.voxlineLogs)
+    EXPECT_TRUE(logged(QString::fromLatin1(text))) << text;
   EXPECT_GT(peakOfWav(played), 1000) << output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, VoxlineBaresipTest,
+    testing::Values(BaresipCase{"Opus", "", "", "", {}, {}},
+                    BaresipCase{"OpusOverSrtp",
+                                ";mediaenc=srtp-mand",
+                                ";mediaenc=srtp-mand",
+                                "module srtp.so\n",
+                                {"SRTP is Enabled"},
+                                {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}}),
+    [](const testing::TestParamInfo<BaresipCase>& info) { return std::string(info.param.name); });
 
 // A test authority and a server certificate it signed for 127.0.0.1, and another authority, made by
 // the openssl program in `folder`.
@@ -832,7 +967,7 @@ TEST_F(VoxlineTest, TearDownDropsTheAgentAndAContextCanBeBuiltAgain)
   int moduleLines = 0;
   for (const auto& record : capture_.records()) {
     setUps += record.message.endsWith(QStringLiteral(": SipContext init")) ? 1 : 0;
-    moduleLines += record.message.endsWith(QStringLiteral(": [SIP] module: netroam is not part of this stack, ignored")) ? 1 : 0;
+    moduleLines += record.message.contains(QStringLiteral(": [SIP] netroam: watching the local address ")) ? 1 : 0;
   }
   EXPECT_EQ(setUps, 2);
   EXPECT_EQ(moduleLines, 2);
