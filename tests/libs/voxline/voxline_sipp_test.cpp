@@ -16,9 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <net/if.h>
+#include <net/route.h>
 #include <netinet/in.h>
+#include <arpa/inet.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <cstdlib>
 #include <iostream>
@@ -42,6 +51,71 @@ int freePort()
     port = ntohs(address.sin_port);
   close(fd);
   return port;
+}
+
+// Network set-up inside the test's own network namespace, through the kernel's interface calls.
+class Network
+{
+public:
+  Network() : fd_(socket(AF_INET, SOCK_DGRAM, 0)) {}
+  ~Network() { close(fd_); }
+
+  bool up(const char* interface)
+  {
+    ifreq request{};
+    std::strncpy(request.ifr_name, interface, IFNAMSIZ - 1);
+    if (ioctl(fd_, SIOCGIFFLAGS, &request) != 0)
+      return false;
+    request.ifr_flags |= IFF_UP;
+    return ioctl(fd_, SIOCSIFFLAGS, &request) == 0;
+  }
+
+  // `label` is an alias of an interface ("lo:1"); the address gets a host mask.
+  bool addAddress(const char* label, const char* address)
+  {
+    ifreq request{};
+    std::strncpy(request.ifr_name, label, IFNAMSIZ - 1);
+    auto* in = reinterpret_cast<sockaddr_in*>(&request.ifr_addr);
+    in->sin_family = AF_INET;
+    inet_pton(AF_INET, address, &in->sin_addr);
+    if (ioctl(fd_, SIOCSIFADDR, &request) != 0)
+      return false;
+    auto* mask = reinterpret_cast<sockaddr_in*>(&request.ifr_netmask);
+    mask->sin_family = AF_INET;
+    mask->sin_addr.s_addr = INADDR_NONE;
+    return ioctl(fd_, SIOCSIFNETMASK, &request) == 0;
+  }
+
+  bool addDefaultRoute(const char* interface)
+  {
+    rtentry route{};
+    char device[IFNAMSIZ] = {};
+    std::strncpy(device, interface, IFNAMSIZ - 1);
+    for (sockaddr* address : {&route.rt_dst, &route.rt_genmask})
+      reinterpret_cast<sockaddr_in*>(address)->sin_family = AF_INET;
+    route.rt_flags = RTF_UP;
+    route.rt_dev = device;
+    return ioctl(fd_, SIOCADDRT, &route) == 0;
+  }
+
+private:
+  int fd_;
+};
+
+// The SIP requests of SIPp's message log that it received, in order.
+QStringList receivedRequests(const QString& log)
+{
+  QFile file(log);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  const QString text = QString::fromUtf8(file.readAll());
+  QStringList requests;
+  for (const QString& part : text.split(QStringLiteral("message received"))) {
+    const qsizetype start = part.indexOf(QStringLiteral(":\n\n"));
+    if (start >= 0 && !part.mid(start + 3).startsWith(QStringLiteral("SIP/2.0")))
+      requests << part.mid(start + 3);
+  }
+  return requests;
 }
 
 class VoxlineSippTest : public testing::Test
@@ -186,6 +260,74 @@ TEST_F(VoxlineSippTest, RefusedDtmfInfoIsReportedAsAFailure)
   }
   EXPECT_TRUE(client_->hangUp());
   EXPECT_EQ(sippResult(), 0);
+}
+
+// Network roaming, in a network namespace of its own where the test may change addresses and routes:
+// the agent registers and calls from the loopback address; then the host gets an address and a default
+// route, and the agent ends its call, withdraws the old contact and registers from the new address.
+TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndEndsTheCall)
+{
+  if (qEnvironmentVariableIsEmpty("VOXLINE_TEST_OWN_NETWORK")) {
+    // The test runs again inside a new network namespace: as root directly, else as a mapped root
+    // of a new user namespace.
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString filter = QStringLiteral("--gtest_filter=VoxlineSippTest.AddressChangeRenewsTheRegistrationAndEndsTheCall");
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VOXLINE_TEST_OWN_NETWORK"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"), {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"), self, filter});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return;
+  }
+  Network network;
+  ASSERT_TRUE(network.up("lo"));
+  startSipp(QStringLiteral("roaming.xml"), {QStringLiteral("-m"), QStringLiteral("3")});
+  initializeClient(account({}, QStringLiteral(";regint=60")));
+  ASSERT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 20s));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:sipp@127.0.0.1:%1").arg(port_)));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+
+  ASSERT_TRUE(network.addAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.addDefaultRoute("lo"));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }, 10s));
+  EXPECT_FALSE(client_->isCalling());
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] netroam: the local address moved from 127.0.0.1 to 10.9.0.1"), 1s));
+  QElapsedTimer timer;
+  timer.start();
+  int registered = 0;
+  while (registered < 2 && timer.elapsed() < 10000) {
+    registered = 0;
+    for (const auto& record : capture_.records())
+      registered += record.message.contains(QStringLiteral("[SIP] UA_EVENT REGISTER_OK")) ? 1 : 0;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(registered, 2);
+  client_.reset();
+  Voxline::tearDownContext();
+  EXPECT_EQ(sippResult(), 0);
+
+  // What reached SIPp: the registration from the loopback address, the call and its BYE, the old
+  // contact withdrawn, the registration from the new address, and its withdrawal when the agent went.
+  QStringList summary;
+  static const QRegularExpression contact(QStringLiteral("\\nContact: *<sip:alice@([0-9.]+):[0-9]+[^>]*>(;expires=[0-9]+)?"));
+  for (const QString& request : receivedRequests(work_.filePath(QStringLiteral("messages.log")))) {
+    const QString method = request.section(QLatin1Char(' '), 0, 0);
+    if (method == QLatin1String("REGISTER")) {
+      const auto match = contact.match(request);
+      summary << QStringLiteral("REGISTER %1%2").arg(match.captured(1), match.captured(2));
+    } else if (method != QLatin1String("ACK")) {
+      summary << method;
+    }
+  }
+  EXPECT_EQ(summary.join(QLatin1Char('\n')).toStdString(),
+            "REGISTER 127.0.0.1;expires=60\nINVITE\nBYE\nREGISTER 127.0.0.1;expires=0\n"
+            "REGISTER 10.9.0.1;expires=60\nREGISTER 10.9.0.1;expires=0");
 }
 
 } // namespace

@@ -653,6 +653,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 ";mediaenc=srtp-mand",
                                 "module srtp.so\n",
                                 {"SRTP is Enabled"},
+                                {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}},
+                    // Plain media allowed on both sides: both offer crypto, so the call is encrypted.
+                    BaresipCase{"OpusOverOptionalSrtp",
+                                ";mediaenc=srtp",
+                                ";mediaenc=srtp",
+                                "module srtp.so\n",
+                                {"SRTP is Enabled"},
                                 {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}}),
     [](const testing::TestParamInfo<BaresipCase>& info) { return std::string(info.param.name); });
 
