@@ -105,7 +105,6 @@ struct menc;
 int mencAlloc(struct menc** mp, MediaEncryption mode, ::udp_sock* socket);
 int mencOffer(struct menc* m, ::sdp_media* media);
 int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered);
-bool mencSecure(const struct menc* m);
 
 } // namespace detail
 } // namespace mosaiq::voxsip

@@ -71,7 +71,9 @@ bool decodeCrypto(const char* value, Crypto* out)
 
 struct CryptoSearch
 {
-  uint32_t wantedTag; // 0: the first usable line
+  // For an answer: the tag and suite this side offered; for an offer: null, the first usable line.
+  uint32_t wantedTag;
+  const Suite* wantedSuite;
   Crypto found;
   bool ok = false;
 };
@@ -80,11 +82,15 @@ bool cryptoLine(const char*, const char* value, void* arg)
 {
   auto* search = static_cast<CryptoSearch*>(arg);
   Crypto crypto;
-  if (!decodeCrypto(value, &crypto) || (search->wantedTag != 0 && crypto.tag != search->wantedTag))
-    return false;
-  search->found = crypto;
-  search->ok = true;
-  return true;
+  const bool taken = decodeCrypto(value, &crypto) &&
+                     (search->wantedSuite == nullptr ||
+                      (crypto.tag == search->wantedTag && crypto.suite == search->wantedSuite));
+  if (taken) {
+    search->found = crypto;
+    search->ok = true;
+  }
+  std::memset(crypto.key, 0, sizeof crypto.key);
+  return taken;
 }
 
 } // namespace
@@ -185,7 +191,7 @@ int mencOffer(struct menc* m, ::sdp_media* media)
 
 int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered)
 {
-  CryptoSearch search{peerOffered ? 0u : m->tag, {}, false};
+  CryptoSearch search{m->tag, peerOffered ? nullptr : m->suite, {}, false};
   sdp_media_rattr_apply(media, "crypto", cryptoLine, &search);
   if (!search.ok) {
     if (m->mode == MediaEncryption::SrtpMandatory) {
@@ -242,11 +248,6 @@ int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered)
   m->negotiated = true;
   info("srtp: audio is encrypted (%s)\n", m->suite->name);
   return 0;
-}
-
-bool mencSecure(const struct menc* m)
-{
-  return m != nullptr && m->negotiated && !m->plain;
 }
 
 } // namespace detail
