@@ -2,6 +2,7 @@
 // SIP INFO both ways, and the answers each side gives to the other's INFO requests. The scenarios under sipp/ are the judges: SIPp exits
 // with 0 only when every message arrived as the scenario expects.
 
+#include "sip_peer_process.h"
 #include "voxline_signals.h"
 
 #include "voxline/voxline.h"
@@ -109,11 +110,19 @@ QStringList receivedRequests(const QString& log)
   if (!file.open(QIODevice::ReadOnly))
     return {};
   const QString text = QString::fromUtf8(file.readAll());
+  // A retransmission carries the branch of its first sending.
+  static const QRegularExpression branch(QStringLiteral("\\nVia:[^\\n]*;branch=([^;\\s]+)"));
   QStringList requests;
+  QStringList branches;
   for (const QString& part : text.split(QStringLiteral("message received"))) {
     const qsizetype start = part.indexOf(QStringLiteral(":\n\n"));
-    if (start >= 0 && !part.mid(start + 3).startsWith(QStringLiteral("SIP/2.0")))
-      requests << part.mid(start + 3);
+    if (start < 0 || part.mid(start + 3).startsWith(QStringLiteral("SIP/2.0")))
+      continue;
+    const QString id = branch.match(part).captured(1);
+    if (branches.contains(id))
+      continue;
+    branches << id;
+    requests << part.mid(start + 3);
   }
   return requests;
 }
@@ -263,15 +272,18 @@ TEST_F(VoxlineSippTest, RefusedDtmfInfoIsReportedAsAFailure)
 }
 
 // Network roaming, in a network namespace of its own where the test may change addresses and routes:
-// the agent registers and calls from the loopback address; then the host gets an address and a default
-// route, and the agent ends its call, withdraws the old contact and registers from the new address.
-TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndEndsTheCall)
+// the agent registers with SIPp and calls the Python peer from the loopback address; then the host gets
+// an address and a default route, and the agent withdraws the old contact, registers from the new
+// address and moves the call there with a re-INVITE, after which its audio still reaches the peer.
+// (SIPp answers every request of a dialog to where the dialog began, so the peer of the moved call is
+// the Python one, which answers where each request came from.)
+TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
 {
   if (qEnvironmentVariableIsEmpty("VOXLINE_TEST_OWN_NETWORK")) {
     // The test runs again inside a new network namespace: as root directly, else as a mapped root
     // of a new user namespace.
     const QString self = QCoreApplication::applicationFilePath();
-    const QString filter = QStringLiteral("--gtest_filter=VoxlineSippTest.AddressChangeRenewsTheRegistrationAndEndsTheCall");
+    const QString filter = QStringLiteral("--gtest_filter=VoxlineSippTest.AddressChangeRenewsTheRegistrationAndMovesTheCall");
     QProcess child;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VOXLINE_TEST_OWN_NETWORK"), QStringLiteral("1"));
@@ -287,46 +299,63 @@ TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndEndsTheCall)
   }
   Network network;
   ASSERT_TRUE(network.up("lo"));
-  startSipp(QStringLiteral("roaming.xml"), {QStringLiteral("-m"), QStringLiteral("3")});
+  startSipp(QStringLiteral("roaming.xml"), {QStringLiteral("-m"), QStringLiteral("2")});
+  SipPeerProcess peer({QStringLiteral("--password"), password_});
   initializeClient(account({}, QStringLiteral(";regint=60")));
   ASSERT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 20s));
-  ASSERT_TRUE(client_->call(QStringLiteral("sip:sipp@127.0.0.1:%1").arg(port_)));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port())));
+  ASSERT_TRUE(peer.waitFor(QStringLiteral("ACK")));
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
 
   ASSERT_TRUE(network.addAddress("lo:1", "10.9.0.1"));
   ASSERT_TRUE(network.addDefaultRoute("lo"));
-  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }, 10s));
-  EXPECT_FALSE(client_->isCalling());
+  const auto reinvite = peer.waitFor(QStringLiteral("REINVITE "));
+  ASSERT_TRUE(reinvite);
+  EXPECT_EQ(*reinvite, QStringLiteral("REINVITE 10.9.0.1"));
   EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] netroam: the local address moved from 127.0.0.1 to 10.9.0.1"), 1s));
+  // Audio keeps flowing from the new address: about 50 packets a second.
+  ASSERT_TRUE(peer.waitFor(QStringLiteral("ACK")));
+  peer.send(QStringLiteral("stats"));
+  const auto before = peer.waitFor(QStringLiteral("STATS "));
+  ASSERT_TRUE(before);
   QElapsedTimer timer;
   timer.start();
+  int received = 0;
+  while (received < before->section(QLatin1Char(' '), 1, 1).toInt() + 25 && timer.elapsed() < 10000) {
+    std::this_thread::sleep_for(100ms);
+    peer.send(QStringLiteral("stats"));
+    const auto stats = peer.waitFor(QStringLiteral("STATS "));
+    ASSERT_TRUE(stats);
+    received = stats->section(QLatin1Char(' '), 1, 1).toInt();
+  }
+  EXPECT_GE(received, before->section(QLatin1Char(' '), 1, 1).toInt() + 25);
+  EXPECT_TRUE(client_->isCalling());
+  EXPECT_EQ(signals_.finished, 0);
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 1s));
   int registered = 0;
-  while (registered < 2 && timer.elapsed() < 10000) {
+  while (registered < 2 && timer.elapsed() < 20000) {
     registered = 0;
     for (const auto& record : capture_.records())
       registered += record.message.contains(QStringLiteral("[SIP] UA_EVENT REGISTER_OK")) ? 1 : 0;
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_EQ(registered, 2);
+  EXPECT_TRUE(client_->hangUp());
+  EXPECT_TRUE(peer.waitFor(QStringLiteral("BYE")));
   client_.reset();
   Voxline::tearDownContext();
   EXPECT_EQ(sippResult(), 0);
 
-  // What reached SIPp: the registration from the loopback address, the call and its BYE, the old
-  // contact withdrawn, the registration from the new address, and its withdrawal when the agent went.
+  // What reached SIPp: the registration from the loopback address, its withdrawal, the registration
+  // from the new address, and its withdrawal when the agent went.
   QStringList summary;
   static const QRegularExpression contact(QStringLiteral("\\nContact: *<sip:alice@([0-9.]+):[0-9]+[^>]*>(;expires=[0-9]+)?"));
   for (const QString& request : receivedRequests(work_.filePath(QStringLiteral("messages.log")))) {
-    const QString method = request.section(QLatin1Char(' '), 0, 0);
-    if (method == QLatin1String("REGISTER")) {
-      const auto match = contact.match(request);
-      summary << QStringLiteral("REGISTER %1%2").arg(match.captured(1), match.captured(2));
-    } else if (method != QLatin1String("ACK")) {
-      summary << method;
-    }
+    const auto match = contact.match(request);
+    summary << QStringLiteral("%1 %2%3").arg(request.section(QLatin1Char(' '), 0, 0), match.captured(1), match.captured(2));
   }
   EXPECT_EQ(summary.join(QLatin1Char('\n')).toStdString(),
-            "REGISTER 127.0.0.1;expires=60\nINVITE\nBYE\nREGISTER 127.0.0.1;expires=0\n"
+            "REGISTER 127.0.0.1;expires=60\nREGISTER 127.0.0.1;expires=0\n"
             "REGISTER 10.9.0.1;expires=60\nREGISTER 10.9.0.1;expires=0");
 }
 

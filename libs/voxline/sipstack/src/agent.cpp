@@ -356,6 +356,32 @@ void registerResponse(int err, const ::sip_msg* msg, void* arg)
   }
 }
 
+// Ends a call with a BYE (or CANCEL) and a closed event; its handler releases it.
+void endCall(struct call* c, const char* reason)
+{
+  if (c->audio != nullptr)
+    audioStop(c->audio);
+  c->established = false;
+  callEvent(c, CALL_EVENT_CLOSED, "%s", reason);
+}
+
+// Media to the new local address, and a re-INVITE that tells the peer.
+int moveCall(struct call* c)
+{
+  const ::sa* address = &stack().localAddress;
+  int err = audioRebind(c->audio, address);
+  if (err != 0)
+    return err;
+  sdp_session_set_laddr(c->sdp, address);
+  sdp_media_set_lport(c->media, audioLocalPort(c->audio));
+  ::mbuf* offer = nullptr;
+  err = sdp_encode(&offer, c->sdp, true);
+  if (err == 0)
+    err = sipsess_modify(c->sess, offer);
+  mem_deref(offer);
+  return err;
+}
+
 int startRegistration(struct ua* agent)
 {
   if (agent->acc->regint == 0)
@@ -476,27 +502,30 @@ void incomingConnection(const ::sip_msg* msg, void*)
 
 void agentNetworkChanged(struct ua* agent, bool moved)
 {
-  if (moved) {
-    const int err = startRegistration(agent);
-    if (err != 0) {
-      agent->registered = false;
-      raiseUaEvent(agent, UA_EVENT_REGISTER_FAIL, "%m", err);
-    }
-    return;
+  if (!moved) {
+    // Releasing the registration withdraws the old contact.
+    agent->reg = static_cast<::sipreg*>(mem_deref(agent->reg));
+    agent->registered = false;
+  } else if (const int err = startRegistration(agent); err != 0) {
+    agent->registered = false;
+    raiseUaEvent(agent, UA_EVENT_REGISTER_FAIL, "%m", err);
   }
-  // A call's media is bound to the old address, so the call ends with a BYE and a closed event;
-  // the handler of the call releases it.
   for (::le* le = agent->calls.head; le != nullptr;) {
     auto* c = static_cast<struct call*>(le->data);
     le = le->next;
-    if (c->audio != nullptr)
-      audioStop(c->audio);
-    c->established = false;
-    callEvent(c, CALL_EVENT_CLOSED, "network changed");
+    const bool follows = c->established && c->sess != nullptr;
+    if (!moved) {
+      if (!follows)
+        endCall(c, "network changed");
+      continue;
+    }
+    if (!follows)
+      continue;
+    if (const int err = moveCall(c); err != 0) {
+      warning("call: could not move the call to the new address (%m)\n", err);
+      endCall(c, "network changed");
+    }
   }
-  // Releasing the registration withdraws the old contact.
-  agent->reg = static_cast<::sipreg*>(mem_deref(agent->reg));
-  agent->registered = false;
 }
 
 void releaseCalls(struct ua* agent)

@@ -298,6 +298,29 @@ int audioAlloc(struct audio** ap, struct call* call, const ::sa* localAddress, M
   return 0;
 }
 
+int audioRebind(struct audio* a, const ::sa* localAddress)
+{
+  ::sa address = *localAddress;
+  sa_set_port(&address, 0);
+  struct ::rtp_sock* rtp = nullptr;
+  int err = rtp_listen(&rtp, IPPROTO_UDP, &address, 10000, 49152, false, rtpReceive, nullptr, a);
+  if (err != 0)
+    return err;
+  struct ::rtp_sock* old = nullptr;
+  {
+    // The recorder's thread sends through the socket under this lock.
+    std::lock_guard lock(a->txMutex);
+    if (a->menc != nullptr && (err = mencMove(a->menc, static_cast<::udp_sock*>(rtp_sock(rtp)))) != 0) {
+      mem_deref(rtp);
+      return err;
+    }
+    old = a->rtp;
+    a->rtp = rtp;
+  }
+  mem_deref(old);
+  return 0;
+}
+
 uint16_t audioLocalPort(const struct audio* a)
 {
   return sa_port(rtp_local(a->rtp));

@@ -80,6 +80,8 @@ int audioAddFormats(struct audio* audio, ::sdp_media* media);
 // matching crypto in the answer. Fails when the account requires encryption the peer does not offer.
 int audioSecure(struct audio* audio, ::sdp_media* media, bool peerOffered);
 uint16_t audioLocalPort(const struct audio* audio);
+// Moves the media to a new RTP socket on `localAddress`; the encryption keys stay.
+int audioRebind(struct audio* audio, const ::sa* localAddress);
 // Starts (or re-targets) media once the SDP of both sides is known.
 int audioStart(struct audio* audio, ::sdp_media* media);
 void audioStop(struct audio* audio);
@@ -93,16 +95,19 @@ void defaultLocalAddress(::sa* address);
 // Adds the stack's SIP transports on its local address.
 int addTransports();
 // Network roaming: a change of the default route's address moves the transports, renews every
-// registration and ends the calls whose media was bound to the old address.
+// registration and moves the established calls with a re-INVITE; calls not yet established end.
 void roamingStart();
 void roamingStop();
-// Before the transports move (`moved` false) the agent's calls end and its registration is
-// withdrawn from the old address; afterwards it registers from the new one.
+// Before the transports move (`moved` false) the agent's calls that are not established end and its
+// registration is withdrawn from the old address; afterwards it registers from the new one and
+// offers the new media address to the peers of its established calls.
 void agentNetworkChanged(struct ua* ua, bool moved);
 
 // SDES-SRTP (RFC 4568) of one call's media, on the call's RTP socket.
 struct menc;
 int mencAlloc(struct menc** mp, MediaEncryption mode, ::udp_sock* socket);
+// The call's media moved to another RTP socket.
+int mencMove(struct menc* m, ::udp_sock* socket);
 int mencOffer(struct menc* m, ::sdp_media* media);
 int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered);
 

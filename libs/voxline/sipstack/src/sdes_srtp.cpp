@@ -184,6 +184,17 @@ int mencAlloc(struct menc** mp, MediaEncryption mode, ::udp_sock* socket)
   return 0;
 }
 
+int mencMove(struct menc* m, ::udp_sock* socket)
+{
+  ::udp_helper* helper = nullptr;
+  const int err = udp_register_helper(&helper, socket, 0, sendHelper, receiveHelper, m);
+  if (err != 0)
+    return err;
+  mem_deref(m->helper);
+  m->helper = helper;
+  return 0;
+}
+
 int mencOffer(struct menc* m, ::sdp_media* media)
 {
   return setCryptoAttribute(m, media);
