@@ -264,6 +264,8 @@ class Peer:
             self.reply(headers, addr, 486, "Busy Here", to_tag="busy")
             return
         self.reply(headers, addr, 180, "Ringing", to_tag="callee")
+        if mode == "ringing":
+            return  # rings until the caller gives up
         contact = re.search(r"<([^>]+)>", header(headers, "contact", "m") or "").group(1)
         self.dialog = {"callid": header(headers, "call-id", "i"), "local": header(headers, "to", "t") + ";tag=callee",
                        "remote": header(headers, "from", "f"), "target": contact, "addr": addr,
@@ -426,7 +428,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--user", default="alice")
     parser.add_argument("--password", required=True)
-    parser.add_argument("--answer", choices=["answer", "busy", "silent"], default="answer")
+    parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing"], default="answer")
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
     parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),
                         help="also take SIP over TLS on the same port number")

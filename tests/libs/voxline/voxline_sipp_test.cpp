@@ -103,6 +103,31 @@ private:
   int fd_;
 };
 
+// Whether this process runs in a network namespace of its own. When it does not, the current test
+// runs again inside a new one (as root directly, else as the mapped root of a new user namespace)
+// and its outcome is checked here.
+bool inOwnNetwork()
+{
+  if (!qEnvironmentVariableIsEmpty("VOXLINE_TEST_OWN_NETWORK"))
+    return true;
+  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                                     QString::fromLatin1(test->name()));
+  QProcess child;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VOXLINE_TEST_OWN_NETWORK"), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QStringLiteral("unshare"), {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"),
+                                          QCoreApplication::applicationFilePath(), filter});
+  EXPECT_TRUE(child.waitForStarted());
+  EXPECT_TRUE(child.waitForFinished(120000));
+  const QString output = QString::fromUtf8(child.readAll());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  return false;
+}
+
 // The SIP requests of SIPp's message log that it received, in order.
 QStringList receivedRequests(const QString& log)
 {
@@ -279,24 +304,8 @@ TEST_F(VoxlineSippTest, RefusedDtmfInfoIsReportedAsAFailure)
 // the Python one, which answers where each request came from.)
 TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
 {
-  if (qEnvironmentVariableIsEmpty("VOXLINE_TEST_OWN_NETWORK")) {
-    // The test runs again inside a new network namespace: as root directly, else as a mapped root
-    // of a new user namespace.
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString filter = QStringLiteral("--gtest_filter=VoxlineSippTest.AddressChangeRenewsTheRegistrationAndMovesTheCall");
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VOXLINE_TEST_OWN_NETWORK"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("unshare"), {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"), self, filter});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  if (!inOwnNetwork())
     return;
-  }
   Network network;
   ASSERT_TRUE(network.up("lo"));
   startSipp(QStringLiteral("roaming.xml"), {QStringLiteral("-m"), QStringLiteral("2")});
@@ -357,6 +366,27 @@ TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
   EXPECT_EQ(summary.join(QLatin1Char('\n')).toStdString(),
             "REGISTER 127.0.0.1;expires=60\nREGISTER 127.0.0.1;expires=0\n"
             "REGISTER 10.9.0.1;expires=60\nREGISTER 10.9.0.1;expires=0");
+}
+
+// A call that is not established yet cannot follow a new address: it ends, with a CANCEL to the peer.
+TEST_F(VoxlineSippTest, AddressChangeEndsACallNotYetAnswered)
+{
+  if (!inOwnNetwork())
+    return;
+  Network network;
+  ASSERT_TRUE(network.up("lo"));
+  SipPeerProcess peer({QStringLiteral("--password"), password_, QStringLiteral("--answer"), QStringLiteral("ringing")});
+  initializeClient(QStringLiteral("<sip:alice@127.0.0.1:%1>;regint=0").arg(peer.port()));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port())));
+  ASSERT_TRUE(peer.waitFor(QStringLiteral("INVITE ")));
+  ASSERT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT CALL_RINGING"), 10s));
+  ASSERT_TRUE(network.addAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.addDefaultRoute("lo"));
+  EXPECT_TRUE(peer.waitFor(QStringLiteral("CANCEL")));
+  EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED network changed"), 1s));
+  EXPECT_FALSE(client_->isCalling());
+  EXPECT_EQ(signals_.established, 0);
 }
 
 } // namespace
