@@ -2,6 +2,7 @@
 // SIP INFO both ways, and the answers each side gives to the other's INFO requests. The scenarios under sipp/ are the judges: SIPp exits
 // with 0 only when every message arrived as the scenario expects.
 
+#include "own_network.h"
 #include "sip_peer_process.h"
 #include "voxline_signals.h"
 
@@ -17,18 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
-#include <net/if.h>
-#include <net/route.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include <cstdlib>
 #include <iostream>
@@ -52,80 +46,6 @@ int freePort()
     port = ntohs(address.sin_port);
   close(fd);
   return port;
-}
-
-// Network set-up inside the test's own network namespace, through the kernel's interface calls.
-class Network
-{
-public:
-  Network() : fd_(socket(AF_INET, SOCK_DGRAM, 0)) {}
-  ~Network() { close(fd_); }
-
-  bool up(const char* interface)
-  {
-    ifreq request{};
-    std::strncpy(request.ifr_name, interface, IFNAMSIZ - 1);
-    if (ioctl(fd_, SIOCGIFFLAGS, &request) != 0)
-      return false;
-    request.ifr_flags |= IFF_UP;
-    return ioctl(fd_, SIOCSIFFLAGS, &request) == 0;
-  }
-
-  // `label` is an alias of an interface ("lo:1"); the address gets a host mask.
-  bool addAddress(const char* label, const char* address)
-  {
-    ifreq request{};
-    std::strncpy(request.ifr_name, label, IFNAMSIZ - 1);
-    auto* in = reinterpret_cast<sockaddr_in*>(&request.ifr_addr);
-    in->sin_family = AF_INET;
-    inet_pton(AF_INET, address, &in->sin_addr);
-    if (ioctl(fd_, SIOCSIFADDR, &request) != 0)
-      return false;
-    auto* mask = reinterpret_cast<sockaddr_in*>(&request.ifr_netmask);
-    mask->sin_family = AF_INET;
-    mask->sin_addr.s_addr = INADDR_NONE;
-    return ioctl(fd_, SIOCSIFNETMASK, &request) == 0;
-  }
-
-  bool addDefaultRoute(const char* interface)
-  {
-    rtentry route{};
-    char device[IFNAMSIZ] = {};
-    std::strncpy(device, interface, IFNAMSIZ - 1);
-    for (sockaddr* address : {&route.rt_dst, &route.rt_genmask})
-      reinterpret_cast<sockaddr_in*>(address)->sin_family = AF_INET;
-    route.rt_flags = RTF_UP;
-    route.rt_dev = device;
-    return ioctl(fd_, SIOCADDRT, &route) == 0;
-  }
-
-private:
-  int fd_;
-};
-
-// Whether this process runs in a network namespace of its own. When it does not, the current test
-// runs again inside a new one (as root directly, else as the mapped root of a new user namespace)
-// and its outcome is checked here.
-bool inOwnNetwork()
-{
-  if (!qEnvironmentVariableIsEmpty("VOXLINE_TEST_OWN_NETWORK"))
-    return true;
-  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-  const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
-                                                                     QString::fromLatin1(test->name()));
-  QProcess child;
-  auto environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VOXLINE_TEST_OWN_NETWORK"), QStringLiteral("1"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QStringLiteral("unshare"), {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"),
-                                          QCoreApplication::applicationFilePath(), filter});
-  EXPECT_TRUE(child.waitForStarted());
-  EXPECT_TRUE(child.waitForFinished(120000));
-  const QString output = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  return false;
 }
 
 // The SIP requests of SIPp's message log that it received, in order.
@@ -306,7 +226,7 @@ TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
 {
   if (!inOwnNetwork())
     return;
-  Network network;
+  OwnNetwork network;
   ASSERT_TRUE(network.up("lo"));
   startSipp(QStringLiteral("roaming.xml"), {QStringLiteral("-m"), QStringLiteral("2")});
   SipPeerProcess peer({QStringLiteral("--password"), password_});
@@ -316,8 +236,8 @@ TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
   ASSERT_TRUE(peer.waitFor(QStringLiteral("ACK")));
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
 
-  ASSERT_TRUE(network.addAddress("lo:1", "10.9.0.1"));
-  ASSERT_TRUE(network.addDefaultRoute("lo"));
+  ASSERT_TRUE(network.setAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
   const auto reinvite = peer.waitFor(QStringLiteral("REINVITE "));
   ASSERT_TRUE(reinvite);
   EXPECT_EQ(*reinvite, QStringLiteral("REINVITE 10.9.0.1"));
@@ -373,15 +293,15 @@ TEST_F(VoxlineSippTest, AddressChangeEndsACallNotYetAnswered)
 {
   if (!inOwnNetwork())
     return;
-  Network network;
+  OwnNetwork network;
   ASSERT_TRUE(network.up("lo"));
   SipPeerProcess peer({QStringLiteral("--password"), password_, QStringLiteral("--answer"), QStringLiteral("ringing")});
   initializeClient(QStringLiteral("<sip:alice@127.0.0.1:%1>;regint=0").arg(peer.port()));
   ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port())));
   ASSERT_TRUE(peer.waitFor(QStringLiteral("INVITE ")));
   ASSERT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT CALL_RINGING"), 10s));
-  ASSERT_TRUE(network.addAddress("lo:1", "10.9.0.1"));
-  ASSERT_TRUE(network.addDefaultRoute("lo"));
+  ASSERT_TRUE(network.setAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
   EXPECT_TRUE(peer.waitFor(QStringLiteral("CANCEL")));
   EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
   EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED network changed"), 1s));

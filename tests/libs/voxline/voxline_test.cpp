@@ -1,3 +1,4 @@
+#include "own_network.h"
 #include "sip_peer_process.h"
 #include "voxline_signals.h"
 
@@ -541,16 +542,20 @@ int freeUdpPort()
   return port;
 }
 
-// The loudest sample of a 16-bit WAV file, as Python's wave module reads it; -1 when it cannot.
-int peakOfWav(const QString& path)
+// The loudest sample of a 16-bit WAV file, or of its last `tailSeconds` when given, as Python's wave
+// module reads it; -1 when it cannot.
+int peakOfWav(const QString& path, double tailSeconds = 0)
 {
   const QString script = QStringLiteral(
       "import sys, wave, array\n"
       "w = wave.open(sys.argv[1])\n"
+      "tail = int(float(sys.argv[2]) * w.getframerate())\n"
+      "if tail:\n"
+      "    w.setpos(max(0, w.getnframes() - tail))\n"
       "samples = array.array('h', w.readframes(w.getnframes()))\n"
       "print(max((abs(s) for s in samples), default=0))\n");
   QProcess python;
-  python.start(QStringLiteral(VOXLINE_TEST_PYTHON), {QStringLiteral("-c"), script, path});
+  python.start(QStringLiteral(VOXLINE_TEST_PYTHON), {QStringLiteral("-c"), script, path, QString::number(tailSeconds)});
   if (!python.waitForFinished(30000) || python.exitCode() != 0)
     return -1;
   return python.readAllStandardOutput().trimmed().toInt();
@@ -567,6 +572,40 @@ struct BaresipCase
 };
 
 void PrintTo(const BaresipCase& c, std::ostream* os) { *os << c.name; }
+
+// baresip answering by itself as bob on `port`: it plays a 440 Hz sine into the call and records what it
+// hears to "played.wav" in `folder`.
+void startBaresip(QProcess& baresip, const QString& folder, int port, const BaresipCase& c, QByteArray& output)
+{
+  QFile config(folder + QStringLiteral("/config"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QStringLiteral("sip_listen 127.0.0.1:%1\n"
+                              "audio_player aufile,%2/played.wav\n"
+                              "audio_source ausine,440\n"
+                              "module_path /usr/lib/baresip/modules\n"
+                              "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n%3"
+                              "module_app account.so\nmodule_app menu.so\n")
+                   .arg(port)
+                   .arg(folder)
+                   .arg(QString::fromLatin1(c.baresipModules))
+                   .toUtf8());
+  config.close();
+  QFile accounts(folder + QStringLiteral("/accounts"));
+  ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+  accounts.write(QByteArray("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2") +
+                 c.baresipParameters + "\n");
+  accounts.close();
+  baresip.setProcessChannelMode(QProcess::MergedChannels);
+  baresip.start(QStringLiteral("baresip"), {QStringLiteral("-f"), folder, QStringLiteral("-v")});
+  ASSERT_TRUE(baresip.waitForStarted());
+  QElapsedTimer timer;
+  timer.start();
+  while (!output.contains("baresip is ready") && timer.elapsed() < 10000) {
+    baresip.waitForReadyRead(100);
+    output += baresip.readAll();
+  }
+  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+}
 
 class VoxlineBaresipTest : public VoxlineTest, public testing::WithParamInterface<BaresipCase>
 {
@@ -585,38 +624,15 @@ TEST_P(VoxlineBaresipTest, ToneBothWays)
   const int port = freeUdpPort();
   ASSERT_NE(port, 0);
   const QString played = folder.filePath(QStringLiteral("played.wav"));
-  {
-    QFile config(folder.filePath(QStringLiteral("config")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("sip_listen 127.0.0.1:%1\n"
-                                "audio_player aufile,%2\n"
-                                "audio_source ausine,440\n"
-                                "module_path /usr/lib/baresip/modules\n"
-                                "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n%3"
-                                "module_app account.so\nmodule_app menu.so\n")
-                     .arg(port)
-                     .arg(played)
-                     .arg(QString::fromLatin1(c.baresipModules))
-                     .toUtf8());
-    QFile accounts(folder.filePath(QStringLiteral("accounts")));
-    ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
-    accounts.write(QByteArray("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2") +
-                   c.baresipParameters + "\n");
-  }
   QProcess baresip;
-  baresip.setProcessChannelMode(QProcess::MergedChannels);
-  baresip.start(QStringLiteral("baresip"), {QStringLiteral("-f"), folder.path(), QStringLiteral("-v")});
-  ASSERT_TRUE(baresip.waitForStarted());
   QByteArray output;
   auto outputHas = [&](const char* text) {
     output += baresip.readAll();
     return output.contains(text);
   };
-  QElapsedTimer timer;
-  timer.start();
-  while (!outputHas("baresip is ready") && timer.elapsed() < 10000)
-    baresip.waitForReadyRead(100);
-  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+  startBaresip(baresip, folder.path(), port, c, output);
+  if (HasFatalFailure())
+    return;
 
   client_ = std::make_unique<Voxline>();
   signals_.attach(*client_);
@@ -626,7 +642,8 @@ TEST_P(VoxlineBaresipTest, ToneBothWays)
   ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
   // Speech flows for a while in both directions.
-  timer.restart();
+  QElapsedTimer timer;
+  timer.start();
   while (loudSamples_.load() < 20000 && timer.elapsed() < 10000)
     std::this_thread::sleep_for(50ms);
   std::this_thread::sleep_for(1000ms);
@@ -645,15 +662,17 @@ TEST_P(VoxlineBaresipTest, ToneBothWays)
   EXPECT_GT(peakOfWav(played), 1000) << output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Peers, VoxlineBaresipTest,
-    testing::Values(BaresipCase{"Opus", "", "", "", {}, {}},
-                    BaresipCase{"OpusOverSrtp",
+const BaresipCase kRequiredSrtp{"OpusOverSrtp",
                                 ";mediaenc=srtp-mand",
                                 ";mediaenc=srtp-mand",
                                 "module srtp.so\n",
                                 {"SRTP is Enabled"},
-                                {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}},
+                                {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, VoxlineBaresipTest,
+    testing::Values(BaresipCase{"Opus", "", "", "", {}, {}},
+                    kRequiredSrtp,
                     // Plain media allowed on both sides: both offer crypto, so the call is encrypted.
                     BaresipCase{"OpusOverOptionalSrtp",
                                 ";mediaenc=srtp",
@@ -662,6 +681,66 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"SRTP is Enabled"},
                                 {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}}),
     [](const testing::TestParamInfo<BaresipCase>& info) { return std::string(info.param.name); });
+
+// An encrypted call follows a change of the host's address (in a network namespace of the test's own):
+// baresip takes the re-INVITE, and its recording still carries Voxline's tone, now sent from the new
+// socket, without a packet it failed to decrypt. (baresip's own packets cannot show the way back:
+// on one host they reach the new address from that same address, and Voxline hears only the address
+// the peer gave in its SDP.)
+TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
+{
+  if (!inOwnNetwork())
+    return;
+  // baresip takes calls only on a host with an address besides the loopback one: the host has two,
+  // and the default route moves from one to the other.
+  OwnNetwork network;
+  ASSERT_TRUE(network.up("lo"));
+  ASSERT_TRUE(network.setAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.setAddress("lo:2", "10.9.0.2"));
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const int port = freeUdpPort();
+  ASSERT_NE(port, 0);
+  QProcess baresip;
+  QByteArray output;
+  startBaresip(baresip, folder.path(), port, kRequiredSrtp, output);
+  if (HasFatalFailure())
+    return;
+  auto baresipSays = [&](const char* text) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!output.contains(text) && timer.elapsed() < 10000) {
+      baresip.waitForReadyRead(100);
+      output += baresip.readAll();
+    }
+    return output.contains(text);
+  };
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0;mediaenc=srtp-mand"), password_,
+                                  QString()));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1 && loudSamples_.load() > 20000; }));
+  ASSERT_TRUE(baresipSays("receiving from 10.9.0.1:")) << output.toStdString();
+
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.2"));
+  ASSERT_TRUE(baresipSays("got re-INVITE")) << output.toStdString();
+  // Voxline's packets now come from the new address, under the same keys.
+  ASSERT_TRUE(baresipSays("from 10.9.0.2:")) << output.toStdString();
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] netroam: the local address moved from 10.9.0.1 to 10.9.0.2")));
+  // Two seconds of the moved call are recorded.
+  std::this_thread::sleep_for(2000ms);
+  EXPECT_TRUE(client_->isCalling());
+  EXPECT_EQ(signals_.finished, 0);
+  EXPECT_TRUE(client_->hangUp());
+  baresip.terminate();
+  ASSERT_TRUE(baresip.waitForFinished(10000));
+  output += baresip.readAll();
+  EXPECT_FALSE(output.contains("failed to decrypt")) << output.toStdString();
+  // The last second baresip recorded was sent after the move.
+  EXPECT_GT(peakOfWav(folder.filePath(QStringLiteral("played.wav")), 1.0), 1000) << output.toStdString();
+}
 
 // A test authority and a server certificate it signed for 127.0.0.1, and another authority, made by
 // the openssl program in `folder`.
