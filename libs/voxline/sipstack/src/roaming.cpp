@@ -17,7 +17,8 @@ void check(void*)
   defaultLocalAddress(&current);
   if (!sa_cmp(&current, &s.localAddress, SA_ADDR)) {
     info("netroam: the local address moved from %j to %j\n", &s.localAddress, &current);
-    // Registrations and calls are first ended from the old address, then the transports move.
+    // From the old address the contact is withdrawn and calls that cannot follow end; then the
+    // transports move, the agents register again and established calls are re-INVITEd.
     for (::le* le = s.userAgents.head; le != nullptr; le = le->next)
       agentNetworkChanged(static_cast<struct ua*>(le->data), false);
     s.localAddress = current;
