@@ -250,7 +250,9 @@ class Peer:
 
     def on_invite(self, start, headers, body, addr):
         if self.dialog and self.dialog.get("callid") == header(headers, "call-id", "i"):
-            return  # retransmission
+            if header(headers, "cseq") != self.dialog.get("cseq"):
+                self.on_reinvite(headers, body, addr)
+            return  # else a retransmission
         formats = self.remote_media(body)
         emit("INVITE", start.split()[1], "formats", formats)
         emit("OFFER", repr(body.decode(errors="replace")))
@@ -262,12 +264,27 @@ class Peer:
             self.reply(headers, addr, 486, "Busy Here", to_tag="busy")
             return
         self.reply(headers, addr, 180, "Ringing", to_tag="callee")
+        if mode == "ringing":
+            return  # rings until the caller gives up
         contact = re.search(r"<([^>]+)>", header(headers, "contact", "m") or "").group(1)
         self.dialog = {"callid": header(headers, "call-id", "i"), "local": header(headers, "to", "t") + ";tag=callee",
-                       "remote": header(headers, "from", "f"), "target": contact, "addr": addr}
+                       "remote": header(headers, "from", "f"), "target": contact, "addr": addr,
+                       "cseq": header(headers, "cseq")}
         self.reply(headers, addr, 200, "OK",
                    ["Contact: <sip:peer@127.0.0.1:%d>" % self.port, "Content-Type: application/sdp"],
                    self.sdp(), to_tag="callee")
+
+    def on_reinvite(self, headers, body, addr):
+        """The agent moves its media: the answer goes back to where the request came from, and the
+        peer's audio follows the new address."""
+        if header(headers, "cseq") == self.dialog.get("recseq"):
+            return  # retransmission
+        self.dialog["recseq"] = header(headers, "cseq")
+        self.remote_media(body)
+        emit("REINVITE", self.remote_rtp[0] if self.remote_rtp else "")
+        self.reply(headers, addr, 200, "OK",
+                   ["Contact: <sip:peer@127.0.0.1:%d>" % self.port, "Content-Type: application/sdp"],
+                   self.sdp())
 
     def on_request(self, start, headers, body, addr):
         method = start.split()[0]
@@ -411,7 +428,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--user", default="alice")
     parser.add_argument("--password", required=True)
-    parser.add_argument("--answer", choices=["answer", "busy", "silent"], default="answer")
+    parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing"], default="answer")
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
     parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),
                         help="also take SIP over TLS on the same port number")

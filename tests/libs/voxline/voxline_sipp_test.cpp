@@ -2,6 +2,8 @@
 // SIP INFO both ways, and the answers each side gives to the other's INFO requests. The scenarios under sipp/ are the judges: SIPp exits
 // with 0 only when every message arrived as the scenario expects.
 
+#include "own_network.h"
+#include "sip_peer_process.h"
 #include "voxline_signals.h"
 
 #include "voxline/voxline.h"
@@ -15,6 +17,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -42,6 +46,30 @@ int freePort()
     port = ntohs(address.sin_port);
   close(fd);
   return port;
+}
+
+// The SIP requests of SIPp's message log that it received, in order.
+QStringList receivedRequests(const QString& log)
+{
+  QFile file(log);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  const QString text = QString::fromUtf8(file.readAll());
+  // A retransmission carries the branch of its first sending.
+  static const QRegularExpression branch(QStringLiteral("\\nVia:[^\\n]*;branch=([^;\\s]+)"));
+  QStringList requests;
+  QStringList branches;
+  for (const QString& part : text.split(QStringLiteral("message received"))) {
+    const qsizetype start = part.indexOf(QStringLiteral(":\n\n"));
+    if (start < 0 || part.mid(start + 3).startsWith(QStringLiteral("SIP/2.0")))
+      continue;
+    const QString id = branch.match(part).captured(1);
+    if (branches.contains(id))
+      continue;
+    branches << id;
+    requests << part.mid(start + 3);
+  }
+  return requests;
 }
 
 class VoxlineSippTest : public testing::Test
@@ -186,6 +214,99 @@ TEST_F(VoxlineSippTest, RefusedDtmfInfoIsReportedAsAFailure)
   }
   EXPECT_TRUE(client_->hangUp());
   EXPECT_EQ(sippResult(), 0);
+}
+
+// Network roaming, in a network namespace of its own where the test may change addresses and routes:
+// the agent registers with SIPp and calls the Python peer from the loopback address; then the host gets
+// an address and a default route, and the agent withdraws the old contact, registers from the new
+// address and moves the call there with a re-INVITE, after which its audio still reaches the peer.
+// (SIPp answers every request of a dialog to where the dialog began, so the peer of the moved call is
+// the Python one, which answers where each request came from.)
+TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
+{
+  if (!inOwnNetwork())
+    return;
+  OwnNetwork network;
+  ASSERT_TRUE(network.up("lo"));
+  startSipp(QStringLiteral("roaming.xml"), {QStringLiteral("-m"), QStringLiteral("2")});
+  SipPeerProcess peer({QStringLiteral("--password"), password_});
+  initializeClient(account({}, QStringLiteral(";regint=60")));
+  ASSERT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 20s));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port())));
+  ASSERT_TRUE(peer.waitFor(QStringLiteral("ACK")));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+
+  ASSERT_TRUE(network.setAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
+  const auto reinvite = peer.waitFor(QStringLiteral("REINVITE "));
+  ASSERT_TRUE(reinvite);
+  EXPECT_EQ(*reinvite, QStringLiteral("REINVITE 10.9.0.1"));
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] netroam: the local address moved from 127.0.0.1 to 10.9.0.1"), 1s));
+  // Audio keeps flowing from the new address: about 50 packets a second.
+  ASSERT_TRUE(peer.waitFor(QStringLiteral("ACK")));
+  peer.send(QStringLiteral("stats"));
+  const auto before = peer.waitFor(QStringLiteral("STATS "));
+  ASSERT_TRUE(before);
+  QElapsedTimer timer;
+  timer.start();
+  int received = 0;
+  while (received < before->section(QLatin1Char(' '), 1, 1).toInt() + 25 && timer.elapsed() < 10000) {
+    std::this_thread::sleep_for(100ms);
+    peer.send(QStringLiteral("stats"));
+    const auto stats = peer.waitFor(QStringLiteral("STATS "));
+    ASSERT_TRUE(stats);
+    received = stats->section(QLatin1Char(' '), 1, 1).toInt();
+  }
+  EXPECT_GE(received, before->section(QLatin1Char(' '), 1, 1).toInt() + 25);
+  EXPECT_TRUE(client_->isCalling());
+  EXPECT_EQ(signals_.finished, 0);
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 1s));
+  int registered = 0;
+  while (registered < 2 && timer.elapsed() < 20000) {
+    registered = 0;
+    for (const auto& record : capture_.records())
+      registered += record.message.contains(QStringLiteral("[SIP] UA_EVENT REGISTER_OK")) ? 1 : 0;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(registered, 2);
+  EXPECT_TRUE(client_->hangUp());
+  EXPECT_TRUE(peer.waitFor(QStringLiteral("BYE")));
+  client_.reset();
+  Voxline::tearDownContext();
+  EXPECT_EQ(sippResult(), 0);
+
+  // What reached SIPp: the registration from the loopback address, its withdrawal, the registration
+  // from the new address, and its withdrawal when the agent went.
+  QStringList summary;
+  static const QRegularExpression contact(QStringLiteral("\\nContact: *<sip:alice@([0-9.]+):[0-9]+[^>]*>(;expires=[0-9]+)?"));
+  for (const QString& request : receivedRequests(work_.filePath(QStringLiteral("messages.log")))) {
+    const auto match = contact.match(request);
+    summary << QStringLiteral("%1 %2%3").arg(request.section(QLatin1Char(' '), 0, 0), match.captured(1), match.captured(2));
+  }
+  EXPECT_EQ(summary.join(QLatin1Char('\n')).toStdString(),
+            "REGISTER 127.0.0.1;expires=60\nREGISTER 127.0.0.1;expires=0\n"
+            "REGISTER 10.9.0.1;expires=60\nREGISTER 10.9.0.1;expires=0");
+}
+
+// A call that is not established yet cannot follow a new address: it ends, with a CANCEL to the peer.
+TEST_F(VoxlineSippTest, AddressChangeEndsACallNotYetAnswered)
+{
+  if (!inOwnNetwork())
+    return;
+  OwnNetwork network;
+  ASSERT_TRUE(network.up("lo"));
+  SipPeerProcess peer({QStringLiteral("--password"), password_, QStringLiteral("--answer"), QStringLiteral("ringing")});
+  initializeClient(QStringLiteral("<sip:alice@127.0.0.1:%1>;regint=0").arg(peer.port()));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(peer.port())));
+  ASSERT_TRUE(peer.waitFor(QStringLiteral("INVITE ")));
+  ASSERT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT CALL_RINGING"), 10s));
+  ASSERT_TRUE(network.setAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
+  EXPECT_TRUE(peer.waitFor(QStringLiteral("CANCEL")));
+  EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED network changed"), 1s));
+  EXPECT_FALSE(client_->isCalling());
+  EXPECT_EQ(signals_.established, 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "own_network.h"
 #include "sip_peer_process.h"
 #include "voxline_signals.h"
 
@@ -430,6 +431,101 @@ TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)
   EXPECT_FALSE(logged(QStringLiteral("Trying start already running call")));
 }
 
+struct PlainPeerCase
+{
+  const char* name;
+  const char* parameters;
+  bool incoming;
+  bool established;
+  const char* offerHas;   // outgoing: in Voxline's offer
+  const char* peerSees;   // the peer's report of how the call went
+  const char* voxlineLogs;
+};
+
+void PrintTo(const PlainPeerCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlinePlainPeerTest : public VoxlineTest, public testing::WithParamInterface<PlainPeerCase>
+{
+};
+
+// The test peer speaks plain RTP only. An account that allows plain media ("srtp") talks with it and
+// says so in its log; one that requires encryption ("srtp-mand") never carries a call with it.
+TEST_P(VoxlinePlainPeerTest, EncryptionFollowsTheAccount)
+{
+  const PlainPeerCase& c = GetParam();
+  startPeer();
+  initializeClient(QString::fromLatin1(c.parameters));
+  if (c.incoming) {
+    peer_->send(QStringLiteral("invite"));
+  } else {
+    ASSERT_TRUE(client_->call(peerUri()));
+    const auto offer = peer_->waitFor(QStringLiteral("OFFER "));
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->contains(QString::fromLatin1(c.offerHas))) << offer->toStdString();
+    EXPECT_TRUE(offer->contains(QStringLiteral("a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:"))) << offer->toStdString();
+  }
+  const auto seen = peer_->waitFor(QString::fromLatin1(c.peerSees));
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(signals_.waitUntil([this] { return logged(QStringLiteral("[SIP] srtp: the peer offers no usable SDES crypto")); }));
+  EXPECT_TRUE(logged(QString::fromLatin1(c.voxlineLogs)));
+  if (c.established) {
+    const bool incoming = c.incoming;
+    ASSERT_TRUE(signals_.waitUntil([&] { return client_->isCalling() && (incoming || signals_.established == 1); }));
+    std::this_thread::sleep_for(1000ms);
+    peer_->send(QStringLiteral("stats"));
+    const auto stats = peer_->waitFor(QStringLiteral("STATS "));
+    ASSERT_TRUE(stats);
+    EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 20) << stats->toStdString();
+  } else {
+    QElapsedTimer timer;
+    timer.start();
+    while (client_->isCalling() && timer.elapsed() < 5000)
+      std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(client_->isCalling());
+    EXPECT_EQ(signals_.established, 0);
+    if (!c.incoming) {
+      EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, VoxlinePlainPeerTest,
+    testing::Values(
+        PlainPeerCase{"OptionalCallsInClear", ";mediaenc=srtp", false, true, " RTP/AVP ", "ACK",
+                      "the account allows plain RTP, audio is not encrypted"},
+        PlainPeerCase{"RequiredEndsTheCall", ";mediaenc=srtp-mand", false, false, " RTP/SAVP ", "BYE",
+                      "the account requires media encryption"},
+        PlainPeerCase{"OptionalAnswersInClear", ";mediaenc=srtp;answermode=auto", true, true, "", "ANSWERED 200",
+                      "the account allows plain RTP, audio is not encrypted"},
+        PlainPeerCase{"RequiredRefusesTheCall", ";mediaenc=srtp-mand;answermode=auto", true, false, "",
+                      "REJECTED 488", "the account requires media encryption"}),
+    [](const testing::TestParamInfo<PlainPeerCase>& info) { return std::string(info.param.name); });
+
+class VoxlineMediaEncryptionTest : public VoxlineTest, public testing::WithParamInterface<const char*>
+{
+};
+
+// Kinds of media encryption this stack does not speak are refused with the account, never turned into
+// calls in clear.
+TEST_P(VoxlineMediaEncryptionTest, UnavailableKindRefusesTheAccount)
+{
+  startPeer();
+  Voxline client;
+  EXPECT_FALSE(client.initialize(account(QStringLiteral(";mediaenc=%1").arg(QString::fromLatin1(GetParam()))), password_,
+                                 QString()));
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] account: media encryption '%1' is not available").arg(QString::fromLatin1(GetParam()))));
+  EXPECT_FALSE(client.isCalling());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VoxlineMediaEncryptionTest, testing::Values("dtls_srtp", "zrtp", "srtp-mandf"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& ch : name)
+                             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
 // A UDP port on the loopback address that nothing uses right now.
 int freeUdpPort()
 {
@@ -446,68 +542,108 @@ int freeUdpPort()
   return port;
 }
 
-// The loudest sample of a 16-bit WAV file, as Python's wave module reads it; -1 when it cannot.
-int peakOfWav(const QString& path)
+// The loudest sample of a 16-bit WAV file, or of its last `tailSeconds` when given, as Python's wave
+// module reads it; -1 when it cannot.
+int peakOfWav(const QString& path, double tailSeconds = 0)
 {
   const QString script = QStringLiteral(
       "import sys, wave, array\n"
       "w = wave.open(sys.argv[1])\n"
+      "tail = int(float(sys.argv[2]) * w.getframerate())\n"
+      "if tail:\n"
+      "    w.setpos(max(0, w.getnframes() - tail))\n"
       "samples = array.array('h', w.readframes(w.getnframes()))\n"
       "print(max((abs(s) for s in samples), default=0))\n");
   QProcess python;
-  python.start(QStringLiteral(VOXLINE_TEST_PYTHON), {QStringLiteral("-c"), script, path});
+  python.start(QStringLiteral(VOXLINE_TEST_PYTHON), {QStringLiteral("-c"), script, path, QString::number(tailSeconds)});
   if (!python.waitForFinished(30000) || python.exitCode() != 0)
     return -1;
   return python.readAllStandardOutput().trimmed().toInt();
 }
 
+struct BaresipCase
+{
+  const char* name;
+  const char* voxlineParameters; // of Voxline's account line
+  const char* baresipParameters; // of baresip's account line
+  const char* baresipModules;
+  std::vector<const char*> baresipSays;
+  std::vector<const char*> voxlineLogs;
+};
+
+void PrintTo(const BaresipCase& c, std::ostream* os) { *os << c.name; }
+
+// baresip answering by itself as bob on `port`: it plays a 440 Hz sine into the call and records what it
+// hears to "played.wav" in `folder`.
+void startBaresip(QProcess& baresip, const QString& folder, int port, const BaresipCase& c, QByteArray& output)
+{
+  QFile config(folder + QStringLiteral("/config"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QStringLiteral("sip_listen 127.0.0.1:%1\n"
+                              "audio_player aufile,%2/played.wav\n"
+                              "audio_source ausine,440\n"
+                              "module_path /usr/lib/baresip/modules\n"
+                              "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n%3"
+                              "module_app account.so\nmodule_app menu.so\n")
+                   .arg(port)
+                   .arg(folder)
+                   .arg(QString::fromLatin1(c.baresipModules))
+                   .toUtf8());
+  config.close();
+  QFile accounts(folder + QStringLiteral("/accounts"));
+  ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+  accounts.write(QByteArray("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2") +
+                 c.baresipParameters + "\n");
+  accounts.close();
+  baresip.setProcessChannelMode(QProcess::MergedChannels);
+  baresip.start(QStringLiteral("baresip"), {QStringLiteral("-f"), folder, QStringLiteral("-v")});
+  ASSERT_TRUE(baresip.waitForStarted());
+  QElapsedTimer timer;
+  timer.start();
+  while (!output.contains("baresip is ready") && timer.elapsed() < 10000) {
+    baresip.waitForReadyRead(100);
+    output += baresip.readAll();
+  }
+  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+}
+
+class VoxlineBaresipTest : public VoxlineTest, public testing::WithParamInterface<BaresipCase>
+{
+};
+
 // baresip, an independent SIP user agent, answers by itself; both sides speak Opus and each hears the
 // other's tone: Voxline's speaker gets baresip's sine, baresip's recorded playback gets Voxline's tone.
-TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
+// With SRTP required on both sides, baresip authenticates and decrypts every packet it takes and
+// drops (and reports) any other, so its hearing the tone and reporting no failure shows that nothing
+// went in clear; Voxline likewise drops whatever fails its own authentication.
+TEST_P(VoxlineBaresipTest, ToneBothWays)
 {
+  const BaresipCase& c = GetParam();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const int port = freeUdpPort();
   ASSERT_NE(port, 0);
   const QString played = folder.filePath(QStringLiteral("played.wav"));
-  {
-    QFile config(folder.filePath(QStringLiteral("config")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("sip_listen 127.0.0.1:%1\n"
-                                "audio_player aufile,%2\n"
-                                "audio_source ausine,440\n"
-                                "module_path /usr/lib/baresip/modules\n"
-                                "module g711.so\nmodule opus.so\nmodule ausine.so\nmodule aufile.so\n"
-                                "module_app account.so\nmodule_app menu.so\n")
-                     .arg(port)
-                     .arg(played)
-                     .toUtf8());
-    QFile accounts(folder.filePath(QStringLiteral("accounts")));
-    ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
-    accounts.write("<sip:bob@127.0.0.1>;regint=0;answermode=auto;audio_codecs=opus/48000/2\n");
-  }
   QProcess baresip;
-  baresip.setProcessChannelMode(QProcess::MergedChannels);
-  baresip.start(QStringLiteral("baresip"), {QStringLiteral("-f"), folder.path(), QStringLiteral("-v")});
-  ASSERT_TRUE(baresip.waitForStarted());
   QByteArray output;
   auto outputHas = [&](const char* text) {
     output += baresip.readAll();
     return output.contains(text);
   };
-  QElapsedTimer timer;
-  timer.start();
-  while (!outputHas("baresip is ready") && timer.elapsed() < 10000)
-    baresip.waitForReadyRead(100);
-  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+  startBaresip(baresip, folder.path(), port, c, output);
+  if (HasFatalFailure())
+    return;
 
   client_ = std::make_unique<Voxline>();
   signals_.attach(*client_);
-  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0"), password_, QString()));
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0") +
+                                      QString::fromLatin1(c.voxlineParameters),
+                                  password_, QString()));
   ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
   // Speech flows for a while in both directions.
-  timer.restart();
+  QElapsedTimer timer;
+  timer.start();
   while (loudSamples_.load() < 20000 && timer.elapsed() < 10000)
     std::this_thread::sleep_for(50ms);
   std::this_thread::sleep_for(1000ms);
@@ -518,7 +654,92 @@ TEST_F(VoxlineTest, OpusBothWaysWithBaresip)
   outputHas("");
   EXPECT_TRUE(output.contains("audio: Set audio decoder: opus")) << output.toStdString();
   EXPECT_TRUE(output.contains("audio: Set audio encoder: opus")) << output.toStdString();
+  for (const char* text : c.baresipSays)
+    EXPECT_TRUE(output.contains(text)) << text << "\n" << output.toStdString();
+  EXPECT_FALSE(output.contains("failed to decrypt")) << output.toStdString();
+  for (const char* text : c.voxlineLogs)
+    EXPECT_TRUE(logged(QString::fromLatin1(text))) << text;
   EXPECT_GT(peakOfWav(played), 1000) << output.toStdString();
+}
+
+const BaresipCase kRequiredSrtp{"OpusOverSrtp",
+                                ";mediaenc=srtp-mand",
+                                ";mediaenc=srtp-mand",
+                                "module srtp.so\n",
+                                {"SRTP is Enabled"},
+                                {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, VoxlineBaresipTest,
+    testing::Values(BaresipCase{"Opus", "", "", "", {}, {}},
+                    kRequiredSrtp,
+                    // Plain media allowed on both sides: both offer crypto, so the call is encrypted.
+                    BaresipCase{"OpusOverOptionalSrtp",
+                                ";mediaenc=srtp",
+                                ";mediaenc=srtp",
+                                "module srtp.so\n",
+                                {"SRTP is Enabled"},
+                                {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}}),
+    [](const testing::TestParamInfo<BaresipCase>& info) { return std::string(info.param.name); });
+
+// An encrypted call follows a change of the host's address (in a network namespace of the test's own):
+// baresip takes the re-INVITE, and its recording still carries Voxline's tone, now sent from the new
+// socket, without a packet it failed to decrypt. (baresip's own packets cannot show the way back:
+// on one host they reach the new address from that same address, and Voxline hears only the address
+// the peer gave in its SDP.)
+TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
+{
+  if (!inOwnNetwork())
+    return;
+  // baresip takes calls only on a host with an address besides the loopback one: the host has two,
+  // and the default route moves from one to the other.
+  OwnNetwork network;
+  ASSERT_TRUE(network.up("lo"));
+  ASSERT_TRUE(network.setAddress("lo:1", "10.9.0.1"));
+  ASSERT_TRUE(network.setAddress("lo:2", "10.9.0.2"));
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const int port = freeUdpPort();
+  ASSERT_NE(port, 0);
+  QProcess baresip;
+  QByteArray output;
+  startBaresip(baresip, folder.path(), port, kRequiredSrtp, output);
+  if (HasFatalFailure())
+    return;
+  auto baresipSays = [&](const char* text) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!output.contains(text) && timer.elapsed() < 10000) {
+      baresip.waitForReadyRead(100);
+      output += baresip.readAll();
+    }
+    return output.contains(text);
+  };
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0;mediaenc=srtp-mand"), password_,
+                                  QString()));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1 && loudSamples_.load() > 20000; }));
+  ASSERT_TRUE(baresipSays("receiving from 10.9.0.1:")) << output.toStdString();
+
+  ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.2"));
+  ASSERT_TRUE(baresipSays("got re-INVITE")) << output.toStdString();
+  // Voxline's packets now come from the new address, under the same keys.
+  ASSERT_TRUE(baresipSays("from 10.9.0.2:")) << output.toStdString();
+  EXPECT_TRUE(logged(QStringLiteral("[SIP] netroam: the local address moved from 10.9.0.1 to 10.9.0.2")));
+  // Two seconds of the moved call are recorded.
+  std::this_thread::sleep_for(2000ms);
+  EXPECT_TRUE(client_->isCalling());
+  EXPECT_EQ(signals_.finished, 0);
+  EXPECT_TRUE(client_->hangUp());
+  baresip.terminate();
+  ASSERT_TRUE(baresip.waitForFinished(10000));
+  output += baresip.readAll();
+  EXPECT_FALSE(output.contains("failed to decrypt")) << output.toStdString();
+  // The last second baresip recorded was sent after the move.
+  EXPECT_GT(peakOfWav(folder.filePath(QStringLiteral("played.wav")), 1.0), 1000) << output.toStdString();
 }
 
 // A test authority and a server certificate it signed for 127.0.0.1, and another authority, made by
@@ -832,7 +1053,7 @@ TEST_F(VoxlineTest, TearDownDropsTheAgentAndAContextCanBeBuiltAgain)
   int moduleLines = 0;
   for (const auto& record : capture_.records()) {
     setUps += record.message.endsWith(QStringLiteral(": SipContext init")) ? 1 : 0;
-    moduleLines += record.message.endsWith(QStringLiteral(": [SIP] module: netroam is not part of this stack, ignored")) ? 1 : 0;
+    moduleLines += record.message.contains(QStringLiteral(": [SIP] netroam: watching the local address ")) ? 1 : 0;
   }
   EXPECT_EQ(setUps, 2);
   EXPECT_EQ(moduleLines, 2);

@@ -102,6 +102,8 @@ int offerHandler(::mbuf** descp, const ::sip_msg* msg, void* arg)
   auto* c = static_cast<struct call*>(arg);
   int err = sdp_decode(c->sdp, msg->mb, true);
   if (err == 0)
+    err = audioSecure(c->audio, c->media, true);
+  if (err == 0)
     err = sdp_encode(descp, c->sdp, false);
   if (err == 0)
     audioStart(c->audio, c->media);
@@ -116,6 +118,9 @@ int answerHandler(const ::sip_msg* msg, void* arg)
     warning("call: SDP answer not understood (%m)\n", err);
     return err;
   }
+  // The session ends when the answer lacks encryption the account requires.
+  if (const int secureErr = audioSecure(c->audio, c->media, false); secureErr != 0)
+    return secureErr;
   return audioStart(c->audio, c->media);
 }
 
@@ -189,10 +194,16 @@ int callAlloc(struct call** out, struct ua* agent, const char* peer, bool outgoi
     err = str_dup(&c->peer, peer != nullptr ? peer : "");
   if (err == 0)
     err = sdp_session_alloc(&c->sdp, &stack().localAddress);
+  const MediaEncryption encryption = agent->acc->mediaEncryption;
   if (err == 0)
-    err = audioAlloc(&c->audio, c, &stack().localAddress);
+    err = audioAlloc(&c->audio, c, &stack().localAddress, encryption);
+  // An encrypting agent offers SRTP with RTP/SAVP when encryption is required, with RTP/AVP when
+  // plain media is allowed as well (as baresip's srtp modes do); it answers either profile.
   if (err == 0)
-    err = sdp_media_add(&c->media, c->sdp, "audio", audioLocalPort(c->audio), "RTP/AVP");
+    err = sdp_media_add(&c->media, c->sdp, "audio", audioLocalPort(c->audio),
+                        encryption == MediaEncryption::SrtpMandatory ? sdp_proto_rtpsavp : sdp_proto_rtpavp);
+  if (err == 0 && encryption != MediaEncryption::None)
+    err = sdp_media_set_alt_protos(c->media, 2, sdp_proto_rtpavp, sdp_proto_rtpsavp);
   if (err == 0)
     err = audioAddFormats(c->audio, c->media);
   if (err != 0) {
@@ -264,6 +275,22 @@ int decodeDtmfMode(const ::pl* value, int* mode)
   return 0;
 }
 
+// SDES-SRTP, optional ("srtp") or required ("srtp-mand"), once the srtp module is loaded. Other
+// kinds (DTLS-SRTP, ZRTP, SRTP with AVPF feedback) are not part of this stack: such an account is
+// refused rather than left to call in clear.
+int decodeMediaEncryption(const ::pl* value, struct account* acc)
+{
+  if (stack().srtpLoaded && pl_strcasecmp(value, "srtp") == 0)
+    acc->mediaEncryption = MediaEncryption::Srtp;
+  else if (stack().srtpLoaded && pl_strcasecmp(value, "srtp-mand") == 0)
+    acc->mediaEncryption = MediaEncryption::SrtpMandatory;
+  else {
+    warning("account: media encryption '%r' is not available\n", value);
+    return ENOTSUP;
+  }
+  return 0;
+}
+
 int accountAlloc(struct account** out, const char* line)
 {
   ::pl text;
@@ -300,10 +327,8 @@ int accountAlloc(struct account** out, const char* line)
     err = EINVAL;
   if (msg_param_decode(&addr.params, "answermode", &value) == 0)
     acc->autoAnswer = pl_strcasecmp(&value, "auto") == 0;
-  if (msg_param_decode(&addr.params, "mediaenc", &value) == 0) {
-    warning("account: media encryption '%r' is not available\n", &value);
+  if (msg_param_decode(&addr.params, "mediaenc", &value) == 0 && decodeMediaEncryption(&value, acc) != 0)
     err = ENOTSUP;
-  }
   if (err != 0) {
     mem_deref(acc);
     return err != 0 ? err : ENOMEM;
@@ -329,6 +354,43 @@ void registerResponse(int err, const ::sip_msg* msg, void* arg)
     agent->registered = false;
     raiseUaEvent(agent, UA_EVENT_REGISTER_FAIL, "%u %r", msg->scode, &msg->reason);
   }
+}
+
+// Ends a call with a BYE (or CANCEL) and a closed event; its handler releases it.
+void endCall(struct call* c, const char* reason)
+{
+  if (c->audio != nullptr)
+    audioStop(c->audio);
+  c->established = false;
+  callEvent(c, CALL_EVENT_CLOSED, "%s", reason);
+}
+
+// Media to the new local address, and a re-INVITE that tells the peer.
+int moveCall(struct call* c)
+{
+  const ::sa* address = &stack().localAddress;
+  int err = audioRebind(c->audio, address);
+  if (err != 0)
+    return err;
+  sdp_session_set_laddr(c->sdp, address);
+  sdp_media_set_lport(c->media, audioLocalPort(c->audio));
+  ::mbuf* offer = nullptr;
+  err = sdp_encode(&offer, c->sdp, true);
+  if (err == 0)
+    err = sipsess_modify(c->sess, offer);
+  mem_deref(offer);
+  return err;
+}
+
+int startRegistration(struct ua* agent)
+{
+  if (agent->acc->regint == 0)
+    return 0;
+  raiseUaEvent(agent, UA_EVENT_REGISTERING, "%s", agent->acc->aor);
+  // The password is read when the registrar challenges, so one set right after this call counts.
+  return sipreg_register(&agent->reg, stack().sip, agent->acc->registrar, agent->acc->aor, agent->acc->displayName,
+                         agent->acc->aor, agent->acc->regint, agent->acc->user, nullptr, 0, 0, authHandler,
+                         agent->acc, true, registerResponse, agent, nullptr, nullptr);
 }
 
 void uaDestructor(void* data)
@@ -417,7 +479,8 @@ void incomingConnection(const ::sip_msg* msg, void*)
   struct call* c = nullptr;
   int err = callAlloc(&c, agent, peer, false);
   mem_deref(peer);
-  if (err == 0 && mbuf_get_left(msg->mb) > 0 && (err = sdp_decode(c->sdp, msg->mb, true)) != 0) {
+  if (err == 0 && mbuf_get_left(msg->mb) > 0 &&
+      ((err = sdp_decode(c->sdp, msg->mb, true)) != 0 || (err = audioSecure(c->audio, c->media, true)) != 0)) {
     mem_deref(c);
     sip_treply(nullptr, s.sip, msg, 488, "Not Acceptable Here");
     return;
@@ -435,6 +498,34 @@ void incomingConnection(const ::sip_msg* msg, void*)
   callEvent(c, CALL_EVENT_INCOMING, "%s", c->peer);
   if (agent->acc->autoAnswer && (err = answerCall(c)) != 0)
     warning("ua: could not answer (%m)\n", err);
+}
+
+void agentNetworkChanged(struct ua* agent, bool moved)
+{
+  if (!moved) {
+    // Releasing the registration withdraws the old contact.
+    agent->reg = static_cast<::sipreg*>(mem_deref(agent->reg));
+    agent->registered = false;
+  } else if (const int err = startRegistration(agent); err != 0) {
+    agent->registered = false;
+    raiseUaEvent(agent, UA_EVENT_REGISTER_FAIL, "%m", err);
+  }
+  for (::le* le = agent->calls.head; le != nullptr;) {
+    auto* c = static_cast<struct call*>(le->data);
+    le = le->next;
+    const bool follows = c->established && c->sess != nullptr;
+    if (!moved) {
+      if (!follows)
+        endCall(c, "network changed");
+      continue;
+    }
+    if (!follows)
+      continue;
+    if (const int err = moveCall(c); err != 0) {
+      warning("call: could not move the call to the new address (%m)\n", err);
+      endCall(c, "network changed");
+    }
+  }
 }
 
 void releaseCalls(struct ua* agent)
@@ -465,16 +556,9 @@ int ua_alloc(struct ua** uap, const char* aor)
   }
   list_append(&s.userAgents, &agent->le, agent);
   raiseUaEvent(agent, UA_EVENT_CREATE, "%s", agent->acc->aor);
-  if (agent->acc->regint != 0) {
-    raiseUaEvent(agent, UA_EVENT_REGISTERING, "%s", agent->acc->aor);
-    // The password is read when the registrar challenges, so one set right after this call counts.
-    err = sipreg_register(&agent->reg, s.sip, agent->acc->registrar, agent->acc->aor, agent->acc->displayName,
-                          agent->acc->aor, agent->acc->regint, agent->acc->user, nullptr, 0, 0, authHandler,
-                          agent->acc, true, registerResponse, agent, nullptr, nullptr);
-    if (err != 0) {
-      mem_deref(agent);
-      return err;
-    }
+  if ((err = startRegistration(agent)) != 0) {
+    mem_deref(agent);
+    return err;
   }
   *uap = agent;
   return 0;

@@ -111,6 +111,7 @@ struct audio
 {
   struct call* call;
   struct ::rtp_sock* rtp;
+  detail::menc* menc; // null for an account without media encryption
   auplay_st* player;
   ausrc_st* source;
 
@@ -146,6 +147,7 @@ void audioDestructor(void* data)
 {
   auto* a = static_cast<struct audio*>(data);
   audioStop(a);
+  a->menc = static_cast<menc*>(mem_deref(a->menc));
   a->rtp = static_cast<struct ::rtp_sock*>(mem_deref(a->rtp));
   if (a->encoder != nullptr)
     opus_encoder_destroy(a->encoder);
@@ -273,7 +275,7 @@ void sourceRead(auframe* af, void* arg)
 
 } // namespace
 
-int audioAlloc(struct audio** ap, struct call* call, const ::sa* localAddress)
+int audioAlloc(struct audio** ap, struct call* call, const ::sa* localAddress, MediaEncryption encryption)
 {
   void* memory = mem_zalloc(sizeof(struct audio), audioDestructor);
   if (memory == nullptr)
@@ -285,7 +287,9 @@ int audioAlloc(struct audio** ap, struct call* call, const ::sa* localAddress)
   a->txTimestamp = static_cast<uint32_t>(rand_u32());
   ::sa address = *localAddress;
   sa_set_port(&address, 0);
-  const int err = rtp_listen(&a->rtp, IPPROTO_UDP, &address, 10000, 49152, false, rtpReceive, nullptr, a);
+  int err = rtp_listen(&a->rtp, IPPROTO_UDP, &address, 10000, 49152, false, rtpReceive, nullptr, a);
+  if (err == 0 && encryption != MediaEncryption::None)
+    err = mencAlloc(&a->menc, encryption, static_cast<::udp_sock*>(rtp_sock(a->rtp)));
   if (err != 0) {
     mem_deref(a);
     return err;
@@ -294,12 +298,35 @@ int audioAlloc(struct audio** ap, struct call* call, const ::sa* localAddress)
   return 0;
 }
 
+int audioRebind(struct audio* a, const ::sa* localAddress)
+{
+  ::sa address = *localAddress;
+  sa_set_port(&address, 0);
+  struct ::rtp_sock* rtp = nullptr;
+  int err = rtp_listen(&rtp, IPPROTO_UDP, &address, 10000, 49152, false, rtpReceive, nullptr, a);
+  if (err != 0)
+    return err;
+  struct ::rtp_sock* old = nullptr;
+  {
+    // The recorder's thread sends through the socket under this lock.
+    std::lock_guard lock(a->txMutex);
+    if (a->menc != nullptr && (err = mencMove(a->menc, static_cast<::udp_sock*>(rtp_sock(rtp)))) != 0) {
+      mem_deref(rtp);
+      return err;
+    }
+    old = a->rtp;
+    a->rtp = rtp;
+  }
+  mem_deref(old);
+  return 0;
+}
+
 uint16_t audioLocalPort(const struct audio* a)
 {
   return sa_port(rtp_local(a->rtp));
 }
 
-int audioAddFormats(struct audio*, ::sdp_media* media)
+int audioAddFormats(struct audio* a, ::sdp_media* media)
 {
   const config* cfg = conf_config();
   const bool stereo = cfg != nullptr && cfg->opusStereo;
@@ -318,7 +345,14 @@ int audioAddFormats(struct audio*, ::sdp_media* media)
   if (err == 0)
     err = sdp_format_add(nullptr, media, false, "101", "telephone-event", kSampleRate, 1, nullptr, nullptr,
                          nullptr, false, "0-15");
+  if (err == 0 && a->menc != nullptr)
+    err = mencOffer(a->menc, media);
   return err;
+}
+
+int audioSecure(struct audio* a, ::sdp_media* media, bool peerOffered)
+{
+  return a->menc != nullptr ? mencNegotiate(a->menc, media, peerOffered) : 0;
 }
 
 int audioStart(struct audio* a, ::sdp_media* media)

@@ -8,6 +8,9 @@
 
 namespace mosaiq::voxsip {
 
+// Media encryption an account asks for with its "mediaenc" parameter.
+enum class MediaEncryption { None, Srtp, SrtpMandatory };
+
 struct config
 {
   bool opusStereo;
@@ -25,6 +28,7 @@ struct account
   uint32_t regint;
   int dtmfmode;
   bool autoAnswer;
+  MediaEncryption mediaEncryption;
 };
 
 struct ua
@@ -42,12 +46,17 @@ struct Stack
 {
   bool configured = false;
   bool opusLoaded = false;
+  bool srtpLoaded = false;
+  bool netroamLoaded = false;
   bool initialised = false;
   ::dnsc* dnsc = nullptr;
   ::sip* sip = nullptr;
   ::sipsess_sock* sessionSocket = nullptr;
   ::tls* tls = nullptr;
   ::sa localAddress{};
+  bool udp = false;
+  bool tcp = false;
+  bool tlsTransport = false;
   ::list userAgents{};
   // References held by transactions on behalf of calls; a transaction the stack drops on close
   // never answers, so they are released with the stack.
@@ -64,9 +73,15 @@ void incomingConnection(const ::sip_msg* msg, void* arg);
 // Releases every call of the agent without raising call events.
 void releaseCalls(struct ua* ua);
 
-int audioAlloc(struct audio** ap, struct call* call, const ::sa* localAddress);
+int audioAlloc(struct audio** ap, struct call* call, const ::sa* localAddress, MediaEncryption encryption);
+// Adds the formats, and the crypto of an encrypting account, to this side's SDP.
 int audioAddFormats(struct audio* audio, ::sdp_media* media);
+// The peer's SDP was decoded: agrees on the media encryption and, for a peer's offer, puts the
+// matching crypto in the answer. Fails when the account requires encryption the peer does not offer.
+int audioSecure(struct audio* audio, ::sdp_media* media, bool peerOffered);
 uint16_t audioLocalPort(const struct audio* audio);
+// Moves the media to a new RTP socket on `localAddress`; the encryption keys stay.
+int audioRebind(struct audio* audio, const ::sa* localAddress);
 // Starts (or re-targets) media once the SDP of both sides is known.
 int audioStart(struct audio* audio, ::sdp_media* media);
 void audioStop(struct audio* audio);
@@ -74,6 +89,27 @@ void audioStop(struct audio* audio);
 void callDtmfReceived(struct call* call, char key);
 
 void playerClose();
+
+// The address of the default route (the loopback address without one), port 0.
+void defaultLocalAddress(::sa* address);
+// Adds the stack's SIP transports on its local address.
+int addTransports();
+// Network roaming: a change of the default route's address moves the transports, renews every
+// registration and moves the established calls with a re-INVITE; calls not yet established end.
+void roamingStart();
+void roamingStop();
+// Before the transports move (`moved` false) the agent's calls that are not established end and its
+// registration is withdrawn from the old address; afterwards it registers from the new one and
+// offers the new media address to the peers of its established calls.
+void agentNetworkChanged(struct ua* ua, bool moved);
+
+// SDES-SRTP (RFC 4568) of one call's media, on the call's RTP socket.
+struct menc;
+int mencAlloc(struct menc** mp, MediaEncryption mode, ::udp_sock* socket);
+// The call's media moved to another RTP socket.
+int mencMove(struct menc* m, ::udp_sock* socket);
+int mencOffer(struct menc* m, ::sdp_media* media);
+int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered);
 
 } // namespace detail
 } // namespace mosaiq::voxsip

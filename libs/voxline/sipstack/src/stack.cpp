@@ -64,6 +64,28 @@ std::string gConfigText;
 
 } // namespace
 
+int addTransports()
+{
+  Stack& s = stack();
+  int err = 0;
+  if (s.udp && (err = sip_transp_add(s.sip, SIP_TRANSP_UDP, &s.localAddress)) != 0)
+    return err;
+  if (s.tcp && (err = sip_transp_add(s.sip, SIP_TRANSP_TCP, &s.localAddress)) != 0)
+    return err;
+  if (s.tlsTransport && (err = sip_transp_add(s.sip, SIP_TRANSP_TLS, &s.localAddress, s.tls)) != 0)
+    return err;
+  return 0;
+}
+
+void defaultLocalAddress(::sa* address)
+{
+  // Contacts and SDP carry this address, so it must be one the peer can reach: the address of the
+  // default route, else the loopback address.
+  if (net_default_source_addr_get(AF_INET, address) != 0 || !sa_isset(address, SA_ADDR))
+    sa_set_str(address, "127.0.0.1", 0);
+  sa_set_port(address, 0);
+}
+
 void logv(uint32_t level, const char* fmt, va_list ap)
 {
   char buffer[4096];
@@ -233,27 +255,22 @@ int ua_init(const char* software, bool udp, bool tcp, bool tls)
   if (err != 0)
     goto fail;
 
-  // Contacts and SDP carry this address, so it must be one the peer can reach: the address of the
-  // default route, else the loopback address.
-  if (net_default_source_addr_get(AF_INET, &s.localAddress) != 0 || !sa_isset(&s.localAddress, SA_ADDR))
-    sa_set_str(&s.localAddress, "127.0.0.1", 0);
-  sa_set_port(&s.localAddress, 0);
+  defaultLocalAddress(&s.localAddress);
 
-  if (udp && (err = sip_transp_add(s.sip, SIP_TRANSP_UDP, &s.localAddress)) != 0)
-    goto fail;
-  if (tcp && (err = sip_transp_add(s.sip, SIP_TRANSP_TCP, &s.localAddress)) != 0)
-    goto fail;
+  s.udp = udp;
+  s.tcp = tcp;
+  s.tlsTransport = tls;
   if (tls) {
     // Client side only: this agent has no certificate of its own. Servers are checked against the
     // system's certificate authorities, as OpenSSL finds them.
     err = tls_alloc(&s.tls, TLS_METHOD_SSLV23, nullptr, nullptr);
     if (err == 0 && SSL_CTX_set_default_verify_paths(::tls_openssl_context(s.tls)) != 1)
       err = ENOENT;
-    if (err == 0)
-      err = sip_transp_add(s.sip, SIP_TRANSP_TLS, &s.localAddress, s.tls);
     if (err != 0)
       goto fail;
   }
+  if ((err = addTransports()) != 0)
+    goto fail;
 
   err = sipsess_listen(&s.sessionSocket, s.sip, 32, incomingConnection, nullptr);
   if (err != 0)
@@ -263,6 +280,8 @@ int ua_init(const char* software, bool udp, bool tcp, bool tls)
   tmr_init(&gHeartbeat);
   tmr_start(&gHeartbeat, 50, heartbeat, nullptr);
   s.initialised = true;
+  if (s.netroamLoaded)
+    roamingStart();
   return 0;
 
 fail:
@@ -293,6 +312,7 @@ void ua_close()
   Stack& s = stack();
   if (!s.initialised)
     return;
+  roamingStop();
   while (s.userAgents.head != nullptr)
     ua_destroy(static_cast<struct ua*>(s.userAgents.head->data));
   tmr_cancel(&gHeartbeat);
@@ -309,19 +329,25 @@ void ua_close()
   s.initialised = false;
 }
 
-// Opus is built in and offered once loaded. SRTP and network roaming are not part of this layer;
-// the loader accepts their names so that a configuration naming them still starts, and calls go
-// without media encryption.
+// Opus is built in and offered once loaded; "srtp" makes SDES-SRTP available to accounts that ask
+// for it, and "netroam" follows changes of the host's address.
 int module_load(const char*, const char* name)
 {
   if (name == nullptr)
     return EINVAL;
+  Stack& s = stack();
   if (std::strcmp(name, "opus") == 0) {
-    stack().opusLoaded = true;
+    s.opusLoaded = true;
     return 0;
   }
-  if (std::strcmp(name, "netroam") == 0 || std::strcmp(name, "srtp") == 0) {
-    debug("module: %s is not part of this stack, ignored\n", name);
+  if (std::strcmp(name, "srtp") == 0) {
+    s.srtpLoaded = true;
+    return 0;
+  }
+  if (std::strcmp(name, "netroam") == 0) {
+    s.netroamLoaded = true;
+    if (s.initialised)
+      roamingStart();
     return 0;
   }
   warning("module: unknown module '%s'\n", name);
@@ -330,7 +356,11 @@ int module_load(const char*, const char* name)
 
 void mod_close()
 {
-  stack().opusLoaded = false;
+  Stack& s = stack();
+  roamingStop();
+  s.opusLoaded = false;
+  s.srtpLoaded = false;
+  s.netroamLoaded = false;
 }
 
 int bevent_register(bevent_h* eh, void* arg)

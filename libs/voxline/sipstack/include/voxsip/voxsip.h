@@ -1,9 +1,10 @@
 #pragma once
 
 // Voxsip: the small SIP user-agent layer of Voxline on top of libre. It gives registration with
-// digest authentication, one INVITE session per call with an SDP offer/answer of Opus or G.711 audio, RTP
-// media through a registered audio driver, DTMF as SIP INFO or RTP telephone events, and a sound
-// player. Everything runs on the thread that runs libre's main loop; other threads call in only
+// digest authentication, one INVITE session per call with an SDP offer/answer of Opus or G.711 audio,
+// RTP or SDES-SRTP media through a registered audio driver, renewed registrations when the host's
+// address changes, DTMF as SIP INFO or RTP telephone events, and a sound player. Everything runs on
+// the thread that runs libre's main loop; other threads call in only
 // between re_thread_enter() and re_thread_leave().
 
 // libre's headers expect the fixed-width integer and socket types to be declared before them.
@@ -67,6 +68,8 @@ int ua_init(const char* software, bool udp, bool tcp, bool tls);
 void ua_close();
 void ua_stop_all(bool forced);
 
+// Modules: "opus" (the Opus codec), "srtp" (SDES-SRTP for accounts that ask for it) and "netroam"
+// (a change of the default route's address ends the calls and renews the registrations).
 int module_load(const char* path, const char* name);
 void mod_close();
 
@@ -110,8 +113,10 @@ enum dtmfmode { DTMF_RTP_EVENT = 0, DTMF_SIP_INFO = 1, DTMF_AUTO = 2 };
 
 // `aor` is a complete account line: [display name] <sip:user@host[:port][;transport=...]>[;params].
 // Parameters understood: auth_user, auth_pass, regint (seconds, 0 = no registration), dtmfmode
-// (rtpevent, info, auto), answermode (manual, auto). The user agent registers at once when regint
-// is not 0.
+// (rtpevent, info, auto), answermode (manual, auto), mediaenc (srtp: SDES-SRTP, plain RTP with a
+// peer that offers no crypto; srtp-mand: SDES-SRTP or no call; both need the srtp module, and any
+// other kind refuses the account with ENOTSUP). Other parameters are ignored. The user agent
+// registers at once when regint is not 0.
 int ua_alloc(struct ua** uap, const char* aor);
 // Hangs up its calls without raising call events, unregisters and releases the agent.
 void ua_destroy(struct ua* ua);
