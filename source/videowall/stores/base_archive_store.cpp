@@ -597,4 +597,19 @@ void BaseArchiveStore::openReportPopupAfterAiReminder(bool isPositive) {
 
 void BaseArchiveStore::onIsLoadingChanged() {}
 
+std::optional<QDateTime> BaseArchiveStore::dayToOpen(const InitialTime& time, bool play) {
+  _startPlay = play;
+  const QDateTime moment =
+      time.time.isValid() ? time.time : QDateTime::currentDateTimeUtc().toTimeZone(_timeZone.value());
+  const QDateTime day(moment.date(), QTime(0, 0), moment.timeZone());
+  if (day != _targetDay) {
+    return day;
+  }
+  if (time.positionTimestamp) {
+    setPositionTimestamp(*time.positionTimestamp);
+    seek(std::floor(positionTimestamp()));
+  }
+  return std::nullopt;
+}
+
 }  // namespace desktop::videowall

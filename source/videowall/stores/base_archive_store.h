@@ -76,6 +76,9 @@ protected:
   // The service keeps pointers into this store's timeline and key frames: take them back before
   // either goes away.
   void releaseSimultaneousPointers();
+  // Remembers whether to play once started. A moment on the day already open only moves the
+  // position there and gives nothing; otherwise gives the day to open.
+  std::optional<QDateTime> dayToOpen(const InitialTime& time, bool play);
 
   QSourceId _sourceId;
   QDateTime _targetDay;

@@ -185,17 +185,11 @@ void CloudArchiveStore::start(InitialTime time, bool play) {
     return;
   }
   VIDEOWALL_CHECK_RETURN(_sourceId.isValid(), "Empty sourceId");
-  _startPlay = play;
-  const QDateTime moment =
-      time.time.isValid() ? time.time : QDateTime::currentDateTimeUtc().toTimeZone(_timeZone.value());
-  const QDateTime day(moment.date(), QTime(0, 0), moment.timeZone());
-  if (day == _targetDay) {
-    if (time.positionTimestamp) {
-      setPositionTimestamp(*time.positionTimestamp);
-      seek(std::floor(positionTimestamp()));
-    }
+  const std::optional<QDateTime> opened = dayToOpen(time, play);
+  if (!opened) {
     return;
   }
+  const QDateTime& day = *opened;
   qDebug() << "cloud archive open " << day;
   selectQuality();
   _targetDay = day;

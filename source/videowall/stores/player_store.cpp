@@ -204,21 +204,6 @@ PlayerStore::~PlayerStore() {
   makeSimultaneousPlaybackCleanUp();
 }
 
-void PlayerStore::initGenericStore(LiveStore* store) {
-  connect(store, &LiveStore::videoFrame, this, &PlayerStore::onFrame);
-  connect(store, &LiveStore::statisticsChanged, this, &PlayerStore::onStatistics);
-  connect(store, &LiveStore::codecSupportChanged, this, &PlayerStore::onCodecSupportChanged);
-  // A player in a window without focus is always silent.
-  store->bindableMuteAudio().setBinding([this] { return muteAudio() || !inActiveWindow(); });
-  store->bindableMuteVideo().setBinding([this] { return muteVideo(); });
-  store->bindableMuteFigures().setBinding([this] { return muteFigures(); });
-  store->bindableQuality().setBinding([this] { return quality(); });
-  store->bindableHasAudio().setBinding([this] { return hasAudio(); });
-  store->bindableHasObjectDetection().setBinding([this] { return hasObjectDetection(); });
-  store->bindableHasStatistics().setBinding([this] { return hasStatistics(); });
-  store->bindableHasAccessToSound().setBinding([this] { return hasAccessToSound(); });
-}
-
 void PlayerStore::init(const std::string& spaceLocator, const QString& primaryEdgeID,
                        const QString& primaryChannelGUID, std::shared_ptr<IPlayerSourcesRepository> repository,
                        std::optional<PlayerStartOptions> startOptions) {

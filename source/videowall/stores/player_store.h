@@ -132,8 +132,23 @@ private Q_SLOTS:
 private:
   using PlayerSettings = orvo::desktop::videowall::v1::settings::PersistedUI_PlayerSettings;
 
-  void initGenericStore(LiveStore* store);
-  void initGenericStore(ArchiveStore* store);
+  // Live and archive stores alike show their pictures, statistics and codec state through this store
+  // and follow its sound, picture and quality settings.
+  template <typename Store>
+  void initGenericStore(Store* store) {
+    connect(store, &Store::videoFrame, this, &PlayerStore::onFrame);
+    connect(store, &Store::statisticsChanged, this, &PlayerStore::onStatistics);
+    connect(store, &Store::codecSupportChanged, this, &PlayerStore::onCodecSupportChanged);
+    // A player in a window without focus is always silent.
+    store->bindableMuteAudio().setBinding([this] { return muteAudio() || !inActiveWindow(); });
+    store->bindableMuteVideo().setBinding([this] { return muteVideo(); });
+    store->bindableMuteFigures().setBinding([this] { return muteFigures(); });
+    store->bindableQuality().setBinding([this] { return quality(); });
+    store->bindableHasAudio().setBinding([this] { return hasAudio(); });
+    store->bindableHasObjectDetection().setBinding([this] { return hasObjectDetection(); });
+    store->bindableHasStatistics().setBinding([this] { return hasStatistics(); });
+    store->bindableHasAccessToSound().setBinding([this] { return hasAccessToSound(); });
+  }
   // Makes the archive store of the selected source; none when the context cannot make one.
   void initArchive();
   // Joins the cell's archive to its window's simultaneous playback, and leaves it.

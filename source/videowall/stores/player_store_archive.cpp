@@ -69,21 +69,6 @@ void PlayerStore::openArchive(const ArchiveStore::InitialTime& initialTime, bool
   }
 }
 
-void PlayerStore::initGenericStore(ArchiveStore* store) {
-  connect(store, &ArchiveStore::videoFrame, this, &PlayerStore::onFrame);
-  connect(store, &ArchiveStore::statisticsChanged, this, &PlayerStore::onStatistics);
-  connect(store, &ArchiveStore::codecSupportChanged, this, &PlayerStore::onCodecSupportChanged);
-  // A player in a window without focus is always silent.
-  store->bindableMuteAudio().setBinding([this] { return muteAudio() || !inActiveWindow(); });
-  store->bindableMuteVideo().setBinding([this] { return muteVideo(); });
-  store->bindableMuteFigures().setBinding([this] { return muteFigures(); });
-  store->bindableQuality().setBinding([this] { return quality(); });
-  store->bindableHasAudio().setBinding([this] { return hasAudio(); });
-  store->bindableHasObjectDetection().setBinding([this] { return hasObjectDetection(); });
-  store->bindableHasStatistics().setBinding([this] { return hasStatistics(); });
-  store->bindableHasAccessToSound().setBinding([this] { return hasAccessToSound(); });
-}
-
 void PlayerStore::initArchive() {
   setIsCloudArchive(isCloudArchiveSource());
   closeArchive();

@@ -481,17 +481,11 @@ void WebRtcArchiveStore::start(InitialTime time, bool play) {
     return;
   }
   VIDEOWALL_CHECK_RETURN(_sourceId.isValid(), "Empty sourceId");
-  _startPlay = play;
-  const QDateTime moment =
-      time.time.isValid() ? time.time : QDateTime::currentDateTimeUtc().toTimeZone(_timeZone.value());
-  const QDateTime day(moment.date(), QTime(0, 0), moment.timeZone());
-  if (day == _targetDay) {
-    if (time.positionTimestamp) {
-      setPositionTimestamp(*time.positionTimestamp);
-      seek(std::floor(positionTimestamp()));
-    }
+  const std::optional<QDateTime> opened = dayToOpen(time, play);
+  if (!opened) {
     return;
   }
+  const QDateTime& day = *opened;
   qDebug() << "Archive store start" << day.toString(Qt::ISODate) << uniquePlayerId();
   _timelineRange.setValue(Timeline::Interval(0, 0));
   const bool wasStarted = _started.value();
