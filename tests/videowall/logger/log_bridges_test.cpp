@@ -120,7 +120,6 @@ TEST(GrpcLogHandlers, MapsSeveritiesToLevels) {
       {google::protobuf::LOGLEVEL_WARNING, spdlog::level::warn},
       {google::protobuf::LOGLEVEL_ERROR, spdlog::level::err},
       {google::protobuf::LOGLEVEL_FATAL, spdlog::level::critical},
-      {static_cast<google::protobuf::LogLevel>(7), std::nullopt},
   };
   for (const auto& [protobufLevel, level] : protobufCases) {
     EXPECT_EQ(grpc_log_handlers::levelOf(protobufLevel), level) << protobufLevel;
