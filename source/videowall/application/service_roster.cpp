@@ -16,6 +16,7 @@
 #include "videowall/services/cloud_archive_storage_service/cloud_archive_storage_service.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h"
 #include "videowall/services/doorbell_call_service/doorbell_call_components_factory_impl.h"
 #include "videowall/services/doorbell_call_service/doorbell_call_service_impl.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
@@ -182,6 +183,10 @@ Service* createAutomationControlService(Application& app) {
   return new AutomationControlServiceImpl(*spaceService, *lightHubDevicesService, &app);
 }
 
+Service* createDirectExportArchiveService(Application& app) {
+  return new DirectExportArchiveServiceImpl(app.serviceContainer(), &app);
+}
+
 Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
 }
@@ -238,7 +243,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, nullptr},
     ServiceRosterRow{"PushService", Stage::Local, &create<PushService>},
     ServiceRosterRow{"SystemPermissionsService", Stage::Local, &create<SystemPermissionsService>},
-    ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, &createDirectExportArchiveService},
     ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
     ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
