@@ -110,7 +110,12 @@ struct DirectExportArchiveServiceImpl::Session {
 
 DirectExportArchiveServiceImpl::DirectExportArchiveServiceImpl(const ServiceContainer& container, QObject* parent,
                                                                Clock now)
-    : DirectExportArchiveService(parent), m_container(container), m_now(std::move(now)) {}
+    : DirectExportArchiveService(parent),
+      m_container(container),
+      m_now(std::move(now)),
+      m_saverThreadContext(std::make_unique<QObject>()) {
+  m_saverThreadContext->moveToThread(&m_saverThread);
+}
 
 DirectExportArchiveServiceImpl::~DirectExportArchiveServiceImpl() {
   // Without a shutdown the saver thread must still not outlive its object.
@@ -131,8 +136,11 @@ void DirectExportArchiveServiceImpl::shutdown() {
     stopSession(session, true);
   }
   m_sessions.clear();
-  m_saverThread.quit();
-  m_saverThread.wait();
+  if (m_saverThread.isRunning()) {
+    // Queued after every write and close already posted: none of them is dropped.
+    QMetaObject::invokeMethod(m_saverThreadContext.get(), [] { QThread::currentThread()->quit(); });
+    m_saverThread.wait();
+  }
 }
 
 void DirectExportArchiveServiceImpl::startDirectExport(const DirectExportRequest& request) {

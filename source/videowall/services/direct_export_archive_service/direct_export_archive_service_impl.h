@@ -83,6 +83,8 @@ private:
   std::vector<DirectExportRequest> m_requests;
   std::list<SessionPointer> m_sessions;
   QThread m_saverThread;
+  // Lives on the saver thread, so that quitting it can queue behind the writes already posted.
+  std::unique_ptr<QObject> m_saverThreadContext;
   QPointer<DirectExportArchiveUIService> m_uiService;
 };
 

@@ -603,11 +603,17 @@ TEST_F(DirectExportArchiveServiceImplTest, AReconnectAfterTheWindowResumesAtOnce
 TEST_F(DirectExportArchiveServiceImplTest, ShutdownStopsEverySessionKeepingFilesAndJoinsTheSaverThread) {
   auto stream = start(request("cam.mp4"));
   open(*stream);
-  stream->fireChunk(2, "kept");
+  QByteArray sent;
+  for (uint32_t seqNo = 2; seqNo < 200; ++seqNo) {
+    const std::string piece(4096, static_cast<char>('a' + seqNo % 26));
+    stream->fireChunk(seqNo, piece);
+    sent += QByteArray::fromStdString(piece);
+  }
   settle();
+  // Every write already handed to the saver thread reaches the file.
   service.shutdown();
   EXPECT_TRUE(stream->nullified());
-  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "kept");
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), sent);
   stream->fireStatus(State::kDone, Error::kOk);
   settle();
   EXPECT_TRUE(finished.empty());
