@@ -16,6 +16,8 @@
 #include "videowall/services/cloud_archive_storage_service/cloud_archive_storage_service.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
+#include "videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h"
+#include "videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service_impl.h"
 #include "videowall/services/doorbell_call_service/doorbell_call_components_factory_impl.h"
 #include "videowall/services/doorbell_call_service/doorbell_call_service_impl.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
@@ -183,6 +185,17 @@ Service* createAutomationControlService(Application& app) {
   return new AutomationControlServiceImpl(*spaceService, *lightHubDevicesService, &app);
 }
 
+Service* createDirectExportArchiveService(Application& app) {
+  return new DirectExportArchiveServiceImpl(app.serviceContainer(), &app);
+}
+
+Service* createDirectExportArchiveUIService(Application& app) {
+  const ServiceContainer& container = app.serviceContainer();
+  auto* platformService = container.get<IPlatformService>();
+  VIDEOWALL_CHECK(platformService, "Platform service is null");
+  return new DirectExportArchiveUIServiceImpl(app.engine(), container, *platformService, &app);
+}
+
 Service* createVideowallUiService(Application& app) {
   return new VideowallUiServiceImpl(&app.engine(), &app);
 }
@@ -239,8 +252,8 @@ constexpr std::array kRoster{
     ServiceRosterRow{"SimultaneousPlaybackService", Stage::Local, &create<SimultaneousPlaybackService>},
     ServiceRosterRow{"PushService", Stage::Local, &create<PushService>},
     ServiceRosterRow{"SystemPermissionsService", Stage::Local, &create<SystemPermissionsService>},
-    ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, nullptr},
-    ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, nullptr},
+    ServiceRosterRow{"DirectExportArchiveServiceImpl", Stage::Local, &createDirectExportArchiveService},
+    ServiceRosterRow{"DirectExportArchiveUIServiceImpl", Stage::Local, &createDirectExportArchiveUIService},
     ServiceRosterRow{"UrlServiceLinux", Stage::Local, &create<UrlServiceLinux>},
     ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &create<UserSettingsServiceImpl>},
     ServiceRosterRow{"ScreenshotServiceImpl", Stage::Local, &createScreenshotService},

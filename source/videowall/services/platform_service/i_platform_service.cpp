@@ -4,6 +4,8 @@ namespace desktop::videowall {
 
 void IPlatformService::onWindowStoreCreated(QObject* /*windowStore*/) {}
 
+void IPlatformService::revealFile(const QString& /*absoluteFilePath*/) {}
+
 void IPlatformService::onWindowCreated(QObject* /*window*/) {}
 
 }  // namespace desktop::videowall

@@ -12,6 +12,9 @@ class IPlatformService : public Service {
 public:
   using Service::Service;
 
+  // Shows the file selected in the desktop's file manager; a platform without one shows nothing.
+  virtual void revealFile(const QString& absoluteFilePath);
+
 public slots:
   virtual void onWindowStoreCreated(QObject* windowStore);
   virtual void onWindowCreated(QObject* window);

@@ -3,7 +3,14 @@
 #include "quit_signal_notifier.h"
 #include "thread_qos.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QUrl>
 #include <QQuickWindow>
 
 #include <cerrno>
@@ -34,6 +41,28 @@ void PlatformLinuxService::init(const boost::property_tree::ptree& /*configurati
 void PlatformLinuxService::shutdown() {
   delete _quitSignals;
   _quitSignals = nullptr;
+}
+
+void PlatformLinuxService::revealFile(const QString& absoluteFilePath) {
+  const QString folder = QFileInfo(absoluteFilePath).absolutePath();
+  // The path goes as an argument of its own, never through a shell.
+  auto openFolder = [folder] { QProcess::startDetached("xdg-open", {folder}); };
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    openFolder();
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                     "org.freedesktop.FileManager1", "ShowItems");
+  call << QStringList{QUrl::fromLocalFile(absoluteFilePath).toString(QUrl::FullyEncoded)} << QString();
+  // Asynchronous: the file manager may take its time to start, and the window must not wait for it.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [openFolder](QDBusPendingCallWatcher* finished) {
+    if (finished->isError()) {
+      openFolder();
+    }
+    finished->deleteLater();
+  });
 }
 
 void PlatformLinuxService::onWindowStoreCreated(QObject* windowStore) {

@@ -21,6 +21,8 @@ public:
   // Restores the default handling of SIGTERM and SIGINT.
   void shutdown() override;
 
+  // The desktop's FileManager1 service selects the file; without one the folder is opened.
+  void revealFile(const QString& absoluteFilePath) override;
   void onWindowStoreCreated(QObject* windowStore) override;
   void onWindowCreated(QObject* window) override;
 

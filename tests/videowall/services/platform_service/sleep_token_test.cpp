@@ -1,6 +1,7 @@
 #include "videowall/services/platform_service/sleep_token.h"
 
 #include "fake_screen_saver.h"
+#include "private_session_bus.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <gmock/gmock.h>
@@ -17,31 +18,10 @@
 namespace desktop::videowall {
 namespace {
 
+using test::PrivateSessionBus;
 using test::QtMessageCapture;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
-
-// A session bus of the test's own, so that the real desktop is never asked.
-class PrivateSessionBus {
-public:
-  PrivateSessionBus() {
-    _daemon.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                   QStringLiteral("--print-address=1"), QStringLiteral("--address=unix:tmpdir=/tmp")});
-    if (_daemon.waitForStarted() && _daemon.waitForReadyRead(10000)) {
-      _address = QString::fromUtf8(_daemon.readLine().trimmed());
-    }
-  }
-  ~PrivateSessionBus() {
-    _daemon.terminate();
-    _daemon.waitForFinished();
-  }
-  QString address() const { return _address; }
-
-private:
-  QProcess _daemon;
-  QString _address;
-};
 
 class SleepTokenTest : public ::testing::Test {
 protected:

@@ -1,0 +1,623 @@
+#include "export_stream_double.h"
+
+#include <videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h>
+#include <videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h>
+#include <videowall/services/service_container.h>
+#include <videowall/support/spdlog_capture.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace desktop::videowall {
+namespace {
+
+using namespace std::chrono_literals;
+using Orvo::Driftwing::ExportArchiveStatus;
+using State = ExportArchiveStatus::State;
+using Error = ExportArchiveStatus::Error;
+using Request = DirectExportArchiveService::DirectExportRequest;
+using test::ExportStream;
+
+class CoreApplicationEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "direct_export_archive_service_impl_test";
+    static char* argv[] = {name, nullptr};
+    _application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  void TearDown() override { _application.reset(); }
+
+private:
+  std::unique_ptr<QCoreApplication> _application;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CoreApplicationEnvironment);
+
+// The download-manager window, as far as the export service uses it.
+class RecordingUiService : public DirectExportArchiveUIService {
+public:
+  using DirectExportArchiveUIService::DirectExportArchiveUIService;
+
+  void openWindow() override { events->push_back("openWindow"); }
+  void closeWindow() override {}
+  void cancelDirectExports() override {}
+  bool hasRunningExports() const override { return false; }
+
+  std::vector<std::string>* events = nullptr;
+};
+
+// The output of a program; empty when it fails.
+QByteArray run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  return process.readAllStandardOutput();
+}
+
+// What ffprobe reads of a media file: codec name and duration of its video stream.
+QString probe(const QString& path) {
+  return QString::fromUtf8(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                           "stream=codec_name,duration", "-of", "csv=p=0", path}))
+      .trimmed();
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// Cuts bytes into count pieces, the last taking the rest.
+std::vector<std::string> cut(const QByteArray& bytes, int count) {
+  std::vector<std::string> pieces;
+  const qsizetype size = bytes.size() / count;
+  for (int index = 0; index < count; ++index) {
+    const qsizetype from = index * size;
+    pieces.emplace_back(bytes.constData() + from, index + 1 == count ? bytes.size() - from : size);
+  }
+  return pieces;
+}
+
+class DirectExportArchiveServiceImplTest : public ::testing::Test {
+protected:
+  DirectExportArchiveServiceImplTest() {
+    ui.events = &events;
+    container.registerService(&driftwing);
+    container.registerService(&ui);
+    service.init({});
+    QObject::connect(&service, &DirectExportArchiveService::exportStarted, &service,
+                     [this](const Request&) { events.push_back("exportStarted"); });
+    QObject::connect(&service, &DirectExportArchiveService::exportFinished, &service,
+                     [this](const DirectExportArchiveService::FinishedData& data) { finished.push_back(data); });
+    QObject::connect(&service, &DirectExportArchiveService::exportProgress, &service,
+                     [this](const DirectExportArchiveService::ProgressData& data) { progress.push_back(data); });
+  }
+  ~DirectExportArchiveServiceImplTest() override { service.shutdown(); }
+
+  Request request(const QString& fileName, const QString& channel = "channel-1") const {
+    Request result;
+    result.requestId = "3f2c1a9e-0b7d-4e55-9a61-2c8d4f0e7b13";
+    result.windowId = "window-1";
+    result.channelGuid = channel;
+    result.edgeId = "edge-1";
+    result.spaceId = "space-1";
+    result.inHighQuality = true;
+    result.withAudio = true;
+    result.filePath = folder.filePath(fileName);
+    result.ranges = {{100s, 120s}, {150s, 200s}};
+    result.status = DirectExportArchiveService::kDownloading;
+    return result;
+  }
+
+  // Starts an export and returns its stream.
+  std::shared_ptr<ExportStream> start(const Request& started) {
+    const size_t before = driftwing.streams.size();
+    service.startDirectExport(started);
+    return driftwing.streams.size() > before ? driftwing.streams.back().lock() : nullptr;
+  }
+
+  // Lets the posted handlers run.
+  static void settle() {
+    for (int round = 0; round < 3; ++round) {
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // Hello, the idle status that starts the device, and the first file header.
+  static void open(ExportStream& stream) {
+    stream.fireHello(true);
+    stream.fireStatus(State::kIdle, Error::kOk);
+    stream.fireFile(1);
+    settle();
+  }
+
+  bool waitFinished(size_t count = 1) {
+    return QTest::qWaitFor([&] { return finished.size() >= count; }, 10000);
+  }
+
+  test::SpdlogCapture log;
+  QTemporaryDir folder;
+  std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + 1h;
+  ServiceContainer container;
+  test::ExportDriftwingService driftwing{nullptr};
+  RecordingUiService ui{nullptr};
+  DirectExportArchiveServiceImpl service{container, nullptr, [this] { return now; }};
+  std::vector<std::string> events;
+  std::vector<DirectExportArchiveService::FinishedData> finished;
+  std::vector<DirectExportArchiveService::ProgressData> progress;
+};
+
+class MediaExportTest : public DirectExportArchiveServiceImplTest {
+protected:
+  static void SetUpTestSuite() {
+    source = new QTemporaryDir;
+    const QString path = source->filePath("source.mp4");
+    run("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25",
+                   "-t", "4", "-c:v", "libx264", "-pix_fmt", "yuv420p", path});
+    sourceBytes = new QByteArray(readAll(path));
+  }
+  static void TearDownTestSuite() {
+    delete source;
+    delete sourceBytes;
+  }
+
+  static inline QTemporaryDir* source = nullptr;
+  static inline QByteArray* sourceBytes = nullptr;
+};
+
+TEST_F(MediaExportTest, OneFileIsTheDevicesBytesAndPlaysForTheSourcesDuration) {
+  ASSERT_FALSE(sourceBytes->isEmpty());
+  auto stream = start(request("cam.mp4"));
+  ASSERT_TRUE(stream);
+  open(*stream);
+  uint32_t seqNo = 1;
+  for (std::string& piece : cut(*sourceBytes, 7)) {
+    stream->fireChunk(++seqNo, std::move(piece));
+    settle();
+  }
+  stream->fireStatus(State::kDone, Error::kOk, 100);
+  ASSERT_TRUE(waitFinished());
+
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+  EXPECT_EQ(finished[0].filePath, folder.filePath("cam.mp4"));
+  const std::vector<uint32_t> expectedAcks{0, 1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(stream->acks(), expectedAcks);
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), *sourceBytes);
+  EXPECT_EQ(probe(folder.filePath("cam.mp4")), probe(source->filePath("source.mp4")));
+  EXPECT_TRUE(probe(folder.filePath("cam.mp4")).startsWith("h264,4.0"));
+  EXPECT_TRUE(stream->nullified());
+}
+
+TEST_F(MediaExportTest, ASecondFileHeaderOpensTheNumberedFileAndTheTwoMakeTheSource) {
+  auto stream = start(request("cam.mp4"));
+  ASSERT_TRUE(stream);
+  open(*stream);
+  std::vector<std::string> pieces = cut(*sourceBytes, 6);
+  // Items: 1 file, 2..4 chunks, 5 file, 6..8 chunks.
+  uint32_t seqNo = 1;
+  for (int index = 0; index < 6; ++index) {
+    if (index == 3) {
+      stream->fireFile(++seqNo);
+      settle();
+    }
+    stream->fireChunk(++seqNo, pieces[index]);
+    settle();
+  }
+  stream->fireStatus(State::kDone, Error::kOk, 100);
+  ASSERT_TRUE(waitFinished());
+
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+  EXPECT_EQ(finished[0].filePath, folder.filePath("cam(1).mp4"));
+  std::vector<uint32_t> expectedAcks(9);
+  std::iota(expectedAcks.begin(), expectedAcks.end(), 0);
+  EXPECT_EQ(stream->acks(), expectedAcks);
+  const QString joined = folder.filePath("joined.mp4");
+  writeFile(joined, readAll(folder.filePath("cam.mp4")) + readAll(folder.filePath("cam(1).mp4")));
+  QProcess cmp;
+  cmp.start("cmp", {joined, source->filePath("source.mp4")});
+  ASSERT_TRUE(cmp.waitForFinished());
+  EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().toStdString();
+  // The progress report of each new file names it.
+  ASSERT_GE(progress.size(), 2U);
+  EXPECT_EQ(progress[0].filePath, folder.filePath("cam.mp4"));
+  EXPECT_EQ(progress.back().filePath, folder.filePath("cam(1).mp4"));
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, AGeneratedNameNeverReplacesAFileThatIsThere) {
+  writeFile(folder.filePath("cam(1).mp4"), "keep me");
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  stream->fireChunk(2, "first");
+  stream->fireFile(3);
+  stream->fireChunk(4, "second");
+  settle();
+  stream->fireStatus(State::kDone, Error::kOk);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(readAll(folder.filePath("cam(1).mp4")), "keep me");
+  EXPECT_EQ(readAll(folder.filePath("cam(2).mp4")), "second");
+  EXPECT_EQ(finished[0].filePath, folder.filePath("cam(2).mp4"));
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, StartOpensTheWindowBeforeAnnouncingAndAsksForAnExportStream) {
+  auto stream = start(request("cam.mp4"));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(events, (std::vector<std::string>{"openWindow", "exportStarted"}));
+  EXPECT_EQ(service.lastExportFolder, QDir(folder.path()).absolutePath());
+  const Orvo::Driftwing::StreamRequestData& asked = driftwing.requests.at(0);
+  EXPECT_TRUE(asked.id.starts_with("{") && asked.id.ends_with("}")) << asked.id;
+  EXPECT_EQ(asked.id.size(), 38U);
+  EXPECT_EQ(asked.numericId, 65535);
+  EXPECT_EQ(asked.channelId, "channel-1");
+  EXPECT_EQ(asked.videoEdgeId, "edge-1");
+  EXPECT_EQ(asked.spaceId, "space-1");
+  EXPECT_EQ(asked.streamType, 1);
+  EXPECT_TRUE(asked.video);
+  EXPECT_TRUE(asked.audio);
+  EXPECT_EQ(asked.metadata, 0U);
+  EXPECT_FALSE(asked.live);
+  EXPECT_EQ(asked.exportRanges, (std::vector<std::pair<int64_t, int64_t>>{{100, 120}, {150, 200}}));
+
+  Request low = request("other.mp4", "channel-2");
+  low.inHighQuality = false;
+  start(low);
+  EXPECT_EQ(driftwing.requests.at(1).streamType, 2);
+}
+
+struct StatusCase {
+  const char* name;
+  bool afterData;
+  State state;
+  Error error;
+  DirectExportArchiveService::Status outcome;  // kNone: the export goes on
+};
+
+class StatusTableTest : public DirectExportArchiveServiceImplTest,
+                        public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusTableTest, EndsTheExportAsTheTableSays) {
+  const StatusCase& row = GetParam();
+  auto stream = start(request("cam.mp4"));
+  stream->fireHello(true);
+  if (row.afterData) {
+    stream->fireStatus(State::kIdle, Error::kOk);
+    stream->fireFile(1);
+    stream->fireChunk(2, "bytes");
+  }
+  settle();
+  stream->fireStatus(row.state, row.error);
+  if (row.outcome == DirectExportArchiveService::kNone) {
+    settle();
+    EXPECT_TRUE(finished.empty());
+    EXPECT_TRUE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+    return;
+  }
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, row.outcome);
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  EXPECT_TRUE(stream->nullified());
+}
+
+using S = DirectExportArchiveService;
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, StatusTableTest,
+    ::testing::Values(StatusCase{"IdleAfterData", true, State::kIdle, Error::kOk, S::kDownloadFailed},
+                      StatusCase{"InProgress", true, State::kInProgress, Error::kOk, S::kNone},
+                      StatusCase{"Other", true, State::kOther, Error::kOk, S::kNone},
+                      StatusCase{"Done", true, State::kDone, Error::kOk, S::kDownloaded},
+                      StatusCase{"DoneWithoutData", false, State::kDone, Error::kOk, S::kDownloaded},
+                      StatusCase{"InvalidRanges", false, State::kIdle, Error::kInvalidRanges, S::kDownloadFailed},
+                      StatusCase{"IoError", true, State::kInProgress, Error::kIoError, S::kDownloadFailed},
+                      StatusCase{"TooManyRequests", false, State::kIdle, Error::kTooManyRequests,
+                                 S::kTooManyExports},
+                      StatusCase{"InUse", false, State::kDone, Error::kInUse, S::kTooManyExports},
+                      StatusCase{"NoDataWhenDone", false, State::kDone, Error::kNoData, S::kNoData},
+                      StatusCase{"NoDataWhenIdle", true, State::kIdle, Error::kNoData, S::kNoData},
+                      StatusCase{"UnknownError", false, State::kInProgress, Error::kOther, S::kDownloadFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirectExportArchiveServiceImplTest, IdleBeforeAnyItemAsksForTheFirstEveryTime) {
+  auto stream = start(request("cam.mp4"));
+  stream->fireHello(true);
+  stream->fireStatus(State::kIdle, Error::kOk);
+  stream->fireStatus(State::kIdle, Error::kOk);
+  settle();
+  EXPECT_EQ(stream->acks(), (std::vector<uint32_t>{0, 0}));
+  EXPECT_TRUE(finished.empty());
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::ranges::find(lines, "debug: Status. State=kIdle error=kOk progress=0.00%. Ch='channel-1'"),
+            lines.end());
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, OutOfSequenceItemsAreDroppedAndTheLastAckIsRepeated) {
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  stream->fireChunk(2, "one");
+  stream->fireChunk(2, "one");   // repeated
+  stream->fireChunk(5, "five");  // ahead
+  stream->fireFile(7);           // a header out of sequence: ignored without a word
+  settle();
+  EXPECT_EQ(stream->acks(), (std::vector<uint32_t>{0, 1, 2}));
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(std::ranges::count(lines, "error: Out-of-bound chunk. SeqNr=2 ExpectedSeqNr=3. Ch='channel-1'"), 1);
+  EXPECT_EQ(std::ranges::count(lines, "error: Out-of-bound chunk. SeqNr=5 ExpectedSeqNr=3. Ch='channel-1'"), 1);
+  // A second without an accepted item repeats the last acknowledgement.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stream->acks().size() >= 4; }, 5000));
+  for (size_t index = 3; index < stream->acks().size(); ++index) {
+    EXPECT_EQ(stream->acks()[index], 2U);
+  }
+  stream->fireChunk(3, "three");
+  stream->fireStatus(State::kDone, Error::kOk);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "onethree");
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, AChunkBeforeAnyFileEndsTheExportWithoutAnAck) {
+  auto stream = start(request("cam.mp4"));
+  stream->fireHello(true);
+  stream->fireStatus(State::kIdle, Error::kOk);
+  stream->fireChunk(1, "stray");
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloadFailed);
+  EXPECT_EQ(stream->acks(), (std::vector<uint32_t>{0}));
+  EXPECT_FALSE(QFile::exists(folder.filePath("cam.mp4")));
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, ADeviceWithoutExportSupportEndsAsNotSupported) {
+  auto stream = start(request("cam.mp4"));
+  stream->fireHello(false);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kNotSupported);
+  EXPECT_TRUE(stream->acks().empty());
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::ranges::find(lines, "warning: Export not supported. Ch='channel-1'"), lines.end());
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveFailed) {
+  Request unwritable = request("cam.mp4");
+  unwritable.filePath = folder.filePath("missing/cam.mp4");
+  auto stream = start(unwritable);
+  open(*stream);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
+  EXPECT_EQ(stream->acks(), (std::vector<uint32_t>{0}));
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::ranges::find(lines, "error: Failed to open '" + unwritable.filePath.toStdString() + "' for writing"),
+            lines.end());
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, AFullDiskEndsAsSaveFailedNeverAsDownloaded) {
+  Request full = request("cam.mp4");
+  full.filePath = "/dev/full";
+  auto stream = start(full);
+  open(*stream);
+  stream->fireChunk(2, std::string(64 * 1024, 'x'));
+  stream->fireStatus(State::kDone, Error::kOk);
+  ASSERT_TRUE(waitFinished());
+  settle();
+  ASSERT_EQ(finished.size(), 1U);
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, AFileRemovedWhileChunksArriveEndsAsSaveFailed) {
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  stream->fireChunk(2, "one");
+  settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(folder.filePath("cam.mp4")) == "one"; }, 5000));
+  ASSERT_TRUE(QFile::remove(folder.filePath("cam.mp4")));
+  stream->fireChunk(3, "two");
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
+  EXPECT_EQ(finished[0].filePath, folder.filePath("cam.mp4"));
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::ranges::find(lines, "error: Save failed. File='" + folder.filePath("cam.mp4").toStdString() +
+                                         "'. Ch='channel-1'"),
+            lines.end());
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, ASecondExportOfARunningSourceIsRefused) {
+  start(request("cam.mp4"));
+  events.clear();
+  EXPECT_FALSE(start(request("again.mp4")));
+  EXPECT_TRUE(events.empty());
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::ranges::find(lines, "error: Export start failed"), lines.end());
+  EXPECT_TRUE(start(request("other.mp4", "channel-2")));
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, NoStreamIsAFailedStartWithNothingStored) {
+  driftwing.refuses = true;
+  EXPECT_FALSE(start(request("cam.mp4")));
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::ranges::find(lines, "error: Create stream failed. Ch='channel-1'"), lines.end());
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, CancelKeepsThePartialFileAndFreesTheSource) {
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  stream->fireChunk(2, "partial");
+  settle();
+  service.cancelExport("channel-1", "edge-1", "space-1");
+  EXPECT_TRUE(stream->nullified());
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  EXPECT_FALSE(service.restartDirectExport(request("cam.mp4").requestId));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(folder.filePath("cam.mp4")) == "partial"; }, 5000));
+  stream->fireStatus(State::kDone, Error::kOk);
+  settle();
+  EXPECT_TRUE(finished.empty());
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_NE(std::ranges::find(lines, "info: Cancelled. Ch='channel-1', EdgeId='edge-1', SpaceId='space-1'"),
+            lines.end());
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, CancellingTheRunningExportForgetsItsOwnRequestNotAnEndedOne) {
+  auto first = start(request("first.mp4"));
+  first->fireStatus(State::kDone, Error::kOk);
+  ASSERT_TRUE(waitFinished());
+  Request second = request("second.mp4");
+  second.requestId = "8d0f3b52-6a1e-4c2f-b7e9-5f4a3c2d1e0b";
+  ASSERT_TRUE(start(second));
+  service.cancelExport("channel-1", "edge-1", "space-1");
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  EXPECT_TRUE(service.restartDirectExport(request("first.mp4").requestId));
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, CancellingASourceWithoutAnExportDoesNothing) {
+  service.cancelExport("channel-9", "edge-1", "space-1");
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, ARestartRunsTheSameRangesIntoTheSamePathAndCountsAsRunning) {
+  auto first = start(request("cam.mp4"));
+  open(*first);
+  first->fireChunk(2, "old bytes, longer");
+  first->fireStatus(State::kDone, Error::kOk);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+
+  events.clear();
+  ASSERT_TRUE(service.restartDirectExport(request("cam.mp4").requestId));
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  EXPECT_FALSE(start(request("again.mp4")));
+  ASSERT_EQ(driftwing.requests.size(), 2U);
+  EXPECT_EQ(driftwing.requests[1].exportRanges, driftwing.requests[0].exportRanges);
+  EXPECT_NE(driftwing.requests[1].id, driftwing.requests[0].id);
+  auto again = driftwing.streams.back().lock();
+  open(*again);
+  again->fireChunk(2, "new");
+  again->fireStatus(State::kDone, Error::kOk);
+  ASSERT_TRUE(waitFinished(2));
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "new");
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  EXPECT_FALSE(service.restartDirectExport("no-such-id"));
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, ProgressCarriesTheDevicesPercentAndTheSpeedInMebibytes) {
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  ASSERT_EQ(progress.size(), 1U);
+  EXPECT_EQ(progress[0].requestId, request("cam.mp4").requestId);
+  EXPECT_EQ(progress[0].bitrate, 0.0F);
+  EXPECT_EQ(progress[0].progress, 0.0F);
+  stream->fireStatus(State::kInProgress, Error::kOk, 42.5F);
+  stream->fireChunk(2, std::string(3 * 1024 * 1024, 'x'));
+  settle();
+  now += 2s;
+  // The periodic report, three seconds after the Hello.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress.size() >= 2; }, 6000));
+  EXPECT_EQ(progress[1].progress, 42.5F);
+  EXPECT_FLOAT_EQ(progress[1].bitrate, 1.5F);
+  EXPECT_EQ(progress[1].filePath, folder.filePath("cam.mp4"));
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, WithoutAHelloThereAreNoPeriodicReports) {
+  auto stream = start(request("cam.mp4"));
+  stream->fireStatus(State::kIdle, Error::kOk);
+  stream->fireFile(1);
+  settle();
+  ASSERT_EQ(progress.size(), 1U);
+  // The receive timer runs (it re-acknowledges the header); the progress timer never started.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stream->acks().size() >= 6; }, 8000));
+  EXPECT_EQ(progress.size(), 1U);
+}
+
+struct ReconnectCase {
+  const char* name;
+  std::chrono::microseconds away;
+  const char* line;
+};
+
+class ReconnectTest : public DirectExportArchiveServiceImplTest,
+                      public ::testing::WithParamInterface<ReconnectCase> {};
+
+TEST_P(ReconnectTest, ADisconnectPausesAndTheStreamResumesAfterTheWindow) {
+  auto stream = start(request("cam.mp4"));
+  stream->fireConnectionStatus(true);  // a connect without a disconnect does nothing
+  stream->fireConnectionStatus(false);
+  stream->fireConnectionStatus(false);
+  settle();
+  ASSERT_EQ(stream->updates().size(), 1U);
+  const Orvo::Driftwing::StreamRequestData paused = stream->updates()[0];
+  EXPECT_FALSE(paused.audio);
+  EXPECT_FALSE(paused.video);
+  EXPECT_EQ(paused.exportRanges, stream->created.exportRanges);
+  EXPECT_EQ(paused.id, stream->created.id);
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(std::ranges::count(lines, "warning: Stream disconnected. Ch='channel-1'"), 1);
+
+  now += GetParam().away;
+  stream->fireConnectionStatus(true);
+  settle();
+  const std::vector<std::string> after = log.lines();
+  EXPECT_NE(std::ranges::find(after, std::string(GetParam().line)), after.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ReconnectTest,
+    ::testing::Values(ReconnectCase{"After5s", 5000ms, "info: Reconnecting stream in 13s. Ch='channel-1'"},
+                      ReconnectCase{"After20s", 20s, "info: Reconnecting stream in 0s. Ch='channel-1'"},
+                      ReconnectCase{"JustBefore", 17999500us, "info: Reconnecting stream in 0s. Ch='channel-1'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DirectExportArchiveServiceImplTest, AReconnectAfterTheWindowResumesAtOnceWithTheOriginalRequest) {
+  auto stream = start(request("cam.mp4"));
+  stream->fireConnectionStatus(false);
+  settle();
+  now += 20s;
+  stream->fireConnectionStatus(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stream->updates().size() == 2; }, 2000));
+  const Orvo::Driftwing::StreamRequestData resumed = stream->updates()[1];
+  EXPECT_TRUE(resumed.audio);
+  EXPECT_TRUE(resumed.video);
+  EXPECT_EQ(resumed.exportRanges, stream->created.exportRanges);
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, ShutdownStopsEverySessionKeepingFilesAndJoinsTheSaverThread) {
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  QByteArray sent;
+  for (uint32_t seqNo = 2; seqNo < 200; ++seqNo) {
+    const std::string piece(4096, static_cast<char>('a' + seqNo % 26));
+    stream->fireChunk(seqNo, piece);
+    sent += QByteArray::fromStdString(piece);
+  }
+  settle();
+  // Every write already handed to the saver thread reaches the file.
+  service.shutdown();
+  EXPECT_TRUE(stream->nullified());
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), sent);
+  stream->fireStatus(State::kDone, Error::kOk);
+  settle();
+  EXPECT_TRUE(finished.empty());
+}
+
+}  // namespace
+}  // namespace desktop::videowall
