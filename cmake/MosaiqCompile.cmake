@@ -14,6 +14,28 @@ elseif(NOT MOSAIQ_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MOSAIQ_SANITIZE must be empty, 'address' or 'thread', not '${MOSAIQ_SANITIZE}'")
 endif()
 
+# Our libraries (source/, proto/, tests/) are linked as shared libraries even where they are declared
+# STATIC: every test program would otherwise link its own copy of all the libraries it uses, with
+# their debug information (about 380 MB each), and those links were most of a cold build. Set
+# MOSAIQ_STATIC_LIBRARIES=ON to build them as declared. The QML modules under qml/ stay static: the
+# programs import their plug-ins statically.
+option(MOSAIQ_STATIC_LIBRARIES "Build our STATIC libraries as declared instead of as shared libraries" OFF)
+function(add_library name)
+  set(args ${ARGN})
+  file(RELATIVE_PATH directory ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT MOSAIQ_STATIC_LIBRARIES AND args AND directory MATCHES "^(source|proto|tests)(/|$)")
+    list(GET args 0 type)
+    if(type STREQUAL "STATIC")
+      list(TRANSFORM args REPLACE "^STATIC$" SHARED AT 0)
+    endif()
+  endif()
+  _add_library(${name} ${args})
+endfunction()
+
+# mold links the programs and libraries several times faster than the default linker.
+find_program(MOSAIQ_MOLD mold REQUIRED)
+add_link_options(-fuse-ld=mold)
+
 # Our own code builds warning-free; generated code (protobuf, moc of third-party headers) does not
 # link this and keeps the compiler's defaults.
 add_library(mosaiq_warnings INTERFACE)
