@@ -22,6 +22,7 @@ endif()
 option(MOSAIQ_STATIC_LIBRARIES "Build our STATIC libraries as declared instead of as shared libraries" OFF)
 function(add_library name)
   set(args ${ARGN})
+  set(type "")
   file(RELATIVE_PATH directory ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT MOSAIQ_STATIC_LIBRARIES AND args AND directory MATCHES "^(source|proto|tests)(/|$)")
     list(GET args 0 type)
@@ -30,6 +31,14 @@ function(add_library name)
     endif()
   endif()
   _add_library(${name} ${args})
+  if(type STREQUAL "STATIC" AND TARGET ${name})
+    get_target_property(built_type ${name} TYPE)
+    if(built_type STREQUAL "SHARED_LIBRARY")
+      # Debian's g++ links shared libraries -Bsymbolic; these keep the one-definition behaviour of the
+      # static libraries they stand for (one instance of an inline function's static, say).
+      target_link_options(${name} PRIVATE LINKER:-Bno-symbolic)
+    endif()
+  endif()
 endfunction()
 
 # mold links the programs and libraries several times faster than the default linker.
