@@ -14,17 +14,18 @@ elseif(NOT MOSAIQ_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MOSAIQ_SANITIZE must be empty, 'address' or 'thread', not '${MOSAIQ_SANITIZE}'")
 endif()
 
-# Our libraries (source/, proto/, tests/) are linked as shared libraries even where they are declared
-# STATIC: every test program would otherwise link its own copy of all the libraries it uses, with
-# their debug information (about 380 MB each), and those links were most of a cold build. Set
-# MOSAIQ_STATIC_LIBRARIES=ON to build them as declared. The QML modules under qml/ stay static: the
-# programs import their plug-ins statically.
+# The program's libraries (source/, proto/) are linked as shared libraries even where they are
+# declared STATIC: every test program would otherwise link its own copy of all the libraries it uses,
+# with their debug information (about 380 MB each). Set MOSAIQ_STATIC_LIBRARIES=ON to build them as
+# declared. The QML modules under qml/ stay static (the programs import their plug-ins statically),
+# and so do the test libraries under tests/: they link GoogleTest, whose state must exist once per
+# test program.
 option(MOSAIQ_STATIC_LIBRARIES "Build our STATIC libraries as declared instead of as shared libraries" OFF)
 function(add_library name)
   set(args ${ARGN})
   set(type "")
   file(RELATIVE_PATH directory ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(NOT MOSAIQ_STATIC_LIBRARIES AND args AND directory MATCHES "^(source|proto|tests)(/|$)")
+  if(NOT MOSAIQ_STATIC_LIBRARIES AND args AND directory MATCHES "^(source|proto)(/|$)")
     list(GET args 0 type)
     if(type STREQUAL "STATIC")
       list(TRANSFORM args REPLACE "^STATIC$" SHARED AT 0)
