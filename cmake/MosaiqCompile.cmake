@@ -14,6 +14,38 @@ elseif(NOT MOSAIQ_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MOSAIQ_SANITIZE must be empty, 'address' or 'thread', not '${MOSAIQ_SANITIZE}'")
 endif()
 
+# The program's libraries (source/, proto/) are linked as shared libraries even where they are
+# declared STATIC: every test program would otherwise link its own copy of all the libraries it uses,
+# with their debug information (about 380 MB each). Set MOSAIQ_STATIC_LIBRARIES=ON to build them as
+# declared. The QML modules under qml/ stay static (the programs import their plug-ins statically),
+# and so do the test libraries under tests/: they link GoogleTest, whose state must exist once per
+# test program.
+option(MOSAIQ_STATIC_LIBRARIES "Build our STATIC libraries as declared instead of as shared libraries" OFF)
+function(add_library name)
+  set(args ${ARGN})
+  set(type "")
+  file(RELATIVE_PATH directory ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT MOSAIQ_STATIC_LIBRARIES AND args AND directory MATCHES "^(source|proto)(/|$)")
+    list(GET args 0 type)
+    if(type STREQUAL "STATIC")
+      list(TRANSFORM args REPLACE "^STATIC$" SHARED AT 0)
+    endif()
+  endif()
+  _add_library(${name} ${args})
+  if(type STREQUAL "STATIC" AND TARGET ${name})
+    get_target_property(built_type ${name} TYPE)
+    if(built_type STREQUAL "SHARED_LIBRARY")
+      # Debian's g++ links shared libraries -Bsymbolic; these keep the one-definition behaviour of the
+      # static libraries they stand for (one instance of an inline function's static, say).
+      target_link_options(${name} PRIVATE LINKER:-Bno-symbolic)
+    endif()
+  endif()
+endfunction()
+
+# mold links the programs and libraries several times faster than the default linker.
+find_program(MOSAIQ_MOLD mold REQUIRED)
+add_link_options(-fuse-ld=mold)
+
 # Our own code builds warning-free; generated code (protobuf, moc of third-party headers) does not
 # link this and keeps the compiler's defaults.
 add_library(mosaiq_warnings INTERFACE)
