@@ -1,4 +1,5 @@
-// A translation catalogue for the views' placeholder rules, installed before any document loads:
+// A translation catalogue for the views' placeholder rules, installed before any document loads by
+// the runners that test translated texts:
 // qsTrId() finds these texts by id, as it finds the real catalogues' texts in the program.
 
 #include <QByteArray>
@@ -16,6 +17,10 @@ class TestCatalog : public QTranslator {
         {"limit_videowall_channels", QStringLiteral("Only {0} channels, not {0}")},
         {"ptz_preset_saved", QStringLiteral("Preset saved")},
         {"ok", QStringLiteral("Fine")},
+        {"download_progress_speed_desk", QStringLiteral("{0}% at {1}, not {0}")},
+        {"megabyte_per_sec_desk", QStringLiteral("{0} MB/s")},
+        {"download_failed", QStringLiteral("Failed")},
+        {"file_downloaded", QStringLiteral("Done")},
     };
     return texts.value(QByteArray(source));
   }
