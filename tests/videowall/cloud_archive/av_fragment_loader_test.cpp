@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,7 +168,10 @@ TEST_F(AVFragmentLoaderTest, LocalAndPlainHttpAddressesAreRefusedUnlessTheCloudI
   loader.start("edge", "1", "space");
   loader.load({17, 3});
   ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }));
-  EXPECT_EQ(without("limit"), (std::vector<std::string>{"error 17", "downloaded 3 whole"}));
+  // The two answers may come in either order.
+  std::vector<std::string> ended = without("limit");
+  std::ranges::sort(ended);
+  EXPECT_EQ(ended, (std::vector<std::string>{"downloaded 3 whole", "error 17"}));
 
   // Without the loopback allowance, http to this machine is refused too and nothing is fetched.
   const auto fetched = fake.events("http").size();
