@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace desktop::videowall {
 namespace {
 
@@ -37,6 +40,9 @@ struct KeyCase {
   const char* description;
 };
 
+// Printed as its key, so the runner's listing shows no addresses.
+void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.key; }
+
 class PushStoreKeys : public PushStoreTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(PushStoreKeys, KeysBecomeTranslationIds) {
@@ -61,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "too_many_parallel_exports_descr"},
                       // Outside the table, letter case included: the bad-request row.
                       KeyCase{"kNoSuchKey", true, "bad_request_error_title", "bad_request_error_descr"},
-                      KeyCase{"kptzoperationfailed", true, "bad_request_error_title", "bad_request_error_descr"}));
+                      KeyCase{"kptzoperationfailed", true, "bad_request_error_title", "bad_request_error_descr"}),
+    // Each case is named after its key, so the test's name stays the same from build to build.
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.key); });
 
 // Ready-made texts pass unchanged, without a table lookup.
 TEST_F(PushStoreTest, ReadyMadePopupPassesUnchanged) {
