@@ -252,7 +252,6 @@ boost::asio::awaitable<void> MetadataLoader::downloadFragment(quint64 id, QUrl u
   }
 }
 
-// The task's own handle goes without cancelling it: the task is finishing.
 void MetadataLoader::onAnswerTimeout() {
   std::vector<quint64> unanswered;
   for (const quint64 id : _pendingIds) {
@@ -272,6 +271,7 @@ void MetadataLoader::onAnswerTimeout() {
   }
 }
 
+// The task's own handle goes without cancelling it: the task is finishing.
 void MetadataLoader::resolve(quint64 id) {
   _downloads.erase(id);
   const auto pending = std::find(_pendingIds.begin(), _pendingIds.end(), id);

@@ -1,5 +1,7 @@
 #include "timeline_view.h"
 
+#include "activity_color.h"
+
 #include "videowall/configuration/environment.h"
 #include "videowall/stores/archive_store.h"
 #include "videowall/stores/cloud_archive_store.h"
@@ -170,12 +172,6 @@ void TimelineView::setAccessiblePrefix(const QString& value) {
   makeFullRebuild();
 }
 
-QColor TimelineView::getActivityColor(int kind) {
-  static const char* const kColors[] = {"#ff725c", "#adadad", "#5ae4aa", "#adf75e",
-                                        "#a280ff", "#03a9f4", "#f8df52", "#96ccdb"};
-  return QColor(QString::fromLatin1(kind >= 0 && kind <= 7 ? kColors[kind] : "#ffffff"));
-}
-
 QString TimelineView::getActivityIcon(int kind) {
   static const char* const kIcons[] = {"VideoOff-S", "VideoA-S", "MotionVideo-S", "Vehicle-S",
                                        "Pet-S",      "User-S",   "ScenarioVideo-S", "BellSound-S"};
@@ -323,7 +319,7 @@ void TimelineView::updateActivities() {
     auto* bar = static_cast<QQuickRectangle*>(_bars[static_cast<qsizetype>(j)]);
     bar->setX(item.from - _range.width() / _resolution);
     bar->setWidth(item.to - item.from);
-    bar->setColor(getActivityColor(item.kind));
+    bar->setColor(Timeline::activityColor(item.kind));
     bar->setVisible(true);
     bar->setOpacity(1);
     const QString name =

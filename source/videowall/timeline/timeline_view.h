@@ -48,7 +48,6 @@ public:
 
   Q_INVOKABLE void forceViewUpdate();
 
-  static QColor getActivityColor(int kind);
   static QString getActivityIcon(int kind);
 
 signals:

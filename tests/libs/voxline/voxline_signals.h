@@ -6,6 +6,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -22,6 +27,22 @@ inline QCoreApplication& application()
 }
 
 // What the client reported through its signals, from whichever thread emitted them.
+// A UDP port on the loopback address that nothing uses right now.
+inline int freeUdpPort()
+{
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
 struct Signals
 {
   std::mutex mutex;
@@ -45,6 +66,13 @@ struct Signals
       std::lock_guard lock(mutex);
       dtmf.push_back(success);
     }, Qt::DirectConnection);
+  }
+
+  // Calls finished so far, read under the lock the SIP thread writes it under.
+  int finishedCount()
+  {
+    std::lock_guard lock(mutex);
+    return finished;
   }
 
   template <typename Predicate>

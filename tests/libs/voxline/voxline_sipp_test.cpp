@@ -32,22 +32,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A UDP port that nothing uses right now.
-int freePort()
-{
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
 // The SIP requests of SIPp's message log that it received, in order.
 QStringList receivedRequests(const QString& log)
 {
@@ -108,7 +92,7 @@ protected:
   // Starts SIPp as the peer of `scenario` on a free loopback UDP port.
   void startSipp(const QString& scenario, const QStringList& extra = {})
   {
-    port_ = freePort();
+    port_ = freeUdpPort();
     ASSERT_NE(port_, 0);
     QStringList arguments = {QStringLiteral("-sf"), QStringLiteral(VOXLINE_SIPP_SCENARIOS "/") + scenario,
                              QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
@@ -259,7 +243,7 @@ TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
   }
   EXPECT_GE(received, before->section(QLatin1Char(' '), 1, 1).toInt() + 25);
   EXPECT_TRUE(client_->isCalling());
-  EXPECT_EQ(signals_.finished, 0);
+  EXPECT_EQ(signals_.finishedCount(), 0);
   EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 1s));
   int registered = 0;
   while (registered < 2 && timer.elapsed() < 20000) {

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -31,6 +32,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -526,22 +528,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, VoxlineMediaEncryptionTest, testing::Values("dtl
                            return name;
                          });
 
-// A UDP port on the loopback address that nothing uses right now.
-int freeUdpPort()
-{
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
 // The loudest sample of a 16-bit WAV file, or of its last `tailSeconds` when given, as Python's wave
 // module reads it; -1 when it cannot.
 int peakOfWav(const QString& path, double tailSeconds = 0)
@@ -732,7 +718,7 @@ TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
   // Two seconds of the moved call are recorded.
   std::this_thread::sleep_for(2000ms);
   EXPECT_TRUE(client_->isCalling());
-  EXPECT_EQ(signals_.finished, 0);
+  EXPECT_EQ(signals_.finishedCount(), 0);
   EXPECT_TRUE(client_->hangUp());
   baresip.terminate();
   ASSERT_TRUE(baresip.waitForFinished(10000));
@@ -783,6 +769,15 @@ TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthorities)
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   makeCertificates(folder.path());
+  // The authority file goes with the folder: the next test must not read a vanished file.
+  const std::optional<QByteArray> previous =
+      qEnvironmentVariableIsSet("SSL_CERT_FILE") ? std::optional(qgetenv("SSL_CERT_FILE")) : std::nullopt;
+  const auto restore = qScopeGuard([&previous] {
+    if (previous)
+      qputenv("SSL_CERT_FILE", *previous);
+    else
+      qunsetenv("SSL_CERT_FILE");
+  });
   qputenv("SSL_CERT_FILE", folder.filePath(QString::fromLatin1(c.trusted)).toUtf8());
   startPeer({QStringLiteral("--tls"), folder.filePath(QStringLiteral("server.pem")),
              folder.filePath(QStringLiteral("server.key"))});
