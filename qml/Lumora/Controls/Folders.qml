@@ -168,8 +168,9 @@ LumoraControls.LumoraControl {
                     }
                 }
 
-                // Ends a drag as a release does; also when the strip is hidden, its model replaced
-                // or the tab destroyed mid-drag, so that the reorder the user saw is reported.
+                // Ends a drag as a release does; also when the strip is hidden or the tab destroyed
+                // mid-drag, so that the reorder the user saw is reported. A replaced model drops the
+                // drag unreported: its indices belong to the old model.
                 function dropTarget() {
                     scrollAnimation.stop()
                     if (dragArea.drag.target !== content)
@@ -177,12 +178,13 @@ LumoraControls.LumoraControl {
                     if (content.Drag.active)
                         content.Drag.drop()
                     dragArea.drag.target = null
-                    if (dragArea.initialIndex !== dragArea.destinationIndex && dragArea.initialIndex >= 0
-                            && dragArea.destinationIndex >= 0) {
+                    const sameModel = dragArea.dragModel === folders.model
+                    dragArea.dragModel = null
+                    if (sameModel && dragArea.initialIndex !== dragArea.destinationIndex && dragArea.initialIndex >= 0
+                            && dragArea.destinationIndex >= 0)
                         folders.moveCallback(dragArea.initialIndex, dragArea.destinationIndex)
-                        dragArea.initialIndex = -1
-                        dragArea.destinationIndex = -1
-                    }
+                    dragArea.initialIndex = -1
+                    dragArea.destinationIndex = -1
                 }
 
                 height: folders.height
@@ -229,6 +231,7 @@ LumoraControls.LumoraControl {
                     id: dragArea
 
                     property int initialIndex: -1
+                    property var dragModel: null
                     property int destinationIndex: -1
 
                     anchors.fill: parent
@@ -253,6 +256,7 @@ LumoraControls.LumoraControl {
                         content.shouldScroll = false
                         initialIndex = tab.tabIndex
                         destinationIndex = -1
+                        dragModel = folders.model
                         drag.target = content
                         content.Drag.start()
                     }

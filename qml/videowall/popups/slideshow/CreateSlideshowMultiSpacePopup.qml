@@ -192,7 +192,9 @@ LumoraScreens.ScreenItemPopupSmall {
                     LumoraContainers.FooterContainer {
                         LumoraControls.ButtonContained {
                             objectName: "saveButton"
-                            width: parent.width
+                            // 16 from the popup's sides, inside a footer column set 24 in.
+                            x: -8
+                            width: parent.width + 16
                             text: popup.editSlideshow ? qsTrId("save") : qsTrId("create_button")
                             isEnabled: step.isButtonEnabled
                             accessiblePrefix: popup.accessiblePrefix

@@ -163,8 +163,8 @@ Item {
             tryVerify(() => lastRows().length === 1 && lastRows()[0] === "r0")
         }
 
-        // Near the bottom edge the flickable scrolls towards the end, never past its content, and
-        // the next move away from the edge stops it.
+        // Near the bottom edge the flickable scrolls towards the end, never past its content; near
+        // the top edge it scrolls back, and a move away from the edge stops it part way.
         function test_autoScrollStaysInsideTheContentAndStops() {
             const bench = make(10)
             const maxContentY = bench.contentHeight - bench.height
@@ -174,8 +174,12 @@ Item {
             tryCompare(bench, "contentY", maxContentY, 3000)
             wait(100)
             compare(bench.contentY, maxContentY)
-            y = glide(bench, start.x, y, 150 - y)
+            y = glide(bench, start.x, y, 10 - y)
+            tryVerify(() => bench.contentY < maxContentY - 20)
+            y = 150
+            mouseMove(bench, start.x, y)
             const settled = bench.contentY
+            verify(settled > 0, "the scroll back ran to the top before the pointer left the edge")
             wait(100)
             compare(bench.contentY, settled)
             mouseRelease(bench, start.x, y)

@@ -263,15 +263,17 @@ Item {
             compare(root.selected[root.selected.length - 1], 2)
         }
 
-        // Hiding the strip or giving it another model mid-drag ends the drag as a release would.
-        function test_drag_ended_by_the_owner_reports_the_move_data() {
+        // Hiding the strip mid-drag ends the drag as a release would; a model replaced mid-drag
+        // drops it unreported, since the old model's indices mean nothing in the new one.
+        function test_drag_ended_by_the_owner_data() {
             return [
-                { tag: "hidden", end: strip => strip.visible = false },
-                { tag: "model replaced", end: strip => strip.model = ["A", "B"].map(name => ({ name: name })) }
+                { tag: "hidden", end: strip => strip.visible = false, moves: [[0, 2]] },
+                { tag: "model replaced", end: strip => strip.model = ["A", "B"].map(name => ({ name: name })),
+                  moves: [] }
             ]
         }
 
-        function test_drag_ended_by_the_owner_reports_the_move(data) {
+        function test_drag_ended_by_the_owner(data) {
             tabs.reset()
             const strip = create({ model: tabs, dragnDrop: true })
             const one = tab(strip, "One")
@@ -288,9 +290,9 @@ Item {
             compare(tabs.get(2).name, "One")
             compare(root.moves, [])
             data.end(strip)
-            compare(root.moves, [[0, 2]])
+            compare(root.moves, data.moves)
             mouseRelease(root, x, start.y)
-            compare(root.moves, [[0, 2]])
+            compare(root.moves, data.moves)
         }
 
         function test_accessible_names_carry_the_tab_names() {

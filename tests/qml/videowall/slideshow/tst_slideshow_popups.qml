@@ -133,6 +133,10 @@ ViewBench {
             const popup = createEditor({ slideshowCount: data.count, slideshowId: "" })
             compare(nameField(popup).text, data.name)
             compare(nameField(popup).maximumLength, 48)
+            const save = saveButton(popup)
+            const left = save.mapToItem(popup.contentItem, 0, 0).x
+            compare(left, 16)
+            compare(popup.contentItem.width - left - save.width, 16)
             popup.close()
             waitGone(popup)
         }
