@@ -73,32 +73,36 @@ class FakeDesktop(service_pb2_grpc.VideowallServiceServicer):
                     item = self.commands.get(timeout=0.1)
                 except queue.Empty:
                     continue
-                # A command may come with the status that ends its call after the answers.
-                command, failure = item if isinstance(item, tuple) else (item, None)
-                answers = []
-                # A call cancelled right after the command may close this generator at the yield.
-                outcome = ("cancelled", answers)
-                try:
-                    yield command
-                    try:
-                        for answer in request_iterator:
-                            answers.append(answer)
-                        # A cancelled call may end the reading before it shows as inactive; a call
-                        # that was half-closed stays active until this side returns.
-                        time.sleep(0.15)
-                        ending = "finished" if context.is_active() else "cancelled"
-                    except grpc.RpcError:
-                        ending = "cancelled"
-                    if failure and ending == "finished":
-                        outcome = ("aborted", answers)
-                        context.abort(*failure)
-                    outcome = (ending, answers)
-                finally:
-                    self.outcomes.put(outcome)
+                yield from self.serve(item, request_iterator, context)
                 return
         finally:
             with self.lock:
                 self.open_calls -= 1
+
+    def serve(self, item, request_iterator, context):
+        """Sends one queued command on its call, reads the answers and records how the call ended."""
+        # A command may come with the status that ends its call after the answers.
+        command, failure = item if isinstance(item, tuple) else (item, None)
+        answers = []
+        # A call cancelled right after the command may close this generator at the yield.
+        outcome = ("cancelled", answers)
+        try:
+            yield command
+            try:
+                for answer in request_iterator:
+                    answers.append(answer)
+                # A cancelled call may end the reading before it shows as inactive; a call
+                # that was half-closed stays active until this side returns.
+                time.sleep(0.15)
+                ending = "finished" if context.is_active() else "cancelled"
+            except grpc.RpcError:
+                ending = "cancelled"
+            if failure and ending == "finished":
+                outcome = ("aborted", answers)
+                context.abort(*failure)
+            outcome = (ending, answers)
+        finally:
+            self.outcomes.put(outcome)
 
     def sendVideowallState(self, request, context):
         with self.lock:

@@ -12,7 +12,6 @@ import struct
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 import desktop_link_test as link  # takes HOST_PROGRAM and GENERATED_PYTHON_DIR off the arguments
@@ -47,55 +46,32 @@ class Session:
 
 
 class LiveDesktop(link.FakeDesktop):
-    def receiveRequest(self, request_iterator, context):
-        with self.lock:
-            self.open_calls += 1
-            self.started_calls += 1
-        try:
-            while context.is_active():
-                try:
-                    item = self.commands.get(timeout=0.1)
-                except queue.Empty:
-                    continue
-                if not isinstance(item, Session):
-                    # A plain command: answered and ended as the shared fake desktop does.
-                    answers = []
-                    yield item
-                    try:
-                        for answer in request_iterator:
-                            answers.append(answer)
-                        time.sleep(0.15)
-                        ending = "finished" if context.is_active() else "cancelled"
-                    except grpc.RpcError:
-                        ending = "cancelled"
-                    self.outcomes.put((ending, answers))
-                    return
-                yield item.first
+    def serve(self, item, request_iterator, context):
+        if not isinstance(item, Session):
+            yield from super().serve(item, request_iterator, context)
+            return
+        yield item.first
 
-                def read(session=item):
-                    try:
-                        for answer in request_iterator:
-                            session.answers.put(answer)
-                        session.ending = "finished"
-                    except grpc.RpcError:
-                        session.ending = "cancelled"
-                    session.done.set()
+        def read(session=item):
+            try:
+                for answer in request_iterator:
+                    session.answers.put(answer)
+                session.ending = "finished"
+            except grpc.RpcError:
+                session.ending = "cancelled"
+            session.done.set()
 
-                threading.Thread(target=read, daemon=True).start()
-                while context.is_active() and not item.done.is_set():
-                    try:
-                        message = item.to_send.get(timeout=0.05)
-                    except queue.Empty:
-                        continue
-                    if message is None:
-                        # The desktop application ends the call from its side.
-                        return
-                    yield message
-                item.done.wait(5)
+        threading.Thread(target=read, daemon=True).start()
+        while context.is_active() and not item.done.is_set():
+            try:
+                message = item.to_send.get(timeout=0.05)
+            except queue.Empty:
+                continue
+            if message is None:
+                # The desktop application ends the call from its side.
                 return
-        finally:
-            with self.lock:
-                self.open_calls -= 1
+            yield message
+        item.done.wait(5)
 
 
 def subscribe(space="s", edge="e", channel="c", **fields):
