@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "log_encryptor.h"
@@ -14,6 +16,7 @@ class FernetLogEncryptor final : public LogEncryptor {
  public:
   // `key` is a Fernet key: 16 bytes of signing key followed by 16 bytes of encryption key.
   explicit FernetLogEncryptor(const std::vector<unsigned char>& key);
+  ~FernetLogEncryptor() override;
 
   void encryptMessage(spdlog::memory_buf_t& buffer) const override;
   std::unique_ptr<LogEncryptor> clone() const override;
@@ -21,6 +24,11 @@ class FernetLogEncryptor final : public LogEncryptor {
  private:
   std::array<unsigned char, 16> encryptionKey{};
   std::array<unsigned char, 16> signingKey{};
+
+  struct Session;
+  // Lines may come from several threads; the session's contexts serve one line at a time.
+  mutable std::mutex mutex;
+  std::unique_ptr<Session> session;
 };
 
 }  // namespace desktop::logger

@@ -22,7 +22,6 @@ constexpr std::size_t kTagLength = 16;
 using Bio = std::unique_ptr<BIO, decltype(&BIO_free_all)>;
 using PublicKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using PublicKeyContext = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 void appendBigEndian32(std::vector<unsigned char>& bytes, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) {
@@ -44,7 +43,14 @@ void randomBytes(unsigned char* bytes, std::size_t length) {
 
 }  // namespace
 
-HybridLogEncryptor::HybridLogEncryptor(const std::string& publicKeyPem) : publicKeyPem(publicKeyPem) {
+// The cipher is fetched and its context made once; each line only re-initialises the context.
+HybridLogEncryptor::HybridLogEncryptor(const std::string& publicKeyPem)
+    : publicKeyPem(publicKeyPem),
+      cipher(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr), &EVP_CIPHER_free),
+      cipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free) {
+  if (!cipher || !cipherContext) {
+    throw std::runtime_error("Failed to create EVP_CIPHER_CTX.");
+  }
   Bio bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())), &BIO_free_all);
   if (!bio) {
     throw std::runtime_error("Failed to create BIO for public key.");
@@ -100,14 +106,9 @@ void HybridLogEncryptor::encryptInto(spdlog::memory_buf_t& buffer) const {
   std::array<unsigned char, kIvLength> iv{};
   randomBytes(iv.data(), iv.size());
 
-  CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!context) {
-    throw std::runtime_error("Failed to create EVP_CIPHER_CTX.");
-  }
-  if (EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) {
-    throw std::runtime_error("EVP_EncryptInit_ex failed.");
-  }
-  if (EVP_EncryptInit_ex(context.get(), nullptr, nullptr, aesKey.data(), iv.data()) != 1) {
+  const std::lock_guard lock(mutex);
+  EVP_CIPHER_CTX* const context = cipherContext.get();
+  if (EVP_EncryptInit_ex2(context, cipher.get(), aesKey.data(), iv.data(), nullptr) != 1) {
     throw std::runtime_error("EVP_EncryptInit_ex (key/iv) failed.");
   }
   // The record length must fit its 4-byte field as well.
@@ -117,17 +118,17 @@ void HybridLogEncryptor::encryptInto(spdlog::memory_buf_t& buffer) const {
   }
   std::vector<unsigned char> ciphertext(buffer.size() + 16);
   int written = 0;
-  if (EVP_EncryptUpdate(context.get(), ciphertext.data(), &written, reinterpret_cast<const unsigned char*>(buffer.data()),
+  if (EVP_EncryptUpdate(context, ciphertext.data(), &written, reinterpret_cast<const unsigned char*>(buffer.data()),
                         static_cast<int>(buffer.size())) != 1) {
     throw std::runtime_error("EVP_EncryptUpdate failed.");
   }
   int finalWritten = 0;
-  if (EVP_EncryptFinal_ex(context.get(), ciphertext.data() + written, &finalWritten) != 1) {
+  if (EVP_EncryptFinal_ex(context, ciphertext.data() + written, &finalWritten) != 1) {
     throw std::runtime_error("EVP_EncryptFinal_ex failed.");
   }
   ciphertext.resize(static_cast<std::size_t>(written + finalWritten));
   std::array<unsigned char, kTagLength> tag{};
-  if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data()) != 1) {
+  if (EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data()) != 1) {
     throw std::runtime_error("Failed to get GCM tag.");
   }
 

@@ -2,8 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include <openssl/evp.h>
 
 #include "log_encryptor.h"
 
@@ -29,6 +33,10 @@ class HybridLogEncryptor final : public LogEncryptor {
   std::array<unsigned char, 32> aesKey{};
   std::vector<unsigned char> keyHeader;
   mutable std::atomic_flag failureReported;
+  // Lines may come from several threads; the context serves one line at a time.
+  mutable std::mutex mutex;
+  std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher;
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipherContext;
 };
 
 }  // namespace desktop::logger

@@ -1,6 +1,9 @@
 #include "fernet_log_encryptor.h"
 
 #include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,6 +49,27 @@ TEST(FernetLogEncryptor, WritesOneBase64LineThatDecryptsToTheLine) {
     EXPECT_EQ(body.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
               std::string::npos);
     EXPECT_EQ(test_reader::readFernetLine(testKey(), body), line);
+  }
+}
+
+// One encryptor reuses its contexts line after line; lines from several threads must not mix.
+TEST(FernetLogEncryptor, LinesFromSeveralThreadsEachDecrypt) {
+  const FernetLogEncryptor encryptor(testKey());
+  std::vector<std::vector<std::string>> written(4);
+  std::vector<std::thread> threads;
+  for (std::size_t thread = 0; thread < written.size(); ++thread) {
+    threads.emplace_back([&, thread] {
+      for (int line = 0; line < 200; ++line) {
+        written[thread].push_back(encrypt(encryptor, std::string(thread * 40 + 1, 'a' + thread) + "\n"));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t thread = 0; thread < written.size(); ++thread) {
+    for (const std::string& line : written[thread]) {
+      ASSERT_EQ(test_reader::readFernetLine(testKey(), withoutLineEnd(line)),
+                std::string(thread * 40 + 1, 'a' + thread) + "\n");
+    }
   }
 }
 

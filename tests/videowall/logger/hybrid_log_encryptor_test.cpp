@@ -1,6 +1,7 @@
 #include "hybrid_log_encryptor.h"
 
 #include <memory>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,10 +101,15 @@ TEST_F(HybridLogEncryptorTest, RejectsKeysItCannotUse) {
 TEST_F(HybridLogEncryptorTest, FailedLineWritesNothingAndIsReportedOnce) {
   const HybridLogEncryptor encryptor(test_reader::publicKeyPem(key->get()));
   ::testing::internal::CaptureStderr();
-  // No provider offers anything under this property, so every cipher fetch fails.
+  // No provider offers anything under this property, so a thread that has not drawn random bytes yet
+  // cannot make its random generator, and each line's IV fails.
   ASSERT_EQ(EVP_set_default_properties(nullptr, "provider=unavailable"), 1);
-  const std::string first = encrypt(encryptor, "secret one\n");
-  const std::string second = encrypt(encryptor, "secret two\n");
+  std::string first;
+  std::string second;
+  std::thread([&] {
+    first = encrypt(encryptor, "secret one\n");
+    second = encrypt(encryptor, "secret two\n");
+  }).join();
   EVP_set_default_properties(nullptr, "");
   const std::string errors = ::testing::internal::GetCapturedStderr();
 
