@@ -1,7 +1,8 @@
 # Compiler settings shared by every target of ours.
 
-set(MOSAIQ_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (with undefined) or 'thread'")
-set_property(CACHE MOSAIQ_SANITIZE PROPERTY STRINGS "" address thread)
+set(MOSAIQ_SANITIZE "" CACHE STRING
+    "Sanitizer build: empty, 'address' (with undefined), 'thread' or 'fuzzer' (clang: libFuzzer, address, undefined)")
+set_property(CACHE MOSAIQ_SANITIZE PROPERTY STRINGS "" address thread fuzzer)
 
 if(MOSAIQ_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
@@ -10,8 +11,13 @@ elseif(MOSAIQ_SANITIZE STREQUAL "thread")
   # -Wno-tsan: g++ warns that TSan does not model the standalone fences in Asio's reference counts.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
+elseif(MOSAIQ_SANITIZE STREQUAL "fuzzer")
+  # Coverage for libFuzzer in all our code; only the fuzz programs link libFuzzer's own main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 elseif(NOT MOSAIQ_SANITIZE STREQUAL "")
-  message(FATAL_ERROR "MOSAIQ_SANITIZE must be empty, 'address' or 'thread', not '${MOSAIQ_SANITIZE}'")
+  message(FATAL_ERROR "MOSAIQ_SANITIZE must be empty, 'address', 'thread' or 'fuzzer', not '${MOSAIQ_SANITIZE}'")
 endif()
 
 # The program's libraries (source/, proto/) are linked as shared libraries even where they are
@@ -46,11 +52,12 @@ endfunction()
 find_program(MOSAIQ_MOLD mold REQUIRED)
 add_link_options(-fuse-ld=mold)
 
-# Our own code builds warning-free; generated code (protobuf, moc of third-party headers) does not
-# link this and keeps the compiler's defaults.
+# Our own code builds warning-free with g++; generated code (protobuf, moc of third-party headers) does
+# not link this and keeps the compiler's defaults. clang (the fuzz build) warns on other things and
+# only reports them.
 add_library(mosaiq_warnings INTERFACE)
 add_library(mosaiq::warnings ALIAS mosaiq_warnings)
-target_compile_options(mosaiq_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(mosaiq_warnings INTERFACE -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Werror>)
 
 
 # Object files do not depend on where the clone lies, so a fresh clone (CI) hits the shared ccache,

@@ -1,11 +1,13 @@
 #include "clipforge/qgifimage.h"
 
+#include "gif_frame_limits.h"
 #include "qgifimage_p.h"
 
 #include "logger/logger.h"
 #include "tagwell/create_log_message.h"
 #include "tagwell/logger_name.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -96,8 +98,16 @@ int QGifImagePrivate::getFrameTransparentColorIndex(const QGifFrameInfoData& inf
 
 bool QGifImagePrivate::load(QIODevice* device)
 {
+  // Read whole first, so that every frame's size is checked before giflib allocates it.
+  QByteArray bytes = device->readAll();
+  if (const QString overLimit = gifFrameOverLimit(bytes); !overLimit.isEmpty()) {
+    Logger::warning(createLogMessage(Q_FUNC_INFO, overLimit), getLoggerName());
+    return false;
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
   int error = 0;
-  GifFileType* gif = DGifOpen(device, readFromDevice, &error);
+  GifFileType* gif = DGifOpen(&buffer, readFromDevice, &error);
   if (gif == nullptr) {
     Logger::warning(createLogMessage(Q_FUNC_INFO, gifError(error)), getLoggerName());
     return false;

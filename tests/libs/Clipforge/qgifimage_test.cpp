@@ -204,6 +204,43 @@ TEST_F(QGifImageTest, DataThatIsNotAGifIsRefused)
   EXPECT_FALSE(gif.save(dir.filePath(QStringLiteral("no/such/dir.gif"))));
 }
 
+// A frame's descriptor names its size before its pixels: a few bytes must not make the decoder
+// allocate more than Qt would for any image. Written by hand from the GIF format: header, logical
+// screen of the frame's size with a two-colour table, one image descriptor, then the LZW data of a
+// single pixel (code size 2, one sub-block) and the trailer.
+TEST_F(QGifImageTest, FrameOverTheImageAllocationLimitIsRefusedBeforeDecoding)
+{
+  const auto gifOf = [](int width, int height) {
+    const auto lowHigh = [](int value) {
+      const char bytes[] = {char(value & 0xff), char(value >> 8)};
+      return QByteArray(bytes, 2);
+    };
+    QByteArray bytes = "GIF89a" + lowHigh(width) + lowHigh(height) + QByteArray("\x80\x00\x00", 3);
+    bytes += QByteArray("\xff\xff\xff\x00\x00\x00", 6);
+    bytes += "\x2c" + lowHigh(0) + lowHigh(0) + lowHigh(width) + lowHigh(height) + QByteArray(1, '\0');
+    bytes += QByteArray("\x02\x02\x44\x01\x00\x3b", 6);
+    return bytes;
+  };
+  const struct {
+    int width;
+    int height;
+    bool loaded;
+  } cases[] = {
+      {1, 1, true},           // the one pixel the data holds
+      {65535, 65535, false},  // 4 G pixels: over the 256 MB limit
+      {16385, 16384, false},  // just over it
+  };
+  for (const auto& c : cases) {
+    QGifImage gif;
+    EXPECT_EQ(load(gif, gifOf(c.width, c.height)), c.loaded) << c.width << "x" << c.height;
+  }
+  const auto records = capture.records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const LoggerCapture::Record& r) {
+    return r.level == LoggerCapture::Level::Warning &&
+           r.message.endsWith("A frame of 65535x65535 pixels is over the image allocation limit of 256 MB");
+  })) << (records.empty() ? QString() : records.back().message).toStdString();
+}
+
 TEST_F(QGifImageTest, FramesLoadedAfterExistingOnes)
 {
   QGifImage first;

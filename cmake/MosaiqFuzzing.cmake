@@ -1,0 +1,31 @@
+# Fuzz targets: one entry point (LLVMFuzzerTestOneInput) per parser of outside input.
+#
+# mosaiq_add_fuzz_target(<name> SOURCES <files>... [LIBS <libraries>...])
+# The fuzz preset (clang, MOSAIQ_SANITIZE=fuzzer) builds `fuzz_<name>` as a libFuzzer program (run it
+# with tools/fuzz). Every other build links the same entry point to a replay main and runs the whole
+# corpus tests/fuzz/corpus/<name> as the test `fuzz_<name>_corpus`, so each input that once crashed
+# stays a regression test without clang.
+function(mosaiq_add_fuzz_target name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  set(target fuzz_${name})
+  set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "fuzz target ${name} has no corpus at ${corpus}")
+  endif()
+  if(MOSAIQ_SANITIZE STREQUAL "fuzzer")
+    add_executable(${target} ${arg_SOURCES})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${target} ${arg_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
+    set_tests_properties(${target}_corpus PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
+  endif()
+  target_link_libraries(${target} PRIVATE ${arg_LIBS} mosaiq::warnings)
+  set_property(GLOBAL APPEND PROPERTY MOSAIQ_FUZZ_TARGETS ${target})
+endfunction()
+
+# The target that builds every fuzz program; call once after the last mosaiq_add_fuzz_target.
+function(mosaiq_add_fuzz_targets_group)
+  get_property(targets GLOBAL PROPERTY MOSAIQ_FUZZ_TARGETS)
+  add_custom_target(fuzz_targets DEPENDS ${targets})
+endfunction()
