@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -375,6 +376,20 @@ TEST_F(ApplicationTest, TheProgramsRosterFollowsTheServiceTable) {
     EXPECT_EQ(roster[i].stage, kServiceTable[i].stage);
     EXPECT_NE(roster[i].create, nullptr);
   }
+}
+
+TEST_F(ApplicationTest, ACloudServiceWithoutTheCloudConnectionEndsTheProcess) {
+  // The program's own row of the space service, without the cloud connection of row 1 above it.
+  const std::array roster{serviceRoster()[1]};
+  ASSERT_EQ(roster[0].className, "SpaceServiceImpl");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Terminated, not a crash on a null pointer.
+  EXPECT_EXIT(
+      {
+        Application app(argc, argv, Application::kKordelApp);
+        app.init(roster);
+      },
+      ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST_F(ApplicationTest, TheProgramRegistersEveryServiceInTableOrderUnderItsInterfaces) {
