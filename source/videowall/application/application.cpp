@@ -169,18 +169,18 @@ void Application::initDesktopIpc() {
   if (link == nullptr) {
     return;
   }
-  // One proxy per kind of command, in dispatch order; a service that is not part of the program
-  // yet is handed over as null and its commands are refused.
+  // One proxy per kind of command, in dispatch order; a service missing from the container is
+  // handed over as null and its commands are refused.
   link->addProxy(new CloudServiceProxy(_services.get<CloudService>(), link));
   link->addProxy(new ChannelPreviewServiceProxy(_services.get<ChannelPreviewService>(), link));
   link->addProxy(new VideowallUiServiceProxy(_services.get<VideowallUiService>(), link));
   link->addProxy(new VideoWidgetUIServiceProxy(_services.get<VideoWidgetUIService>(), link));
   link->addProxy(new UserSettingsServiceProxy(_services.get<UserSettingsService>(), link));
+  link->addProxy(new LiveStreamServiceProxy(_services.get<LiveStreamService>(), link));
   link->addProxy(new DoorBellCallServiceProxy(_services.get<DoorbellCallService>(), link));
   link->addProxy(new SimulateCrashProxy(link));
   link->addProxy(new MonitorsServiceProxy(_services.get<MonitorsService>(), link));
   link->addProxy(new DirectExportServiceProxy(_services.get<DirectExportArchiveUIService>(), link));
-  link->addProxy(new LiveStreamServiceProxy(_services.get<LiveStreamService>(), link));
 }
 
 bool Application::isDesktopLinkConnected() {

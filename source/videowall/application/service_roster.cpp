@@ -15,6 +15,7 @@
 #include "videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h"
 #include "videowall/services/cloud_archive_storage_service/cloud_archive_storage_service.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
+#include "videowall/services/debug_server_service/debug_server_service_impl.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 #include "videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h"
 #include "videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service_impl.h"
@@ -58,6 +59,7 @@
 #include <QStandardPaths>
 
 #include <array>
+#include <exception>
 #include <memory>
 
 namespace desktop::videowall {
@@ -72,17 +74,27 @@ Service* create(Application& app) {
   return new T(&app);
 }
 
+// The cloud connection, on whose gRPC context every cloud service runs. Without it none of them can
+// exist, so the program ends.
+CloudServiceImpl& cloudConnection(Application& app) {
+  auto* cloud = qobject_cast<CloudServiceImpl*>(app.serviceContainer().get<CloudService>());
+  if (cloud == nullptr) {
+    std::terminate();
+  }
+  return *cloud;
+}
+
 // A service on the cloud connection's gRPC context that follows the connection's channel.
 template <typename T>
 Service* createCloudService(Application& app) {
-  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* cloud = &cloudConnection(app);
   auto* service = new T(cloud->context(), &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &T::setChannel);
   return service;
 }
 
 Service* createPingService(Application& app) {
-  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* cloud = &cloudConnection(app);
   auto* service = new PingServiceImpl(cloud->context(), cloud, &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &PingServiceImpl::setChannel);
   return service;
@@ -128,7 +140,7 @@ Service* createChannelPreviewService(Application& app) {
 }
 
 Service* createMultiSpaceVideoWallService(Application& app) {
-  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* cloud = &cloudConnection(app);
   auto* service = new MultiSpaceVideoWallServiceImpl(
       cloud->context(), std::make_unique<MultiSpaceVideoWallStreamFactoryImpl>(), cloud, &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &MultiSpaceVideoWallServiceImpl::setChannel);
@@ -136,7 +148,7 @@ Service* createMultiSpaceVideoWallService(Application& app) {
 }
 
 Service* createSpaceListService(Application& app) {
-  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* cloud = &cloudConnection(app);
   auto* service = new SpaceListServiceImpl(cloud->context(), &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &SpaceListServiceImpl::setChannel);
   QObject::connect(cloud, &CloudService::sessionContextChanged, service, &SpaceListServiceImpl::setSessionContext);
@@ -144,7 +156,7 @@ Service* createSpaceListService(Application& app) {
 }
 
 Service* createStreamCambarService(Application& app) {
-  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+  auto* cloud = &cloudConnection(app);
   auto* service = new StreamCambarServiceImpl(cloud->context(), cloud, &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &StreamCambarServiceImpl::setChannel);
   return service;
@@ -170,8 +182,7 @@ Service* createLiveStreamService(Application& app) {
 }
 
 Service* createLightHubDevicesService(Application& app) {
-  auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
-  VIDEOWALL_CHECK(cloud, "Cloud service is null");
+  auto* cloud = &cloudConnection(app);
   auto* service = new LightHubDevicesServiceImpl(cloud->context(), *cloud, &app);
   QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &LightHubDevicesServiceImpl::setChannel);
   return service;
@@ -219,6 +230,10 @@ Service* createVideoWidgetUIService(Application& app) {
   VIDEOWALL_CHECK(windowService, "Window service is null");
   return new VideoWidgetUIServiceImpl(*windowService, container.get<StoreContextService>(),
                                       container.get<MultiSpaceVideoWallService>(), &app.engine(), &app);
+}
+
+Service* createDebugServerService(Application& app) {
+  return new DebugServerServiceImpl(app.serviceContainer().get<DriftwingService>(), &app);
 }
 
 constexpr std::array kRoster{
@@ -269,7 +284,7 @@ constexpr std::array kRoster{
     ServiceRosterRow{"LiveStreamServiceImpl", Stage::Local, &createLiveStreamService},
     ServiceRosterRow{"DoorbellCallServiceImpl", Stage::Local, &createDoorbellCallService},
     ServiceRosterRow{"VideoWidgetUIServiceImpl", Stage::Local, &createVideoWidgetUIService},
-    ServiceRosterRow{"DebugServerServiceImpl", Stage::DebugServer, nullptr},
+    ServiceRosterRow{"DebugServerServiceImpl", Stage::DebugServer, &createDebugServerService},
 };
 
 }  // namespace

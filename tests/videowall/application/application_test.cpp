@@ -3,9 +3,11 @@
 #include "recording_services.h"
 #include "videowall/application/application.h"
 #include "videowall/checks/check_violation.h"
+#include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QFile>
+#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace desktop::videowall::test {
 namespace {
@@ -290,63 +295,77 @@ TEST_F(ApplicationTest, TheUsersLocaleRetranslatesTheProgramAndItsDocuments) {
   EXPECT_EQ(document->property("title").toString(), QStringLiteral("Mural de vídeo"));
 }
 
-// The service layer as the program builds it: class, then the first meta-object it is filed under.
-// The platform and URL services are the Linux counterparts of the macOS ones.
+// The service layer as the program builds it, in creation order: class, stage, and every meta-object
+// the container files it under, from the class down to the interface. The platform and URL services
+// are the Linux counterparts of the macOS ones.
 struct PartRow {
   std::string_view className;
   Stage stage;
-  std::string_view filedUnder = className;
+  std::vector<std::string_view> filedUnder;
 };
-constexpr std::array<PartRow, 48> kServiceTable{{
-    {"CloudServiceImpl", Stage::Cloud},
-    {"SpaceServiceImpl", Stage::Cloud},
-    {"CalendarServiceImpl", Stage::Cloud},
-    {"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud},
-    {"RequestAccessInSpaceServiceImpl", Stage::Cloud},
-    {"ExportArchiveServiceImpl", Stage::Cloud},
-    {"SendFeedbackOnVideoFunctionalityServiceImpl", Stage::Cloud},
-    {"ChannelPtzServiceImpl", Stage::Cloud},
-    {"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud},
-    {"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud},
-    {"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud},
-    {"DriftwingServiceImpl", Stage::Cloud},
-    {"MultiSpaceVideoWallServiceImpl", Stage::Cloud},
-    {"SpaceListServiceImpl", Stage::Cloud},
-    {"StreamCambarServiceImpl", Stage::Cloud},
-    {"AutomationScenariosServiceImpl", Stage::Cloud},
-    {"LightHubDevicesServiceImpl", Stage::Cloud},
-    {"RingBellEventServiceCloud", Stage::Cloud},
-    {"PingServiceImpl", Stage::Cloud},
-    {"AiReminderServiceImpl", Stage::Cloud},
-    {"HubServiceImpl", Stage::Cloud},
-    {"AutomationControlServiceImpl", Stage::Local},
-    {"DesktopIpcServiceImpl", Stage::Local},
-    {"CloudArchiveStorageService", Stage::Local, "ICloudArchiveStorageService"},
-    {"SettingsServiceImpl", Stage::Local},
-    {"PlatformLinuxService", Stage::Local},
-    {"WatchdogService", Stage::Local},
-    {"SimultaneousPlaybackService", Stage::Local},
-    {"PushService", Stage::Local, "IPushService"},
-    {"SystemPermissionsService", Stage::Local},
-    {"DirectExportArchiveServiceImpl", Stage::Local},
-    {"DirectExportArchiveUIServiceImpl", Stage::Local},
-    {"UrlServiceLinux", Stage::Local},
-    {"UserSettingsServiceImpl", Stage::Local},
-    {"ScreenshotServiceImpl", Stage::Local},
-    {"TabsServiceImpl", Stage::Local, "TabsService"},
-    {"SlideshowServiceImpl", Stage::Local},
-    {"ChannelPreviewServiceImpl", Stage::Local},
-    {"WindowServiceImpl", Stage::Local, "WindowService"},
-    {"VideowallUiServiceImpl", Stage::Local},
-    {"RtspServiceImpl", Stage::Local},
-    {"MonitorsServiceImpl", Stage::Local},
-    {"PowerManagementServiceImpl", Stage::Local},
-    {"StoreContextServiceImpl", Stage::Local},
-    {"LiveStreamServiceImpl", Stage::Local, "LiveStreamService"},
-    {"DoorbellCallServiceImpl", Stage::Local},
-    {"VideoWidgetUIServiceImpl", Stage::Local},
-    {"DebugServerServiceImpl", Stage::DebugServer},
+const std::array<PartRow, 48> kServiceTable{{
+    {"CloudServiceImpl", Stage::Cloud, {"CloudServiceImpl", "CloudService"}},
+    {"SpaceServiceImpl", Stage::Cloud, {"SpaceServiceImpl", "SpaceService"}},
+    {"CalendarServiceImpl", Stage::Cloud, {"CalendarServiceImpl", "CalendarService"}},
+    {"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", Stage::Cloud, {"FindAllCloudArchiveVideoFragmentsInfoServiceImpl", "FindAllCloudArchiveVideoFragmentsInfoService"}},
+    {"RequestAccessInSpaceServiceImpl", Stage::Cloud, {"RequestAccessInSpaceServiceImpl", "RequestAccessInSpaceService"}},
+    {"ExportArchiveServiceImpl", Stage::Cloud, {"ExportArchiveServiceImpl", "ExportArchiveService"}},
+    {"SendFeedbackOnVideoFunctionalityServiceImpl", Stage::Cloud, {"SendFeedbackOnVideoFunctionalityServiceImpl", "SendFeedbackOnVideoFunctionalityService"}},
+    {"ChannelPtzServiceImpl", Stage::Cloud, {"ChannelPtzServiceImpl", "ChannelPtzService"}},
+    {"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", Stage::Cloud, {"FindAllCloudArchiveMetadataFragmentsInfoServiceImpl", "FindAllCloudArchiveMetadataFragmentsInfoService"}},
+    {"StreamCloudArchiveVideoFragmentsContentServiceImpl", Stage::Cloud, {"StreamCloudArchiveVideoFragmentsContentServiceImpl", "StreamCloudArchiveVideoFragmentsContentService"}},
+    {"StreamCloudArchiveMetadataFragmentsContentServiceImpl", Stage::Cloud, {"StreamCloudArchiveMetadataFragmentsContentServiceImpl", "StreamCloudArchiveMetadataFragmentsContentService"}},
+    {"DriftwingServiceImpl", Stage::Cloud, {"DriftwingServiceImpl", "DriftwingService"}},
+    {"MultiSpaceVideoWallServiceImpl", Stage::Cloud, {"MultiSpaceVideoWallServiceImpl", "MultiSpaceVideoWallService"}},
+    {"SpaceListServiceImpl", Stage::Cloud, {"SpaceListServiceImpl", "SpaceListService"}},
+    {"StreamCambarServiceImpl", Stage::Cloud, {"StreamCambarServiceImpl", "StreamCambarService"}},
+    {"AutomationScenariosServiceImpl", Stage::Cloud, {"AutomationScenariosServiceImpl", "AutomationScenariosService"}},
+    {"LightHubDevicesServiceImpl", Stage::Cloud, {"LightHubDevicesServiceImpl", "LightHubDevicesService"}},
+    {"RingBellEventServiceCloud", Stage::Cloud, {"RingBellEventServiceCloud", "RingBellEventService"}},
+    {"PingServiceImpl", Stage::Cloud, {"PingServiceImpl"}},
+    {"AiReminderServiceImpl", Stage::Cloud, {"AiReminderServiceImpl", "AiReminderService"}},
+    {"HubServiceImpl", Stage::Cloud, {"HubServiceImpl", "HubService"}},
+    {"AutomationControlServiceImpl", Stage::Local, {"AutomationControlServiceImpl", "AutomationControlService"}},
+    {"DesktopIpcServiceImpl", Stage::Local, {"DesktopIpcServiceImpl", "DesktopIpcService"}},
+    {"CloudArchiveStorageService", Stage::Local, {"ICloudArchiveStorageService"}},
+    {"SettingsServiceImpl", Stage::Local, {"SettingsServiceImpl", "SettingsService"}},
+    {"PlatformLinuxService", Stage::Local, {"PlatformLinuxService", "IPlatformService"}},
+    {"WatchdogService", Stage::Local, {"WatchdogService", "IWatchdogService"}},
+    {"SimultaneousPlaybackService", Stage::Local, {"ISimultaneousPlaybackService"}},
+    {"PushService", Stage::Local, {"IPushService"}},
+    {"SystemPermissionsService", Stage::Local, {"SystemPermissionsService", "ISystemPermissionsService"}},
+    {"DirectExportArchiveServiceImpl", Stage::Local, {"DirectExportArchiveServiceImpl", "DirectExportArchiveService"}},
+    {"DirectExportArchiveUIServiceImpl", Stage::Local, {"DirectExportArchiveUIServiceImpl", "DirectExportArchiveUIService"}},
+    {"UrlServiceLinux", Stage::Local, {"UrlServiceLinux", "IUrlService"}},
+    {"UserSettingsServiceImpl", Stage::Local, {"UserSettingsServiceImpl", "UserSettingsService"}},
+    {"ScreenshotServiceImpl", Stage::Local, {"ScreenshotServiceImpl", "ScreenshotService"}},
+    {"TabsServiceImpl", Stage::Local, {"TabsService"}},
+    {"SlideshowServiceImpl", Stage::Local, {"SlideshowServiceImpl", "SlideshowService"}},
+    {"ChannelPreviewServiceImpl", Stage::Local, {"ChannelPreviewServiceImpl", "ChannelPreviewService"}},
+    {"WindowServiceImpl", Stage::Local, {"WindowService"}},
+    {"VideowallUiServiceImpl", Stage::Local, {"VideowallUiServiceImpl", "VideowallUiService"}},
+    {"RtspServiceImpl", Stage::Local, {"RtspServiceImpl", "RtspService"}},
+    {"MonitorsServiceImpl", Stage::Local, {"MonitorsServiceImpl", "MonitorsService"}},
+    {"PowerManagementServiceImpl", Stage::Local, {"PowerManagementServiceImpl", "PowerManagementService"}},
+    {"StoreContextServiceImpl", Stage::Local, {"StoreContextServiceImpl", "StoreContextService"}},
+    {"LiveStreamServiceImpl", Stage::Local, {"LiveStreamService"}},
+    {"DoorbellCallServiceImpl", Stage::Local, {"DoorbellCallServiceImpl", "DoorbellCallService"}},
+    {"VideoWidgetUIServiceImpl", Stage::Local, {"VideoWidgetUIServiceImpl", "VideoWidgetUIService"}},
+    {"DebugServerServiceImpl", Stage::DebugServer, {"DebugServerServiceImpl", "DebugServerService"}},
 }};
+// Rows 2 to 21 run on the cloud connection's context and follow its channel.
+constexpr std::size_t kFirstCloudService = 1;
+constexpr std::size_t kLastCloudService = 20;
+
+// The meta-objects a registered service is filed under, without the namespace.
+std::vector<std::string> filedUnder(const Service* service) {
+  std::vector<std::string> names;
+  for (const QMetaObject* meta = service->metaObject(); meta != &Service::staticMetaObject;
+       meta = meta->superClass()) {
+    names.push_back(QString::fromLatin1(meta->className()).remove(QStringLiteral("desktop::videowall::")).toStdString());
+  }
+  return names;
+}
 
 TEST_F(ApplicationTest, TheProgramsRosterFollowsTheServiceTable) {
   const auto roster = serviceRoster();
@@ -355,31 +374,55 @@ TEST_F(ApplicationTest, TheProgramsRosterFollowsTheServiceTable) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(roster[i].className, kServiceTable[i].className);
     EXPECT_EQ(roster[i].stage, kServiceTable[i].stage);
+    EXPECT_NE(roster[i].create, nullptr);
   }
 }
 
-TEST_F(ApplicationTest, TheProgramRegistersThePresentServicesInTableOrder) {
-  ScopedEnvironment debugServer("debugServer", "True");
-  Application app(argc, argv, Application::kKordelApp);
-  app.init();
+TEST_F(ApplicationTest, ACloudServiceWithoutTheCloudConnectionEndsTheProcess) {
+  // The program's own row of the space service, without the cloud connection of row 1 above it.
+  const std::array roster{serviceRoster()[1]};
+  ASSERT_EQ(roster[0].className, "SpaceServiceImpl");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Terminated, not a crash on a null pointer.
+  EXPECT_EXIT(
+      {
+        Application app(argc, argv, Application::kKordelApp);
+        app.init(roster);
+      },
+      ::testing::KilledBySignal(SIGABRT), "");
+}
 
-  // Each present row is registered once, in table order, and nothing else is.
-  std::vector<std::string_view> expected;
-  for (const auto& row : serviceRoster()) {
-    if (row.create) {
-      expected.push_back(row.className);
+TEST_F(ApplicationTest, TheProgramRegistersEveryServiceInTableOrderUnderItsInterfaces) {
+  for (const std::optional<QByteArray>& value : {std::optional<QByteArray>(), std::optional<QByteArray>("True")}) {
+    SCOPED_TRACE(value.value_or("unset").toStdString());
+    ScopedEnvironment debugServer("debugServer", value);
+    Application app(argc, argv, Application::kKordelApp);
+    app.init();
+
+    // The debug server is the last row, there only when asked for.
+    const std::size_t expected = value ? kServiceTable.size() : kServiceTable.size() - 1;
+    const auto& services = app.serviceContainer().services();
+    ASSERT_EQ(services.size(), expected);
+    for (std::size_t i = 0; i < expected; ++i) {
+      SCOPED_TRACE(kServiceTable[i].className);
+      const std::vector<std::string> names(kServiceTable[i].filedUnder.begin(), kServiceTable[i].filedUnder.end());
+      EXPECT_EQ(filedUnder(services[i]), names);
+    }
+    for (const auto& message : _messages.messages()) {
+      EXPECT_FALSE(message.text.startsWith(QStringLiteral("Service not found:"))) << message.text.toStdString();
+    }
+
+    // Exactly the cloud services follow the cloud connection's channel. Disconnecting tells whether
+    // a connection to that receiver existed.
+    auto* cloud = app.serviceContainer().get<CloudServiceImpl>();
+    ASSERT_NE(cloud, nullptr);
+    const QMetaMethod channelChanged = QMetaMethod::fromSignal(&CloudServiceImpl::channelChanged);
+    for (std::size_t i = 0; i < expected; ++i) {
+      SCOPED_TRACE(kServiceTable[i].className);
+      const bool cloudService = i >= kFirstCloudService && i <= kLastCloudService;
+      EXPECT_EQ(QObject::disconnect(cloud, channelChanged, services[i], QMetaMethod()), cloudService);
     }
   }
-  std::vector<std::string_view> registered;
-  for (const Service* service : app.serviceContainer().services()) {
-    for (const auto& row : kServiceTable) {
-      if (service->metaObject()->className() == "desktop::videowall::" + std::string(row.filedUnder)) {
-        registered.push_back(row.className);
-      }
-    }
-  }
-  EXPECT_EQ(registered.size(), app.serviceContainer().services().size());
-  EXPECT_EQ(registered, expected);
 }
 
 }  // namespace

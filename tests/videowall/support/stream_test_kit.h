@@ -4,6 +4,7 @@
 
 #include <streaming_interface.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,11 +20,15 @@ namespace desktop::videowall::test {
 
 // One call made on a stream handle.
 struct StreamCall {
-  enum class Kind { kMuteAudio, kMuteVideo, kMuteMicrophone, kUpdate, kForceRequest, kNullifyCallbacks };
+  enum class Kind { kMuteAudio, kMuteVideo, kMuteMicrophone, kUpdate, kForceRequest, kNullifyCallbacks, kPlayRange };
 
   Kind kind;
   bool muted = false;                          // the mute calls
   Orvo::Driftwing::StreamRequestData request;  // update
+  uint64_t from = 0;                           // playRange: ms since the epoch
+  uint64_t to = 0;
+  float speed = 0;
+  bool loop = false;
 };
 
 class RecordingStream : public Orvo::Driftwing::IStream {
@@ -83,6 +88,10 @@ public:
     });
   }
   void fireCodecSupport(Orvo::Driftwing::CodecSupport status) { fire(_codecSupport, status); }
+  void fireStatus(Orvo::Driftwing::Status status) { fire(_status, status); }
+  void fireTimeline(Orvo::Driftwing::Timeline timeline) { fire(_timeline, std::move(timeline)); }
+  void fireActivity(Orvo::Driftwing::ActivityBatch batch) { fire(_activity, std::move(batch)); }
+  void fireConnectionError(Orvo::Driftwing::ConnectionError error) { fire(_connectionError, error); }
   // Only the callback: isConnected keeps what setConnected gave it.
   void fireConnectionStatus(bool connected) { fire(_connectionStatus, connected); }
   bool hasFrameCallback() const {
@@ -102,16 +111,26 @@ public:
     _statistics = nullptr;
     _codecSupport = nullptr;
     _connectionStatus = nullptr;
+    _status = nullptr;
+    _timeline = nullptr;
+    _activity = nullptr;
+    _connectionError = nullptr;
   }
-  void setStatusCallback(std::function<void(Orvo::Driftwing::Status)>) override {}
+  void setStatusCallback(std::function<void(Orvo::Driftwing::Status)> callback) override {
+    set(_status, std::move(callback));
+  }
   void setStatisticsCallback(std::function<void(std::string, std::string, int)> callback) override {
     set(_statistics, std::move(callback));
   }
   void setCodecSupportedChangedCallback(std::function<void(Orvo::Driftwing::CodecSupport)> callback) override {
     set(_codecSupport, std::move(callback));
   }
-  void setActivityCallback(std::function<void(Orvo::Driftwing::ActivityBatch)>) override {}
-  void setTimelineCallback(std::function<void(Orvo::Driftwing::Timeline)>) override {}
+  void setActivityCallback(std::function<void(Orvo::Driftwing::ActivityBatch)> callback) override {
+    set(_activity, std::move(callback));
+  }
+  void setTimelineCallback(std::function<void(Orvo::Driftwing::Timeline)> callback) override {
+    set(_timeline, std::move(callback));
+  }
   void setVideoFrameCallback(std::function<void(std::shared_ptr<AVFrame>)> callback) override {
     set(_frame, std::move(callback));
   }
@@ -134,10 +153,14 @@ public:
   void setRadarMotionCallback(std::function<void(Orvo::Driftwing::RadarMotion)> callback) override {
     set(_radarMotion, std::move(callback));
   }
-  void setConnectionErrorCallback(std::function<void(Orvo::Driftwing::ConnectionError)>) override {}
+  void setConnectionErrorCallback(std::function<void(Orvo::Driftwing::ConnectionError)> callback) override {
+    set(_connectionError, std::move(callback));
+  }
   void requestNextExportArchiveChunk(uint32_t) override {}
   void play(float, bool) override {}
-  void playRange(uint64_t, uint64_t, float, bool) override {}
+  void playRange(uint64_t from, uint64_t to, float speed, bool loop) override {
+    record({StreamCall::Kind::kPlayRange, false, {}, from, to, speed, loop});
+  }
   void seek(uint64_t, bool) override {}
   void pause() override {}
   void ptzMove(int, int) override {}
@@ -197,6 +220,10 @@ private:
   std::function<void(std::string, std::string, int)> _statistics;
   std::function<void(Orvo::Driftwing::CodecSupport)> _codecSupport;
   std::function<void(bool)> _connectionStatus;
+  std::function<void(Orvo::Driftwing::Status)> _status;
+  std::function<void(Orvo::Driftwing::Timeline)> _timeline;
+  std::function<void(Orvo::Driftwing::ActivityBatch)> _activity;
+  std::function<void(Orvo::Driftwing::ConnectionError)> _connectionError;
 };
 
 // Records every request and hands out a RecordingStream for it, or no stream where handsOutStream

@@ -25,9 +25,10 @@ namespace desktop::videowall {
 //
 // Receivers of its signals may add or remove players; every loop walks a snapshot of the ids and
 // looks each record up again after every emission.
+//
+// No meta-object of its own: it declares nothing for Qt, and the container knows it only under its
+// interface.
 class SimultaneousPlaybackService : public ISimultaneousPlaybackService {
-  Q_OBJECT
-
 public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 

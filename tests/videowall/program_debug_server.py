@@ -1,0 +1,128 @@
+"""The program's debug server exists only when the debugServer variable is exactly "True", and then
+listens on loopback only, on the port of the built-in configuration.
+
+Usage: program_debug_server.py PROGRAM [unittest arguments]"""
+
+import ipaddress
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+
+# The built-in configuration's port.
+PORT = 37699
+
+
+def socket_inodes(pid):
+    inodes = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[len("socket:["):-1])
+    return inodes
+
+
+def listening_on_port(pid):
+    """The local addresses of the process's TCP sockets listening on PORT, from the kernel's tables."""
+    try:
+        owned = socket_inodes(pid)
+    except OSError:
+        return []
+    addresses = []
+    for table, family in (("/proc/net/tcp", socket.AF_INET), ("/proc/net/tcp6", socket.AF_INET6)):
+        with open(table) as lines:
+            next(lines)
+            for line in lines:
+                fields = line.split()
+                address, port_hex = fields[1].split(":")
+                if fields[3] != "0A" or int(port_hex, 16) != PORT or fields[9] not in owned:
+                    continue
+                raw = bytes.fromhex(address)
+                # The kernel writes each 32-bit word in host (little-endian) order.
+                raw = b"".join(raw[i:i + 4][::-1] for i in range(0, len(raw), 4))
+                addresses.append(ipaddress.ip_address(socket.inet_ntop(family, raw)))
+    return addresses
+
+
+def is_loopback(address):
+    # An IPv4 address bound through a dual-stack socket shows as v4-mapped.
+    mapped = address.ipv4_mapped if address.version == 6 else None
+    return address.is_loopback or (mapped is not None and mapped.is_loopback)
+
+
+def port_is_free():
+    with socket.socket() as probe:
+        try:
+            probe.bind(("127.0.0.1", PORT))
+            return True
+        except OSError:
+            return False
+
+
+def run(debug_server):
+    """Runs the program until it ends by itself (no window) and watches its listening sockets on the
+    port meanwhile; the exit code, the output and every address seen."""
+    with tempfile.TemporaryDirectory() as runtime_dir:
+        env = dict(os.environ, XDG_RUNTIME_DIR=runtime_dir)
+        env.pop("VIDEOWALL_CACHE_PATH", None)
+        env.pop("debugServer", None)
+        if debug_server is not None:
+            env["debugServer"] = debug_server
+        process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+        output = []
+        reader = threading.Thread(target=lambda: output.extend(process.stdout), daemon=True)
+        reader.start()
+        seen = set()
+        deadline = time.monotonic() + 60
+        while process.poll() is None and time.monotonic() < deadline:
+            seen.update(listening_on_port(process.pid))
+            time.sleep(0.02)
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        reader.join(10)
+        process.stdout.close()
+        return process.returncode, "".join(output), seen
+
+
+class DebugServerSwitch(unittest.TestCase):
+    def test_any_value_but_true_starts_no_server(self):
+        for value in (None, "true", "TRUE", "False"):
+            with self.subTest(value=value):
+                code, output, seen = run(value)
+                self.assertEqual(code, 0, output[-3000:])
+                self.assertIn("App exited with code 0", output)
+                self.assertEqual(seen, set())
+                self.assertNotIn("Server started on", output)
+                self.assertNotIn("Failed to start server", output)
+
+    def test_true_listens_on_loopback_only(self):
+        # The port is fixed: another program on this machine may hold it for a while.
+        for _ in range(5):
+            if not port_is_free():
+                time.sleep(2)
+                continue
+            code, output, seen = run("True")
+            if "Failed to start server" not in output:
+                break
+        else:
+            self.skipTest(f"port {PORT} is taken by another program")
+        self.assertEqual(code, 0, output[-3000:])
+        self.assertIn(f"Server started on {PORT}", output)
+        self.assertTrue(seen, output[-3000:])
+        self.assertTrue(all(is_loopback(address) for address in seen), seen)
+        # Shut down with the other services when the program ends.
+        self.assertLess(output.index("Server started on"), output.index("shutdown done"))
+
+
+if __name__ == "__main__":
+    unittest.main()
