@@ -276,6 +276,18 @@ TEST_F(CameraStreamingTest, ASecondChannelOfAConnectedEdgeIsOfferedOnTheSameCall
   EXPECT_EQ(cloud_.callCount(), 1);
 }
 
+// Video in the motion JPEG payload passes negotiation under the H.264 name; the stream is told
+// that its codec does not play.
+TEST_F(CameraStreamingTest, VideoSentAsMotionJpegIsReportedAsNotSupported) {
+  FrameProbe& jpeg = play("edge-1", "mjpeg-1");
+  EXPECT_TRUE(agrpc_test::waitUntil([&] { return jpeg.codecSupport().has_value(); }, 30s));
+  EXPECT_EQ(jpeg.codecSupport(), CodecSupport::kNotSupported);
+  // The client named the payload "JPEG/90000" in its answer, as the camera offered it.
+  const auto answer = cloud_.waitForRequest(0, Request::kAnswer);
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->answer().session_description().sdp().find("a=rtpmap:26 JPEG/90000"), std::string::npos);
+}
+
 // aiortc offers each of its bundled sections with ICE credentials of its own and puts its
 // candidates into the offer; the client takes the offer, connects, decodes H.264 and reports.
 TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {
