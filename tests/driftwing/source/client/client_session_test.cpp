@@ -135,8 +135,7 @@ TEST(ClientSessionTest, LiveStreamNegotiatesAndDeliversFrames) {
   pair.local = *Rtc::parseCandidateLine("candidate:2 1 udp 2122260223 10.0.0.5 40000 typ host");
   pair.local.adapterType = Rtc::AdapterType::kEthernet;
   pair.remote = *Rtc::parseCandidateLine(line);
-  connection->selectCandidatePair(pair);
-  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  connection->connect(pair);
   const auto established = harness.cloud().waitForRequest(0, Request::kPeerConnectionEstablished);
   ASSERT_TRUE(established);
   EXPECT_EQ(established->peer_connection_established().ice_candidate_type(), video::ICE_CANDIDATE_TYPE_HOST);
@@ -290,6 +289,40 @@ TEST(ClientSessionTest, OfflineEdgeBacksOffTwoSteps) {
   // Exponent 1: 1600 ms × 0.8 at least.
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
   EXPECT_GE(std::chrono::steady_clock::now() - failedAt, std::chrono::milliseconds(1250));
+  proxy.reset();
+}
+
+// A stream whose edge never connects ends in an error for its owner, not in waiting for ever;
+// the client goes on trying.
+TEST(ClientSessionTest, ThreeFailedSessionsInARowReachTheStreamsAsAnError) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(harness.cloud().waitForRequest(call, Request::kInit));
+    EXPECT_TRUE(seen.errorList().empty());
+    harness.cloud().abort("UNAVAILABLE", "edge unreachable");
+  }
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !seen.errorList().empty(); }));
+  EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>{ConnectionError::kUnknown});
+  EXPECT_TRUE(harness.cloud().waitForRequest(3, Request::kInit));
+  proxy.reset();
+}
+
+// Failures the cloud names reach the streams as themselves, never doubled by the count.
+TEST(ClientSessionTest, NamedFailuresInARowAreReportedOnlyAsThemselves) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  for (int call = 0; call < 3; ++call) {
+    ASSERT_TRUE(harness.cloud().waitForRequest(call, Request::kInit));
+    harness.cloud().send(failureResponse(2));
+  }
+  EXPECT_TRUE(harness.cloud().waitForRequest(3, Request::kInit));
+  EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>(3, ConnectionError::kVideoEdgeNotFound));
   proxy.reset();
 }
 
