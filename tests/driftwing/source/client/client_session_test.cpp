@@ -161,6 +161,9 @@ TEST(ClientSessionTest, LiveStreamNegotiatesAndDeliversFrames) {
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
   const std::string log = harness.logText();
   EXPECT_EQ(log.find("turn-secret-42"), std::string::npos);
+  // The offer's ICE password (ScriptedOffer's) is masked wherever the description is logged.
+  EXPECT_EQ(log.find("abcdefghijklmnopqrstuvwx"), std::string::npos);
+  EXPECT_NE(log.find("a=ice-pwd:<redacted>"), std::string::npos);
   EXPECT_NE(log.find("Received message: execute"), std::string::npos);
 }
 
