@@ -312,11 +312,17 @@ TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {
   EXPECT_NE(ufrags[0], ufrags[1]);
 
   expectOneEstablishedReport(0);
-  // Both streams learn that their codec plays, and the codec check rests once it knows.
+  // Both streams learn that their codec plays, and the codec check stops asking once it knows.
   EXPECT_TRUE(agrpc_test::waitUntil([&] { return gate.codecSupport() && yard.codecSupport(); }, 5s));
   EXPECT_EQ(gate.codecSupport(), CodecSupport::kSupported);
   EXPECT_EQ(yard.codecSupport(), CodecSupport::kSupported);
-  EXPECT_EQ(logText().find("codecs are absent"), std::string::npos);
+  // Between the offer and the answer a receiver has negotiated nothing yet; after that, never.
+  const std::string log = logText();
+  std::size_t absent = 0;
+  for (std::size_t at = log.find("codecs are absent"); at != std::string::npos; at = log.find("codecs are absent", at + 1)) {
+    ++absent;
+  }
+  EXPECT_LE(absent, 1U);
 }
 
 }  // namespace

@@ -341,6 +341,9 @@ WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
   for (GstPad* pad : localPads_) {
     gst_object_unref(pad);
   }
+  if (ice_ != nullptr) {
+    gst_object_unref(ice_);
+  }
   if (pipeline_ != nullptr) {
     gst_object_unref(pipeline_);
   } else if (webrtc_ != nullptr) {
@@ -378,13 +381,10 @@ bool WebrtcbinPeerConnection::start() {
                config_.iceTransportPolicy == IceTransportPolicy::kRelay ? GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY
                                                                         : GST_WEBRTC_ICE_TRANSPORT_POLICY_ALL,
                nullptr);
-  GstWebRTCICE* ice = nullptr;
-  g_object_get(webrtc_, "ice-agent", &ice, nullptr);
-  if (ice != nullptr) {
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp") != nullptr) {
-      g_object_set(ice, "ice-tcp", config_.tcpCandidates ? TRUE : FALSE, nullptr);
-    }
-    gst_object_unref(ice);
+  // Kept for reading the selected pair without webrtcbin's lock.
+  g_object_get(webrtc_, "ice-agent", &ice_, nullptr);
+  if (ice_ != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(ice_), "ice-tcp") != nullptr) {
+    g_object_set(ice_, "ice-tcp", config_.tcpCandidates ? TRUE : FALSE, nullptr);
   }
 
   // ICE servers; the TURN URLs carry the credentials and are never logged.
@@ -1349,9 +1349,7 @@ std::optional<CandidatePair> WebrtcbinPeerConnection::selectedPair() const {
     std::lock_guard lock(mutex_);
     transports.assign(watchedTransports_.begin(), watchedTransports_.end());
   }
-  GstWebRTCICE* ice = nullptr;
-  g_object_get(webrtc_, "ice-agent", &ice, nullptr);
-  if (ice == nullptr) {
+  if (ice_ == nullptr) {
     return std::nullopt;
   }
   std::optional<CandidatePair> pair;
@@ -1366,7 +1364,7 @@ std::optional<CandidatePair> WebrtcbinPeerConnection::selectedPair() const {
     }
     GstWebRTCICECandidateStats* local = nullptr;
     GstWebRTCICECandidateStats* remote = nullptr;
-    if (gst_webrtc_ice_get_selected_pair(ice, stream, &local, &remote) && local != nullptr && remote != nullptr) {
+    if (gst_webrtc_ice_get_selected_pair(ice_, stream, &local, &remote) && local != nullptr && remote != nullptr) {
       pair = CandidatePair{candidateFromStats(*local, true), candidateFromStats(*remote, false)};
     }
     if (local != nullptr) {
@@ -1377,7 +1375,6 @@ std::optional<CandidatePair> WebrtcbinPeerConnection::selectedPair() const {
     }
     gst_object_unref(stream);
   }
-  gst_object_unref(ice);
   return pair;
 }
 

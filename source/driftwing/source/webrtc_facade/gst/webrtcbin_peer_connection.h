@@ -20,6 +20,7 @@ typedef struct _GstPad GstPad;
 typedef struct _GstStructure GstStructure;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
 typedef struct _GstWebRTCDTLSTransport GstWebRTCDTLSTransport;
+typedef struct _GstWebRTCICE GstWebRTCICE;
 typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 
 namespace Orvo::Driftwing::Rtc {
@@ -128,6 +129,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
 
   GstElement* pipeline_ = nullptr;
   GstElement* webrtc_ = nullptr;
+  GstWebRTCICE* ice_ = nullptr;
   std::mutex handlersMutex_;
   std::vector<std::pair<void*, unsigned long>> handlers_;
 
