@@ -845,6 +845,8 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   signalling->blockingCall([&] { offer = connection->localDescription(); });
   ASSERT_EQ(offer->type, SdpType::kOffer);
   EXPECT_NE(offer->sdp.find("msid:2-m"), std::string::npos);
+  // Every section negotiated before stays, the data channels' too, whenever the offer is made.
+  EXPECT_NE(offer->sdp.find("m=application"), std::string::npos);
   const std::string answer = edge->answerOffer(offer->sdp);
   ASSERT_TRUE(await([&](CompletionCallback done) {
                 connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));

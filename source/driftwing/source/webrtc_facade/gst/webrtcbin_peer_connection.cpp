@@ -532,6 +532,7 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
       }
     }
     if (kind == "application") {
+      info.application = true;
       info.remoteSends = false;
     }
     media.push_back(std::move(info));
@@ -711,16 +712,18 @@ void WebrtcbinPeerConnection::setLocalDescription(CompletionCallback done) {
     completeLater(std::move(done), RtcError::failure("no description fits the signalling state"));
     return;
   }
-  if (localPadsReady()) {
+  const bool offer = state == GST_WEBRTC_SIGNALING_STATE_STABLE;
+  if (readyToDescribe(offer)) {
     createDescription(action, field, std::move(done));
     return;
   }
-  // A sending pad whose caps are not known yet would be offered without its media stream id:
-  // wait for them (on the worker, bounded), then create.
-  worker_->post([weak = weak_from_this(), action, field, done = std::move(done)]() mutable {
+  // A sending pad whose caps are not known yet would be offered without its media stream id, and
+  // an offer made before the remote side's data channel is announced would drop the negotiated
+  // data section: wait for both (on the worker, bounded), then create.
+  worker_->post([weak = weak_from_this(), action, field, offer, done = std::move(done)]() mutable {
     for (int attempt = 0; attempt < 100; ++attempt) {
       auto self = weak.lock();
-      if (!self || self->closed_ || self->localPadsReady()) {
+      if (!self || self->closed_ || self->readyToDescribe(offer)) {
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -733,8 +736,13 @@ void WebrtcbinPeerConnection::setLocalDescription(CompletionCallback done) {
   });
 }
 
-bool WebrtcbinPeerConnection::localPadsReady() const {
+bool WebrtcbinPeerConnection::readyToDescribe(bool offer) const {
   std::lock_guard lock(mutex_);
+  // webrtcbin writes the data section into an offer only while it holds a data channel.
+  if (offer && dataChannels_.empty() &&
+      std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [](const MediaInfo& info) { return info.application; })) {
+    return false;
+  }
   for (GstPad* pad : localPads_) {
     GstCaps* caps = gst_pad_get_current_caps(pad);
     if (caps == nullptr) {

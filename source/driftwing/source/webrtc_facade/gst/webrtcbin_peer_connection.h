@@ -81,6 +81,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
     std::string streamId;
     std::string trackId;
     bool remoteSends = false;
+    bool application = false;  // the data channels' section
     std::map<int, std::pair<std::string, int>> codecs;  // payload type -> name, clock rate
   };
 
@@ -99,7 +100,9 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void applyNegotiatedCodecs(const SectionCodecs& negotiated);
   void applyLocal(GstWebRTCSessionDescription* description, CompletionCallback done);
   void createDescription(const char* action, const char* field, CompletionCallback done);
-  bool localPadsReady() const;
+  // Whether webrtcbin can write a complete description now: the sending pads know their caps and,
+  // for an offer, a negotiated data section has its channel.
+  bool readyToDescribe(bool offer) const;
   void watchDtlsTransports();
   // Gives sending transceivers the mids webrtcbin assigned them.
   void assignLocalMids();
