@@ -295,6 +295,25 @@ TEST(ClientSessionTest, OfflineEdgeBacksOffTwoSteps) {
   proxy.reset();
 }
 
+// Without a selected pair there is no path to report: the connection comes up silently.
+TEST(ClientSessionTest, ConnectedWithoutASelectedPairReportsNothing) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return seen.connected(); }));
+  // A later request passes every one the connection could have queued.
+  connection->emitLocalCandidate(Rtc::IceCandidate{"0", 0, "candidate:2 1 udp 2122260223 10.0.0.5 40000 typ host"});
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kNewIceCandidate));
+  for (const Request& request : harness.cloud().requests(0)) {
+    EXPECT_NE(request.signaling_message_case(), Request::kPeerConnectionEstablished);
+  }
+  proxy.reset();
+}
+
 // A stream whose edge never connects ends in an error for its owner, not in waiting for ever;
 // the client goes on trying.
 TEST(ClientSessionTest, ThreeFailedSessionsInARowReachTheStreamsAsAnError) {
