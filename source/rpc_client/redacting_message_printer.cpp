@@ -149,8 +149,8 @@ private:
             return known != nullptr ? known->name() : fmt::format("{}", number);
         }
         case FieldDescriptor::CPPTYPE_STRING: {
-            const std::string text = RedactingMessagePrinter::redactUrls(
-                repeated ? r->GetRepeatedString(message, &field, index) : r->GetString(message, &field));
+            const std::string text = RedactingMessagePrinter::redactIcePasswords(RedactingMessagePrinter::redactUrls(
+                repeated ? r->GetRepeatedString(message, &field, index) : r->GetString(message, &field)));
             return "\"" + absl::CEscape(text) +
                 "\"";
         }
@@ -257,6 +257,22 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
         position = end;
     }
     result.append(text.substr(std::min(position, text.size())));
+    return result;
+}
+
+std::string RedactingMessagePrinter::redactIcePasswords(std::string_view text)
+{
+    static constexpr std::string_view attribute = "a=ice-pwd:";
+    std::string result;
+    std::size_t position = 0;
+    for (std::size_t found = text.find(attribute); found != std::string_view::npos;
+         found = text.find(attribute, position)) {
+        const std::size_t value = found + attribute.size();
+        result.append(text.substr(position, value - position));
+        result += kMask;
+        position = std::min(text.find_first_of("\r\n", value), text.size());
+    }
+    result.append(text.substr(position));
     return result;
 }
 

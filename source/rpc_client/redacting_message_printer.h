@@ -12,7 +12,8 @@ namespace orvo::desktop::rpc {
 // The one text form in which messages reach a log. It reads like protobuf's DebugString, with
 // secrets masked: values of fields whose names hold token, secret, password, credential or
 // authorization; values of fields marked not to be logged in the schema; values of metadata maps;
-// user info and query strings of URLs inside strings. Field names, map keys and message types stay.
+// user info and query strings of URLs inside strings; ICE passwords of session descriptions inside
+// strings. Field names, map keys and message types stay.
 class RedactingMessagePrinter {
 public:
     static constexpr std::string_view kMask = "<redacted>";
@@ -21,6 +22,9 @@ public:
 
     // `text` with the user info and the query string of every URL in it masked.
     static std::string redactUrls(std::string_view text);
+
+    // `text` with the value of every "a=ice-pwd:" line of a session description masked.
+    static std::string redactIcePasswords(std::string_view text);
 };
 
 } // namespace orvo::desktop::rpc

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         RedactionCase{"url_user_info_in_a_list",
                       [](RelayRequest& r) { r.add_labels("see rtsp://admin:s3cr3t@10.0.0.5:554/live now"); },
                       {"rtsp://", "@10.0.0.5:554/live now"}, "s3cr3t"},
+        RedactionCase{"ice_password_of_a_session_description",
+                      [](RelayRequest& r) {
+                          r.add_labels("v=0\r\na=ice-ufrag:Xy1z\r\na=ice-pwd:s3cr3tPasswordOfIce\r\na=setup:actpass\r\n");
+                      },
+                      {"a=ice-ufrag:Xy1z\\r\\na=ice-pwd:<redacted>\\r\\na=setup:actpass"}, "s3cr3t"},
         RedactionCase{"inside_any",
                       [](RelayRequest& r) {
                           Credentials credentials;
@@ -116,6 +121,20 @@ TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(RedactingMessagePrinter::redactUrls(text), expected) << text;
+    }
+}
+
+TEST(RedactingMessagePrinter, RedactsIcePasswordsOfSessionDescriptions)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"no description", "no description"},
+        {"a=ice-pwd:abc\r\nb=1", "a=ice-pwd:<redacted>\r\nb=1"},
+        {"a=ice-pwd:abc\nm=audio\na=ice-pwd:def", "a=ice-pwd:<redacted>\nm=audio\na=ice-pwd:<redacted>"},
+        {"a=ice-pwd:", "a=ice-pwd:<redacted>"},
+        {"a=ice-ufrag:keep\r\n", "a=ice-ufrag:keep\r\n"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(RedactingMessagePrinter::redactIcePasswords(text), expected) << text;
     }
 }
 

@@ -22,6 +22,7 @@ import grpc  # noqa: E402
 import fake_cloud  # noqa: E402
 import fake_signalling_cloud  # noqa: E402
 import fake_video_wall_cloud  # noqa: E402
+import webrtc_camera  # noqa: E402
 from v1.ping import ping_endpoints_pb2_grpc  # noqa: E402
 from v2.common.space import lite_space_pb2, space_pb2, space_profile_pb2  # noqa: E402
 from v2.common.video.privacy import channel_permission_pb2  # noqa: E402
@@ -114,7 +115,7 @@ class DemoSpacePeer(fake_cloud.SpacePeer):
 def main():
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=64))
     webrtc_service_pb2_grpc.add_StreamWebrtcServiceServicer_to_server(
-        fake_signalling_cloud.SignallingPeer(cameras=True), server)
+        fake_signalling_cloud.SignallingPeer(webrtc_camera.CameraSession), server)
     wall_service_pb2_grpc.add_StreamMultiSpaceVideoWallServiceServicer_to_server(
         fake_video_wall_cloud.VideoWallPeer(DemoVideoWallCalls("video_wall")), server)
     Spaces = spaces_response_pb2.StreamSpacesListResponse

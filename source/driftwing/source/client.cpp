@@ -30,6 +30,10 @@ using namespace boost::asio::experimental::awaitable_operators;
 
 namespace {
 
+// After this many sessions in a row that did not stay connected, the streams are told of a
+// failure, so that their owners show an error instead of waiting; the client keeps trying.
+constexpr int kFailedSessionsBeforeError = 3;
+
 // Clients made per video edge during the process's life; names their loggers.
 std::map<std::string, int> g_counters;
 
@@ -118,12 +122,14 @@ void Client::start() {
 
 boost::asio::awaitable<void> Client::run() {
   int exponent = -1;
+  int failedInARow = 0;
   std::random_device device("/dev/urandom");
   std::mt19937_64 engine(device());
   while (!stopEvent_.isSet()) {
     restartEvent_.reset();
     connectedAt_.reset();
     lastFailureOffline_ = false;
+    failureReported_ = false;
     mjpeg_ = MjpegSdpRewriter{};
     spawn(runMjpegProcessing(), true);
 
@@ -132,6 +138,7 @@ boost::asio::awaitable<void> Client::run() {
       co_await service_.channelEvent().wait();
       logger_.info("Connected to signaling server");
       exponent = -1;
+      failedInARow = 0;
     }
 
     co_await (runConnectionBidi() || restartEvent_.wait());
@@ -143,8 +150,10 @@ boost::asio::awaitable<void> Client::run() {
     int next = 0;
     if (connectedAt_ && std::chrono::steady_clock::now() - *connectedAt_ > std::chrono::seconds(5)) {
       next = -1;
+      failedInARow = 0;
     } else {
       next = lastFailureOffline_ ? exponent + 2 : exponent + 1;
+      reportFailedSessions(++failedInARow);
     }
     const double base = std::clamp(1000.0 * std::pow(1.6, next), 1000.0, 30000.0);
     const double factor = 0.8 + 0.3999999999999999 * (static_cast<double>(engine()) / 18446744073709551616.0);
@@ -336,9 +345,21 @@ boost::asio::awaitable<bool> Client::sendRequest(const SignalingRequest& request
   co_return true;
 }
 
+void Client::reportFailedSessions(int failedInARow) {
+  // A session that ended with a failure of the cloud has told the streams why already.
+  if (failedInARow < kFailedSessionsBeforeError || failureReported_) {
+    return;
+  }
+  logger_.error("{} sessions in a row failed", failedInARow);
+  for (const auto& stream : liveStreams()) {
+    stream->setConnectionError(ConnectionError::kUnknown);
+  }
+}
+
 void Client::processFailure(ConnectionError error) {
   logger_.error("request failed with error {}", connectionErrorName(error));
   lastFailureOffline_ = error == ConnectionError::kVideoEdgeOffline;
+  failureReported_ = true;
   for (const auto& stream : liveStreams()) {
     stream->setConnectionError(error);
   }

@@ -111,6 +111,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   boost::asio::awaitable<bool> handleResponse(SignalingResponse& response);
   boost::asio::awaitable<bool> sendRequest(const SignalingRequest& request);
   void processFailure(ConnectionError error);
+  // Tells the streams of a failure (kUnknown) once enough sessions in a row have failed.
+  void reportFailedSessions(int failedInARow);
   boost::asio::awaitable<void> waitFor(std::chrono::milliseconds duration) const;
 
   // Negotiation.
@@ -170,6 +172,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   std::chrono::steady_clock::time_point callStartedAt_;
   std::optional<std::chrono::steady_clock::time_point> connectedAt_;
   bool lastFailureOffline_ = false;
+  // The session's failure reached the streams through processFailure.
+  bool failureReported_ = false;
   std::shared_ptr<RpcFactory> rpcFactory_;
   RequestChannel requestChannel_;
   std::shared_ptr<Rtc::PeerConnection> peerConnection_;

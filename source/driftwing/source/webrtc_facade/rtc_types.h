@@ -108,6 +108,7 @@ std::optional<Candidate> parseCandidateLine(std::string_view line);
 struct CandidatePair {
   Candidate local;
   Candidate remote;
+  bool operator==(const CandidatePair&) const = default;
 };
 
 struct IceServer {

@@ -1,7 +1,8 @@
-// The streaming client on its GStreamer media layer against WebRTC cameras that nobody here wrote
-// the media of: the fake signalling cloud answers each call with a webrtcbin video edge sending a
-// moving test picture (webrtc_camera.py). What a stream hands on are decoded pictures of the
-// camera's size, and they move.
+// The streaming client on its GStreamer media layer against WebRTC peers that nobody here wrote
+// the media of: the fake signalling cloud answers each call with a video edge, either a webrtcbin
+// camera sending a moving test picture (webrtc_camera.py) or an aiortc edge with an offer of its
+// own making (aiortc_edge.py). What a stream hands on are decoded pictures of the edge's size,
+// and they move.
 
 #include "fake_signalling_cloud.h"
 
@@ -14,7 +15,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include <spdlog/sinks/null_sink.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -23,9 +24,10 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -34,9 +36,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The camera's picture (webrtc_camera.py).
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+namespace video = systems::orvo::api::desktop::v2::common::video;
+using Request = FakeSignallingCloud::Request;
+
+// The pictures of the webrtcbin camera (webrtc_camera.py) and of the aiortc edge (aiortc_edge.py).
+constexpr std::pair<int, int> kCameraSize{640, 360};
+constexpr std::pair<int, int> kAiortcSize{320, 240};
 
 StreamRequestData liveVideo(const std::string& edge, const std::string& channel) {
   StreamRequestData request;
@@ -50,10 +55,15 @@ StreamRequestData liveVideo(const std::string& edge, const std::string& channel)
   return request;
 }
 
-// The newest decoded picture of a stream, kept as its luma plane.
+// The newest decoded picture of a stream, kept as its luma plane, and what the stream was told of
+// its codec.
 class FrameProbe {
  public:
   explicit FrameProbe(IStream& stream) {
+    stream.setCodecSupportedChangedCallback([this](CodecSupport support) {
+      std::lock_guard lock(mutex_);
+      codecSupport_ = support;
+    });
     stream.setVideoFrameCallback([this](const FramePointer& frame) {
       const auto* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
       // Planar YUV: the first plane is luma, one byte a pixel at 8 bits.
@@ -85,9 +95,14 @@ class FrameProbe {
     std::lock_guard lock(mutex_);
     return luma_;
   }
+  std::optional<CodecSupport> codecSupport() {
+    std::lock_guard lock(mutex_);
+    return codecSupport_;
+  }
 
  private:
   std::mutex mutex_;
+  std::optional<CodecSupport> codecSupport_;
   int count_ = 0;
   int width_ = 0;
   int height_ = 0;
@@ -106,17 +121,40 @@ int changedPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) 
   return changed;
 }
 
-class CameraStreamingTest : public ::testing::Test {
+// The ICE ufrag of each media section of a description, in order.
+std::vector<std::string> sectionUfrags(const std::string& sdp) {
+  std::vector<std::string> ufrags;
+  std::istringstream lines(sdp);
+  bool inSection = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.starts_with("m=")) {
+      inSection = true;
+    } else if (inSection && line.starts_with("a=ice-ufrag:")) {
+      ufrags.push_back(line.substr(12));
+    }
+  }
+  return ufrags;
+}
+
+// The streaming service on webrtcbin, its signalling served by the fake cloud whose video edges
+// are those named by `edge` ("--cameras" or "--aiortc").
+class WebrtcbinStreamingTest : public ::testing::Test {
  protected:
-  CameraStreamingTest() : previousLogger_(spdlog::default_logger()) {
-    // The library's loggers copy the default logger's sinks: quiet unless asked for.
+  explicit WebrtcbinStreamingTest(const QString& edge)
+      : previousLogger_(spdlog::default_logger()),
+        log_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(20000)),
+        cloud_{QStringList{edge}} {
+    // The library's loggers copy the default logger's sinks: kept for inspection.
     spdlog::drop("driftwing_rpc");
     spdlog::drop("driftwing_service");
-    auto logger = std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::null_sink_mt>());
+    auto logger = std::make_shared<spdlog::logger>("test", log_);
     if (std::getenv("DRIFTWING_TEST_LOG") != nullptr) {
       logger->sinks().push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
-      logger->set_level(spdlog::level::trace);
     }
+    logger->set_level(spdlog::level::trace);
     spdlog::set_default_logger(logger);
     IService::Dependencies dependencies;
     dependencies.peerConnectionFactory = [](const Rtc::FactoryDependencies& rtc) -> std::shared_ptr<Rtc::PeerConnectionFactory> {
@@ -128,7 +166,7 @@ class CameraStreamingTest : public ::testing::Test {
     service_->connect(grpc::CreateChannel(cloud_.address(), grpc::InsecureChannelCredentials()));
   }
 
-  ~CameraStreamingTest() override {
+  ~WebrtcbinStreamingTest() override {
     for (const auto& stream : streams_) {
       stream->nullifyCallbacks();
     }
@@ -148,46 +186,143 @@ class CameraStreamingTest : public ::testing::Test {
     return *probes_.back();
   }
 
-  // Pictures of the probe's stream arrive, of the camera's size, and differ a second apart.
-  void expectMovingPictures(FrameProbe& probe, const std::string& name) {
+  // Pictures of the probe's stream arrive, of the edge's size, and differ a second apart.
+  void expectMovingPictures(FrameProbe& probe, const std::string& name, std::pair<int, int> size) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(agrpc_test::waitUntil([&] { return probe.count() > 0; }, 30s)) << "no decoded picture";
-    EXPECT_EQ(probe.size(), std::make_pair(kWidth, kHeight));
+    EXPECT_EQ(probe.size(), size);
     const std::vector<uint8_t> first = probe.luma();
-    ASSERT_EQ(first.size(), std::size_t(kWidth) * kHeight);
+    ASSERT_EQ(first.size(), std::size_t(size.first) * size.second);
     const int counted = probe.count();
     std::this_thread::sleep_for(1s);
-    // A live camera at 15 pictures a second: most of a second's pictures arrive.
+    // A live edge at 15 pictures a second: most of a second's pictures arrive.
     EXPECT_GT(probe.count() - counted, 5);
-    // The ball (about a twentieth of the picture's width across) has moved by its own size.
+    // The moving shape (a twentieth of the picture's width or more) has moved by its own size.
     EXPECT_GT(changedPixels(first, probe.luma()), 300);
   }
 
+  // The requests of `call` of one kind.
+  std::vector<Request> requestsOf(int call, Request::SignalingMessageCase kind) {
+    std::vector<Request> found;
+    for (const Request& request : cloud_.requests(call)) {
+      if (request.signaling_message_case() == kind) {
+        found.push_back(request);
+      }
+    }
+    return found;
+  }
+
+  // The call has connected once, over host candidates and UDP as two peers on one machine do,
+  // and the cloud heard of it exactly once.
+  void expectOneEstablishedReport(int call) {
+    ASSERT_TRUE(cloud_.waitForRequest(call, Request::kPeerConnectionEstablished)) << "no connection report";
+    const std::vector<Request> reports = requestsOf(call, Request::kPeerConnectionEstablished);
+    ASSERT_EQ(reports.size(), 1U);
+    const auto& report = reports.front().peer_connection_established();
+    EXPECT_EQ(report.ice_candidate_type(), video::ICE_CANDIDATE_TYPE_HOST);
+    EXPECT_EQ(report.transport_protocol_type(), video::TRANSPORT_PROTOCOL_TYPE_UDP);
+    EXPECT_TRUE(report.has_latency());
+    EXPECT_EQ(report.latency().nanos() % 1000000, 0);
+    EXPECT_GT(report.latency().seconds() * 1000 + report.latency().nanos() / 1000000, 0);
+  }
+
+  std::string logText() const {
+    std::string text;
+    for (const std::string& line : log_->last_formatted()) {
+      text += line;
+    }
+    return text;
+  }
+
   std::shared_ptr<spdlog::logger> previousLogger_;
-  FakeSignallingCloud cloud_{QStringList{QStringLiteral("--cameras")}};
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> log_;
+  FakeSignallingCloud cloud_;
   agrpc_test::ContextThread thread_;
   std::shared_ptr<IService> service_;
   std::vector<std::shared_ptr<IStream>> streams_;
   std::vector<std::unique_ptr<FrameProbe>> probes_;
 };
 
+class CameraStreamingTest : public WebrtcbinStreamingTest {
+ protected:
+  CameraStreamingTest() : WebrtcbinStreamingTest(QStringLiteral("--cameras")) {}
+};
+
+class AiortcEdgeStreamingTest : public WebrtcbinStreamingTest {
+ protected:
+  AiortcEdgeStreamingTest() : WebrtcbinStreamingTest(QStringLiteral("--aiortc")) {}
+};
+
 TEST_F(CameraStreamingTest, TwoCamerasOnTwoEdgesSendMovingPictures) {
   FrameProbe& gate = play("edge-1", "channel-1");
   FrameProbe& yard = play("edge-2", "channel-2");
-  expectMovingPictures(gate, "edge-1");
-  expectMovingPictures(yard, "edge-2");
+  expectMovingPictures(gate, "edge-1", kCameraSize);
+  expectMovingPictures(yard, "edge-2", kCameraSize);
   // One signalling call for each edge.
   EXPECT_TRUE(cloud_.waitUntil([&] { return cloud_.callCount() == 2; }));
+  expectOneEstablishedReport(0);
+  expectOneEstablishedReport(1);
+  EXPECT_EQ(gate.codecSupport(), CodecSupport::kSupported);
+  EXPECT_EQ(yard.codecSupport(), CodecSupport::kSupported);
 }
 
 TEST_F(CameraStreamingTest, ASecondChannelOfAConnectedEdgeIsOfferedOnTheSameCall) {
   FrameProbe& first = play("edge-1", "channel-1");
-  expectMovingPictures(first, "first channel");
+  expectMovingPictures(first, "first channel", kCameraSize);
   // The client asks for the new stream on the open call; the camera offers it as a new track.
   FrameProbe& second = play("edge-1", "channel-2");
-  expectMovingPictures(second, "second channel");
+  expectMovingPictures(second, "second channel", kCameraSize);
   EXPECT_TRUE(cloud_.waitForRequest(0, FakeSignallingCloud::Request::kAskStreams));
   EXPECT_EQ(cloud_.callCount(), 1);
+}
+
+// Video in the motion JPEG payload passes negotiation under the H.264 name; the stream is told
+// that its codec does not play.
+TEST_F(CameraStreamingTest, VideoSentAsMotionJpegIsReportedAsNotSupported) {
+  FrameProbe& jpeg = play("edge-1", "mjpeg-1");
+  EXPECT_TRUE(agrpc_test::waitUntil([&] { return jpeg.codecSupport().has_value(); }, 30s));
+  EXPECT_EQ(jpeg.codecSupport(), CodecSupport::kNotSupported);
+  // The client named the payload "JPEG/90000" in its answer, as the camera offered it.
+  const auto answer = cloud_.waitForRequest(0, Request::kAnswer);
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->answer().session_description().sdp().find("a=rtpmap:26 JPEG/90000"), std::string::npos);
+}
+
+// aiortc offers each of its bundled sections with ICE credentials of its own and puts its
+// candidates into the offer; the client takes the offer, connects, decodes H.264 and reports.
+TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {
+  FrameProbe& gate = play("edge-1", "channel-1");
+  FrameProbe& yard = play("edge-1", "channel-2");
+  expectMovingPictures(gate, "first channel", kAiortcSize);
+  expectMovingPictures(yard, "second channel", kAiortcSize);
+  // The offer is aiortc's own: two bundled video sections, each with its own ufrag.
+  std::optional<std::string> offer;
+  ASSERT_TRUE(cloud_.waitUntil([&] {
+    for (const auto& response : cloud_.responses(0)) {
+      if (response.success().has_offer()) {
+        offer = response.success().offer().session_description().sdp();
+      }
+    }
+    return offer.has_value();
+  }));
+  EXPECT_EQ(cloud_.callCount(), 1);
+  EXPECT_NE(offer->find("a=group:BUNDLE 0 1"), std::string::npos);
+  const std::vector<std::string> ufrags = sectionUfrags(*offer);
+  ASSERT_EQ(ufrags.size(), 2U);
+  EXPECT_NE(ufrags[0], ufrags[1]);
+
+  expectOneEstablishedReport(0);
+  // Both streams learn that their codec plays, and the codec check stops asking once it knows.
+  EXPECT_TRUE(agrpc_test::waitUntil([&] { return gate.codecSupport() && yard.codecSupport(); }, 5s));
+  EXPECT_EQ(gate.codecSupport(), CodecSupport::kSupported);
+  EXPECT_EQ(yard.codecSupport(), CodecSupport::kSupported);
+  // Between the offer and the answer a receiver has negotiated nothing yet; after that, never.
+  const std::string log = logText();
+  std::size_t absent = 0;
+  for (std::size_t at = log.find("codecs are absent"); at != std::string::npos; at = log.find("codecs are absent", at + 1)) {
+    ++absent;
+  }
+  EXPECT_LE(absent, 1U);
 }
 
 }  // namespace

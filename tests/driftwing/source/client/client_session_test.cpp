@@ -135,8 +135,7 @@ TEST(ClientSessionTest, LiveStreamNegotiatesAndDeliversFrames) {
   pair.local = *Rtc::parseCandidateLine("candidate:2 1 udp 2122260223 10.0.0.5 40000 typ host");
   pair.local.adapterType = Rtc::AdapterType::kEthernet;
   pair.remote = *Rtc::parseCandidateLine(line);
-  connection->selectCandidatePair(pair);
-  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  connection->connect(pair);
   const auto established = harness.cloud().waitForRequest(0, Request::kPeerConnectionEstablished);
   ASSERT_TRUE(established);
   EXPECT_EQ(established->peer_connection_established().ice_candidate_type(), video::ICE_CANDIDATE_TYPE_HOST);
@@ -162,6 +161,9 @@ TEST(ClientSessionTest, LiveStreamNegotiatesAndDeliversFrames) {
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
   const std::string log = harness.logText();
   EXPECT_EQ(log.find("turn-secret-42"), std::string::npos);
+  // The offer's ICE password (ScriptedOffer's) is masked wherever the description is logged.
+  EXPECT_EQ(log.find("abcdefghijklmnopqrstuvwx"), std::string::npos);
+  EXPECT_NE(log.find("a=ice-pwd:<redacted>"), std::string::npos);
   EXPECT_NE(log.find("Received message: execute"), std::string::npos);
 }
 
@@ -290,6 +292,59 @@ TEST(ClientSessionTest, OfflineEdgeBacksOffTwoSteps) {
   // Exponent 1: 1600 ms × 0.8 at least.
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
   EXPECT_GE(std::chrono::steady_clock::now() - failedAt, std::chrono::milliseconds(1250));
+  proxy.reset();
+}
+
+// Without a selected pair there is no path to report: the connection comes up silently.
+TEST(ClientSessionTest, ConnectedWithoutASelectedPairReportsNothing) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return seen.connected(); }));
+  // A later request passes every one the connection could have queued.
+  connection->emitLocalCandidate(Rtc::IceCandidate{"0", 0, "candidate:2 1 udp 2122260223 10.0.0.5 40000 typ host"});
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kNewIceCandidate));
+  for (const Request& request : harness.cloud().requests(0)) {
+    EXPECT_NE(request.signaling_message_case(), Request::kPeerConnectionEstablished);
+  }
+  proxy.reset();
+}
+
+// A stream whose edge never connects ends in an error for its owner, not in waiting for ever;
+// the client goes on trying.
+TEST(ClientSessionTest, ThreeFailedSessionsInARowReachTheStreamsAsAnError) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(harness.cloud().waitForRequest(call, Request::kInit));
+    EXPECT_TRUE(seen.errorList().empty());
+    harness.cloud().abort("UNAVAILABLE", "edge unreachable");
+  }
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !seen.errorList().empty(); }));
+  EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>{ConnectionError::kUnknown});
+  EXPECT_TRUE(harness.cloud().waitForRequest(3, Request::kInit));
+  proxy.reset();
+}
+
+// Failures the cloud names reach the streams as themselves, never doubled by the count.
+TEST(ClientSessionTest, NamedFailuresInARowAreReportedOnlyAsThemselves) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  for (int call = 0; call < 3; ++call) {
+    ASSERT_TRUE(harness.cloud().waitForRequest(call, Request::kInit));
+    harness.cloud().send(failureResponse(2));
+  }
+  EXPECT_TRUE(harness.cloud().waitForRequest(3, Request::kInit));
+  EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>(3, ConnectionError::kVideoEdgeNotFound));
   proxy.reset();
 }
 

@@ -36,6 +36,18 @@ std::vector<FakeSignallingCloud::Request> FakeSignallingCloud::requests(int call
   return result;
 }
 
+std::vector<FakeSignallingCloud::Response> FakeSignallingCloud::responses(int call) {
+  std::vector<Response> result;
+  for (const QJsonObject& event : events("response")) {
+    if (event.value("call").toInt() == call) {
+      Response response;
+      response.ParseFromString(QByteArray::fromHex(event.value("response").toString().toLatin1()).toStdString());
+      result.push_back(response);
+    }
+  }
+  return result;
+}
+
 bool FakeSignallingCloud::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {

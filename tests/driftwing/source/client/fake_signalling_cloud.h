@@ -21,7 +21,8 @@ class FakeSignallingCloud {
   using Request = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_webrtc::StreamWebrtcRequest;
   using Response = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_webrtc::StreamWebrtcResponse;
 
-  // With "--cameras" every call is answered by a WebRTC camera instead of the test.
+  // With "--cameras" every call is answered by a WebRTC camera instead of the test, with
+  // "--aiortc" by an aiortc video edge.
   explicit FakeSignallingCloud(const QStringList& arguments = {});
 
   std::string address() const { return peer_.address(); }
@@ -35,6 +36,8 @@ class FakeSignallingCloud {
   int callCount() { return static_cast<int>(events("call").size()); }
   bool requestsDone(int call);
   std::vector<Request> requests(int call);
+  // The responses the cloud sent on `call`, in order.
+  std::vector<Response> responses(int call);
   // Polls until `done` holds; false after the timeout.
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // The first request of `call` whose oneof case is `kind`, waiting for it.

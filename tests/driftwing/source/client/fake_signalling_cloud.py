@@ -2,14 +2,16 @@
 
 It prints one JSON object per line on stdout: {"event": "ready", "port": N}, then for each call
 {"event": "call", "call": K}, for each request {"event": "request", "call": K, "request": hex},
-and {"event": "requests_done", "call": K} when the client's side of a call has ended.
+and {"event": "requests_done", "call": K} when the client's side of a call has ended, and for each
+response sent {"event": "response", "call": K, "response": hex}.
 It reads one JSON command per line on stdin, each for the newest call:
 {"send": hex} sends that response, {"end": true} ends the call with OK, {"abort": "CODE", "message": M}
 ends it with that status.
 
 With --cameras every call is answered by a WebRTC camera (webrtc_camera.py) instead: a video edge
-that sends moving test video for each video stream the client asks for. Events are reported all the
-same, and commands still reach the newest call."""
+that sends moving test video for each video stream the client asks for. With --aiortc every call is
+answered by a video edge on aiortc (aiortc_edge.py), an independent WebRTC stack. Events are
+reported all the same, and commands still reach the newest call."""
 
 import argparse
 import json
@@ -33,9 +35,10 @@ def emit(**event):
 
 
 class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
-    def __init__(self, cameras=False):
+    def __init__(self, edge=None):
         self.calls = []
-        self.cameras = cameras
+        # Makes the video edge of a call from its send function; none: the test plays the edge.
+        self.edge = edge
 
     def newest(self):
         with LOCK:
@@ -47,22 +50,19 @@ class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
             index = len(self.calls)
             self.calls.append(commands)
         emit(event="call", call=index)
-        camera = None
-        if self.cameras:
-            import webrtc_camera
-
-            camera = webrtc_camera.CameraSession(
-                lambda response: commands.put({"send": response.SerializeToString().hex()}))
-            context.add_callback(camera.close)
+        edge = None
+        if self.edge is not None:
+            edge = self.edge(lambda response: commands.put({"send": response.SerializeToString().hex()}))
+            context.add_callback(edge.close)
 
         def read():
             try:
                 for request in request_iterator:
                     emit(event="request", call=index, request=request.SerializeToString().hex())
-                    if camera is not None:
+                    if edge is not None:
                         try:
-                            camera.handle(request)
-                        except Exception:  # noqa: BLE001 - the camera's fault is told, not swallowed
+                            edge.handle(request)
+                        except Exception:  # noqa: BLE001 - the edge's fault is told, not swallowed
                             traceback.print_exc()
             except Exception:  # noqa: BLE001 - a cancelled call ends the iteration with an error
                 pass
@@ -75,6 +75,7 @@ class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
             except queue.Empty:
                 continue
             if "send" in command:
+                emit(event="response", call=index, response=command["send"])
                 yield response_pb2.StreamWebrtcResponse.FromString(bytes.fromhex(command["send"]))
             elif "end" in command:
                 return
@@ -84,10 +85,21 @@ class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cameras", action="store_true", help="answer every call with a WebRTC camera")
+    edges = parser.add_mutually_exclusive_group()
+    edges.add_argument("--cameras", action="store_true", help="answer every call with a WebRTC camera")
+    edges.add_argument("--aiortc", action="store_true", help="answer every call with an aiortc video edge")
     arguments = parser.parse_args()
+    edge = None
+    if arguments.cameras:
+        import webrtc_camera
+
+        edge = webrtc_camera.CameraSession
+    elif arguments.aiortc:
+        import aiortc_edge
+
+        edge = aiortc_edge.AiortcEdgeSession
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
-    peer = SignallingPeer(arguments.cameras)
+    peer = SignallingPeer(edge)
     service_pb2_grpc.add_StreamWebrtcServiceServicer_to_server(peer, server)
     port = server.add_insecure_port("127.0.0.1:0")
     server.start()

@@ -1,7 +1,8 @@
 """A video edge's side of one signalling call, played by GStreamer's webrtcbin: it accepts the
 streams the client asks for, offers one H.264 video track of a moving test picture for each video
-stream (its media stream id "<stream id>-v", as an edge names them), answers renegotiation when the
-client asks for more, and trades ICE candidates over the call.
+stream (its media stream id "<stream id>-v", as an edge names them; motion JPEG for a channel named
+"mjpeg-..."), answers renegotiation when the client asks for more, and trades ICE candidates over
+the call.
 
     session = CameraSession(send)   # send(StreamWebrtcResponse) queues a response on the call
     session.handle(request)         # each StreamWebrtcRequest of the client, in order
@@ -70,9 +71,15 @@ def is_video(stream):
 
 def video_branch(stream_id, channel):
     background, ball, motion = look_of(channel)
-    return (f"videotestsrc is-live=true pattern=ball motion={motion} background-color={background} "
-            f"foreground-color={ball} ! video/x-raw,width={WIDTH},height={HEIGHT},framerate={FRAMERATE}/1 "
-            f"! videoconvert ! openh264enc gop-size={FRAMERATE} ! h264parse "
+    source = (f"videotestsrc is-live=true pattern=ball motion={motion} background-color={background} "
+              f"foreground-color={ball} ! video/x-raw,width={WIDTH},height={HEIGHT},framerate={FRAMERATE}/1 "
+              f"! videoconvert")
+    # A channel named "mjpeg-..." sends motion JPEG, as some edges do, under the static payload type.
+    if channel.startswith("mjpeg-"):
+        return (f"{source} ! jpegenc ! rtpjpegpay pt=26 "
+                f"! application/x-rtp,media=video,encoding-name=JPEG,payload=26,clock-rate=90000 "
+                f"! queue name=out{stream_id}")
+    return (f"{source} ! openh264enc gop-size={FRAMERATE} ! h264parse "
             f"! rtph264pay config-interval=-1 pt=96 "
             f"! application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 "
             f"! queue name=out{stream_id}")

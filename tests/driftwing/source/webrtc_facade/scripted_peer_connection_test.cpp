@@ -208,8 +208,7 @@ TEST_F(ScriptedPeerConnectionTest, NetworkEventsReachTheObserverOnTheRunner) {
   auto pair = CandidatePair{*parseCandidateLine("candidate:1 1 udp 1 127.0.0.1 5000 typ host"),
                             *parseCandidateLine("candidate:2 1 udp 1 127.0.0.1 6000 typ srflx")};
   std::thread other([&] {
-    connection->selectCandidatePair(pair);
-    connection->setConnectionState(PeerConnectionState::kConnected);
+    connection->connect(pair);
   });
   other.join();
   EXPECT_TRUE(observer.events.empty());

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <span>
 #include <thread>
@@ -366,7 +367,12 @@ struct Observer : PeerConnectionObserver {
     waiter.notify();
   }
   void onConnectionChange(PeerConnectionState state) override {
-    record([&] { states.push_back(state); });
+    record([&] {
+      states.push_back(state);
+      if (state == PeerConnectionState::kConnected) {
+        pairsWhenConnected = pairs.size();
+      }
+    });
   }
   void onIceCandidate(const IceCandidate& candidate) override {
     record([&] { candidates.push_back(candidate); });
@@ -392,6 +398,7 @@ struct Observer : PeerConnectionObserver {
   std::vector<std::shared_ptr<Transceiver>> tracks;
   std::vector<std::shared_ptr<DataChannel>> channels;
   std::vector<CandidatePair> pairs;
+  std::optional<std::size_t> pairsWhenConnected;
   int renegotiations = 0;
 };
 
@@ -618,9 +625,20 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
     std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->addOrUpdateSink(&sink);
   });
 
+  // The answer's codec is what the video receiver negotiated.
+  const int payloadType = codec == "H265" ? 98 : 96;
+  std::vector<std::pair<int, std::string>> negotiated;
+  signalling->blockingCall([&] { negotiated = observer.tracks[0]->receiver()->negotiatedCodecs(); });
+  EXPECT_EQ(negotiated, (std::vector<std::pair<int, std::string>>{{payloadType, codec + "/90000"}}));
+
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
   EXPECT_FALSE(observer.saw(PeerConnectionState::kFailed));
   EXPECT_EQ(std::count(candidateResults.begin(), candidateResults.end(), false), 0);
+  {
+    // As with any WebRTC stack, the selected pair is known when the connection is reported.
+    std::lock_guard lock(waiter.mutex);
+    EXPECT_EQ(observer.pairsWhenConnected, std::optional<std::size_t>(1));
+  }
 
   // Data channel: the edge greets, we answer.
   ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
@@ -646,7 +664,7 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
     std::lock_guard lock(waiter.mutex);
     const EncodedFrame& first = videoTap->frames.front();
     EXPECT_EQ(first.kind, MediaKind::kVideo);
-    EXPECT_EQ(first.payloadType, codec == "H265" ? 98 : 96);
+    EXPECT_EQ(first.payloadType, payloadType);
     EXPECT_NE(first.ssrc, 0u);
     ASSERT_GE(first.data.size(), 4u);
     EXPECT_EQ(first.data.view().substr(0, 4), std::string_view("\0\0\0\1", 4));
@@ -760,6 +778,33 @@ TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFinger
             1);
 }
 
+// Some stacks give each bundled section ICE credentials of its own; the bundle uses the first
+// section's transport, so the offer is taken and connects.
+TEST_P(WebrtcbinPeerConnectionTest, TakesBundledSectionsWithIceCredentialsOfTheirOwn) {
+  std::string offer = edge->createOffer();
+  const std::regex ufrag("a=ice-ufrag:[^\r\n]*");
+  const std::regex pwd("a=ice-pwd:[^\r\n]*");
+  ASSERT_EQ(std::distance(std::sregex_iterator(offer.begin(), offer.end(), ufrag), std::sregex_iterator()), 3);
+  // Every section after the first gets credentials of its own.
+  std::string rewritten;
+  int section = 0;
+  for (std::size_t start = 0; start < offer.size();) {
+    const std::size_t end = std::min(offer.find("\r\n", start), offer.size());
+    std::string line = offer.substr(start, end - start);
+    section += line.starts_with("m=") ? 1 : 0;
+    if (section > 1) {
+      line = std::regex_replace(line, ufrag, "a=ice-ufrag:other" + std::to_string(section));
+      line = std::regex_replace(line, pwd, "a=ice-pwd:otherpasswordofsection" + std::to_string(section));
+    }
+    rewritten += line + "\r\n";
+    start = end + 2;
+  }
+  ASSERT_NE(rewritten.find("a=ice-ufrag:other3"), std::string::npos);
+  negotiate(rewritten);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
+}
+
 TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
   EXPECT_FALSE(await([&](CompletionCallback done) {
                  connection->setRemoteDescription({SdpType::kOffer, "not sdp"}, std::move(done));
@@ -800,6 +845,8 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   signalling->blockingCall([&] { offer = connection->localDescription(); });
   ASSERT_EQ(offer->type, SdpType::kOffer);
   EXPECT_NE(offer->sdp.find("msid:2-m"), std::string::npos);
+  // Every section negotiated before stays, the data channels' too, whenever the offer is made.
+  EXPECT_NE(offer->sdp.find("m=application"), std::string::npos);
   const std::string answer = edge->answerOffer(offer->sdp);
   ASSERT_TRUE(await([&](CompletionCallback done) {
                 connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));

@@ -130,6 +130,16 @@ ReceiveCounters WebrtcbinReceiver::counters() const {
   return counters_;
 }
 
+std::vector<std::pair<int, std::string>> WebrtcbinReceiver::negotiatedCodecs() const {
+  std::lock_guard lock(mutex_);
+  return negotiatedCodecs_;
+}
+
+void WebrtcbinReceiver::setNegotiatedCodecs(std::vector<std::pair<int, std::string>> codecs) {
+  std::lock_guard lock(mutex_);
+  negotiatedCodecs_ = std::move(codecs);
+}
+
 std::shared_ptr<MediaTrack> WebrtcbinSender::track() const {
   std::lock_guard lock(mutex_);
   return track_;

@@ -45,6 +45,9 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   std::shared_ptr<MediaTrack> track() const override { return track_; }
   std::vector<std::string> streamIds() const override { return streamIds_; }
   void setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) override;
+  std::vector<std::pair<int, std::string>> negotiatedCodecs() const override;
+  // The payload types of the answer that completed a negotiation of this receiver's section.
+  void setNegotiatedCodecs(std::vector<std::pair<int, std::string>> codecs);
 
   std::shared_ptr<ReceiveTrack> receiveTrack() const { return track_; }
   // Streaming thread: one depacketized frame, with the codec it was negotiated as.
@@ -69,6 +72,7 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   FrameTransformerSlot transformer_;
   mutable std::mutex mutex_;
   ReceiveCounters counters_;
+  std::vector<std::pair<int, std::string>> negotiatedCodecs_;
   std::deque<std::chrono::steady_clock::time_point> recentFrames_;
 
   // Decoding thread only.

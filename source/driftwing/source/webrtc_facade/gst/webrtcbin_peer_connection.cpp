@@ -1,5 +1,6 @@
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
+#include "webrtc_facade/gst/bundled_ice_credentials.h"
 #include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/gst/ice_server_urls.h"
 #include "webrtc_facade/network_adapter.h"
@@ -14,6 +15,7 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -84,6 +86,31 @@ std::string sdpText(const GstSDPMessage* message) {
   gchar* text = gst_sdp_message_as_text(message);
   std::string result = text != nullptr ? text : "";
   g_free(text);
+  return result;
+}
+
+// The rtpmap entries of each media section by mid: payload type and codec ("H264/90000").
+WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* message) {
+  WebrtcbinPeerConnection::SectionCodecs result;
+  for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
+    const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
+    const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
+    auto& codecs = result[mid != nullptr ? mid : std::to_string(index)];
+    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
+      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute);
+      if (entry->key == nullptr || std::string_view(entry->key) != "rtpmap" || entry->value == nullptr) {
+        continue;
+      }
+      const std::string_view value = entry->value;
+      const auto space = value.find_first_of(" \t");
+      int payloadType = -1;
+      if (space == std::string_view::npos ||
+          std::from_chars(value.data(), value.data() + space, payloadType).ptr != value.data() + space) {
+        continue;
+      }
+      codecs.emplace_back(payloadType, std::string(value.substr(value.find_first_not_of(" \t", space))));
+    }
+  }
   return result;
 }
 
@@ -302,7 +329,7 @@ WebrtcbinPeerConnection::WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> sig
 WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
   close();
   for (void* object : watchedTransports_) {
-    if (GST_IS_WEBRTC_DTLS_TRANSPORT(object)) {
+    if (GST_IS_WEBRTC_DTLS_TRANSPORT(object) || GST_IS_WEBRTC_ICE_TRANSPORT(object)) {
       gst_object_unref(object);
     }
   }
@@ -313,6 +340,9 @@ WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
   }
   for (GstPad* pad : localPads_) {
     gst_object_unref(pad);
+  }
+  if (ice_ != nullptr) {
+    gst_object_unref(ice_);
   }
   if (pipeline_ != nullptr) {
     gst_object_unref(pipeline_);
@@ -351,13 +381,10 @@ bool WebrtcbinPeerConnection::start() {
                config_.iceTransportPolicy == IceTransportPolicy::kRelay ? GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY
                                                                         : GST_WEBRTC_ICE_TRANSPORT_POLICY_ALL,
                nullptr);
-  GstWebRTCICE* ice = nullptr;
-  g_object_get(webrtc_, "ice-agent", &ice, nullptr);
-  if (ice != nullptr) {
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp") != nullptr) {
-      g_object_set(ice, "ice-tcp", config_.tcpCandidates ? TRUE : FALSE, nullptr);
-    }
-    gst_object_unref(ice);
+  // Kept for reading the selected pair without webrtcbin's lock.
+  g_object_get(webrtc_, "ice-agent", &ice_, nullptr);
+  if (ice_ != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(ice_), "ice-tcp") != nullptr) {
+    g_object_set(ice_, "ice-tcp", config_.tcpCandidates ? TRUE : FALSE, nullptr);
   }
 
   // ICE servers; the TURN URLs carry the credentials and are never logged.
@@ -505,6 +532,7 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
       }
     }
     if (kind == "application") {
+      info.application = true;
       info.remoteSends = false;
     }
     media.push_back(std::move(info));
@@ -519,11 +547,17 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   if (description.type == SdpType::kOffer) {
     prepareReceivers(media);
   }
+  unifyBundledIceCredentials(message);
+  // An answer completes a negotiation: its sections name the codecs each receiver takes.
+  SectionCodecs negotiated;
+  if (description.type != SdpType::kOffer) {
+    negotiated = sectionCodecs(message);
+  }
 
   GstWebRTCSessionDescription* session = gst_webrtc_session_description_new(type, message);
   auto weak = weak_from_this();
   GstPromise* promise = PendingOperation::promise(
-      [weak, description, media, fingerprints, done](const GstStructure*, const std::string& error) mutable {
+      [weak, description, media, fingerprints, negotiated, done](const GstStructure*, const std::string& error) mutable {
         auto self = weak.lock();
         if (!self) {
           return;
@@ -538,6 +572,7 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
         }
         self->assignLocalMids();
         self->applyRemote(description, media);
+        self->applyNegotiatedCodecs(negotiated);
         self->watchDtlsTransports();
         self->completeLater(std::move(done), RtcError::success());
       });
@@ -649,6 +684,15 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
   }
 }
 
+void WebrtcbinPeerConnection::applyNegotiatedCodecs(const SectionCodecs& negotiated) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [mid, codecs] : negotiated) {
+    if (auto found = transceivers_.find(mid); found != transceivers_.end()) {
+      found->second->webrtcbinReceiver()->setNegotiatedCodecs(codecs);
+    }
+  }
+}
+
 void WebrtcbinPeerConnection::setLocalDescription(CompletionCallback done) {
   if (closed_) {
     completeLater(std::move(done), RtcError::failure("peer connection closed"));
@@ -668,16 +712,18 @@ void WebrtcbinPeerConnection::setLocalDescription(CompletionCallback done) {
     completeLater(std::move(done), RtcError::failure("no description fits the signalling state"));
     return;
   }
-  if (localPadsReady()) {
+  const bool offer = state == GST_WEBRTC_SIGNALING_STATE_STABLE;
+  if (readyToDescribe(offer)) {
     createDescription(action, field, std::move(done));
     return;
   }
-  // A sending pad whose caps are not known yet would be offered without its media stream id:
-  // wait for them (on the worker, bounded), then create.
-  worker_->post([weak = weak_from_this(), action, field, done = std::move(done)]() mutable {
+  // A sending pad whose caps are not known yet would be offered without its media stream id, and
+  // an offer made before the remote side's data channel is announced would drop the negotiated
+  // data section: wait for both (on the worker, bounded), then create.
+  worker_->post([weak = weak_from_this(), action, field, offer, done = std::move(done)]() mutable {
     for (int attempt = 0; attempt < 100; ++attempt) {
       auto self = weak.lock();
-      if (!self || self->closed_ || self->localPadsReady()) {
+      if (!self || self->closed_ || self->readyToDescribe(offer)) {
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -690,8 +736,13 @@ void WebrtcbinPeerConnection::setLocalDescription(CompletionCallback done) {
   });
 }
 
-bool WebrtcbinPeerConnection::localPadsReady() const {
+bool WebrtcbinPeerConnection::readyToDescribe(bool offer) const {
   std::lock_guard lock(mutex_);
+  // webrtcbin writes the data section into an offer only while it holds a data channel.
+  if (offer && dataChannels_.empty() &&
+      std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [](const MediaInfo& info) { return info.application; })) {
+    return false;
+  }
   for (GstPad* pad : localPads_) {
     GstCaps* caps = gst_pad_get_current_caps(pad);
     if (caps == nullptr) {
@@ -737,9 +788,13 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
     const char* mid = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(description->sdp, index), "mid");
     mids.emplace_back(mid != nullptr ? mid : std::to_string(index));
   }
+  SectionCodecs negotiated;
+  if (answer) {
+    negotiated = sectionCodecs(description->sdp);
+  }
   auto weak = weak_from_this();
   GstPromise* promise = PendingOperation::promise(
-      [weak, local, mids, answer, done](const GstStructure*, const std::string& error) mutable {
+      [weak, local, mids, answer, negotiated, done](const GstStructure*, const std::string& error) mutable {
         auto self = weak.lock();
         if (!self) {
           return;
@@ -757,6 +812,7 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
           }
         }
         self->assignLocalMids();
+        self->applyNegotiatedCodecs(negotiated);
         self->watchDtlsTransports();
         self->completeLater(std::move(done), RtcError::success());
       });
@@ -801,6 +857,7 @@ void WebrtcbinPeerConnection::watchDtlsTransports() {
       fresh = watchedTransports_.insert(transport).second;
     }
     if (fresh) {
+      watchIceTransport(transport);
       // The certificate is announced from inside the handshake, before any key is derived, so the
       // check is done before anything of this peer is handed on.
       connect(transport, "notify::remote-certificate", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
@@ -850,6 +907,30 @@ void WebrtcbinPeerConnection::watchDtlsTransports() {
     g_value_unset(&item);
     gst_iterator_free(iterator);
   }
+}
+
+void WebrtcbinPeerConnection::watchIceTransport(GstWebRTCDTLSTransport* transport) {
+  GstWebRTCICETransport* ice = nullptr;
+  g_object_get(transport, "transport", &ice, nullptr);
+  if (ice == nullptr) {
+    return;
+  }
+  bool fresh = false;
+  {
+    std::lock_guard lock(mutex_);
+    fresh = watchedTransports_.insert(ice).second;
+  }
+  if (!fresh) {
+    gst_object_unref(ice);
+    return;
+  }
+  // Keep the reference until the destructor; the handler is disconnected in close().
+  connect(ice, "on-selected-candidate-pair-change", G_CALLBACK(+[](GstWebRTCICETransport*, gpointer data) {
+            if (auto self = static_cast<Context*>(data)->lock(); self && !self->closed_) {
+              std::lock_guard lock(self->pairMutex_);
+              self->reportSelectedPair();
+            }
+          }));
 }
 
 void WebrtcbinPeerConnection::verifyCertificate(const std::string& pem) {
@@ -948,6 +1029,7 @@ void WebrtcbinPeerConnection::onStateNotify(const char* property) {
         (state == PeerConnectionState::kConnected && verification_ != Verification::kMatched)) {
       state = PeerConnectionState::kFailed;
     }
+    std::lock_guard pairLock(pairMutex_);
     {
       std::lock_guard lock(mutex_);
       if (connectionState_ == state) {
@@ -955,10 +1037,12 @@ void WebrtcbinPeerConnection::onStateNotify(const char* property) {
       }
       connectionState_ = state;
     }
-    postToObserver([state](PeerConnectionObserver& observer) { observer.onConnectionChange(state); });
+    // As with any WebRTC stack, the observer hears of the selected pair before the connection:
+    // packets flow only over a selected pair, so ICE knows it by now.
     if (state == PeerConnectionState::kConnected) {
-      reportSelectedPair(0);
+      reportSelectedPair();
     }
+    postToObserver([state](PeerConnectionObserver& observer) { observer.onConnectionChange(state); });
   } else if (name == "ice-connection-state") {
     GstWebRTCICEConnectionState value{};
     g_object_get(webrtc_, "ice-connection-state", &value, nullptr);
@@ -1246,83 +1330,71 @@ bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::strin
   return true;
 }
 
-void WebrtcbinPeerConnection::reportSelectedPair(int attempt) {
-  auto weak = weak_from_this();
-  GstPromise* promise = PendingOperation::promise([weak, attempt](const GstStructure* reply, const std::string&) {
-    auto self = weak.lock();
-    if (!self || reply == nullptr) {
-      return;
+namespace {
+
+// A candidate as the ICE agent reports it, in the names the observer expects ("local" for host,
+// "stun" for server reflexive).
+Candidate candidateFromStats(const GstWebRTCICECandidateStats& stats, bool local) {
+  Candidate candidate;
+  candidate.address = stats.ipaddr != nullptr ? stats.ipaddr : "";
+  candidate.port = static_cast<int>(stats.port);
+  candidate.protocol = stats.proto != nullptr ? stats.proto : "";
+  const std::string kind = stats.type != nullptr ? stats.type : "";
+  candidate.type = kind == "host" ? "local" : kind == "srflx" ? "stun" : kind;
+  candidate.priority = stats.prio;
+  // Only a local candidate's address belongs to an adapter of this machine.
+  if (local) {
+    candidate.adapterType = adapterTypeOfAddress(candidate.address);
+  }
+  return candidate;
+}
+
+}  // namespace
+
+std::optional<CandidatePair> WebrtcbinPeerConnection::selectedPair() const {
+  std::vector<void*> transports;
+  {
+    std::lock_guard lock(mutex_);
+    transports.assign(watchedTransports_.begin(), watchedTransports_.end());
+  }
+  if (ice_ == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<CandidatePair> pair;
+  for (void* object : transports) {
+    if (pair || !GST_IS_WEBRTC_ICE_TRANSPORT(object)) {
+      continue;
     }
-    // The pair webrtcbin reports, with both its candidates.
-    std::map<std::string, const GstStructure*> byId;
-    const GstStructure* pairStats = nullptr;
-    for (int index = 0; index < gst_structure_n_fields(reply); ++index) {
-      const GValue* value = gst_structure_get_value(reply, gst_structure_nth_field_name(reply, index));
-      if (!GST_VALUE_HOLDS_STRUCTURE(value)) {
-        continue;
-      }
-      const GstStructure* stat = gst_value_get_structure(value);
-      GstWebRTCStatsType type{};
-      if (!gst_structure_get_enum(stat, "type", GST_TYPE_WEBRTC_STATS_TYPE, reinterpret_cast<gint*>(&type))) {
-        continue;
-      }
-      if (const char* id = gst_structure_get_string(stat, "id")) {
-        byId[id] = stat;
-      }
-      if (type == GST_WEBRTC_STATS_CANDIDATE_PAIR && pairStats == nullptr) {
-        pairStats = stat;
-      }
+    GstWebRTCICEStream* stream = nullptr;
+    g_object_get(object, "stream", &stream, nullptr);
+    if (stream == nullptr) {
+      continue;
     }
-    if (pairStats == nullptr) {
-      // webrtcbin lists the pair a little after it reports the connection: ask again shortly.
-      if (attempt < 50 && !self->closed_) {
-        self->worker_->post([weak, attempt] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          if (auto again = weak.lock(); again && !again->closed_) {
-            again->reportSelectedPair(attempt + 1);
-          }
-        });
-      }
-      return;
+    GstWebRTCICECandidateStats* local = nullptr;
+    GstWebRTCICECandidateStats* remote = nullptr;
+    if (gst_webrtc_ice_get_selected_pair(ice_, stream, &local, &remote) && local != nullptr && remote != nullptr) {
+      pair = CandidatePair{candidateFromStats(*local, true), candidateFromStats(*remote, false)};
     }
-    auto candidateOf = [&](const char* field) -> std::optional<Candidate> {
-      const char* id = gst_structure_get_string(pairStats, field);
-      if (id == nullptr || !byId.contains(id)) {
-        return std::nullopt;
-      }
-      const GstStructure* stat = byId[id];
-      Candidate candidate;
-      if (const char* address = gst_structure_get_string(stat, "address")) {
-        candidate.address = address;
-      }
-      guint port = 0;
-      gst_structure_get_uint(stat, "port", &port);
-      candidate.port = static_cast<int>(port);
-      if (const char* protocol = gst_structure_get_string(stat, "protocol")) {
-        candidate.protocol = protocol;
-      }
-      const char* type = gst_structure_get_string(stat, "candidate-type");
-      const std::string kind = type != nullptr ? type : "";
-      candidate.type = kind == "host" ? "local" : kind == "srflx" ? "stun" : kind;
-      guint priority = 0;
-      gst_structure_get_uint(stat, "priority", &priority);
-      candidate.priority = priority;
-      // Only a local candidate's address belongs to an adapter of this machine.
-      if (std::string_view(field) == "local-candidate-id") {
-        candidate.adapterType = adapterTypeOfAddress(candidate.address);
-      }
-      return candidate;
-    };
-    auto local = candidateOf("local-candidate-id");
-    auto remote = candidateOf("remote-candidate-id");
-    if (local && remote) {
-      self->postToObserver([pair = CandidatePair{*local, *remote}](PeerConnectionObserver& observer) {
-        observer.onSelectedCandidatePairChange(pair);
-      });
+    if (local != nullptr) {
+      gst_webrtc_ice_candidate_stats_free(local);
     }
-  });
-  g_signal_emit_by_name(webrtc_, "get-stats", nullptr, promise);
-  gst_promise_unref(promise);
+    if (remote != nullptr) {
+      gst_webrtc_ice_candidate_stats_free(remote);
+    }
+    gst_object_unref(stream);
+  }
+  return pair;
+}
+
+void WebrtcbinPeerConnection::reportSelectedPair() {
+  // Called with pairMutex_ held, so that a pair and the connected state reach the observer in the
+  // order they were learnt.
+  std::optional<CandidatePair> pair = selectedPair();
+  if (!pair || pair == reportedPair_) {
+    return;
+  }
+  reportedPair_ = pair;
+  postToObserver([pair = *pair](PeerConnectionObserver& observer) { observer.onSelectedCandidatePairChange(pair); });
 }
 
 void WebrtcbinPeerConnection::getStats(std::function<void(std::string json)> done) {

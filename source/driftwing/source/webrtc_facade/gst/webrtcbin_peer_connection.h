@@ -19,6 +19,8 @@ typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
 typedef struct _GstStructure GstStructure;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
+typedef struct _GstWebRTCDTLSTransport GstWebRTCDTLSTransport;
+typedef struct _GstWebRTCICE GstWebRTCICE;
 typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 
 namespace Orvo::Driftwing::Rtc {
@@ -66,6 +68,9 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // Whether the remote certificate was checked against the description (and matched).
   bool peerVerified() const { return verification_.load() == Verification::kMatched; }
 
+  // Payload types and codecs ("H264/90000") of each media section, by mid.
+  using SectionCodecs = std::map<std::string, std::vector<std::pair<int, std::string>>>;
+
  private:
   enum class Verification { kPending, kMatched, kMismatched };
   struct Context;
@@ -76,6 +81,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
     std::string streamId;
     std::string trackId;
     bool remoteSends = false;
+    bool application = false;  // the data channels' section
     std::map<int, std::pair<std::string, int>> codecs;  // payload type -> name, clock rate
   };
 
@@ -91,9 +97,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
 
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
   void prepareReceivers(const std::vector<MediaInfo>& media);
+  void applyNegotiatedCodecs(const SectionCodecs& negotiated);
   void applyLocal(GstWebRTCSessionDescription* description, CompletionCallback done);
   void createDescription(const char* action, const char* field, CompletionCallback done);
-  bool localPadsReady() const;
+  // Whether webrtcbin can write a complete description now: the sending pads know their caps and,
+  // for an offer, a negotiated data section has its channel.
+  bool readyToDescribe(bool offer) const;
   void watchDtlsTransports();
   // Gives sending transceivers the mids webrtcbin assigned them.
   void assignLocalMids();
@@ -106,7 +115,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onPadAdded(GstPad* pad);
   // Decodes a received audio stream for the playout mixer, beside its encoded path.
   bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver);
-  void reportSelectedPair(int attempt);
+  // Watches the ICE transport under a DTLS transport for changes of its selected pair.
+  void watchIceTransport(GstWebRTCDTLSTransport* transport);
+  // The selected pair of the bundle's ICE transport, as the ICE agent knows it now.
+  std::optional<CandidatePair> selectedPair() const;
+  // Posts the selected pair when it differs from the last one posted; pairMutex_ held.
+  void reportSelectedPair();
   std::string composeStats(const GstStructure* report) const;
 
   const std::shared_ptr<TaskRunner> signalling_;
@@ -118,12 +132,15 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
 
   GstElement* pipeline_ = nullptr;
   GstElement* webrtc_ = nullptr;
+  GstWebRTCICE* ice_ = nullptr;
   std::mutex handlersMutex_;
   std::vector<std::pair<void*, unsigned long>> handlers_;
 
   std::atomic<bool> closed_ = false;
   std::atomic<Verification> verification_ = Verification::kPending;
-  std::atomic<bool> connectedSeen_ = false;
+  // Orders the selected pair before the connected state; guards reportedPair_.
+  std::mutex pairMutex_;
+  std::optional<CandidatePair> reportedPair_;
 
   mutable std::mutex mutex_;
   std::optional<SessionDescription> local_;

@@ -363,6 +363,11 @@ void ScriptedPeerConnection::setConnectionState(PeerConnectionState state) {
   post([state](PeerConnectionObserver& observer) { observer.onConnectionChange(state); });
 }
 
+void ScriptedPeerConnection::connect(CandidatePair pair) {
+  selectCandidatePair(std::move(pair));
+  setConnectionState(PeerConnectionState::kConnected);
+}
+
 void ScriptedPeerConnection::setIceConnectionState(IceConnectionState state) {
   std::lock_guard lock(mutex_);
   iceConnectionState_ = state;

@@ -43,6 +43,9 @@ class ScriptedPeerConnection : public PeerConnection, public std::enable_shared_
   // The next call of `operation` fails with `message`.
   void failNext(Operation operation, std::string message = "scripted failure");
   void setConnectionState(PeerConnectionState state);
+  // ICE selects `pair`, then the connection is up: the order in which the webrtcbin backend (as
+  // any WebRTC stack) reports them.
+  void connect(CandidatePair pair);
   void setIceConnectionState(IceConnectionState state);
   void setIceGatheringState(IceGatheringState state);
   void emitLocalCandidate(IceCandidate candidate);
