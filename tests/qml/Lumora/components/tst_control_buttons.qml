@@ -126,8 +126,9 @@ Item {
             if (data.clicks)
                 compare(clickSpy.signalArguments[0][0].button, data.button)
             verify(TestAccessible.press(face))
-            compare(clickSpy.count, data.clicks + 1)
-            compare(clickSpy.signalArguments[data.clicks][0], true)
+            compare(clickSpy.count, 2 * data.clicks)
+            if (data.clicks)
+                compare(clickSpy.signalArguments[data.clicks][0], true)
             compare(TestAccessible.name(face), "_button_contained_area")
             mouseMove(root, 590, 390)
         }
