@@ -241,6 +241,21 @@ TEST_F(LumoraPlugin, NoScreenMovesNothingAndForgetsTheRememberedOne) {
   EXPECT_EQ(changes.count(), 1);
 }
 
+TEST_F(LumoraPlugin, ShowingNormallyCentresOnQtsScreenAndRemembersIt) {
+  ASSERT_NE(instance_, nullptr);
+  auto window = makeWindow(301, 201);
+  ASSERT_NE(window, nullptr);
+  QScreen* right = screenNamed(QStringLiteral("right"));
+  window->setScreen(right);
+  QSignalSpy changes(window.get(), SIGNAL(screenChanged()));
+  ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showNormalWindow"));
+  EXPECT_EQ(window->property("screen").value<QScreen*>(), right);
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(window->framePosition(), QPoint(2559 - 150, 518 - 100));
+  EXPECT_TRUE(window->isVisible());
+  window->close();
+}
+
 TEST_F(LumoraPlugin, MaximisingKeepsTheRememberedScreen) {
   ASSERT_NE(instance_, nullptr);
   auto window = makeWindow(301, 201);

@@ -114,6 +114,8 @@ Item {
             mouseClick(text)
             mouseClick(text)
             compare(text.runs, data.runs)
+            text.Accessible.pressAction()
+            compare(text.runs, data.clickable ? data.runs + 1 : 0)
             compare(text.font.family, "DejaVu Sans")
             compare(text.font.pixelSize, 14)
             text.destroy()
