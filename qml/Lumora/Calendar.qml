@@ -18,7 +18,21 @@ Item {
     width: parent ? parent.width : 0
     height: 312
 
-    Component.onCompleted: selectedDate = store.dateTime
+    Component.onCompleted: selectedDate = store ? store.dateTime : undefined
+
+    // What the store supplies; without a store (or a valid date) the calendar shows today's month in
+    // the application's locale, without recordings, and its arrows do nothing.
+    QtObject {
+        id: shown
+
+        readonly property var date: {
+            const value = calendar.store ? calendar.store.dateTime : undefined
+            return value instanceof Date && !isNaN(value.getTime()) ? value : new Date()
+        }
+        readonly property var locale: calendar.store && calendar.store.locale ? calendar.store.locale : Qt.locale()
+        readonly property var daysWithRecords: calendar.store && calendar.store.daysWithRecords
+                                              ? calendar.store.daysWithRecords : []
+    }
 
     Item {
         id: header
@@ -36,7 +50,10 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             source: ui.icons.ChevronLeft.M
             accessiblePrefix: calendar.accessiblePrefix + "_previous_month"
-            onClicked: calendar.store.previousMonth()
+            onClicked: {
+                if (calendar.store)
+                    calendar.store.previousMonth()
+            }
         }
 
         Lumora.Text {
@@ -47,8 +64,8 @@ Item {
             color: ui.ds4.figure.base
             font.capitalization: Font.Capitalize
             accessiblePrefix: calendar.accessiblePrefix + "_month"
-            text: calendar.store.locale.standaloneMonthName(calendar.store.dateTime.getUTCMonth(), Locale.LongFormat)
-                  + " " + calendar.store.dateTime.getUTCFullYear()
+            text: shown.locale.standaloneMonthName(shown.date.getUTCMonth(), Locale.LongFormat)
+                  + " " + shown.date.getUTCFullYear()
         }
 
         LumoraControls.ButtonIcon {
@@ -59,7 +76,10 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             source: ui.icons.ChevronRight.M
             accessiblePrefix: calendar.accessiblePrefix + "_next_month"
-            onClicked: calendar.store.nextMonth()
+            onClicked: {
+                if (calendar.store)
+                    calendar.store.nextMonth()
+            }
         }
     }
 
@@ -72,7 +92,7 @@ Item {
             id: dayOfWeekRow
 
             Layout.fillWidth: true
-            locale: calendar.store.locale
+            locale: shown.locale
             delegate: Lumora.Text {
                 required property int index
                 required property string shortName
@@ -96,7 +116,7 @@ Item {
             }
 
             function hasRecords(date) {
-                const days = calendar.store.daysWithRecords
+                const days = shown.daysWithRecords
                 for (let i = 0; i < days.length; ++i) {
                     if (equal(days[i], date))
                         return true
@@ -106,9 +126,9 @@ Item {
 
             Layout.fillWidth: true
             Layout.fillHeight: true
-            locale: calendar.store.locale
-            month: calendar.store.dateTime.getUTCMonth()
-            year: calendar.store.dateTime.getUTCFullYear()
+            locale: shown.locale
+            month: shown.date.getUTCMonth()
+            year: shown.date.getUTCFullYear()
             // A pick changes nothing else: not the store, not the shown month.
             onClicked: date => calendar.selectedDate = date
 
@@ -118,7 +138,7 @@ Item {
 
                 accessiblePrefix: calendar.accessiblePrefix
                 // The selection wins over the month test.
-                calendarDayState: calendar.selectedDate !== undefined && grid.equal(model.date, calendar.selectedDate)
+                calendarDayState: calendar.selectedDate instanceof Date && grid.equal(model.date, calendar.selectedDate)
                                   ? ui.ds4.calendarDayState.SELECTED
                                   : model.month === grid.month ? ui.ds4.calendarDayState.DEFAULT
                                                                : ui.ds4.calendarDayState.INACTIVE

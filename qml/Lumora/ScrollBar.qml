@@ -17,7 +17,8 @@ Controls.ScrollBar {
     // far as the content allows. The start waits for a later turn of the event loop, so two calls
     // in one turn scroll once, to the later target.
     function scrollTo(y) {
-        if (!parent)
+        // Without content there is no position to go to (and no division by its height).
+        if (!parent || !(parent.contentHeight > 0))
             return
         const target = Math.min(Math.max((y - 20) / parent.contentHeight, 0), 1 - size)
         positionAnimation.to = target

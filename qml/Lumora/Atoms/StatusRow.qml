@@ -42,7 +42,7 @@ Rectangle {
     Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
     Accessible.onPressAction: {
-        if (interactive)
+        if (interactive && isEnabled)
             statusRow.clicked()
     }
 

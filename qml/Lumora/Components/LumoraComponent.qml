@@ -40,7 +40,7 @@ Rectangle {
     Accessible.name: accessiblePrefix + "_area"
     Accessible.role: Accessible.Grouping
     Accessible.ignored: !visible
-    Accessible.checkable: visible && enabled
+    Accessible.checkable: visible && lumoraComponent.isEnabled
     Accessible.onPressAction: {
         if (Accessible.checkable)
             lumoraComponent.clicked()

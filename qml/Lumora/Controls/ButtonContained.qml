@@ -43,7 +43,7 @@ LumoraControl {
         Accessible.name: buttonContained.accessiblePrefix + "_button_contained_area"
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonContained.isEnabled && !buttonContained.isLoading
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonContained.clicked(true)

@@ -45,7 +45,7 @@ LumoraControl {
         Accessible.name: buttonContainedRectMedium.accessiblePrefix + "_button_contained_rect_medium_area"
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonContainedRectMedium.isEnabled
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonContainedRectMedium.clicked(undefined)
@@ -103,6 +103,8 @@ LumoraControl {
         onClicked: mouse => buttonContainedRectMedium.clicked(mouse)
         onPressed: mouse => buttonContainedRectMedium.pressed(mouse)
         onReleased: buttonContainedRectMedium.released()
+        // A held press that ends without a release (the button hides or is disabled) still ends.
+        onCanceled: buttonContainedRectMedium.released()
         onEntered: buttonContainedRectMedium.entered()
         onExited: buttonContainedRectMedium.exited()
     }

@@ -53,7 +53,7 @@ LumoraControl {
         Accessible.name: buttonContainedSmall.accessiblePrefix + "_button_contained_small_area"
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonContainedSmall.isEnabled
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonContainedSmall.clicked(true)

@@ -34,7 +34,7 @@ LumoraControl {
             return buttonIcon.isEnabled ? 1.0 : ui.disabledOpacity
         }
         accessiblePrefix: buttonIcon.accessiblePrefix + "_button"
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonIcon.isEnabled
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonIcon.clicked()

@@ -24,7 +24,7 @@ LumoraControl {
         source: buttonIconSmall.source
         isEnabled: buttonIconSmall.isEnabled
         accessiblePrefix: buttonIconSmall.accessiblePrefix + "_button"
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonIconSmall.isEnabled
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonIconSmall.clicked()

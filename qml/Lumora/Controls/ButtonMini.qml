@@ -31,7 +31,7 @@ LumoraControls.LumoraControl {
         Accessible.ignored: !visible
         Accessible.role: Accessible.Graphic
         Accessible.description: iconItem.source.toString()
-        Accessible.checkable: visible && control.isEnabled
+        Accessible.checkable: visible && control.isEnabled && !control.isLoading
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 control.clicked()

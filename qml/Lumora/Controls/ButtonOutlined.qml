@@ -40,7 +40,7 @@ LumoraControl {
         Accessible.name: buttonOutlined.accessiblePrefix + "_button_area"
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonOutlined.isEnabled && !buttonOutlined.isLoading
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonOutlined.clicked()

@@ -25,7 +25,7 @@ LumoraControl {
         Accessible.name: buttonRow.accessiblePrefix + "_button_area"
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonRow.isEnabled && !buttonRow.isLoading
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonRow.clicked()

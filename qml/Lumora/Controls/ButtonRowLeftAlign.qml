@@ -30,7 +30,7 @@ LumoraControl {
         Accessible.name: buttonRowLeftAlign.accessiblePrefix + "_button_area"
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonRowLeftAlign.isEnabled && !buttonRowLeftAlign.isLoading
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonRowLeftAlign.clicked()

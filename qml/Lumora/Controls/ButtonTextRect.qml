@@ -45,7 +45,7 @@ LumoraControls.LumoraControl {
         Accessible.name: control.accessiblePrefix
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && control.isEnabled
+        Accessible.checkable: visible && control.isEnabled && !control.isLoading
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 control.clicked()

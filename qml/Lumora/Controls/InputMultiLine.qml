@@ -67,7 +67,8 @@ LumoraControl {
         y: 12
         width: parent.width
         spacing: 4
-        opacity: enabled ? 1 : 0.3
+        // Disabled, by the item tree or by the design-system state, it is dimmed and takes no typing.
+        opacity: enabled && inputMultiLine.isEnabled ? 1 : ui.disabledOpacity
 
         LumoraAtoms.AtomInputMultiLine {
             id: atom
@@ -75,6 +76,7 @@ LumoraControl {
             x: 16
             width: parent.width - 32
             accessiblePrefix: inputMultiLine.accessiblePrefix + "_input_multi_line"
+            isEnabled: inputMultiLine.isEnabled
             label: inputMultiLine.labelText ?? ""
             required: true
             onTextChanged: inputMultiLine.errorText = ""
@@ -100,7 +102,7 @@ LumoraControl {
             color: {
                 if (!inputMultiLine.isValid)
                     return ui.ds4.figure.attention
-                if (!column.enabled || atom.activeFocus || atom.readOnly)
+                if (!column.enabled || !inputMultiLine.isEnabled || atom.activeFocus || atom.readOnly)
                     return ui.ds4.figure.secondary
                 return ui.ds4.figure.disabled
             }

@@ -19,12 +19,39 @@ Item {
     property var accessiblePrefix: "ptz_extended"
     readonly property real buttonSpacing: 8
 
+    // A started movement is stopped exactly once, also when the pad hides or goes away mid-press.
+    function startMovement(start) {
+        if (!store)
+            return
+        stopMovement()
+        start(store)
+        movement.running = true
+    }
+    function stopMovement() {
+        if (!movement.running)
+            return
+        movement.running = false
+        if (store)
+            store.stop()
+    }
+
     height: gridsRow.height
     visible: !(store && store.arePresetsLoading)
+    onVisibleChanged: {
+        if (!visible)
+            stopMovement()
+    }
+    Component.onDestruction: stopMovement()
 
     Accessible.name: accessiblePrefix + "_area"
     Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
+
+    QtObject {
+        id: movement
+
+        property bool running: false
+    }
 
     RowLayout {
         id: gridsRow
@@ -99,7 +126,7 @@ Item {
                             if (!pad.store)
                                 return
                             if (!homeButton) {
-                                pad.store.pantilt(row, col)
+                                pad.startMovement(store => store.pantilt(row, col))
                             } else if (event.button === Qt.LeftButton) {
                                 pad.store.goHome()
                             } else if (grid.sheetAction) {
@@ -110,8 +137,8 @@ Item {
                             }
                         }
                         onReleased: {
-                            if (!homeButton && pad.store)
-                                pad.store.stop()
+                            if (!homeButton)
+                                pad.stopMovement()
                         }
                     }
                 }
@@ -130,16 +157,16 @@ Item {
                 icon: ui.icons.ZoomOut.M
                 accessiblePrefix: pad.accessiblePrefix + "_zoom_out_button"
                 visible: pad.canZoom
-                onPressed: pad.store && pad.store.zoom(-1)
-                onReleased: pad.store && pad.store.stop()
+                onPressed: pad.startMovement(store => store.zoom(-1))
+                onReleased: pad.stopMovement()
             }
 
             LumoraControls.ButtonContainedRectMedium {
                 icon: ui.icons.Zoom.M
                 accessiblePrefix: pad.accessiblePrefix + "_zoom_in_button"
                 visible: pad.canZoom
-                onPressed: pad.store && pad.store.zoom(1)
-                onReleased: pad.store && pad.store.stop()
+                onPressed: pad.startMovement(store => store.zoom(1))
+                onReleased: pad.stopMovement()
             }
 
             // The store offers no iris operation: these buttons carry no action.
@@ -159,16 +186,16 @@ Item {
                 icon: ui.icons.Focus.M
                 accessiblePrefix: pad.accessiblePrefix + "_focus_out_button"
                 visible: pad.canFocus
-                onPressed: pad.store && pad.store.focus(-1)
-                onReleased: pad.store && pad.store.stop()
+                onPressed: pad.startMovement(store => store.focus(-1))
+                onReleased: pad.stopMovement()
             }
 
             LumoraControls.ButtonContainedRectMedium {
                 icon: ui.icons.FocusFilled.M
                 accessiblePrefix: pad.accessiblePrefix + "_focus_in_button"
                 visible: pad.canFocus
-                onPressed: pad.store && pad.store.focus(1)
-                onReleased: pad.store && pad.store.stop()
+                onPressed: pad.startMovement(store => store.focus(1))
+                onReleased: pad.stopMovement()
             }
 
             LumoraControls.ButtonContainedRectMedium {

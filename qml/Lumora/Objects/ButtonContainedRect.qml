@@ -76,7 +76,7 @@ LumoraControls.LumoraControl {
         Accessible.name: buttonContainedRect.accessiblePrefix + "_button_area"
         Accessible.ignored: !visible
         Accessible.role: Accessible.Button
-        Accessible.checkable: visible && enabled
+        Accessible.checkable: visible && buttonContainedRect.isEnabled && !buttonContainedRect.isLoading
         Accessible.onPressAction: {
             if (Accessible.checkable)
                 buttonContainedRect.clicked()

@@ -32,7 +32,7 @@ Item {
     Accessible.name: accessiblePrefix + "_table_item"
     Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
-    Accessible.checkable: visible && enabled
+    Accessible.checkable: visible && icon.isEnabled
     Accessible.onPressAction: {
         if (Accessible.checkable)
             tableItemCheckbox.toggle()

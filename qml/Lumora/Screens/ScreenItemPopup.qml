@@ -70,6 +70,10 @@ Controls.Popup {
     }
 
     Component.onCompleted: {
+        // Whatever item made it, the popup belongs to its window's content item.
+        const windowContent = parent ? parent.Window.contentItem : null
+        if (windowContent)
+            parent = windowContent
         isAutoHeight = height === 0
         if (isAutoHeight)
             height = Qt.binding(() => popup.frameHeight)

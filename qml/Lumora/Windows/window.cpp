@@ -69,20 +69,35 @@ void Window::connectButtonsProxy() {
   proxy->setHeight(titleBarHeight_);
 }
 
+#ifdef LUMORA_PLUGIN_WINDOW
+void Window::showMaximizedWindow() {
+  showMaximized();
+  raise();
+}
+#else
 void Window::showMaximizedWindow() {
   // Centring first gives the maximised window a centred normal geometry to return to.
   centerWindow(getWindowScreen());
   showMaximized();
   raise();
 }
+#endif
 
 void Window::showMinimizedWindow() { showMinimized(); }
 
+#ifdef LUMORA_PLUGIN_WINDOW
+void Window::showNormalWindow() {
+  setWindowScreen(screen());
+  showNormal();
+  raise();
+}
+#else
 void Window::showNormalWindow() {
   centerWindow(getWindowScreen());
   showNormal();
   raise();
 }
+#endif
 
 void Window::showRestoredWindow() {
   if (visibility() == QWindow::Minimized) {
@@ -110,10 +125,30 @@ void Window::centerWindow(const QScreen* screen) {
   if (screen == nullptr) {
     return;
   }
+  // The middle of the last column and row counted in: (left + right) / 2 in 64 bits, truncated.
   const QPoint center = screen->availableGeometry().center();
   setFramePosition(center - QPoint(width() / 2, height() / 2));
 }
 
+#ifdef LUMORA_PLUGIN_WINDOW
+QScreen* Window::getWindowScreen() const { return rememberedScreen_; }
+
+void Window::setWindowScreen(QScreen* screen) {
+  centerWindow(screen);
+  if (screen != rememberedScreen_) {
+    rememberedScreen_ = screen;
+    Q_EMIT screenChanged();
+  }
+}
+
+void Window::onUpdateScreens(QList<QScreen*> availableScreens) {
+  if (rememberedScreen_ != nullptr && availableScreens.contains(rememberedScreen_.data())) {
+    setPosition(geometry().topLeft());
+    return;
+  }
+  rememberedScreen_ = nullptr;
+}
+#else
 QScreen* Window::getWindowScreen() const { return screen(); }
 
 void Window::setWindowScreen(QScreen* screen) {
@@ -122,6 +157,7 @@ void Window::setWindowScreen(QScreen* screen) {
     setFramePosition(current->availableGeometry().topLeft());
   }
 }
+#endif
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +20,10 @@ class WindowButtonsProxy;
 // where the design system draws its own title strip; it follows full-screen and live-resize
 // transitions, remembers the visibility a minimised window returns to, centres itself when shown,
 // hands key events to its key-events object and reports mouse presses while it has focus.
+//
+// Built with LUMORA_PLUGIN_WINDOW (the desktop application's QML plug-in), the window remembers the
+// screen it was given instead of handing it to Qt, centres itself there, notifies the change with an
+// argument-less screenChanged() and forgets the screen when the host reports it gone.
 class Window : public QQuickWindow {
   Q_OBJECT
   QML_NAMED_ELEMENT(Window)
@@ -102,6 +108,9 @@ class Window : public QQuickWindow {
   void trafficLightsMarginChanged();
   void titleBarHeightChanged();
   void resizingChanged();
+#ifdef LUMORA_PLUGIN_WINDOW
+  void screenChanged();
+#endif
   void isDialogOpenedChanged();
   void hasFocusChanged();
   void mousePressed();
@@ -109,6 +118,13 @@ class Window : public QQuickWindow {
   void isMinimizeButtonHiddenChanged();
   void isCloseButtonHiddenChanged();
   void previousVisibilityChanged();
+
+#ifdef LUMORA_PLUGIN_WINDOW
+ public Q_SLOTS:
+  // The host's list of screens: a remembered screen that is still there keeps the window in
+  // place, one that has gone is forgotten.
+  void onUpdateScreens(QList<QScreen*> availableScreens);
+#endif
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -132,6 +148,9 @@ class Window : public QQuickWindow {
   // was never shown makes it a normal one.
   QWindow::Visibility previousVisibility_ = QWindow::Windowed;
   std::unique_ptr<WindowButtonsProxy> buttonsProxy_;
+#ifdef LUMORA_PLUGIN_WINDOW
+  QPointer<QScreen> rememberedScreen_;
+#endif
 };
 
 }  // namespace Lumora

@@ -317,8 +317,9 @@ LumoraScreens.ScreenItemResponsive {
                             // The loader owns it: it goes when the window store drops the search store.
                             destructOnClose: false
                             store: base.store.searchLayoutStore
-                            x: -(width - searchButton.width)
-                            y: searchButton.height + 1
+                            // Popups live in the window's content item: the button's corner is mapped there.
+                            x: searchButton.mapToItem(parent, searchButton.width, 0).x - width
+                            y: searchButton.mapToItem(parent, 0, searchButton.height + 1).y
                             onClosed: base.store.closeSearchLayoutPopup()
                         }
                     }

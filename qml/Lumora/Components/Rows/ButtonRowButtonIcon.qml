@@ -26,6 +26,7 @@ LumoraControls.LumoraControl {
         Lumora.MouseArea {
             id: clickArea
 
+            isEnabled: row.isEnabled
             onClicked: row.clicked()
         }
 
@@ -48,6 +49,7 @@ LumoraControls.LumoraControl {
             height: face.height
             source: row.icon
             color: Lumora.Style.ds4.figure.base
+            isEnabled: row.isEnabled
 
             onClicked: row.iconClicked()
         }

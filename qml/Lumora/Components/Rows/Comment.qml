@@ -30,7 +30,7 @@ LumoraComponents.LumoraComponent {
     __version__: 4.17
     backgroundColor: ui.ds4.figure.transparent
     interactive: false
-    width: parent.width || 300
+    width: parent && parent.width ? parent.width : 300
     height: visible ? texts.height + 8 : 0
 
     Lumora.Icon {

@@ -164,9 +164,9 @@ Item {
             compare(tile.opacity, 1.0)
             compare(clickSpy.count, data.clicks)
             compare(p.area.cursorShape, data.clicks ? Qt.PointingHandCursor : Qt.ArrowCursor)
-            // The accessibility press reaches the tile in every state.
+            // The accessibility press acts exactly where a click does.
             verify(TestAccessible.press(tile))
-            compare(clickSpy.count, data.clicks + 1)
+            compare(clickSpy.count, 2 * data.clicks)
             // Nothing in the tile changes its own state.
             compare(tile.isChecked, data.props.isChecked === true)
         }

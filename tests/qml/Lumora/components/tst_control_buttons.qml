@@ -49,6 +49,37 @@ Item {
             return button
         }
 
+        // The accessibility press of a button acts exactly where a mouse click does: never while
+        // disabled, and not while loading for the buttons that a loading state holds back.
+        function test_accessibilityPressFollowsTheMouse_data() {
+            const buttons = [
+                { tag: "ButtonContained", component: containedComponent, loadingClicks: 0 },
+                { tag: "ButtonContainedSmall", component: smallComponent, loadingClicks: 1 },
+                { tag: "ButtonContainedRectMedium", component: mediumComponent, loadingClicks: 1 },
+                { tag: "ButtonOutlined", component: outlinedComponent, loadingClicks: 0 },
+                { tag: "ButtonRow", component: rowComponent, loadingClicks: 0 },
+                { tag: "ButtonRowLeftAlign", component: rowLeftComponent, loadingClicks: 0 }
+            ]
+            const rows = []
+            for (const b of buttons) {
+                rows.push({ tag: b.tag + " enabled", component: b.component, props: {}, clicks: 1 })
+                rows.push({ tag: b.tag + " disabled", component: b.component, props: { isEnabled: false }, clicks: 0 })
+                rows.push({ tag: b.tag + " disabled and loading", component: b.component, props: { isEnabled: false, isLoading: true }, clicks: 0 })
+                rows.push({ tag: b.tag + " loading", component: b.component, props: { isLoading: true }, clicks: b.loadingClicks })
+            }
+            return rows
+        }
+
+        function test_accessibilityPressFollowsTheMouse(data) {
+            const button = create(data.component, Object.assign({ text: "Go", width: 200 }, data.props))
+            mouseClick(button, 10, 10)
+            compare(clickSpy.count, data.clicks, "mouse")
+            clickSpy.clear()
+            verify(TestAccessible.press(button.children[1]))
+            compare(clickSpy.count, data.clicks, "accessibility")
+            mouseMove(root, 590, 390)
+        }
+
         function test_versions_data() {
             return [
                 { tag: "ButtonContained", component: containedComponent, version: 4.9, height: 40 },
@@ -126,8 +157,9 @@ Item {
             if (data.clicks)
                 compare(clickSpy.signalArguments[0][0].button, data.button)
             verify(TestAccessible.press(face))
-            compare(clickSpy.count, data.clicks + 1)
-            compare(clickSpy.signalArguments[data.clicks][0], true)
+            compare(clickSpy.count, 2 * data.clicks)
+            if (data.clicks)
+                compare(clickSpy.signalArguments[data.clicks][0], true)
             compare(TestAccessible.name(face), "_button_contained_area")
             mouseMove(root, 590, 390)
         }

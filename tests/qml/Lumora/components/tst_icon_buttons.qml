@@ -170,6 +170,10 @@ Item {
             const iconItem = holder.icon.children[1]
             compare(TestAccessible.name(iconItem), "nav_button_icon")
             compare(TestAccessible.role(iconItem), Accessible.Graphic)
+            // Disabled, the press does nothing.
+            verify(TestAccessible.press(iconItem))
+            compare(clickedSpy.count, 0)
+            holder.icon.isEnabled = true
             verify(TestAccessible.press(iconItem))
             compare(clickedSpy.count, 1)
             iconItem.visible = false
@@ -200,7 +204,7 @@ Item {
             compare(holder.beneath, 0)
             compare(TestAccessible.name(iconItem), "_button_icon")
             verify(TestAccessible.press(iconItem))
-            compare(clickedSpy.count, 1)
+            compare(clickedSpy.count, 0)
         }
 
         function test_roundStatus_data() {

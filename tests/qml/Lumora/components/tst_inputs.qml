@@ -19,6 +19,7 @@ Item {
     Component { id: multiAtomComponent; LumoraAtoms.AtomInputMultiLine {} }
     Component { id: singleComponent; LumoraControls.InputSingleLine {} }
     Component { id: multiComponent; LumoraControls.InputMultiLine {} }
+    Component { id: holderComponent; Item { width: 400; height: 200 } }
     Component { id: otherFieldComponent; TextInput { y: 560; width: 100; height: 20 } }
 
     SignalSpy { id: iconSpy; signalName: "rightIconClicked" }
@@ -389,6 +390,39 @@ Item {
             compare(column.opacity, 1)
             input.errorText = "Bad"
             verify(Qt.colorEqual(underline.color, ui.ds4.figure.attention))
+        }
+
+        // Disabled by its own state or by the item tree, the input is dimmed and takes no typing.
+        function test_multiDisabled_data() {
+            return [
+                { tag: "own state", byTree: false },
+                { tag: "item tree", byTree: true }
+            ]
+        }
+
+        function test_multiDisabled(data) {
+            const holder = createTemporaryObject(holderComponent, root)
+            const input = createTemporaryObject(multiComponent, holder, { width: 400 })
+            const column = input.children[2]
+            const underline = column.children[1]
+            const atom = input.atomInputMultiLine
+            mouseClick(atom, 20, 10)
+            verify(atom.activeFocus)
+            keyClick(Qt.Key_A)
+            compare(atom.text, "a")
+            focusElsewhere()
+            if (data.byTree)
+                holder.enabled = false
+            else
+                input.isEnabled = false
+            compare(column.opacity, ui.disabledOpacity)
+            verify(Qt.colorEqual(underline.color, ui.ds4.figure.secondary))
+            verify(Qt.colorEqual(atom.color, ui.ds4.figure.disabled))
+            mouseClick(atom, 20, 10)
+            verify(!atom.activeFocus)
+            keyClick(Qt.Key_B)
+            compare(atom.text, "a")
+            verify(!TestAccessible.checkable(input))
         }
     }
 }

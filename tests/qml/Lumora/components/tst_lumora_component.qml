@@ -190,7 +190,7 @@ Item {
         function test_accessibilityPress_data() {
             return [
                 { tag: "enabled", props: {}, clicks: 1 },
-                { tag: "disabled", props: { isEnabled: false }, clicks: 1 },
+                { tag: "disabled", props: { isEnabled: false }, clicks: 0 },
                 { tag: "not interactive", props: { interactive: false }, clicks: 1 },
                 { tag: "hidden", props: { visible: false }, clicks: 0 }
             ]
@@ -198,7 +198,7 @@ Item {
 
         function test_accessibilityPress(data) {
             const component = create(data.props)
-            compare(TestAccessible.checkable(component), component.visible)
+            compare(TestAccessible.checkable(component), data.clicks === 1)
             TestAccessible.press(component)
             compare(clickSpy.count, data.clicks)
         }

@@ -169,9 +169,9 @@ Item {
                 verify(button.activeFocus)
             compare(p.area.cursorShape, data.cursor)
             compare(p.background.opacity, data.enabled ? 1.0 : ui.disabledOpacity)
-            // The accessibility press reaches the button in every state.
+            // The accessibility press acts exactly where a click does.
             verify(TestAccessible.press(p.background))
-            compare(clickSpy.count, data.clicks + 1)
+            compare(clickSpy.count, 2 * data.clicks)
             mouseMove(root, 590, 390)
         }
 

@@ -117,7 +117,7 @@ Item {
         function test_statusRowClicks_data() {
             return [
                 { tag: "interactive", interactive: true, enabled: true, mouse: 1, press: 1 },
-                { tag: "disabled", interactive: true, enabled: false, mouse: 0, press: 1 },
+                { tag: "disabled", interactive: true, enabled: false, mouse: 0, press: 0 },
                 { tag: "not interactive", interactive: false, enabled: true, mouse: 0, press: 0 }
             ]
         }

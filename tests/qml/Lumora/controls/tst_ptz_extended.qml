@@ -182,6 +182,48 @@ Item {
             compare(store.calls, [data.press].concat(data.release))
         }
 
+        // However a held movement ends, the store hears exactly one stop for it.
+        function test_interrupted_press_stops_once_data() {
+            const rows = []
+            const buttons = [
+                { name: "arrow", suffix: "_button_1", press: "pantilt(0,1)" },
+                { name: "zoom", suffix: "_zoom_in_button", press: "zoom(1)" },
+                { name: "focus", suffix: "_focus_out_button", press: "focus(-1)" }
+            ]
+            for (const b of buttons) {
+                rows.push({ tag: b.name + ", presets loading", suffix: b.suffix, press: b.press, end: "loading" })
+                rows.push({ tag: b.name + ", pad destroyed", suffix: b.suffix, press: b.press, end: "destroy" })
+                rows.push({ tag: b.name + ", pad hidden by its holder", suffix: b.suffix, press: b.press, end: "hide" })
+            }
+            rows.push({ tag: "zoom, ability lost", suffix: "_zoom_in_button", press: "zoom(1)", end: "ability" })
+            return rows
+        }
+
+        function test_interrupted_press_stops_once(data) {
+            const pad = create()
+            const b = button(pad, data.suffix)
+            mousePress(b)
+            compare(store.calls, [data.press])
+            if (data.end === "loading")
+                store.arePresetsLoading = true
+            else if (data.end === "hide")
+                pad.visible = false
+            else if (data.end === "ability")
+                store.canZoom = false
+            else
+                pad.destroy()
+            tryVerify(() => store.calls.length === 2)
+            compare(store.calls, [data.press, "stop"])
+            if (data.end !== "destroy") {
+                mouseRelease(b)
+                store.arePresetsLoading = false
+                pad.visible = true
+                mouseRelease(b)
+            }
+            wait(0)
+            compare(store.calls, [data.press, "stop"])
+        }
+
         function test_visibility_by_ability() {
             const pad = create()
             verify(!button(pad, "_iris_in_button").visible)

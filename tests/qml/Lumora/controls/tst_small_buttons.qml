@@ -188,6 +188,26 @@ Item {
             compare(clickedSpy.count, 1)
         }
 
+        // While loading neither button takes a click, by the mouse or by accessibility.
+        function test_loading_takes_no_press_data() {
+            return [
+                { tag: "text rect", component: textRect, props: { text: "Export" }, name: "b" },
+                { tag: "mini", component: mini, props: { style: ui.ds4.buttonMini.copy }, name: "b_button_mini_area" }
+            ]
+        }
+
+        function test_loading_takes_no_press(data) {
+            const control = create(data.component, Object.assign({ accessiblePrefix: "b", isLoading: true }, data.props))
+            const face = H.byName(control, data.name)
+            mouseClick(control)
+            face.Accessible.pressAction()
+            compare(clickedSpy.count, 0)
+            compare(face.Accessible.checkable, false)
+            control.isLoading = false
+            face.Accessible.pressAction()
+            compare(clickedSpy.count, 1)
+        }
+
         function test_mini_loading() {
             const control = create(mini, { style: ui.ds4.buttonMini.cross, isLoading: true, accessiblePrefix: "m" })
             const pill = H.byName(control, "m_button_mini_area")

@@ -11,6 +11,12 @@ Item {
     height: 300
 
     Component {
+        id: bareZoomPreviewComponent
+
+        LumoraControls.ZoomPreview {}
+    }
+
+    Component {
         id: holderComponent
 
         Item {
@@ -90,6 +96,18 @@ Item {
             compare(p.height, 98)
             compare(p.fillColor, Qt.color("#0FBF96"))
             verify(!p.visible)
+        }
+
+        // A preview on its own, before an overlay sets it up.
+        function test_bare_preview_defaults() {
+            const p = createTemporaryObject(bareZoomPreviewComponent, root)
+            verify(p !== null)
+            compare(p.deltaXY, Qt.point(0, 0))
+            compare(p.scale, 0)
+            compare(p.rightMargin, 0)
+            compare(p.topMargin, 0)
+            compare(p.previewSource, undefined)
+            verify(!p.fillColor.valid)
         }
 
         function test_zoom_clamps_and_keeps_point_data() {

@@ -102,6 +102,28 @@ Item {
             return found
         }
 
+        // Without a store the calendar shows this month, takes arrow clicks without effect and
+        // raises no errors; a store given later takes over.
+        function test_without_a_store() {
+            failOnWarning(/TypeError|ReferenceError|Unable to assign/)
+            const calendar = createTemporaryObject(calendarComponent, root)
+            verify(calendar !== null)
+            waitForRendering(calendar)
+            const p = parts(calendar)
+            const now = new Date()
+            compare(p.grid.month, now.getUTCMonth())
+            compare(p.grid.year, now.getUTCFullYear())
+            verify(p.title.text.endsWith(" " + now.getUTCFullYear()))
+            compare(calendar.selectedDate, undefined)
+            mouseClick(p.previous)
+            mouseClick(p.next)
+            compare(p.grid.month, now.getUTCMonth())
+            compare(cells(p.grid).filter(cell => cell.hasEvent).length, 0)
+            calendar.store = createTemporaryObject(storeComponent, root)
+            compare(p.grid.month, 1)
+            compare(p.grid.year, 2024)
+        }
+
         function test_geometry() {
             const calendar = create()
             const p = parts(calendar)

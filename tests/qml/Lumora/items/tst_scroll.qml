@@ -252,6 +252,32 @@ Item {
             fuzzyCompare(flickable.contentY, data.expected * 1000, 0.1)
         }
 
+        // Without content height there is nothing to scroll to: the call changes nothing.
+        function test_scroll_to_without_content_data() {
+            return [
+                { tag: "empty flickable", component: flickableComponent, contentHeight: 0 },
+                { tag: "negative content height", component: flickableComponent, contentHeight: -10 },
+                { tag: "parent without content height", component: namedParentComponent }
+            ]
+        }
+
+        function test_scroll_to_without_content(data) {
+            const holder = createTemporaryObject(data.component, root)
+            if (data.contentHeight !== undefined)
+                holder.contentHeight = data.contentHeight
+            const bar = holder.bar
+            bar.scrollAnimation.to = 0.25
+            let starts = 0
+            const count = () => { if (bar.scrollAnimation.running) ++starts }
+            bar.scrollAnimation.runningChanged.connect(count)
+            bar.scrollTo(300)
+            compare(bar.scrollAnimation.to, 0.25)
+            wait(50)
+            bar.scrollAnimation.runningChanged.disconnect(count)
+            compare(starts, 0)
+            compare(bar.position, 0)
+        }
+
         function test_two_calls_in_one_turn_scroll_once() {
             const flickable = createTemporaryObject(flickableComponent, root)
             const bar = flickable.bar

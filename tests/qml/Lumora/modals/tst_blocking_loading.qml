@@ -89,15 +89,19 @@ Item {
         }
 
         function test_start_on_completed_with_callback() {
-            let activeInCallback = false
-            let self = null
+            // The overlay is already a child of root when its callback runs: the callback finds it there.
+            let seenInCallback = null
             const loading = createTemporaryObject(loadingComponent, root, {
                 startOnCompleted: true,
-                onCompletedCallback: function () { activeInCallback = self === null; }
+                onCompletedCallback: function () {
+                    const found = root.children.filter(child => child.startOnCompleted === true)
+                    seenInCallback = found.length === 1 ? { isLoading: found[0].isLoading, active: found[0].active } : null
+                }
             })
             verify(loading.isLoading)
             verify(loading.active)
-            verify(activeInCallback)
+            verify(seenInCallback !== null)
+            compare(seenInCallback, { isLoading: true, active: true })
             loading.stopit()
             // The time counts from creation.
             verify(loading.active)

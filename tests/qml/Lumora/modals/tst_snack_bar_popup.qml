@@ -24,14 +24,23 @@ Item {
         onClicked: clicks++
     }
 
+    Item {
+        id: corner
+
+        x: 10
+        y: 20
+        width: 100
+        height: 50
+    }
+
     TestCase {
         name: "SnackBarPopup"
         when: windowShown
 
-        function make(properties) {
+        function make(properties, parentItem) {
             const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/SnackBarPopup.qml")
             compare(component.status, Component.Ready, component.errorString())
-            const popup = component.createObject(root, properties ?? {})
+            const popup = component.createObject(parentItem ?? root, properties ?? {})
             verify(popup)
             return popup
         }
@@ -58,6 +67,18 @@ Item {
             verify(popup.opened)
             tryVerify(() => destroyed, 7000)
             verify(Date.now() - created >= 5000)
+        }
+
+        // Made by a small item inside the window, the card still takes the window's corner.
+        function test_corner_of_the_window_from_an_inner_item() {
+            const popup = make({ title: "Inner" }, corner)
+            popup.open()
+            tryCompare(popup, "opened", true)
+            verify(popup.parent === root.Window.contentItem)
+            compare(popup.x, 800 - 340 - 24)
+            tryCompare(popup, "y", 600 - popup.height - 24)
+            popup.dismiss()
+            tryVerify(() => !popup.visible, 1000)
         }
 
         function test_cross_dismisses() {

@@ -81,6 +81,25 @@ Item {
             compare(wide.width, 300)
         }
 
+        // The defaults of a bare row, also without a parent.
+        function test_comment_defaults() {
+            failOnWarning(/TypeError/)
+            const row = createTemporaryObject(comment, null)
+            verify(row !== null)
+            compare(row.width, 300)
+            compare(row.icon, "")
+            compare(row.linkHref, "")
+            compare(row.linkText, "")
+            compare(row.text, "")
+            compare(row.title, "")
+            compare(row.textFormat, Text.PlainText)
+            compare(row.status, ui.ds4.status.DEFAULT)
+            verify(Qt.colorEqual(row.statusColor, ui.ds4.figure.secondary))
+            verify(Qt.colorEqual(row.statusColorTitle, ui.ds4.figure.base))
+            verify(Qt.colorEqual(row.color, ui.ds4.figure.transparent))
+            compare(row.linkClickedCallback("#x"), undefined)
+        }
+
         function test_comment_status_data() {
             const s = Lumora.Style.ds4.status
             const f = Lumora.Style.ds4.figure

@@ -256,5 +256,27 @@ Item {
             compare(otherSpy.count, 1)
             compare(spy.count, 1)
         }
+
+        // A disabled row takes neither click and its face does not darken under a press.
+        function test_button_row_disabled() {
+            const row = create(buttonRow, { isEnabled: false })
+            let face = null
+            for (let i = 0; i < row.children.length; ++i) {
+                if (row.children[i] instanceof Rectangle)
+                    face = row.children[i]
+            }
+            watch(row, "clicked", "iconClicked")
+            mousePress(row, 50, 24)
+            compare(face.color, Qt.color(ui.ds4.bg.highest))
+            mouseRelease(row, 50, 24)
+            mouseClick(row, 300 - 24, 24)
+            compare(spy.count, 0)
+            compare(otherSpy.count, 0)
+            row.isEnabled = true
+            mouseClick(row, 50, 24)
+            mouseClick(row, 300 - 24, 24)
+            compare(spy.count, 1)
+            compare(otherSpy.count, 1)
+        }
     }
 }

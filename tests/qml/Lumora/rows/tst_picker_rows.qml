@@ -146,6 +146,11 @@ Item {
             verify(!box.popup.visible)
             compare(H.byName(picker, "r_settings_title_secondary_picker_title_text").parent.opacity, ui.disabledOpacity)
             compare(H.byName(picker, "r_settings_title_secondary_picker_icon").opacity, 1)
+            // Disabled, the row's accessibility press opens nothing either.
+            picker.Accessible.pressAction()
+            wait(50)
+            verify(!box.popup.visible)
+            picker.isEnabled = true
             picker.Accessible.pressAction()
             tryCompare(box.popup, "opened", true)
         }

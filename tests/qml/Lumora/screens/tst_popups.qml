@@ -35,6 +35,17 @@ Item {
     }
 
     Component {
+        id: innerItemComponent
+
+        Item {
+            x: 30
+            y: 40
+            width: 200
+            height: 100
+        }
+    }
+
+    Component {
         id: fixedComponent
 
         LumoraScreens.ScreenItemPopupSmall {
@@ -46,6 +57,13 @@ Item {
     TestCase {
         name: "Popups"
         when: windowShown
+
+        function test_parent_is_the_window_content_item() {
+            const inner = createTemporaryObject(innerItemComponent, root)
+            const popup = createTemporaryObject(popupComponent, inner)
+            verify(root.Window.contentItem !== null)
+            verify(popup.parent === root.Window.contentItem)
+        }
 
         function test_sizing_data() {
             return [

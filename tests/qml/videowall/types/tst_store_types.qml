@@ -166,10 +166,10 @@ TestCase {
             { tag: "IAlarmEventRootStore", reason: "IEventRootStore is not creatable" },
             { tag: "IAlarmEventStore", reason: "IAlarmEventStore is not creatable" },
             { tag: "IAlarmEventErrorStore", reason: "IAlarmEventErrorStore is not creatable" },
-            // A lower-case name is no object type: QML refuses it with its own message.
-            { tag: "cambarState", reason: "" },
-            { tag: "searchCambarState", reason: "" },
-            { tag: "groupingMode", reason: "" },
+            // A lower-case name is no object type: QML's parser refuses it before any lookup.
+            { tag: "cambarState", reason: "Expected type name" },
+            { tag: "searchCambarState", reason: "Expected type name" },
+            { tag: "groupingMode", reason: "Expected type name" },
         ]
     }
 

@@ -1,3 +1,0 @@
-import QtQuick
-import QtTest
-TestCase { name: "placeholder"; function test_nothing() {} }
