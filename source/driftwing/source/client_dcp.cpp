@@ -48,8 +48,12 @@ boost::asio::awaitable<void> Client::runDCP(DataChannel& channel) {
   DcpFraming framing;
   try {
     for (;;) {
-      const Rtc::SharedBytes payload = co_await channel.readMessage();
-      if (!framing.append(payload.span())) {
+      const std::optional<Rtc::SharedBytes> payload = co_await channel.readMessage();
+      if (!payload) {
+        logger_.error("dcp backlog over limit");
+        co_return;
+      }
+      if (!framing.append(payload->span())) {
         logger_.error("dcp data exceeds the frame limit");
         co_return;
       }

@@ -30,8 +30,6 @@ using google::protobuf::util::TimeUtil;
 
 namespace {
 
-// Inflated data-channel content larger than this is refused.
-constexpr int kMaxInflatedBytes = 64 * 1024 * 1024;
 constexpr auto kRestartQuietTime = std::chrono::microseconds(250000);
 
 // Thumbnail format names as the schema spells its enumerators.
@@ -281,9 +279,14 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
         logger_.warn("old status marker");
         break;
       }
+      const std::optional<Status> status = makeStatus(message.archive_status(), message.sync_marker(), request_.requestId);
+      if (!status) {
+        logger_.error("archive status time out of range");
+        break;
+      }
       std::lock_guard lock(callbacksMutex_);
       if (statusCallback_) {
-        statusCallback_(makeStatus(message.archive_status(), message.sync_marker(), request_.requestId));
+        statusCallback_(*status);
       }
       break;
     }
@@ -310,9 +313,17 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
       const std::string& data = message.compressed().data();
       google::protobuf::io::ArrayInputStream input(data.data(), static_cast<int>(data.size()));
       google::protobuf::io::GzipInputStream gzip(&input, google::protobuf::io::GzipInputStream::AUTO);
-      google::protobuf::io::LimitingInputStream limited(&gzip, kMaxInflatedBytes);
+      // One byte past the cap is let through, so that content longer than the cap is refused whole
+      // and never taken cut at the cap.
+      google::protobuf::io::LimitingInputStream limited(&gzip, kMaxInflatedBytes + 1);
       dcp::ServerMsg_Uncompressed uncompressed;
-      if (!uncompressed.ParseFromZeroCopyStream(&limited) || gzip.ZlibErrorCode() < 0) {
+      const bool parsed = uncompressed.ParseFromZeroCopyStream(&limited);
+      if (limited.ByteCount() > kMaxInflatedBytes) {
+        logger_.error("inflated content exceeds {} bytes", kMaxInflatedBytes);
+        logger_.critical("decompress fail");
+        break;
+      }
+      if (!parsed || gzip.ZlibErrorCode() < 0) {
         logger_.critical("decompress fail");
         break;
       }
@@ -342,8 +353,13 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
     }
     case dcp::ServerMsg::kExportArchiveFile: {
       std::lock_guard lock(callbacksMutex_);
+      const std::optional<ExportArchiveFile> file = makeExportArchiveFile(message.export_archive_file());
+      if (!file) {
+        logger_.error("export file time out of range");
+        break;
+      }
       if (streamCallbacks_.onExportArchiveFile) {
-        streamCallbacks_.onExportArchiveFile(makeExportArchiveFile(message.export_archive_file()));
+        streamCallbacks_.onExportArchiveFile(*file);
       }
       break;
     }
@@ -359,7 +375,32 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
   }
 }
 
+namespace {
+
+// Skipped frames of one kind in one message: one log line for all of them.
+struct SkippedFrames {
+  int count = 0;
+  std::string first;
+
+  void add(std::string_view what) {
+    if (count++ == 0) {
+      first = what;
+    }
+  }
+  std::string more() const { return count > 1 ? fmt::format(" ({} frames)", count) : std::string(); }
+};
+
+}  // namespace
+
 void Stream::processFrameData(const dcp::FrameData& frameData) {
+  if (frameData.frames_size() > kMaxFramesPerMessage) {
+    logger_.error("dcp frame data of {} frames refused, more than {}", frameData.frames_size(), kMaxFramesPerMessage);
+    return;
+  }
+  SkippedFrames unknownType;
+  SkippedFrames unparsable;
+  SkippedFrames timeOutOfRange;
+  SkippedFrames thumbnailFormat;
   ActivityBatch batch;
   batch.requestId = request_.requestId;
   for (const dcp::Frame& frame : frameData.frames()) {
@@ -369,7 +410,7 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
       if (type == "Figures") {
         Figures figures;
         if (!figures.ParseFromString(frame.data())) {
-          logger_.error("error parsing {}", figures.GetDescriptor()->full_name());
+          unparsable.add(figures.GetDescriptor()->full_name());
           continue;
         }
         deliverOrForward(proxiesMutex_, proxies_, figuresCallback_, figures,
@@ -377,7 +418,7 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
       } else if (type == "PirMotion") {
         PirMotion motion;
         if (!motion.ParseFromString(frame.data())) {
-          logger_.error("error parsing {}", motion.GetDescriptor()->full_name());
+          unparsable.add(motion.GetDescriptor()->full_name());
           continue;
         }
         deliverOrForward(proxiesMutex_, proxies_, pirMotionCallback_, motion,
@@ -385,30 +426,36 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
       } else {
         RadarMotion motion;
         if (!motion.ParseFromString(frame.data())) {
-          logger_.error("error parsing {}", motion.GetDescriptor()->full_name());
+          unparsable.add(motion.GetDescriptor()->full_name());
           continue;
         }
         deliverOrForward(proxiesMutex_, proxies_, radarMotionCallback_, motion,
                          [](LiveStreamProxy& proxy, const RadarMotion& value) { proxy.onRadarMotion(value); });
       }
     } else if (type == "A") {
-      bool parseError = false;
-      if (auto activity = makeActivity(frame, &parseError)) {
+      FrameFault fault = FrameFault::kNone;
+      if (auto activity = makeActivity(frame, &fault)) {
         batch.activities.push_back(*activity);
-      } else if (parseError) {
-        logger_.error("error parsing {}", metadata::A::descriptor()->full_name());
+      } else if (fault == FrameFault::kUnparsable) {
+        unparsable.add(metadata::A::descriptor()->full_name());
+      } else if (fault == FrameFault::kTimeOutOfRange) {
+        timeOutOfRange.add(type);
       }
     } else if (type == "Thumbnail") {
       logger_.trace("Thumbnail frame");
-      bool parseError = false;
+      FrameFault fault = FrameFault::kNone;
       int format = 0;
-      std::optional<Thumbnail> thumbnail = makeThumbnail(frame, request_.requestId, &parseError, &format);
-      if (parseError) {
-        logger_.error("error parsing {}", metadata::Thumbnail::descriptor()->full_name());
+      std::optional<Thumbnail> thumbnail = makeThumbnail(frame, request_.requestId, &fault, &format);
+      if (fault == FrameFault::kUnparsable) {
+        unparsable.add(metadata::Thumbnail::descriptor()->full_name());
         continue;
       }
       if (format != metadata::Thumbnail::JPEG) {
-        logger_.error("unsupported thumbnail format {}", thumbnailFormatName(format));
+        thumbnailFormat.add(thumbnailFormatName(format));
+        continue;
+      }
+      if (fault == FrameFault::kTimeOutOfRange) {
+        timeOutOfRange.add(type);
         continue;
       }
       if (!thumbnail) {
@@ -428,8 +475,21 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
         }
       }
     } else {
-      logger_.critical("unknown frame type {}", type);
+      unknownType.add(type);
     }
+  }
+  // One line per kind of fault and message, however many frames an edge sends.
+  if (unknownType.count > 0) {
+    logger_.critical("unknown frame type {}{}", unknownType.first, unknownType.more());
+  }
+  if (unparsable.count > 0) {
+    logger_.error("error parsing {}{}", unparsable.first, unparsable.more());
+  }
+  if (thumbnailFormat.count > 0) {
+    logger_.error("unsupported thumbnail format {}{}", thumbnailFormat.first, thumbnailFormat.more());
+  }
+  if (timeOutOfRange.count > 0) {
+    logger_.error("frame time out of range in {}{}", timeOutOfRange.first, timeOutOfRange.more());
   }
   if (!batch.activities.empty()) {
     std::lock_guard lock(callbacksMutex_);

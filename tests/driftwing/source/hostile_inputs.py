@@ -12,6 +12,7 @@ import struct
 import sys
 import zlib
 
+from google.protobuf import timestamp_pb2
 from orvo.dcp.v1 import archive_pb2, dcp_pb2
 from orvo.video.v1.metadata import metadata_pb2
 
@@ -193,7 +194,53 @@ def old_and_new_tag(out):
     emit(out, frame(quality(0, dcp_pb2.VSQ_LOW)) + frame(quality(1, dcp_pb2.VSQ_MEDIUM)))
 
 
+def timestamps(out):
+    """Pairs of a row name and a serialised Timestamp, at and past the range a Timestamp may hold."""
+    first, last = -62135596800, 253402300799  # 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z
+    rows = [
+        ("ordinary", 1500, 250000000),
+        ("first second of year 1", first, 0),
+        ("last nanosecond of year 9999", last, 999999999),
+        ("before year 1", first - 1, 999999999),
+        ("after year 9999", last + 1, 0),
+        ("largest seconds", 2**63 - 1, 0),
+        ("smallest seconds", -2**63, 0),
+        ("seconds whose milliseconds overflow", 2**63 // 1000 + 1, 0),
+        ("negative nanoseconds", 1500, -1),
+        ("a whole second of nanoseconds", 1500, 1000000000),
+    ]
+    for name, seconds, nanos in rows:
+        emit(out, name.encode())
+        emit(out, timestamp_pb2.Timestamp(seconds=seconds, nanos=nanos).SerializeToString())
+
+
+def far_status(out):
+    status = dcp_pb2.ServerMsg(tag=0, sync_marker=0)
+    status.archive_status.state = archive_pb2.ArchivePlayerStatus.PS_PLAYING
+    status.archive_status.pos.seconds = 2**63 - 1
+    motion = metadata_pb2.A()
+    motion.motion.SetInParent()
+    activity = dcp_pb2.ServerMsg(tag=0)
+    activity.frame_data.frames.extend([metadata_frame("A", motion, -2**63), metadata_frame("A", motion, 1100)])
+    emit(out, frame(status) + frame(activity))
+
+
+def sentinel(out):
+    emit(out, frame(quality(0, dcp_pb2.VSQ_HIGH)))
+
+
+def export_chunk(out):
+    chunk = dcp_pb2.ServerMsg(tag=0)
+    chunk.export_archive_chunk.seq_no = 4
+    chunk.export_archive_chunk.data = b"bytes"
+    emit(out, frame(chunk))
+
+
 CASES = {
+    "sentinel": sentinel,
+    "export-chunk": export_chunk,
+    "timestamps": timestamps,
+    "far-status": far_status,
     "fragment-flood": fragment_flood,
     "hello": hello,
     "stale-and-current-status": stale_and_current_status,
