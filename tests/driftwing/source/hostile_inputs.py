@@ -181,9 +181,9 @@ def inflate_over_cap(out, limit):
     emit(out, frame(compressed(inflated_timelines(limit, True), ZLIB)))
 
 
-def backlog_flood(out, limit):
-    # Messages of 1 MiB, one more than the limit holds; the first announces a frame of 16 MiB.
-    size = 1 << 20
+def backlog_flood(out, limit, size=1 << 20):
+    # Messages of `size` bytes (1 MiB), one more than the limit holds; the first announces a frame of 16 MiB.
+    size = int(size)
     count = int(limit) // size + 1
     for index in range(count):
         head = struct.pack("<I", 16 << 20) if index == 0 else b""
