@@ -2,6 +2,7 @@
 
 #include "av_frame_buffer.h"
 #include "client.h"
+#include "frame_count.h"
 #include "library_logging.h"
 #include "live_stream_proxy.h"
 
@@ -29,6 +30,24 @@ namespace types = orvo::video::v1::types;
 using google::protobuf::util::TimeUtil;
 
 namespace {
+
+enum class Inflated { kOk, kDamaged, kTooLarge };
+
+// gzip or zlib content, detected by its header; content past the cap is refused whole, never
+// taken cut at the cap.
+Inflated inflate(const std::string& data, std::string& content) {
+  google::protobuf::io::ArrayInputStream input(data.data(), static_cast<int>(data.size()));
+  google::protobuf::io::GzipInputStream gzip(&input, google::protobuf::io::GzipInputStream::AUTO);
+  const void* chunk = nullptr;
+  int size = 0;
+  while (gzip.Next(&chunk, &size)) {
+    if (content.size() + static_cast<std::size_t>(size) > Stream::kMaxInflatedBytes) {
+      return Inflated::kTooLarge;
+    }
+    content.append(static_cast<const char*>(chunk), static_cast<std::size_t>(size));
+  }
+  return gzip.ZlibErrorCode() < 0 ? Inflated::kDamaged : Inflated::kOk;
+}
 
 constexpr auto kRestartQuietTime = std::chrono::microseconds(250000);
 
@@ -310,20 +329,20 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
       break;
     }
     case dcp::ServerMsg::kCompressed: {
-      const std::string& data = message.compressed().data();
-      google::protobuf::io::ArrayInputStream input(data.data(), static_cast<int>(data.size()));
-      google::protobuf::io::GzipInputStream gzip(&input, google::protobuf::io::GzipInputStream::AUTO);
-      // One byte past the cap is let through, so that content longer than the cap is refused whole
-      // and never taken cut at the cap.
-      google::protobuf::io::LimitingInputStream limited(&gzip, kMaxInflatedBytes + 1);
-      dcp::ServerMsg_Uncompressed uncompressed;
-      const bool parsed = uncompressed.ParseFromZeroCopyStream(&limited);
-      if (limited.ByteCount() > kMaxInflatedBytes) {
+      std::string content;
+      const Inflated inflated = inflate(message.compressed().data(), content);
+      if (inflated == Inflated::kTooLarge) {
         logger_.error("inflated content exceeds {} bytes", kMaxInflatedBytes);
+      }
+      if (inflated != Inflated::kOk) {
         logger_.critical("decompress fail");
         break;
       }
-      if (!parsed || gzip.ZlibErrorCode() < 0) {
+      if (!admitFrames(content, dcp::ServerMsg_Uncompressed::kFrameDataFieldNumber, logger_)) {
+        break;
+      }
+      dcp::ServerMsg_Uncompressed uncompressed;
+      if (!uncompressed.ParseFromString(content)) {
         logger_.critical("decompress fail");
         break;
       }
@@ -393,10 +412,6 @@ struct SkippedFrames {
 }  // namespace
 
 void Stream::processFrameData(const dcp::FrameData& frameData) {
-  if (frameData.frames_size() > kMaxFramesPerMessage) {
-    logger_.error("dcp frame data of {} frames refused, more than {}", frameData.frames_size(), kMaxFramesPerMessage);
-    return;
-  }
   SkippedFrames unknownType;
   SkippedFrames unparsable;
   SkippedFrames timeOutOfRange;

@@ -30,10 +30,8 @@ class LiveStreamProxy;
 // callbacks run with the locks held.
 class Stream : public CallbackStream, public Rtc::VideoSink {
  public:
-  // What one data-channel message may make a stream handle: frames of one frame data, and bytes
-  // of inflated content (larger content is refused whole).
-  static constexpr int kMaxFramesPerMessage = 10000;
-  static constexpr int kMaxInflatedBytes = 64 * 1024 * 1024;
+  // Inflated content of one data-channel message; larger content is refused whole.
+  static constexpr std::size_t kMaxInflatedBytes = 64 * 1024 * 1024;
 
   Stream(const StreamRequestData& request, uint32_t dcpTag, IStream::StreamCallbacks callbacks,
          std::shared_ptr<Client> client);

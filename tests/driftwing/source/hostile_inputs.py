@@ -130,13 +130,19 @@ def length_below_four(out):
     emit(out, b"\x03\x00\x00\x00\x00\x00")
 
 
-def frames_over_cap(out, count):
+def frames_over_cap(out, count, pieces=1):
+    """`count` frames in `pieces` occurrences of frame_data, which a parser merges into one."""
     motion = metadata_pb2.A()
     motion.motion.SetInParent()
     item = metadata_frame("A", motion, 1100).SerializeToString()
-    # FrameData of `count` frames, written on the wire directly: field 1, length-delimited, repeated.
-    frames = (b"\x0a" + varint(len(item)) + item) * int(count)
-    emit(out, frame(b"\x08\x00" + b"\xa2\x06" + varint(len(frames)) + frames))  # tag 0, frame_data (100)
+    count, pieces = int(count), int(pieces)
+    payload = b"\x08\x00"  # tag 0
+    for piece in range(pieces):
+        share = count // pieces + (1 if piece < count % pieces else 0)
+        # FrameData written on the wire directly: field 1, length-delimited, repeated.
+        frames = (b"\x0a" + varint(len(item)) + item) * share
+        payload += b"\xa2\x06" + varint(len(frames)) + frames  # frame_data (100)
+    emit(out, frame(payload))
 
 
 def empty_frames_compressed(out, count):

@@ -1,6 +1,7 @@
 #include "streaming_harness.h"
 
 #include "data_channel.h"
+#include "frame_count.h"
 #include "hostile_inputs.h"
 #include "stream.h"
 #include "orvo/dcp/v1/dcp.pb.h"
@@ -252,7 +253,10 @@ TEST_P(DataChannelScenarioTest, EdgeMessagesBecomeRecords) {
   }
 }
 
-const std::string kFrameCap = std::to_string(Stream::kMaxFramesPerMessage);
+const std::string kFrameCap = std::to_string(kMaxFramesPerMessage);
+std::string refusedFrames(std::size_t count) {
+  return "dcp frame data of " + std::to_string(count) + " frames refused, more than " + kFrameCap;
+}
 const std::string kInflateCap = std::to_string(Stream::kMaxInflatedBytes);
 const TimelineRecord kFourSeconds{2, 1000, 1004, {1, 0, 1, 1}};
 
@@ -292,16 +296,20 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{.name = "FramesAtTheCapAreHandled",
                      .input = "frames-over-cap",
                      .arguments = {kFrameCap},
-                     .activityCount = static_cast<std::size_t>(Stream::kMaxFramesPerMessage),
+                     .activityCount = kMaxFramesPerMessage,
                      .notLogged = {"refused"}},
         ScenarioCase{.name = "FramesOverTheCapAreOneError",
                      .input = "frames-over-cap",
-                     .arguments = {std::to_string(Stream::kMaxFramesPerMessage + 1)},
-                     .logged = {"dcp frame data of 10001 frames refused, more than 10000"}},
+                     .arguments = {std::to_string(kMaxFramesPerMessage + 1)},
+                     .logged = {refusedFrames(kMaxFramesPerMessage + 1)}},
+        ScenarioCase{.name = "FramesOverTheCapInTwoPiecesAreOneError",
+                     .input = "frames-over-cap",
+                     .arguments = {std::to_string(kMaxFramesPerMessage + 1), "2"},
+                     .logged = {refusedFrames(kMaxFramesPerMessage + 1)}},
         ScenarioCase{.name = "MillionEmptyFramesInTwoKilobytesAreOneError",
                      .input = "empty-frames-compressed",
                      .arguments = {"1000000"},
-                     .logged = {"dcp frame data of 1000000 frames refused, more than 10000"},
+                     .logged = {refusedFrames(1000000)},
                      .notLogged = {"unknown frame type"}},
         ScenarioCase{.name = "FrameFaultsAreCountedInOneLineEach",
                      .input = "frame-errors-counted",
