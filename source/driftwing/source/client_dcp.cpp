@@ -1,6 +1,7 @@
 #include "client.h"
 #include "data_channel.h"
 #include "dcp_framing.h"
+#include "frame_count.h"
 #include "service.h"
 #include "stream.h"
 
@@ -48,8 +49,12 @@ boost::asio::awaitable<void> Client::runDCP(DataChannel& channel) {
   DcpFraming framing;
   try {
     for (;;) {
-      const Rtc::SharedBytes payload = co_await channel.readMessage();
-      if (!framing.append(payload.span())) {
+      const std::optional<Rtc::SharedBytes> payload = co_await channel.readMessage();
+      if (!payload) {
+        logger_.error("dcp backlog over limit");
+        co_return;
+      }
+      if (!framing.append(payload->span())) {
         logger_.error("dcp data exceeds the frame limit");
         co_return;
       }
@@ -63,6 +68,9 @@ boost::asio::awaitable<void> Client::runDCP(DataChannel& channel) {
           // A length that cannot describe a frame: the stream of frames is lost.
           logger_.error("dcp frame length invalid");
           co_return;
+        }
+        if (!admitFrames(frame, dcp::ServerMsg::kFrameDataFieldNumber, logger_)) {
+          continue;
         }
         dcp::ServerMsg message;
         if (message.ParseFromArray(frame.data(), static_cast<int>(frame.size()))) {

@@ -41,7 +41,13 @@ void DataChannel::onStateChange() {
 }
 
 void DataChannel::onMessage(const Rtc::DataBuffer& buffer) {
-  if (buffer.data.empty() || !queue_.is_open()) {
+  if (buffer.data.empty() || !queue_.is_open() || overflowed_) {
+    return;
+  }
+  backlogBytes_ += buffer.data.size();
+  if (backlogBytes_ > kMaxBacklogBytes) {
+    // Dropping a message would cut a frame: the reader gives the channel up instead.
+    overflowed_ = true;
     return;
   }
   queue_.async_send(boost::system::error_code(), buffer.data, boost::asio::detached);
@@ -61,8 +67,16 @@ boost::asio::awaitable<bool> DataChannel::waitForOpen() {
   }
 }
 
-boost::asio::awaitable<Rtc::SharedBytes> DataChannel::readMessage() {
-  co_return co_await queue_.async_receive(boost::asio::use_awaitable);
+boost::asio::awaitable<std::optional<Rtc::SharedBytes>> DataChannel::readMessage() {
+  if (overflowed_) {
+    co_return std::nullopt;
+  }
+  Rtc::SharedBytes bytes = co_await queue_.async_receive(boost::asio::use_awaitable);
+  backlogBytes_ -= bytes.size();
+  if (overflowed_) {
+    co_return std::nullopt;
+  }
+  co_return bytes;
 }
 
 }  // namespace Orvo::Driftwing

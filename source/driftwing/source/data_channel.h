@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dcp_framing.h"
 #include "event.h"
 
 #include "webrtc_facade/data_channel.h"
@@ -9,7 +10,9 @@
 #include <boost/asio/experimental/channel.hpp>
 #include <spdlog/logger.h>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace agrpc {
 class GrpcContext;
@@ -18,9 +21,13 @@ class GrpcContext;
 namespace Orvo::Driftwing {
 
 // One data channel of the media layer as awaitable steps on the gRPC thread: wait until open,
-// read the next message. Incoming messages queue in order; the media layer is never blocked.
+// read the next message. Incoming messages queue in order; the media layer is never blocked, and
+// a reader that falls behind by more than kMaxBacklogBytes loses the channel.
 class DataChannel : public Rtc::DataChannelObserver {
  public:
+  // Room for the two largest frames a reader may need at once.
+  static constexpr std::size_t kMaxBacklogBytes = 2 * static_cast<std::size_t>(DcpFraming::kMaxFrameLength);
+
   DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataChannel> channel);
   ~DataChannel() override;
   DataChannel(const DataChannel&) = delete;
@@ -28,8 +35,9 @@ class DataChannel : public Rtc::DataChannelObserver {
 
   // True once open; false when closing or closed.
   boost::asio::awaitable<bool> waitForOpen();
-  // The next payload; throws boost::system::system_error once closed and drained, or when cancelled.
-  boost::asio::awaitable<Rtc::SharedBytes> readMessage();
+  // The next payload; nothing once the backlog went over its limit (later messages were dropped);
+  // throws boost::system::system_error once closed and drained, or when cancelled.
+  boost::asio::awaitable<std::optional<Rtc::SharedBytes>> readMessage();
 
   Rtc::DataChannel& channel() const { return *channel_; }
 
@@ -42,6 +50,9 @@ class DataChannel : public Rtc::DataChannelObserver {
 
   std::shared_ptr<Rtc::DataChannel> channel_;
   Queue queue_;
+  // Bytes received and not yet read; both sides run on the gRPC thread.
+  std::size_t backlogBytes_ = 0;
+  bool overflowed_ = false;
   spdlog::logger logger_;
   Event stateEvent_;
 };

@@ -2,6 +2,7 @@
 
 #include "av_frame_buffer.h"
 #include "client.h"
+#include "frame_count.h"
 #include "library_logging.h"
 #include "live_stream_proxy.h"
 
@@ -30,8 +31,24 @@ using google::protobuf::util::TimeUtil;
 
 namespace {
 
-// Inflated data-channel content larger than this is refused.
-constexpr int kMaxInflatedBytes = 64 * 1024 * 1024;
+enum class Inflated { kOk, kDamaged, kTooLarge };
+
+// gzip or zlib content, detected by its header; content past the cap is refused whole, never
+// taken cut at the cap.
+Inflated inflate(const std::string& data, std::string& content) {
+  google::protobuf::io::ArrayInputStream input(data.data(), static_cast<int>(data.size()));
+  google::protobuf::io::GzipInputStream gzip(&input, google::protobuf::io::GzipInputStream::AUTO);
+  const void* chunk = nullptr;
+  int size = 0;
+  while (gzip.Next(&chunk, &size)) {
+    if (content.size() + static_cast<std::size_t>(size) > Stream::kMaxInflatedBytes) {
+      return Inflated::kTooLarge;
+    }
+    content.append(static_cast<const char*>(chunk), static_cast<std::size_t>(size));
+  }
+  return gzip.ZlibErrorCode() < 0 ? Inflated::kDamaged : Inflated::kOk;
+}
+
 constexpr auto kRestartQuietTime = std::chrono::microseconds(250000);
 
 // Thumbnail format names as the schema spells its enumerators.
@@ -281,9 +298,14 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
         logger_.warn("old status marker");
         break;
       }
+      const std::optional<Status> status = makeStatus(message.archive_status(), message.sync_marker(), request_.requestId);
+      if (!status) {
+        logger_.error("archive status time out of range");
+        break;
+      }
       std::lock_guard lock(callbacksMutex_);
       if (statusCallback_) {
-        statusCallback_(makeStatus(message.archive_status(), message.sync_marker(), request_.requestId));
+        statusCallback_(*status);
       }
       break;
     }
@@ -307,12 +329,20 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
       break;
     }
     case dcp::ServerMsg::kCompressed: {
-      const std::string& data = message.compressed().data();
-      google::protobuf::io::ArrayInputStream input(data.data(), static_cast<int>(data.size()));
-      google::protobuf::io::GzipInputStream gzip(&input, google::protobuf::io::GzipInputStream::AUTO);
-      google::protobuf::io::LimitingInputStream limited(&gzip, kMaxInflatedBytes);
+      std::string content;
+      const Inflated inflated = inflate(message.compressed().data(), content);
+      if (inflated == Inflated::kTooLarge) {
+        logger_.error("inflated content exceeds {} bytes", kMaxInflatedBytes);
+      }
+      if (inflated != Inflated::kOk) {
+        logger_.critical("decompress fail");
+        break;
+      }
+      if (!admitFrames(content, dcp::ServerMsg_Uncompressed::kFrameDataFieldNumber, logger_)) {
+        break;
+      }
       dcp::ServerMsg_Uncompressed uncompressed;
-      if (!uncompressed.ParseFromZeroCopyStream(&limited) || gzip.ZlibErrorCode() < 0) {
+      if (!uncompressed.ParseFromString(content)) {
         logger_.critical("decompress fail");
         break;
       }
@@ -342,8 +372,13 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
     }
     case dcp::ServerMsg::kExportArchiveFile: {
       std::lock_guard lock(callbacksMutex_);
+      const std::optional<ExportArchiveFile> file = makeExportArchiveFile(message.export_archive_file());
+      if (!file) {
+        logger_.error("export file time out of range");
+        break;
+      }
       if (streamCallbacks_.onExportArchiveFile) {
-        streamCallbacks_.onExportArchiveFile(makeExportArchiveFile(message.export_archive_file()));
+        streamCallbacks_.onExportArchiveFile(*file);
       }
       break;
     }
@@ -359,7 +394,28 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
   }
 }
 
+namespace {
+
+// Skipped frames of one kind in one message: one log line for all of them.
+struct SkippedFrames {
+  int count = 0;
+  std::string first;
+
+  void add(std::string_view what) {
+    if (count++ == 0) {
+      first = what;
+    }
+  }
+  std::string more() const { return count > 1 ? fmt::format(" ({} frames)", count) : std::string(); }
+};
+
+}  // namespace
+
 void Stream::processFrameData(const dcp::FrameData& frameData) {
+  SkippedFrames unknownType;
+  SkippedFrames unparsable;
+  SkippedFrames timeOutOfRange;
+  SkippedFrames thumbnailFormat;
   ActivityBatch batch;
   batch.requestId = request_.requestId;
   for (const dcp::Frame& frame : frameData.frames()) {
@@ -369,7 +425,7 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
       if (type == "Figures") {
         Figures figures;
         if (!figures.ParseFromString(frame.data())) {
-          logger_.error("error parsing {}", figures.GetDescriptor()->full_name());
+          unparsable.add(figures.GetDescriptor()->full_name());
           continue;
         }
         deliverOrForward(proxiesMutex_, proxies_, figuresCallback_, figures,
@@ -377,7 +433,7 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
       } else if (type == "PirMotion") {
         PirMotion motion;
         if (!motion.ParseFromString(frame.data())) {
-          logger_.error("error parsing {}", motion.GetDescriptor()->full_name());
+          unparsable.add(motion.GetDescriptor()->full_name());
           continue;
         }
         deliverOrForward(proxiesMutex_, proxies_, pirMotionCallback_, motion,
@@ -385,30 +441,36 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
       } else {
         RadarMotion motion;
         if (!motion.ParseFromString(frame.data())) {
-          logger_.error("error parsing {}", motion.GetDescriptor()->full_name());
+          unparsable.add(motion.GetDescriptor()->full_name());
           continue;
         }
         deliverOrForward(proxiesMutex_, proxies_, radarMotionCallback_, motion,
                          [](LiveStreamProxy& proxy, const RadarMotion& value) { proxy.onRadarMotion(value); });
       }
     } else if (type == "A") {
-      bool parseError = false;
-      if (auto activity = makeActivity(frame, &parseError)) {
+      FrameFault fault = FrameFault::kNone;
+      if (auto activity = makeActivity(frame, &fault)) {
         batch.activities.push_back(*activity);
-      } else if (parseError) {
-        logger_.error("error parsing {}", metadata::A::descriptor()->full_name());
+      } else if (fault == FrameFault::kUnparsable) {
+        unparsable.add(metadata::A::descriptor()->full_name());
+      } else if (fault == FrameFault::kTimeOutOfRange) {
+        timeOutOfRange.add(type);
       }
     } else if (type == "Thumbnail") {
       logger_.trace("Thumbnail frame");
-      bool parseError = false;
+      FrameFault fault = FrameFault::kNone;
       int format = 0;
-      std::optional<Thumbnail> thumbnail = makeThumbnail(frame, request_.requestId, &parseError, &format);
-      if (parseError) {
-        logger_.error("error parsing {}", metadata::Thumbnail::descriptor()->full_name());
+      std::optional<Thumbnail> thumbnail = makeThumbnail(frame, request_.requestId, &fault, &format);
+      if (fault == FrameFault::kUnparsable) {
+        unparsable.add(metadata::Thumbnail::descriptor()->full_name());
         continue;
       }
       if (format != metadata::Thumbnail::JPEG) {
-        logger_.error("unsupported thumbnail format {}", thumbnailFormatName(format));
+        thumbnailFormat.add(thumbnailFormatName(format));
+        continue;
+      }
+      if (fault == FrameFault::kTimeOutOfRange) {
+        timeOutOfRange.add(type);
         continue;
       }
       if (!thumbnail) {
@@ -428,8 +490,21 @@ void Stream::processFrameData(const dcp::FrameData& frameData) {
         }
       }
     } else {
-      logger_.critical("unknown frame type {}", type);
+      unknownType.add(type);
     }
+  }
+  // One line per kind of fault and message, however many frames an edge sends.
+  if (unknownType.count > 0) {
+    logger_.critical("unknown frame type {}{}", unknownType.first, unknownType.more());
+  }
+  if (unparsable.count > 0) {
+    logger_.error("error parsing {}{}", unparsable.first, unparsable.more());
+  }
+  if (thumbnailFormat.count > 0) {
+    logger_.error("unsupported thumbnail format {}{}", thumbnailFormat.first, thumbnailFormat.more());
+  }
+  if (timeOutOfRange.count > 0) {
+    logger_.error("frame time out of range in {}{}", timeOutOfRange.first, timeOutOfRange.more());
   }
   if (!batch.activities.empty()) {
     std::lock_guard lock(callbacksMutex_);

@@ -13,9 +13,20 @@ namespace dcp = orvo::dcp::v1;
 namespace metadata = orvo::video::v1::metadata;
 using google::protobuf::util::TimeUtil;
 
-Status makeStatus(const dcp::ArchivePlayerStatus& status, uint32_t syncMarker, uint32_t requestId) {
-  return Status{TimeUtil::TimestampToMilliseconds(status.pos()), static_cast<int32_t>(status.state()), syncMarker,
-                requestId};
+std::optional<int64_t> epochMilliseconds(const google::protobuf::Timestamp& timestamp) {
+  if (timestamp.seconds() < TimeUtil::kTimestampMinSeconds || timestamp.seconds() > TimeUtil::kTimestampMaxSeconds ||
+      timestamp.nanos() < 0 || timestamp.nanos() > 999999999) {
+    return std::nullopt;
+  }
+  return TimeUtil::TimestampToMilliseconds(timestamp);
+}
+
+std::optional<Status> makeStatus(const dcp::ArchivePlayerStatus& status, uint32_t syncMarker, uint32_t requestId) {
+  const std::optional<int64_t> position = epochMilliseconds(status.pos());
+  if (!position) {
+    return std::nullopt;
+  }
+  return Status{*position, static_cast<int32_t>(status.state()), syncMarker, requestId};
 }
 
 Timeline makeTimeline(const dcp::ArchiveTimeline& timeline, uint32_t requestId) {
@@ -52,9 +63,13 @@ ExportArchiveStatus makeExportArchiveStatus(const dcp::ExportArchiveStatus& stat
   return result;
 }
 
-ExportArchiveFile makeExportArchiveFile(const dcp::ExportArchiveFile& file) {
+std::optional<ExportArchiveFile> makeExportArchiveFile(const dcp::ExportArchiveFile& file) {
+  const std::optional<int64_t> startTime = epochMilliseconds(file.start_ts());
+  if (!startTime) {
+    return std::nullopt;
+  }
   ExportArchiveFile result;
-  result.startTime = TimeUtil::TimestampToMilliseconds(file.start_ts());
+  result.startTime = *startTime;
   result.timezoneOffset = file.timezone_offset().seconds();
   result.seqNo = file.seq_no();
   const int codec = static_cast<int>(file.codec());
@@ -67,12 +82,20 @@ ExportArchiveChunk makeExportArchiveChunk(const dcp::ExportArchiveChunk& chunk) 
   return ExportArchiveChunk{chunk.seq_no(), chunk.data()};
 }
 
-std::optional<Activity> makeActivity(const dcp::Frame& frame, bool* parseError) {
+namespace {
+
+void setFault(FrameFault* fault, FrameFault why) {
+  if (fault != nullptr) {
+    *fault = why;
+  }
+}
+
+}  // namespace
+
+std::optional<Activity> makeActivity(const dcp::Frame& frame, FrameFault* fault) {
   metadata::A message;
   if (!message.ParseFromString(frame.data())) {
-    if (parseError != nullptr) {
-      *parseError = true;
-    }
+    setFault(fault, FrameFault::kUnparsable);
     return std::nullopt;
   }
   uint8_t type = 0;
@@ -108,15 +131,18 @@ std::optional<Activity> makeActivity(const dcp::Frame& frame, bool* parseError) 
   if (type == 0) {
     return std::nullopt;
   }
-  return Activity{type, TimeUtil::TimestampToMilliseconds(frame.ts()), message.duration_ms(), message.ended()};
+  const std::optional<int64_t> end = epochMilliseconds(frame.ts());
+  if (!end) {
+    setFault(fault, FrameFault::kTimeOutOfRange);
+    return std::nullopt;
+  }
+  return Activity{type, *end, message.duration_ms(), message.ended()};
 }
 
-std::optional<Thumbnail> makeThumbnail(const dcp::Frame& frame, uint32_t requestId, bool* parseError, int* format) {
+std::optional<Thumbnail> makeThumbnail(const dcp::Frame& frame, uint32_t requestId, FrameFault* fault, int* format) {
   metadata::Thumbnail message;
   if (!message.ParseFromString(frame.data())) {
-    if (parseError != nullptr) {
-      *parseError = true;
-    }
+    setFault(fault, FrameFault::kUnparsable);
     return std::nullopt;
   }
   if (format != nullptr) {
@@ -125,7 +151,12 @@ std::optional<Thumbnail> makeThumbnail(const dcp::Frame& frame, uint32_t request
   if (message.format() != metadata::Thumbnail::JPEG || message.data().empty()) {
     return std::nullopt;
   }
-  return Thumbnail{requestId, TimeUtil::TimestampToMilliseconds(frame.ts()), message.data()};
+  const std::optional<int64_t> time = epochMilliseconds(frame.ts());
+  if (!time) {
+    setFault(fault, FrameFault::kTimeOutOfRange);
+    return std::nullopt;
+  }
+  return Thumbnail{requestId, *time, message.data()};
 }
 
 std::variant<std::monostate, EncodedFrame::VideoCodec, EncodedFrame::AudioCodec> encodedCodec(std::string_view name) {

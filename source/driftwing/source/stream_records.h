@@ -19,6 +19,10 @@ class ServerMsg_Hello;
 class Frame;
 }  // namespace orvo::dcp::v1
 
+namespace google::protobuf {
+class Timestamp;
+}  // namespace google::protobuf
+
 namespace Orvo::Driftwing {
 
 // Plain records handed to stream callbacks; each owns its data. `requestId` is the value of the
@@ -118,18 +122,27 @@ struct ExportArchiveChunk {
   std::string data;
 };
 
-// Builders from the data-channel messages.
-Status makeStatus(const orvo::dcp::v1::ArchivePlayerStatus& status, uint32_t syncMarker, uint32_t requestId);
+// Why a frame made no record.
+enum class FrameFault { kNone, kUnparsable, kTimeOutOfRange };
+
+// Milliseconds since the epoch of a peer's timestamp; nothing outside the years 1 to 9999 (or with
+// nanoseconds outside 0 to 999,999,999), where the conversion would overflow or mean nothing.
+std::optional<int64_t> epochMilliseconds(const google::protobuf::Timestamp& timestamp);
+
+// Builders from the data-channel messages; nothing where a time is out of range.
+std::optional<Status> makeStatus(const orvo::dcp::v1::ArchivePlayerStatus& status, uint32_t syncMarker, uint32_t requestId);
 Timeline makeTimeline(const orvo::dcp::v1::ArchiveTimeline& timeline, uint32_t requestId);
 QualityReport makeQualityReport(const orvo::dcp::v1::QualityReport& report, uint32_t requestId);
 Hello makeHello(const orvo::dcp::v1::ServerMsg_Hello& hello);
 ExportArchiveStatus makeExportArchiveStatus(const orvo::dcp::v1::ExportArchiveStatus& status);
-ExportArchiveFile makeExportArchiveFile(const orvo::dcp::v1::ExportArchiveFile& file);
+std::optional<ExportArchiveFile> makeExportArchiveFile(const orvo::dcp::v1::ExportArchiveFile& file);
 ExportArchiveChunk makeExportArchiveChunk(const orvo::dcp::v1::ExportArchiveChunk& chunk);
-// Nothing when the data does not parse or names no reported kind.
-std::optional<Activity> makeActivity(const orvo::dcp::v1::Frame& frame, bool* parseError = nullptr);
-// Nothing unless the data parses as a JPEG thumbnail with data; `format` gets the format read.
-std::optional<Thumbnail> makeThumbnail(const orvo::dcp::v1::Frame& frame, uint32_t requestId, bool* parseError,
+// Nothing when the data does not parse, names no reported kind or the time is out of range
+// (`fault` tells which fault, if any).
+std::optional<Activity> makeActivity(const orvo::dcp::v1::Frame& frame, FrameFault* fault = nullptr);
+// Nothing unless the data parses as a JPEG thumbnail with data at a time in range; `format` gets
+// the format read.
+std::optional<Thumbnail> makeThumbnail(const orvo::dcp::v1::Frame& frame, uint32_t requestId, FrameFault* fault,
                                        int* format);
 // The codec of an rtpmap codec name, exactly as written; monostate for any other name.
 std::variant<std::monostate, EncodedFrame::VideoCodec, EncodedFrame::AudioCodec> encodedCodec(std::string_view name);

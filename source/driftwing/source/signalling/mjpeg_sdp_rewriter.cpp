@@ -1,8 +1,5 @@
 #include "signalling/mjpeg_sdp_rewriter.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace Orvo::Driftwing {
 
 namespace {
@@ -11,68 +8,48 @@ constexpr std::string_view kRtpmap = "a=rtpmap:";
 constexpr std::string_view kJpeg = "JPEG/90000";
 constexpr std::string_view kH264 = "H264/90000";
 
-// Calls edit(line) for every line without its line break; edit rewrites the line in place.
-template <typename Edit>
-std::string forEachLine(std::string_view sdp, Edit edit) {
-  std::string result;
-  result.reserve(sdp.size());
-  while (!sdp.empty()) {
-    const size_t end = sdp.find('\n');
-    std::string_view line = sdp.substr(0, end);
-    std::string_view lineBreak;
-    if (end != std::string_view::npos) {
-      lineBreak = "\n";
-    }
-    if (!line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-      lineBreak = end == std::string_view::npos ? "\r" : "\r\n";
-    }
-    std::string text(line);
-    edit(text);
-    result += text;
-    result += lineBreak;
-    sdp = end == std::string_view::npos ? std::string_view() : sdp.substr(end + 1);
-  }
-  return result;
-}
-
-// The payload type of "a=rtpmap:<digits><separator><codec>", when the line is exactly that.
-std::optional<std::string> payloadTypeOf(std::string_view line, std::string_view separators, std::string_view codec) {
-  if (!line.starts_with(kRtpmap) || !line.ends_with(codec)) {
-    return std::nullopt;
-  }
-  const std::string_view middle = line.substr(kRtpmap.size(), line.size() - kRtpmap.size() - codec.size());
-  if (middle.size() < 2 || separators.find(middle.back()) == std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::string_view digits = middle.substr(0, middle.size() - 1);
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-    return std::nullopt;
-  }
-  return std::string(digits);
-}
-
 }  // namespace
 
 std::string MjpegSdpRewriter::rewriteReceived(std::string_view sdp) {
-  payloadType_.reset();
-  return forEachLine(sdp, [this](std::string& line) {
-    if (auto payloadType = payloadTypeOf(line, " \t", kJpeg)) {
-      line.replace(line.size() - kJpeg.size(), kJpeg.size(), kH264);
-      payloadType_ = std::move(payloadType);
+  std::string text(sdp);
+  std::string payloadType;
+  std::size_t position = 0;
+  for (;;) {
+    const std::size_t found = text.find(kRtpmap, position);
+    if (found == std::string::npos) {
+      break;
     }
-  });
+    const std::size_t start = found + kRtpmap.size();
+    const std::size_t blank = start < text.size() ? text.find_first_of(" \t", start) : std::string::npos;
+    if (blank == std::string::npos) {
+      break;
+    }
+    // The codec field only has to begin with the name: what follows it is left as it is.
+    if (text.compare(blank + 1, kJpeg.size(), kJpeg) == 0) {
+      payloadType = text.substr(start, blank - start);
+      text.replace(blank + 1, kH264.size(), kH264);
+    }
+    position = text.find_first_of("\r\n", blank);
+    if (position == std::string::npos) {
+      break;
+    }
+  }
+  payloadType_ = payloadType.empty() ? std::nullopt : std::optional<std::string>(std::move(payloadType));
+  return text;
 }
 
 std::string MjpegSdpRewriter::rewriteSent(std::string_view sdp) const {
+  std::string text(sdp);
   if (!payloadType_) {
-    return std::string(sdp);
+    return text;
   }
-  return forEachLine(sdp, [this](std::string& line) {
-    if (payloadTypeOf(line, " ", kH264) == payloadType_) {
-      line.replace(line.size() - kH264.size(), kH264.size(), kJpeg);
-    }
-  });
+  // What WebRTC writes in its own description: exactly one space between payload type and codec.
+  const std::string from = std::string(kRtpmap) + *payloadType_ + " " + std::string(kH264);
+  const std::string to = std::string(kRtpmap) + *payloadType_ + " " + std::string(kJpeg);
+  for (std::size_t found = text.find(from); found != std::string::npos; found = text.find(from, found + to.size())) {
+    text.replace(found, from.size(), to);
+  }
+  return text;
 }
 
 }  // namespace Orvo::Driftwing

@@ -10,8 +10,9 @@ namespace Orvo::Driftwing {
 // the client's side, and sent descriptions give the edge its "JPEG/90000" back.
 class MjpegSdpRewriter {
  public:
-  // Replaces "JPEG/90000" by "H264/90000" in every line "a=rtpmap:<pt><blank>JPEG/90000" and
-  // remembers the payload type of the last such line (forgetting the one of the previous text).
+  // Replaces "JPEG/90000" by "H264/90000" wherever "a=rtpmap:<pt><space or tab>" is followed by
+  // it (the rest of the codec field is kept) and remembers the payload type text of the last such
+  // place (forgetting the one of the previous text; an empty one counts as none).
   std::string rewriteReceived(std::string_view sdp);
 
   // Gives "a=rtpmap:<remembered pt> H264/90000" lines their "JPEG/90000" back; without a remembered

@@ -80,7 +80,9 @@ std::optional<SignallingStream> buildSignallingStream(const StreamRequestData& r
     stream.set_id(request.id);
   }
 
-  if (stream.filter().empty() && !microphoneSent) {
+  // A live stream held only for PTZ commands has no frames, yet the edge must know its tag.
+  const bool ptzOnly = request.live && request.exportRanges.empty() && request.usePtz;
+  if (stream.filter().empty() && !microphoneSent && !ptzOnly) {
     return std::nullopt;
   }
   return stream;

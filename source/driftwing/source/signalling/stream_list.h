@@ -18,7 +18,8 @@ using SignallingStream = systems::orvo::api::desktop::v2::common::video::webrtc:
 // The signalling description of one stream: its number (as text) or, for exports and for
 // thumbnail and activity metadata, the request's own id; its source, type, data-channel tag, kind
 // and the frames wanted. microphoneProvided: the client added its microphone track for this live
-// stream in this pass. Nothing when the stream wants no frames and sends no microphone.
+// stream in this pass. Nothing when the stream wants no frames, sends no microphone and is not a
+// live stream asking for PTZ.
 std::optional<SignallingStream> buildSignallingStream(const StreamRequestData& request, int32_t streamNumber,
                                                       uint32_t dcpTag, bool microphoneProvided);
 

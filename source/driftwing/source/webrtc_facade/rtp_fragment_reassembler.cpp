@@ -141,9 +141,13 @@ void RtpFragmentReassembler::evict(std::map<std::uint32_t, InPacket>::iterator p
   inPackets_.erase(packet);
 }
 
+std::uint64_t RtpFragmentReassembler::chargedBytes() const {
+  return inTotalBytes_ + static_cast<std::uint64_t>(inPackets_.size()) * kPacketCost;
+}
+
 void RtpFragmentReassembler::reap(std::int64_t nowMs) {
   for (;;) {
-    if (inTotalBytes_ > maxPendingBytes_) {
+    if (chargedBytes() > maxPendingBytes_) {
       evict(inPackets_.begin());
       continue;
     }

@@ -23,14 +23,19 @@ class RtpFragmentReassembler : public DatagramReceiveHook {
   using Log = std::function<void(LogLevel, const std::string&)>;
   using Clock = std::function<std::int64_t()>;  // milliseconds
 
+  // The budget is charged with the fragment data held and with each pending packet's own cost
+  // (kPacketCost), so that many tiny fragments of distinct ids stay as bounded as a few large ones.
   // A limit of 0 switches reassembly off. `debugName` prefixes every log line (may be empty).
   RtpFragmentReassembler(std::uint32_t maxPendingBytes, std::uint32_t maxAgeMs, Log log = {}, Clock clock = {},
                          std::function<std::string()> debugName = {});
 
   DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>& replacement) override;
 
+  // Fragment data held for incomplete packets.
   std::uint32_t pendingBytes() const { return inTotalBytes_; }
   std::size_t pendingPackets() const { return inPackets_.size(); }
+  // What the budget is charged with: the data plus kPacketCost per pending packet.
+  std::uint64_t chargedBytes() const;
 
  private:
   struct Fragment {
@@ -46,6 +51,13 @@ class RtpFragmentReassembler : public DatagramReceiveHook {
     std::array<Fragment, 256> fragments{};
   };
 
+
+ public:
+  // One pending packet beside its data: its fragment slots and vectors, the map node holding it
+  // (about three pointers and a colour, rounded up) and the longest RTP header it may store.
+  static constexpr std::uint32_t kPacketCost = sizeof(InPacket) + 64 + 12 + 15 * 4;
+
+ private:
   void reap(std::int64_t nowMs);
   void evict(std::map<std::uint32_t, InPacket>::iterator packet);
   void log(LogLevel level, const std::string& text) const;

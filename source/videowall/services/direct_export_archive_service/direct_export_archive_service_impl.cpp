@@ -14,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace desktop::videowall {
@@ -311,7 +312,10 @@ void DirectExportArchiveServiceImpl::processStatus(const SessionPointer& session
           }
           return;
         case ExportArchiveStatus::State::kInProgress:
-          session->progress = status.progress;
+          // Percent from the edge: a value that is no number keeps the last one, others are held to 0..100.
+          if (std::isfinite(status.progress)) {
+            session->progress = std::clamp(status.progress, 0.0F, 100.0F);
+          }
           return;
         case ExportArchiveStatus::State::kDone:
           reportAndRemoveSession(session, kDownloaded);

@@ -153,8 +153,8 @@ void CamBarSubscriptionImpl::onSuccess(const Response::Success& success) {
       updateCambar(success.updates());
       break;
     case Response::Success::SUCCESS_NOT_SET:
+      // Nothing to apply: the camera bar held so far stays as it is.
       qCCritical(lcCambarSubscription) << "Received success response without cambar or updates";
-      clearWithError(Server::kUnknown);
       break;
   }
 }
@@ -216,6 +216,12 @@ void CamBarSubscriptionImpl::handleChannelAdded(const Update& update) {
   const auto edge = findById(*m_cambar.mutable_video_edges(), added.video_edge_id());
   if (edge == m_cambar.mutable_video_edges()->end()) {
     qCWarning(lcCambarSubscription) << "Video edge not found for channel add:" << text(added.video_edge_id());
+    return;
+  }
+  // A channel the edge already lists is replaced where it stands: one entry per channel id.
+  const auto existing = findById(*edge->mutable_channels(), added.channel().id());
+  if (existing != edge->mutable_channels()->end()) {
+    *existing = added.channel();
     return;
   }
   *edge->add_channels() = added.channel();

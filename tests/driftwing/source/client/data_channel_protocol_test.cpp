@@ -1,12 +1,11 @@
 #include "streaming_harness.h"
 
-#include "dcp_framing.h"
-#include "orvo/dcp/v1/archive.pb.h"
+#include "data_channel.h"
+#include "frame_count.h"
+#include "hostile_inputs.h"
+#include "stream.h"
 #include "orvo/dcp/v1/dcp.pb.h"
-#include "orvo/video/v1/metadata/metadata.pb.h"
 
-#include <google/protobuf/io/gzip_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -14,14 +13,7 @@
 namespace Orvo::Driftwing::test {
 namespace {
 
-using Request = FakeSignallingCloud::Request;
 namespace dcp = orvo::dcp::v1;
-namespace metadata = orvo::video::v1::metadata;
-
-std::string framed(const google::protobuf::MessageLite& message) {
-  const std::vector<uint8_t> bytes = DcpFraming::frame(message);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 dcp::ClientMsg sentMessage(const Rtc::DataBuffer& buffer) {
   const std::string_view bytes = buffer.data.view();
@@ -34,14 +26,15 @@ dcp::ClientMsg sentMessage(const Rtc::DataBuffer& buffer) {
   return message;
 }
 
-dcp::Frame metadataFrame(const std::string& type, const google::protobuf::MessageLite& data, int64_t seconds) {
-  dcp::Frame frame;
-  frame.set_type(type);
-  frame.mutable_ts()->set_seconds(seconds);
-  frame.set_data(data.SerializeAsString());
-  return frame;
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
 }
 
+// What the callbacks of one stream received.
 struct Records {
   std::mutex mutex;
   std::vector<Status> statuses;
@@ -56,12 +49,25 @@ struct Records {
     std::lock_guard lock(mutex);
     return list;
   }
+  template <class T>
+  std::function<void(T)> into(std::vector<T>& list) {
+    return [this, &list](T record) {
+      std::lock_guard lock(mutex);
+      list.push_back(std::move(record));
+    };
+  }
+  void attach(IStream& stream) {
+    stream.setStatusCallback(into(statuses));
+    stream.setTimelineCallback(into(timelines));
+    stream.setActivityCallback(into(activities));
+    stream.setThumbnailCallback(into(thumbnails));
+    stream.setQualityReportCallback(into(reports));
+  }
 };
 
-TEST(DataChannelProtocolTest, ArchiveStreamTalksOverTheMainChannel) {
-  StreamingHarness harness;
+StreamRequestData archiveRequest(const std::string& channel = "channel-1") {
   StreamRequestData request;
-  request.channelId = "channel-1";
+  request.channelId = channel;
   request.videoEdgeId = "edge-1";
   request.spaceId = "space-1";
   request.streamType = 2;
@@ -69,149 +75,318 @@ TEST(DataChannelProtocolTest, ArchiveStreamTalksOverTheMainChannel) {
   request.archiveFrom = 1000;
   request.archiveTo = 2000;
   request.requestId = 5;
+  return request;
+}
+
+// One archive stream of an edge whose main data channel is open and greeted.
+class OpenChannel {
+ public:
+  OpenChannel() {
+    IStream::StreamCallbacks callbacks;
+    callbacks.onHello = records.into(records.hellos);
+    stream = harness.service().createStream(archiveRequest(), callbacks);
+    records.attach(*stream);
+    connection = harness.negotiate(0, {"-1"}, {});
+    if (connection) {
+      channel = connection->openDataChannel("main", Rtc::DataState::kOpen);
+      greeted = harness.cloud().waitUntil([&] { return channel->sent().size() == 1; });
+    }
+  }
+  ~OpenChannel() { stream.reset(); }
+
+  bool ready() const { return greeted; }
+
+  StreamingHarness harness;
   Records records;
-  IStream::StreamCallbacks callbacks;
-  callbacks.onHello = [&](Hello hello) {
-    std::lock_guard lock(records.mutex);
-    records.hellos.push_back(hello);
-  };
-  auto stream = harness.service().createStream(request, callbacks);
-  ASSERT_TRUE(stream);
-  stream->setStatusCallback([&](Status status) {
-    std::lock_guard lock(records.mutex);
-    records.statuses.push_back(status);
-  });
-  stream->setTimelineCallback([&](Timeline timeline) {
-    std::lock_guard lock(records.mutex);
-    records.timelines.push_back(std::move(timeline));
-  });
-  stream->setActivityCallback([&](ActivityBatch batch) {
-    std::lock_guard lock(records.mutex);
-    records.activities.push_back(std::move(batch));
-  });
-  stream->setThumbnailCallback([&](Thumbnail thumbnail) {
-    std::lock_guard lock(records.mutex);
-    records.thumbnails.push_back(std::move(thumbnail));
-  });
-  stream->setQualityReportCallback([&](QualityReport report) {
-    std::lock_guard lock(records.mutex);
-    records.reports.push_back(report);
-  });
+  std::shared_ptr<IStream> stream;
+  std::shared_ptr<Rtc::ScriptedPeerConnection> connection;
+  std::shared_ptr<Rtc::ScriptedDataChannel> channel;
+  bool greeted = false;
+};
 
-  auto connection = harness.negotiate(0, {"-1"}, {});
-  ASSERT_TRUE(connection);
-  const auto init = harness.cloud().requests(0).front();
-  ASSERT_EQ(init.init().initial_streams_size(), 1);
-  EXPECT_EQ(init.init().initial_streams(0).id(), "-1");
-  EXPECT_EQ(init.init().initial_streams(0).archive().ts_range().min_value().seconds(), 1000);
-
-  // The edge opens the channel: the client greets it at once.
-  auto channel = connection->openDataChannel("main", Rtc::DataState::kOpen);
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 1; }));
-  const dcp::ClientMsg greeting = sentMessage(channel->sent()[0]);
+TEST(DataChannelProtocolTest, TheClientGreetsEachChannelWithItsHello) {
+  OpenChannel open;
+  ASSERT_TRUE(open.ready());
+  const dcp::ClientMsg greeting = sentMessage(open.channel->sent()[0]);
   EXPECT_EQ(greeting.tag(), 0U);
+  EXPECT_EQ(greeting.sync_marker(), 0U);
   ASSERT_TRUE(greeting.has_hello());
   ASSERT_EQ(greeting.hello().supported_compression_methods_size(), 1);
   EXPECT_EQ(greeting.hello().supported_compression_methods(0), dcp::CM_GZIP);
-
-  dcp::ServerMsg hello;
-  hello.mutable_hello()->set_supports_archive_reopen(true);
-  hello.mutable_hello()->set_supports_export_archive(true);
-  channel->receive(framed(hello));
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return records.copy(records.hellos).size() == 1; }));
-  EXPECT_TRUE(records.copy(records.hellos)[0].supportsExportArchive);
+  const auto init = open.harness.cloud().requests(0).front();
+  ASSERT_EQ(init.init().initial_streams_size(), 1);
+  EXPECT_EQ(init.init().initial_streams(0).id(), "-1");
+  EXPECT_EQ(init.init().initial_streams(0).dcp_tag(), 0U);
 
   // A playback command takes a new sync marker.
-  stream->play(1.5F, true);
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 2; }));
-  const dcp::ClientMsg play = sentMessage(channel->sent()[1]);
+  open.stream->play(1.5F, true);
+  ASSERT_TRUE(open.harness.cloud().waitUntil([&] { return open.channel->sent().size() == 2; }));
+  const dcp::ClientMsg play = sentMessage(open.channel->sent()[1]);
   EXPECT_EQ(play.tag(), 0U);
   EXPECT_EQ(play.sync_marker(), 1U);
   EXPECT_FLOAT_EQ(play.archive_play().speed(), 1.5F);
   EXPECT_TRUE(play.archive_play().iframe_only());
-  EXPECT_EQ(stream->syncMarker(), 1U);
+}
 
-  // A status older than the command is dropped; the current one is delivered. Both frames
-  // arrive in one message.
-  dcp::ServerMsg oldStatus;
-  oldStatus.set_tag(0);
-  oldStatus.set_sync_marker(0);
-  oldStatus.mutable_archive_status()->set_state(dcp::ArchivePlayerStatus::PS_PLAYING);
-  dcp::ServerMsg status = oldStatus;
-  status.set_sync_marker(1);
-  status.mutable_archive_status()->mutable_pos()->set_seconds(1500);
-  status.mutable_archive_status()->mutable_pos()->set_nanos(250000000);
-  channel->receive(framed(oldStatus) + framed(status));
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return records.copy(records.statuses).size() == 1; }));
-  EXPECT_EQ(records.copy(records.statuses)[0].position, 1500250);
-  EXPECT_EQ(records.copy(records.statuses)[0].syncMarker, 1U);
-  EXPECT_EQ(records.copy(records.statuses)[0].requestId, 5U);
+struct TimelineRecord {
+  int32_t updateType;
+  int64_t from;
+  int64_t to;
+  std::vector<uint8_t> seconds;
+};
 
-  // Frame data split over three messages: activities in one batch, the JPEG thumbnail.
-  metadata::A motion;
-  motion.mutable_motion();
-  motion.set_duration_ms(3000);
-  metadata::A objects;
-  objects.mutable_objects()->set_class_mask(14);
-  metadata::Thumbnail jpeg;
-  jpeg.set_format(metadata::Thumbnail::JPEG);
-  jpeg.set_data("\xFF\xD8 picture");
-  dcp::ServerMsg frames;
-  frames.set_tag(0);
-  *frames.mutable_frame_data()->add_frames() = metadataFrame("A", motion, 1100);
-  *frames.mutable_frame_data()->add_frames() = metadataFrame("Thumbnail", jpeg, 1200);
-  *frames.mutable_frame_data()->add_frames() = metadataFrame("A", objects, 1300);
-  const std::string bytes = framed(frames);
-  channel->receive(bytes.substr(0, 3));
-  channel->receive(bytes.substr(3, 10));
-  channel->receive(bytes.substr(13));
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return records.copy(records.activities).size() == 1; }));
-  const ActivityBatch batch = records.copy(records.activities)[0];
-  ASSERT_EQ(batch.activities.size(), 2U);
-  EXPECT_EQ(batch.activities[0].type, kMotion);
-  EXPECT_EQ(batch.activities[0].duration, 3000U);
-  EXPECT_EQ(batch.activities[0].timestamp, 1100000);
-  EXPECT_EQ(batch.activities[1].type, 56);
-  ASSERT_EQ(records.copy(records.thumbnails).size(), 1U);
-  EXPECT_EQ(records.copy(records.thumbnails)[0].data, "\xFF\xD8 picture");
-  EXPECT_EQ(records.copy(records.thumbnails)[0].timestamp, 1200000);
+struct ScenarioCase {
+  std::string name = {};
+  std::string input = {};  // case of hostile_inputs.py
+  std::vector<std::string> arguments = {};
+  bool playFirst = false;  // a playback command first: the stream's sync marker becomes 1
+  bool burst = false;      // every message in one step of the signalling thread, as while it is busy
+  bool restarts = false;   // the data channel is given up and the session starts again
+  std::vector<std::pair<int64_t, uint32_t>> statuses = {};  // position, sync marker
+  std::vector<std::vector<std::pair<uint8_t, int64_t>>> activities = {};  // kind, end time, per batch
+  std::size_t activityCount = 0;  // instead, for large batches: one batch of that many
+  std::vector<std::pair<std::string, int64_t>> thumbnails = {};
+  std::vector<TimelineRecord> timelines = {};
+  std::vector<int32_t> qualities = {};
+  std::size_t hellos = 0;
+  std::vector<std::string> logged = {};      // each once
+  std::vector<std::string> notLogged = {};
+};
 
-  // A compressed timeline opens like a plain one; a message for another tag is dropped.
-  dcp::ServerMsg_Uncompressed inner;
-  inner.mutable_archive_timeline()->set_update_type(dcp::ArchiveTimeline::REPLACE);
-  inner.mutable_archive_timeline()->mutable_ts_range()->mutable_min_value()->set_seconds(1000);
-  inner.mutable_archive_timeline()->mutable_ts_range()->mutable_max_value()->set_seconds(1004);
-  inner.mutable_archive_timeline()->set_seconds(std::string("\x01\x00\x01\x01", 4));
-  std::string zipped;
-  {
-    google::protobuf::io::StringOutputStream output(&zipped);
-    google::protobuf::io::GzipOutputStream gzip(&output);
-    ASSERT_TRUE(inner.SerializeToZeroCopyStream(&gzip));
+void PrintTo(const ScenarioCase& row, std::ostream* out) { *out << row.name; }
+
+class DataChannelScenarioTest : public ::testing::TestWithParam<ScenarioCase> {};
+
+TEST_P(DataChannelScenarioTest, EdgeMessagesBecomeRecords) {
+  const ScenarioCase& row = GetParam();
+  OpenChannel open;
+  ASSERT_TRUE(open.ready());
+  StreamingHarness& harness = open.harness;
+  Records& records = open.records;
+  if (row.playFirst) {
+    open.stream->play(1.0F, false);
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return open.channel->sent().size() == 2; }));
   }
-  dcp::ServerMsg compressed;
-  compressed.set_tag(0);
-  compressed.mutable_compressed()->set_data(zipped);
-  dcp::ServerMsg otherTag;
-  otherTag.set_tag(9);
-  otherTag.mutable_quality_report()->set_video_streaming_quality(dcp::VSQ_LOW);
-  dcp::ServerMsg quality = otherTag;
-  quality.set_tag(0);
-  channel->receive(framed(otherTag) + framed(compressed) + framed(quality));
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return records.copy(records.reports).size() == 1; }));
-  ASSERT_EQ(records.copy(records.timelines).size(), 1U);
-  EXPECT_EQ(records.copy(records.timelines)[0].seconds, (std::vector<uint8_t>{1, 0, 1, 1}));
-  EXPECT_EQ(records.copy(records.timelines)[0].updateType, 2);
-  EXPECT_EQ(records.copy(records.timelines)[0].to, 1004);
-  EXPECT_EQ(records.copy(records.reports)[0].quality, 3);
+  const std::vector<std::string> messages = hostileInputs(row.input, row.arguments);
+  ASSERT_FALSE(messages.empty());
+  if (row.burst) {
+    open.channel->receiveBurst(messages);
+  } else {
+    for (const std::string& message : messages) {
+      open.channel->receive(message);
+    }
+  }
+  if (row.restarts) {
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
+  } else {
+    // A report of its own after the row's messages: once it is in, they are all handled.
+    for (const std::string& message : hostileInputs("sentinel")) {
+      open.channel->receive(message);
+    }
+    ASSERT_TRUE(harness.cloud().waitUntil([&] {
+      const auto reports = records.copy(records.reports);
+      return !reports.empty() && reports.back().quality == 1;
+    }));
+    EXPECT_EQ(harness.cloud().callCount(), 1);
+  }
 
-  // A frame length beyond the limit is refused before anything is allocated for it: the channel
-  // is given up and the session starts again.
-  channel->receive(std::string("\xFF\xFF\xFF\x7F\x00", 5));
-  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
-  EXPECT_NE(harness.logText().find("dcp frame length invalid"), std::string::npos);
+  std::vector<std::pair<int64_t, uint32_t>> statuses;
+  for (const Status& status : records.copy(records.statuses)) {
+    EXPECT_EQ(status.requestId, 5U);
+    statuses.emplace_back(status.position, status.syncMarker);
+  }
+  EXPECT_EQ(statuses, row.statuses);
 
-  // After release no callback runs.
-  stream.reset();
+  const auto batches = records.copy(records.activities);
+  if (row.activityCount > 0) {
+    ASSERT_EQ(batches.size(), 1U);
+    EXPECT_EQ(batches[0].activities.size(), row.activityCount);
+  } else {
+    std::vector<std::vector<std::pair<uint8_t, int64_t>>> activities;
+    for (const ActivityBatch& batch : batches) {
+      auto& entries = activities.emplace_back();
+      for (const Activity& activity : batch.activities) {
+        entries.emplace_back(activity.type, activity.timestamp);
+      }
+    }
+    EXPECT_EQ(activities, row.activities);
+  }
+
+  std::vector<std::pair<std::string, int64_t>> thumbnails;
+  for (const Thumbnail& thumbnail : records.copy(records.thumbnails)) {
+    thumbnails.emplace_back(thumbnail.data, thumbnail.timestamp);
+  }
+  EXPECT_EQ(thumbnails, row.thumbnails);
+
+  const auto timelines = records.copy(records.timelines);
+  ASSERT_EQ(timelines.size(), row.timelines.size());
+  for (std::size_t index = 0; index < timelines.size(); ++index) {
+    EXPECT_EQ(timelines[index].updateType, row.timelines[index].updateType);
+    EXPECT_EQ(timelines[index].from, row.timelines[index].from);
+    EXPECT_EQ(timelines[index].to, row.timelines[index].to);
+    EXPECT_EQ(timelines[index].seconds, row.timelines[index].seconds);
+  }
+
+  std::vector<int32_t> qualities;
+  for (const QualityReport& report : records.copy(records.reports)) {
+    qualities.push_back(report.quality);
+  }
+  if (!row.restarts) {
+    qualities.pop_back();  // the closing report
+  }
+  EXPECT_EQ(qualities, row.qualities);
+
+  const auto hellos = records.copy(records.hellos);
+  EXPECT_EQ(hellos.size(), row.hellos);
+  for (const Hello& hello : hellos) {
+    EXPECT_TRUE(hello.supportsArchiveReopen);
+    EXPECT_TRUE(hello.supportsExportArchive);
+    EXPECT_FALSE(hello.supportsArchiveIframeOnlyPlay);
+  }
+
+  const std::string log = harness.logText();
+  for (const std::string& line : row.logged) {
+    EXPECT_EQ(occurrences(log, line), 1) << line;
+  }
+  for (const std::string& line : row.notLogged) {
+    EXPECT_EQ(occurrences(log, line), 0) << line;
+  }
+}
+
+const std::string kFrameCap = std::to_string(kMaxFramesPerMessage);
+std::string refusedFrames(std::size_t count) {
+  return "dcp frame data of " + std::to_string(count) + " frames refused, more than " + kFrameCap;
+}
+const std::string kInflateCap = std::to_string(Stream::kMaxInflatedBytes);
+const TimelineRecord kFourSeconds{2, 1000, 1004, {1, 0, 1, 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DataChannelScenarioTest,
+    ::testing::Values(
+        ScenarioCase{.name = "HelloOfAnyTagReachesTheStream", .input = "hello", .hellos = 1},
+        ScenarioCase{.name = "StatusOlderThanTheLastCommandIsDropped",
+                     .input = "stale-and-current-status",
+                     .playFirst = true,
+                     .statuses = {{1500250, 1}},
+                     .logged = {"old status marker"}},
+        ScenarioCase{.name = "FrameDataSplitOverThreeMessages",
+                     .input = "frame-data-split",
+                     .activities = {{{kMotion, 1100000}, {kPerson | kPet | kVehicle, 1300000}}},
+                     .thumbnails = {{"\xFF\xD8 picture", 1200000}}},
+        ScenarioCase{.name = "GzipTimelineAndOtherTagDropped",
+                     .input = "gzip-timeline",
+                     .timelines = {kFourSeconds},
+                     .qualities = {3}},
+        ScenarioCase{.name = "ZlibTimelineWhateverTheMethodSays",
+                     .input = "zlib-timeline",
+                     .timelines = {kFourSeconds},
+                     .qualities = {3}},
+        ScenarioCase{.name = "UnparsableFrameIsSkipped",
+                     .input = "parse-error-then-report",
+                     .qualities = {2},
+                     .logged = {"dcp message parse error"}},
+        ScenarioCase{.name = "FrameLengthOverTheLimitEndsTheLoop",
+                     .input = "length-over-limit",
+                     .restarts = true,
+                     .logged = {"dcp frame length invalid"}},
+        ScenarioCase{.name = "FrameLengthBelowFourEndsTheLoop",
+                     .input = "length-below-four",
+                     .restarts = true,
+                     .logged = {"dcp frame length invalid"}},
+        ScenarioCase{.name = "FramesAtTheCapAreHandled",
+                     .input = "frames-over-cap",
+                     .arguments = {kFrameCap},
+                     .activityCount = kMaxFramesPerMessage,
+                     .notLogged = {"refused"}},
+        ScenarioCase{.name = "FramesOverTheCapAreOneError",
+                     .input = "frames-over-cap",
+                     .arguments = {std::to_string(kMaxFramesPerMessage + 1)},
+                     .logged = {refusedFrames(kMaxFramesPerMessage + 1)}},
+        ScenarioCase{.name = "FramesOverTheCapInTwoPiecesAreOneError",
+                     .input = "frames-over-cap",
+                     .arguments = {std::to_string(kMaxFramesPerMessage + 1), "2"},
+                     .logged = {refusedFrames(kMaxFramesPerMessage + 1)}},
+        ScenarioCase{.name = "MillionEmptyFramesInTwoKilobytesAreOneError",
+                     .input = "empty-frames-compressed",
+                     .arguments = {"1000000"},
+                     .logged = {refusedFrames(1000000)},
+                     .notLogged = {"unknown frame type"}},
+        ScenarioCase{.name = "FrameFaultsAreCountedInOneLineEach",
+                     .input = "frame-errors-counted",
+                     .activities = {{{kMotion, 1100000}, {kMotion, 1200000}}},
+                     .logged = {"unknown frame type Bogus (300 frames)",
+                                "error parsing orvo.video.v1.metadata.Figures (200 frames)",
+                                "unsupported thumbnail format Thumbnail_Format_MP4 (100 frames)"}},
+        ScenarioCase{.name = "InflatedContentAtTheCapIsTaken",
+                     .input = "inflate-at-cap",
+                     .arguments = {kInflateCap},
+                     .timelines = {{0, 0, 0, std::vector<uint8_t>(4090, 1)}},
+                     .notLogged = {"decompress fail"}},
+        ScenarioCase{.name = "InflatedContentOverTheCapIsRefusedWhole",
+                     .input = "inflate-over-cap",
+                     .arguments = {kInflateCap},
+                     .logged = {"inflated content exceeds 67108864 bytes", "decompress fail"}},
+        ScenarioCase{.name = "BacklogOverItsLimitEndsTheLoop",
+                     .input = "backlog-flood",
+                     .arguments = {std::to_string(DataChannel::kMaxBacklogBytes)},
+                     .burst = true,
+                     .restarts = true,
+                     .logged = {"dcp backlog over limit"},
+                     .notLogged = {"dcp data exceeds the frame limit"}},
+        ScenarioCase{.name = "TimesOutOfRangeMakeNoRecord",
+                     .input = "far-status",
+                     .activities = {{{kMotion, 1100000}}},
+                     .logged = {"archive status time out of range", "frame time out of range in A"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DataChannelProtocolTest, ArchiveReopenMovesTheStreamToANewTag) {
+  OpenChannel open;
+  ASSERT_TRUE(open.ready());
+  StreamRequestData moved = archiveRequest();
+  moved.archiveFrom = 3000;
+  moved.archiveTo = 4000;
+  moved.requestId = 6;
+  open.stream->update(moved);
+  ASSERT_TRUE(open.harness.cloud().waitUntil([&] { return open.channel->sent().size() == 2; }));
+  const dcp::ClientMsg reopen = sentMessage(open.channel->sent()[1]);
+  ASSERT_TRUE(reopen.has_archive_reopen());
+  // The envelope still names the old tag; the next tag of the connection is 1.
+  EXPECT_EQ(reopen.tag(), 0U);
+  EXPECT_EQ(reopen.archive_reopen().new_tag(), 1U);
+  EXPECT_EQ(reopen.archive_reopen().ts_range().min_value().seconds(), 3000);
+  EXPECT_EQ(reopen.archive_reopen().ts_range().max_value().seconds(), 4000);
+
+  // A report for the old tag, then one for the new: only the second reaches the stream.
+  for (const std::string& message : hostileInputs("old-and-new-tag")) {
+    open.channel->receive(message);
+  }
+  ASSERT_TRUE(open.harness.cloud().waitUntil([&] { return !open.records.copy(open.records.reports).empty(); }));
+  const auto reports = open.records.copy(open.records.reports);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].quality, 2);
+  EXPECT_EQ(reports[0].requestId, 6U);
+}
+
+TEST(DataChannelProtocolTest, StoredHelloReachesAStreamCreatedLater) {
+  OpenChannel open;
+  ASSERT_TRUE(open.ready());
+  for (const std::string& message : hostileInputs("hello")) {
+    open.channel->receive(message);
+  }
+  ASSERT_TRUE(open.harness.cloud().waitUntil([&] { return open.records.copy(open.records.hellos).size() == 1; }));
+
+  Records later;
+  IStream::StreamCallbacks callbacks;
+  callbacks.onHello = later.into(later.hellos);
+  auto second = open.harness.service().createStream(archiveRequest("channel-2"), callbacks);
+  ASSERT_TRUE(open.harness.cloud().waitUntil([&] { return later.copy(later.hellos).size() == 1; }));
+  EXPECT_TRUE(later.copy(later.hellos)[0].supportsExportArchive);
+  EXPECT_TRUE(later.copy(later.hellos)[0].supportsArchiveReopen);
+  // Once, and the first stream heard nothing more.
+  EXPECT_FALSE(open.harness.cloud().waitUntil([&] { return later.copy(later.hellos).size() > 1; },
+                                              std::chrono::milliseconds(300)));
+  EXPECT_EQ(open.records.copy(open.records.hellos).size(), 1U);
+  second.reset();
 }
 
 TEST(DataChannelProtocolTest, ExportChannelCarriesAcknowledgements) {
@@ -243,16 +418,15 @@ TEST(DataChannelProtocolTest, ExportChannelCarriesAcknowledgements) {
   channel->setState(Rtc::DataState::kOpen);
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 1; }));
 
-  dcp::ServerMsg chunk;
-  chunk.set_tag(0);
-  chunk.mutable_export_archive_chunk()->set_seq_no(4);
-  chunk.mutable_export_archive_chunk()->set_data("bytes");
-  channel->receive(framed(chunk));
+  for (const std::string& message : hostileInputs("export-chunk")) {
+    channel->receive(message);
+  }
   ASSERT_TRUE(harness.cloud().waitUntil([&] {
     std::lock_guard lock(mutex);
     return chunks.size() == 1;
   }));
   EXPECT_EQ(chunks[0].seqNo, 4U);
+  EXPECT_EQ(chunks[0].data, "bytes");
   stream->requestNextExportArchiveChunk(4);
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 2; }));
   EXPECT_EQ(sentMessage(channel->sent()[1]).export_archive_next().seq_no_ack(), 4U);

@@ -1,4 +1,5 @@
 #include "dcp_framing.h"
+#include "hostile_inputs.h"
 #include "stream_records.h"
 
 #include "orvo/dcp/v1/archive.pb.h"
@@ -17,7 +18,9 @@ namespace metadata = orvo::video::v1::metadata;
 TEST(StreamRecordsTest, StatusWithoutPositionKeepsStateAndMarker) {
   dcp::ArchivePlayerStatus status;
   status.set_state(dcp::ArchivePlayerStatus::PS_PAUSED);
-  const Status record = makeStatus(status, 8, 3);
+  const std::optional<Status> made = makeStatus(status, 8, 3);
+  ASSERT_TRUE(made.has_value());
+  const Status& record = *made;
   EXPECT_EQ(record.position, 0);
   EXPECT_EQ(record.state, 2);
   EXPECT_EQ(record.syncMarker, 8U);
@@ -97,10 +100,10 @@ TEST(StreamRecordsTest, ThumbnailsAreJpegWithData) {
     message.set_data(test.data);
     dcp::Frame frame;
     frame.set_data(message.SerializeAsString());
-    bool parseError = false;
+    FrameFault fault = FrameFault::kNone;
     int format = -1;
-    EXPECT_EQ(makeThumbnail(frame, 1, &parseError, &format).has_value(), test.delivered);
-    EXPECT_FALSE(parseError);
+    EXPECT_EQ(makeThumbnail(frame, 1, &fault, &format).has_value(), test.delivered);
+    EXPECT_EQ(fault, FrameFault::kNone);
     EXPECT_EQ(format, test.format);
   }
 }
@@ -126,7 +129,61 @@ TEST(StreamRecordsTest, ExportRecordsMapUnknownWireValues) {
            {3, ExportArchiveFile::Codec::kUnknown}}) {
     dcp::ExportArchiveFile file;
     file.set_codec(static_cast<orvo::video::v1::types::VideoCodec>(wire));
-    EXPECT_EQ(makeExportArchiveFile(file).codec, codec) << wire;
+    ASSERT_TRUE(makeExportArchiveFile(file).has_value());
+    EXPECT_EQ(makeExportArchiveFile(file)->codec, codec) << wire;
+  }
+}
+
+TEST(StreamRecordsTest, PeerTimesOutsideTheTimestampRangeMakeNoRecord) {
+  // In the order the script writes them; milliseconds of 0001-01-01 and of 9999-12-31T23:59:59.999.
+  const std::vector<std::pair<std::string, std::optional<int64_t>>> rows{
+      {"ordinary", 1500250},
+      {"first second of year 1", -62135596800000},
+      {"last nanosecond of year 9999", 253402300799999},
+      {"before year 1", std::nullopt},
+      {"after year 9999", std::nullopt},
+      {"largest seconds", std::nullopt},
+      {"smallest seconds", std::nullopt},
+      {"seconds whose milliseconds overflow", std::nullopt},
+      {"negative nanoseconds", std::nullopt},
+      {"a whole second of nanoseconds", std::nullopt},
+  };
+  const std::vector<std::string> records = test::hostileInputs("timestamps");
+  ASSERT_EQ(records.size(), 2 * rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const auto& [name, expected] = rows[row];
+    ASSERT_EQ(records[2 * row], name);
+    SCOPED_TRACE(name);
+    dcp::Frame frame;
+    ASSERT_TRUE(frame.mutable_ts()->ParseFromString(records[2 * row + 1]));
+    EXPECT_EQ(epochMilliseconds(frame.ts()), expected);
+
+    dcp::ArchivePlayerStatus status;
+    *status.mutable_pos() = frame.ts();
+    EXPECT_EQ(makeStatus(status, 0, 0).has_value(), expected.has_value());
+    dcp::ExportArchiveFile file;
+    *file.mutable_start_ts() = frame.ts();
+    EXPECT_EQ(makeExportArchiveFile(file).has_value(), expected.has_value());
+
+    metadata::A motion;
+    motion.mutable_motion();
+    frame.set_data(motion.SerializeAsString());
+    FrameFault fault = FrameFault::kNone;
+    EXPECT_EQ(makeActivity(frame, &fault).has_value(), expected.has_value());
+    EXPECT_EQ(fault, expected ? FrameFault::kNone : FrameFault::kTimeOutOfRange);
+
+    metadata::Thumbnail jpeg;
+    jpeg.set_format(metadata::Thumbnail::JPEG);
+    jpeg.set_data("\xFF\xD8");
+    frame.set_data(jpeg.SerializeAsString());
+    fault = FrameFault::kNone;
+    int format = 0;
+    const std::optional<Thumbnail> thumbnail = makeThumbnail(frame, 1, &fault, &format);
+    EXPECT_EQ(thumbnail.has_value(), expected.has_value());
+    EXPECT_EQ(fault, expected ? FrameFault::kNone : FrameFault::kTimeOutOfRange);
+    if (thumbnail && expected) {
+      EXPECT_EQ(thumbnail->timestamp, *expected);
+    }
   }
 }
 

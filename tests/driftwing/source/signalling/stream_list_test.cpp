@@ -38,6 +38,9 @@ TEST(StreamList, RequestWithoutFramesOrMicrophoneIsLeftOut) {
   EXPECT_FALSE(buildSignallingStream(archive, 3, 0, false).has_value());
   // Only a live stream carries the microphone.
   EXPECT_FALSE(buildSignallingStream(archive, 3, 0, true).has_value());
+  // Only a live stream is held for PTZ.
+  archive.usePtz = true;
+  EXPECT_FALSE(buildSignallingStream(archive, 3, 0, false).has_value());
 }
 
 TEST(StreamList, Kinds) {
@@ -72,6 +75,11 @@ TEST(StreamList, Kinds) {
   everything.mediaDeviceGuid = "device-9";
   everything.usePtz = true;
 
+  StreamRequestData ptzOnly = request();
+  ptzOnly.id = "edge_ch1-live-video";
+  ptzOnly.live = true;
+  ptzOnly.usePtz = true;
+
   StreamRequestData talkBack = request();
   talkBack.live = true;
   talkBack.microphone = true;
@@ -102,10 +110,14 @@ TEST(StreamList, Kinds) {
         {video::FT_METADATA, "A"},
         {video::FT_METADATA, "Thumbnail"}}},
       {"microphone alone", talkBack, true, "3", SignallingStream::kLive, {}},
+      {"PTZ alone, so that the edge learns the tag of its commands", ptzOnly, false, "65535", SignallingStream::kLive,
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const auto stream = buildSignallingStream(row.request, 3, 12, row.microphoneProvided);
+    // A stream that wants neither video, audio nor microphone has the number 65535.
+    const bool numbered = row.request.video || row.request.audio || row.request.microphone;
+    const auto stream = buildSignallingStream(row.request, numbered ? 3 : 65535, 12, row.microphoneProvided);
     ASSERT_TRUE(stream.has_value());
     EXPECT_EQ(stream->id(), row.id);
     EXPECT_EQ(stream->kind_union_case(), row.kind);

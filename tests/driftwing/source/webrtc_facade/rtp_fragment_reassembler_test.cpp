@@ -1,6 +1,10 @@
 #include "webrtc_facade/rtp_fragment_reassembler.h"
 
+#include "hostile_inputs.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace Orvo::Driftwing::Rtc {
 namespace {
@@ -145,11 +149,13 @@ TEST_F(Reassembly, CountOfTheNewestFragmentDecides) {
 }
 
 TEST_F(Reassembly, BudgetEvictsSmallestIdsFirst) {
-  auto reassembler = make(10);
+  // Room for two pending packets of four bytes each.
+  auto reassembler = make(2 * RtpFragmentReassembler::kPacketCost + 8);
   feed(reassembler, fragment({.id = 5, .index = 0, .count = 2, .data = Bytes(4, 1)}));
   feed(reassembler, fragment({.id = 6, .index = 0, .count = 2, .data = Bytes(4, 2)}));
   EXPECT_EQ(reassembler.pendingBytes(), 8u);
-  // 12 bytes now: the packet of id 5 goes, 8 remain.
+  EXPECT_EQ(reassembler.chargedBytes(), 2 * RtpFragmentReassembler::kPacketCost + 8);
+  // A third packet: the packet of id 5 goes, two remain.
   EXPECT_EQ(feed(reassembler, fragment({.id = 7, .index = 0, .count = 2, .data = Bytes(4, 3)})), DatagramVerdict::kDrop);
   EXPECT_EQ(reassembler.pendingBytes(), 8u);
   EXPECT_EQ(reassembler.pendingPackets(), 2u);
@@ -170,6 +176,53 @@ TEST_F(Reassembly, OldPacketAtTheFrontIsEvicted) {
   feed(reassembler, fragment({.id = 3, .index = 0, .count = 2}));
   EXPECT_EQ(reassembler.pendingPackets(), 2u);
   EXPECT_EQ(feed(reassembler, fragment({.id = 1, .index = 1, .count = 2})), DatagramVerdict::kDrop);
+}
+
+TEST_F(Reassembly, EveryPendingPacketIsChargedItsSlots) {
+  // The 256 fragment slots of a packet alone take 2 KiB, whatever its data.
+  EXPECT_GE(RtpFragmentReassembler::kPacketCost, 256u * 8u);
+  auto reassembler = make(3 * RtpFragmentReassembler::kPacketCost);
+  for (std::uint32_t id = 1; id <= 3; ++id) {
+    feed(reassembler, fragment({.id = id, .index = 0, .count = 2, .data = {9}}));
+  }
+  // Three packets of one byte each are three bytes of data, but more than the budget.
+  EXPECT_EQ(reassembler.pendingPackets(), 2u);
+  EXPECT_EQ(reassembler.pendingBytes(), 2u);
+}
+
+std::size_t peakResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) {
+      return std::stoul(line.substr(6));
+    }
+  }
+  return 0;
+}
+
+TEST_F(Reassembly, AMillionOneByteFragmentsOfDistinctIdsStayWithinTheBudget) {
+  constexpr std::uint32_t kBudget = 3000000;  // the program's budget
+  auto reassembler = make(kBudget);
+  const std::size_t peakBefore = peakResidentKilobytes();
+  std::size_t fed = 0;
+  std::uint64_t mostCharged = 0;
+  std::size_t mostPending = 0;
+  std::vector<std::uint8_t> out;
+  ASSERT_TRUE(test::forEachHostileInput("fragment-flood", {"1000000"}, [&](std::string_view datagram) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(datagram.data());
+    if (reassembler.onDatagram(std::span(bytes, datagram.size()), out) == DatagramVerdict::kDrop) {
+      ++fed;
+    }
+    mostCharged = std::max(mostCharged, reassembler.chargedBytes());
+    mostPending = std::max(mostPending, reassembler.pendingPackets());
+  }));
+  EXPECT_EQ(fed, 1000000u);
+  EXPECT_LE(mostCharged, kBudget);
+  EXPECT_LE(mostPending, kBudget / RtpFragmentReassembler::kPacketCost);
+  // Unbounded, these packets held over 2 GB; bounded, a few megabytes.
+  EXPECT_LT(peakResidentKilobytes() - peakBefore, 64u * 1024u);
+  EXPECT_TRUE(logs.empty());
 }
 
 TEST(RtpKinds, RtpAndRtcpAreTellApart) {

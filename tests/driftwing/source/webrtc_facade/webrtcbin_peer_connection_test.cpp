@@ -2,9 +2,12 @@
 // the video edge, offering H.264 video, Opus audio and a data channel over loopback ICE.
 
 #include "webrtc_facade/gst/handoff.h"
+#include "webrtc_facade/gst/webrtcbin_data_channel.h"
 #include "webrtc_facade/gst/webrtcbin_factory.h"
 #include "webrtc_facade/queue_thread.h"
 #include "webrtc_facade/rtp_fragment_reassembler.h"
+
+#include "hostile_inputs.h"
 
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
@@ -230,6 +233,24 @@ class EdgePeer {
   }
 
   std::atomic<int> receivedAudioBuffers = 0;
+
+  // One binary message on the edge's data channel; false when the channel refuses it.
+  bool sendData(std::string_view bytes) {
+    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
+    GError* error = nullptr;
+    const gboolean sent = gst_webrtc_data_channel_send_data_full(channel_, data, &error);
+    g_bytes_unref(data);
+    if (error != nullptr) {
+      g_error_free(error);
+    }
+    return sent != FALSE;
+  }
+
+  bool channelClosed() const {
+    GstWebRTCDataChannelState state = GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING;
+    g_object_get(channel_, "ready-state", &state, nullptr);
+    return state == GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
+  }
 
   void setAnswer(const std::string& sdp) {
     GstSDPMessage* message = nullptr;
@@ -753,6 +774,45 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   signalling->blockingCall([&] {
     std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->removeSink(&sink);
   });
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, ClosesADataChannelWhoseMessagesPileUpUnread) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
+  auto channel = observer.channels[0];
+  ChannelObserver channelObserver(waiter);
+  signalling->blockingCall([&] { channel->registerObserver(&channelObserver); });
+  ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kOpen && !channelObserver.messages.empty(); }));
+
+  // The signalling thread is busy while the edge sends a little more than the bound, in messages
+  // of the size its data channel takes.
+  std::promise<void> release;
+  signalling->post([busy = release.get_future().share()] { busy.wait(); });
+  const std::size_t bound = WebrtcbinDataChannel::kMaxInFlightBytes;
+  int sent = 0;
+  bool refused = false;
+  ASSERT_TRUE(test::forEachHostileInput("backlog-flood", {std::to_string(bound), std::to_string(64 * 1024)},
+                                        [&](std::string_view message) {
+                                          if (!refused && edge->sendData(message)) {
+                                            ++sent;
+                                          } else {
+                                            refused = true;
+                                          }
+                                        }));
+  EXPECT_EQ(sent, static_cast<int>(bound / (64 * 1024)) + 1);
+  bool closed = false;
+  for (int poll = 0; poll < 400 && !closed; ++poll) {
+    closed = edge->channelClosed();
+    std::this_thread::sleep_for(50ms);
+  }
+  release.set_value();
+  EXPECT_TRUE(closed);
+  ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kClosed; }));
+  signalling->blockingCall([] {});
+  // Nothing of a channel given up reaches its reader: only the greeting came through.
+  std::lock_guard lock(waiter.mutex);
+  EXPECT_EQ(channelObserver.messages.size(), 1u);
 }
 
 TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFingerprint) {

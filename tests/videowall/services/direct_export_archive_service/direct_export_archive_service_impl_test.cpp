@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -537,6 +538,36 @@ TEST_F(DirectExportArchiveServiceImplTest, ProgressCarriesTheDevicesPercentAndTh
   EXPECT_FLOAT_EQ(progress[1].bitrate, 1.5F);
   EXPECT_EQ(progress[1].filePath, folder.filePath("cam.mp4"));
 }
+
+struct ProgressCase {
+  const char* name;
+  float sent;      // what the edge reports after 42.5 percent
+  float reported;  // what the next progress report carries
+};
+
+void PrintTo(const ProgressCase& row, std::ostream* out) { *out << row.name; }
+
+class ExportProgressTest : public DirectExportArchiveServiceImplTest,
+                           public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ExportProgressTest, ReportsOnlyAPercentBetweenZeroAndHundred) {
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  stream->fireStatus(State::kInProgress, Error::kOk, 42.5F);
+  stream->fireStatus(State::kInProgress, Error::kOk, GetParam().sent);
+  settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return progress.size() >= 2; }, 6000));
+  EXPECT_EQ(progress[1].progress, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Percents, ExportProgressTest,
+    ::testing::Values(ProgressCase{"InRange", 57.25F, 57.25F},
+                      ProgressCase{"NotANumberKeepsTheLast", std::numeric_limits<float>::quiet_NaN(), 42.5F},
+                      ProgressCase{"InfinityKeepsTheLast", std::numeric_limits<float>::infinity(), 42.5F},
+                      ProgressCase{"BelowZero", -5.0F, 0.0F},
+                      ProgressCase{"AboveHundred", 250.0F, 100.0F}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectExportArchiveServiceImplTest, WithoutAHelloThereAreNoPeriodicReports) {
   auto stream = start(request("cam.mp4"));

@@ -65,10 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "e1:Gate:1{c1:Door:r1:g1:LO;c2:Yard:::;c3:New:::}" + kRest, ""},
         UpdateCase{"ChannelAddedToUnknownEdge", R"(updates { channel_added { video_edge_id: "eX" channel { id: "c3" } } })",
                    kEdge + kRest, "Video edge not found for channel add: \"eX\"\n"},
-        UpdateCase{"ChannelAddedTwiceThenRemovedRemovesTheFirst",
+        UpdateCase{"ChannelAddedAgainReplacesItsEntryInPlace",
+                   R"(updates { channel_added { video_edge_id: "e1" channel { id: "c1" name: "Dup" } } })",
+                   "e1:Gate:1{c1:Dup:::;c2:Yard:::}" + kRest, ""},
+        UpdateCase{"ChannelAddedAgainThenRemovedLeavesNoEntry",
                    R"(updates { channel_added { video_edge_id: "e1" channel { id: "c1" name: "Dup" } } }
                       updates { channel_removed { channel_reference { video_edge_id: "e1" channel_id: "c1" } } })",
-                   "e1:Gate:1{c2:Yard:::;c1:Dup:::}" + kRest, ""},
+                   "e1:Gate:1{c2:Yard:::}" + kRest, ""},
         UpdateCase{"ChannelAddedWithoutChannel", R"(updates { channel_added { video_edge_id: "e1" } })",
                    "e1:Gate:1{c1:Door:r1:g1:LO;c2:Yard:::;::::}" + kRest, ""},
         UpdateCase{"ChannelRemovedUnknown",
@@ -243,9 +246,19 @@ INSTANTIATE_TEST_SUITE_P(Failures, CamBarFailureTest,
                          ::testing::Values(FailureCase{"BadRequest", "failure { bad_request { } }", Server::kBadRequest},
                                            FailureCase{"PermissionsDenied", "failure { permissions_denied { } }",
                                                        Server::kPermissionDenied},
-                                           FailureCase{"NoErrorKind", "failure { }", Server::kUnknown},
-                                           FailureCase{"EmptySuccess", "success { }", Server::kUnknown}),
+                                           FailureCase{"NoErrorKind", "failure { }", Server::kUnknown}),
                          [](const auto& info) { return info.param.name; });
+
+TEST(CamBarSubscriptionTest, SuccessWithoutContentIsIgnored) {
+  CamBarSubscriptionImpl subscription("s1");
+  subscription.onSuccess(parsed<Response::Success>(kSnapshot));
+  QSignalSpy updated(&subscription, &CamBarSubscription::updated);
+  QSignalSpy errors(&subscription, &CamBarSubscription::errorOccurred);
+  subscription.onSuccess(parsed<Response>("success { }").success());
+  EXPECT_EQ(updated.count(), 0);
+  EXPECT_EQ(errors.count(), 0);
+  EXPECT_EQ(describe(subscription.getCambar()), kEdge + kRest);
+}
 
 }  // namespace
 }  // namespace desktop::videowall

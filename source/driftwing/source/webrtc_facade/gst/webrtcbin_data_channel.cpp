@@ -141,17 +141,29 @@ void WebrtcbinDataChannel::notifyState() {
 }
 
 void WebrtcbinDataChannel::deliver(DataBuffer buffer) {
-  if (!admit_()) {
+  if (!admit_() || overflowed_) {
+    return;
+  }
+  const std::size_t size = buffer.data.size();
+  if (inFlightBytes_.fetch_add(size) + size > kMaxInFlightBytes) {
+    inFlightBytes_ -= size;
+    if (!overflowed_.exchange(true)) {
+      close();
+    }
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    counters_.bytesReceived += buffer.data.size();
+    counters_.bytesReceived += size;
     ++counters_.messagesReceived;
   }
-  signalling_->post([weak = weak_from_this(), buffer = std::move(buffer)] {
+  signalling_->post([weak = weak_from_this(), buffer = std::move(buffer), size] {
     auto self = weak.lock();
-    if (self && !self->detached_) {
+    if (!self) {
+      return;
+    }
+    self->inFlightBytes_ -= size;
+    if (!self->detached_ && !self->overflowed_) {
       self->inbox_.deliver(buffer);
     }
   });

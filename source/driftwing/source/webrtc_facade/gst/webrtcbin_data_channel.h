@@ -26,6 +26,11 @@ struct DataChannelCounters {
 // signalling runner; messages are held back while `admit` says the peer is not verified.
 class WebrtcbinDataChannel : public DataChannel, public std::enable_shared_from_this<WebrtcbinDataChannel> {
  public:
+  // Messages handed to the signalling runner and not yet taken from it. A peer that sends more
+  // than this while that thread is busy gets its channel closed: a dropped message would cut a
+  // frame of the stream of bytes.
+  static constexpr std::size_t kMaxInFlightBytes = 32 * 1024 * 1024;
+
   static std::shared_ptr<WebrtcbinDataChannel> create(std::shared_ptr<TaskRunner> signalling,
                                                       GstWebRTCDataChannel* channel, std::function<bool()> admit);
   ~WebrtcbinDataChannel() override;
@@ -57,6 +62,8 @@ class WebrtcbinDataChannel : public DataChannel, public std::enable_shared_from_
   const std::function<bool()> admit_;
   std::vector<unsigned long> handlers_;
   std::atomic<bool> detached_ = false;
+  std::atomic<std::size_t> inFlightBytes_ = 0;
+  std::atomic<bool> overflowed_ = false;
   DataChannelInbox inbox_;
   mutable std::mutex mutex_;
   DataChannelCounters counters_;

@@ -49,6 +49,20 @@ void ScriptedDataChannel::receive(DataBuffer buffer) {
   });
 }
 
+void ScriptedDataChannel::receiveBurst(const std::vector<std::string>& messages) {
+  std::vector<DataBuffer> buffers;
+  for (const std::string& message : messages) {
+    buffers.push_back(DataBuffer{SharedBytes::fromString(message), true});
+  }
+  signalling_->post([self = shared_from_this(), buffers = std::move(buffers)] {
+    for (const DataBuffer& buffer : buffers) {
+      if (self->state_.load() == DataState::kOpen) {
+        self->inbox_.deliver(buffer);
+      }
+    }
+  });
+}
+
 std::vector<DataBuffer> ScriptedDataChannel::sent() const {
   std::lock_guard lock(mutex_);
   return sent_;

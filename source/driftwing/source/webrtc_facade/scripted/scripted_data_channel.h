@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Orvo::Driftwing::Rtc {
@@ -32,6 +33,9 @@ class ScriptedDataChannel : public DataChannel, public std::enable_shared_from_t
   // Script: a message from the remote side, delivered on the signalling runner.
   void receive(DataBuffer buffer);
   void receive(std::string_view bytes) { receive(DataBuffer{SharedBytes::fromString(bytes), true}); }
+  // Script: several messages in one step of the signalling runner, as a burst that arrives while
+  // the reader is busy.
+  void receiveBurst(const std::vector<std::string>& messages);
   // Script: make send() refuse (as a full or broken channel would).
   void refuseSends(bool refuse) { refuseSends_ = refuse; }
   // What the client sent, in order (any thread).
