@@ -93,6 +93,23 @@ RowLayout {
     Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
+    // The PTZ panel beside the picture while the cell's camera can be steered.
+    Loader {
+        id: ptzLoader
+        objectName: "ptzLoader"
+
+        Layout.fillHeight: true
+        Layout.preferredWidth: 320
+        active: !!player.store && !!player.store.ptzStore && !player.operatorView
+        visible: active
+
+        sourceComponent: PtzBar {
+            store: player.store.ptzStore
+            parentWindow: player.parentWindow
+            sidebarWidth: ptzLoader.width
+        }
+    }
+
     ColumnLayout {
         id: videoColumn
 
