@@ -250,7 +250,7 @@ Item {
         }
 
         Connections {
-            target: reminder.archiveStore ? reminder.archiveStore.aiReminderStore : null
+            target: reminder.archiveStore ? reminder.archiveStore.aiReminderStore ?? null : null
 
             function onShow(text, color) {
                 reminder.isSuccess = false
@@ -413,7 +413,7 @@ Item {
 
             accessiblePrefix: controls.accessiblePrefix + "_camera_name_badge"
             status: ui.ds4.status.TRANSLUCENT
-            text: controls.store ? controls.store.channelName : ""
+            text: controls.store ? controls.store.channelName ?? "" : ""
         }
 
         LumoraAtoms.BadgeLabelContained {
@@ -430,7 +430,7 @@ Item {
                 if (badgeState === "live")
                     return qsTrId("live_view_button")
                 if (badgeState === "archive")
-                    return controls.archiveStore.positionString
+                    return controls.archiveStore.positionString ?? ""
                 return ""
             }
             visible: controls.badge.shown && text !== ""
