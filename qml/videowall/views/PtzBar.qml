@@ -387,8 +387,7 @@ LumoraScreens.ScreenItemSidebar {
         }
     }
 
-    // The onboarding is the popups' own document; while it is missing the bar carries on as after
-    // a closed onboarding.
+    // The onboarding guide; a failed load counts as a closed guide, so the focus still comes back.
     Loader {
         id: onboardingLoader
         objectName: "onboardingLoader"

@@ -329,32 +329,53 @@ ViewBench {
             compare(store.log.count("removePreset"), 0)
         }
 
-        // Seen before: the bar takes the focus; the first time ever: the onboarding, and once it is
-        // gone (its document is not in the module yet) the focus goes back to the window's item.
+        // Seen before: the bar takes the focus; the first time ever: the guide, and once it closes
+        // the focus goes back to the window's item. Later bars never open it by themselves.
         function test_onboarding_data() {
             return [
-                { tag: "seen before", shown: true, tips: false },
-                { tag: "first time", shown: false, tips: true }
+                { tag: "seen before", shown: true },
+                { tag: "first time", shown: false }
             ]
         }
 
         function test_onboarding(data) {
-            const store = makeStore({ onboardingShown: data.shown })
+            const store = makeStore({ onboardingShown: data.shown, canPantilt: false, havePresets: true })
             const bar = makeBar(store)
             compare(store.log.count("hideOnboarding"), 1)
+            const loader = part(bar, "onboardingLoader")
             if (data.shown) {
                 compare(window.focusItem, bar)
                 verify(bar.activeFocus)
                 compare(bar.showTips, false)
+                compare(loader.item, null)
             } else {
+                compare(bar.showTips, true)
+                tryVerify(() => loader.item !== null && loader.item.opened)
+                const popup = loader.item
+                compare(popup.accessiblePrefix, "ptz_bar_onboarding_popup")
+                compare(popup.destructOnClose, false)
+                compare([popup.showPanTiltTip, popup.showPresetsTip, popup.showZoomTip], [false, true, true])
+                window.log.clear()
+                keyClick(Qt.Key_Escape)
                 tryCompare(bar, "showTips", false)
-                verify(window.log.count("restoreFocusItem") >= 1)
+                compare(window.log.count("restoreFocusItem"), 1)
+                compare(loader.item, null)
             }
             const second = makeBar(store)
             compare(second.showTips, false)
             compare(window.focusItem, second)
             second.destroy()
             tryCompare(window, "focusItem", null)
+        }
+
+        function test_helpIconOpensTheGuide() {
+            const bar = makeBar(makeStore())
+            part(bar, "navBar").rightFirstIconClicked()
+            compare(bar.showTips, true)
+            const loader = part(bar, "onboardingLoader")
+            tryVerify(() => loader.item !== null && loader.item.opened)
+            loader.item.close()
+            tryCompare(bar, "showTips", false)
         }
 
         function test_footerPad() {
