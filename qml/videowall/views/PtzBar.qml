@@ -22,6 +22,8 @@ LumoraScreens.ScreenItemSidebar {
     readonly property var regex: Rules.presetNameRegex
     property bool showTips: false
     property bool deactivateZoom: false
+    // Typed, so that an item deleted meanwhile reads as null.
+    property Item focusBefore: null
     readonly property string barState: Rules.barState(store)
 
     // A dialog or sheet made on demand; on its close the window's focus item gets the focus back.
@@ -82,6 +84,22 @@ LumoraScreens.ScreenItemSidebar {
         }
         dialog.secondaryButtonData = { text: qsTrId("cancel"), status: ui.ds4.status.DEFAULT, action: () => dialog.close() }
         dialog.open()
+    }
+
+    // The keys steer only while the bar has the focus: it takes it when it appears and gives it back
+    // to the item that had it when it goes.
+    function takeFocus() {
+        if (!focusBefore && Window.activeFocusItem !== ptzBar)
+            focusBefore = Window.activeFocusItem
+        parentWindow.focusItem = ptzBar
+        parentWindow.restoreFocusItem()
+    }
+
+    function giveFocusBack() {
+        const previous = focusBefore
+        focusBefore = null
+        if (previous && ptzBar.activeFocus)
+            previous.forceActiveFocus()
     }
 
     // Typing a preset name or a search must not steer the camera.
@@ -147,16 +165,21 @@ LumoraScreens.ScreenItemSidebar {
     }
 
     Component.onCompleted: {
-        if (store.hideOnboarding()) {
-            parentWindow.focusItem = ptzBar
-            parentWindow.restoreFocusItem()
-        } else {
+        if (store.hideOnboarding())
+            takeFocus()
+        else
             showTips = true
-        }
     }
     Component.onDestruction: {
+        giveFocusBack()
         if (parentWindow.focusItem === ptzBar)
             parentWindow.focusItem = null
+    }
+    onVisibleChanged: {
+        if (!visible)
+            giveFocusBack()
+        else if (!showTips)
+            takeFocus()
     }
 
     Connections {

@@ -368,6 +368,21 @@ ViewBench {
             tryCompare(window, "focusItem", null)
         }
 
+        // The bar takes the focus when it appears and gives it back to the item that had it when it
+        // hides or goes.
+        function test_focusComesBack() {
+            const field = createTemporaryObject(textFieldComponent, window)
+            field.forceActiveFocus()
+            const bar = makeBar(makeStore())
+            verify(bar.activeFocus)
+            bar.visible = false
+            verify(field.activeFocus)
+            bar.visible = true
+            verify(bar.activeFocus)
+            bar.destroy()
+            tryVerify(() => field.activeFocus)
+        }
+
         function test_helpIconOpensTheGuide() {
             const bar = makeBar(makeStore())
             part(bar, "navBar").rightFirstIconClicked()
