@@ -53,8 +53,3 @@ function keyAction(pressed, key, shift, caps, keyboardZoom) {
         return { call: "stop", args: [], keyboardZoom: false }
     return null
 }
-
-// Whether the bar claims a key before the window's shortcuts see it.
-function isSteeringKey(key) {
-    return [0x01000012, 0x01000013, 0x01000014, 0x01000015, 0x2b, 0x2d, 0x3d, 0x5f].indexOf(key) >= 0
-}
