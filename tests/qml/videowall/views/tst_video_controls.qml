@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import videowall
 import "../bench"
@@ -122,6 +123,15 @@ ViewBench {
     }
 
     Component { id: spyComponent; SignalSpy {} }
+
+    Component {
+        id: textFieldComponent
+
+        TextField {
+            width: 100
+            height: 30
+        }
+    }
 
     TestCase {
         name: "VideoControls"
@@ -427,7 +437,8 @@ ViewBench {
                 { tag: "6 on a mono channel with extended speeds", key: Qt.Key_6, mono: true, all: true, speed: 8 },
                 { tag: "4 in live mode", key: Qt.Key_4, mode: "live", speed: 1 },
                 { tag: "4 in a grid cell without the pointer", key: Qt.Key_4, visibility: "windowed", speed: 1 },
-                { tag: "4 in a hovered grid cell", key: Qt.Key_4, visibility: "windowed", hovered: true, speed: 2 }
+                { tag: "4 in a hovered grid cell", key: Qt.Key_4, visibility: "windowed", hovered: true, speed: 2 },
+                { tag: "4 typed into a text field", key: Qt.Key_4, typing: true, speed: 1 }
             ]
         }
 
@@ -437,8 +448,15 @@ ViewBench {
                                          hovered: !!data.hovered },
                                        { playSpeed: data.start ?? 1 })
             const controls = makeControls(store)
-            controls.forceActiveFocus()
-            keyClick(data.key)
+            if (data.typing) {
+                const field = createTemporaryObject(textFieldComponent, window)
+                field.forceActiveFocus()
+                keyClick(data.key)
+                compare(field.text, "4")
+            } else {
+                controls.forceActiveFocus()
+                keyClick(data.key)
+            }
             compare(store.archiveStore.playSpeed, data.speed)
         }
 
