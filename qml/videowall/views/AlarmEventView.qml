@@ -60,6 +60,25 @@ Rectangle {
         RowLayout {
             spacing: 0
 
+            // Steering needs the camera's edge: offline, the live player takes the column's width.
+            Loader {
+                id: ptzColumn
+
+                objectName: "alarmEventPtzColumn"
+                Layout.fillHeight: true
+                Layout.preferredWidth: 320
+                Layout.topMargin: 1
+                Layout.rightMargin: 1
+                active: !!alarmEventView.liveStore && !!alarmEventView.liveStore.ptzStore
+                        && alarmEventView.liveStore.isEdgeOnline
+                visible: active && liveColumn.visible
+                sourceComponent: PtzBar {
+                    store: alarmEventView.liveStore.ptzStore
+                    parentWindow: alarmEventView.parentWindow
+                    sidebarWidth: ptzColumn.width
+                }
+            }
+
             Loader {
                 id: liveColumn
 

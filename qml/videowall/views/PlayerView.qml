@@ -93,6 +93,23 @@ RowLayout {
     Accessible.ignored: !visible
     Accessible.role: Accessible.Grouping
 
+    // The PTZ panel beside the picture while the cell's camera can be steered.
+    Loader {
+        id: ptzLoader
+        objectName: "ptzLoader"
+
+        Layout.fillHeight: true
+        Layout.preferredWidth: 320
+        active: !!player.store && !!player.store.ptzStore && !player.operatorView
+        visible: active
+
+        sourceComponent: PtzBar {
+            store: player.store.ptzStore
+            parentWindow: player.parentWindow
+            sidebarWidth: ptzLoader.width
+        }
+    }
+
     ColumnLayout {
         id: videoColumn
 
@@ -352,8 +369,8 @@ RowLayout {
                         NumberAnimation { duration: 200 }
                     }
 
-                    // The controls bar and the archive timeline are filled in by their own views;
-                    // the layer already gives them their places and lifetimes.
+                    // The archive timeline is filled in by its own view; the layer already gives it
+                    // its place and lifetime.
                     Loader {
                         id: controlsLoader
                         objectName: "controlsLoader"
@@ -363,6 +380,24 @@ RowLayout {
                         anchors.right: parent.right
                         anchors.bottom: timelineLoader.top
                         active: playerControls.opacity > 0.001
+
+                        sourceComponent: VideoControls {
+                            accessiblePrefix: player.accessiblePrefix + "_video_controls"
+                            isCamBarHidden: player.isWallWindow && player.parentWindow.store.isSidebarHidden === true
+                            isLikeFullscreen: playerView.isLikeFullscreen
+                            isMuteButtonVisible: !!player.store && player.store.hasAudio
+                                                 && (player.isDefaultSoundCallback || player.store.visibility === "fullscreen")
+                            operatorView: player.operatorView
+                            optionalCellSize: player.optionalCellSize
+                            store: player.store
+
+                            onAutomationControlButtonClicked: player.store.automationControlMode = !player.store.automationControlMode
+                            onChangeFullscreenMode: player.changeFullscreenMode()
+                            onInfoButtonClicked: active => player.toggleInfo(active)
+                            onOpenSaveScreenShotDialog: player.store.prepareScreenshot()
+                            onShowControls: player.showControls()
+                            onSoundButtonClicked: player.toggleSoundCallback()
+                        }
                     }
 
                     Loader {

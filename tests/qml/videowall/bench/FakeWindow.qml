@@ -8,6 +8,8 @@ Item {
 
     property QtObject store: FakeWindowStore {}
     property bool hasFocus: true
+    // The item that gets the keyboard focus back after a popup, as a design-system window's.
+    property Item focusItem: null
     // The window's activation, as a window's `active`; the scene's root item, as its `contentItem`.
     property bool active: true
     readonly property Item contentItem: fakeWindow
@@ -27,6 +29,8 @@ Item {
 
     function restoreFocusItem() {
         log.record("restoreFocusItem")
+        if (focusItem)
+            focusItem.forceActiveFocus()
     }
 
     function startSystemMove() {

@@ -12,6 +12,7 @@ ViewBench {
 
     Component { id: playerStoreComponent; FakePlayerStore {} }
     Component { id: archiveStoreComponent; FakeArchiveStore {} }
+    Component { id: ptzStoreComponent; FakePtzStore {} }
 
     Component {
         id: errorStoreComponent
@@ -232,6 +233,55 @@ ViewBench {
             compare(store.archiveStore.visibility, "expanded")
             verify(p.live.visible)
             compare(store.liveStore.log.names(), "stop,openLive")
+        }
+
+        // Columns: the live store has a PTZ store, its edge is online, the body's layout; the PTZ column's state.
+        function test_ptz_column_data() {
+            return [
+                { tag: "PTZ, edge online", ptz: true, online: true, layout: "both", active: true, shown: true },
+                { tag: "no PTZ", ptz: false, online: true, layout: "both", active: false, shown: false },
+                { tag: "edge offline", ptz: true, online: false, layout: "both", active: false, shown: false },
+                { tag: "archive fills the body", ptz: true, online: true, layout: "archive", active: true, shown: false },
+                { tag: "export mode", ptz: true, online: true, layout: "export", active: true, shown: false }
+            ]
+        }
+
+        function test_ptz_column(data) {
+            const store = loadedStore()
+            if (data.ptz)
+                store.liveStore.ptzStore = createTemporaryObject(ptzStoreComponent, testCase)
+            store.liveStore.isEdgeOnline = data.online
+            const view = eventView(store)
+            const p = players(view)
+            const column = byObjectName(view, "alarmEventPtzColumn")
+            if (data.layout === "archive")
+                p.archive.item.changeFullscreenMode()
+            if (data.layout === "export")
+                store.archiveStore.exportMode = true
+            compare(column.active, data.active)
+            compare(column.visible, data.shown)
+            if (data.active)
+                compare(column.item.store, store.liveStore.ptzStore)
+            // Going offline unloads the column.
+            store.liveStore.isEdgeOnline = false
+            compare(column.active, false)
+        }
+
+        // The archive player's window-wide Left and Right do not take the arrows from the focused bar.
+        function test_arrows_reach_the_focused_ptz_bar() {
+            const store = loadedStore()
+            const ptz = createTemporaryObject(ptzStoreComponent, testCase)
+            store.liveStore.ptzStore = ptz
+            const view = eventView(store)
+            players(view)
+            const column = byObjectName(view, "alarmEventPtzColumn")
+            tryVerify(() => column.item !== null)
+            column.item.forceActiveFocus()
+            ptz.log.clear()
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Right)
+            compare(ptz.log.names(), "pantilt,stop,pantilt,stop")
+            compare(store.archiveStore.archiveStore.log.count("advancePosition"), 0)
         }
 
         function test_export_mode_hides_live_and_side_bar() {

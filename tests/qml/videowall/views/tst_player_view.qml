@@ -11,6 +11,7 @@ ViewBench {
 
     Component { id: playerStoreComponent; FakePlayerStore {} }
     Component { id: archiveStoreComponent; FakeArchiveStore {} }
+    Component { id: ptzStoreComponent; FakePtzStore {} }
     Component { id: spyComponent; SignalSpy {} }
 
     Component {
@@ -356,7 +357,7 @@ ViewBench {
         function test_controlsState(data) {
             const store = makeStore({ visibility: data.visibility, mode: data.mode, exportMode: data.exportMode, hovered: data.hovered })
             if (data.ptz)
-                store.ptzStore = createTemporaryObject(figuresStoreComponent, testCase)
+                store.ptzStore = createTemporaryObject(ptzStoreComponent, testCase)
             const view = makeView(store, { disablePlayerControls: data.disabled, disablePlayerAutostart: true })
             const area = part(view, "mouseArea")
             compare(area.state, data.state)
