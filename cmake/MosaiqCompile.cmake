@@ -70,3 +70,9 @@ add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=
 # Asio has a member function named emit (cancellation signals); Qt's empty `emit` macro would erase
 # it in every file that sees both, so all our code writes Q_EMIT.
 add_compile_definitions(QT_NO_EMIT)
+
+# gRPC's dependencies (re2's pkg-config) give their users -pthread and NOMINMAX, which g++ sees as a
+# difference that makes a shared precompiled header unusable. Both change nothing on Linux (glibc has
+# no separate thread library, NOMINMAX is for Windows' headers), so every target gets them.
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-pthread>)
+add_compile_definitions(NOMINMAX)

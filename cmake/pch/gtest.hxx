@@ -1,0 +1,2 @@
+// GoogleTest, read by every test file.
+#include <gtest/gtest.h>

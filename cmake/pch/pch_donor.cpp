@@ -1,0 +1,1 @@
+// Compiles nothing: the target only builds the precompiled header its users share.
