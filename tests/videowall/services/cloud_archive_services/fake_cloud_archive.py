@@ -15,7 +15,10 @@ The addresses point at an HTTP server of the same process: /fragment/N answers t
 hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
 N = 17 is answered with a local file's address, which a client must refuse; N = 19 is never answered.
 
-With --media DIR, /fragment/N answers the file DIR/N.mp4 where it exists (a real media fragment)."""
+With --media DIR, /fragment/N answers the file DIR/N.mp4 where it exists (a real media fragment), and
+when DIR/listing.json exists, listings answer from it instead: {"ST_MAIN": [[id, start, seconds], ...],
+"ST_SUB": [...]} for video (whole seconds, those overlapping the requested range), no metadata
+fragments, and one time zone entry of offset 0."""
 
 import argparse
 import datetime
@@ -55,6 +58,21 @@ def record(method, request):
     emit(event="call", method=method, time=time.monotonic(), request=request.SerializeToString().hex())
 
 
+def media_listing(request):
+    """The fragments of DIR/listing.json for a request, or None without that file."""
+    if MEDIA_DIR[0] is None or not os.path.exists(os.path.join(MEDIA_DIR[0], "listing.json")):
+        return None
+    with open(os.path.join(MEDIA_DIR[0], "listing.json")) as listing_file:
+        described = json.load(listing_file)
+    field = request.DESCRIPTOR.fields_by_name.get("stream_type")
+    if field is None:
+        return []
+    low = request.timestamp_range.min_value.seconds
+    high = request.timestamp_range.max_value.seconds
+    stream = field.enum_type.values_by_number[request.stream_type].name
+    return [entry for entry in described.get(stream, []) if entry[1] < high and entry[1] + entry[2] > low]
+
+
 def listing(Response, info_field, request, context):
     if request.space_id == "gone":
         context.abort(grpc.StatusCode.NOT_FOUND, "no such space")
@@ -62,6 +80,16 @@ def listing(Response, info_field, request, context):
         return Response(failure=Response.Failure(space_not_found=response_pb2.Error()))
     success = Response.Success()
     start = request.timestamp_range.min_value.seconds
+    described = media_listing(request)
+    if described is not None:
+        for fragment_id, fragment_start, seconds in described:
+            info = getattr(success, info_field).add()
+            info.fragment_id = fragment_id
+            info.timestamp.seconds = fragment_start
+            info.duration.seconds = seconds
+        zone = success.time_zone_map.add()
+        zone.timestamp.seconds = start
+        return Response(success=success)
     for index in range(3):
         info = getattr(success, info_field).add()
         info.fragment_id = index + 1
