@@ -10,6 +10,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace desktop::videowall {
@@ -147,6 +153,94 @@ TEST_F(PlayerStoreArchiveTest, ClosingTheArchiveDropsTheStore) {
   p.openLive();
   EXPECT_TRUE(archive->deleted);
   EXPECT_EQ(p.archiveStore(), nullptr);
+}
+
+// Where a cell reopens its archive: its own position for ten minutes, else a position any cell saved
+// within ten minutes, else now; and the timeline's zoom level that goes with it.
+struct PositionCase {
+  const char* name;
+  int minutesLater;
+  bool otherCellSaved;
+  bool disableSave;
+  std::optional<double> cursor;
+  std::optional<double> left;
+  int zoom;
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ArchivePositionTest : public PlayerStoreArchiveTest, public ::testing::WithParamInterface<PositionCase> {
+protected:
+  QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, QTimeZone::UTC);
+};
+
+TEST_P(ArchivePositionTest, TheCellReopensWhereItOrAnotherCellWasLately) {
+  const PositionCase& c = GetParam();
+  PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
+  p.setClock([this] { return now; });
+  p.setDisableArchivePosSave(c.disableSave);
+  p.openArchive(1700000000000);
+  // The cell moves through its archive.
+  last->setPositionTimestamp(1700000100.5);
+  last->setCurrentTimelineLeftTimestamp(1700000000);
+  last->setCurrentZoomLevel(6);
+  auto& ui = *program.settings->persistedSettings()->mutable_ui();
+  EXPECT_EQ(ui.has_archive_position(), !c.disableSave);
+  if (!c.disableSave) {
+    // Microseconds are kept.
+    EXPECT_EQ(ui.archive_position().cursor_timestamp().seconds(), 1700000100);
+    EXPECT_EQ(ui.archive_position().cursor_timestamp().nanos(), 500000000);
+  }
+  now = now.addSecs(60LL * c.minutesLater);
+  if (c.otherCellSaved) {
+    auto& shared = *ui.mutable_archive_position();
+    shared.mutable_cursor_timestamp()->set_seconds(1700500000);
+    shared.mutable_timeline_left_timestamp()->set_seconds(1700490000);
+    shared.set_zoom_level(12);
+    shared.mutable_saved_at()->set_seconds(now.toSecsSinceEpoch() - 60);
+  }
+
+  // The zoom the timeline opens with.
+  EXPECT_EQ(p.initialTimelineZoomLevel(), c.zoom);
+  p.openArchive();
+  ASSERT_FALSE(last->starts.empty());
+  const ArchiveStore::InitialTime& opened = last->starts.back();
+  EXPECT_EQ(opened.positionTimestamp, c.cursor);
+  EXPECT_EQ(opened.timelineLeftTimestamp, c.left);
+  if (c.cursor) {
+    EXPECT_EQ(opened.time.toSecsSinceEpoch(), static_cast<qint64>(*c.cursor));
+  } else {
+    EXPECT_LE(std::llabs(opened.time.toSecsSinceEpoch() - QDateTime::currentSecsSinceEpoch()), 5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchivePositionTest,
+    ::testing::Values(PositionCase{"OwnWithinTenMinutes", 10, false, false, 1700000100.0, 1700000000.0, 6},
+                      PositionCase{"OwnStaleNothingShared", 11, false, false, std::nullopt, std::nullopt, 1},
+                      PositionCase{"OwnStaleSharedFresh", 11, true, false, 1700500000.0, 1700490000.0, 12},
+                      PositionCase{"DisabledOwnFresh", 5, false, true, 1700000100.0, 1700000000.0, 6},
+                      PositionCase{"DisabledSharedIgnored", 11, true, true, std::nullopt, std::nullopt, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerStoreArchiveTest, LiveForgetsTheCellsPositionAndFilter) {
+  PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
+  p.setDisableArchivePosSave(true);
+  p.openArchive(1700000000000);
+  last->setPositionTimestamp(1700000100);
+  last->setCurrentTimelineLeftTimestamp(1700000000);
+  last->setFilterMask(4);
+  p.openArchive(1700000000000);
+  // The filter stays with the cell's next archive store, and so does its position.
+  EXPECT_EQ(last->filterMask(), 4);
+  EXPECT_TRUE(p.getSavedArchivePosition());
+  p.openLive();
+  EXPECT_FALSE(p.getSavedArchivePosition());
+  p.openArchive();
+  EXPECT_EQ(last->filterMask(), 255);
+  EXPECT_FALSE(last->starts.back().positionTimestamp);
 }
 
 // Cells of one window with the real simultaneous-playback service.
