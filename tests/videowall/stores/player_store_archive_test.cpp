@@ -4,8 +4,19 @@
 #include "archive/test_archive_store.h"
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
+#include "videowall/services/power_management_service/power_management_service_impl.h"
+#include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/simultaneous_playback_service/simultaneous_playback_service.h"
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
+#include "videowall/stores/figures_store.h"
+
+#include <orvo/video/v1/metadata/metadata.pb.h>
+
+#include <google/protobuf/text_format.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoSink>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,11 +56,40 @@ public:
   void setCutOfflineThreshold(int seconds) override { threshold = seconds; }
   void setMainBitrate(uint32_t bitrate) override { bitrates.push_back(bitrate); }
   void beforeDelete() override { deleted = true; }
+  void sleepEdge() override { ++sleeps; }
+  std::optional<ActivityInfo> getCurrentActivity() const override { return currentActivity; }
+  QTimeZone getVideoTimeZone(int64_t) override { return videoZone; }
 
   int threshold = 0;
+  int sleeps = 0;
+  std::optional<ActivityInfo> currentActivity;
+  QTimeZone videoZone = QTimeZone::UTC;
   std::vector<uint32_t> bitrates;
   bool deleted = false;
 };
+
+// Keeps the moments screenshots are named after.
+class RecordingScreenshots : public ScreenshotService {
+public:
+  using ScreenshotService::ScreenshotService;
+  void save(std::shared_ptr<AVFrame>, const QUrl&) override {}
+  void updateDefaultSavePath(const QString&) override {}
+  QUrl path(const QString&, const QLocale&, const QDateTime& time, const QString&) override {
+    times.push_back(time);
+    return {};
+  }
+
+  std::vector<QDateTime> times;
+};
+
+// One picture of 64x48, made by ffmpeg.
+std::shared_ptr<AVFrame> onePicture() {
+  QTemporaryDir media;
+  test::runFfmpeg(media, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-frames:v", "1", "-pix_fmt", "yuv420p",
+                          "-f", "rawvideo", "frames.yuv"});
+  const auto frames = test::readYuv420pFrames(media.filePath("frames.yuv"), 64, 48);
+  return frames.empty() ? nullptr : frames[0];
+}
 
 class PlayerStoreArchiveTest : public ::testing::Test {
 protected:
@@ -64,7 +104,7 @@ protected:
   }
 
   // The camera's own channel as the primary source, and the given source selected first.
-  PlayerStore& start(PlayerSourceData source) {
+  PlayerStore& start(PlayerSourceData source, PowerManagementService* power = nullptr) {
     source.hasAccessToArchive = true;
     source.hasArchive = true;
     PlayerSourceData primary = makeSource(1, "edge-1", "channel-1");
@@ -78,7 +118,8 @@ protected:
     } else {
       repository->sources[0] = source;
     }
-    player = program.makePlayer();
+    player = std::make_unique<PlayerStore>(program.previews, nullptr, program.settings, nullptr, nullptr, nullptr,
+                                           &screenshots, power, std::chrono::milliseconds(30000), &program.root);
     player->init("space-1", "edge-1", "channel-1", repository,
                  IPlayerStore::PlayerStartOptions{source.videoEdgeId, source.channelId,
                                                   static_cast<std::uint32_t>(source.sourceKind)});
@@ -86,6 +127,7 @@ protected:
   }
 
   test::PlayerStoreProgram program;
+  RecordingScreenshots screenshots{nullptr};
   test::FakeSimultaneousPlayback simultaneous{nullptr};
   // The service the archive stores are made with.
   ISimultaneousPlaybackService* archiveService = &simultaneous;
@@ -240,6 +282,114 @@ TEST_F(PlayerStoreArchiveTest, LiveForgetsTheCellsPositionAndFilter) {
   EXPECT_FALSE(p.getSavedArchivePosition());
   p.openArchive();
   EXPECT_EQ(last->filterMask(), 255);
+  EXPECT_FALSE(last->starts.back().positionTimestamp);
+}
+
+// A picture of the archive is named after the moment shown, in that moment's recording zone, and can be
+// taken only of a recording within the playback limit.
+TEST_F(PlayerStoreArchiveTest, AnArchiveScreenshotIsNamedAfterTheArchiveMoment) {
+  const std::shared_ptr<AVFrame> picture = onePicture();
+  ASSERT_TRUE(picture);
+  PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
+  QVideoSink sink;
+  p.setVideoSink(&sink);
+  p.openArchive(1700000000000);
+  last->videoZone = QTimeZone(7200);
+  last->setPositionTimestamp(1700000123.75);
+  last->currentActivity = ArchiveStore::ActivityInfo{Timeline::Interval(1700000000, 1700000200), Timeline::kHuman};
+  Q_EMIT last->videoFrame(picture, std::nullopt);
+  EXPECT_TRUE(p.isScreenshotEnabled());
+  last->setHardLimitExceeded(true);
+  EXPECT_FALSE(p.isScreenshotEnabled());
+  p.prepareScreenshot();
+  ASSERT_EQ(screenshots.times.size(), 1U);
+  EXPECT_EQ(screenshots.times[0].toSecsSinceEpoch(), 1700000123);
+  EXPECT_EQ(screenshots.times[0].offsetFromUtc(), 7200);
+}
+
+// The archive's figures reach the figures store whichever came first, and pausing the archive pauses
+// their expiry.
+TEST_F(PlayerStoreArchiveTest, TheArchiveFeedsTheFiguresStore) {
+  orvo::video::v1::metadata::Figures message;
+  ASSERT_TRUE(google::protobuf::TextFormat::ParseFromString(
+      "type: OBJECT_DETECTOR duration { seconds: 5 } items { color: C_GREEN rect {} }", &message));
+  for (const bool archiveFirst : {true, false}) {
+    SCOPED_TRACE(archiveFirst);
+    PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
+    if (archiveFirst) {
+      p.openArchive(1700000000000);
+      p.setVisibility("expanded");
+    } else {
+      p.setVisibility("expanded");
+      p.openArchive(1700000000000);
+    }
+    FiguresStore* figures = p.figuresStore();
+    ASSERT_NE(figures, nullptr);
+    Q_EMIT last->figuresData(message);
+    EXPECT_EQ(figures->objectFigures().size(), 1);
+    Q_EMIT last->clearFigures();
+    EXPECT_TRUE(figures->objectFigures().isEmpty());
+  }
+}
+
+// A power-managed camera's own archive sleeps like its live picture; the archive store's wake-up request
+// opens the archive at the requested moment; a recorder's archive never sleeps.
+TEST_F(PlayerStoreArchiveTest, APowerManagedArchiveSleepsAndWakesAtTheRequestedMoment) {
+  const std::shared_ptr<AVFrame> picture = onePicture();
+  ASSERT_TRUE(picture);
+  PowerManagementServiceImpl power(nullptr);
+  PlayerSourceData camera = makeSource(1, "edge-1", "channel-1");
+  camera.pauseInterval = std::chrono::milliseconds(300);
+  repository->state = PlayerStateClass::kLoaded;
+  PlayerStore& p = start(camera, &power);
+  QVideoSink sink;
+  p.setVideoSink(&sink);
+  p.openArchive(1700000000000);
+  RecordingArchiveStore* asleep = last;
+  Q_EMIT asleep->videoFrame(picture, std::nullopt);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return p.isEdgeSleeping(); }, 5000));
+  EXPECT_EQ(asleep->sleeps, 1);
+  EXPECT_EQ(p.mode(), "archive");
+
+  Q_EMIT asleep->requestEdgeWakeUp(ArchiveStore::InitialTime{QDateTime::fromSecsSinceEpoch(1700000500, QTimeZone::UTC),
+                                                             1700000500.0, 1700000000.0},
+                                   true, false);
+  EXPECT_FALSE(p.isEdgeSleeping());
+  ASSERT_NE(last, asleep);
+  ASSERT_EQ(last->starts.size(), 1U);
+  EXPECT_EQ(last->starts[0].positionTimestamp, 1700000500.0);
+  EXPECT_EQ(last->startPlays, std::vector<bool>{true});
+}
+
+TEST_F(PlayerStoreArchiveTest, ARecordersArchiveNeverSleeps) {
+  const std::shared_ptr<AVFrame> picture = onePicture();
+  ASSERT_TRUE(picture);
+  PowerManagementServiceImpl power(nullptr);
+  PlayerSourceData recorder = makeSource(2, "nvr-1", "nvr-channel-1");
+  recorder.pauseInterval = std::chrono::milliseconds(300);
+  repository->state = PlayerStateClass::kLoaded;
+  PlayerStore& p = start(recorder, &power);
+  QVideoSink sink;
+  p.setVideoSink(&sink);
+  p.openArchive(1700000000000);
+  Q_EMIT last->videoFrame(picture, std::nullopt);
+  QTest::qWait(900);
+  EXPECT_FALSE(p.isEdgeSleeping());
+  EXPECT_EQ(last->sleeps, 0);
+}
+
+// A cell hidden behind an expanded one comes back to the group's or the shared position, not its own.
+TEST_F(PlayerStoreArchiveTest, ARestoredArchiveForgetsTheCellsOwnPosition) {
+  PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
+  p.setIsSimultaneousPlaybackSupported(true);
+  p.setDisableArchivePosSave(true);
+  p.openArchive(1700000000000);
+  last->setPositionTimestamp(1700000100);
+  last->setCurrentTimelineLeftTimestamp(1700000000);
+  ASSERT_TRUE(p.getSavedArchivePosition());
+  p.savePlayerMode();
+  p.restorePlayerMode();
+  EXPECT_EQ(p.mode(), "archive");
   EXPECT_FALSE(last->starts.back().positionTimestamp);
 }
 
