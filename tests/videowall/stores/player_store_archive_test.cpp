@@ -8,13 +8,17 @@
 #include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/simultaneous_playback_service/simultaneous_playback_service.h"
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
+#include "videowall/stores/calendar_store.h"
 #include "videowall/stores/figures_store.h"
 
 #include <orvo/video/v1/metadata/metadata.pb.h>
 
 #include <google/protobuf/text_format.h>
 
+#include "qt_asio/execution_context.h"
+
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QVideoSink>
 
@@ -99,6 +103,7 @@ protected:
         [this](AbstractStore* parent, QSourceId key, bool noReminder, ArchiveStoreFactory::ArchiveType type) {
           requests.push_back({key, noReminder, type});
           last = new RecordingArchiveStore(parent, key, true, *archiveService);
+          QObject::connect(last, &ArchiveStore::returnToBounds, [this](bool left) { returns.push_back(left); });
           return last;
         });
   }
@@ -135,6 +140,8 @@ protected:
   std::unique_ptr<PlayerStore> player;
   std::vector<ArchiveRequest> requests;
   RecordingArchiveStore* last = nullptr;
+  // Every returnToBounds of the archive stores made, with its leftSideJump.
+  std::vector<bool> returns;
 };
 
 struct ThresholdCase {
@@ -435,6 +442,33 @@ TEST_F(SimultaneousCellsTest, TheSecondCellJoinsAtTheGroupPosition) {
   second.reset();
   EXPECT_FALSE(service.containsPlayer("p2"));
   EXPECT_FALSE(service.isPlaybackActive());
+}
+
+// A day picked in a cell's calendar: alone, the cell's timeline returns to its bounds; while the group
+// plays, the service takes every cell of the group there instead.
+TEST_F(SimultaneousCellsTest, ACalendarJumpDuringGroupPlayGoesToTheService) {
+  // The calendar's request runs on the main thread's execution context.
+  QtAsio::ExecutionContext executionContext{QThread::currentThread()};
+  program.context->registerFactory<ICalendarStore>(
+      [](AbstractStore* parent) -> ICalendarStore* { return new CalendarStore(parent); });
+  const QDateTime day = QDateTime::fromSecsSinceEpoch(1700100000, QTimeZone::UTC);
+
+  auto first = makeCell("p1", makeSource(1, "edge-1", "channel-1"));
+  first->openArchive(1700000000000);
+  first->openCalendarPopup(1700000000, false);
+  Q_EMIT first->calendarStore()->jumpToDate(day);
+  EXPECT_EQ(returns, std::vector<bool>{false});
+
+  auto second = makeCell("p2", makeSource(1, "edge-2", "channel-2"));
+  second->openArchive(1700003600000);
+  RecordingArchiveStore* secondArchive = last;
+  ASSERT_TRUE(service.isPlaybackActive());
+  first->openCalendarPopup(1700000000, true);
+  Q_EMIT first->calendarStore()->jumpToDate(day);
+  EXPECT_EQ(returns, std::vector<bool>{false});
+  // The other cell went to the day as well.
+  ASSERT_FALSE(secondArchive->starts.empty());
+  EXPECT_EQ(secondArchive->starts.back().positionTimestamp, 1700100000.0);
 }
 
 TEST_F(SimultaneousCellsTest, AnOfflineEdgeWithoutCloudArchiveDoesNotJoin) {
