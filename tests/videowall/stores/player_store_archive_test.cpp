@@ -195,6 +195,43 @@ TEST_F(PlayerStoreArchiveTest, ACloudSourcePassesItsBitrateAndHidesStatistics) {
   EXPECT_EQ(last->bitrates, (std::vector<uint32_t>{2064000, 2128000}));
 }
 
+// 14:30 in Berlin opens at 14:30 with the timeline's left edge at that day's midnight in Berlin.
+TEST_F(PlayerStoreArchiveTest, AMomentOpensWithTheTimelineAtMidnightOfItsDayInTheRecordingZone) {
+  PlayerSourceData source = makeSource(1, "edge-1", "channel-1");
+  source.timezoneId = "Europe/Berlin";
+  PlayerStore& p = start(source);
+  // 2023-11-14 14:30 CET is 13:30 UTC.
+  p.openArchive(1699968600000);
+  ASSERT_EQ(last->starts.size(), 1U);
+  EXPECT_EQ(last->starts[0].positionTimestamp, 1699968600.0);
+  // 2023-11-14 00:00 CET is 2023-11-13 23:00 UTC.
+  EXPECT_EQ(last->starts[0].timelineLeftTimestamp, 1699916400.0);
+  EXPECT_EQ(last->starts[0].time.time(), QTime(14, 30));
+}
+
+// In the archive, losing the access or the archive closes it; getting it back opens it again.
+TEST_F(PlayerStoreArchiveTest, AccessAndAvailabilityOpenAndCloseTheArchive) {
+  PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
+  p.openArchive(1700000000000);
+  RecordingArchiveStore* first = last;
+  p.setHasAccessToArchive(false);
+  EXPECT_TRUE(first->deleted);
+  EXPECT_EQ(p.archiveStore(), nullptr);
+  EXPECT_EQ(p.mode(), "archive");
+  p.setHasAccessToArchive(true);
+  ASSERT_NE(p.archiveStore(), nullptr);
+  EXPECT_EQ(requests.size(), 2U);
+  p.setHasArchive(false);
+  EXPECT_EQ(p.archiveStore(), nullptr);
+  p.setHasArchive(true);
+  EXPECT_EQ(requests.size(), 3U);
+  // Live is not disturbed.
+  p.openLive();
+  p.setHasAccessToArchive(false);
+  p.setHasAccessToArchive(true);
+  EXPECT_EQ(requests.size(), 3U);
+}
+
 TEST_F(PlayerStoreArchiveTest, ClosingTheArchiveDropsTheStore) {
   PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
   p.openArchive();
