@@ -162,7 +162,8 @@ def content(Response, method, request_iterator, init_answer):
         if request.WhichOneof("type") == "init":
             if init_answer is not None:
                 yield init_answer
-            if request.init.space_id == "limited":
+            # Only the video stream's failures know the playback limit.
+            if request.init.space_id == "limited" and "playback_limit_exceeded" in Response.Failure.DESCRIPTOR.fields_by_name:
                 # Refusals that leave the call open.
                 yield Response(failure=Response.Failure(playback_limit_exceeded=response_pb2.Error()))
                 yield Response(failure=Response.Failure(bad_request=response_pb2.Error()))

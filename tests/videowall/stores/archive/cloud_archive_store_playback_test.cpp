@@ -78,7 +78,7 @@ QString makeMedia(const QTemporaryDir& dir) {
 // The cloud services of the program, on a link to the fake.
 class CloudArchiveStorePlaybackTest : public ::testing::Test {
 protected:
-  explicit CloudArchiveStorePlaybackTest(bool useSsl = false) {
+  explicit CloudArchiveStorePlaybackTest(bool useSsl = false, const QString& space = "space") {
     CloudService::Configuration configuration;
     configuration.cloudHostname = fake.address();
     configuration.useSsl = useSsl;
@@ -92,7 +92,7 @@ protected:
     services.registerService(&cloud);
     services.registerService(videoContent);
     services.registerService(metadataContent);
-    store = std::make_unique<CloudArchiveStore>(&root, QSourceId{"space", "edge", "channel"}, true, simultaneous,
+    store = std::make_unique<CloudArchiveStore>(&root, QSourceId{space, "edge", "channel"}, true, simultaneous,
                                                 storage, *videoListing, *metadataListing, services);
     store->setQuality("LQ");
     QObject::connect(store.get(), &ArchiveStore::videoFrame,
@@ -176,6 +176,23 @@ TEST_F(CloudArchiveStoreTlsCloudTest, AFragmentOverPlainHttpIsRefused) {
       20s));
   EXPECT_TRUE(fake.events("http").empty());
   EXPECT_TRUE(shownAt.empty());
+}
+
+// A cloud that refuses more playback (space "limited" at the fake) stops the cell: it does not play on.
+class CloudArchiveStoreLimitTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreLimitTest() : CloudArchiveStorePlaybackTest(false, "limited") {}
+};
+
+TEST_F(CloudArchiveStoreLimitTest, TheHardPlaybackLimitStopsTheCell) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->hardLimitExceeded() && !store->isLoading(); }, 20s));
+  EXPECT_FALSE(store->isPlaying());
+  const double at = store->positionTimestamp();
+  QTest::qWait(1500);
+  EXPECT_FALSE(store->isPlaying());
+  EXPECT_EQ(store->positionTimestamp(), at);
 }
 
 struct PassPauseCase {
