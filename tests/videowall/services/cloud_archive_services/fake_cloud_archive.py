@@ -15,10 +15,10 @@ The addresses point at an HTTP server of the same process: /fragment/N answers t
 hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
 N = 17 is answered with a local file's address, which a client must refuse; N = 19 is never answered.
 
-With --media DIR, /fragment/N answers the file DIR/N.mp4 where it exists (a real media fragment), and
-when DIR/listing.json exists, listings answer from it instead: {"ST_MAIN": [[id, start, seconds], ...],
-"ST_SUB": [...]} for video (whole seconds, those overlapping the requested range), no metadata
-fragments, and one time zone entry of offset 0."""
+With --media DIR, /fragment/N answers the file DIR/N.mp4 (a real media fragment) or DIR/N.bin (metadata)
+where one exists, and when DIR/listing.json exists, listings answer from it instead: {"ST_MAIN": [[id,
+start, seconds], ...], "ST_SUB": [...], "A": [...], "Figures": [...]} by stream or metadata type (whole
+seconds, those overlapping the requested range), and one time zone entry of offset 0."""
 
 import argparse
 import datetime
@@ -65,12 +65,10 @@ def media_listing(request):
     with open(os.path.join(MEDIA_DIR[0], "listing.json")) as listing_file:
         described = json.load(listing_file)
     field = request.DESCRIPTOR.fields_by_name.get("stream_type")
-    if field is None:
-        return []
+    kind = field.enum_type.values_by_number[request.stream_type].name if field else request.metadata_type
     low = request.timestamp_range.min_value.seconds
     high = request.timestamp_range.max_value.seconds
-    stream = field.enum_type.values_by_number[request.stream_type].name
-    return [entry for entry in described.get(stream, []) if entry[1] < high and entry[1] + entry[2] > low]
+    return [entry for entry in described.get(kind, []) if entry[1] < high and entry[1] + entry[2] > low]
 
 
 def listing(Response, info_field, request, context):
@@ -121,10 +119,11 @@ MEDIA_DIR = [None]
 
 def body(fragment_id):
     if MEDIA_DIR[0] is not None:
-        path = os.path.join(MEDIA_DIR[0], "%d.mp4" % fragment_id)
-        if os.path.exists(path):
-            with open(path, "rb") as media:
-                return media.read()
+        for name in ("%d.mp4" % fragment_id, "%d.bin" % fragment_id):
+            path = os.path.join(MEDIA_DIR[0], name)
+            if os.path.exists(path):
+                with open(path, "rb") as media:
+                    return media.read()
     return (b"fragment %d." % fragment_id) * 200
 
 

@@ -16,9 +16,12 @@
 #include "videowall/services/service_container.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
+#include "videowall/support/qt_message_capture.h"
 
 #include "qt_asio/execution_context.h"
 #include "qt_asio/sleep.h"
+#include "orvo/video/v1/metadata/metadata.pb.h"
+#include "v3/hx27svc/service/stream_cloud_archive_metadata_fragments_content/response.pb.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -29,7 +32,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +53,9 @@ using namespace std::chrono_literals;
 
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
+using systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::
+    StreamCloudArchiveMetadataFragmentsContentResponse;
+
 constexpr long long kT0 = 1700000000;
 
 // The sub-quality fragments the fake lists and serves: ids it answers with an address, 2 s each.
@@ -56,8 +65,44 @@ struct Served {
 };
 const Served kServed[] = {{9, kT0}, {25, kT0 + 2}, {27, kT0 + 4}};
 
-// Writes the fragments, made by ffmpeg, and the listing the fake answers from.
+// The activity fragment the fake lists and serves, [kT0, kT0 + 4]: a person over [kT0 + 2, kT0 + 4), as
+// zlib-compressed frames.
+constexpr quint64 kActivityFragment = 41;
+
+QByteArray activityFragment() {
+  StreamCloudArchiveMetadataFragmentsContentResponse::FragmentContent::Frames frames;
+  // A complete fragment runs from its first entry to its last: a sound opens it at kT0.
+  orvo::video::v1::metadata::A sound;
+  sound.mutable_sound();
+  sound.set_duration_ms(500);
+  auto* first = frames.add_entries();
+  first->set_ts(static_cast<uint64_t>(kT0) * 1000000);
+  first->set_data(sound.SerializeAsString());
+  orvo::video::v1::metadata::A person;
+  // The class mask's bit of OC_PERSON.
+  person.mutable_objects()->set_class_mask(1U << orvo::video::v1::types::OC_PERSON);
+  person.set_duration_ms(2000);
+  auto* entry = frames.add_entries();
+  entry->set_ts(static_cast<uint64_t>(kT0 + 4) * 1000000);
+  entry->set_data(person.SerializeAsString());
+  const std::string plain = frames.SerializeAsString();
+  QByteArray packed(static_cast<qsizetype>(compressBound(plain.size())), '\0');
+  uLongf size = static_cast<uLongf>(packed.size());
+  if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+               plain.size()) != Z_OK) {
+    return {};
+  }
+  packed.resize(static_cast<qsizetype>(size));
+  return packed;
+}
+
+// Writes the fragments, made by ffmpeg, the activity fragment and the listing the fake answers from.
 QString makeMedia(const QTemporaryDir& dir) {
+  QFile activities(dir.filePath(QString::number(kActivityFragment) + ".bin"));
+  if (!activities.open(QIODevice::WriteOnly) || activities.write(activityFragment()) <= 0) {
+    return {};
+  }
+  activities.close();
   QJsonArray sub;
   for (const Served& served : kServed) {
     const Orvo::CloudArchive::test::ArchiveFragment fragment(static_cast<double>(served.start), 2);
@@ -69,7 +114,10 @@ QString makeMedia(const QTemporaryDir& dir) {
   }
   QFile listing(dir.filePath("listing.json"));
   if (!listing.open(QIODevice::WriteOnly) ||
-      listing.write(QJsonDocument(QJsonObject{{"ST_SUB", sub}}).toJson()) <= 0) {
+      listing.write(QJsonDocument(QJsonObject{{"ST_SUB", sub},
+                                              {"A", QJsonArray{QJsonArray{static_cast<qint64>(kActivityFragment),
+                                                                          kT0, 4}}}})
+                        .toJson()) <= 0) {
     return {};
   }
   return dir.path();
@@ -95,6 +143,8 @@ protected:
     store = std::make_unique<CloudArchiveStore>(&root, QSourceId{space, "edge", "channel"}, true, simultaneous,
                                                 storage, *videoListing, *metadataListing, services);
     store->setQuality("LQ");
+    // The activities themselves, without the buffers drawn around them.
+    store->setPrePostBuffers(0, 0);
     QObject::connect(store.get(), &ArchiveStore::videoFrame,
                      [this](Orvo::Driftwing::FramePointer frame, std::optional<bool>) {
                        if (frame) {
@@ -156,7 +206,11 @@ TEST_F(CloudArchiveStorePlaybackTest, ACellPlaysAcrossTheFragmentsOfALoopbackClo
       return at >= static_cast<double>(served.start) && at < static_cast<double>(served.start + 2);
     })) << served.id;
   }
-  EXPECT_EQ(fake.events("http").size(), std::size(kServed));
+  // The three video fragments and the activity fragment, once each.
+  EXPECT_EQ(fake.events("http").size(), std::size(kServed) + 1);
+  // The person of the activity fragment is on the timeline.
+  EXPECT_THAT(store->getActivities(Timeline::Interval(kT0, kT0 + 6), 1 << Timeline::kHuman),
+              ::testing::Contains(::testing::Pair(Timeline::Interval(kT0 + 2, kT0 + 4), Timeline::kHuman)));
 }
 
 class CloudArchiveStoreTlsCloudTest : public CloudArchiveStorePlaybackTest {
@@ -164,16 +218,20 @@ protected:
   CloudArchiveStoreTlsCloudTest() : CloudArchiveStorePlaybackTest(true) {}
 };
 
-// With TLS to the cloud, plain http is not fetched even from this machine: the fragment fails.
+// With TLS to the cloud, plain http is not fetched even from this machine: the fragments are refused
+// (the day's activities first, so the day never finishes loading and no video is fetched).
 TEST_F(CloudArchiveStoreTlsCloudTest, AFragmentOverPlainHttpIsRefused) {
   ASSERT_FALSE(mediaPath.isEmpty());
+  test::QtMessageCapture capture;
   open();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        const std::optional<CloudArchiveStore::FragmentEntry> entry = store->fragmentEntry(false, kServed[0].id);
-        return entry && entry->state == 2;
+        return std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& message) {
+          return message.text.contains(QString::number(kActivityFragment) + " fragment address refused");
+        });
       },
       20s));
+  QTest::qWait(500);
   EXPECT_TRUE(fake.events("http").empty());
   EXPECT_TRUE(shownAt.empty());
 }
