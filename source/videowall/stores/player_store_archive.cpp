@@ -32,9 +32,15 @@ using google::protobuf::util::TimeUtil;
 
 const QString kArchiveMode = QStringLiteral("archive");
 
-// Microseconds of a position, cut toward zero.
+// Microseconds of a position, cut toward zero and held within what a protobuf timestamp can carry
+// (years 1 to 9999); not a number counts as the epoch.
 int64_t toMicros(double seconds) {
-  return static_cast<int64_t>(std::trunc(seconds * 1e6));
+  constexpr double kFirst = -62135596800.0;
+  constexpr double kLast = 253402300799.0;
+  if (std::isnan(seconds)) {
+    return 0;
+  }
+  return static_cast<int64_t>(std::trunc(std::clamp(seconds, kFirst, kLast) * 1e6));
 }
 
 // Edges whose offline stretches shorter than 30 s are not drawn: they sleep between events.
