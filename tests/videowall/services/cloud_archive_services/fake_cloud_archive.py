@@ -4,7 +4,8 @@ fragment-address streams. Prints one JSON line per event; the first is {"event":
 
 Listings answer from the request: space "refuse" gets a space_not_found failure, space "gone" the
 status NOT_FOUND; otherwise three fragments of 10 s from the range's start, ids 1..3, and one time
-zone entry. Streams answer Init with a playback limit of 90.5 s (video only), and each asked id with
+zone entry. Streams answer Init with a playback limit of 90.5 s (video only; --playback-limit SECONDS
+sets another), and each asked id with
 OK and an address when the id is odd, MISSING when it is even, FAILED when it is 15.
 
 A video stream opened for space "limited" also answers its Init with the failures
@@ -115,6 +116,7 @@ class MetadataInfoPeer(metadata_info_grpc.FindAllCloudArchiveMetadataFragmentsIn
 
 HTTP_PORT = [0]
 MEDIA_DIR = [None]
+PLAYBACK_LIMIT = [90.5]
 
 
 def body(fragment_id):
@@ -183,8 +185,9 @@ class VideoContentPeer(video_content_grpc.StreamCloudArchiveVideoFragmentsConten
     def execute(self, request_iterator, context):
         Response = video_content_pb2.StreamCloudArchiveVideoFragmentsContentResponse
         init = Response(success=Response.Success(init=Response.Init()))
-        init.success.init.playback_duration_interval.seconds = 90
-        init.success.init.playback_duration_interval.nanos = 500000000
+        seconds, fraction = divmod(PLAYBACK_LIMIT[0], 1)
+        init.success.init.playback_duration_interval.seconds = int(seconds)
+        init.success.init.playback_duration_interval.nanos = int(round(fraction * 1e9))
         yield from content(Response, "StreamCloudArchiveVideoFragmentsContentService/execute", request_iterator, init)
 
 
@@ -198,7 +201,10 @@ class MetadataContentPeer(metadata_content_grpc.StreamCloudArchiveMetadataFragme
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--media")
-    MEDIA_DIR[0] = parser.parse_args().media
+    parser.add_argument("--playback-limit", type=float, default=90.5)
+    arguments = parser.parse_args()
+    MEDIA_DIR[0] = arguments.media
+    PLAYBACK_LIMIT[0] = arguments.playback_limit
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=8))
     video_info_grpc.add_FindAllCloudArchiveVideoFragmentsInfoServiceServicer_to_server(VideoInfoPeer(), server)
     metadata_info_grpc.add_FindAllCloudArchiveMetadataFragmentsInfoServiceServicer_to_server(MetadataInfoPeer(), server)

@@ -23,6 +23,7 @@
 #include "orvo/video/v1/metadata/metadata.pb.h"
 #include "v3/hx27svc/service/stream_cloud_archive_metadata_fragments_content/response.pb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,7 +127,9 @@ QString makeMedia(const QTemporaryDir& dir) {
 // The cloud services of the program, on a link to the fake.
 class CloudArchiveStorePlaybackTest : public ::testing::Test {
 protected:
-  explicit CloudArchiveStorePlaybackTest(bool useSsl = false, const QString& space = "space") {
+  explicit CloudArchiveStorePlaybackTest(bool useSsl = false, const QString& space = "space",
+                                         const QStringList& cloudArguments = {})
+      : fake(QStringList{"--media", mediaPath} + cloudArguments) {
     CloudService::Configuration configuration;
     configuration.cloudHostname = fake.address();
     configuration.useSsl = useSsl;
@@ -160,7 +163,7 @@ protected:
 
   QTemporaryDir media;
   QString mediaPath = makeMedia(media);
-  test::FakeCloud fake{{"--media", mediaPath}};
+  test::FakeCloud fake;
   QtAsio::ExecutionContext executionContext{QThread::currentThread()};
   CloudServiceImpl cloud{nullptr};
   CloudServiceImpl plainCloud{nullptr};
@@ -251,6 +254,26 @@ TEST_F(CloudArchiveStoreLimitTest, TheHardPlaybackLimitStopsTheCell) {
   QTest::qWait(1500);
   EXPECT_FALSE(store->isPlaying());
   EXPECT_EQ(store->positionTimestamp(), at);
+}
+
+// A cloud that allows 2 s of playback at a time: the playing cell pauses by itself after 2 s.
+class CloudArchiveStoreSoftLimitTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreSoftLimitTest() : CloudArchiveStorePlaybackTest(false, "space", {"--playback-limit", "2"}) {}
+};
+
+TEST_F(CloudArchiveStoreSoftLimitTest, APlayingCellPausesAtTheSoftLimit) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  test::QtMessageCapture capture;
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->isPlaying(); }, 20s));
+  QElapsedTimer playing;
+  playing.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isPlaying(); }, 20s));
+  EXPECT_GE(playing.elapsed(), 1000);
+  EXPECT_FALSE(store->hardLimitExceeded());
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(),
+                          [](const auto& message) { return message.text == "Playback limit reached"; }));
 }
 
 struct PassPauseCase {
