@@ -508,6 +508,23 @@ TEST_F(SimultaneousCellsTest, ACalendarJumpDuringGroupPlayGoesToTheService) {
   EXPECT_EQ(secondArchive->starts.back().positionTimestamp, 1700100000.0);
 }
 
+// An edge going offline takes its cell out of the group, and coming back brings it in again at the
+// group's position; a sleeping edge leaves the group as well.
+TEST_F(SimultaneousCellsTest, TheEdgesStateTakesACellOutOfTheGroupAndBack) {
+  auto first = makeCell("p1", makeSource(1, "edge-1", "channel-1"));
+  first->openArchive(1700000000000);
+  auto second = makeCell("p2", makeSource(1, "edge-2", "channel-2"));
+  second->openArchive(1700003600000);
+  ASSERT_TRUE(service.containsPlayer("p2"));
+  second->setIsEdgeOnline(false);
+  EXPECT_FALSE(service.containsPlayer("p2"));
+  second->setIsEdgeOnline(true);
+  EXPECT_TRUE(service.containsPlayer("p2"));
+  EXPECT_EQ(last->starts.back().positionTimestamp, 1700000000.0);
+  second->setIsEdgeSleeping(true);
+  EXPECT_FALSE(service.containsPlayer("p2"));
+}
+
 TEST_F(SimultaneousCellsTest, AnOfflineEdgeWithoutCloudArchiveDoesNotJoin) {
   auto cell = makeCell("p1", makeSource(1, "edge-1", "channel-1", false));
   cell->openArchive(1700000000000);
