@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -160,9 +161,16 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   connect(this, &IPlayerStore::muteFiguresChanged, this, &PlayerStore::onMuteFiguresChanged);
   bindableIsScreenshotEnabled().setBinding([this] {
     const bool base = _hasFrame.value() && isCodecSupported() && !isLoading() && !isEdgeSleeping();
-    // The archive's conditions join here with the archive store; without it an archive shows no
-    // frame to take.
-    return mode() == kLive && base && hasAccessToLive() && !isZombieChannel();
+    if (mode() == kLive) {
+      return base && hasAccessToLive() && !isZombieChannel();
+    }
+    // In the archive only a picture of a recording can be taken.
+    const ArchiveStore* archive = archiveStore();
+    if (mode() != kArchive || !archive || !base || !hasAccessToArchive() || archive->hardLimitExceeded()) {
+      return false;
+    }
+    const std::optional<ArchiveStore::ActivityInfo> activity = archive->getCurrentActivity();
+    return activity && activity->kind != 0;
   });
   bindableIsArchiveSwitchSupported().setBinding(
       [this] { return isCloudArchiveSource() || (isEdgeOnline() && hasArchive()); });
@@ -185,6 +193,18 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   connect(this, &IPlayerStore::isCodecSupportedChanged, this, &PlayerStore::onIsCodecSupportedChanged);
 
   setUniquePlayerId(QString::number(reinterpret_cast<quintptr>(this)));
+
+  _localArchivePosition = std::make_unique<ArchivePosition>();
+  _now = [] { return QDateTime::currentDateTimeUtc(); };
+  connect(this, &IPlayerStore::hasAccessToArchiveChanged, this, &PlayerStore::onHasAccessToArchiveChanged);
+  connect(this, &IPlayerStore::hasArchiveChanged, this, &PlayerStore::onHasArchiveChanged);
+  connect(this, &IPlayerStore::isEdgeOnlineChanged, this, &PlayerStore::onSimultaneousPlaybackStateUpdateRequested);
+  // A sleeping cell leaves the group: the setup refuses a sleeping edge.
+  connect(this, &IPlayerStore::isEdgeSleepingChanged, this, [this](bool sleeping) {
+    if (sleeping) {
+      onSimultaneousPlaybackStateUpdateRequested();
+    }
+  });
 
   if (_powerManagementEnabled) {
     // The user interacting with the cell wakes a sleeping edge.
@@ -431,6 +451,8 @@ void PlayerStore::scheduleBooting() {
 
 void PlayerStore::openLive() {
   closeArchive();
+  _localArchivePosition->Clear();
+  _savedFilterMask = 255;
   setMode(kLive);
   if (hasAccessToLive() && !isZombieChannel()) {
     showPreview();
@@ -729,17 +751,28 @@ void PlayerStore::scheduleSleeping() {
 }
 
 bool PlayerStore::shouldSleepEdge() const {
-  // Sleeping in the archive needs the archive store, which this player does not have yet.
-  return _powerManaged && mode() == kLive;
+  if (!_powerManaged) {
+    return false;
+  }
+  if (mode() == kLive) {
+    return true;
+  }
+  // A recorder's archive does not need the camera awake; an export does.
+  return mode() == kArchive && archiveStore() && _sourceKind == kPrimarySource && !exportMode();
 }
 
 void PlayerStore::sleepEdge() {
-  if (isEdgeSleeping() || mode() != kLive) {
+  if (isEdgeSleeping()) {
     return;
   }
-  setIsEdgeSleeping(true);
-  liveStore()->reset();
-  setIsLoading(false);
+  if (mode() == kLive) {
+    setIsEdgeSleeping(true);
+    liveStore()->reset();
+    setIsLoading(false);
+  } else if (mode() == kArchive && shouldSleepEdge()) {
+    setIsEdgeSleeping(true);
+    archiveStore()->sleepEdge();
+  }
 }
 
 void PlayerStore::wakeUpEdge() {
@@ -801,6 +834,9 @@ void PlayerStore::onMuteFiguresChanged(bool mute) {
   figures->enableObjectFigures(true);
   connect(liveStore(), &LiveStore::figuresData, figures, &FiguresStore::update);
   connect(liveStore(), &LiveStore::clearFigures, figures, &FiguresStore::clear);
+  if (ArchiveStore* archive = archiveStore()) {
+    connectArchiveFigures(*archive, *figures);
+  }
   setFiguresStore(figures);
 }
 
@@ -817,6 +853,8 @@ void PlayerStore::restorePlayerMode() {
     qCCritical(player_store) << "There is no saved player mode to restore";
   }
   if (_savedPlayerMode == kArchive && isSimultaneousPlaybackSupported()) {
+    // The cell follows the group's or the shared position, not where it was before it was hidden.
+    _localArchivePosition->Clear();
     openArchive();
   } else {
     openLive();
@@ -852,8 +890,12 @@ void PlayerStore::requestMicroPermission() {
 }
 
 void PlayerStore::prepareScreenshot() {
-  // Archive screenshots are named after the archive position, which comes with the archive store.
-  const QDateTime time = QDateTime::currentDateTime();
+  QDateTime time = QDateTime::currentDateTime();
+  // A picture of the archive is named after the moment it shows, in that moment's recording zone.
+  if (ArchiveStore* archive = archiveStore(); archive && mode() == kArchive) {
+    const auto second = static_cast<int64_t>(std::floor(archive->positionTimestamp()));
+    time = QDateTime::fromSecsSinceEpoch(second, archive->getVideoTimeZone(second));
+  }
   if (!_currentFrame) {
     qCWarning(player_store) << "Invalid frame for screenshot";
     return;
@@ -880,23 +922,41 @@ void PlayerStore::saveScreenshot(const QUrl& fileUrl) {
 }
 
 void PlayerStore::openCalendarPopup() {
-  // The archive's position takes the place of now with the archive store.
-  openCalendarPopup(QDateTime::currentDateTime().toTimeZone(_timeZone), true);
+  QDateTime moment = QDateTime::currentDateTimeUtc();
+  if (const ArchiveStore* archive = archiveStore(); archive && mode() == kArchive) {
+    moment = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(archive->positionTimestamp())),
+                                           QTimeZone::UTC);
+  }
+  openCalendarPopup(moment.toTimeZone(_timeZone), true);
 }
 
 void PlayerStore::openCalendarPopup(qlonglong utcTimeStamp, bool leftSideJump) {
   openCalendarPopup(QDateTime::fromSecsSinceEpoch(utcTimeStamp, QTimeZone::UTC).toTimeZone(_timeZone), leftSideJump);
 }
 
-void PlayerStore::openCalendarPopup(const QDateTime& dateTime, bool /*leftSideJump*/) {
+void PlayerStore::openCalendarPopup(const QDateTime& dateTime, bool leftSideJump) {
   // A calendar opened again replaces the one still shown.
   if (ICalendarStore* previous = calendarStore()) {
     previous->deleteLater();
   }
   auto* calendar = context()->createStore<ICalendarStore>(this);
   calendar->init(dateTime);
-  connect(calendar, &ICalendarStore::jumpToDate, this,
-          [this](const QDateTime& date) { openArchive(date.toMSecsSinceEpoch()); });
+  if (ArchiveStore* archive = archiveStore(); archive && archive->isPlaying()) {
+    archive->togglePlay();
+  }
+  connect(calendar, &ICalendarStore::jumpToDate, this, [this, leftSideJump](const QDateTime& date) {
+    openArchive(date.toMSecsSinceEpoch());
+    ArchiveStore* archive = archiveStore();
+    if (!archive) {
+      return;
+    }
+    // A group moves together: the service takes the whole group to the day.
+    if (isSimultaneousPlaybackSupported() && _simultaneousPlaybackService && archive->isSimultaneousPlaybackActive()) {
+      _simultaneousPlaybackService->requestSimultaneousCalendarJump(date.toMSecsSinceEpoch());
+    } else {
+      Q_EMIT archive->returnToBounds(leftSideJump);
+    }
+  });
   setCalendarStore(calendar);
   _calendarRequest = CoroUtils::spawn(QtAsio::Executor<true>(this), requestCalendar());
 }
@@ -949,9 +1009,5 @@ void PlayerStore::closeAccessRequestPopup() {
   }
 }
 
-int PlayerStore::initialTimelineZoomLevel() const {
-  // Without a saved archive position the timeline starts at the first zoom level.
-  return 1;
-}
 
 }  // namespace desktop::videowall

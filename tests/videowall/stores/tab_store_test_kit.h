@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fake_playback_service.h"
+#include "archive/fake_simultaneous_playback.h"
 #include "fake_video_wall_cloud.h"
 #include "recording_player_store.h"
 #include "recording_tabs_service.h"
@@ -323,7 +323,7 @@ protected:
   std::shared_ptr<StoreContext> storeContext = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
   RootStore root{storeContext};
   RecordingTabsService tabs{nullptr};
-  FakePlaybackService playback{nullptr};
+  FakeSimultaneousPlayback playback{nullptr};
   FakePrefetcher* prefetcher = nullptr;
   std::vector<QPointer<RecordingPlayerStore>> players;
   TabStoreMultiSpace* store = nullptr;

@@ -158,6 +158,45 @@ TEST_F(TimelineViewTest, AnotherStoreDrawsItsOwnItems) {
   view->setStore(&store);
 }
 
+// Without forcing: a new zoom or scale is drawn on the window's next frame.
+TEST_F(TimelineViewTest, ZoomAndScaleAreDrawnOnTheNextFrame) {
+  show(1, 9.0);
+  view->setZoom(6);
+  Q_EMIT window.afterAnimating();
+  // Ticks every 600 s, labelled every 1800 s.
+  EXPECT_EQ(labels(), (QStringList{"10:00", "", "", "10:30", "", "", "11:00", "", "", "11:30", "", "", "12:00"}));
+  view->setResolution(18.0);
+  Q_EMIT window.afterAnimating();
+  const QList<QQuickItem*> bars = children("QQuickRectangle");
+  ASSERT_EQ(bars.size(), 3);
+  EXPECT_DOUBLE_EQ(bars[1]->x(), 100.0);
+  EXPECT_DOUBLE_EQ(bars[1]->width(), 100.0);
+}
+
+// A new store's days cut its bars, and the earlier store's signals no longer reach the view.
+TEST_F(TimelineViewTest, ANewStoreBringsItsDaysAndLeavesTheEarlierOne) {
+  show(1, 9.0);
+  test::TestArchiveStore other{&storeRoot, QSourceId{"s", "e", "d"}, true, simultaneous};
+  other.setPrePostBuffers(0, 0);
+  other.timeline().add(Interval(36000, 43200), Timeline::kPermanentRecord);
+  // Two days eleven hours behind UTC: the second starts at 39600.
+  other.setTimeZone("Etc/GMT+11");
+  other.setRange(QSizeF(39600 - 86400, 39600 + 86400));
+  view->setStore(&other);
+  Q_EMIT window.afterAnimating();
+  const QList<QQuickItem*> bars = children("QQuickRectangle");
+  ASSERT_EQ(bars.size(), 2);
+  EXPECT_DOUBLE_EQ(bars[0]->x(), 0.0);
+  EXPECT_DOUBLE_EQ(bars[0]->width(), 400.0);
+  EXPECT_DOUBLE_EQ(bars[1]->x(), 400.0);
+  for (const char* signal : {SIGNAL(timelineUpdated(Timeline::Interval)), SIGNAL(rangeChanged(QSizeF)),
+                             SIGNAL(timeZoneMapUpdated()), SIGNAL(timeZoneChanged()), SIGNAL(filterMaskChanged(int)),
+                             SIGNAL(useAmPmChanged(bool))}) {
+    EXPECT_FALSE(QObject::disconnect(&store, signal, view, nullptr)) << signal;
+  }
+  view->setStore(&store);
+}
+
 }  // namespace
 }  // namespace desktop::videowall
 

@@ -3,7 +3,7 @@
 #include "videowall/stores/abstract_store.h"
 #include "videowall/stores/cam_bar_fakes.h"
 #include "videowall/stores/fake_multi_space_video_wall_service.h"
-#include "videowall/stores/fake_playback_service.h"
+#include "videowall/stores/archive/fake_simultaneous_playback.h"
 #include "videowall/stores/recording_tabs_service.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/qt_message_capture.h"
@@ -66,7 +66,7 @@ private:
   FakeUserSettingsService _settings{nullptr};
   // The tab store's sources outlive the stores under _root.
   RecordingTabsService _tabs{nullptr};
-  FakePlaybackService _playback{nullptr};
+  FakeSimultaneousPlayback _playback{nullptr};
   FakeMultiSpaceVideoWallService _videoWall{nullptr};
   std::shared_ptr<StoreContext> _context;
   std::unique_ptr<AbstractStore> _root;
