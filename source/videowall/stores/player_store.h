@@ -127,6 +127,8 @@ private Q_SLOTS:
   void onCodecSupportChanged(Orvo::Driftwing::CodecSupport status);
   void sleepEdge();
   void onPtzModeChanged();
+  void onExportModeChanged(bool isActive);
+  void onHasAccessToExportArchiveChanged(bool hasAccess);
   void onWakeUpRequested(desktop::videowall::ArchiveStore::InitialTime time, bool play, bool alignPosition);
 
 private:
@@ -155,6 +157,8 @@ private:
   void makeSimultaneousPlaybackSetup();
   void makeSimultaneousPlaybackConnections();
   void makeSimultaneousPlaybackCleanUp();
+  // Leaves the window's simultaneous playback and joins it again as the cell's state now allows.
+  void onSimultaneousPlaybackStateUpdateRequested();
   void onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs);
   void onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data);
   void update();

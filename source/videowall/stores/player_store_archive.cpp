@@ -7,6 +7,7 @@
 #include "player_store_log.h"
 #include "videowall/configuration/environment.h"
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
+#include "videowall/stores/export_store.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -93,6 +94,8 @@ void PlayerStore::initArchive() {
   } else {
     setArchiveStore(archive);
   }
+  ExportStore* exports = exportStore();
+  exports->setCloudArchive(cloud);
   archive->setPrimary(primaryEdgeID(), primaryChannelGUID(), primaryEdgeType());
   initGenericStore(archive);
   archive->bindableUseAmPm().setBinding([this] { return useAmPm(); });
@@ -106,6 +109,16 @@ void PlayerStore::initArchive() {
   }
   archive->setTimeZone(_timeZoneName);
   connect(archive, &ArchiveStore::requestEdgeWakeUp, this, &PlayerStore::onWakeUpRequested);
+  exports->setIsEdgeSupportsDirectExport(archive->isEdgeSupportsDirectExport());
+  connect(archive, &ArchiveStore::isEdgeSupportsDirectExportChanged, exports,
+          &ExportStore::setIsEdgeSupportsDirectExport);
+  // The archive plays within the interval being chosen for export.
+  archive->bindablePlayingInterval().setBinding([exports] {
+    const qint64 start = exports->startDateTs();
+    const qint64 end = exports->endDateTs();
+    return start < end ? Timeline::Interval(start, end) : Timeline::Interval();
+  });
+  exports->setStore(archive);
   bindableIsLoading().setBinding([archive] { return archive->isLoading(); });
   update();
   setMuteMicrophone(true);
@@ -131,7 +144,7 @@ void PlayerStore::makeSimultaneousPlaybackSetup() {
   ArchiveStore* archive = archiveStore();
   ISimultaneousPlaybackService* service = _simultaneousPlaybackService;
   if (!isSimultaneousPlaybackSupported() || !archive || !service || !(isCloudArchive() || isEdgeOnline()) ||
-      isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
+      exportStore()->exportMode() || isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
     return;
   }
   archive->simultaneousPause();
@@ -155,6 +168,18 @@ void PlayerStore::makeSimultaneousPlaybackSetup() {
   makeSimultaneousPlaybackConnections();
   archive->simultaneousPlaybackActiveStatusUpdate(active);
   archive->simultaneousPlayingStatusUpdate(service->isArchivePlaying());
+}
+
+void PlayerStore::onSimultaneousPlaybackStateUpdateRequested() {
+  if (!archiveStore() || disableSimultaneousPlayback() || !isSimultaneousPlaybackSupported()) {
+    return;
+  }
+  makeSimultaneousPlaybackCleanUp();
+  makeSimultaneousPlaybackSetup();
+  if (_simultaneousPlaybackService && _simultaneousPlaybackService->isPlaybackActive()) {
+    onSimultaneousArchiveOpen(_simultaneousPlaybackService->getSimultaneousTimelineData(),
+                              static_cast<double>(_simultaneousPlaybackService->getSimultaneousPositionMsecs()));
+  }
 }
 
 void PlayerStore::makeSimultaneousPlaybackConnections() {

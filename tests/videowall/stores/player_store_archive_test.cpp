@@ -4,6 +4,7 @@
 #include "archive/test_archive_store.h"
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
+#include "recording_export_store.h"
 #include "videowall/services/simultaneous_playback_service/simultaneous_playback_service.h"
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
 
@@ -138,6 +139,34 @@ TEST_F(PlayerStoreArchiveTest, ACloudSourcePassesItsBitrateAndHidesStatistics) {
   EXPECT_FALSE(p.hasStatistics());
   p.setAudioBitrate(128);
   EXPECT_EQ(last->bitrates, (std::vector<uint32_t>{2064000, 2128000}));
+}
+
+TEST_F(PlayerStoreArchiveTest, TheExportStoreDescribesTheCellAndItsArchive) {
+  PlayerSourceData cloud = makeSource(3, "edge-1", "channel-1");
+  cloud.mainBitrate = 2000;
+  cloud.audioBitrate = 64;
+  PlayerStore& p = start(cloud);
+  p.setWindowId("window-1");
+  auto* exports = dynamic_cast<test::RecordingExportStore*>(p.exportStore());
+  ASSERT_NE(exports, nullptr);
+  EXPECT_EQ(exports->windowId(), "window-1");
+  EXPECT_EQ(exports->channelName(), p.channelName());
+  EXPECT_EQ(exports->mainBitrate(), 2000U);
+  EXPECT_EQ(exports->audioBitrate(), 64U);
+  p.setSubBitrate(300);
+  EXPECT_EQ(exports->subBitrate(), 300U);
+
+  p.openArchive();
+  EXPECT_EQ(exports->store(), last);
+  EXPECT_EQ(exports->calls, QStringList{"setCloudArchive 1"});
+  last->setIsEdgeSupportsDirectExport(true);
+  EXPECT_TRUE(exports->isEdgeSupportsDirectExport());
+  // The archive plays within the interval chosen for export, and nowhere while none is chosen.
+  exports->setStartDateTs(100);
+  exports->setEndDateTs(160);
+  EXPECT_EQ(last->playingInterval(), Timeline::Interval(100, 160));
+  exports->setEndDateTs(90);
+  EXPECT_TRUE(boost::icl::is_empty(last->playingInterval()));
 }
 
 TEST_F(PlayerStoreArchiveTest, ClosingTheArchiveDropsTheStore) {
