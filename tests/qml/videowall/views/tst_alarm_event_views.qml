@@ -12,6 +12,7 @@ ViewBench {
 
     Component { id: playerStoreComponent; FakePlayerStore {} }
     Component { id: archiveStoreComponent; FakeArchiveStore {} }
+    Component { id: exportStoreComponent; FakeExportStore {} }
 
     Component {
         id: errorStoreComponent
@@ -238,6 +239,7 @@ ViewBench {
             const store = loadedStore()
             const p = players(eventView(store))
             p.archive.item.toggleInfo(true)
+            store.archiveStore.exportStore = createTemporaryObject(exportStoreComponent, testCase)
             store.archiveStore.exportMode = true
             verify(!p.live.visible)
             verify(!p.sidebar.visible)
