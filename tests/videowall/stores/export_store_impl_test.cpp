@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,6 +93,36 @@ protected:
   QSignalSpy dialogs{&store, &ExportStore::showDialog};
   QSignalSpy sideBar{&store, &ExportStore::showSideBar};
 };
+
+// QML binds to these names: the properties in declaration order, each with its change signal, and
+// the operations it calls.
+TEST(ExportStoreInterfaceTest, PropertiesAndOperationsAsQmlUsesThem) {
+  const QMetaObject& meta = ExportStore::staticMetaObject;
+  QStringList properties;
+  for (int index = meta.propertyOffset(); index < meta.propertyCount(); ++index) {
+    const QMetaProperty property = meta.property(index);
+    properties << QString::fromLatin1(property.name());
+    EXPECT_TRUE(property.isBindable()) << property.name();
+    EXPECT_TRUE(property.isWritable()) << property.name();
+    EXPECT_EQ(QString::fromLatin1(property.notifySignal().name()), properties.back() + "Changed");
+  }
+  EXPECT_EQ(properties, (QStringList{"exportMode", "startDateString", "endDateString", "endDateTs", "startDateTs",
+                                     "withAudio", "inHighQuality", "isRequestPossible", "isEdgeSupportsDirectExport",
+                                     "isExportModePossible", "exportMinDuration", "exportMaxDuration", "windowId",
+                                     "channelName", "store", "audioBitrate", "mainBitrate", "subBitrate",
+                                     "isCloudExport"}));
+  QStringList invokable;
+  for (int index = meta.methodOffset(); index < meta.methodCount(); ++index) {
+    if (meta.method(index).methodType() == QMetaMethod::Method) {
+      invokable << QString::fromLatin1(meta.method(index).name());
+    }
+  }
+  EXPECT_EQ(invokable, (QStringList{"startCloudExport", "startDirectExport", "isBusyDownloading", "hasSpaceInStorage",
+                                    "isFileNameEmpty", "suggestSaveFile", "requestSeek", "openExport",
+                                    "closeExport"}));
+  EXPECT_EQ(ExportStoreImpl::staticMetaObject.methodCount(), meta.methodCount());
+  EXPECT_EQ(ExportStoreImpl::staticMetaObject.propertyCount(), meta.propertyCount());
+}
 
 TEST_F(ExportStoreImplTest, TheLongestIntervalIsADayDirectlyAndAQuarterHourThroughTheCloud) {
   EXPECT_TRUE(store.isCloudExport());
