@@ -83,12 +83,6 @@ ExportStoreImpl::ExportStoreImpl(IPushService& pushService, DirectExportArchiveS
       [this] { return isCloudExport() ? kCloudExportMaxDuration : kDirectExportMaxDuration; });
 }
 
-ExportStoreImpl::~ExportStoreImpl() {
-  for (const QMetaObject::Connection& connection : _storeConnections) {
-    disconnect(connection);
-  }
-}
-
 QString ExportStoreImpl::createUUID() {
   return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -165,7 +159,8 @@ void ExportStoreImpl::setRequestPossibility() {
     if (recorded >= exportMinDuration()) {
       break;
     }
-    recorded += static_cast<double>(std::min(interval.upper(), endDateTs()) - std::max(interval.lower(), startDateTs()));
+    recorded +=
+        static_cast<double>(std::min(interval.upper(), endDateTs()) - std::max(interval.lower(), startDateTs()));
   }
   setIsRequestPossible(exportMinDuration() <= recorded);
 }

@@ -31,7 +31,6 @@ public:
   ExportStoreImpl(IPushService& pushService, DirectExportArchiveService& directExportService,
                   ExportArchiveService& exportArchiveService, std::function<QString()> makeRequestId,
                   AbstractStore* parent);
-  ~ExportStoreImpl() override;
 
   // A new random identifier, without braces.
   static QString createUUID();
