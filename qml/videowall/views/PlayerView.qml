@@ -498,6 +498,22 @@ RowLayout {
         }
     }
 
+    // The export panel beside the video while the cell is in export mode.
+    Loader {
+        id: exportLoader
+        objectName: "exportLoader"
+
+        Layout.fillHeight: true
+        Layout.preferredWidth: active ? 375 : -1
+        active: !!player.store && player.store.exportMode
+        visible: active
+
+        sourceComponent: ExportView {
+            playerStore: player.store
+            onSoundButtonClicked: player.toggleSoundCallback()
+        }
+    }
+
     // The save dialog of a screenshot that the store keeps until it is saved or discarded.
     FileDialog {
         id: fileDialog

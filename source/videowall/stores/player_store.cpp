@@ -18,6 +18,7 @@
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/services/video_widget_ui_service/q_source_id.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/export_store.h"
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/i_calendar_store.h"
 #include "videowall/stores/live_store.h"
@@ -142,6 +143,16 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   live->bindableHasMicrophone().setBinding([this] { return hasMicrophone(); });
   live->bindableMuteMicrophone().setBinding([this] { return muteMicrophone(); });
 
+  auto* exports = context()->createStore<ExportStore>(this);
+  setExportStore(exports);
+  exports->bindableWindowId().setBinding([this] { return windowId(); });
+  exports->bindableChannelName().setBinding([this] { return channelName(); });
+  exports->bindableAudioBitrate().setBinding([this] { return audioBitrate(); });
+  exports->bindableMainBitrate().setBinding([this] { return mainBitrate(); });
+  exports->bindableSubBitrate().setBinding([this] { return subBitrate(); });
+  connect(exports, &ExportStore::exportModeChanged, this, &PlayerStore::onExportModeChanged);
+  connect(this, &IPlayerStore::hasAccessToExportArchiveChanged, this, &PlayerStore::onHasAccessToExportArchiveChanged);
+
   connect(this, &IPlayerStore::modeChanged, this, [this] {
     setPtzMode(false);
     setAutomationControlMode(false);
@@ -220,6 +231,13 @@ PlayerStore::~PlayerStore() {
   // The children go only after this store's own members: nothing of theirs may reach it meanwhile.
   if (LiveStore* live = liveStore()) {
     disconnect(live, nullptr, this, nullptr);
+  }
+  // The archive's playing interval follows the export store, which goes first among the children.
+  if (ArchiveStore* archive = archiveStore()) {
+    archive->setPlayingInterval(archive->playingInterval());
+  }
+  if (ExportStore* exports = exportStore()) {
+    disconnect(exports, nullptr, this, nullptr);
   }
   makeSimultaneousPlaybackCleanUp();
 }
@@ -807,6 +825,33 @@ void PlayerStore::initPtzStore(PtzStore& store) const {
   // Only the six capability bits are the PTZ store's.
   store.init(_spaceLocatorUtf8, edgeID().toStdString(), channelGUID().toStdString(), windowId(),
              std::bitset<6>(ptzFlags() & 0x3fu), _ptzPresetsLimit);
+}
+
+void PlayerStore::onExportModeChanged(bool isActive) {
+  qCInfo(player_store) << "Export mode changed to" << (isActive ? "true" : "false");
+  if (isActive) {
+    // The edge must stay awake for the whole export.
+    if (_powerSubscription) {
+      _powerSubscription->lockSleeping();
+    }
+    wakeUpEdge();
+  } else if (_powerSubscription) {
+    _powerSubscription->unlockSleeping();
+    setIsEdgeSleeping(false);
+    if (shouldSleepEdge()) {
+      _powerSubscription->scheduleSleeping();
+    }
+  }
+  onSimultaneousPlaybackStateUpdateRequested();
+  setExportMode(isActive);
+}
+
+void PlayerStore::onHasAccessToExportArchiveChanged(bool hasAccess) {
+  qCDebug(player_store) << "hasAccessToExport changed to" << (hasAccess ? "true" : "false");
+  if (!hasAccess && exportMode()) {
+    closeCalendarPopup();
+    exportStore()->closeExport();
+  }
 }
 
 void PlayerStore::onHasAccessToPtzChanged(bool hasAccess) {

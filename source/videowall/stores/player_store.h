@@ -140,6 +140,8 @@ private Q_SLOTS:
   void onCodecSupportChanged(Orvo::Driftwing::CodecSupport status);
   void sleepEdge();
   void onPtzModeChanged();
+  void onExportModeChanged(bool isActive);
+  void onHasAccessToExportArchiveChanged(bool hasAccess);
   void onWakeUpRequested(desktop::videowall::ArchiveStore::InitialTime time, bool play, bool alignPosition);
 
 private:
@@ -168,6 +170,8 @@ private:
   void makeSimultaneousPlaybackSetup();
   void makeSimultaneousPlaybackConnections();
   void makeSimultaneousPlaybackCleanUp();
+  // Leaves the window's simultaneous playback and joins it again as the cell's state now allows.
+  void onSimultaneousPlaybackStateUpdateRequested();
   void onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs);
   void onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data);
   // Leaves the group and joins it again, as the edge's state now allows.

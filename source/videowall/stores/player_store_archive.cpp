@@ -13,6 +13,7 @@
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
 #include <google/protobuf/util/time_util.h>
+#include "videowall/stores/export_store.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -124,6 +125,8 @@ void PlayerStore::initArchive() {
   } else {
     setArchiveStore(archive);
   }
+  ExportStore* exports = exportStore();
+  exports->setCloudArchive(cloud);
   archive->setPrimary(primaryEdgeID(), primaryChannelGUID(), primaryEdgeType());
   initGenericStore(archive);
   archive->bindableUseAmPm().setBinding([this] { return useAmPm(); });
@@ -156,6 +159,16 @@ void PlayerStore::initArchive() {
   if (FiguresStore* figures = figuresStore()) {
     connectArchiveFigures(*archive, *figures);
   }
+  exports->setIsEdgeSupportsDirectExport(archive->isEdgeSupportsDirectExport());
+  connect(archive, &ArchiveStore::isEdgeSupportsDirectExportChanged, exports,
+          &ExportStore::setIsEdgeSupportsDirectExport);
+  // The archive plays within the interval being chosen for export.
+  archive->bindablePlayingInterval().setBinding([exports] {
+    const qint64 start = exports->startDateTs();
+    const qint64 end = exports->endDateTs();
+    return start < end ? Timeline::Interval(start, end) : Timeline::Interval();
+  });
+  exports->setStore(archive);
   bindableIsLoading().setBinding([archive] { return archive->isLoading(); });
   update();
   setMuteMicrophone(true);
@@ -251,7 +264,7 @@ void PlayerStore::makeSimultaneousPlaybackSetup() {
   ArchiveStore* archive = archiveStore();
   ISimultaneousPlaybackService* service = _simultaneousPlaybackService;
   if (!isSimultaneousPlaybackSupported() || !archive || !service || !(isCloudArchive() || isEdgeOnline()) ||
-      isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
+      exportStore()->exportMode() || isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
     return;
   }
   archive->simultaneousPause();
@@ -275,6 +288,18 @@ void PlayerStore::makeSimultaneousPlaybackSetup() {
   makeSimultaneousPlaybackConnections();
   archive->simultaneousPlaybackActiveStatusUpdate(active);
   archive->simultaneousPlayingStatusUpdate(service->isArchivePlaying());
+}
+
+void PlayerStore::onSimultaneousPlaybackStateUpdateRequested() {
+  if (!archiveStore() || disableSimultaneousPlayback() || !isSimultaneousPlaybackSupported()) {
+    return;
+  }
+  makeSimultaneousPlaybackCleanUp();
+  makeSimultaneousPlaybackSetup();
+  if (_simultaneousPlaybackService && _simultaneousPlaybackService->isPlaybackActive()) {
+    onSimultaneousArchiveOpen(_simultaneousPlaybackService->getSimultaneousTimelineData(),
+                              static_cast<double>(_simultaneousPlaybackService->getSimultaneousPositionMsecs()));
+  }
 }
 
 void PlayerStore::makeSimultaneousPlaybackConnections() {

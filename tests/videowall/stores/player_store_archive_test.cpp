@@ -6,6 +6,7 @@
 #include "player_store_fixture.h"
 #include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
+#include "recording_export_store.h"
 #include "videowall/services/simultaneous_playback_service/simultaneous_playback_service.h"
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
 #include "videowall/stores/calendar_store.h"
@@ -230,6 +231,34 @@ TEST_F(PlayerStoreArchiveTest, AccessAndAvailabilityOpenAndCloseTheArchive) {
   p.setHasAccessToArchive(false);
   p.setHasAccessToArchive(true);
   EXPECT_EQ(requests.size(), 3U);
+}
+
+TEST_F(PlayerStoreArchiveTest, TheExportStoreDescribesTheCellAndItsArchive) {
+  PlayerSourceData cloud = makeSource(3, "edge-1", "channel-1");
+  cloud.mainBitrate = 2000;
+  cloud.audioBitrate = 64;
+  PlayerStore& p = start(cloud);
+  p.setWindowId("window-1");
+  auto* exports = dynamic_cast<test::RecordingExportStore*>(p.exportStore());
+  ASSERT_NE(exports, nullptr);
+  EXPECT_EQ(exports->windowId(), "window-1");
+  EXPECT_EQ(exports->channelName(), p.channelName());
+  EXPECT_EQ(exports->mainBitrate(), 2000U);
+  EXPECT_EQ(exports->audioBitrate(), 64U);
+  p.setSubBitrate(300);
+  EXPECT_EQ(exports->subBitrate(), 300U);
+
+  p.openArchive();
+  EXPECT_EQ(exports->store(), last);
+  EXPECT_EQ(exports->calls, QStringList{"setCloudArchive 1"});
+  last->setIsEdgeSupportsDirectExport(true);
+  EXPECT_TRUE(exports->isEdgeSupportsDirectExport());
+  // The archive plays within the interval chosen for export, and nowhere while none is chosen.
+  exports->setStartDateTs(100);
+  exports->setEndDateTs(160);
+  EXPECT_EQ(last->playingInterval(), Timeline::Interval(100, 160));
+  exports->setEndDateTs(90);
+  EXPECT_TRUE(boost::icl::is_empty(last->playingInterval()));
 }
 
 TEST_F(PlayerStoreArchiveTest, ClosingTheArchiveDropsTheStore) {

@@ -30,6 +30,7 @@ namespace {
 
 using test::FakeLiveStore;
 using test::FakePlayerSourcesRepository;
+using test::RecordingExportStore;
 using test::makeSource;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
@@ -445,6 +446,52 @@ TEST_F(PlayerStorePanelsTest, AScreenshotOfTheShownFrameIsSavedAsAPngOfItsSize) 
   QTest::qWait(300);
   EXPECT_FALSE(QFile::exists(media.filePath("again.png")) || QFile::exists(media.filePath("late.png")) ||
                QFile::exists(media.filePath("later.png")));
+}
+
+TEST_F(PlayerStorePanelsTest, ExportModeFollowsTheExportStoreAndEndsWithTheExportAccess) {
+  PlayerSourceData camera = ptzCamera();
+  camera.hasAccessToExportArchive = true;
+  start({camera});
+  ASSERT_TRUE(player->hasAccessToExportArchive());
+  auto* exports = dynamic_cast<RecordingExportStore*>(player->exportStore());
+  ASSERT_NE(exports, nullptr);
+  exports->openExport(false);
+  EXPECT_TRUE(player->exportMode());
+  player->setHasAccessToExportArchive(false);
+  EXPECT_EQ(exports->calls.back(), "closeExport");
+  EXPECT_FALSE(player->exportMode());
+  // Without export mode, losing the access again closes nothing.
+  player->setHasAccessToExportArchive(true);
+  player->setHasAccessToExportArchive(false);
+  EXPECT_EQ(exports->calls.count("closeExport"), 1);
+}
+
+// While the cell exports, its power-managed edge stays awake; afterwards it may sleep again.
+TEST_F(PlayerStorePanelsTest, ExportModeKeepsAPowerManagedEdgeAwake) {
+  QTemporaryDir media;
+  test::runFfmpeg(media, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-frames:v", "1", "-pix_fmt", "yuv420p",
+                          "-f", "rawvideo", "frames.yuv"});
+  const auto frames = test::readYuv420pFrames(media.filePath("frames.yuv"), 64, 48);
+  ASSERT_EQ(frames.size(), 1u);
+  PlayerSourceData camera = ptzCamera();
+  camera.pauseInterval = std::chrono::milliseconds(300);
+  repository->state = PlayerStateClass::kLoaded;
+  QVideoSink sink;
+  qputenv("video_wall_power_management", "True");
+  PowerManagementServiceImpl power(nullptr);
+  start({camera}, &power);
+  player->setVideoSink(&sink);
+  player->openLive();
+  player->exportStore()->openExport(false);
+  live->deliver(frames[0]);
+  QTest::qWait(1000);
+  EXPECT_FALSE(player->isEdgeSleeping());
+
+  player->exportStore()->closeExport();
+  live->deliver(frames[0]);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
+  player.reset();
+  qunsetenv("video_wall_power_management");
 }
 
 // A power-managed camera with the real power-management service: a click on the sleeping cell wakes

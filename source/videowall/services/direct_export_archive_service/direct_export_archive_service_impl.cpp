@@ -6,7 +6,6 @@
 #include "videowall/services/service_container.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
@@ -134,7 +133,7 @@ void DirectExportArchiveServiceImpl::init(const boost::property_tree::ptree&) {
 
 void DirectExportArchiveServiceImpl::shutdown() {
   for (const SessionPointer& session : m_sessions) {
-    stopSession(session, true);
+    stopSession(session);
   }
   m_sessions.clear();
   if (m_saverThread.isRunning()) {
@@ -190,7 +189,7 @@ void DirectExportArchiveServiceImpl::cancelExport(QString channel, QString edge,
     return;
   }
   const SessionPointer session = *found;
-  stopSession(session, true);
+  stopSession(session);
   m_sessions.erase(found);
   // Forget the cancelled export's own request, not an older ended one of the same source: a request
   // left downloading would refuse every later export of the source.
@@ -204,7 +203,7 @@ void DirectExportArchiveServiceImpl::cancelExport(QString channel, QString edge,
 
 void DirectExportArchiveServiceImpl::cancelAllExports() {
   for (const SessionPointer& session : m_sessions) {
-    stopSession(session, true);
+    stopSession(session);
   }
   m_sessions.clear();
   m_requests.clear();
@@ -345,6 +344,7 @@ void DirectExportArchiveServiceImpl::processFile(const SessionPointer& session, 
   }
   if (session->saver) {
     DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr);
+    // The device has moved on to the next file: this one is complete.
     QMetaObject::invokeMethod(saver, [saver] {
       saver->done(true);
       delete saver;
@@ -434,12 +434,11 @@ void DirectExportArchiveServiceImpl::processConnectionStatus(const SessionPointe
 
 DirectExportArchiveSaver* DirectExportArchiveServiceImpl::createSaver(const SessionPointer& session,
                                                                       const QString& path, bool replace) {
-  auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::WriteOnly | (replace ? QIODevice::Truncate : QIODevice::NewOnly))) {
+  DirectExportArchiveSaver* saver = DirectExportArchiveSaver::create(path, replace).release();
+  if (!saver) {
     m_logger->error("Failed to open '{}' for writing", path.toStdString());
     return nullptr;
   }
-  auto* saver = new DirectExportArchiveSaver(std::move(file));
   connect(
       saver, &DirectExportArchiveSaver::saveFailed, this,
       [this, session](const QString& failedFile) {
@@ -497,7 +496,7 @@ void DirectExportArchiveServiceImpl::reportProgress(const SessionPointer& sessio
 
 void DirectExportArchiveServiceImpl::reportAndRemoveSession(const SessionPointer& session, Status status) {
   DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr);
-  stopSession(session, true);
+  stopSession(session);
   m_sessions.remove(session);
   if (!saver) {
     reportFinished(session, status);
@@ -507,7 +506,8 @@ void DirectExportArchiveServiceImpl::reportAndRemoveSession(const SessionPointer
   // write that fails there is reported as a failed save, never as a finished export.
   // The service outlives the saver thread (shutdown waits for it), so the answer can be posted to it.
   QMetaObject::invokeMethod(saver, [this, saver, session, status] {
-    const bool saved = saver->done(true);
+    // Only a complete export takes its name; any other outcome leaves no part of it behind.
+    const bool saved = saver->done(status == kDownloaded);
     delete saver;
     QMetaObject::invokeMethod(
         this, [this, session, status, saved] { reportFinished(session, saved || status != kDownloaded ? status : kSaveFailed); },
@@ -527,14 +527,15 @@ void DirectExportArchiveServiceImpl::reportFinished(const SessionPointer& sessio
   Q_EMIT exportFinished({session->currentFilePath, status});
 }
 
-void DirectExportArchiveServiceImpl::stopSession(const SessionPointer& session, bool keepFile) {
+void DirectExportArchiveServiceImpl::stopSession(const SessionPointer& session) {
   if (session->stream) {
     session->stream->nullifyCallbacks();
     session->stream.reset();
   }
   if (DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr)) {
-    QMetaObject::invokeMethod(saver, [saver, keepFile] {
-      saver->done(keepFile);
+    // Cancelled or interrupted: the file is not complete.
+    QMetaObject::invokeMethod(saver, [saver] {
+      saver->done(false);
       delete saver;
     });
   }

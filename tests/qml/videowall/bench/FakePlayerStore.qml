@@ -47,6 +47,7 @@ QtObject {
     property bool isLoading: false
     property bool isAccessRequestPossible: false
     property bool hasAudio: true
+    property bool hasAccessToSound: true
     property bool hasObjectDetection: false
     property bool hasRingDetector: false
 

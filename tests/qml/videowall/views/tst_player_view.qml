@@ -13,16 +13,7 @@ ViewBench {
     Component { id: archiveStoreComponent; FakeArchiveStore {} }
     Component { id: ptzStoreComponent; FakePtzStore {} }
     Component { id: spyComponent; SignalSpy {} }
-
-    Component {
-        id: exportStoreComponent
-
-        QtObject {
-            property bool isCloudExport: false
-            property bool exportMode: true
-            signal showSideBar(bool shouldShow)
-        }
-    }
+    Component { id: exportStoreComponent; FakeExportStore {} }
 
     Component {
         id: figuresStoreComponent
@@ -272,6 +263,25 @@ ViewBench {
             tryCompare(footer, "height", 75)
             compare(footer.item.color, ui.ds4.bg.base)
             compare(footer.item.children[0].text, data.text)
+        }
+
+        // The export panel stands in its own column beside the video while the cell exports.
+        function test_exportPanel() {
+            const store = makeStore()
+            let toggles = 0
+            const view = makeView(store, { disablePlayerAutostart: true, toggleSoundCallback: () => ++toggles })
+            const panel = part(view, "exportLoader")
+            verify(!panel.active)
+            store.exportStore = createTemporaryObject(exportStoreComponent, testCase)
+            store.exportMode = true
+            tryVerify(() => panel.status === Loader.Ready)
+            compare(panel.item.playerStore, store)
+            tryCompare(panel, "width", 375)
+            compare(panel.x + panel.width, view.width)
+            panel.item.soundButtonClicked()
+            compare(toggles, 1)
+            store.exportMode = false
+            verify(!panel.active)
         }
 
         function test_attachSteps() {
