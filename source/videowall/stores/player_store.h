@@ -174,8 +174,6 @@ private:
   void onSimultaneousPlaybackStateUpdateRequested();
   void onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs);
   void onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data);
-  // Leaves the group and joins it again, as the edge's state now allows.
-  void onSimultaneousPlaybackStateUpdateRequested();
   void onHasAccessToArchiveChanged(bool hasAccess);
   void onHasArchiveChanged(bool available);
   // Positions older than this are not returned to.

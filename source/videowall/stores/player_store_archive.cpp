@@ -412,18 +412,6 @@ void PlayerStore::onTimelineUpdateRequested(ISimultaneousPlaybackService::Timeli
   }
 }
 
-void PlayerStore::onSimultaneousPlaybackStateUpdateRequested() {
-  if (!archiveStore() || disableSimultaneousPlayback() || !isSimultaneousPlaybackSupported()) {
-    return;
-  }
-  makeSimultaneousPlaybackCleanUp();
-  makeSimultaneousPlaybackSetup();
-  if (_simultaneousPlaybackService && _simultaneousPlaybackService->isPlaybackActive()) {
-    onSimultaneousArchiveOpen(_simultaneousPlaybackService->getSimultaneousTimelineData(),
-                              static_cast<double>(_simultaneousPlaybackService->getSimultaneousPositionMsecs()));
-  }
-}
-
 void PlayerStore::onWakeUpRequested(ArchiveStore::InitialTime time, bool play, bool alignPosition) {
   if (!_powerManagementEnabled || !isEdgeSleeping()) {
     return;
