@@ -68,5 +68,9 @@ QtObject {
     function discardScreenshot() { log.record("discardScreenshot") }
     function wakeUpEdge() { log.record("wakeUpEdge") }
     function openAccessRequestPopup() { log.record("openAccessRequestPopup") }
+    function closeAccessRequestPopup() {
+        log.record("closeAccessRequestPopup")
+        requestAccessInSpaceStore = null
+    }
     function requestMicroPermission() { log.record("requestMicroPermission") }
 }

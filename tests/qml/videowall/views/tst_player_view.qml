@@ -12,6 +12,8 @@ ViewBench {
     Component { id: playerStoreComponent; FakePlayerStore {} }
     Component { id: archiveStoreComponent; FakeArchiveStore {} }
     Component { id: spyComponent; SignalSpy {} }
+    Component { id: requestAccessStoreComponent; FakeRequestAccessStore {} }
+    Component { id: reportStoreComponent; FakeReportStore {} }
 
     Component {
         id: exportStoreComponent
@@ -624,6 +626,37 @@ ViewBench {
         }
 
         // The store's request for the microphone opens the permission dialog on this store.
+        // The access-request and report popups exist while their stores do; closing one hands the
+        // store back and restores the window's focus or the controls.
+        function test_storePopupsFollowTheirStores_data() {
+            return [
+                { tag: "access request", loader: "accessRequestLoader", close: "closeAccessRequestPopup" },
+                { tag: "report", loader: "reportLoader", close: "closeReportPopup" }
+            ]
+        }
+
+        function test_storePopupsFollowTheirStores(data) {
+            const archive = makeArchiveStore()
+            const store = makeStore({ mode: "archive", archiveStore: archive })
+            const view = makeView(store, {})
+            const loader = part(view, data.loader)
+            verify(!loader.item)
+            const popupStore = createTemporaryObject(data.tag === "report" ? reportStoreComponent
+                                                                           : requestAccessStoreComponent, bench)
+            if (data.tag === "report")
+                archive.reportStore = popupStore
+            else
+                store.requestAccessInSpaceStore = popupStore
+            tryVerify(() => loader.item && loader.item.opened)
+            compare(loader.item.store, popupStore)
+            window.log.clear()
+            loader.item.close()
+            tryVerify(() => !loader.item)
+            const log = data.tag === "report" ? archive.log : store.log
+            compare(log.count(data.close), 1)
+            compare(window.log.count("restoreFocusItem"), data.tag === "report" ? 0 : 1)
+        }
+
         function test_microphonePermissionDialog() {
             const store = makeStore()
             const view = makeView(store, { disablePlayerAutostart: true })
