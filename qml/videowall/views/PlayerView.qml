@@ -225,6 +225,23 @@ RowLayout {
                 }
             }
 
+            // The archive's date and time picker, while the store keeps a calendar store.
+            Loader {
+                objectName: "calendarLoader"
+
+                active: !!player.store && !!player.store.calendarStore
+                sourceComponent: CalendarPopup {
+                    destructOnClose: false
+                    visible: true
+                    store: player.store.calendarStore
+                    onClosed: {
+                        player.store.closeCalendarPopup()
+                        if (player.parentWindow)
+                            player.parentWindow.restoreFocusItem()
+                    }
+                }
+            }
+
             // The detection report of the archive position, while the archive store keeps one.
             Loader {
                 objectName: "reportLoader"

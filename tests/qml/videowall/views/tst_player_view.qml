@@ -14,6 +14,7 @@ ViewBench {
     Component { id: spyComponent; SignalSpy {} }
     Component { id: requestAccessStoreComponent; FakeRequestAccessStore {} }
     Component { id: reportStoreComponent; FakeReportStore {} }
+    Component { id: calendarStoreComponent; FakeCalendarStore {} }
 
     Component {
         id: exportStoreComponent
@@ -631,6 +632,7 @@ ViewBench {
         function test_storePopupsFollowTheirStores_data() {
             return [
                 { tag: "access request", loader: "accessRequestLoader", close: "closeAccessRequestPopup" },
+                { tag: "calendar", loader: "calendarLoader", close: "closeCalendarPopup" },
                 { tag: "report", loader: "reportLoader", close: "closeReportPopup" }
             ]
         }
@@ -641,10 +643,13 @@ ViewBench {
             const view = makeView(store, {})
             const loader = part(view, data.loader)
             verify(!loader.item)
-            const popupStore = createTemporaryObject(data.tag === "report" ? reportStoreComponent
-                                                                           : requestAccessStoreComponent, bench)
+            const components = { "access request": requestAccessStoreComponent, "calendar": calendarStoreComponent,
+                                 "report": reportStoreComponent }
+            const popupStore = createTemporaryObject(components[data.tag], bench)
             if (data.tag === "report")
                 archive.reportStore = popupStore
+            else if (data.tag === "calendar")
+                store.calendarStore = popupStore
             else
                 store.requestAccessInSpaceStore = popupStore
             tryVerify(() => loader.item && loader.item.opened)
