@@ -126,6 +126,31 @@ ViewBench {
             compare([jumped.getUTCDate(), jumped.getUTCHours(), jumped.getUTCMinutes()], [3, 19, 7])
         }
 
+        // The day cell of this month showing that day.
+        function dayCell(item, day) {
+            for (const child of item.children) {
+                if (child.dayIndex !== undefined && child.day === String(day)
+                        && child.calendarDayState !== ui.ds4.calendarDayState.INACTIVE)
+                    return child
+                const found = dayCell(child, day)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // A clicked day keeps its calendar date whatever the time zone (the suite runs under several).
+        function test_clickedDayIsAppliedInUtcFields() {
+            const popup = open({ useAmPm: false, dateTime: new Date(Date.UTC(2024, 1, 14, 23, 45, 0)) })
+            const cell = dayCell(popup.child.recordsCalendar, 29)
+            verify(cell, "day 29")
+            mouseClick(cell)
+            mouseClick(findChild(popup.contentItem, "applyButton"))
+            const jumped = popup.store.log.lastArgs("jump")[0]
+            compare([jumped.getUTCFullYear(), jumped.getUTCMonth(), jumped.getUTCDate(), jumped.getUTCHours(),
+                     jumped.getUTCMinutes()], [2024, 1, 29, 23, 45])
+        }
+
         // A typed hour the rules accept is taken when the field is left; others go back.
         function test_typedHourIsTakenOnLeaving_data() {
             return [
