@@ -9,15 +9,15 @@
 
 namespace desktop::videowall::test {
 
-// The real request-access store under the popup, over a repository the test fills and a request
-// service that keeps each request and answers success.
-class AccessRequestBench : public QObject {
+// The real request-access and report stores under their popups, over a camera list the test fills
+// and request services that keep each request and answer success after a while.
+class RequestPopupsBench : public QObject {
   Q_OBJECT
   Q_PROPERTY(QStringList snackbars MEMBER _snackbars NOTIFY snackbarsChanged)
 
 public:
-  AccessRequestBench();
-  ~AccessRequestBench() override;
+  RequestPopupsBench();
+  ~RequestPopupsBench() override;
 
   // A store of space "space-1" for the player's camera ownChannel, listing cameras
   // { channelGuid, channelName, roomName }, all with live access.
@@ -25,6 +25,12 @@ public:
   Q_INVOKABLE int requestCount() const;
   // The last request as protoc reads it with the service's schema.
   Q_INVOKABLE QString lastRequestDecoded() const;
+
+  // A report store of a motion recording from 100 s to 160 s at 130 s on channel "4" of edge "edge"
+  // in space "space", played from the cloud archive.
+  Q_INVOKABLE QObject* makeMotionReportStore();
+  Q_INVOKABLE int reportCount() const;
+  Q_INVOKABLE QString lastReportDecoded() const;
 
 Q_SIGNALS:
   void snackbarsChanged();

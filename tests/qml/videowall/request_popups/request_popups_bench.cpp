@@ -1,10 +1,12 @@
-#include "access_request_bench.h"
+#include "request_popups_bench.h"
 
 #include "videowall/application/application.h"
 #include "videowall/repositories/request_access_repository/request_access_repository.h"
 #include "videowall/services/push_service/push_service.h"
 #include "videowall/services/request_services/request_access_in_space_service.h"
+#include "videowall/services/request_services/send_feedback_on_video_functionality_service.h"
 #include "videowall/stores/abstract_store.h"
+#include "videowall/stores/report_store_impl.h"
 #include "videowall/stores/request_access_in_space_store_impl.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/support/fake_user_settings_service.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
+#include <QTimeZone>
 #include <QQmlEngine>
 
 namespace desktop::videowall::test {
@@ -49,6 +52,34 @@ public:
   std::vector<QByteArray> requests;
 };
 
+class RecordingFeedbackService : public SendFeedbackOnVideoFunctionalityService {
+public:
+  using SendFeedbackOnVideoFunctionalityService::SendFeedbackOnVideoFunctionalityService;
+
+  boost::asio::awaitable<Response> sendFeedbackOnVideoFunctionality(const Request& request) override {
+    requests.push_back(QByteArray::fromStdString(request.SerializeAsString()));
+    co_await QtAsio::sleep(std::chrono::milliseconds(300));
+    Response response;
+    response.mutable_success();
+    co_return response;
+  }
+
+  std::vector<QByteArray> requests;
+};
+
+// protoc's reading of a request with the schema of the given file.
+QString decoded(const QByteArray& request, const QString& type, const QString& file) {
+  QProcess protoc;
+  protoc.start(QStringLiteral("protoc"),
+               {QStringLiteral("--decode=") + type, QStringLiteral("-I" MOSAIQ_PROTO_DIR), file});
+  protoc.write(request);
+  protoc.closeWriteChannel();
+  if (!protoc.waitForFinished(60000) || protoc.exitCode() != 0) {
+    return QStringLiteral("<protoc failed: ") + QString::fromUtf8(protoc.readAllStandardError()) + ">";
+  }
+  return QString::fromUtf8(protoc.readAllStandardOutput());
+}
+
 class Root : public AbstractStore {
 public:
   using AbstractStore::AbstractStore;
@@ -56,25 +87,26 @@ public:
 
 }  // namespace
 
-struct AccessRequestBench::Parts {
+struct RequestPopupsBench::Parts {
   // The store's coroutines run on the main thread's Qt loop.
   QtAsio::ExecutionContext context{QThread::currentThread()};
   FakeUserSettingsService settings{nullptr};
   Root root{std::make_shared<StoreContext>(&settings, Application::kVideoWallApp)};
   PushService push{nullptr};
   RecordingService service{nullptr};
+  RecordingFeedbackService feedback{nullptr};
 };
 
-AccessRequestBench::AccessRequestBench() : _parts(std::make_unique<Parts>()) {
+RequestPopupsBench::RequestPopupsBench() : _parts(std::make_unique<Parts>()) {
   connect(&_parts->push, &IPushService::showSnackbar, this, [this](const QString& title) {
     _snackbars << title;
     Q_EMIT snackbarsChanged();
   });
 }
 
-AccessRequestBench::~AccessRequestBench() = default;
+RequestPopupsBench::~RequestPopupsBench() = default;
 
-QObject* AccessRequestBench::makeStore(const QVariantList& cameras, const QString& ownChannel) {
+QObject* RequestPopupsBench::makeStore(const QVariantList& cameras, const QString& ownChannel) {
   auto repository = std::make_unique<Repository>();
   Repository* edges = repository.get();
   auto* store = new RequestAccessInSpaceStoreImpl(nullptr, _parts->service, _parts->push, std::move(repository),
@@ -92,26 +124,41 @@ QObject* AccessRequestBench::makeStore(const QVariantList& cameras, const QStrin
   return store;
 }
 
-int AccessRequestBench::requestCount() const {
+int RequestPopupsBench::requestCount() const {
   return static_cast<int>(_parts->service.requests.size());
 }
 
-QString AccessRequestBench::lastRequestDecoded() const {
+QString RequestPopupsBench::lastRequestDecoded() const {
   if (_parts->service.requests.empty()) {
     return {};
   }
-  QProcess protoc;
-  protoc.start(QStringLiteral("protoc"),
-               {QStringLiteral("--decode=systems.orvo.api.ecosystem.v3.hx27svc.service.request_access_in_space."
-                               "RequestAccessInSpaceRequest"),
-                QStringLiteral("-I" MOSAIQ_PROTO_DIR),
-                QStringLiteral("v3/hx27svc/service/request_access_in_space/request.proto")});
-  protoc.write(_parts->service.requests.back());
-  protoc.closeWriteChannel();
-  if (!protoc.waitForFinished(60000) || protoc.exitCode() != 0) {
-    return QStringLiteral("<protoc failed: ") + QString::fromUtf8(protoc.readAllStandardError()) + ">";
+  return decoded(_parts->service.requests.back(),
+                 QStringLiteral("systems.orvo.api.ecosystem.v3.hx27svc.service.request_access_in_space."
+                                "RequestAccessInSpaceRequest"),
+                 QStringLiteral("v3/hx27svc/service/request_access_in_space/request.proto"));
+}
+
+QObject* RequestPopupsBench::makeMotionReportStore() {
+  const QDateTime eventTime(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::UTC);
+  auto* store = new ReportStoreImpl(SourceId{"space", "edge", "4"}, eventTime, 130, Timeline::Interval(100, 160),
+                                    Timeline::kMotion, true, QStringLiteral("window-1"), _parts->push,
+                                    _parts->feedback, &_parts->root);
+  QQmlEngine::setObjectOwnership(store, QQmlEngine::CppOwnership);
+  return store;
+}
+
+int RequestPopupsBench::reportCount() const {
+  return static_cast<int>(_parts->feedback.requests.size());
+}
+
+QString RequestPopupsBench::lastReportDecoded() const {
+  if (_parts->feedback.requests.empty()) {
+    return {};
   }
-  return QString::fromUtf8(protoc.readAllStandardOutput());
+  return decoded(_parts->feedback.requests.back(),
+                 QStringLiteral("systems.orvo.api.ecosystem.v3.hx27svc.service.send_feedback_on_video_functionality."
+                                "SendFeedbackOnVideoFunctionalityRequest"),
+                 QStringLiteral("v3/hx27svc/service/send_feedback_on_video_functionality/request.proto"));
 }
 
 }  // namespace desktop::videowall::test
@@ -119,10 +166,10 @@ QString AccessRequestBench::lastRequestDecoded() const {
 namespace {
 
 void registerBench() {
-  using desktop::videowall::test::AccessRequestBench;
-  qmlRegisterSingletonType<AccessRequestBench>("AccessRequestTest", 1, 0, "AccessRequestBench",
+  using desktop::videowall::test::RequestPopupsBench;
+  qmlRegisterSingletonType<RequestPopupsBench>("RequestPopupsTest", 1, 0, "RequestPopupsBench",
                                                [](QQmlEngine*, QJSEngine*) -> QObject* {
-                                                 return new AccessRequestBench;
+                                                 return new RequestPopupsBench;
                                                });
 }
 

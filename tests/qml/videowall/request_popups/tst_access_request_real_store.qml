@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-import AccessRequestTest
+import RequestPopupsTest
 import videowall
 import "../bench"
 
@@ -39,7 +39,7 @@ ViewBench {
         }
 
         function test_twoCamerasWithArchiveForTwoHours() {
-            const store = AccessRequestBench.makeStore([
+            const store = RequestPopupsBench.makeStore([
                 { channelGuid: "1", channelName: "Door", roomName: "Hall" },
                 { channelGuid: "2", channelName: "Gate", roomName: "Hall" },
                 { channelGuid: "3", channelName: "Shed", roomName: "Yard" }
@@ -74,9 +74,9 @@ ViewBench {
             // The button waits while the request is on its way.
             verify(store.isRequestInProgress)
             verify(!send.isEnabled)
-            tryVerify(() => AccessRequestBench.snackbars.indexOf("request_sent") !== -1)
-            compare(AccessRequestBench.requestCount(), 1)
-            compare(AccessRequestBench.lastRequestDecoded(),
+            tryVerify(() => RequestPopupsBench.snackbars.indexOf("request_sent") !== -1)
+            compare(RequestPopupsBench.requestCount(), 1)
+            compare(RequestPopupsBench.lastRequestDecoded(),
                     "space_id: \"space-1\"\n"
                     + "video_permissions {\n"
                     + "  channels {\n    video_edge_id: \"edge-1\"\n    channel_id: \"1\"\n  }\n"
