@@ -10,11 +10,14 @@
 #include "videowall/stores/request_access_in_space_store_impl.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/qt_message_capture.h"
 
 #include <qt_asio/execution_context.h>
 #include <qt_asio/sleep.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QThread>
 #include <QTimeZone>
@@ -95,6 +98,7 @@ struct RequestPopupsBench::Parts {
   PushService push{nullptr};
   RecordingService service{nullptr};
   RecordingFeedbackService feedback{nullptr};
+  std::unique_ptr<QtMessageCapture> capture;
 };
 
 RequestPopupsBench::RequestPopupsBench() : _parts(std::make_unique<Parts>()) {
@@ -159,6 +163,25 @@ QString RequestPopupsBench::lastReportDecoded() const {
                  QStringLiteral("systems.orvo.api.ecosystem.v3.hx27svc.service.send_feedback_on_video_functionality."
                                 "SendFeedbackOnVideoFunctionalityRequest"),
                  QStringLiteral("v3/hx27svc/service/send_feedback_on_video_functionality/request.proto"));
+}
+
+void RequestPopupsBench::startCapture() {
+  _parts->capture = std::make_unique<QtMessageCapture>();
+}
+
+QStringList RequestPopupsBench::stopCapture() {
+  QStringList lines;
+  if (_parts->capture) {
+    for (const QtMessageCapture::Message& message : _parts->capture->messages()) {
+      lines << message.category + ": " + message.text;
+    }
+  }
+  _parts->capture.reset();
+  return lines;
+}
+
+QString RequestPopupsBench::clipboardText() const {
+  return QGuiApplication::clipboard()->text();
 }
 
 }  // namespace desktop::videowall::test

@@ -32,6 +32,11 @@ public:
   Q_INVOKABLE int reportCount() const;
   Q_INVOKABLE QString lastReportDecoded() const;
 
+  // Records the log from now on instead of printing it, until stopCapture(); gives its lines.
+  Q_INVOKABLE void startCapture();
+  Q_INVOKABLE QStringList stopCapture();
+  Q_INVOKABLE QString clipboardText() const;
+
 Q_SIGNALS:
   void snackbarsChanged();
 

@@ -27,6 +27,23 @@ ViewBench {
             return found
         }
 
+        // The address goes to the clipboard without its "#", and never into the log.
+        function test_copiedAddressStaysOutOfTheLog() {
+            const store = RequestPopupsBench.makeMotionReportStore()
+            const popup = createTemporaryObject(popupComponent, bench.window, { store: store })
+            popup.open()
+            tryCompare(popup, "opened", true)
+            child(popup.contentItem, "disclaimerLink").linkClickedCallback("#")
+            tryVerify(() => popup.currentChild && popup.currentChild.x === 0)
+            const link = child(popup.currentChild, "emailLink")
+            RequestPopupsBench.startCapture()
+            link.linkClickedCallback(link.linkHref)
+            const lines = RequestPopupsBench.stopCapture()
+            compare(RequestPopupsBench.clipboardText(), "legal_disclaimer_email")
+            verify(lines.some(line => line.indexOf("Text was set to clipboard") !== -1), lines.join("|"))
+            verify(lines.every(line => line.indexOf("legal_disclaimer_email") === -1), lines.join("|"))
+        }
+
         function test_missedAnimalWithText() {
             const store = RequestPopupsBench.makeMotionReportStore()
             const popup = createTemporaryObject(popupComponent, bench.window, { store: store })
