@@ -225,6 +225,56 @@ RowLayout {
                 }
             }
 
+            // The access request of a cell without live rights, while the store keeps one.
+            Loader {
+                objectName: "accessRequestLoader"
+
+                active: !!player.store && !!player.store.requestAccessInSpaceStore
+                sourceComponent: AccessRequestPopup {
+                    destructOnClose: false
+                    visible: true
+                    store: player.store.requestAccessInSpaceStore
+                    onClosed: {
+                        player.store.closeAccessRequestPopup()
+                        if (player.parentWindow)
+                            player.parentWindow.restoreFocusItem()
+                    }
+                }
+            }
+
+            // The archive's date and time picker, while the store keeps a calendar store.
+            Loader {
+                objectName: "calendarLoader"
+
+                active: !!player.store && !!player.store.calendarStore
+                sourceComponent: CalendarPopup {
+                    destructOnClose: false
+                    visible: true
+                    store: player.store.calendarStore
+                    onClosed: {
+                        player.store.closeCalendarPopup()
+                        if (player.parentWindow)
+                            player.parentWindow.restoreFocusItem()
+                    }
+                }
+            }
+
+            // The detection report of the archive position, while the archive store keeps one.
+            Loader {
+                objectName: "reportLoader"
+
+                active: !!player.store && !!player.store.archiveStore && !!player.store.archiveStore.reportStore
+                sourceComponent: ReportPopup {
+                    destructOnClose: false
+                    visible: true
+                    store: player.store.archiveStore.reportStore
+                    onClosed: {
+                        player.store.archiveStore.closeReportPopup()
+                        player.showControls()
+                    }
+                }
+            }
+
             MouseArea {
                 id: mouseArea
                 objectName: "mouseArea"

@@ -189,10 +189,10 @@ QObject* RequestAccessInSpaceStoreImpl::subscribeToPreview(QString edgeID, QStri
 
 void RequestAccessInSpaceStoreImpl::sendRequest() {
   // One request at a time: a second click while the first is on its way must not ask twice.
-  if (m_isSending) {
+  if (isRequestInProgress()) {
     return;
   }
-  m_isSending = true;
+  setIsRequestInProgress(true);
   m_sending = CoroUtils::spawn(QtAsio::Executor<true>(this), sendRequestAsync());
 }
 
@@ -365,7 +365,7 @@ boost::asio::awaitable<void> RequestAccessInSpaceStoreImpl::sendRequestAsync() {
     qCCritical(lcRequestAccessStore) << "Access request failed" << error.what();
     Q_EMIT m_pushService.buildSnackbar(QStringLiteral("kBadRequest"), false, m_windowId);
   }
-  m_isSending = false;
+  setIsRequestInProgress(false);
   Q_EMIT closeAccessRequestPopup();
 }
 

@@ -70,7 +70,6 @@ private:
   QSet<QString> m_savedSelectedCameras;
   QSet<QString> m_fullySelectedSections;
   CoroUtils::Cancelable m_sending;
-  bool m_isSending = false;
   // Declared last, so it goes first: its updates must not reach a store being torn down.
   std::unique_ptr<RequestAccessRepository> m_repository;
 };

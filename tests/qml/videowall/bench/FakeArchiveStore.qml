@@ -11,6 +11,10 @@ QtObject {
     property QtObject reportStore: null
     readonly property CallLog log: CallLog {}
 
+    function closeReportPopup() {
+        log.record("closeReportPopup")
+        reportStore = null
+    }
     function togglePlay() { log.record("togglePlay"); isPlaying = !isPlaying }
     function advancePosition(seconds) { log.record("advancePosition", [seconds]) }
     function advanceFrame(forward) { log.record("advanceFrame", [forward]) }

@@ -69,5 +69,13 @@ QtObject {
     function discardScreenshot() { log.record("discardScreenshot") }
     function wakeUpEdge() { log.record("wakeUpEdge") }
     function openAccessRequestPopup() { log.record("openAccessRequestPopup") }
+    function closeCalendarPopup() {
+        log.record("closeCalendarPopup")
+        calendarStore = null
+    }
+    function closeAccessRequestPopup() {
+        log.record("closeAccessRequestPopup")
+        requestAccessInSpaceStore = null
+    }
     function requestMicroPermission() { log.record("requestMicroPermission") }
 }
