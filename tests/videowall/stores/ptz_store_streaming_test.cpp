@@ -111,11 +111,14 @@ TEST(PtzStoreStreamingTest, PressAndReleaseReachAWebrtcbinCameraOverItsDataChann
   Driftwing::test::FakeSignallingCloud cloud{QStringList{QStringLiteral("--cameras")}};
   agrpc_test::ContextThread thread;
   Driftwing::IService::Dependencies dependencies;
-  dependencies.peerConnectionFactory = [](const Driftwing::Rtc::FactoryDependencies& rtc)
-      -> std::shared_ptr<Driftwing::Rtc::PeerConnectionFactory> { return Driftwing::Rtc::WebrtcbinFactory::create(rtc); };
+  dependencies.peerConnectionFactory =
+      [](const Driftwing::Rtc::FactoryDependencies& rtc) -> std::shared_ptr<Driftwing::Rtc::PeerConnectionFactory> {
+    return Driftwing::Rtc::WebrtcbinFactory::create(rtc);
+  };
   Driftwing::IService::Configuration configuration;
   configuration.clientRemovalDelay = 0;
-  std::shared_ptr<Driftwing::IService> service = Driftwing::createService(configuration, dependencies, thread.context());
+  std::shared_ptr<Driftwing::IService> service =
+      Driftwing::createService(configuration, dependencies, thread.context());
   service->connect(grpc::CreateChannel(cloud.address(), grpc::InsecureChannelCredentials()));
   DriftwingServiceImpl streaming(service, nullptr);
 

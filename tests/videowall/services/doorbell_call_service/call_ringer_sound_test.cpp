@@ -72,7 +72,8 @@ public:
   }
 
   QJsonArray list(const char* what) const {
-    const auto output = run({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("list"), QString::fromLatin1(what)});
+    const auto output =
+        run({QStringLiteral("-f"), QStringLiteral("json"), QStringLiteral("list"), QString::fromLatin1(what)});
     return output ? QJsonDocument::fromJson(*output).array() : QJsonArray();
   }
 
@@ -95,10 +96,10 @@ public:
   // The loudest 16-bit sample heard on the sink's monitor within the time.
   int loudestSampleOn(const QString& sink, std::chrono::milliseconds duration) const {
     QProcess parec;
-    parec.start(QStringLiteral("parec"), {QStringLiteral("-s"), _server, QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
-                                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                                         QStringLiteral("--channels=1"), QStringLiteral("--rate=8000"),
-                                         QStringLiteral("--latency-msec=50")});
+    parec.start(QStringLiteral("parec"),
+                {QStringLiteral("-s"), _server, QStringLiteral("-d"), sink + QStringLiteral(".monitor"),
+                 QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                 QStringLiteral("--rate=8000"), QStringLiteral("--latency-msec=50")});
     QTest::qWait(duration);
     parec.terminate();
     parec.waitForFinished(5000);
