@@ -1,10 +1,12 @@
 // One data-channel message (a serialised orvo.dcp.v1.ServerMsg) as a stream takes it: the frames
 // counted on the wire before parsing, then its frame data, its timeline, or its compressed content
 // inflated under a cap, counted and parsed again. Oracle: nothing over the frame cap or the
-// inflation cap gets through.
+// inflation cap gets through, and whatever parses was counted first with no fewer frames than the
+// parse gives (else the cap could be passed by the same bytes repeated).
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,11 @@ namespace dcp = orvo::dcp::v1;
 // Small beside the stream's own cap so that inputs reach it; the bound is the same code.
 constexpr std::size_t kInflateCap = 1U << 20;
 
-void checkFrameData(const dcp::FrameData& frameData) {
+void checkFrameData(const dcp::FrameData& frameData, std::string_view wire, int field) {
+  const std::optional<std::size_t> counted = Orvo::Driftwing::countFrames(wire, field);
+  if (!counted || static_cast<std::size_t>(frameData.frames_size()) > *counted) {
+    __builtin_trap();  // the count before parsing missed frames that the parse found
+  }
   if (static_cast<std::size_t>(frameData.frames_size()) > Orvo::Driftwing::kMaxFramesPerMessage) {
     __builtin_trap();  // admitted over the cap
   }
@@ -53,9 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!message.ParseFromArray(data, static_cast<int>(size))) {
     return 0;
   }
-  if (message.has_frame_data()) {
-    checkFrameData(message.frame_data());
-  }
+  checkFrameData(message.frame_data(), bytes, dcp::ServerMsg::kFrameDataFieldNumber);
   if (!message.has_compressed()) {
     return 0;
   }
@@ -74,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (uncompressed.has_archive_timeline()) {
     checkTimeline(uncompressed.archive_timeline());
-  } else if (uncompressed.has_frame_data()) {
-    checkFrameData(uncompressed.frame_data());
   }
+  checkFrameData(uncompressed.frame_data(), content, dcp::ServerMsg_Uncompressed::kFrameDataFieldNumber);
   return 0;
 }
