@@ -8,6 +8,7 @@ set(MOSAIQ_TEST_ENVIRONMENT
 if(MOSAIQ_SANITIZE STREQUAL "address")
   list(APPEND MOSAIQ_TEST_ENVIRONMENT
        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
   list(APPEND MOSAIQ_TEST_ENVIRONMENT
