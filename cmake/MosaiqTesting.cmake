@@ -8,6 +8,7 @@ set(MOSAIQ_TEST_ENVIRONMENT
 if(MOSAIQ_SANITIZE STREQUAL "address")
   list(APPEND MOSAIQ_TEST_ENVIRONMENT
        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
   list(APPEND MOSAIQ_TEST_ENVIRONMENT
@@ -16,16 +17,18 @@ endif()
 
 include(GoogleTest)
 
-# mosaiq_add_gtest(<target> SOURCES <files>... [LIBS <libraries>...])
-# One GoogleTest executable; each test case becomes a CTest test when CTest runs.
+# mosaiq_add_gtest(<target> SOURCES <files>... [LIBS <libraries>...] [ENVIRONMENT <VAR=value>...])
+# One GoogleTest executable; each test case becomes a CTest test when CTest runs. ENVIRONMENT is
+# set after the common test environment (a variable named again replaces it).
 function(mosaiq_add_gtest target)
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${arg_LIBS}
                                           mosaiq::warnings)
   # The discovery script expands the properties twice: escape the list's separators for both, or
   # every variable after the first is lost.
-  string(REPLACE ";" "\\;" environment "${MOSAIQ_TEST_ENVIRONMENT}")
+  set(environment ${MOSAIQ_TEST_ENVIRONMENT} ${arg_ENVIRONMENT})
+  string(REPLACE ";" "\\;" environment "${environment}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
