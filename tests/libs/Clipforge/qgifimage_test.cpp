@@ -281,6 +281,8 @@ TEST_F(QGifImageTest, FrameOverTheImageAllocationLimitIsRefusedBeforeDecoding)
     return r.level == LoggerCapture::Level::Warning &&
            r.message.endsWith("A frame of 65535x65535 pixels is over the image allocation limit of 256 MB");
   })) << (records.empty() ? QString() : records.back().message).toStdString();
+}
+
 TEST_F(QGifImageTest, EveryShortWriteFailsTheSave)
 {
   QGifImage gif;
