@@ -108,7 +108,12 @@ WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* messag
           std::from_chars(value.data(), value.data() + space, payloadType).ptr != value.data() + space) {
         continue;
       }
-      codecs.emplace_back(payloadType, std::string(value.substr(value.find_first_not_of(" \t", space))));
+      // A peer's "a=rtpmap:96 " names no codec: nothing to take from it.
+      const auto codec = value.find_first_not_of(" \t", space);
+      if (codec == std::string_view::npos) {
+        continue;
+      }
+      codecs.emplace_back(payloadType, std::string(value.substr(codec)));
     }
   }
   return result;
