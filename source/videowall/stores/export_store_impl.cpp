@@ -301,7 +301,8 @@ void ExportStoreImpl::startDirectExport(const QUrl& filePath) {
   request.spaceId = source.spaceId;
   request.inHighQuality = inHighQuality();
   request.withAudio = withAudio();
-  request.filePath = QDir(file.absolutePath()).filePath(sanitizedFileName(file.fileName()));
+  // The user chose and confirmed this very file in the dialog; only the suggested name is made safe.
+  request.filePath = file.absoluteFilePath();
   for (const Timeline::Interval& range : ranges) {
     request.ranges.emplace_back(std::chrono::seconds(range.lower()), std::chrono::seconds(range.upper()));
   }

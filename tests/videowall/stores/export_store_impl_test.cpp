@@ -315,6 +315,17 @@ TEST_F(ExportStoreImplTest, ADirectExportAsksTheServiceForTheRecordedRangesIntoT
   EXPECT_EQ(directExport.busyAsked, kSource);
 }
 
+// The file the user confirmed in the dialog is the one written, characters the suggested name avoids included.
+TEST_F(ExportStoreImplTest, ADirectExportWritesTheChosenFileAsItIsNamed) {
+  store.setStore(archive.get());
+  record();
+  select(100, 200);
+  store.openExport(false);
+  store.startDirectExport(QUrl::fromLocalFile("/videos/a:b.mp4"));
+  ASSERT_EQ(directExport.started.size(), 1u);
+  EXPECT_EQ(directExport.started.front().filePath, "/videos/a:b.mp4");
+}
+
 TEST_F(ExportStoreImplTest, TheFactoryIdentifiersAreBracelessUuids) {
   const QString id = ExportStoreImpl::createUUID();
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(id).hasMatch())
