@@ -356,6 +356,35 @@ TEST_F(ExportStoreImplTest, TheCloudReadsTheRequestAsTheCloudArchiveSubStreamWit
   EXPECT_FALSE(store.exportMode());
 }
 
+// One cloud export at a time: a second one asked for while the first runs is refused, the first still shows
+// its answer and ends export mode, and the next one afterwards runs.
+TEST_F(ExportStoreImplTest, ASecondCloudExportWhileTheFirstRunsIsRefused) {
+  ScriptedCloud fake({"--answer", "VideoEdgeArchiveService=success { export_id: \"e\" }"});
+  test::QtMessageCapture messages;
+  store.setStore(archive.get());
+  store.setWindowId(QStringLiteral("window-1"));
+  exportArchive.setChannel(fake.channel());
+  record();
+  store.openExport(false);
+  select(100, 200);
+  store.startCloudExport();
+  store.startCloudExport();
+  waitForAnswer();
+  EXPECT_EQ(showSnackbar.size(), 1);
+  EXPECT_FALSE(store.exportMode());
+  EXPECT_EQ(fake.events("call", kMethod).size(), 1u);
+  EXPECT_TRUE(std::ranges::any_of(messages.messages(), [](const test::QtMessageCapture::Message& message) {
+    return message.type == QtWarningMsg && message.text == "A cloud export is already running";
+  }));
+
+  store.openExport(false);
+  select(100, 200);
+  store.startCloudExport();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return showSnackbar.size() == 2; }, 20000));
+  EXPECT_EQ(fake.events("call", kMethod).size(), 2u);
+  EXPECT_FALSE(store.exportMode());
+}
+
 TEST_F(ExportStoreImplTest, ARefusalIsShownByItsCaseAndEndsExportMode) {
   ScriptedCloud fake({"--answer", "VideoEdgeArchiveService=failure { video_edge_is_offline {} }"});
   store.setStore(archive.get());
