@@ -290,13 +290,9 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
       }
       break;
     }
-    case dcp::ServerMsg::kArchiveTimeline: {
-      std::lock_guard lock(callbacksMutex_);
-      if (timelineCallback_) {
-        timelineCallback_(makeTimeline(message.archive_timeline(), request_.requestId));
-      }
+    case dcp::ServerMsg::kArchiveTimeline:
+      deliverTimeline(message.archive_timeline());
       break;
-    }
     case dcp::ServerMsg::kQualityReport: {
       std::lock_guard lock(callbacksMutex_);
       if (qualityReportCallback_) {
@@ -328,10 +324,7 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
         break;
       }
       if (uncompressed.has_archive_timeline()) {
-        std::lock_guard lock(callbacksMutex_);
-        if (timelineCallback_) {
-          timelineCallback_(makeTimeline(uncompressed.archive_timeline(), request_.requestId));
-        }
+        deliverTimeline(uncompressed.archive_timeline());
       } else if (uncompressed.has_frame_data()) {
         processFrameData(uncompressed.frame_data());
       }
@@ -391,6 +384,18 @@ struct SkippedFrames {
 };
 
 }  // namespace
+
+void Stream::deliverTimeline(const dcp::ArchiveTimeline& message) {
+  const std::optional<Timeline> timeline = makeTimeline(message, request_.requestId);
+  if (!timeline) {
+    logger_.error("archive timeline time out of range");
+    return;
+  }
+  std::lock_guard lock(callbacksMutex_);
+  if (timelineCallback_) {
+    timelineCallback_(*timeline);
+  }
+}
 
 void Stream::processFrameData(const dcp::FrameData& frameData) {
   SkippedFrames unknownType;

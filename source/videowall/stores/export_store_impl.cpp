@@ -301,7 +301,8 @@ void ExportStoreImpl::startDirectExport(const QUrl& filePath) {
   request.spaceId = source.spaceId;
   request.inHighQuality = inHighQuality();
   request.withAudio = withAudio();
-  request.filePath = QDir(file.absolutePath()).filePath(sanitizedFileName(file.fileName()));
+  // The user chose and confirmed this very file in the dialog; only the suggested name is made safe.
+  request.filePath = file.absoluteFilePath();
   for (const Timeline::Interval& range : ranges) {
     request.ranges.emplace_back(std::chrono::seconds(range.lower()), std::chrono::seconds(range.upper()));
   }
@@ -318,7 +319,12 @@ void ExportStoreImpl::startCloudExport() {
   if (ranges.empty()) {
     return;
   }
-  // A newer export takes the handle; the earlier one still ends and shows its answer.
+  // One at a time: a new task in the handle would drop the running one before it shows its answer.
+  if (_cloudExportRunning) {
+    qCWarning(lcExportStore) << "A cloud export is already running";
+    return;
+  }
+  _cloudExportRunning = true;
   _cloudExportTask = CoroUtils::spawn(QtAsio::Executor<true>(this), runCloudExport(std::move(ranges)));
 }
 
@@ -344,11 +350,13 @@ boost::asio::awaitable<void> ExportStoreImpl::runCloudExport(IntervalSet ranges)
   try {
     response = co_await _exportArchiveService.exportArchive(request);
   } catch (const std::exception& error) {
+    _cloudExportRunning = false;
     // The user asked for an export: a call that never got an answer must not pass in silence.
     qCCritical(lcExportStore) << "Cloud export failed:" << error.what();
     Q_EMIT _pushService.buildSnackbar(QStringLiteral("ERROR_NOT_SET"), false, windowId());
     co_return;
   }
+  _cloudExportRunning = false;
   const ExportArchiveOutcome outcome = exportArchiveOutcome(response);
   switch (outcome.kind) {
     case ExportArchiveOutcome::Kind::kAccepted:

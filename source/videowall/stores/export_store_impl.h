@@ -70,6 +70,7 @@ private:
   QTimer _seekTimer;
   int64_t _pendingSeekTs = 0;
   CoroUtils::Cancelable _cloudExportTask;
+  bool _cloudExportRunning = false;
   IPushService& _pushService;
   DirectExportArchiveService& _directExportService;
   ExportArchiveService& _exportArchiveService;

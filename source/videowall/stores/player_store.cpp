@@ -829,6 +829,8 @@ void PlayerStore::initPtzStore(PtzStore& store) const {
 
 void PlayerStore::onExportModeChanged(bool isActive) {
   qCInfo(player_store) << "Export mode changed to" << (isActive ? "true" : "false");
+  // First, as whether the edge may sleep again depends on it.
+  setExportMode(isActive);
   if (isActive) {
     // The edge must stay awake for the whole export.
     if (_powerSubscription) {
@@ -843,7 +845,6 @@ void PlayerStore::onExportModeChanged(bool isActive) {
     }
   }
   onSimultaneousPlaybackStateUpdateRequested();
-  setExportMode(isActive);
 }
 
 void PlayerStore::onHasAccessToExportArchiveChanged(bool hasAccess) {

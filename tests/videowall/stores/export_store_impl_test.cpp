@@ -315,6 +315,17 @@ TEST_F(ExportStoreImplTest, ADirectExportAsksTheServiceForTheRecordedRangesIntoT
   EXPECT_EQ(directExport.busyAsked, kSource);
 }
 
+// The file the user confirmed in the dialog is the one written, characters the suggested name avoids included.
+TEST_F(ExportStoreImplTest, ADirectExportWritesTheChosenFileAsItIsNamed) {
+  store.setStore(archive.get());
+  record();
+  select(100, 200);
+  store.openExport(false);
+  store.startDirectExport(QUrl::fromLocalFile("/videos/a:b.mp4"));
+  ASSERT_EQ(directExport.started.size(), 1u);
+  EXPECT_EQ(directExport.started.front().filePath, "/videos/a:b.mp4");
+}
+
 TEST_F(ExportStoreImplTest, TheFactoryIdentifiersAreBracelessUuids) {
   const QString id = ExportStoreImpl::createUUID();
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$").match(id).hasMatch())
@@ -342,6 +353,35 @@ TEST_F(ExportStoreImplTest, TheCloudReadsTheRequestAsTheCloudArchiveSubStreamWit
   ASSERT_EQ(showSnackbar.size(), 1);
   EXPECT_EQ(showSnackbar.front(),
             (QVariantList{"preparing_download_title", "preparing_download_descr", true, "window-1"}));
+  EXPECT_FALSE(store.exportMode());
+}
+
+// One cloud export at a time: a second one asked for while the first runs is refused, the first still shows
+// its answer and ends export mode, and the next one afterwards runs.
+TEST_F(ExportStoreImplTest, ASecondCloudExportWhileTheFirstRunsIsRefused) {
+  ScriptedCloud fake({"--answer", "VideoEdgeArchiveService=success { export_id: \"e\" }"});
+  test::QtMessageCapture messages;
+  store.setStore(archive.get());
+  store.setWindowId(QStringLiteral("window-1"));
+  exportArchive.setChannel(fake.channel());
+  record();
+  store.openExport(false);
+  select(100, 200);
+  store.startCloudExport();
+  store.startCloudExport();
+  waitForAnswer();
+  EXPECT_EQ(showSnackbar.size(), 1);
+  EXPECT_FALSE(store.exportMode());
+  EXPECT_EQ(fake.events("call", kMethod).size(), 1u);
+  EXPECT_TRUE(std::ranges::any_of(messages.messages(), [](const test::QtMessageCapture::Message& message) {
+    return message.type == QtWarningMsg && message.text == "A cloud export is already running";
+  }));
+
+  store.openExport(false);
+  select(100, 200);
+  store.startCloudExport();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return showSnackbar.size() == 2; }, 20000));
+  EXPECT_EQ(fake.events("call", kMethod).size(), 2u);
   EXPECT_FALSE(store.exportMode());
 }
 

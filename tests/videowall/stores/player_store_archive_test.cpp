@@ -434,6 +434,32 @@ TEST_F(PlayerStoreArchiveTest, APowerManagedArchiveSleepsAndWakesAtTheRequestedM
   EXPECT_EQ(last->startPlays, std::vector<bool>{true});
 }
 
+// The archive of a power-managed camera stays awake while it exports; once the export is closed, the next
+// frame shown starts the countdown again.
+TEST_F(PlayerStoreArchiveTest, AnArchiveSleepsAgainAfterAnExport) {
+  const std::shared_ptr<AVFrame> picture = onePicture();
+  ASSERT_TRUE(picture);
+  PowerManagementServiceImpl power(nullptr);
+  PlayerSourceData camera = makeSource(1, "edge-1", "channel-1");
+  camera.pauseInterval = std::chrono::milliseconds(300);
+  repository->state = PlayerStateClass::kLoaded;
+  PlayerStore& p = start(camera, &power);
+  QVideoSink sink;
+  p.setVideoSink(&sink);
+  p.openArchive(1700000000000);
+  p.exportStore()->openExport(false);
+  ASSERT_TRUE(p.exportMode());
+  Q_EMIT last->videoFrame(picture, std::nullopt);
+  QTest::qWait(900);
+  EXPECT_FALSE(p.isEdgeSleeping());
+
+  p.exportStore()->closeExport();
+  EXPECT_FALSE(p.exportMode());
+  Q_EMIT last->videoFrame(picture, std::nullopt);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.isEdgeSleeping(); }, 5000));
+  EXPECT_EQ(last->sleeps, 1);
+}
+
 TEST_F(PlayerStoreArchiveTest, ARecordersArchiveNeverSleeps) {
   const std::shared_ptr<AVFrame> picture = onePicture();
   ASSERT_TRUE(picture);

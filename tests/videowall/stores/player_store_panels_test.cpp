@@ -6,6 +6,7 @@
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/ptz_store.h"
 #include "videowall/stores/request_access_in_space_store.h"
+#include "videowall/support/environment_value.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -28,6 +29,7 @@
 namespace desktop::videowall {
 namespace {
 
+using test::EnvironmentValue;
 using test::FakeLiveStore;
 using test::FakePlayerSourcesRepository;
 using test::RecordingExportStore;
@@ -477,7 +479,7 @@ TEST_F(PlayerStorePanelsTest, ExportModeKeepsAPowerManagedEdgeAwake) {
   camera.pauseInterval = std::chrono::milliseconds(300);
   repository->state = PlayerStateClass::kLoaded;
   QVideoSink sink;
-  qputenv("video_wall_power_management", "True");
+  const EnvironmentValue powerSwitch("video_wall_power_management", "True");
   PowerManagementServiceImpl power(nullptr);
   start({camera}, &power);
   player->setVideoSink(&sink);
@@ -491,7 +493,6 @@ TEST_F(PlayerStorePanelsTest, ExportModeKeepsAPowerManagedEdgeAwake) {
   live->deliver(frames[0]);
   EXPECT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
   player.reset();
-  qunsetenv("video_wall_power_management");
 }
 
 // A power-managed camera with the real power-management service: a click on the sleeping cell wakes
@@ -507,9 +508,10 @@ TEST_F(PlayerStorePanelsTest, ASleepingCellWakesOnAClickUnlessPowerManagementIsS
   repository->state = PlayerStateClass::kLoaded;
   QVideoSink sink;
 
+  EnvironmentValue powerSwitch("video_wall_power_management", std::nullopt);
   for (const char* value : {"True", "true"}) {
     SCOPED_TRACE(value);
-    qputenv("video_wall_power_management", value);
+    powerSwitch.set(value);
     PowerManagementServiceImpl power(nullptr);
     start({camera}, &power);
     player->setVideoSink(&sink);
@@ -541,7 +543,6 @@ TEST_F(PlayerStorePanelsTest, ASleepingCellWakesOnAClickUnlessPowerManagementIsS
     }
     player.reset();
   }
-  qunsetenv("video_wall_power_management");
 }
 
 }  // namespace
