@@ -40,9 +40,10 @@ void checkFrameData(const dcp::FrameData& frameData, std::string_view wire, int 
 }
 
 void checkTimeline(const dcp::ArchiveTimeline& timeline) {
-  const Orvo::Driftwing::Timeline made = Orvo::Driftwing::makeTimeline(timeline, 3);
-  if (made.seconds.size() != timeline.seconds().size() ||
-      static_cast<int>(made.timezones.size()) != timeline.tz_map_size()) {
+  // A range outside the timestamp range is refused; anything else arrives whole.
+  const std::optional<Orvo::Driftwing::Timeline> made = Orvo::Driftwing::makeTimeline(timeline, 3);
+  if (made && (made->seconds.size() != timeline.seconds().size() ||
+               static_cast<int>(made->timezones.size()) != timeline.tz_map_size())) {
     __builtin_trap();
   }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "orvo/dcp/v1/archive.pb.h"
 #include "quiet_protobuf.h"
@@ -15,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!timeline.ParseFromArray(data, static_cast<int>(size))) {
     return 0;
   }
-  const Orvo::Driftwing::Timeline made = Orvo::Driftwing::makeTimeline(timeline, 9);
+  // A range outside the timestamp range is refused; anything else arrives as sent.
+  const std::optional<Orvo::Driftwing::Timeline> timelineMade = Orvo::Driftwing::makeTimeline(timeline, 9);
+  if (!timelineMade) {
+    return 0;
+  }
+  const Orvo::Driftwing::Timeline& made = *timelineMade;
   if (made.requestId != 9 || made.updateType != static_cast<int32_t>(timeline.update_type()) ||
       made.from != timeline.ts_range().min_value().seconds() || made.to != timeline.ts_range().max_value().seconds() ||
       made.seconds.size() != timeline.seconds().size() ||
