@@ -50,12 +50,12 @@ endfunction()
 
 # mosaiq_add_python_test(<name> SCRIPT <file> [ARGS <arguments>...])
 # A test peer or judge in Python, run with Debian's interpreter, with the generated protobuf modules
-# on its path.
+# and the shared test helpers (tests/support/python) on its path.
 function(mosaiq_add_python_test name)
   cmake_parse_arguments(arg "" "SCRIPT" "ARGS" ${ARGN})
   add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-                       "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}")
+                       "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}:${PROJECT_SOURCE_DIR}/tests/support/python")
 endfunction()
 
 # mosaiq_add_window_test(<name> COMMAND <command>... [SERVER_ARGS <Xvfb arguments>...])
