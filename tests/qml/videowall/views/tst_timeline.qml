@@ -295,6 +295,32 @@ ViewBench {
             verify(Math.abs(player.exportStore.endDateTs - data.end) <= 1)
         }
 
+        function test_moving_handles_hide_the_cursor_and_stop_drags() {
+            const t = make({ player: { exportMode: true }, exportStore: {} })
+            const slider = part(t, "exportLoader").item
+            verify(slider !== null)
+            verify(slider.clip)
+            verify(part(t, "cursor").visible)
+            verify(part(t, "dragHandler").dragHandler.enabled)
+            slider.isExportSliderMoving = true
+            verify(!part(t, "cursor").visible)
+            verify(!part(t, "dragHandler").dragHandler.enabled)
+            slider.isExportSliderMoving = false
+            bench.window.active = false
+            verify(!part(t, "dragHandler").dragHandler.enabled)
+            bench.window.active = true
+        }
+
+        function test_scrolling_replaces_the_handles_from_the_store() {
+            const t = make({ player: { exportMode: true }, exportStore: { startDateTs: 1060000, endDateTs: 1061000 } })
+            t.setTimestamp(1055000)
+            const left = findChild(t, "leftSliderControl")
+            const right = findChild(t, "rightSliderControl")
+            compare(left.x, (1060000 - 1055000) / 50 - 12)
+            compare(right.x, (1061000 - 1055000) / 50)
+            compare(player.exportStore.startDateTs, 1060000)
+        }
+
         function test_cloud_export_fixes_the_zoom() {
             const t = make({ player: { exportMode: true }, exportStore: { isCloudExport: true } })
             t.setupSlider()
@@ -303,6 +329,40 @@ ViewBench {
             compare(t.zoom, 48)
             mouseDoubleClickSequence(t, 400, 30, Qt.MiddleButton)
             compare(t.zoom, 48)
+        }
+
+        function test_loading_zone_data() {
+            // The view shows 1050000 .. 1093200 at 50 s per pixel.
+            return [
+                { tag: "inside", range: Qt.size(1055000, 1060000), x: 100, width: 100 },
+                { tag: "starts before the view", range: Qt.size(1040000, 1055000), x: 0, width: 300 },
+                { tag: "reaches past the view", range: Qt.size(1090000, 1200000), x: 800, width: 864 },
+                { tag: "nothing loading", range: Qt.size(0, 0), x: 0, width: 0 },
+            ]
+        }
+
+        function test_loading_zone(data) {
+            const t = make()
+            archive.loadingRange = data.range
+            const zone = part(t, "loadingZone")
+            compare(zone.y, 12)
+            compare(zone.height, 24)
+            compare(zone.x, data.x)
+            compare(zone.width, data.width)
+            compare(zone.visible, data.width > 0)
+            compare(zone.contentX, 1050000 / 50)
+        }
+
+        function test_view_changes_stop_the_cursor_glide() {
+            const t = make()
+            archive.animateCursor = true
+            t.zoom = 6
+            verify(!archive.animateCursor)
+            compare(archive.currentZoomLevel, 6)
+            archive.animateCursor = true
+            t.setTimestamp(1070000)
+            verify(!archive.animateCursor)
+            compare(archive.visibleRange, Qt.size(t.timestamp, t.timestamp + 864 * t.resolution))
         }
 
         function test_accessible_actions() {
