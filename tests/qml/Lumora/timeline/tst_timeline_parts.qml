@@ -222,6 +222,33 @@ Item {
             verify(!highlight.visible)
         }
 
+        function test_loading_zone_hatching_pixels_data() {
+            // A line runs through the pixel whose centre (x + 0.5, y + 0.5) has x + y + 1 + contentX a
+            // multiple of 4: on row 12, columns 3, 7, 11 ... without offset, one pixel further left with 1.
+            return [
+                { tag: "no offset", contentX: 0, line: 11, gap: 13 },
+                { tag: "one pixel", contentX: 1, line: 10, gap: 12 },
+                { tag: "a full period", contentX: 4, line: 11, gap: 13 },
+            ]
+        }
+
+        function test_loading_zone_hatching_pixels(data) {
+            const zone = createTemporaryObject(zoneComponent, host, { width: 40, animate: false,
+                                                                      contentX: data.contentX })
+            const canvas = zone.children[0]
+            let painted = false
+            canvas.painted.connect(() => painted = true)
+            canvas.requestPaint()
+            tryVerify(() => painted)
+            waitForRendering(zone)
+            const image = grabImage(zone)
+            const bright = (x, y) => Qt.color(image.pixel(x, y)).hslLightness
+            verify(bright(data.line, 12) > bright(data.gap, 12) + 0.05,
+                   bright(data.line, 12) + " " + bright(data.gap, 12))
+            // The band's own colour between the lines.
+            fuzzyCompare(bright(data.gap, 12), Qt.color("#262626").hslLightness, 0.03)
+        }
+
         function test_loading_zone_repaints_on_offset() {
             const zone = createTemporaryObject(zoneComponent, host, { width: 60 })
             const canvas = zone.children[0]
