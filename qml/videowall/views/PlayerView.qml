@@ -419,8 +419,6 @@ RowLayout {
                         NumberAnimation { duration: 200 }
                     }
 
-                    // The archive timeline is filled in by its own view; the layer already gives it
-                    // its place and lifetime.
                     Loader {
                         id: controlsLoader
                         objectName: "controlsLoader"
@@ -459,6 +457,15 @@ RowLayout {
                         anchors.right: parent.right
                         height: active ? 56 : 0
                         active: player.timelineShown
+
+                        // Its top 8 px lie over the picture, so the cursor and the preview reach above it.
+                        sourceComponent: Timeline {
+                            store: player.store
+                            aspectRatio: player.store.aspectRatio
+                            accessiblePrefix: player.accessiblePrefix + "_timeline"
+
+                            onInputEvent: player.showControls()
+                        }
                     }
                 }
 

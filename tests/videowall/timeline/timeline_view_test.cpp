@@ -30,7 +30,11 @@ class TimelineViewTest : public ::testing::Test {
 protected:
   TimelineViewTest() {
     qmlRegisterType<TimelineView>("timeline.test", 1, 0, "TimelineView");
-    component.setData("import QtQuick\nimport timeline.test\nItem { width: 800; height: 48\n"
+    // The names a window's root document gives the ticks, found through the view's context.
+    component.setData("import QtQuick\nimport Lumora as Lumora\nimport timeline.test\n"
+                      "Item { width: 800; height: 48\n"
+                      " readonly property var ui: Lumora.Style\n"
+                      " readonly property var roboto: Lumora.Style.robotoRegular\n"
                       " TimelineView { objectName: \"view\"; width: 800; height: 48 } }\n",
                       QUrl(QStringLiteral("qrc:/test/view.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.create()));
@@ -54,7 +58,8 @@ protected:
   QList<QQuickItem*> children(const char* className) const {
     QList<QQuickItem*> found;
     for (QQuickItem* child : view->childItems()) {
-      if (child->inherits(className) && child->opacity() > 0) {
+      // Ruler ticks are rectangles too; they are the ones with an accessible prefix.
+      if (child->inherits(className) && child->opacity() > 0 && !child->property("accessiblePrefix").isValid()) {
         found.append(child);
       }
     }
@@ -87,6 +92,19 @@ TEST_F(TimelineViewTest, TheRulerLabelsWholeHours) {
   show(1, 9.0);
   // Ticks every 900 s from 36000 to 43200 inclusive; labels at 10, 11 and 12 o'clock.
   EXPECT_EQ(labels(), (QStringList{"10", "", "", "", "11", "", "", "", "12"}));
+  // The design system's ticks: a major one is 8 px high and labelled, a minor one 4 px, both at y 32
+  // with the 1 px bar centred on its second.
+  QList<QQuickItem*> ticks;
+  for (QQuickItem* child : view->childItems()) {
+    if (child->property("accessiblePrefix").isValid() && child->opacity() > 0) {
+      ticks.append(child);
+    }
+  }
+  ASSERT_EQ(ticks.size(), 9);
+  EXPECT_EQ(ticks[0]->height(), 8);
+  EXPECT_EQ(ticks[1]->height(), 4);
+  EXPECT_EQ(ticks[1]->y(), 32);
+  EXPECT_DOUBLE_EQ(ticks[1]->x(), 900 / 9.0 - 0.5);
   store.setUseAmPm(true);
   view->forceViewUpdate();
   EXPECT_EQ(labels(), (QStringList{"10 AM", "", "", "", "11 AM", "", "", "", "12 PM"}));

@@ -43,6 +43,8 @@ QtObject {
     property bool isEdgeSleeping: false
     property bool isChannelOnline: true
     property bool isCloudArchive: false
+    property int initialZoomLevel: 1
+    property bool isTimelineDebugEnabled: false
     property bool isCodecSupported: true
     property bool isLoading: false
     property bool isAccessRequestPossible: false
