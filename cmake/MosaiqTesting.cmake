@@ -11,8 +11,18 @@ if(MOSAIQ_SANITIZE STREQUAL "address")
        LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
-  list(APPEND MOSAIQ_TEST_ENVIRONMENT
-       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
+  set(tsan_options halt_on_error=1:second_deadlock_stack=1)
+  list(APPEND MOSAIQ_TEST_ENVIRONMENT TSAN_OPTIONS=${tsan_options}:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
+  # Programs whose only FFmpeg user is Qt Multimedia pass MOSAIQ_TSAN_QT_MULTIMEDIA_ENVIRONMENT as their
+  # ENVIRONMENT: tsan.supp with tests/tsan_qt_multimedia.supp added (ThreadSanitizer reads one file).
+  file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp tsan_common)
+  file(READ ${PROJECT_SOURCE_DIR}/tests/tsan_qt_multimedia.supp tsan_qt_multimedia)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tsan_qt_multimedia.supp CONTENT "${tsan_common}\n${tsan_qt_multimedia}"
+       @ONLY)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/tests/tsan.supp ${PROJECT_SOURCE_DIR}/tests/tsan_qt_multimedia.supp)
+  set(MOSAIQ_TSAN_QT_MULTIMEDIA_ENVIRONMENT
+      TSAN_OPTIONS=${tsan_options}:suppressions=${PROJECT_BINARY_DIR}/tsan_qt_multimedia.supp)
 endif()
 
 include(GoogleTest)

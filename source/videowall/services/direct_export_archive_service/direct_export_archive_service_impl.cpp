@@ -4,6 +4,7 @@
 #include "videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/service_container.h"
+#include "videowall/stores/queued_call.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,7 +139,7 @@ void DirectExportArchiveServiceImpl::shutdown() {
   m_sessions.clear();
   if (m_saverThread.isRunning()) {
     // Queued after every write and close already posted: none of them is dropped.
-    QMetaObject::invokeMethod(m_saverThreadContext.get(), [] { QThread::currentThread()->quit(); });
+    queueCall(m_saverThreadContext.get(), [] { QThread::currentThread()->quit(); });
     m_saverThread.wait();
   }
 }
@@ -254,13 +255,11 @@ std::shared_ptr<IStream> DirectExportArchiveServiceImpl::createStream(const Stre
   // The callbacks run on the streaming client's threads: they only copy and post. Releasing the stream
   // nullifies them first, so none runs once the service has let the session go.
   auto post = [this, session](auto handler, auto value) {
-    QMetaObject::invokeMethod(
-        this, [this, session, handler, value = std::move(value)]() mutable {
-          if (isRunningSession(session)) {
-            (this->*handler)(session, std::move(value));
-          }
-        },
-        Qt::QueuedConnection);
+    queueCall(this, [this, session, handler, value = std::move(value)]() mutable {
+      if (isRunningSession(session)) {
+        (this->*handler)(session, std::move(value));
+      }
+    });
   };
   IStream::StreamCallbacks callbacks;
   callbacks.onHello = [post](Hello hello) { post(&DirectExportArchiveServiceImpl::processHello, hello); };
@@ -345,7 +344,7 @@ void DirectExportArchiveServiceImpl::processFile(const SessionPointer& session, 
   if (session->saver) {
     DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr);
     // The device has moved on to the next file: this one is complete.
-    QMetaObject::invokeMethod(saver, [saver] {
+    queueCall(saver, [saver] {
       saver->done(true);
       delete saver;
     });
@@ -391,7 +390,7 @@ void DirectExportArchiveServiceImpl::processChunk(const SessionPointer& session,
   acknowledge(session, chunk.seqNo);
   scheduleReceiveChunkTimer(session);
   DirectExportArchiveSaver* saver = session->saver;
-  QMetaObject::invokeMethod(saver, [saver, bytes = std::move(chunk.data)] { saver->processChunk(bytes); });
+  queueCall(saver, [saver, bytes = std::move(chunk.data)] { saver->processChunk(bytes); });
 }
 
 void DirectExportArchiveServiceImpl::processConnectionStatus(const SessionPointer& session, bool connected) {
@@ -505,13 +504,13 @@ void DirectExportArchiveServiceImpl::reportAndRemoveSession(const SessionPointer
   // The last chunks may still be on their way to the disk: the outcome waits for them, so that a
   // write that fails there is reported as a failed save, never as a finished export.
   // The service outlives the saver thread (shutdown waits for it), so the answer can be posted to it.
-  QMetaObject::invokeMethod(saver, [this, saver, session, status] {
+  queueCall(saver, [this, saver, session, status] {
     // Only a complete export takes its name; any other outcome leaves no part of it behind.
     const bool saved = saver->done(status == kDownloaded);
     delete saver;
-    QMetaObject::invokeMethod(
-        this, [this, session, status, saved] { reportFinished(session, saved || status != kDownloaded ? status : kSaveFailed); },
-        Qt::QueuedConnection);
+    queueCall(this, [this, session, status, saved] {
+      reportFinished(session, saved || status != kDownloaded ? status : kSaveFailed);
+    });
   });
 }
 
@@ -534,7 +533,7 @@ void DirectExportArchiveServiceImpl::stopSession(const SessionPointer& session) 
   }
   if (DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr)) {
     // Cancelled or interrupted: the file is not complete.
-    QMetaObject::invokeMethod(saver, [saver] {
+    queueCall(saver, [saver] {
       saver->done(false);
       delete saver;
     });
