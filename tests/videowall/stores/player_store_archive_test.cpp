@@ -110,6 +110,17 @@ protected:
   }
 
   // The camera's own channel as the primary source, and the given source selected first.
+  // A loaded source that may sleep 300 ms after a frame shown into `sink`, its archive open at
+  // 1700000000000.
+  PlayerStore& startSleepyArchive(PlayerSourceData source, PowerManagementService* power, QVideoSink& sink) {
+    source.pauseInterval = std::chrono::milliseconds(300);
+    repository->state = PlayerStateClass::kLoaded;
+    PlayerStore& p = start(source, power);
+    p.setVideoSink(&sink);
+    p.openArchive(1700000000000);
+    return p;
+  }
+
   PlayerStore& start(PlayerSourceData source, PowerManagementService* power = nullptr) {
     source.hasAccessToArchive = true;
     source.hasArchive = true;
@@ -411,13 +422,8 @@ TEST_F(PlayerStoreArchiveTest, APowerManagedArchiveSleepsAndWakesAtTheRequestedM
   const std::shared_ptr<AVFrame> picture = onePicture();
   ASSERT_TRUE(picture);
   PowerManagementServiceImpl power(nullptr);
-  PlayerSourceData camera = makeSource(1, "edge-1", "channel-1");
-  camera.pauseInterval = std::chrono::milliseconds(300);
-  repository->state = PlayerStateClass::kLoaded;
-  PlayerStore& p = start(camera, &power);
   QVideoSink sink;
-  p.setVideoSink(&sink);
-  p.openArchive(1700000000000);
+  PlayerStore& p = startSleepyArchive(makeSource(1, "edge-1", "channel-1"), &power, sink);
   RecordingArchiveStore* asleep = last;
   Q_EMIT asleep->videoFrame(picture, std::nullopt);
   ASSERT_TRUE(QTest::qWaitFor([&] { return p.isEdgeSleeping(); }, 5000));
@@ -440,13 +446,8 @@ TEST_F(PlayerStoreArchiveTest, AnArchiveSleepsAgainAfterAnExport) {
   const std::shared_ptr<AVFrame> picture = onePicture();
   ASSERT_TRUE(picture);
   PowerManagementServiceImpl power(nullptr);
-  PlayerSourceData camera = makeSource(1, "edge-1", "channel-1");
-  camera.pauseInterval = std::chrono::milliseconds(300);
-  repository->state = PlayerStateClass::kLoaded;
-  PlayerStore& p = start(camera, &power);
   QVideoSink sink;
-  p.setVideoSink(&sink);
-  p.openArchive(1700000000000);
+  PlayerStore& p = startSleepyArchive(makeSource(1, "edge-1", "channel-1"), &power, sink);
   p.exportStore()->openExport(false);
   ASSERT_TRUE(p.exportMode());
   Q_EMIT last->videoFrame(picture, std::nullopt);
@@ -464,13 +465,8 @@ TEST_F(PlayerStoreArchiveTest, ARecordersArchiveNeverSleeps) {
   const std::shared_ptr<AVFrame> picture = onePicture();
   ASSERT_TRUE(picture);
   PowerManagementServiceImpl power(nullptr);
-  PlayerSourceData recorder = makeSource(2, "nvr-1", "nvr-channel-1");
-  recorder.pauseInterval = std::chrono::milliseconds(300);
-  repository->state = PlayerStateClass::kLoaded;
-  PlayerStore& p = start(recorder, &power);
   QVideoSink sink;
-  p.setVideoSink(&sink);
-  p.openArchive(1700000000000);
+  PlayerStore& p = startSleepyArchive(makeSource(2, "nvr-1", "nvr-channel-1"), &power, sink);
   Q_EMIT last->videoFrame(picture, std::nullopt);
   QTest::qWait(900);
   EXPECT_FALSE(p.isEdgeSleeping());
