@@ -20,15 +20,23 @@ find_program(MOSAIQ_GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
 find_program(MOSAIQ_GRPC_PYTHON_PLUGIN grpc_python_plugin REQUIRED)
 find_package(spdlog 1.15 CONFIG REQUIRED)
 # Link mosaiq::spdlog, never spdlog's own targets: ThreadSanitizer must see the library's synchronisation (the
-# worker thread, shared loggers), so that build compiles spdlog into our instrumented code instead of using the
-# uninstrumented shared library.
-add_library(mosaiq_spdlog INTERFACE)
-add_library(mosaiq::spdlog ALIAS mosaiq_spdlog)
+# worker thread, shared loggers), so that build compiles spdlog from its headers into one instrumented shared
+# library of ours instead of using the uninstrumented one. One library, not the headers in every target: each
+# of our programs and shared libraries would otherwise keep a registry and default logger of its own.
 if(MOSAIQ_SANITIZE STREQUAL "thread")
-  target_link_libraries(mosaiq_spdlog INTERFACE spdlog::spdlog_header_only)
+  add_library(mosaiq_spdlog SHARED ${CMAKE_CURRENT_LIST_DIR}/mosaiq_spdlog.cpp)
+  target_compile_definitions(mosaiq_spdlog PUBLIC SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL
+                             PRIVATE SPDLOG_FWRITE_UNLOCKED)
+  target_include_directories(mosaiq_spdlog
+                             PUBLIC $<TARGET_PROPERTY:spdlog::spdlog_header_only,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(mosaiq_spdlog PUBLIC Threads::Threads fmt::fmt)
+  # One instance of the headers' inline statics (the console mutex), as for our own libraries.
+  target_link_options(mosaiq_spdlog PRIVATE LINKER:-Bno-symbolic)
 else()
+  add_library(mosaiq_spdlog INTERFACE)
   target_link_libraries(mosaiq_spdlog INTERFACE spdlog::spdlog)
 endif()
+add_library(mosaiq::spdlog ALIAS mosaiq_spdlog)
 
 # SQLiteCpp runs on SQLCipher: SQLCipher stands in for SQLite (a database without a key is a plain
 # SQLite file), so SQLiteCpp's SQLite::SQLite3 dependency is made to name it before SQLiteCpp is found.

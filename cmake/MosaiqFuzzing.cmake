@@ -18,7 +18,11 @@ function(mosaiq_add_fuzz_target name)
   else()
     add_executable(${target} ${arg_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
     add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
-    set_tests_properties(${target}_corpus PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
+    set(environment ${MOSAIQ_TEST_ENVIRONMENT})
+    # Whole allocation stacks: the leak suppressions name third-party functions that the fast
+    # unwinder cannot reach through libraries without frame pointers.
+    list(TRANSFORM environment REPLACE "^(LSAN_OPTIONS=.*)$" "\\1:fast_unwind_on_malloc=0")
+    set_tests_properties(${target}_corpus PROPERTIES ENVIRONMENT "${environment}")
   endif()
   target_link_libraries(${target} PRIVATE ${arg_LIBS} mosaiq::warnings)
   set_property(GLOBAL APPEND PROPERTY MOSAIQ_FUZZ_TARGETS ${target})

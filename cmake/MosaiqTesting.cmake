@@ -8,24 +8,37 @@ set(MOSAIQ_TEST_ENVIRONMENT
 if(MOSAIQ_SANITIZE STREQUAL "address")
   list(APPEND MOSAIQ_TEST_ENVIRONMENT
        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
-  list(APPEND MOSAIQ_TEST_ENVIRONMENT
-       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
+  set(tsan_options halt_on_error=1:second_deadlock_stack=1)
+  list(APPEND MOSAIQ_TEST_ENVIRONMENT TSAN_OPTIONS=${tsan_options}:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
+  # Programs whose only FFmpeg user is Qt Multimedia pass MOSAIQ_TSAN_QT_MULTIMEDIA_ENVIRONMENT as their
+  # ENVIRONMENT: tsan.supp with tests/tsan_qt_multimedia.supp added (ThreadSanitizer reads one file).
+  file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp tsan_common)
+  file(READ ${PROJECT_SOURCE_DIR}/tests/tsan_qt_multimedia.supp tsan_qt_multimedia)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tsan_qt_multimedia.supp CONTENT "${tsan_common}\n${tsan_qt_multimedia}"
+       @ONLY)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/tests/tsan.supp ${PROJECT_SOURCE_DIR}/tests/tsan_qt_multimedia.supp)
+  set(MOSAIQ_TSAN_QT_MULTIMEDIA_ENVIRONMENT
+      TSAN_OPTIONS=${tsan_options}:suppressions=${PROJECT_BINARY_DIR}/tsan_qt_multimedia.supp)
 endif()
 
 include(GoogleTest)
 
-# mosaiq_add_gtest(<target> SOURCES <files>... [LIBS <libraries>...])
-# One GoogleTest executable; each test case becomes a CTest test when CTest runs.
+# mosaiq_add_gtest(<target> SOURCES <files>... [LIBS <libraries>...] [ENVIRONMENT <VAR=value>...])
+# One GoogleTest executable; each test case becomes a CTest test when CTest runs. ENVIRONMENT is
+# set after the common test environment (a variable named again replaces it).
 function(mosaiq_add_gtest target)
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${arg_LIBS}
                                           mosaiq::warnings)
   # The discovery script expands the properties twice: escape the list's separators for both, or
   # every variable after the first is lost.
-  string(REPLACE ";" "\\;" environment "${MOSAIQ_TEST_ENVIRONMENT}")
+  set(environment ${MOSAIQ_TEST_ENVIRONMENT} ${arg_ENVIRONMENT})
+  string(REPLACE ";" "\\;" environment "${environment}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
@@ -47,12 +60,12 @@ endfunction()
 
 # mosaiq_add_python_test(<name> SCRIPT <file> [ARGS <arguments>...])
 # A test peer or judge in Python, run with Debian's interpreter, with the generated protobuf modules
-# on its path.
+# and the shared test helpers (tests/support/python) on its path.
 function(mosaiq_add_python_test name)
   cmake_parse_arguments(arg "" "SCRIPT" "ARGS" ${ARGN})
   add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-                       "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}")
+                       "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}:${PROJECT_SOURCE_DIR}/tests/support/python")
 endfunction()
 
 # mosaiq_add_window_test(<name> COMMAND <command>... [SERVER_ARGS <Xvfb arguments>...])

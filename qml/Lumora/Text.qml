@@ -1,5 +1,6 @@
 import QtQuick
 import Lumora as Lumora
+import "link_rule.js" as LinkRule
 
 // The design system's text: its whole typography comes from one text-style token. Reads `ui` and
 // `roboto` from the document that creates it.
@@ -39,16 +40,7 @@ Text {
     }
 
     onHoveredLinkChanged: linkHoverLoader.active = hoveredLink !== ""
-    // Links beginning with "#" are the user's own. Others go to the desktop only when they are web
-    // addresses: a link in a text never opens a local file or starts a program.
-    onLinkActivated: link => {
-        if (link.startsWith("#"))
-            return
-        if (/^https?:\/\//i.test(link))
-            Qt.openUrlExternally(link)
-        else
-            console.warn("A link that is not a web address was not opened")
-    }
+    onLinkActivated: link => LinkRule.open(link)
 
     Loader {
         id: linkHoverLoader

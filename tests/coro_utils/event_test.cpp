@@ -5,15 +5,18 @@
 #include <coro_utils/spawn.h>
 
 #include <qt_asio/executor.h>
+#include <qt_asio/sleep.h>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/deferred.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +56,8 @@ TEST_F(CoroUtilsEvent, WaitOnASetEventCompletesAtOnceAndSetAgainDoesNothing) {
   event.set();
   Completions completions;
   event.wait(context->get_executor(), completions.handler("a"));
+  EXPECT_TRUE(completions.received.empty()) << "a completion never runs inside the wait that starts it";
+  spin();
   EXPECT_EQ(completions.received, std::vector<std::string>{"a:0"});
   event.set();
   spin();
@@ -123,6 +128,26 @@ TEST_F(CoroUtilsEvent, CoroutinesAwaitTheEventAndContinueOnTheGivenExecutor) {
   EXPECT_FALSE(event.isSet());
   event.set();
   ASSERT_TRUE(waitFor([&] { return steps.size() == 2; }));
+}
+
+// A coroutine racing a timer against a set event: the event wins, and the coroutine's next timer
+// completes into an intact coroutine (a completion run inside its own wait once left the coroutine's
+// cancellation slot behind in a freed race).
+TEST_F(CoroUtilsEvent, ACoroutineThatRacedASetEventWaitsOnAfterwards) {
+  using namespace boost::asio::experimental::awaitable_operators;
+  QObject owner;
+  CoroUtils::Event event;
+  event.set();
+  int rounds = 0;
+  CoroUtils::Cancelable handle = CoroUtils::spawn(
+      QtAsio::Executor<true>(&owner), ownedTask([&]() -> boost::asio::awaitable<void> {
+        const auto executor = co_await boost::asio::this_coro::executor;
+        for (; rounds < 3; ++rounds) {
+          co_await (QtAsio::sleep(std::chrono::hours(1)) || event.wait(executor, boost::asio::use_awaitable));
+          co_await QtAsio::sleep(std::chrono::milliseconds(1));
+        }
+      }));
+  ASSERT_TRUE(waitFor([&] { return rounds == 3; }));
 }
 
 TEST_F(CoroUtilsEvent, CancellingAWaitingTaskEndsItWithoutResuming) {

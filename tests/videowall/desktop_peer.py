@@ -107,11 +107,15 @@ def open_live_widget(space_id, video_edge_id, channel_id, camera_name=None):
                                                          camera_name=camera_name))
 
 
-def cloud_configuration(hostname, user_id, use_ssl=False, metadata=None):
-    """The cloud's address, the metadata of every cloud call and the signed-in user (a user of their own,
-    not of a company)."""
-    context = session_context_pb2.SessionContext(user_id=user_id,
-                                                 user_context=session_context_pb2.SessionContext.UserContext())
+def cloud_configuration(hostname, user_id, use_ssl=False, metadata=None, company=None):
+    """The cloud's address, the metadata of every cloud call and the signed-in user: a user of their own,
+    or with company (company id, cluster company id) a member of that company."""
+    Context = session_context_pb2.SessionContext
+    if company:
+        context = Context(user_id=user_id, company_context=Context.CompanyContext(company_id=company[0],
+                                                                                 cluster_company_id=company[1]))
+    else:
+        context = Context(user_id=user_id, user_context=Context.UserContext())
     return service_pb2.VideowallRequest(cloud_service_command=cloud_pb2.CloudServiceCommand(
         set_configuration=cloud_pb2.CloudServiceCommand.SetConfiguration(cloud_hostname=hostname, use_ssl=use_ssl,
                                                                          session_context=context,

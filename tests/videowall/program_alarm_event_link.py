@@ -11,52 +11,21 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from orvo.desktop.videowall.v1.ipc import cloud_service_command_pb2 as cloud_pb2  # noqa: E402
-from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
-from orvo.desktop.videowall.v1.types import session_context_pb2  # noqa: E402
+from program_process import read_text, wait_for  # noqa: E402
+from window_grabs import viewable_size  # noqa: E402
 
 COMPANY = "cluster-company-7"
 LINK = ("orvo://ed?sp=space-1&ve=edge-1&ch=channel-1&et=1700000000123&c=%s&tr=MotionDetected.IMPULSE"
         % COMPANY)
 
 
-def company_session():
-    """A member of a company, signed in; the cloud's address is a closed loopback port."""
-    context = session_context_pb2.SessionContext(
-        user_id="user-1",
-        company_context=session_context_pb2.SessionContext.CompanyContext(company_id="company-1",
-                                                                          cluster_company_id=COMPANY))
-    return service_pb2.VideowallRequest(cloud_service_command=cloud_pb2.CloudServiceCommand(
-        set_configuration=cloud_pb2.CloudServiceCommand.SetConfiguration(cloud_hostname="127.0.0.1:1",
-                                                                         use_ssl=False, session_context=context)))
-
-
-def wait_for(predicate, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
-
-
 def alarm_window_shown():
-    info = subprocess.run(["xwininfo", "-name", "Orvo Kordel Desktop"], capture_output=True, text=True)
-    return info.returncode == 0 and "Map State: IsViewable" in info.stdout
-
-
-def read(path):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
+    return viewable_size("Orvo Kordel Desktop") is not None
 
 
 def shown_alarm_windows():
@@ -88,9 +57,11 @@ class AlarmEventLink(unittest.TestCase):
                                         env=self.env)
         self.log = os.path.join(logs, "videowall.log")
         self.assertTrue(self.desktop.initialised.wait(20), "the program never opened the link")
-        self.desktop.commands.put(company_session())
+        # A member of a company, signed in; the cloud's address is a closed loopback port.
+        self.desktop.commands.put(desktop_peer.cloud_configuration("127.0.0.1:1", "user-1",
+                                                                   company=("company-1", COMPANY)))
         self.assertEqual(self.desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
-        self.assertTrue(wait_for(lambda: "Setting company ID to" in read(self.log), 20), read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: "Setting company ID to" in read_text(self.log), 20), read_text(self.log)[-3000:])
 
     def tearDown(self):
         self.server.stop(0)
@@ -99,7 +70,7 @@ class AlarmEventLink(unittest.TestCase):
         except subprocess.TimeoutExpired:
             self.program.kill()
             self.program.wait()
-        self.assertFalse(os.path.exists(self.opened), read(self.opened))
+        self.assertFalse(os.path.exists(self.opened), read_text(self.opened))
         shutil.rmtree(self.directory, ignore_errors=True)
 
     def forward(self, link):
@@ -108,27 +79,27 @@ class AlarmEventLink(unittest.TestCase):
 
     def test_a_forwarded_link_opens_the_event_and_never_the_url_opener(self):
         self.forward(LINK)
-        self.assertTrue(wait_for(lambda: "Opened alarm-event window 0 with an event" in read(self.log), 20),
-                        read(self.log)[-3000:])
-        self.assertNotIn("Opened alarm-event window 0 with an error", read(self.log))
-        self.assertTrue(wait_for(alarm_window_shown, 20), read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: "Opened alarm-event window 0 with an event" in read_text(self.log), 20),
+                        read_text(self.log)[-3000:])
+        self.assertNotIn("Opened alarm-event window 0 with an error", read_text(self.log))
+        self.assertTrue(wait_for(alarm_window_shown, 20), read_text(self.log)[-3000:])
         self.assertIsNone(self.program.poll())
 
     def test_five_event_windows_at_most_and_an_error_window_beyond_them(self):
         for index in range(6):
             self.forward(LINK)
-            self.assertTrue(wait_for(lambda: "Opened alarm-event window %d with an event" % index in read(self.log),
-                                     20), read(self.log)[-3000:])
+            self.assertTrue(wait_for(lambda: "Opened alarm-event window %d with an event" % index in read_text(self.log),
+                                     20), read_text(self.log)[-3000:])
         self.assertTrue(wait_for(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
 
         self.forward("orvo://ed?sp=space-1")
-        self.assertTrue(wait_for(lambda: "Opened alarm-event window 6 with an error" in read(self.log), 20),
-                        read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: "Opened alarm-event window 6 with an error" in read_text(self.log), 20),
+                        read_text(self.log)[-3000:])
         self.assertTrue(wait_for(lambda: shown_alarm_windows() == 6, 20), shown_alarm_windows())
 
         self.forward(LINK)
-        self.assertTrue(wait_for(lambda: "Opened alarm-event window 7 with an event" in read(self.log), 20),
-                        read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: "Opened alarm-event window 7 with an event" in read_text(self.log), 20),
+                        read_text(self.log)[-3000:])
         self.assertTrue(wait_for(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
         self.assertIsNone(self.program.poll())
 

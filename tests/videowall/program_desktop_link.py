@@ -143,9 +143,8 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                 self.assertIsNone(program.process.poll(), program.text())
 
                 server.stop(0)
-                self.assertEqual(program.process.wait(30), 0, program.text())
-                program.reader.join(5)
-                log = program.text()
+                code, log, _ = program.finish(30)
+                self.assertEqual(code, 0, log)
                 self.assertIn("App exited with code 0", log)
                 self.assertLess(log.index("Ignore Qt's quit event"), log.index("App exited with code 0"))
             finally:
@@ -181,9 +180,8 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                 self.assertIsNone(program.process.poll(), program.text())
 
                 server.stop(0)
-                self.assertEqual(program.process.wait(30), 0, program.text())
-                program.reader.join(5)
-                log = program.text()
+                code, log, _ = program.finish(30)
+                self.assertEqual(code, 0, log)
                 self.assertNotIn("Live stream service not initialized", log)
                 self.assertNotIn("Service not found: desktop::videowall::LiveStreamService", log)
                 self.assertNotIn("Service not found: desktop::videowall::PowerManagementService", log)
@@ -223,9 +221,9 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                 self.assertIsNone(program.process.poll(), program.text())
 
                 server.stop(0)
-                self.assertEqual(program.process.wait(30), 0, program.text())
-                program.reader.join(5)
-                self.assertNotIn("secret-", program.text())
+                code, log, _ = program.finish(30)
+                self.assertEqual(code, 0, log)
+                self.assertNotIn("secret-", log)
             finally:
                 if program.process.poll() is None:
                     program.process.kill()

@@ -22,6 +22,8 @@ PROGRAM = sys.argv.pop(1)
 import grpc  # noqa: E402
 
 import desktop_peer  # noqa: E402
+from program_process import read_text, wait_for  # noqa: E402
+from window_grabs import run, viewable_size  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import doorbell_call_service_command_pb2 as doorbell_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from v3.hx27svc.commonmodels import response_pb2 as common_pb2  # noqa: E402
@@ -65,30 +67,9 @@ def incoming_call():
                                            device_name=NAME)))
 
 
-def wait_for(predicate, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
-
-
-def read(path):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
-
-
-def window_tree():
-    return subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, check=True).stdout
-
-
 def notification_window():
     """The id of the top-level window with the notification's geometry, or None."""
-    for line in window_tree().splitlines():
+    for line in run("xwininfo", "-root", "-tree").splitlines():
         if NOTIFICATION_GEOMETRY in line:
             return re.match(r"\s*(0x[0-9a-f]+)", line).group(1)
     return None
@@ -96,12 +77,8 @@ def notification_window():
 
 def call_window_geometry():
     """The size of the visible call window, as "WIDTHxHEIGHT", or None."""
-    info = subprocess.run(["xwininfo", "-name", "speaker_incoming_call"], capture_output=True, text=True)
-    if info.returncode != 0 or "Map State: IsViewable" not in info.stdout:
-        return None
-    width = re.search(r"Width: (\d+)", info.stdout).group(1)
-    height = re.search(r"Height: (\d+)", info.stdout).group(1)
-    return width + "x" + height
+    size = viewable_size("speaker_incoming_call")
+    return None if size is None else "%dx%d" % size
 
 
 class DoorbellCall(unittest.TestCase):
@@ -144,9 +121,9 @@ class DoorbellCall(unittest.TestCase):
         self.assertEqual((subscription.space_id, subscription.video_edge_id, subscription.channel_id),
                          (SPACE, EDGE, CHANNEL))
         self.assertTrue(wait_for(lambda: notification_window() is not None, 20),
-                        window_tree() + read(self.log)[-3000:])
-        self.assertIn("Processing incoming doorbell call.", read(self.log))
-        self.assertNotIn("Check failed", read(self.log))
+                        run("xwininfo", "-root", "-tree") + read_text(self.log)[-3000:])
+        self.assertIn("Processing incoming doorbell call.", read_text(self.log))
+        self.assertNotIn("Check failed", read_text(self.log))
         return rung, notification_window()
 
     def test_a_ring_opens_the_notification_and_declining_ends_the_call_once(self):
@@ -163,30 +140,30 @@ class DoorbellCall(unittest.TestCase):
         self.assertEqual((decline.space_id, decline.video_edge_id, decline.channel_id), (SPACE, EDGE, CHANNEL))
         self.assertEqual(decline.WhichOneof("action"), "decline")
 
-        self.assertTrue(wait_for(lambda: notification_window() is None, 20), window_tree())
-        self.assertTrue(wait_for(lambda: "Call ended." in read(self.log), 20), read(self.log)[-3000:])
-        self.assertEqual(read(self.log).count("QMediaPlayerCallRinger: Stopping ringing"), 1, read(self.log)[-3000:])
-        self.assertEqual(read(self.log).count("Rejecting call."), 1)
+        self.assertTrue(wait_for(lambda: notification_window() is None, 20), run("xwininfo", "-root", "-tree"))
+        self.assertTrue(wait_for(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
+        self.assertEqual(read_text(self.log).count("QMediaPlayerCallRinger: Stopping ringing"), 1, read_text(self.log)[-3000:])
+        self.assertEqual(read_text(self.log).count("Rejecting call."), 1)
         self.assertTrue(self.answers.requests.empty(), "a second answer reached the cloud")
         self.assertIsNone(self.program.poll())
         # The call's documents ran without a warning of their own.
-        self.assertNotIn("views/doorbell_call/", read(self.log))
+        self.assertNotIn("views/doorbell_call/", read_text(self.log))
 
     def test_a_click_on_the_video_enlarges_and_an_unanswered_call_ends_after_25_seconds(self):
         rung, _ = self.ring()
         # The video area below the header, still the loading stub: the fake cloud has no video.
         subprocess.run(["xdotool", "mousemove", "--sync", str(1396 + 250), str(24 + 300), "click", "1"], check=True)
         self.assertTrue(wait_for(lambda: call_window_geometry() is not None and notification_window() is None, 2),
-                        window_tree())
+                        run("xwininfo", "-root", "-tree"))
         self.assertEqual(call_window_geometry(), "840x506")
 
         # Nobody answers: the ring's time runs out, the call window goes and the cloud hears nothing.
-        self.assertTrue(wait_for(lambda: call_window_geometry() is None, 40), window_tree())
+        self.assertTrue(wait_for(lambda: call_window_geometry() is None, 40), run("xwininfo", "-root", "-tree"))
         self.assertGreaterEqual(time.monotonic() - rung, 24)
-        self.assertTrue(wait_for(lambda: "Call ended." in read(self.log), 20), read(self.log)[-3000:])
+        self.assertTrue(wait_for(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
         self.assertTrue(self.answers.requests.empty(), "an answer reached the cloud")
         self.assertIsNone(self.program.poll())
-        self.assertNotIn("views/doorbell_call/", read(self.log))
+        self.assertNotIn("views/doorbell_call/", read_text(self.log))
 
 
 if __name__ == "__main__":

@@ -5,11 +5,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 import unittest
 
 PROGRAM = sys.argv.pop(1)
+
+from program_process import Program, wait_for  # noqa: E402
 
 # Where a running instance receives links; each test has its own, so that parallel runs never meet.
 SOCKET = "videowall-url.socket"
@@ -30,48 +30,14 @@ def run(*args, env=None, runtime_dir=None, timeout=30):
                               env=environment(runtime_dir or private, env))
 
 
-class RunningInstance:
-    """The program running in the background until it has set up its services; its output is read as
-    it comes."""
-
-    def __init__(self, runtime_dir):
-        self.process = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                        env=environment(runtime_dir, None))
-        self.output = {"stdout": [], "stderr": []}
-        self.readers = [threading.Thread(target=self._read, args=(stream, self.output[name]), daemon=True)
-                        for name, stream in (("stdout", self.process.stdout), ("stderr", self.process.stderr))]
-        for reader in self.readers:
-            reader.start()
-        socket = os.path.join(runtime_dir, SOCKET)
-        deadline = time.monotonic() + 20
-        while not os.path.exists(socket):
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                raise AssertionError("the program never listened for links")
-            time.sleep(0.02)
-
-    @staticmethod
-    def _read(stream, lines):
-        for line in stream:
-            lines.append(line)
-
-    def wait_for_output(self, text, seconds=20):
-        """Whether text appeared on the standard output before the program ended or seconds passed."""
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if text in "".join(self.output["stdout"]):
-                return True
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.02)
-        for reader in self.readers:
-            reader.join(1)
-        return text in "".join(self.output["stdout"])
-
-    def finish(self):
-        self.process.wait(timeout=30)
-        for reader in self.readers:
-            reader.join(30)
-        return self.process.returncode, "".join(self.output["stdout"]), "".join(self.output["stderr"])
+def running_instance(runtime_dir):
+    """The program running in the background once it listens for links (its services are set up)."""
+    program = Program(PROGRAM, environment(runtime_dir, None), separate_errors=True)
+    socket = os.path.join(runtime_dir, SOCKET)
+    if not wait_for(lambda: os.path.exists(socket) or program.process.poll() is not None, 20) \
+            or not os.path.exists(socket):
+        raise AssertionError("the program never listened for links")
+    return program
 
 
 class ExitCodes(unittest.TestCase):
@@ -108,11 +74,11 @@ class ExitCodes(unittest.TestCase):
     def test_a_url_start_hands_the_link_to_the_running_instance(self):
         for _ in range(self.ATTEMPTS):
             with tempfile.TemporaryDirectory() as runtime_dir:
-                instance = RunningInstance(runtime_dir)
+                instance = running_instance(runtime_dir)
                 result = run("--url", "alarm://ed?sp=1&ve=2&ch=3&et=1700000000000&c=4&tr=MotionDetected.IMPULSE",
                              runtime_dir=runtime_dir)
                 # The link's window keeps the instance running until it is told to end.
-                opened = instance.wait_for_output("Opened alarm-event window 0 with an error")
+                opened = instance.wait_for("Opened alarm-event window 0 with an error", 20)
                 instance.process.send_signal(signal.SIGTERM)
                 code, stdout, stderr = instance.finish()
             if "no running instance takes links" not in result.stdout:
@@ -127,7 +93,7 @@ class ExitCodes(unittest.TestCase):
     def test_sigterm_ends_the_program_cleanly(self):
         for _ in range(self.ATTEMPTS):
             with tempfile.TemporaryDirectory() as runtime_dir:
-                instance = RunningInstance(runtime_dir)
+                instance = running_instance(runtime_dir)
                 instance.process.send_signal(signal.SIGTERM)
                 code, stdout, stderr = instance.finish()
             # Not the quit of the start-up check for a window.

@@ -24,7 +24,8 @@ from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monito
 WINDOW_ROWS = ["ICalendarStore", "IToolbarStore", "ITabStore", "SlideshowStore", "SlideshowConfigStore",
                "RequestAccessInSpaceStore", "IPlayerStore", "MultiSpaceCamBarStore", "SearchCamBarStore",
                "ChannelsCamBarStore", "ISpacesCamBarStore", "SearchLayoutStore", "PtzStore", "AutomationControlStore",
-               "LiveStore", "ArchiveStore", "AiReminderStore", "ReportStore", "ValvoraStore"]
+               "LiveStore", "ArchiveStore", "AiReminderStore", "ReportStore", "ExportStore",
+               "ValvoraStore"]
 
 # Services that later work builds; the window's factories look them up all the same.
 NOT_YET_BUILT = set()

@@ -1,33 +1,79 @@
-"""The program under test as a child process whose merged output is read into memory as it comes, so
-a test can wait for a log line and show the whole log when an assertion fails."""
+"""The program under test as a child process whose output is read into memory as it comes, so a test
+can wait for a log line and show the whole log when an assertion fails; and the waits and file reads
+the program tests share."""
 
 import subprocess
 import threading
 import time
 
 
-class Program:
-    def __init__(self, path, env):
-        self.lines = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen([path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                        env=env)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
+def wait_for(predicate, seconds):
+    """Whether predicate held within seconds; asked once more at the end."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    return predicate()
 
-    def _read(self):
-        for line in self.process.stdout:
+
+def read_text(path):
+    """The text of a file the program writes (its log), or "" while it does not exist."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+class Program:
+    """The program started with arguments. Its standard output and error are merged, unless
+    separate_errors keeps the error stream apart (error_text())."""
+
+    def __init__(self, path, env, arguments=(), separate_errors=False):
+        self.lines = []
+        self.error_lines = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen([path, *arguments], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE if separate_errors else subprocess.STDOUT, text=True,
+                                        env=env)
+        self.readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.lines), daemon=True)]
+        if separate_errors:
+            self.readers.append(threading.Thread(target=self._read, args=(self.process.stderr, self.error_lines),
+                                                 daemon=True))
+        for reader in self.readers:
+            reader.start()
+
+    def _read(self, stream, lines):
+        for line in stream:
             with self.lock:
-                self.lines.append(line)
+                lines.append(line)
 
     def text(self):
         with self.lock:
             return "".join(self.lines)
 
+    def error_text(self):
+        with self.lock:
+            return "".join(self.error_lines)
+
     def wait_for(self, text, timeout):
+        """Whether text appeared in the output before the program ended or timeout seconds passed."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if text in self.text():
                 return True
+            if self.process.poll() is not None:
+                break
             time.sleep(0.05)
-        return False
+        # Whatever the program wrote before it ended.
+        for reader in self.readers:
+            reader.join(1)
+        return text in self.text()
+
+    def finish(self, timeout=30):
+        """Waits for the end; the exit code, the output and the error output."""
+        self.process.wait(timeout=timeout)
+        for reader in self.readers:
+            reader.join(timeout)
+        return self.process.returncode, self.text(), self.error_text()

@@ -31,6 +31,14 @@ def window_geometry(window):
     return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
 
 
+def viewable_size(name):
+    """The (width, height) of the viewable top-level window titled name, or None while there is none."""
+    info = subprocess.run(["xwininfo", "-name", name], capture_output=True, text=True)
+    if info.returncode != 0 or "Map State: IsViewable" not in info.stdout:
+        return None
+    return int(re.search(r"Width: (\d+)", info.stdout).group(1)), int(re.search(r"Height: (\d+)", info.stdout).group(1))
+
+
 def grab(window, path):
     run("import", "-window", window, path)
 

@@ -4,6 +4,8 @@
 #include "clipforge/gif_loader.h"
 #include "clipforge/qgifimage.h"
 
+#include "qt_asio/pool_task.h"
+
 #include "cellarix/cellarix.h"
 #include "logger/logger.h"
 #include "tagwell/create_log_message.h"
@@ -17,6 +19,8 @@
 #include <utility>
 
 namespace {
+
+using QtAsio::Internal::PoolTask;
 
 const QString kGifDataUrl = QStringLiteral("data:image/gif;base64,");
 const QString kPngDataUrl = QStringLiteral("data:image/png;base64,");
@@ -105,7 +109,7 @@ void ClipforgeImpl::onGifDownloaded(DownloadedGif gifData)
   tasks.removeIf([](const QFuture<void>& task) { return task.isFinished(); });
   // The GIF is assembled on the pool; its announcement is handed back to this object's thread.
   QFuture<std::optional<GifDescription>> task =
-      QtConcurrent::run([this, gif = std::move(gifData)]() -> std::optional<GifDescription> {
+      QtConcurrent::run(PoolTask([this, gif = std::move(gifData)]() -> std::optional<GifDescription> {
     const auto log = [signature = Q_FUNC_INFO](auto&&... parts) {
       Logger::debug(createLogMessage(signature, parts...), getLoggerName());
     };
@@ -134,7 +138,7 @@ void ClipforgeImpl::onGifDownloaded(DownloadedGif gifData)
     storage->storeGif(gif.channelId, gif.notificationId, bytes, image.frame(0).size(),
                       static_cast<uint16_t>(gif.frames.size()));
     return GifDescription{gif.videoEdgeId, gif.channelId, gif.notificationId};
-  });
+  }));
   task.then(this, [this](const std::optional<GifDescription>& ready) {
     if (ready)
       Q_EMIT gifReady(*ready);

@@ -1,5 +1,7 @@
 #include "clipforge/gif_converter.h"
 
+#include "qt_asio/pool_task.h"
+
 #include "logger/logger.h"
 #include "tagwell/create_log_message.h"
 #include "tagwell/logger_name.h"
@@ -58,7 +60,7 @@ struct FfmpegObjects
 
 void GifConverter::convertToVideo(const QString& gif, const QString& path)
 {
-  (void)QtConcurrent::run([gif, path]() {
+  (void)QtConcurrent::run(QtAsio::Internal::PoolTask([gif, path]() {
     const char* const signature = Q_FUNC_INFO;
     const auto warn = [signature](auto&&... parts) {
       Logger::warning(createLogMessage(signature, parts...), getLoggerName());
@@ -230,5 +232,5 @@ void GifConverter::convertToVideo(const QString& gif, const QString& path)
     if (avcodec_send_frame(ff.codec, nullptr) == 0)
       writePackets();
     av_write_trailer(ff.format);
-  });
+  }));
 }

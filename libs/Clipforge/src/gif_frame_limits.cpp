@@ -53,8 +53,12 @@ QString gifFrameOverLimit(const QByteArray& data)
             .arg(QImageReader::allocationLimit());
       at += 10 + colourTableLength(static_cast<std::uint8_t>(data[at + 9]));
       at = afterSubBlocks(data, at + 1);  // after the LZW code size
+    } else if (block == 0x3b) {
+      return {};  // the trailer
     } else {
-      return {};  // the trailer, or something giflib will refuse
+      // giflib passes over some bytes between blocks; stepping over any such byte keeps every
+      // descriptor it could read in view.
+      ++at;
     }
   }
   return {};

@@ -14,8 +14,9 @@
 
 #include <gif_lib.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <span>
 
 namespace {
 
@@ -24,10 +25,19 @@ int readFromDevice(GifFileType* gif, GifByteType* data, int length)
   return static_cast<int>(static_cast<QIODevice*>(gif->UserData)->read(reinterpret_cast<char*>(data), length));
 }
 
+// giflib ignores some of its writes (the closing byte among them), so a short write is remembered here.
+struct Output
+{
+  QIODevice* device;
+  bool failed = false;
+};
+
 int writeToDevice(GifFileType* gif, const GifByteType* data, int length)
 {
-  return static_cast<int>(
-      static_cast<QIODevice*>(gif->UserData)->write(reinterpret_cast<const char*>(data), length));
+  auto* output = static_cast<Output*>(gif->UserData);
+  const qint64 written = output->device->write(reinterpret_cast<const char*>(data), length);
+  output->failed = output->failed || written != length;
+  return static_cast<int>(written);
 }
 
 QString gifError(int code)
@@ -49,12 +59,18 @@ QList<QRgb> colorTableFrom(const ColorMapObject* map, int transparentIndex)
   return table;
 }
 
-ColorMapObject* colorMapFrom(const QList<QRgb>& table)
+struct ColorMapFree
+{
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+using ColorMap = std::unique_ptr<ColorMapObject, ColorMapFree>;
+
+ColorMap colorMapFrom(const QList<QRgb>& table)
 {
   if (table.isEmpty())
     return nullptr;
   const int bits = GifBitSize(static_cast<int>(table.size()));
-  ColorMapObject* map = GifMakeMapObject(1 << bits, nullptr);
+  ColorMap map(GifMakeMapObject(1 << bits, nullptr));
   if (map == nullptr)
     return nullptr;
   for (int i = 0; i < map->ColorCount; ++i) {
@@ -64,6 +80,35 @@ ColorMapObject* colorMapFrom(const QList<QRgb>& table)
   }
   map->SortFlag = false;
   return map;
+}
+
+bool writeLoopExtension(GifFileType* gif, int loopCount)
+{
+  const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  const GifByteType loop[] = {1, static_cast<GifByteType>(loopCount & 0xFF),
+                              static_cast<GifByteType>((loopCount >> 8) & 0xFF)};
+  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, sizeof application, application) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, sizeof loop, loop) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
+}
+
+// giflib masks the pixels of a row in place, so the rows come from the caller's own copy of the frame.
+bool writeRows(GifFileType* gif, QImage& image, bool interlace)
+{
+  struct Pass
+  {
+    int first;
+    int step;
+  };
+  static constexpr Pass progressive[] = {{0, 1}};
+  static constexpr Pass interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+  for (const Pass& pass : interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
+    for (int y = pass.first; y < image.height(); y += pass.step) {
+      if (EGifPutLine(gif, image.scanLine(y), image.width()) == GIF_ERROR)
+        return false;
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -179,26 +224,32 @@ bool QGifImagePrivate::load(QIODevice* device)
   return true;
 }
 
+// The GIF is written with giflib's sequential calls, so that nothing giflib allocates outlives the one
+// EGifCloseFile below, on every path; the colour maps handed to it stay ours.
 bool QGifImagePrivate::save(QIODevice* device) const
 {
+  Output output{device};
   int error = 0;
-  GifFileType* gif = EGifOpen(device, writeToDevice, &error);
+  GifFileType* gif = EGifOpen(&output, writeToDevice, &error);
   if (gif == nullptr) {
     Logger::warning(createLogMessage(Q_FUNC_INFO, gifError(error)), getLoggerName());
     return false;
   }
+  const bool written = write(gif);
+  const bool closed = EGifCloseFile(gif, &error) != GIF_ERROR;
+  return written && closed && !output.failed;
+}
 
+bool QGifImagePrivate::write(GifFileType* gif) const
+{
+  // The loop and graphics control extensions need the GIF89a header.
+  EGifSetGifVersion(gif, true);
   const QSize canvas = getCanvasSize();
-  gif->SWidth = canvas.width();
-  gif->SHeight = canvas.height();
-  gif->SColorResolution = 8;
-  gif->SBackGroundColor = 0;
-  gif->SColorMap = nullptr;
-  if (!globalColorTable.isEmpty()) {
-    gif->SColorMap = colorMapFrom(globalColorTable);
-    const auto at = globalColorTable.indexOf(backgroundColor.rgba());
-    gif->SBackGroundColor = at < 0 ? 0 : static_cast<int>(at);
-  }
+  const ColorMap globalMap = colorMapFrom(globalColorTable);
+  const auto background = globalColorTable.indexOf(backgroundColor.rgba());
+  if (EGifPutScreenDesc(gif, canvas.width(), canvas.height(), 8, background < 0 ? 0 : static_cast<int>(background),
+                        globalMap.get()) == GIF_ERROR)
+    return false;
 
   for (int i = 0; i < frames.size(); ++i) {
     const QGifFrameInfoData& info = frames[i];
@@ -207,48 +258,33 @@ bool QGifImagePrivate::save(QIODevice* device) const
       image = globalColorTable.isEmpty() ? image.convertToFormat(QImage::Format_Indexed8)
                                          : image.convertToFormat(QImage::Format_Indexed8, globalColorTable);
     }
-
-    SavedImage* saved = GifMakeSavedImage(gif, nullptr);
-    if (saved == nullptr) {
-      EGifCloseFile(gif, &error);
+    if (i == 0 && !writeLoopExtension(gif, loopCount))
       return false;
-    }
-    saved->ImageDesc.Left = info.offset.x();
-    saved->ImageDesc.Top = info.offset.y();
-    saved->ImageDesc.Width = image.width();
-    saved->ImageDesc.Height = image.height();
-    saved->ImageDesc.Interlace = info.interlace;
-    saved->ImageDesc.ColorMap = nullptr;
-    if (!image.colorTable().isEmpty() && image.colorTable() != globalColorTable)
-      saved->ImageDesc.ColorMap = colorMapFrom(image.colorTable());
 
-    const size_t width = static_cast<size_t>(std::max(0, image.width()));
-    const size_t height = static_cast<size_t>(std::max(0, image.height()));
-    saved->RasterBits = static_cast<GifByteType*>(std::malloc(std::max<size_t>(1, width * height)));
-    if (saved->RasterBits == nullptr) {
-      EGifCloseFile(gif, &error);
-      return false;
-    }
-    for (size_t y = 0; y < height; ++y)
-      std::memcpy(saved->RasterBits + y * width, image.constScanLine(static_cast<int>(y)), width);
-
-    if (i == 0) {
-      unsigned char application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-      unsigned char loop[] = {1, static_cast<unsigned char>(loopCount & 0xFF),
-                              static_cast<unsigned char>((loopCount >> 8) & 0xFF)};
-      GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, APPLICATION_EXT_FUNC_CODE,
-                           sizeof application, application);
-      GifAddExtensionBlock(&saved->ExtensionBlockCount, &saved->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE,
-                           sizeof loop, loop);
-    }
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
     gcb.UserInputFlag = false;
     gcb.DelayTime = (info.delay == -1 ? defaultDelay : info.delay) / 10;
     gcb.TransparentColor = getFrameTransparentColorIndex(info);
-    EGifGCBToSavedExtension(&gcb, gif, i);
+    GifByteType control[4];
+    const size_t controlLength = EGifGCBToExtension(&gcb, control);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength), control) == GIF_ERROR)
+      return false;
+
+    ColorMap localMap;
+    if (!image.colorTable().isEmpty() && image.colorTable() != globalColorTable)
+      localMap = colorMapFrom(image.colorTable());
+    // giflib keeps its own copy of the previous frame's colour map and drops it unfreed when this frame
+    // has none; freeing it here keeps every copy but the last (freed on close) from leaking.
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+    if (EGifPutImageDesc(gif, info.offset.x(), info.offset.y(), image.width(), image.height(), info.interlace,
+                         localMap.get()) == GIF_ERROR)
+      return false;
+    if (!writeRows(gif, image, info.interlace))
+      return false;
   }
-  return EGifSpew(gif) != GIF_ERROR;
+  return true;
 }
 
 QGifImage::QGifImage()

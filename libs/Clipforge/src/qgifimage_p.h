@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QGifImage;
+struct GifFileType;
 
 struct QGifFrameInfoData
 {
@@ -25,6 +26,7 @@ public:
 
   bool load(QIODevice* device);
   bool save(QIODevice* device) const;
+  bool write(GifFileType* gif) const;
   QSize getCanvasSize() const;
   int getFrameTransparentColorIndex(const QGifFrameInfoData& info) const;
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Lumora as Lumora
 import Lumora.Controls as LumoraControls
+import "ptz_movement.js" as Movement
 
 // The camera's pan-tilt-zoom pad. A press starts a continuous movement through the PTZ store and
 // the release stops it; a right press on the home button offers to save the current position.
@@ -21,18 +22,10 @@ Item {
 
     // A started movement is stopped exactly once, also when the pad hides or goes away mid-press.
     function startMovement(start) {
-        if (!store)
-            return
-        stopMovement()
-        start(store)
-        movement.running = true
+        Movement.start(movement, store, start)
     }
     function stopMovement() {
-        if (!movement.running)
-            return
-        movement.running = false
-        if (store)
-            store.stop()
+        Movement.stop(movement)
     }
 
     height: gridsRow.height
@@ -50,7 +43,8 @@ Item {
     QtObject {
         id: movement
 
-        property bool running: false
+        // The store the running movement was started on; typed, so that a deleted store reads as null.
+        property QtObject store: null
     }
 
     RowLayout {

@@ -37,6 +37,7 @@ Controls.Popup {
                 Text {
                     required property string modelData
 
+                    objectName: "statisticsLine"
                     width: parent.width
                     text: modelData
                     textFormat: Text.PlainText

@@ -22,6 +22,13 @@ LumoraScreens.Screen {
     readonly property alias page: pageLoader.item
 
     accessiblePrefix: "main_screen"
+    // The wall has no connection state of its own to show: the strip stays folded.
+    footer: Component {
+        ConnectionStatusFooter {
+            objectName: "connectionStatusFooter"
+            nwStatus: "connected"
+        }
+    }
 
     Loader {
         id: pageLoader

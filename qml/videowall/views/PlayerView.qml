@@ -225,6 +225,56 @@ RowLayout {
                 }
             }
 
+            // The access request of a cell without live rights, while the store keeps one.
+            Loader {
+                objectName: "accessRequestLoader"
+
+                active: !!player.store && !!player.store.requestAccessInSpaceStore
+                sourceComponent: AccessRequestPopup {
+                    destructOnClose: false
+                    visible: true
+                    store: player.store.requestAccessInSpaceStore
+                    onClosed: {
+                        player.store.closeAccessRequestPopup()
+                        if (player.parentWindow)
+                            player.parentWindow.restoreFocusItem()
+                    }
+                }
+            }
+
+            // The archive's date and time picker, while the store keeps a calendar store.
+            Loader {
+                objectName: "calendarLoader"
+
+                active: !!player.store && !!player.store.calendarStore
+                sourceComponent: CalendarPopup {
+                    destructOnClose: false
+                    visible: true
+                    store: player.store.calendarStore
+                    onClosed: {
+                        player.store.closeCalendarPopup()
+                        if (player.parentWindow)
+                            player.parentWindow.restoreFocusItem()
+                    }
+                }
+            }
+
+            // The detection report of the archive position, while the archive store keeps one.
+            Loader {
+                objectName: "reportLoader"
+
+                active: !!player.store && !!player.store.archiveStore && !!player.store.archiveStore.reportStore
+                sourceComponent: ReportPopup {
+                    destructOnClose: false
+                    visible: true
+                    store: player.store.archiveStore.reportStore
+                    onClosed: {
+                        player.store.archiveStore.closeReportPopup()
+                        player.showControls()
+                    }
+                }
+            }
+
             MouseArea {
                 id: mouseArea
                 objectName: "mouseArea"
@@ -369,8 +419,6 @@ RowLayout {
                         NumberAnimation { duration: 200 }
                     }
 
-                    // The archive timeline is filled in by its own view; the layer already gives it
-                    // its place and lifetime.
                     Loader {
                         id: controlsLoader
                         objectName: "controlsLoader"
@@ -409,6 +457,15 @@ RowLayout {
                         anchors.right: parent.right
                         height: active ? 56 : 0
                         active: player.timelineShown
+
+                        // Its top 8 px lie over the picture, so the cursor and the preview reach above it.
+                        sourceComponent: Timeline {
+                            store: player.store
+                            aspectRatio: player.store.aspectRatio
+                            accessiblePrefix: player.accessiblePrefix + "_timeline"
+
+                            onInputEvent: player.showControls()
+                        }
                     }
                 }
 
@@ -495,6 +552,22 @@ RowLayout {
             store: player.store.automationControlStore
             sidebarWidth: automationControlLoader.width
             onCloseRequested: player.store.automationControlMode = false
+        }
+    }
+
+    // The export panel beside the video while the cell is in export mode.
+    Loader {
+        id: exportLoader
+        objectName: "exportLoader"
+
+        Layout.fillHeight: true
+        Layout.preferredWidth: active ? 375 : -1
+        active: !!player.store && player.store.exportMode
+        visible: active
+
+        sourceComponent: ExportView {
+            playerStore: player.store
+            onSoundButtonClicked: player.toggleSoundCallback()
         }
     }
 

@@ -8,6 +8,7 @@ import Lumora.Containers as LumoraContainers
 import Lumora.Controls as LumoraControls
 import Lumora.Screens as LumoraScreens
 import "ptz_bar_rules.js" as Rules
+import "qrc:/qt/qml/Lumora/Controls/ptz_movement.js" as Movement
 
 // The side panel that steers a PTZ camera and manages its presets: a navigation bar, a preset
 // search, the preset list or a message in its place, and the pad in the footer. While it has the
@@ -18,7 +19,8 @@ LumoraScreens.ScreenItemSidebar {
 
     required property var store
     required property var parentWindow
-    readonly property bool areControlsDisabled: store.isOperationInProgress
+    // The store goes null when the cell's camera loses PTZ while the bar is still loaded.
+    readonly property bool areControlsDisabled: !!store && store.isOperationInProgress
     readonly property var regex: Rules.presetNameRegex
     property bool showTips: false
     property bool deactivateZoom: false
@@ -95,11 +97,15 @@ LumoraScreens.ScreenItemSidebar {
         parentWindow.restoreFocusItem()
     }
 
+    // A hidden bar must not stay the window's focus item: the window would give it the keys again.
     function giveFocusBack() {
+        stopKeyMovement()
         const previous = focusBefore
         focusBefore = null
         if (previous && ptzBar.activeFocus)
             previous.forceActiveFocus()
+        if (parentWindow && parentWindow.focusItem === ptzBar)
+            parentWindow.focusItem = null
     }
 
     // Typing a preset name or a search must not steer the camera.
@@ -108,12 +114,29 @@ LumoraScreens.ScreenItemSidebar {
         return !!item && (item instanceof TextInput || item instanceof TextEdit)
     }
 
+    // A hidden bar may keep the active focus when nothing had it before: it steers nothing then.
     function keyAction(event, pressed) {
+        if (!visible)
+            return null
         return Rules.keyAction(pressed, event.key, (event.modifiers & Qt.ShiftModifier) !== 0, store, deactivateZoom)
     }
 
+    // A movement a key started ends with the release of any steering key, whatever Shift, the
+    // camera's abilities or a running operation say by then, and on the store that started it.
+    function stopKeyMovement() {
+        Movement.stop(keyMovement)
+        deactivateZoom = false
+    }
+
     function handleKey(event, pressed) {
-        if (event.isAutoRepeat || areControlsDisabled)
+        if (event.isAutoRepeat)
+            return
+        if (!pressed && keyMovement.store && Rules.isSteeringKey(event.key)) {
+            event.accepted = true
+            stopKeyMovement()
+            return
+        }
+        if (areControlsDisabled || !store)
             return
         const action = keyAction(event, pressed)
         if (!action)
@@ -121,14 +144,17 @@ LumoraScreens.ScreenItemSidebar {
         event.accepted = true
         if (action.keyboardZoom === true)
             deactivateZoom = true
-        store[action.call](...action.args)
+        if (pressed)
+            Movement.start(keyMovement, store, target => target[action.call](...action.args))
+        else
+            store[action.call](...action.args)
         if (action.keyboardZoom === false)
             deactivateZoom = false
     }
 
     accessiblePrefix: "ptz_bar"
     round: false
-    blockingLoading.isLoading: store.isOperationInProgress
+    blockingLoading.isLoading: areControlsDisabled
     state: barState
     states: [
         State { name: "loadingPresets" },
@@ -145,6 +171,11 @@ LumoraScreens.ScreenItemSidebar {
     }
     Keys.onPressed: event => handleKey(event, true)
     Keys.onReleased: event => handleKey(event, false)
+    // Once the focus has gone, the key's release goes elsewhere: the movement ends now.
+    onActiveFocusChanged: {
+        if (!activeFocus)
+            stopKeyMovement()
+    }
 
     onShowTipsChanged: {
         if (!showTips) {
@@ -170,11 +201,7 @@ LumoraScreens.ScreenItemSidebar {
         else
             showTips = true
     }
-    Component.onDestruction: {
-        giveFocusBack()
-        if (parentWindow.focusItem === ptzBar)
-            parentWindow.focusItem = null
-    }
+    Component.onDestruction: giveFocusBack()
     onVisibleChanged: {
         if (!visible)
             giveFocusBack()
@@ -187,7 +214,8 @@ LumoraScreens.ScreenItemSidebar {
         ignoreUnknownSignals: true
 
         function onHKeyReleased() {
-            if (ptzBar.store.haveHomePosition && !ptzBar.areControlsDisabled && !ptzBar.isTextInputFocused())
+            if (ptzBar.visible && ptzBar.store && ptzBar.store.haveHomePosition && !ptzBar.areControlsDisabled
+                    && !ptzBar.isTextInputFocused())
                 ptzBar.store.goHome()
         }
     }
@@ -239,11 +267,18 @@ LumoraScreens.ScreenItemSidebar {
 
                 width: parent.width
                 store: ptzBar.store
-                canAutoFocus: ptzBar.store.canAutoFocus
-                canIris: ptzBar.store.canIris
+                canAutoFocus: !!ptzBar.store && ptzBar.store.canAutoFocus
+                canIris: !!ptzBar.store && ptzBar.store.canIris
                 parentWindow: ptzBar.parentWindow
             }
         }
+    }
+
+    // The movement the steering keys started; typed, so that a deleted store reads as null.
+    QtObject {
+        id: keyMovement
+
+        property QtObject store: null
     }
 
     LumoraContainers.ContainerContent {
@@ -364,7 +399,7 @@ LumoraScreens.ScreenItemSidebar {
         visible: ptzBar.state === "presetsAvailable"
         containerType: ui.ds4.container.cards
         accessiblePrefix: ptzBar.accessiblePrefix + "_presets_container"
-        list.model: ptzBar.store.presets
+        list.model: ptzBar.store ? ptzBar.store.presets : null
 
         list.delegate: LumoraRows.ButtonRowButtonIcon {
             id: presetRow

@@ -19,8 +19,10 @@ Item {
             title: qsTrId(title),
             subtitle: qsTrId(subtitle),
         })
-        if (!dialog)
+        if (!dialog) {
+            console.error("Error while creating dialog")
             return
+        }
         dialog.primaryButtonData = { text: qsTrId("ok"), status: statusFor(isPositive), action: () => dialog.close() }
         dialog.closed.connect(() => window.restoreFocusItem())
         dialog.open()
@@ -32,8 +34,10 @@ Item {
             subtitle: qsTrId(subtitle),
             status: statusFor(isPositive),
         })
-        if (!snackbar)
+        if (!snackbar) {
+            console.error("Error while creating snackbar")
             return
+        }
         snackbar.closed.connect(() => window.restoreFocusItem())
         snackbar.open()
     }

@@ -147,6 +147,13 @@ Item {
         visible: rule.shown
         isEnabled: rule.enabled
         isActive: rule.active === true
+        // The menu the button opens; it closes once the button stops acting, so that a choice
+        // made in it cannot act for a disabled button.
+        property var menu: null
+        onIsEnabledChanged: {
+            if (!isEnabled && menu)
+                menu.close()
+        }
     }
 
     component SpeedKey: Shortcut {
@@ -285,6 +292,7 @@ Item {
                 const id = Rules.qualityTextId(controls.store ? controls.store.quality : "")
                 return id === "" ? "" : qsTrId(id)
             }
+            menu: qualitySheetAction
             onClicked: qualitySheetAction.open()
 
             ChoiceSheet {
@@ -303,6 +311,7 @@ Item {
             part: "figuresButton"
             suffix: "figures"
             icon: controls.store && controls.store.muteFigures ? ui.icons.ObjectDetectiondisabled.M : ui.icons.ObjectDetection.M
+            menu: figuresSheetAction
             onClicked: figuresSheetAction.open()
 
             ChoiceSheet {
@@ -337,6 +346,7 @@ Item {
                 const name = Rules.sourceIcon(controls.store ? controls.store.sourceType : "")
                 return name === "" ? "" : ui.icons[name].M
             }
+            menu: sourcesSheetAction
             onClicked: sourcesSheetAction.open()
 
             ChoiceSheet {
@@ -380,11 +390,13 @@ Item {
                     parent: topRow
                     x: parent.width - width
                     y: parent.height
-                    openState: controls.store.hasStatistics
+                    // It closes with its button, as nothing else could close it; the user's choice
+                    // stays, and the popup is back with the button.
+                    openState: !!controls.store && controls.store.hasStatistics && statsButton.rule.shown
                     store: controls.store
 
                     onOpenedChanged: {
-                        if (!opened)
+                        if (!opened && controls.store && statsButton.rule.shown)
                             controls.store.hasStatistics = false
                     }
                 }

@@ -107,6 +107,24 @@ LumoraScreens.ScreenItemResponsive {
             popup.open()
     }
 
+    // The wall offers every kind of event; the popup starts empty when nothing is filtered.
+    function openFilterPopup() {
+        const mask = tabStore.videoPlaybackFilterMask
+        const popup = Dialogs.create("qrc:/qt/qml/videowall/popups/FilterPopup.qml", base, {
+            objectName: "filterPopup",
+            checkMask: mask === 0xff ? 0x01 : mask,
+            orvoDevice: true,
+            displayRing: true,
+            destructOnClose: false
+        })
+        if (!popup)
+            return
+        popup.applyMask.connect(applied => base.tabStore.videoPlaybackFilterMask = applied)
+        popup.closed.connect(() => popup.destroy())
+        tabStore.videoPlaybackPause()
+        popup.open()
+    }
+
     function openSlideshowLoopSettings() {
         const popup = slideshowsSettingsComponent.createObject(base, { parent: window })
         if (popup)
@@ -241,6 +259,7 @@ LumoraScreens.ScreenItemResponsive {
                 onBackClicked: base.back()
                 onCreateSlideshowClicked: base.openCreateSlideshowPopup()
                 onEditSlideshowClicked: base.openSlideshowSettings()
+                onFilterButtonClicked: base.openFilterPopup()
                 onLayoutSettingsClicked: base.openTabSettings()
                 onNewLayoutClicked: base.openCreateLayoutPopup()
                 onRedoClicked: base.tabStore.redo()

@@ -18,4 +18,6 @@ function openRequestMicrophonePermissionsDialog(parent, playerStore) {
                           { playerStore: playerStore })
     if (dialog)
         dialog.open()
+    else
+        console.error("Error during open popup")
 }

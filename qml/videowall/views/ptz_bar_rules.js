@@ -8,7 +8,7 @@ const presetNameRegex = /^[\x20-\x7E]{1,24}$/
 
 // The bar's state from its store; the first that applies wins.
 function barState(store) {
-    if (store.arePresetsLoading)
+    if (!store || store.arePresetsLoading)
         return "loadingPresets"
     if (!store.havePresets)
         return "noPresets"
@@ -27,9 +27,17 @@ function suggestedName(name) {
 // and canZoom, `keyboardZoom` whether a keyboard zoom may end on the twin of its key. Gives null,
 // or { call, args } with the store operation to call, and optionally keyboardZoom, the flag's
 // value after the call. Keys are Qt key codes.
+const Left = 0x01000012, Up = 0x01000013, Right = 0x01000014, Down = 0x01000015
+const Plus = 0x2b, Minus = 0x2d, Equal = 0x3d, Underscore = 0x5f
+
+// Whether the key steers: its release ends a movement a key started, whatever else holds then.
+function isSteeringKey(key) {
+    return [Left, Up, Right, Down, Plus, Minus, Equal, Underscore].includes(key)
+}
+
 function keyAction(pressed, key, shift, caps, keyboardZoom) {
-    const Left = 0x01000012, Up = 0x01000013, Right = 0x01000014, Down = 0x01000015
-    const Plus = 0x2b, Minus = 0x2d, Equal = 0x3d, Underscore = 0x5f
+    if (!caps)
+        return null
     const horizontal = key === Left ? -1 : key === Right ? 1 : 0
     const vertical = key === Up ? 1 : key === Down ? -1 : 0
     if (pressed) {

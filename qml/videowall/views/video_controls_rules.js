@@ -20,6 +20,12 @@ const speedKeys = [
 // archive (the archive store's members, or null without one), exportModePossible (the export
 // store's, false without one) and automationStoreEnabled (the automation store's isEnabled, false
 // without one). Each control is { shown, enabled }, some also `active` (highlighted).
+// The archive's playback row (speed, filter, export and the activity jumps) shows in an expanded
+// archive cell that has its archive store: the bar's buttons and the overflow entries alike.
+function archiveRowShown(s) {
+    return s.likeFullscreen === true && s.mode === "archive" && (s.archive ?? null) !== null
+}
+
 function controls(s) {
     const live = s.mode === "live"
     const archiveMode = s.mode === "archive"
@@ -31,8 +37,8 @@ function controls(s) {
     const streamEnabled = live ? s.hasAccessToLive && s.isChannelOnline && !s.isZombieChannel
                                : archiveMode && hasArchive && s.hasAccessToArchive && s.isChannelOnline
     const soundEnabled = s.hasAccessToSound && s.isChannelOnline && s.isCodecSupported
-    const archiveRowShown = s.likeFullscreen && archiveMode && hasArchive
-    const overflowable = !s.moreActionsShown && archiveRowShown
+    const archiveRow = archiveRowShown(s)
+    const overflowable = !s.moreActionsShown && archiveRow
     const sources = s.availableSources ?? []
     const c = (shown, enabled) => ({ shown: !!shown, enabled: !!enabled })
 
@@ -56,8 +62,8 @@ function controls(s) {
             { active: !!s.ptzMode }),
         microphoneButton: c(s.likeFullscreen && s.hasMicrophone && live, soundEnabled),
         playPauseButton: c(archiveMode && hasArchive && simultaneousShown, hasArchive && archive.canPlay),
-        prevButton: c(archiveRowShown && !s.exportMode, hasArchive && archive.canJumpToPreviousActivityBorder),
-        nextButton: c(archiveRowShown && !s.exportMode, hasArchive && archive.canJumpToNextActivityBorder),
+        prevButton: c(archiveRow && !s.exportMode, hasArchive && archive.canJumpToPreviousActivityBorder),
+        nextButton: c(archiveRow && !s.exportMode, hasArchive && archive.canJumpToNextActivityBorder),
         speedButton: c(overflowable, true),
         filterButton: c(overflowable, true),
         exportButton: c(overflowable && !s.exportMode, exportEnabled(s) && !archive.hardLimitExceeded),
@@ -84,7 +90,7 @@ function exportEnabled(s) {
 
 // The overflow popup's entries, in their order, each { name, shown, enabled }.
 function overflowEntries(s) {
-    const archiveShown = s.likeFullscreen === true && s.mode === "archive"
+    const archiveShown = archiveRowShown(s)
     return [
         { name: "speed", shown: archiveShown, enabled: true },
         { name: "filter", shown: archiveShown, enabled: true },

@@ -40,7 +40,8 @@ Event::~Event() = default;
 
 void Event::startWait(boost::asio::any_io_executor executor, Handler handler) {
   if (m_state == 0) {
-    std::move(handler)(boost::system::error_code());
+    // Posted like every completion: a handler must not run inside the operation that starts it.
+    boost::asio::post(executor, boost::asio::append(std::move(handler), boost::system::error_code()));
     return;
   }
   auto waiter = std::make_shared<Waiter>(std::move(executor), std::move(handler));

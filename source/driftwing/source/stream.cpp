@@ -3,6 +3,7 @@
 #include "av_frame_buffer.h"
 #include "client.h"
 #include "frame_count.h"
+#include "inflation.h"
 #include "library_logging.h"
 #include "live_stream_proxy.h"
 
@@ -12,8 +13,6 @@
 #include "orvo/dcp/v1/ptz.pb.h"
 
 #include <boost/asio/post.hpp>
-#include <google/protobuf/io/gzip_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/time_util.h>
 
 #include <thread>
@@ -30,24 +29,6 @@ namespace types = orvo::video::v1::types;
 using google::protobuf::util::TimeUtil;
 
 namespace {
-
-enum class Inflated { kOk, kDamaged, kTooLarge };
-
-// gzip or zlib content, detected by its header; content past the cap is refused whole, never
-// taken cut at the cap.
-Inflated inflate(const std::string& data, std::string& content) {
-  google::protobuf::io::ArrayInputStream input(data.data(), static_cast<int>(data.size()));
-  google::protobuf::io::GzipInputStream gzip(&input, google::protobuf::io::GzipInputStream::AUTO);
-  const void* chunk = nullptr;
-  int size = 0;
-  while (gzip.Next(&chunk, &size)) {
-    if (content.size() + static_cast<std::size_t>(size) > Stream::kMaxInflatedBytes) {
-      return Inflated::kTooLarge;
-    }
-    content.append(static_cast<const char*>(chunk), static_cast<std::size_t>(size));
-  }
-  return gzip.ZlibErrorCode() < 0 ? Inflated::kDamaged : Inflated::kOk;
-}
 
 constexpr auto kRestartQuietTime = std::chrono::microseconds(250000);
 
@@ -309,13 +290,9 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
       }
       break;
     }
-    case dcp::ServerMsg::kArchiveTimeline: {
-      std::lock_guard lock(callbacksMutex_);
-      if (timelineCallback_) {
-        timelineCallback_(makeTimeline(message.archive_timeline(), request_.requestId));
-      }
+    case dcp::ServerMsg::kArchiveTimeline:
+      deliverTimeline(message.archive_timeline());
       break;
-    }
     case dcp::ServerMsg::kQualityReport: {
       std::lock_guard lock(callbacksMutex_);
       if (qualityReportCallback_) {
@@ -330,7 +307,7 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
     }
     case dcp::ServerMsg::kCompressed: {
       std::string content;
-      const Inflated inflated = inflate(message.compressed().data(), content);
+      const Inflated inflated = inflate(message.compressed().data(), kMaxInflatedBytes, content);
       if (inflated == Inflated::kTooLarge) {
         logger_.error("inflated content exceeds {} bytes", kMaxInflatedBytes);
       }
@@ -347,10 +324,7 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
         break;
       }
       if (uncompressed.has_archive_timeline()) {
-        std::lock_guard lock(callbacksMutex_);
-        if (timelineCallback_) {
-          timelineCallback_(makeTimeline(uncompressed.archive_timeline(), request_.requestId));
-        }
+        deliverTimeline(uncompressed.archive_timeline());
       } else if (uncompressed.has_frame_data()) {
         processFrameData(uncompressed.frame_data());
       }
@@ -410,6 +384,18 @@ struct SkippedFrames {
 };
 
 }  // namespace
+
+void Stream::deliverTimeline(const dcp::ArchiveTimeline& message) {
+  const std::optional<Timeline> timeline = makeTimeline(message, request_.requestId);
+  if (!timeline) {
+    logger_.error("archive timeline time out of range");
+    return;
+  }
+  std::lock_guard lock(callbacksMutex_);
+  if (timelineCallback_) {
+    timelineCallback_(*timeline);
+  }
+}
 
 void Stream::processFrameData(const dcp::FrameData& frameData) {
   SkippedFrames unknownType;

@@ -97,6 +97,7 @@ class Stream : public CallbackStream, public Rtc::VideoSink {
   void setMute(bool muted, bool& flag, const std::shared_ptr<Rtc::MediaTrack>& track);
   bool frameGate(bool ownCallbackSet);
   void processFrameData(const orvo::dcp::v1::FrameData& frameData);
+  void deliverTimeline(const orvo::dcp::v1::ArchiveTimeline& message);
 
   uint32_t dcpTag_;
   std::shared_ptr<Client> client_;

@@ -29,7 +29,11 @@ std::optional<Status> makeStatus(const dcp::ArchivePlayerStatus& status, uint32_
   return Status{*position, static_cast<int32_t>(status.state()), syncMarker, requestId};
 }
 
-Timeline makeTimeline(const dcp::ArchiveTimeline& timeline, uint32_t requestId) {
+std::optional<Timeline> makeTimeline(const dcp::ArchiveTimeline& timeline, uint32_t requestId) {
+  // Its users count seconds on from the start: a start outside the calendar would overflow.
+  if (!epochMilliseconds(timeline.ts_range().min_value()) || !epochMilliseconds(timeline.ts_range().max_value())) {
+    return std::nullopt;
+  }
   Timeline result;
   result.requestId = requestId;
   result.updateType = static_cast<int32_t>(timeline.update_type());

@@ -131,7 +131,7 @@ std::optional<int64_t> epochMilliseconds(const google::protobuf::Timestamp& time
 
 // Builders from the data-channel messages; nothing where a time is out of range.
 std::optional<Status> makeStatus(const orvo::dcp::v1::ArchivePlayerStatus& status, uint32_t syncMarker, uint32_t requestId);
-Timeline makeTimeline(const orvo::dcp::v1::ArchiveTimeline& timeline, uint32_t requestId);
+std::optional<Timeline> makeTimeline(const orvo::dcp::v1::ArchiveTimeline& timeline, uint32_t requestId);
 QualityReport makeQualityReport(const orvo::dcp::v1::QualityReport& report, uint32_t requestId);
 Hello makeHello(const orvo::dcp::v1::ServerMsg_Hello& hello);
 ExportArchiveStatus makeExportArchiveStatus(const orvo::dcp::v1::ExportArchiveStatus& status);

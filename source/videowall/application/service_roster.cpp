@@ -79,6 +79,7 @@ Service* create(Application& app) {
 CloudServiceImpl& cloudConnection(Application& app) {
   auto* cloud = qobject_cast<CloudServiceImpl*>(app.serviceContainer().get<CloudService>());
   if (cloud == nullptr) {
+    checks::reportFailure("!(cloud)", "Cloud service is null", __FILE__, __LINE__);
     std::terminate();
   }
   return *cloud;

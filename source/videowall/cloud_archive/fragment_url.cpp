@@ -1,6 +1,7 @@
 #include "videowall/cloud_archive/fragment_url.h"
 
-#include <QHostAddress>
+#include "videowall/components/utils/loopback_host.h"
+
 #include <QUrl>
 
 namespace Orvo::CloudArchive {
@@ -16,8 +17,7 @@ bool isFragmentUrlAllowed(const QUrl& url, bool loopbackHttpAllowed) {
   if (scheme != u"http" || !loopbackHttpAllowed) {
     return false;
   }
-  const QString host = url.host();
-  return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+  return desktop::videowall::isLoopbackHost(url.host());
 }
 
 }  // namespace Orvo::CloudArchive

@@ -10,6 +10,7 @@
 #include "videowall/stores/queued_call.h"
 #include "videowall/utils/audio/cubeb_audio_output.h"
 #include "videowall/utils/audio/null_audio_output.h"
+#include "videowall/utils/master_clock.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -30,7 +31,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/time.h>
 }
 
 namespace Orvo::CloudArchive {
@@ -50,8 +50,6 @@ constexpr auto kFragmentWait = std::chrono::milliseconds(30);
 constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 constexpr double kMaxQueuedSeconds = 2.0;
 constexpr int kDefaultDeviceRate = 16000;
-
-double now() { return static_cast<double>(av_gettime_relative()) / 1000000.0; }
 
 std::unique_ptr<AudioOutput> defaultAudioOutput() {
   return std::make_unique<orvo::desktop::utils::audio::CubebAudioOutput>(
@@ -523,7 +521,7 @@ void Player::Private::processAudioCallback(std::uint8_t* buffer, long length) {
 
 void Player::Private::internalTogglePause() {
   spdlog::trace("toggle pause from {}", paused.load());
-  const double at = now();
+  const double at = orvo::desktop::utils::monotonicSeconds();
   if (paused) {
     frameTimerValue += at - pauseStart;
     paused = false;
@@ -563,7 +561,7 @@ bool Player::Private::refreshVideo(double& remaining) {
     videoFrames.next();
     return false;
   }
-  const double at = now();
+  const double at = orvo::desktop::utils::monotonicSeconds();
   if (last->tag != current->tag) {
     frameTimerValue = at;
   }
@@ -671,7 +669,7 @@ void Player::init() {
   spdlog::critical("player::init");
   d->stopped = false;
   d->paused = true;
-  d->pauseStart = now();
+  d->pauseStart = orvo::desktop::utils::monotonicSeconds();
   d->stepMode = false;
   d->videoBusy = false;
   d->audioPackets.start();

@@ -67,20 +67,20 @@ bool SegmentDemuxer::open(QByteArray bytes) {
     av_free(buffer);
     return false;
   }
-  _format = avformat_alloc_context();
-  if (_format == nullptr) {
+  AVFormatContext* format = avformat_alloc_context();
+  if (format == nullptr) {
     close();
     return false;
   }
-  _format->pb = _io;
-  _format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&_format, nullptr, nullptr, nullptr) < 0) {
-    // avformat_open_input frees the context on failure.
-    _format = nullptr;
+  format->pb = _io;
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // avformat_open_input frees the context on failure.
+  if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
     close();
     return false;
   }
-  if (avformat_find_stream_info(_format, nullptr) < 0) {
+  _format.reset(format);
+  if (avformat_find_stream_info(_format.get(), nullptr) < 0) {
     close();
     return false;
   }
@@ -110,9 +110,8 @@ bool SegmentDemuxer::open(QByteArray bytes) {
 }
 
 void SegmentDemuxer::close() {
-  if (_format != nullptr) {
-    avformat_close_input(&_format);
-  }
+  // The context first: it reads through the I/O context, which is ours to free after it.
+  _format.reset();
   if (_io != nullptr) {
     // The demuxer may have replaced the buffer; the context's current one is ours to free.
     av_freep(&_io->buffer);
@@ -166,7 +165,7 @@ SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool prev
   const auto position = static_cast<std::int64_t>(seconds(timeBase, entry->timestamp) * 1000000.0);
   spdlog::critical("Entry found pts={}, ival_lower={} ival_upper={} start_time={} duration={}", position / 1e6, lower,
                    upper, startTime, duration);
-  avformat_seek_file(_format, 0, 0, entry->timestamp, entry->timestamp, 0);
+  avformat_seek_file(_format.get(), 0, 0, entry->timestamp, entry->timestamp, 0);
   return {Entry::Kind::Found, position};
 }
 

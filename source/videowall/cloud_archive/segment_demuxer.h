@@ -1,6 +1,7 @@
 #pragma once
 
 #include "videowall/cloud_archive/fragment_index.h"
+#include "videowall/utils/av_deleters.h"
 
 #include <QByteArray>
 
@@ -44,7 +45,7 @@ public:
   // for the log.
   Entry seekToEntry(std::int64_t target, bool previousFrame, const FragmentInterval& interval);
 
-  AVFormatContext* format() const { return _format; }
+  AVFormatContext* format() const { return _format.get(); }
   int videoStream() const { return _videoStream; }
   int audioStream() const { return _audioStream; }
   const std::shared_ptr<AVCodecContext>& videoCodec() const { return _videoCodec; }
@@ -63,7 +64,7 @@ private:
   QByteArray _bytes;
   std::int64_t _readPosition = 0;
   AVIOContext* _io = nullptr;
-  AVFormatContext* _format = nullptr;
+  std::unique_ptr<AVFormatContext, orvo::desktop::utils::FormatContextDeleter> _format;
   int _videoStream = -1;
   int _audioStream = -1;
   std::shared_ptr<AVCodecContext> _videoCodec;

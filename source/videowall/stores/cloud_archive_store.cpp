@@ -5,10 +5,13 @@
 #include "videowall/cloud_archive/metadata_loader.h"
 #include "videowall/cloud_archive/player.h"
 #include "videowall/services/cloud_archive_storage_service/i_cloud_archive_storage_service.h"
+#include "videowall/services/cloud_service/cloud_service.h"
+#include "videowall/services/service_container.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 
 #include "coro_utils/spawn.h"
 #include "qt_asio/executor.h"
+#include "qt_asio/sleep.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -58,6 +61,7 @@ CloudArchiveStore::CloudArchiveStore(AbstractStore* parent, const QSourceId& sou
                                      FindAllCloudArchiveMetadataFragmentsInfoService& metadataFragmentsInfo,
                                      const ServiceContainer& services)
     : BaseArchiveStore(parent, sourceId, disableAiReminder, simultaneousPlayback),
+      _sleep(&QtAsio::sleep),
       _networkManager(new QNetworkAccessManager),
       _storage(storage),
       _videoFragmentsInfoService(videoFragmentsInfo),
@@ -69,6 +73,14 @@ CloudArchiveStore::CloudArchiveStore(AbstractStore* parent, const QSourceId& sou
   _subLoader = new Orvo::CloudArchive::AVFragmentLoader(*_networkManager, services, false, this);
   _activitiesLoader = new Orvo::CloudArchive::MetadataLoader(*_networkManager, services, QStringLiteral("A"), this);
   _figuresLoader = new Orvo::CloudArchive::MetadataLoader(*_networkManager, services, QStringLiteral("Figures"), this);
+  // A cloud on this machine over a plain link is a stand-in (the demo's, a test's): its fragments come over
+  // plain http from this machine too. A real cloud's only over https.
+  const CloudService* cloud = services.get<CloudService>();
+  const bool loopbackHttp = cloud && !cloud->configuration().useSsl && cloud->configuration().isLoopback();
+  _mainLoader->setLoopbackHttpAllowed(loopbackHttp);
+  _subLoader->setLoopbackHttpAllowed(loopbackHttp);
+  _activitiesLoader->setLoopbackHttpAllowed(loopbackHttp);
+  _figuresLoader->setLoopbackHttpAllowed(loopbackHttp);
 
   for (auto* loader : {_mainLoader, _subLoader}) {
     const bool main = loader == _mainLoader;

@@ -15,7 +15,9 @@
 #include <QHash>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -83,6 +85,9 @@ public:
     QByteArray data;
   };
 
+  // How the archive loop waits: its back-off between loader restarts and its pause between listing passes.
+  using Sleep = std::function<boost::asio::awaitable<void>(std::chrono::milliseconds)>;
+
   // Inflated metadata beyond this is refused as unparsable.
   static constexpr long long kMaxInflatedMetadata = 64LL * 1024 * 1024;
 
@@ -110,6 +115,8 @@ public:
   void simultaneousPause() override;
   void setMainBitrate(uint32_t bitrate) override;
   void sleepEdge() override;
+  // Replaces the Qt timer the archive loop waits on, before `start`.
+  void setSleep(Sleep sleep) { _sleep = std::move(sleep); }
 
   const FragmentMap& getAVFragmentsInfo() const;
   void updatePlaybackData();
@@ -189,6 +196,7 @@ private:
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(CloudArchiveStore, bool, _metadataTimelinesLoaded, false)
   std::map<int, std::map<long long, orvo::video::v1::metadata::Figures>> _figures;
   CoroUtils::Cancelable _archiveLoop;
+  Sleep _sleep;
   CoroUtils::Event _loaderRestartEvent;
   QNetworkAccessManager* _networkManager;
   Orvo::CloudArchive::Player* _player = nullptr;

@@ -8,7 +8,6 @@
 #include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service.h"
 #include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service.h"
 
-#include "qt_asio/sleep.h"
 #include "qt_asio/wait_for_signal.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -74,7 +73,7 @@ boost::asio::awaitable<void> CloudArchiveStore::archiveLoop() {
     const unsigned k = std::min(attempt, 3U);
     const bool loading = isLoading();
     const unsigned exponent = loading ? k + 1 : 0;
-    co_await QtAsio::sleep(std::chrono::milliseconds(static_cast<long long>(800 * std::pow(1.6, exponent))));
+    co_await _sleep(std::chrono::milliseconds(static_cast<long long>(800 * std::pow(1.6, exponent))));
     attempt = loading ? k + 1 : 0;
   }
 }
@@ -105,7 +104,7 @@ boost::asio::awaitable<void> CloudArchiveStore::timelinePassLoop() {
     if (isPlaying() && !isLoading()) {
       updatePlaybackData();
     }
-    co_await QtAsio::sleep(std::chrono::milliseconds(_rangeReachesNow ? 10000 : 86400000));
+    co_await _sleep(std::chrono::milliseconds(_rangeReachesNow ? 10000 : 86400000));
   }
 }
 

@@ -834,6 +834,18 @@ void IPlayerStore::setPtzStore(PtzStore* value) {
   Q_EMIT ptzStoreChanged(value);
 }
 
+ExportStore* IPlayerStore::exportStore() const {
+  return _exportStore;
+}
+
+void IPlayerStore::setExportStore(ExportStore* value) {
+  if (_exportStore == value) {
+    return;
+  }
+  _exportStore = value;
+  Q_EMIT exportStoreChanged(value);
+}
+
 FiguresStore* IPlayerStore::figuresStore() const {
   return _figuresStore.value();
 }

@@ -27,6 +27,7 @@ class AutomationControlStore;
 class ICalendarStore;
 class FiguresStore;
 class PtzStore;
+class ExportStore;
 class LiveStore;
 class RequestAccessInSpaceStore;
 
@@ -39,6 +40,7 @@ class IPlayerStore : public AbstractStore {
   Q_MOC_INCLUDE("videowall/stores/i_calendar_store.h")
   Q_MOC_INCLUDE("videowall/stores/figures_store.h")
   Q_MOC_INCLUDE("videowall/stores/ptz_store.h")
+  Q_MOC_INCLUDE("videowall/stores/export_store.h")
   Q_MOC_INCLUDE("videowall/stores/archive_store.h")
   Q_MOC_INCLUDE("videowall/stores/request_access_in_space_store.h")
   Q_PROPERTY(QString primaryEdgeID READ primaryEdgeID WRITE setPrimaryEdgeID NOTIFY primaryEdgeIDChanged BINDABLE bindablePrimaryEdgeID FINAL)
@@ -118,6 +120,8 @@ class IPlayerStore : public AbstractStore {
   Q_PROPERTY(desktop::videowall::PtzStore* ptzStore READ ptzStore WRITE setPtzStore NOTIFY ptzStoreChanged)
   Q_PROPERTY(desktop::videowall::FiguresStore* figuresStore READ figuresStore WRITE setFiguresStore NOTIFY
                  figuresStoreChanged BINDABLE bindableFiguresStore FINAL)
+  Q_PROPERTY(desktop::videowall::ExportStore* exportStore READ exportStore WRITE setExportStore NOTIFY
+                 exportStoreChanged)
   Q_PROPERTY(int initialZoomLevel READ initialTimelineZoomLevel)
   Q_PROPERTY(float aspectRatioTolerance READ aspectRatioTolerance CONSTANT)
   Q_PROPERTY(bool isTimelineDebugEnabled READ isTimelineDebugEnabled CONSTANT)
@@ -341,6 +345,8 @@ public:
   void setAutomationControlStore(AutomationControlStore* value);
   PtzStore* ptzStore() const;
   void setPtzStore(PtzStore* value);
+  ExportStore* exportStore() const;
+  void setExportStore(ExportStore* value);
   FiguresStore* figuresStore() const;
   void setFiguresStore(FiguresStore* value);
   QBindable<FiguresStore*> bindableFiguresStore();
@@ -457,6 +463,7 @@ signals:
   void automationControlStoreChanged(desktop::videowall::AutomationControlStore* value);
   void ptzStoreChanged(desktop::videowall::PtzStore* value);
   void figuresStoreChanged(desktop::videowall::FiguresStore* value);
+  void exportStoreChanged(desktop::videowall::ExportStore* value);
   void openRequestMicrophonePermissions();
   void openScreenshotFileDialog(QUrl filePath);
   void showControls();
@@ -537,6 +544,7 @@ private:
   ICalendarStore* _calendarStore = nullptr;
   AutomationControlStore* _automationControlStore = nullptr;
   PtzStore* _ptzStore = nullptr;
+  ExportStore* _exportStore = nullptr;
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, FiguresStore*, _figuresStore, nullptr,
                                        &IPlayerStore::figuresStoreChanged)
   const float _aspectRatioTolerance;

@@ -18,6 +18,7 @@
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/services/video_widget_ui_service/q_source_id.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/export_store.h"
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/i_calendar_store.h"
 #include "videowall/stores/live_store.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -141,6 +143,16 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   live->bindableHasMicrophone().setBinding([this] { return hasMicrophone(); });
   live->bindableMuteMicrophone().setBinding([this] { return muteMicrophone(); });
 
+  auto* exports = context()->createStore<ExportStore>(this);
+  setExportStore(exports);
+  exports->bindableWindowId().setBinding([this] { return windowId(); });
+  exports->bindableChannelName().setBinding([this] { return channelName(); });
+  exports->bindableAudioBitrate().setBinding([this] { return audioBitrate(); });
+  exports->bindableMainBitrate().setBinding([this] { return mainBitrate(); });
+  exports->bindableSubBitrate().setBinding([this] { return subBitrate(); });
+  connect(exports, &ExportStore::exportModeChanged, this, &PlayerStore::onExportModeChanged);
+  connect(this, &IPlayerStore::hasAccessToExportArchiveChanged, this, &PlayerStore::onHasAccessToExportArchiveChanged);
+
   connect(this, &IPlayerStore::modeChanged, this, [this] {
     setPtzMode(false);
     setAutomationControlMode(false);
@@ -160,9 +172,16 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   connect(this, &IPlayerStore::muteFiguresChanged, this, &PlayerStore::onMuteFiguresChanged);
   bindableIsScreenshotEnabled().setBinding([this] {
     const bool base = _hasFrame.value() && isCodecSupported() && !isLoading() && !isEdgeSleeping();
-    // The archive's conditions join here with the archive store; without it an archive shows no
-    // frame to take.
-    return mode() == kLive && base && hasAccessToLive() && !isZombieChannel();
+    if (mode() == kLive) {
+      return base && hasAccessToLive() && !isZombieChannel();
+    }
+    // In the archive only a picture of a recording can be taken.
+    const ArchiveStore* archive = archiveStore();
+    if (mode() != kArchive || !archive || !base || !hasAccessToArchive() || archive->hardLimitExceeded()) {
+      return false;
+    }
+    const std::optional<ArchiveStore::ActivityInfo> activity = archive->getCurrentActivity();
+    return activity && activity->kind != 0;
   });
   bindableIsArchiveSwitchSupported().setBinding(
       [this] { return isCloudArchiveSource() || (isEdgeOnline() && hasArchive()); });
@@ -186,6 +205,18 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
 
   setUniquePlayerId(QString::number(reinterpret_cast<quintptr>(this)));
 
+  _localArchivePosition = std::make_unique<ArchivePosition>();
+  _now = [] { return QDateTime::currentDateTimeUtc(); };
+  connect(this, &IPlayerStore::hasAccessToArchiveChanged, this, &PlayerStore::onHasAccessToArchiveChanged);
+  connect(this, &IPlayerStore::hasArchiveChanged, this, &PlayerStore::onHasArchiveChanged);
+  connect(this, &IPlayerStore::isEdgeOnlineChanged, this, &PlayerStore::onSimultaneousPlaybackStateUpdateRequested);
+  // A sleeping cell leaves the group: the setup refuses a sleeping edge.
+  connect(this, &IPlayerStore::isEdgeSleepingChanged, this, [this](bool sleeping) {
+    if (sleeping) {
+      onSimultaneousPlaybackStateUpdateRequested();
+    }
+  });
+
   if (_powerManagementEnabled) {
     // The user interacting with the cell wakes a sleeping edge.
     connect(this, &IPlayerStore::qualityChanged, this, &PlayerStore::wakeUpEdge);
@@ -200,6 +231,13 @@ PlayerStore::~PlayerStore() {
   // The children go only after this store's own members: nothing of theirs may reach it meanwhile.
   if (LiveStore* live = liveStore()) {
     disconnect(live, nullptr, this, nullptr);
+  }
+  // The archive's playing interval follows the export store, which goes first among the children.
+  if (ArchiveStore* archive = archiveStore()) {
+    archive->setPlayingInterval(archive->playingInterval());
+  }
+  if (ExportStore* exports = exportStore()) {
+    disconnect(exports, nullptr, this, nullptr);
   }
   makeSimultaneousPlaybackCleanUp();
 }
@@ -431,6 +469,8 @@ void PlayerStore::scheduleBooting() {
 
 void PlayerStore::openLive() {
   closeArchive();
+  _localArchivePosition->Clear();
+  _savedFilterMask = 255;
   setMode(kLive);
   if (hasAccessToLive() && !isZombieChannel()) {
     showPreview();
@@ -729,17 +769,28 @@ void PlayerStore::scheduleSleeping() {
 }
 
 bool PlayerStore::shouldSleepEdge() const {
-  // Sleeping in the archive needs the archive store, which this player does not have yet.
-  return _powerManaged && mode() == kLive;
+  if (!_powerManaged) {
+    return false;
+  }
+  if (mode() == kLive) {
+    return true;
+  }
+  // A recorder's archive does not need the camera awake; an export does.
+  return mode() == kArchive && archiveStore() && _sourceKind == kPrimarySource && !exportMode();
 }
 
 void PlayerStore::sleepEdge() {
-  if (isEdgeSleeping() || mode() != kLive) {
+  if (isEdgeSleeping()) {
     return;
   }
-  setIsEdgeSleeping(true);
-  liveStore()->reset();
-  setIsLoading(false);
+  if (mode() == kLive) {
+    setIsEdgeSleeping(true);
+    liveStore()->reset();
+    setIsLoading(false);
+  } else if (mode() == kArchive && shouldSleepEdge()) {
+    setIsEdgeSleeping(true);
+    archiveStore()->sleepEdge();
+  }
 }
 
 void PlayerStore::wakeUpEdge() {
@@ -776,6 +827,34 @@ void PlayerStore::initPtzStore(PtzStore& store) const {
              std::bitset<6>(ptzFlags() & 0x3fu), _ptzPresetsLimit);
 }
 
+void PlayerStore::onExportModeChanged(bool isActive) {
+  qCInfo(player_store) << "Export mode changed to" << (isActive ? "true" : "false");
+  // First, as whether the edge may sleep again depends on it.
+  setExportMode(isActive);
+  if (isActive) {
+    // The edge must stay awake for the whole export.
+    if (_powerSubscription) {
+      _powerSubscription->lockSleeping();
+    }
+    wakeUpEdge();
+  } else if (_powerSubscription) {
+    _powerSubscription->unlockSleeping();
+    setIsEdgeSleeping(false);
+    if (shouldSleepEdge()) {
+      _powerSubscription->scheduleSleeping();
+    }
+  }
+  onSimultaneousPlaybackStateUpdateRequested();
+}
+
+void PlayerStore::onHasAccessToExportArchiveChanged(bool hasAccess) {
+  qCDebug(player_store) << "hasAccessToExport changed to" << (hasAccess ? "true" : "false");
+  if (!hasAccess && exportMode()) {
+    closeCalendarPopup();
+    exportStore()->closeExport();
+  }
+}
+
 void PlayerStore::onHasAccessToPtzChanged(bool hasAccess) {
   qCDebug(player_store) << "hasAccessToPtz changed to" << hasAccess;
   if (!hasAccess) {
@@ -801,6 +880,9 @@ void PlayerStore::onMuteFiguresChanged(bool mute) {
   figures->enableObjectFigures(true);
   connect(liveStore(), &LiveStore::figuresData, figures, &FiguresStore::update);
   connect(liveStore(), &LiveStore::clearFigures, figures, &FiguresStore::clear);
+  if (ArchiveStore* archive = archiveStore()) {
+    connectArchiveFigures(*archive, *figures);
+  }
   setFiguresStore(figures);
 }
 
@@ -817,6 +899,8 @@ void PlayerStore::restorePlayerMode() {
     qCCritical(player_store) << "There is no saved player mode to restore";
   }
   if (_savedPlayerMode == kArchive && isSimultaneousPlaybackSupported()) {
+    // The cell follows the group's or the shared position, not where it was before it was hidden.
+    _localArchivePosition->Clear();
     openArchive();
   } else {
     openLive();
@@ -852,8 +936,12 @@ void PlayerStore::requestMicroPermission() {
 }
 
 void PlayerStore::prepareScreenshot() {
-  // Archive screenshots are named after the archive position, which comes with the archive store.
-  const QDateTime time = QDateTime::currentDateTime();
+  QDateTime time = QDateTime::currentDateTime();
+  // A picture of the archive is named after the moment it shows, in that moment's recording zone.
+  if (ArchiveStore* archive = archiveStore(); archive && mode() == kArchive) {
+    const auto second = static_cast<int64_t>(std::floor(archive->positionTimestamp()));
+    time = QDateTime::fromSecsSinceEpoch(second, archive->getVideoTimeZone(second));
+  }
   if (!_currentFrame) {
     qCWarning(player_store) << "Invalid frame for screenshot";
     return;
@@ -880,23 +968,41 @@ void PlayerStore::saveScreenshot(const QUrl& fileUrl) {
 }
 
 void PlayerStore::openCalendarPopup() {
-  // The archive's position takes the place of now with the archive store.
-  openCalendarPopup(QDateTime::currentDateTime().toTimeZone(_timeZone), true);
+  QDateTime moment = QDateTime::currentDateTimeUtc();
+  if (const ArchiveStore* archive = archiveStore(); archive && mode() == kArchive) {
+    moment = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(archive->positionTimestamp())),
+                                           QTimeZone::UTC);
+  }
+  openCalendarPopup(moment.toTimeZone(_timeZone), true);
 }
 
 void PlayerStore::openCalendarPopup(qlonglong utcTimeStamp, bool leftSideJump) {
   openCalendarPopup(QDateTime::fromSecsSinceEpoch(utcTimeStamp, QTimeZone::UTC).toTimeZone(_timeZone), leftSideJump);
 }
 
-void PlayerStore::openCalendarPopup(const QDateTime& dateTime, bool /*leftSideJump*/) {
+void PlayerStore::openCalendarPopup(const QDateTime& dateTime, bool leftSideJump) {
   // A calendar opened again replaces the one still shown.
   if (ICalendarStore* previous = calendarStore()) {
     previous->deleteLater();
   }
   auto* calendar = context()->createStore<ICalendarStore>(this);
   calendar->init(dateTime);
-  connect(calendar, &ICalendarStore::jumpToDate, this,
-          [this](const QDateTime& date) { openArchive(date.toMSecsSinceEpoch()); });
+  if (ArchiveStore* archive = archiveStore(); archive && archive->isPlaying()) {
+    archive->togglePlay();
+  }
+  connect(calendar, &ICalendarStore::jumpToDate, this, [this, leftSideJump](const QDateTime& date) {
+    openArchive(date.toMSecsSinceEpoch());
+    ArchiveStore* archive = archiveStore();
+    if (!archive) {
+      return;
+    }
+    // A group moves together: the service takes the whole group to the day.
+    if (isSimultaneousPlaybackSupported() && _simultaneousPlaybackService && archive->isSimultaneousPlaybackActive()) {
+      _simultaneousPlaybackService->requestSimultaneousCalendarJump(date.toMSecsSinceEpoch());
+    } else {
+      Q_EMIT archive->returnToBounds(leftSideJump);
+    }
+  });
   setCalendarStore(calendar);
   _calendarRequest = CoroUtils::spawn(QtAsio::Executor<true>(this), requestCalendar());
 }
@@ -949,9 +1055,5 @@ void PlayerStore::closeAccessRequestPopup() {
   }
 }
 
-int PlayerStore::initialTimelineZoomLevel() const {
-  // Without a saved archive position the timeline starts at the first zoom level.
-  return 1;
-}
 
 }  // namespace desktop::videowall

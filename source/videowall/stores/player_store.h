@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct AVFrame;
 struct PlayerSourceData;
 
 namespace orvo::desktop::videowall::v1::settings {
+class PersistedUI_ArchivePosition;
 class PersistedUI_PlayerSettings;
 }
 
@@ -41,6 +43,7 @@ namespace desktop::videowall {
 
 class CalendarService;
 class ChannelPreviewService;
+class FiguresStore;
 class DriftwingService;
 class ISimultaneousPlaybackService;
 class ISystemPermissionsService;
@@ -119,6 +122,16 @@ public:
   // The recording time zone of the selected source.
   QTimeZone timeZone() const;
 
+  // Where this cell's archive was lately, when saved within the last ten minutes with a cursor and a
+  // left edge; and the position any cell of the program saved within the last ten minutes (a stale one
+  // is dropped from the settings when asked for).
+  using ArchivePosition = orvo::desktop::videowall::v1::settings::PersistedUI_ArchivePosition;
+  std::optional<ArchivePosition> getSavedArchivePosition() const;
+  ArchivePosition* getArchivePosition() const;
+  // The wall clock the positions are saved and judged by.
+  using Clock = std::function<QDateTime()>;
+  void setClock(Clock clock) { _now = std::move(clock); }
+
 public Q_SLOTS:
   void setMute(bool mute) override;
 
@@ -127,6 +140,8 @@ private Q_SLOTS:
   void onCodecSupportChanged(Orvo::Driftwing::CodecSupport status);
   void sleepEdge();
   void onPtzModeChanged();
+  void onExportModeChanged(bool isActive);
+  void onHasAccessToExportArchiveChanged(bool hasAccess);
   void onWakeUpRequested(desktop::videowall::ArchiveStore::InitialTime time, bool play, bool alignPosition);
 
 private:
@@ -155,8 +170,19 @@ private:
   void makeSimultaneousPlaybackSetup();
   void makeSimultaneousPlaybackConnections();
   void makeSimultaneousPlaybackCleanUp();
+  // Leaves the window's simultaneous playback and joins it again as the cell's state now allows.
+  void onSimultaneousPlaybackStateUpdateRequested();
   void onSimultaneousArchiveOpen(ISimultaneousPlaybackService::TimelineSyncData data, double positionMsecs);
   void onTimelineUpdateRequested(ISimultaneousPlaybackService::TimelineSyncData data);
+  void onHasAccessToArchiveChanged(bool hasAccess);
+  void onHasArchiveChanged(bool available);
+  // Positions older than this are not returned to.
+  static constexpr std::chrono::minutes kArchivePositionLifetime{10};
+  bool isFresh(const ArchivePosition& position) const;
+  // Writes a field of the archive position into the cell's own and, unless disabled, the shared one.
+  void saveArchivePosition(const std::function<void(ArchivePosition&)>& write);
+  // Feeds the figures store from the archive store as from the live store.
+  void connectArchiveFigures(ArchiveStore& archive, FiguresStore& figures);
   void update();
   void updateAvailableSources(const QList<PlayerSourceData>& sources);
   void scheduleBooting();
@@ -220,6 +246,10 @@ private:
   QString _previousVisibility;
   QString _savedPlayerMode;
   CoroUtils::Cancelable _calendarRequest;
+  std::unique_ptr<ArchivePosition> _localArchivePosition;
+  // The timeline's activity filter, kept across the archive stores of this cell until live opens.
+  int _savedFilterMask = 255;
+  Clock _now;
 
   QMetaObject::Connection _sinkDestroyedConnection;
   QMetaObject::Connection _sinkFrameConnection;

@@ -6,11 +6,19 @@
 #include "live_store.h"
 #include "player_store_log.h"
 #include "videowall/configuration/environment.h"
+#include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
+#include "videowall/stores/figures_store.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <google/protobuf/util/time_util.h>
+#include "videowall/stores/export_store.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -21,7 +29,20 @@ namespace desktop::videowall {
 
 namespace {
 
+using google::protobuf::util::TimeUtil;
+
 const QString kArchiveMode = QStringLiteral("archive");
+
+// Microseconds of a position, cut toward zero and held within what a protobuf timestamp can carry
+// (years 1 to 9999); not a number counts as the epoch.
+int64_t toMicros(double seconds) {
+  constexpr double kFirst = -62135596800.0;
+  constexpr double kLast = 253402300799.0;
+  if (std::isnan(seconds)) {
+    return 0;
+  }
+  return static_cast<int64_t>(std::trunc(std::clamp(seconds, kFirst, kLast) * 1e6));
+}
 
 // Edges whose offline stretches shorter than 30 s are not drawn: they sleep between events.
 bool cutsShortOfflines(const QString& edgeType) {
@@ -31,10 +52,21 @@ bool cutsShortOfflines(const QString& edgeType) {
 }  // namespace
 
 void PlayerStore::openArchive() {
-  // Without a saved position the archive opens at the present day in the recording's zone.
-  openArchive(ArchiveStore::InitialTime{QDateTime::currentDateTimeUtc().toTimeZone(_timeZone), std::nullopt,
-                                        std::nullopt},
-              false);
+  const auto seconds = [](const google::protobuf::Timestamp& time) { return static_cast<double>(time.seconds()); };
+  ArchiveStore::InitialTime initialTime;
+  if (const std::optional<ArchivePosition> own = getSavedArchivePosition()) {
+    // The cell returns where it was.
+    initialTime = {QDateTime::fromSecsSinceEpoch(own->cursor_timestamp().seconds(), _timeZone),
+                   seconds(own->cursor_timestamp()), seconds(own->timeline_left_timestamp())};
+  } else if (const ArchivePosition* shared = disableArchivePosSave() ? nullptr : getArchivePosition();
+             shared && shared->timeline_left_timestamp().seconds() >= 1 && shared->cursor_timestamp().seconds() >= 1) {
+    // Where any cell was lately.
+    initialTime = {QDateTime::fromSecsSinceEpoch(shared->cursor_timestamp().seconds(), _timeZone),
+                   seconds(shared->cursor_timestamp()), seconds(shared->timeline_left_timestamp())};
+  } else {
+    initialTime.time = QDateTime::currentDateTimeUtc().toTimeZone(_timeZone);
+  }
+  openArchive(initialTime, false);
 }
 
 void PlayerStore::openArchive(long long mSecsTimestampUtc) {
@@ -93,6 +125,8 @@ void PlayerStore::initArchive() {
   } else {
     setArchiveStore(archive);
   }
+  ExportStore* exports = exportStore();
+  exports->setCloudArchive(cloud);
   archive->setPrimary(primaryEdgeID(), primaryChannelGUID(), primaryEdgeType());
   initGenericStore(archive);
   archive->bindableUseAmPm().setBinding([this] { return useAmPm(); });
@@ -104,12 +138,111 @@ void PlayerStore::initArchive() {
   if (cutsShortOfflines(primaryEdgeType())) {
     archive->setCutOfflineThreshold(30);
   }
+  archive->setFilterMask(_savedFilterMask);
   archive->setTimeZone(_timeZoneName);
+  connect(archive, &ArchiveStore::positionTimestampChanged, this, [this](double seconds) {
+    saveArchivePosition([seconds](ArchivePosition& position) {
+      *position.mutable_cursor_timestamp() = TimeUtil::MicrosecondsToTimestamp(toMicros(seconds));
+    });
+  });
+  connect(archive, &ArchiveStore::currentTimelineLeftTimestampChanged, this, [this](double seconds) {
+    saveArchivePosition([seconds](ArchivePosition& position) {
+      *position.mutable_timeline_left_timestamp() = TimeUtil::MicrosecondsToTimestamp(toMicros(seconds));
+    });
+  });
+  connect(archive, &ArchiveStore::currentZoomLevelChanged, this, [this](int zoom) {
+    saveArchivePosition([zoom](ArchivePosition& position) { position.set_zoom_level(static_cast<uint32_t>(zoom)); });
+  });
+  connect(archive, &ArchiveStore::filterMaskChanged, this, [this](int mask) { _savedFilterMask = mask; });
+  connect(archive, &ArchiveStore::showControls, this, &IPlayerStore::showControls);
   connect(archive, &ArchiveStore::requestEdgeWakeUp, this, &PlayerStore::onWakeUpRequested);
+  if (FiguresStore* figures = figuresStore()) {
+    connectArchiveFigures(*archive, *figures);
+  }
+  exports->setIsEdgeSupportsDirectExport(archive->isEdgeSupportsDirectExport());
+  connect(archive, &ArchiveStore::isEdgeSupportsDirectExportChanged, exports,
+          &ExportStore::setIsEdgeSupportsDirectExport);
+  // The archive plays within the interval being chosen for export.
+  archive->bindablePlayingInterval().setBinding([exports] {
+    const qint64 start = exports->startDateTs();
+    const qint64 end = exports->endDateTs();
+    return start < end ? Timeline::Interval(start, end) : Timeline::Interval();
+  });
+  exports->setStore(archive);
   bindableIsLoading().setBinding([archive] { return archive->isLoading(); });
   update();
   setMuteMicrophone(true);
   setIsEdgeSleeping(false);
+  scheduleSleeping();
+}
+
+void PlayerStore::connectArchiveFigures(ArchiveStore& archive, FiguresStore& figures) {
+  connect(&archive, &ArchiveStore::figuresData, &figures, &FiguresStore::update);
+  connect(&archive, &ArchiveStore::clearFigures, &figures, &FiguresStore::clear);
+  connect(&archive, &ArchiveStore::isPlayingChanged, &figures,
+          [&figures](bool playing) { playing ? figures.resume() : figures.pause(); });
+}
+
+void PlayerStore::saveArchivePosition(const std::function<void(ArchivePosition&)>& write) {
+  const google::protobuf::Timestamp now = TimeUtil::MillisecondsToTimestamp(_now().toMSecsSinceEpoch());
+  write(*_localArchivePosition);
+  *_localArchivePosition->mutable_saved_at() = now;
+  if (disableArchivePosSave() || !_settingsService) {
+    return;
+  }
+  ArchivePosition& shared = *_settingsService->persistedSettings()->mutable_ui()->mutable_archive_position();
+  write(shared);
+  *shared.mutable_saved_at() = now;
+}
+
+bool PlayerStore::isFresh(const ArchivePosition& position) const {
+  // A position never saved counts as saved at the epoch.
+  const std::chrono::milliseconds age(_now().toMSecsSinceEpoch() - TimeUtil::TimestampToMilliseconds(position.saved_at()));
+  return age <= kArchivePositionLifetime;
+}
+
+std::optional<PlayerStore::ArchivePosition> PlayerStore::getSavedArchivePosition() const {
+  const ArchivePosition& own = *_localArchivePosition;
+  if (!isFresh(own) || own.cursor_timestamp().seconds() <= 0 || own.timeline_left_timestamp().seconds() <= 0) {
+    return std::nullopt;
+  }
+  return own;
+}
+
+PlayerStore::ArchivePosition* PlayerStore::getArchivePosition() const {
+  if (!_settingsService) {
+    return nullptr;
+  }
+  auto* ui = _settingsService->persistedSettings()->mutable_ui();
+  if (ui->has_archive_position() && isFresh(ui->archive_position())) {
+    return ui->mutable_archive_position();
+  }
+  ui->clear_archive_position();
+  return nullptr;
+}
+
+int PlayerStore::initialTimelineZoomLevel() const {
+  if (const std::optional<ArchivePosition> own = getSavedArchivePosition(); own && own->zoom_level() != 0) {
+    return static_cast<int>(own->zoom_level());
+  }
+  if (const ArchivePosition* shared = getArchivePosition(); shared && !disableArchivePosSave()) {
+    return std::max(1, static_cast<int>(shared->zoom_level()));
+  }
+  return 1;
+}
+
+void PlayerStore::onHasAccessToArchiveChanged(bool hasAccess) {
+  if (mode() != kArchiveMode) {
+    return;
+  }
+  hasAccess ? openArchive() : closeArchive();
+}
+
+void PlayerStore::onHasArchiveChanged(bool available) {
+  if (mode() != kArchiveMode) {
+    return;
+  }
+  available ? openArchive() : closeArchive();
 }
 
 void PlayerStore::closeArchive() {
@@ -131,7 +264,7 @@ void PlayerStore::makeSimultaneousPlaybackSetup() {
   ArchiveStore* archive = archiveStore();
   ISimultaneousPlaybackService* service = _simultaneousPlaybackService;
   if (!isSimultaneousPlaybackSupported() || !archive || !service || !(isCloudArchive() || isEdgeOnline()) ||
-      isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
+      exportStore()->exportMode() || isEdgeSleeping() || service->containsPlayer(uniquePlayerId())) {
     return;
   }
   archive->simultaneousPause();
@@ -155,6 +288,18 @@ void PlayerStore::makeSimultaneousPlaybackSetup() {
   makeSimultaneousPlaybackConnections();
   archive->simultaneousPlaybackActiveStatusUpdate(active);
   archive->simultaneousPlayingStatusUpdate(service->isArchivePlaying());
+}
+
+void PlayerStore::onSimultaneousPlaybackStateUpdateRequested() {
+  if (!archiveStore() || disableSimultaneousPlayback() || !isSimultaneousPlaybackSupported()) {
+    return;
+  }
+  makeSimultaneousPlaybackCleanUp();
+  makeSimultaneousPlaybackSetup();
+  if (_simultaneousPlaybackService && _simultaneousPlaybackService->isPlaybackActive()) {
+    onSimultaneousArchiveOpen(_simultaneousPlaybackService->getSimultaneousTimelineData(),
+                              static_cast<double>(_simultaneousPlaybackService->getSimultaneousPositionMsecs()));
+  }
 }
 
 void PlayerStore::makeSimultaneousPlaybackConnections() {
@@ -268,7 +413,7 @@ void PlayerStore::onTimelineUpdateRequested(ISimultaneousPlaybackService::Timeli
 }
 
 void PlayerStore::onWakeUpRequested(ArchiveStore::InitialTime time, bool play, bool alignPosition) {
-  if (!isEdgeSleeping()) {
+  if (!_powerManagementEnabled || !isEdgeSleeping()) {
     return;
   }
   setIsEdgeSleeping(false);

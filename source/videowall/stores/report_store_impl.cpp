@@ -48,7 +48,8 @@ void ReportStoreImpl::copyTextToClipboard(const QString& text) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(text);
-  qCInfo(lcReportStore) << text << "Was set to clipboard";
+  // The copied text stays out of the log: it may be anything the user or the cloud wrote.
+  qCInfo(lcReportStore) << "Text was set to clipboard";
 }
 
 void ReportStoreImpl::setReportType(ReportType::Type type) {

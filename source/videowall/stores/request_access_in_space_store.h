@@ -49,6 +49,8 @@ class RequestAccessInSpaceStore : public AbstractStore {
   Q_PROPERTY(int camerasAccessDuration READ camerasAccessDuration WRITE setCamerasAccessDuration
                  NOTIFY camerasAccessDurationChanged BINDABLE bindableCamerasAccessDuration FINAL)
   Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged BINDABLE bindableIsLoading FINAL)
+  Q_PROPERTY(bool isRequestInProgress READ isRequestInProgress NOTIFY isRequestInProgressChanged
+                 BINDABLE bindableIsRequestInProgress FINAL)
   Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged BINDABLE bindableFilter FINAL)
   Q_PROPERTY(QAbstractItemModel* channels READ getChannels CONSTANT)
   Q_PROPERTY(int selectedCamerasAmount READ getSelectedCamerasAmount NOTIFY selectedCamerasAmountChanged)
@@ -126,6 +128,10 @@ public:
   void setIsLoading(bool value) { _isLoading.setValue(value); }
   QBindable<bool> bindableIsLoading() { return &_isLoading; }
 
+  // True from sendRequest() until the answer is in: the popup's send button waits for it.
+  bool isRequestInProgress() const { return _isRequestInProgress.value(); }
+  QBindable<bool> bindableIsRequestInProgress() { return &_isRequestInProgress; }
+
   QString filter() const { return _filter.value(); }
   void setFilter(const QString& value) { _filter.setValue(value); }
   QBindable<QString> bindableFilter() { return &_filter; }
@@ -170,6 +176,7 @@ Q_SIGNALS:
   void spaceAccessDurationChanged(int value);
   void camerasAccessDurationChanged(int value);
   void isLoadingChanged(bool value);
+  void isRequestInProgressChanged(bool value);
   void filterChanged(QString value);
   void selectedCamerasAmountChanged();
   void selectedCamerasChanged();
@@ -209,6 +216,13 @@ private:
   Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, int, _camerasAccessDuration,
                              &RequestAccessInSpaceStore::camerasAccessDurationChanged)
   Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, bool, _isLoading, &RequestAccessInSpaceStore::isLoadingChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(RequestAccessInSpaceStore, bool, _isRequestInProgress, false,
+                                       &RequestAccessInSpaceStore::isRequestInProgressChanged)
+
+protected:
+  void setIsRequestInProgress(bool value) { _isRequestInProgress.setValue(value); }
+
+private:
   Q_OBJECT_BINDABLE_PROPERTY(RequestAccessInSpaceStore, QString, _filter, &RequestAccessInSpaceStore::filterChanged)
 };
 

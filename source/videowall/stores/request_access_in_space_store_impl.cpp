@@ -9,10 +9,12 @@
 #include <qt_asio/executor.h>
 
 #include <QLoggingCategory>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRequestAccessStore, "request_access_in_space_store")
 
@@ -128,9 +130,24 @@ bool RequestAccessInSpaceStoreImpl::compareSelectedCameras() const {
 }
 
 QVariantList RequestAccessInSpaceStoreImpl::getFullySelectedSections() const {
+  // Derived from the rows each time, so a room that left the list is never left marked.
+  QStringList rooms;
+  QSet<QString> partial;
+  for (int row = 0; row < m_model.count(); ++row) {
+    const QVariantMap camera = m_model.get(row);
+    const QString room = camera.value(kRoomName).toString();
+    if (!rooms.contains(room)) {
+      rooms.append(room);
+    }
+    if (!m_selectedCameras.contains(camera.value(kId).toString())) {
+      partial.insert(room);
+    }
+  }
   QVariantList sections;
-  for (const QString& section : m_fullySelectedSections) {
-    sections.append(section);
+  for (const QString& room : std::as_const(rooms)) {
+    if (!partial.contains(room)) {
+      sections.append(room);
+    }
   }
   return sections;
 }
@@ -153,7 +170,7 @@ void RequestAccessInSpaceStoreImpl::discardRecentlySelectedCameras() {
       m_model.setProperty(row, kSelected, m_savedSelectedCameras.contains(m_model.get(row).value(kId).toString()));
     }
     m_selectedCameras = m_savedSelectedCameras;
-    checkSectionsFullSet();
+    Q_EMIT fullySelectedSectionsChanged();
   }
   m_savedSelectedCameras.clear();
   Q_EMIT selectedCamerasAmountChanged();
@@ -173,11 +190,6 @@ void RequestAccessInSpaceStoreImpl::sectionCamerasSelection(const QString& secti
       m_selectedCameras.remove(camera.value(kId).toString());
     }
   }
-  if (select) {
-    m_fullySelectedSections.insert(section);
-  } else {
-    m_fullySelectedSections.remove(section);
-  }
   Q_EMIT fullySelectedSectionsChanged();
   Q_EMIT selectedCamerasAmountChanged();
 }
@@ -189,10 +201,10 @@ QObject* RequestAccessInSpaceStoreImpl::subscribeToPreview(QString edgeID, QStri
 
 void RequestAccessInSpaceStoreImpl::sendRequest() {
   // One request at a time: a second click while the first is on its way must not ask twice.
-  if (m_isSending) {
+  if (isRequestInProgress()) {
     return;
   }
-  m_isSending = true;
+  setIsRequestInProgress(true);
   m_sending = CoroUtils::spawn(QtAsio::Executor<true>(this), sendRequestAsync());
 }
 
@@ -290,19 +302,13 @@ void RequestAccessInSpaceStoreImpl::setData(const QVariantList& rows) {
     return;
   }
   runner.patch(&m_model, patches);
-  if (m_model.count() == 0) {
-    m_selectedCameras.clear();
-    m_fullySelectedSections.clear();
-    Q_EMIT fullySelectedSectionsChanged();
-    Q_EMIT selectedCamerasAmountChanged();
-    return;
-  }
   QSet<QString> present;
   for (int row = 0; row < m_model.count(); ++row) {
     present.insert(m_model.get(row).value(kId).toString());
   }
   m_selectedCameras.intersect(present);
-  checkSectionsFullSet();
+  Q_EMIT fullySelectedSectionsChanged();
+  Q_EMIT selectedCamerasAmountChanged();
 }
 
 void RequestAccessInSpaceStoreImpl::toggleRow(int row) {
@@ -316,38 +322,7 @@ void RequestAccessInSpaceStoreImpl::toggleRow(int row) {
   }
   m_model.setProperty(row, kSelected, select);
   Q_EMIT selectedCamerasAmountChanged();
-  updateSection(camera.value(kRoomName).toString());
-}
-
-void RequestAccessInSpaceStoreImpl::updateSection(const QString& section) {
-  bool full = true;
-  for (int row = 0; row < m_model.count() && full; ++row) {
-    const QVariantMap camera = m_model.get(row);
-    full = camera.value(kRoomName).toString() != section || m_selectedCameras.contains(camera.value(kId).toString());
-  }
-  if (full) {
-    m_fullySelectedSections.insert(section);
-  } else {
-    m_fullySelectedSections.remove(section);
-  }
   Q_EMIT fullySelectedSectionsChanged();
-}
-
-void RequestAccessInSpaceStoreImpl::checkSectionsFullSet() {
-  // Rooms that left the list are not fully selected any more either.
-  m_fullySelectedSections.clear();
-  QSet<QString> partial;
-  for (int row = 0; row < m_model.count(); ++row) {
-    const QVariantMap camera = m_model.get(row);
-    const QString section = camera.value(kRoomName).toString();
-    if (!m_selectedCameras.contains(camera.value(kId).toString())) {
-      partial.insert(section);
-    }
-    m_fullySelectedSections.insert(section);
-  }
-  m_fullySelectedSections.subtract(partial);
-  Q_EMIT fullySelectedSectionsChanged();
-  Q_EMIT selectedCamerasAmountChanged();
 }
 
 boost::asio::awaitable<void> RequestAccessInSpaceStoreImpl::sendRequestAsync() {
@@ -365,7 +340,7 @@ boost::asio::awaitable<void> RequestAccessInSpaceStoreImpl::sendRequestAsync() {
     qCCritical(lcRequestAccessStore) << "Access request failed" << error.what();
     Q_EMIT m_pushService.buildSnackbar(QStringLiteral("kBadRequest"), false, m_windowId);
   }
-  m_isSending = false;
+  setIsRequestInProgress(false);
   Q_EMIT closeAccessRequestPopup();
 }
 

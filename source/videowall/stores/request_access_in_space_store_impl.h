@@ -53,8 +53,6 @@ private Q_SLOTS:
 private:
   void setData(const QVariantList& rows);
   void toggleRow(int row);
-  void updateSection(const QString& section);
-  void checkSectionsFullSet();
   boost::asio::awaitable<void> sendRequestAsync();
 
   ChannelPreviewService* m_previewService;
@@ -68,9 +66,7 @@ private:
   QSortFilterProxyModel m_channels;
   QSet<QString> m_selectedCameras;
   QSet<QString> m_savedSelectedCameras;
-  QSet<QString> m_fullySelectedSections;
   CoroUtils::Cancelable m_sending;
-  bool m_isSending = false;
   // Declared last, so it goes first: its updates must not reach a store being torn down.
   std::unique_ptr<RequestAccessRepository> m_repository;
 };

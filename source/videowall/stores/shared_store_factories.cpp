@@ -9,6 +9,7 @@
 #include "videowall/services/channel_ptz_service/channel_ptz_control_impl.h"
 #include "videowall/services/channel_ptz_service/channel_ptz_service.h"
 #include "videowall/services/cloud_service/cloud_service.h"
+#include "videowall/services/direct_export_archive_service/direct_export_archive_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/hub_service/hub_service.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
@@ -16,6 +17,7 @@
 #include "videowall/services/power_management_service/power_management_service.h"
 #include "videowall/services/push_service/i_push_service.h"
 #include "videowall/services/request_services/calendar_service.h"
+#include "videowall/services/request_services/export_archive_service.h"
 #include "videowall/services/request_services/request_access_in_space_service.h"
 #include "videowall/services/request_services/send_feedback_on_video_functionality_service.h"
 #include "videowall/services/screenshot_service/screenshot_service.h"
@@ -31,6 +33,7 @@
 #include "videowall/stores/archive_store.h"
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/calendar_store.h"
+#include "videowall/stores/export_store_impl.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store_factory.h"
@@ -152,6 +155,18 @@ void registerReportStoreFactory(StoreContext& context, const ServiceContainer& c
         return new ReportStoreImpl(source, eventTime, position, activity, kind, cloudArchive, windowId, *push,
                                    *feedback, parent);
       });
+}
+
+void registerExportStoreFactory(StoreContext& context, const ServiceContainer& container) {
+  registerStoreFactory<ExportStore>(context, [&container](AbstractStore* parent) -> ExportStore* {
+    auto* push = container.get<IPushService>();
+    auto* directExport = container.get<DirectExportArchiveService>();
+    auto* exportArchive = container.get<ExportArchiveService>();
+    if (!push || !directExport || !exportArchive) {
+      return nullptr;
+    }
+    return new ExportStoreImpl(*push, *directExport, *exportArchive, &ExportStoreImpl::createUUID, parent);
+  });
 }
 
 void registerValvoraStoreFactory(StoreContext& context, const ServiceContainer& container) {

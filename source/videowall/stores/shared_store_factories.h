@@ -21,6 +21,7 @@ void registerAutomationControlStoreFactory(StoreContext& context, const ServiceC
 void registerLiveStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerAiReminderStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerReportStoreFactory(StoreContext& context, const ServiceContainer& container);
+void registerExportStoreFactory(StoreContext& context, const ServiceContainer& container);
 void registerValvoraStoreFactory(StoreContext& context, const ServiceContainer& container);
 
 }  // namespace desktop::videowall

@@ -192,6 +192,7 @@ void WindowStoreFactories::registerIn(StoreContext& context, const QString& wind
   registerArchiveStoreFactory(context, _container);
   registerAiReminderStoreFactory(context, _container);
   registerReportStoreFactory(context, _container);
+  registerExportStoreFactory(context, _container);
   registerValvoraStoreFactory(context, _container);
 }
 

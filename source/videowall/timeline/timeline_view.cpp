@@ -91,6 +91,9 @@ QString kindWord(int kind) {
 TimelineView::TimelineView(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents, true);
   connect(this, &TimelineView::rangeChanged, this, &TimelineView::makeFullRebuild);
+  // The ruler's spacing and every x follow the zoom and the scale.
+  connect(this, &TimelineView::resolutionChanged, this, &TimelineView::makeFullRebuild);
+  connect(this, &TimelineView::zoomChanged, this, &TimelineView::makeFullRebuild);
 }
 
 TimelineView::~TimelineView() {
@@ -105,6 +108,10 @@ void TimelineView::setStore(QObject* value) {
   if (_store == value) {
     return;
   }
+  // An earlier store's signals would otherwise keep rebuilding the view from the new store.
+  if (_store) {
+    disconnect(_store, nullptr, this, nullptr);
+  }
   _store = value;
   if (auto* archive = qobject_cast<ArchiveStore*>(value)) {
     connect(archive, &ArchiveStore::timelineUpdated, this,
@@ -116,6 +123,9 @@ void TimelineView::setStore(QObject* value) {
     connect(archive, &ArchiveStore::useAmPmChanged, this, &TimelineView::makeFullRebuild);
   }
   Q_EMIT storeChanged(value);
+  // The day starts cut the bars: they are the new store's days, or none without a store.
+  _dayStarts.assign(1, kEnd);
+  onRangeChanged();
   makeFullRebuild();
 }
 

@@ -228,7 +228,11 @@ def far_status(out):
     motion.motion.SetInParent()
     activity = dcp_pb2.ServerMsg(tag=0)
     activity.frame_data.frames.extend([metadata_frame("A", motion, -2**63), metadata_frame("A", motion, 1100)])
-    emit(out, frame(status) + frame(activity))
+    timeline = dcp_pb2.ServerMsg(tag=0)
+    timeline.archive_timeline.ts_range.min_value.seconds = 2**63 - 1
+    timeline.archive_timeline.ts_range.max_value.seconds = 2**63 - 1
+    timeline.archive_timeline.seconds = b"\x01"
+    emit(out, frame(status) + frame(activity) + frame(timeline))
 
 
 def sentinel(out):

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <malloc.h>
 #include <ostream>
 #include <string>
 
@@ -30,6 +31,47 @@ QByteArray encoded(const QGifImage& gif)
   buffer.open(QIODevice::WriteOnly);
   EXPECT_TRUE(gif.save(&buffer));
   return bytes;
+}
+
+// Takes a fixed number of bytes, then refuses every write.
+class FullDevice : public QIODevice
+{
+public:
+  explicit FullDevice(qint64 room)
+      : room(room)
+  {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 length) override
+  {
+    if (length > room)
+      return -1;
+    room -= length;
+    return length;
+  }
+
+private:
+  qint64 room;
+};
+
+// Two frames, the first with a colour table of its own, the second on the global one.
+void addTwoTableFrames(QGifImage& gif)
+{
+  QList<QRgb> global;
+  for (int i = 0; i < 4; ++i)
+    global.append(qRgb(0, i * 80, 0));
+  QImage own(64, 64, QImage::Format_Indexed8);
+  own.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+  own.fill(1);
+  gif.setGlobalColorTable(global, QColor(global[0]));
+  gif.setLoopCount(2);
+  gif.addFrame(own, 100);
+  gif.addFrame(solid(64, 64, QColor(global[2])), 100);
+  for (int i = 0; i < 2; ++i)
+    gif.setFrameTransparentColor(i, QColor(global[3]));
 }
 
 bool load(QGifImage& gif, QByteArray bytes)
@@ -239,6 +281,80 @@ TEST_F(QGifImageTest, FrameOverTheImageAllocationLimitIsRefusedBeforeDecoding)
     return r.level == LoggerCapture::Level::Warning &&
            r.message.endsWith("A frame of 65535x65535 pixels is over the image allocation limit of 256 MB");
   })) << (records.empty() ? QString() : records.back().message).toStdString();
+}
+
+TEST_F(QGifImageTest, EveryShortWriteFailsTheSave)
+{
+  QGifImage gif;
+  addTwoTableFrames(gif);
+  const QByteArray bytes = encoded(gif);
+  EXPECT_EQ(bytes.right(1), QByteArray(";")) << "the trailer";
+  for (qint64 room = 0; room < bytes.size(); ++room) {
+    FullDevice device(room);
+    EXPECT_FALSE(gif.save(&device)) << room << " of " << bytes.size() << " bytes";
+  }
+  FullDevice device(bytes.size());
+  EXPECT_TRUE(gif.save(&device));
+}
+
+TEST_F(QGifImageTest, FrameWithItsOwnTableThenOneOnTheGlobalTable)
+{
+  QGifImage gif;
+  addTwoTableFrames(gif);
+  const QByteArray bytes = encoded(gif);
+  EXPECT_EQ(probe(bytes, "stream=width,height"), "64,64\n");
+  EXPECT_EQ(probe(bytes, "packet=duration_time"), "0.100000\n0.100000\n");
+  QGifImage back;
+  ASSERT_TRUE(load(back, bytes));
+  ASSERT_EQ(back.frameCount(), 2);
+  EXPECT_EQ(back.loopCount(), 2);
+  EXPECT_EQ(back.frame(0).pixel(5, 37), qRgb(0, 0, 255));
+  EXPECT_EQ(back.frame(1).pixel(5, 37), qRgb(0, 160, 0));
+  EXPECT_EQ(back.frameTransparentColor(1), QColor(0, 240, 0));
+  EXPECT_FALSE(back.frameTransparentColor(0).isValid()) << "not in the frame's own table";
+}
+
+// Hundreds of saves, whole and cut short: under LeakSanitizer a leak fails the test at exit; in other
+// builds the heap in use must not grow with the number of GIFs (a leaked frame alone is 4 KiB).
+TEST_F(QGifImageTest, SavingHundredsOfGifsKeepsNoMemory)
+{
+  QGifImage gif;
+  addTwoTableFrames(gif);
+  const qsizetype size = encoded(gif).size();
+  const auto saveMany = [&] {
+    for (int i = 0; i < 300; ++i) {
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(gif.save(&buffer));
+      FullDevice cut(i % size);
+      ASSERT_FALSE(gif.save(&cut));
+    }
+  };
+  saveMany();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  saveMany(); // the sanitizers' own heaps do not show in mallinfo2
+#else
+  const size_t before = mallinfo2().uordblks;
+  saveMany();
+  const size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 256 * 1024) << before << " bytes in use before, " << after << " after";
+#endif
+}
+
+TEST_F(QGifImageTest, InterlacedGifIsWrittenBackInterlaced)
+{
+  const std::string original = dir.filePath(QStringLiteral("interlaced.gif")).toStdString();
+  const std::string copy = dir.filePath(QStringLiteral("copy.gif")).toStdString();
+  commandOutput("magick -size 16x24 gradient:red-blue -interlace GIF " + shellQuoted(original));
+  QGifImage gif(QString::fromStdString(original));
+  ASSERT_EQ(gif.frameCount(), 1);
+  ASSERT_TRUE(gif.save(QString::fromStdString(copy)));
+  EXPECT_EQ(commandOutput("magick identify -format '%[interlace]' " + shellQuoted(copy)), "GIF");
+  const auto pixels = [](const std::string& path) {
+    return commandOutput("magick " + shellQuoted(path) + " -depth 8 rgb:- | od -An -tx1 -v");
+  };
+  EXPECT_EQ(pixels(copy), pixels(original));
 }
 
 TEST_F(QGifImageTest, FramesLoadedAfterExistingOnes)

@@ -120,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Modules, Definitions, ::testing::ValuesIn(kDefinitionCa
                            return QString::fromLatin1(info.param.uri).remove('.').toStdString();
                          });
 
-TEST_F(LumoraPlugin, ResourcesHoldTheFiveDocumentsAndNoAssets) {
+TEST_F(LumoraPlugin, ResourcesHoldTheFiveDocumentsTheLinkRuleAndNoAssets) {
   ASSERT_NE(instance_, nullptr);
   for (const char* path : {":/qt/qml/Lumora/MouseArea.qml", ":/qt/qml/Lumora/StatusBar.qml",
                            ":/qt/qml/Lumora/Text.qml", ":/qt/qml/Lumora/TitleBarButton.qml",
-                           ":/qt/qml/Lumora/Windows/LumoraWindow.qml"}) {
+                           ":/qt/qml/Lumora/Windows/LumoraWindow.qml", ":/qt/qml/Lumora/link_rule.js"}) {
     EXPECT_TRUE(QFile::exists(QString::fromLatin1(path))) << path;
   }
   for (const char* path : {":/qt/qml/Lumora/Style.qml", ":/qt/qml/Lumora/Icon.qml",

@@ -10,7 +10,6 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -89,13 +88,7 @@ TEST_P(LumoraModules, DefinitionMatchesGolden) {
   QFile golden(QStringLiteral(LUMORA_GOLDEN_DIR "/%1.qmldir").arg(QLatin1String(module.uri)));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
   const QStringList generatedLines = nonEmptyLines(generated.readAll());
-  QStringList goldenLines = nonEmptyLines(golden.readAll());
-  // A module whose documents are not built yet has only the header lines; its golden list of types
-  // waits for them.
-  const auto isHeader = [](const QString& line) { return !line.contains(QStringLiteral(" 254.0 ")); };
-  if (std::all_of(generatedLines.begin(), generatedLines.end(), isHeader)) {
-    goldenLines.removeIf([&](const QString& line) { return !isHeader(line); });
-  }
+  const QStringList goldenLines = nonEmptyLines(golden.readAll());
   EXPECT_EQ(generatedLines.join('\n').toStdString(), goldenLines.join('\n').toStdString());
 }
 
@@ -209,6 +202,10 @@ constexpr UnitCase kUnitCases[] = {
     {"AtomDocument", "qrc:/qt/qml/Lumora/Atoms/AtomTitle.qml", true},
     {"LastControlDocument", "qrc:/qt/qml/Lumora/Controls/InputMultiLine.qml", true},
     {"AtomInOtherModule", "qrc:/qt/qml/Lumora/Objects/AtomTitle.qml", false},
+    {"RulerTick", "qrc:/qt/qml/Lumora/Timeline/TimelineItem.qml", true},
+    {"RulerTickWithoutLeadingSlash", "qrc:qt/qml/Lumora/Timeline/TimelineItem.qml", true},
+    {"ExportHandle", "qrc:/qt/qml/Lumora/Timeline/../Timeline/SliderControl.qml", true},
+    {"RulerTickFileUrl", "file:///qt/qml/Lumora/Timeline/TimelineItem.qml", false},
 };
 
 void PrintTo(const UnitCase& unit, std::ostream* out) { *out << unit.url; }

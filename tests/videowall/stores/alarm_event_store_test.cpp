@@ -3,12 +3,15 @@
 #include "alarm_event_test_kit.h"
 #include "videowall/stores/alarm_event_root_store.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <QTranslator>
 
@@ -285,21 +288,25 @@ TEST_F(AlarmEventStoreTest, TheTriggerIsTranslatedAgainWhenTheLocaleChanges) {
   QCoreApplication::removeTranslator(&translator);
 }
 
-// The store framework's date format is tested with the framework; here the time follows it.
-TEST_F(AlarmEventStoreTest, EventTimeFollowsTheContextsFormat) {
-  AlarmEventStore* store = open();
-  const QDateTime time = QDateTime::fromMSecsSinceEpoch(1700000000123);
-  context->setLocale(QLocale(QStringLiteral("en_US")));
-  context->setAmPm(false);
-  const QString twentyFourHours = store->eventTime();
-  EXPECT_EQ(twentyFourHours, store->formatDateTime(time));
-  EXPECT_TRUE(twentyFourHours.startsWith(QStringLiteral("November 14, ")) ||
-              twentyFourHours.startsWith(QStringLiteral("November 15, ")))
-      << twentyFourHours.toStdString();
+// The event's time as the window shows it, for an event at 22:13:20 local time, by locale and clock.
+TEST_F(AlarmEventStoreTest, EventTimeFollowsTheLocaleAndTheClock) {
+  AlarmEvent event = alarmEvent();
+  event.eventTime = QDateTime(QDate(2023, 11, 14), QTime(22, 13, 20)).toMSecsSinceEpoch();
+  root.openEvent(event);
+  ASSERT_FALSE(eventStores.empty());
+  AlarmEventStore* store = eventStores.back().data();
 
-  context->setAmPm(true);
-  EXPECT_NE(store->eventTime(), twentyFourHours);
-  EXPECT_EQ(store->eventTime(), store->formatDateTime(time));
+  struct Row {
+    const char* locale;
+    bool amPm;
+    const char* text;
+  };
+  for (const Row& row : {Row{"en_US", false, "November 14, 22:13:20"}, Row{"en_US", true, "November 14, 10:13:20 PM"},
+                         Row{"de_DE", false, "14 November, 22:13:20"}}) {
+    context->setLocale(QLocale(QString::fromUtf8(row.locale)));
+    context->setAmPm(row.amPm);
+    EXPECT_EQ(store->eventTime(), QString::fromUtf8(row.text)) << row.locale << " " << row.amPm;
+  }
 }
 
 // QML sees changes of the bindable properties although they have no change signal.

@@ -1,5 +1,6 @@
 #include "fake_video_wall_cloud.h"
 #include "idle_automation_control_store.h"
+#include "recording_export_store.h"
 #include "video_wall_messages.h"
 #include "videowall/repositories/player_data_repository/player_sources_repository_multi_space.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
@@ -59,6 +60,8 @@ protected:
     context->registerFactory<AutomationControlStore, QString>([](AbstractStore* parent, QString) -> AutomationControlStore* {
       return new test::IdleAutomationControlStore(parent);
     });
+    context->registerFactory<ExportStore>(
+        [](AbstractStore* parent) -> ExportStore* { return new test::RecordingExportStore(parent); });
   }
 
   CloudServiceImpl cloud{nullptr};

@@ -19,6 +19,7 @@ public:
   using CloudService::CloudService;
   bool isConnected() const override { return true; }
   SessionContext sessionContext() const override { return context; }
+  Configuration configuration() const override { return {}; }
   void setConfiguration(const Configuration&) override {}
   void connectIfReachable() override {}
 

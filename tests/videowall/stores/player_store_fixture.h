@@ -2,6 +2,7 @@
 
 #include "fake_live_store.h"
 #include "idle_automation_control_store.h"
+#include "recording_export_store.h"
 #include "videowall/components/video_processing/av_frame_deleter.h"
 #include "videowall/repositories/player_data_repository/player_source_data.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
@@ -123,6 +124,7 @@ struct PlayerStoreProgram {
   std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(userSettings, Application::kVideoWallApp);
   RootStore root{context};
   std::vector<FakeLiveStore*> liveStores;
+  std::vector<RecordingExportStore*> exportStores;
 
   PlayerStoreProgram() {
     context->registerFactory<LiveStore>([this](AbstractStore* parent) -> LiveStore* {
@@ -132,6 +134,11 @@ struct PlayerStoreProgram {
     });
     context->registerFactory<AutomationControlStore, QString>(
         [](AbstractStore* parent, QString) -> AutomationControlStore* { return new IdleAutomationControlStore(parent); });
+    context->registerFactory<ExportStore>([this](AbstractStore* parent) -> ExportStore* {
+      auto* store = new RecordingExportStore(parent);
+      exportStores.push_back(store);
+      return store;
+    });
   }
 
   std::unique_ptr<PlayerStore> makePlayer(PowerManagementService* power = nullptr) {

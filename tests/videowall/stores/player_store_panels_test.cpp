@@ -6,6 +6,7 @@
 #include "videowall/stores/figures_store.h"
 #include "videowall/stores/ptz_store.h"
 #include "videowall/stores/request_access_in_space_store.h"
+#include "videowall/support/environment_value.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -28,8 +29,10 @@
 namespace desktop::videowall {
 namespace {
 
+using test::EnvironmentValue;
 using test::FakeLiveStore;
 using test::FakePlayerSourcesRepository;
+using test::RecordingExportStore;
 using test::makeSource;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
@@ -447,6 +450,51 @@ TEST_F(PlayerStorePanelsTest, AScreenshotOfTheShownFrameIsSavedAsAPngOfItsSize) 
                QFile::exists(media.filePath("later.png")));
 }
 
+TEST_F(PlayerStorePanelsTest, ExportModeFollowsTheExportStoreAndEndsWithTheExportAccess) {
+  PlayerSourceData camera = ptzCamera();
+  camera.hasAccessToExportArchive = true;
+  start({camera});
+  ASSERT_TRUE(player->hasAccessToExportArchive());
+  auto* exports = dynamic_cast<RecordingExportStore*>(player->exportStore());
+  ASSERT_NE(exports, nullptr);
+  exports->openExport(false);
+  EXPECT_TRUE(player->exportMode());
+  player->setHasAccessToExportArchive(false);
+  EXPECT_EQ(exports->calls.back(), "closeExport");
+  EXPECT_FALSE(player->exportMode());
+  // Without export mode, losing the access again closes nothing.
+  player->setHasAccessToExportArchive(true);
+  player->setHasAccessToExportArchive(false);
+  EXPECT_EQ(exports->calls.count("closeExport"), 1);
+}
+
+// While the cell exports, its power-managed edge stays awake; afterwards it may sleep again.
+TEST_F(PlayerStorePanelsTest, ExportModeKeepsAPowerManagedEdgeAwake) {
+  QTemporaryDir media;
+  test::runFfmpeg(media, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-frames:v", "1", "-pix_fmt", "yuv420p",
+                          "-f", "rawvideo", "frames.yuv"});
+  const auto frames = test::readYuv420pFrames(media.filePath("frames.yuv"), 64, 48);
+  ASSERT_EQ(frames.size(), 1u);
+  PlayerSourceData camera = ptzCamera();
+  camera.pauseInterval = std::chrono::milliseconds(300);
+  repository->state = PlayerStateClass::kLoaded;
+  QVideoSink sink;
+  const EnvironmentValue powerSwitch("video_wall_power_management", "True");
+  PowerManagementServiceImpl power(nullptr);
+  start({camera}, &power);
+  player->setVideoSink(&sink);
+  player->openLive();
+  player->exportStore()->openExport(false);
+  live->deliver(frames[0]);
+  QTest::qWait(1000);
+  EXPECT_FALSE(player->isEdgeSleeping());
+
+  player->exportStore()->closeExport();
+  live->deliver(frames[0]);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player->isEdgeSleeping(); }, 5000));
+  player.reset();
+}
+
 // A power-managed camera with the real power-management service: a click on the sleeping cell wakes
 // it; with the switch anything but "True" nothing sleeps and a click does nothing.
 TEST_F(PlayerStorePanelsTest, ASleepingCellWakesOnAClickUnlessPowerManagementIsSwitchedOff) {
@@ -460,9 +508,10 @@ TEST_F(PlayerStorePanelsTest, ASleepingCellWakesOnAClickUnlessPowerManagementIsS
   repository->state = PlayerStateClass::kLoaded;
   QVideoSink sink;
 
+  EnvironmentValue powerSwitch("video_wall_power_management", std::nullopt);
   for (const char* value : {"True", "true"}) {
     SCOPED_TRACE(value);
-    qputenv("video_wall_power_management", value);
+    powerSwitch.set(value);
     PowerManagementServiceImpl power(nullptr);
     start({camera}, &power);
     player->setVideoSink(&sink);
@@ -494,7 +543,6 @@ TEST_F(PlayerStorePanelsTest, ASleepingCellWakesOnAClickUnlessPowerManagementIsS
     }
     player.reset();
   }
-  qunsetenv("video_wall_power_management");
 }
 
 }  // namespace

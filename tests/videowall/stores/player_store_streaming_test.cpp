@@ -49,6 +49,8 @@ TEST(PlayerStoreStreamingTest, ThePreviewThenTheDecodedPicturesReachTheSink) {
   });
   context->registerFactory<AutomationControlStore, QString>(
       [](AbstractStore* parent, QString) -> AutomationControlStore* { return new test::IdleAutomationControlStore(parent); });
+  context->registerFactory<ExportStore>(
+      [](AbstractStore* parent) -> ExportStore* { return new test::RecordingExportStore(parent); });
   test::RootStore root(context);
   test::FakeChannelPreviewService previews(nullptr);
   previews.store(QStringLiteral("space-1"), QStringLiteral("edge-1"), QStringLiteral("channel-1"), preview);

@@ -1,4 +1,4 @@
-#include "fake_playback_service.h"
+#include "archive/fake_simultaneous_playback.h"
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
 #include "videowall/services/power_management_service/power_management_service.h"
@@ -557,7 +557,7 @@ TEST_F(PlayerStoreTest, ThePowerManagementServiceSendsTheEdgeToSleepAndWakesIt) 
 
 TEST_F(PlayerStoreTest, SimultaneousPlaybackIsSupportedOnlyWithTheServiceAndNotDisabled) {
   repository->sources = {makeSource(1, kEdge, kChannel), makeSource(2, kNvr, kNvrChannel)};
-  test::FakePlaybackService simultaneous(nullptr);
+  test::FakeSimultaneousPlayback simultaneous(nullptr);
   PlayerStore withService(program.previews, nullptr, program.settings, nullptr, &simultaneous, nullptr, nullptr,
                           nullptr, std::chrono::milliseconds(30000), &program.root);
   withService.init(kSpace.toStdString(), kEdge, kChannel, repository, std::nullopt);

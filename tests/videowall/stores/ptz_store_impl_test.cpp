@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,18 @@ namespace desktop::videowall {
 namespace {
 
 using Preset = ChannelPtzControl::Preset;
+
+// Runs a program on the input and gives what it printed, or a marker when it failed.
+QByteArray runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+  QProcess process;
+  process.start(program, arguments);
+  process.write(input);
+  process.closeWriteChannel();
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    return "<" + program.toUtf8() + " failed: " + process.readAllStandardError() + ">";
+  }
+  return process.readAllStandardOutput();
+}
 
 // Records each call with the milliseconds since the control was made.
 class RecordingPtzControl : public ChannelPtzControl {
@@ -225,6 +238,17 @@ TEST_F(PtzStoreImplTest, TheOnboardingIsShownOnceAlsoAcrossRestarts) {
   EXPECT_TRUE(store->hideOnboarding());
   EXPECT_TRUE(settings.persistedSettings()->ui().ptz().hide_onboarding());
   settings.shutdown();
+
+  // The stored settings as sqlcipher, gzip and protoc read them, apart from the code under test.
+  const QByteArray blob = QByteArray::fromHex(
+      runTool("sqlcipher", {folder.filePath("settings.db3"),
+                            "SELECT hex(data) FROM settings_service WHERE id='persisted_settings'"})
+          .trimmed());
+  const QByteArray decoded =
+      runTool("protoc", {"--decode=orvo.desktop.videowall.v1.settings.PersistedSettings", "-I" MOSAIQ_PROTO_DIR,
+                         "orvo/desktop/videowall/v1/settings/settings.proto"},
+              runTool("gzip", {"-dc"}, blob));
+  EXPECT_EQ(decoded.simplified().toStdString(), "ui { ptz { hide_onboarding: true } }");
 
   SettingsServiceImpl restarted(database, nullptr);
   restarted.init(configuration());

@@ -196,10 +196,13 @@ TEST_F(RequestAccessInSpaceStoreTest, ASecondSendWhileOneIsOnItsWayAsksNothingMo
   RequestAccessInSpaceStoreImpl* store = makeStore();
   store->init("window-1", "space-1", "edge-1", "1");
   repository->load({camera("edge-1", "1", "Door", "Hall")});
+  EXPECT_FALSE(store->isRequestInProgress());
   store->sendRequest();
   ASSERT_TRUE(waitFor([&] { return fake.events("call", kMethod).size() == 1; }));
+  EXPECT_TRUE(store->isRequestInProgress());
   store->sendRequest();
   ASSERT_TRUE(waitFor([&] { return !events.empty() && events.back() == "close"; }));
+  EXPECT_FALSE(store->isRequestInProgress());
   spin(std::chrono::milliseconds(300));
   EXPECT_EQ(fake.events("call", kMethod).size(), 1u);
   EXPECT_EQ(events, (std::vector<std::string>{"snackbar request_sent", "close"}));

@@ -49,6 +49,7 @@ public:
 
   bool isConnected() const override { return false; }
   orvo::desktop::videowall::v1::types::SessionContext sessionContext() const override { return context; }
+  Configuration configuration() const override { return {}; }
   void setConfiguration(const Configuration&) override {}
   void connectIfReachable() override {}
 

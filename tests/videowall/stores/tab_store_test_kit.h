@@ -1,8 +1,9 @@
 #pragma once
 
-#include "fake_playback_service.h"
+#include "archive/fake_simultaneous_playback.h"
 #include "fake_video_wall_cloud.h"
 #include "recording_player_store.h"
+#include "recording_tabs_service.h"
 #include "test_stores.h"
 #include "video_wall_messages.h"
 #include "videowall/support/fake_user_settings_service.h"
@@ -52,31 +53,6 @@ namespace desktop::videowall::test {
 
 using orvo::desktop::videowall::v1::types::Cell;
 using orvo::desktop::videowall::v1::types::Tab;
-
-// The saved tabs in memory, with every tab handed to changeTab kept in order.
-class RecordingTabsService : public TabsService {
-  Q_OBJECT
-
-public:
-  using TabsService::TabsService;
-
-  void addTab(const Tab& tab) override { tabs.append(tab); }
-  void removeTab(QString) override {}
-  void changeTab(const Tab& tab) override {
-    changed.push_back(tab);
-    for (Tab& stored : tabs) {
-      if (stored.id() == tab.id()) {
-        stored = tab;
-      }
-    }
-  }
-  void moveTab(int, int) override {}
-  QList<Tab> getTabs() const override { return tabs; }
-  bool isReady() const override { return true; }
-
-  QList<Tab> tabs;
-  std::vector<Tab> changed;
-};
 
 // Delivers the channels of a space when the test says so.
 class FakePrefetcher : public SpaceChannelsPrefetcher {
@@ -347,7 +323,7 @@ protected:
   std::shared_ptr<StoreContext> storeContext = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
   RootStore root{storeContext};
   RecordingTabsService tabs{nullptr};
-  FakePlaybackService playback{nullptr};
+  FakeSimultaneousPlayback playback{nullptr};
   FakePrefetcher* prefetcher = nullptr;
   std::vector<QPointer<RecordingPlayerStore>> players;
   TabStoreMultiSpace* store = nullptr;

@@ -1,7 +1,9 @@
+#include "fake_export_services.h"
 #include "fake_multi_space_video_wall_service.h"
 #include "fake_player_sources_repository.h"
 #include "player_store_fixture.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/push_service/push_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/stores/video_widget_multi_space_content_store.h"
@@ -47,6 +49,9 @@ TEST(VideoWidgetPlayerStoreTest, TheGlobalContextMakesTheLoadedChannelsPlayer) {
   container.registerService(services.settings);
   container.registerService(services.previews);
   container.registerService(new NoAutomation(&services.application));
+  container.registerService(new PushService(&services.application));
+  container.registerService(new test::FakeDirectExportService(&services.application));
+  container.registerService(new test::UnreachableExportArchiveService(&services.application));
   auto* streaming = new RecordingDriftwingService(&services.application);
   container.registerService(streaming);
   auto* storeContexts = new StoreContextServiceImpl(container, Application::kVideoWallApp, &services.application);

@@ -1,3 +1,4 @@
+#include "fake_export_services.h"
 #include "fake_multi_space_video_wall_service.h"
 #include "root_store_services.h"
 #include "cam_bar_fakes.h"
@@ -20,6 +21,7 @@
 #include "videowall/stores/ai_reminder_store_impl.h"
 #include "videowall/stores/automation_control_store.h"
 #include "videowall/stores/calendar_store.h"
+#include "videowall/stores/export_store_impl.h"
 #include "videowall/stores/i_player_store.h"
 #include "videowall/stores/i_tab_store.h"
 #include "videowall/stores/i_toolbar_store.h"
@@ -203,7 +205,7 @@ TEST_F(WindowStoreFactoriesTest, EachWindowGetsItsOwnContextWithTheRowsInTheirOr
         "IPlayerStore",
         "MultiSpaceCamBarStore", "SearchCamBarStore", "ChannelsCamBarStore", "ISpacesCamBarStore",
         "SearchLayoutStore", "PtzStore", "AutomationControlStore", "LiveStore", "AiReminderStore", "ReportStore",
-        "ValvoraStore"}) {
+        "ExportStore", "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(first, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -309,6 +311,9 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
                                                  QStringLiteral("A"));
        },
        isA<ReportStoreImpl>},
+      {"export",
+       [](StoreContext& context, AbstractStore* parent) -> QObject* { return context.createStore<ExportStore>(parent); },
+       isA<ExportStoreImpl>},
       {"water valve",
        [](StoreContext& context, AbstractStore* parent) -> QObject* {
          return context.createStore<ValvoraStore>(parent, QStringLiteral("s1"), QStringLiteral("h1"),
@@ -341,6 +346,8 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   container.registerService(new NoAccessRequests(&owner));
   container.registerService(new NoFeedback(&owner));
   container.registerService(new NoReminders(&owner));
+  container.registerService(new test::FakeDirectExportService(&owner));
+  container.registerService(new test::UnreachableExportArchiveService(&owner));
   // Nothing is called: the PTZ service's clients only need a context to belong to.
   agrpc::GrpcContext grpcContext;
   ChannelPtzServiceImpl ptz(grpcContext, nullptr);

@@ -30,7 +30,11 @@ class TimelineViewTest : public ::testing::Test {
 protected:
   TimelineViewTest() {
     qmlRegisterType<TimelineView>("timeline.test", 1, 0, "TimelineView");
-    component.setData("import QtQuick\nimport timeline.test\nItem { width: 800; height: 48\n"
+    // The names a window's root document gives the ticks, found through the view's context.
+    component.setData("import QtQuick\nimport Lumora as Lumora\nimport timeline.test\n"
+                      "Item { width: 800; height: 48\n"
+                      " readonly property var ui: Lumora.Style\n"
+                      " readonly property var roboto: Lumora.Style.robotoRegular\n"
                       " TimelineView { objectName: \"view\"; width: 800; height: 48 } }\n",
                       QUrl(QStringLiteral("qrc:/test/view.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.create()));
@@ -54,7 +58,8 @@ protected:
   QList<QQuickItem*> children(const char* className) const {
     QList<QQuickItem*> found;
     for (QQuickItem* child : view->childItems()) {
-      if (child->inherits(className) && child->opacity() > 0) {
+      // Ruler ticks are rectangles too; they are the ones with an accessible prefix.
+      if (child->inherits(className) && child->opacity() > 0 && !child->property("accessiblePrefix").isValid()) {
         found.append(child);
       }
     }
@@ -87,6 +92,19 @@ TEST_F(TimelineViewTest, TheRulerLabelsWholeHours) {
   show(1, 9.0);
   // Ticks every 900 s from 36000 to 43200 inclusive; labels at 10, 11 and 12 o'clock.
   EXPECT_EQ(labels(), (QStringList{"10", "", "", "", "11", "", "", "", "12"}));
+  // The design system's ticks: a major one is 8 px high and labelled, a minor one 4 px, both at y 32
+  // with the 1 px bar centred on its second.
+  QList<QQuickItem*> ticks;
+  for (QQuickItem* child : view->childItems()) {
+    if (child->property("accessiblePrefix").isValid() && child->opacity() > 0) {
+      ticks.append(child);
+    }
+  }
+  ASSERT_EQ(ticks.size(), 9);
+  EXPECT_EQ(ticks[0]->height(), 8);
+  EXPECT_EQ(ticks[1]->height(), 4);
+  EXPECT_EQ(ticks[1]->y(), 32);
+  EXPECT_DOUBLE_EQ(ticks[1]->x(), 900 / 9.0 - 0.5);
   store.setUseAmPm(true);
   view->forceViewUpdate();
   EXPECT_EQ(labels(), (QStringList{"10 AM", "", "", "", "11 AM", "", "", "", "12 PM"}));
@@ -155,6 +173,45 @@ TEST_F(TimelineViewTest, AnotherStoreDrawsItsOwnItems) {
   view->setStore(&other);
   view->forceViewUpdate();
   EXPECT_EQ(children("QQuickRectangle").size(), 1);
+  view->setStore(&store);
+}
+
+// Without forcing: a new zoom or scale is drawn on the window's next frame.
+TEST_F(TimelineViewTest, ZoomAndScaleAreDrawnOnTheNextFrame) {
+  show(1, 9.0);
+  view->setZoom(6);
+  Q_EMIT window.afterAnimating();
+  // Ticks every 600 s, labelled every 1800 s.
+  EXPECT_EQ(labels(), (QStringList{"10:00", "", "", "10:30", "", "", "11:00", "", "", "11:30", "", "", "12:00"}));
+  view->setResolution(18.0);
+  Q_EMIT window.afterAnimating();
+  const QList<QQuickItem*> bars = children("QQuickRectangle");
+  ASSERT_EQ(bars.size(), 3);
+  EXPECT_DOUBLE_EQ(bars[1]->x(), 100.0);
+  EXPECT_DOUBLE_EQ(bars[1]->width(), 100.0);
+}
+
+// A new store's days cut its bars, and the earlier store's signals no longer reach the view.
+TEST_F(TimelineViewTest, ANewStoreBringsItsDaysAndLeavesTheEarlierOne) {
+  show(1, 9.0);
+  test::TestArchiveStore other{&storeRoot, QSourceId{"s", "e", "d"}, true, simultaneous};
+  other.setPrePostBuffers(0, 0);
+  other.timeline().add(Interval(36000, 43200), Timeline::kPermanentRecord);
+  // Two days eleven hours behind UTC: the second starts at 39600.
+  other.setTimeZone("Etc/GMT+11");
+  other.setRange(QSizeF(39600 - 86400, 39600 + 86400));
+  view->setStore(&other);
+  Q_EMIT window.afterAnimating();
+  const QList<QQuickItem*> bars = children("QQuickRectangle");
+  ASSERT_EQ(bars.size(), 2);
+  EXPECT_DOUBLE_EQ(bars[0]->x(), 0.0);
+  EXPECT_DOUBLE_EQ(bars[0]->width(), 400.0);
+  EXPECT_DOUBLE_EQ(bars[1]->x(), 400.0);
+  for (const char* signal : {SIGNAL(timelineUpdated(Timeline::Interval)), SIGNAL(rangeChanged(QSizeF)),
+                             SIGNAL(timeZoneMapUpdated()), SIGNAL(timeZoneChanged()), SIGNAL(filterMaskChanged(int)),
+                             SIGNAL(useAmPmChanged(bool))}) {
+    EXPECT_FALSE(QObject::disconnect(&store, signal, view, nullptr)) << signal;
+  }
   view->setStore(&store);
 }
 

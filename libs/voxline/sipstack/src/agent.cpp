@@ -145,16 +145,13 @@ void infoHandler(::sip* sip, const ::sip_msg* msg, void* arg)
 {
   auto* c = static_cast<struct call*>(arg);
   if (msg_ctype_cmp(&msg->ctyp, "application", "dtmf-relay")) {
-    ::pl body{reinterpret_cast<const char*>(mbuf_buf(msg->mb)), mbuf_get_left(msg->mb)};
-    ::pl signal;
-    ::pl duration;
-    if (re_regex(body.p, body.l, "Signal=[ ]*[0-9*#a-d]+", nullptr, &signal) != 0 ||
-        re_regex(body.p, body.l, "Duration=[ ]*[0-9]+", nullptr, &duration) != 0) {
+    const ::pl body{reinterpret_cast<const char*>(mbuf_buf(msg->mb)), mbuf_get_left(msg->mb)};
+    char key = 0;
+    if (!dtmfRelayKey(body, &key)) {
       sip_reply(sip, msg, 400, "Bad Request");
       return;
     }
     sip_reply(sip, msg, 200, "OK");
-    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(signal.p[0])));
     if (c->dtmfh != nullptr)
       c->dtmfh(c, key, c->arg);
     return;
@@ -447,6 +444,17 @@ void sendInfoResponse(int err, const ::sip_msg* msg, void* arg)
 }
 
 } // namespace
+
+bool dtmfRelayKey(const ::pl& body, char* key)
+{
+  ::pl signal;
+  ::pl duration;
+  if (re_regex(body.p, body.l, "Signal=[ ]*[0-9*#a-d]+", nullptr, &signal) != 0 ||
+      re_regex(body.p, body.l, "Duration=[ ]*[0-9]+", nullptr, &duration) != 0)
+    return false;
+  *key = static_cast<char>(std::toupper(static_cast<unsigned char>(signal.p[0])));
+  return true;
+}
 
 int authHandler(char** username, char** password, const char*, void* arg)
 {

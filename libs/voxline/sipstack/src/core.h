@@ -68,6 +68,9 @@ Stack& stack();
 void logv(uint32_t level, const char* fmt, va_list ap);
 void raiseUaEvent(struct ua* ua, enum ua_event ev, const char* fmt, ...);
 
+// The key an application/dtmf-relay INFO body names (Signal= and Duration= lines), upper-cased;
+// false when either line is missing.
+bool dtmfRelayKey(const ::pl& body, char* key);
 int authHandler(char** username, char** password, const char* realm, void* arg);
 void incomingConnection(const ::sip_msg* msg, void* arg);
 // Releases every call of the agent without raising call events.

@@ -6,9 +6,15 @@ import Lumora.Components.Rows as LumoraRows
 import Lumora.Containers as LumoraContainers
 import Lumora.Screens as LumoraScreens
 
-// The guide's page on turning the camera.
+// The guide's page on turning the camera. The presets page is the same page with its own texts and
+// picture, set through these properties.
 LumoraScreens.ScreenItemPopupStep {
     id: step
+
+    property string stepTitle: qsTrId("pan_tilt_title")
+    property var illustration: Lumora.Style.illustrations.PTZ.XL
+    property string heading: qsTrId("pan_tilt_wizard")
+    property string description: qsTrId("pan_tilt_wizard_descr")
 
     // The popup listens: a step document cannot reach it.
     signal closeRequested
@@ -24,7 +30,7 @@ LumoraScreens.ScreenItemPopupStep {
             LumoraContainers.HeaderContainer {
                 LumoraBars.NavBarDesktop {
                     objectName: "stepNavBar"
-                    title: qsTrId("pan_tilt_title")
+                    title: step.stepTitle
                     leftIcon: Lumora.Style.icons.Back.M
                     rightFirstIcon: Lumora.Style.icons.Cross.M
                     accessiblePrefix: step.accessiblePrefix + "_header"
@@ -41,7 +47,8 @@ LumoraScreens.ScreenItemPopupStep {
                 width: parent.width
 
                 LumoraAtoms.PlugImageCircle {
-                    image: Lumora.Style.illustrations.PTZ.XL
+                    objectName: "stepIllustration"
+                    image: step.illustration
                     accessiblePrefix: step.accessiblePrefix + "_illustration"
                 }
             }
@@ -51,12 +58,14 @@ LumoraScreens.ScreenItemPopupStep {
             width: parent.width
 
             LumoraRows.HeadingCenterSmall {
-                text: qsTrId("pan_tilt_wizard")
+                objectName: "stepHeading"
+                text: step.heading
                 accessiblePrefix: step.accessiblePrefix + "_heading"
             }
 
             LumoraRows.BodyStart {
-                text: qsTrId("pan_tilt_wizard_descr")
+                objectName: "stepBody"
+                text: step.description
                 accessiblePrefix: step.accessiblePrefix + "_body"
             }
         }

@@ -12,8 +12,8 @@
 
 namespace CoroUtils {
 
-// An awaitable gate, created not set. Waits complete without error: at once on a set event, else
-// at the next set(), in the order they started, each posted to the executor it was given. A
+// An awaitable gate, created not set. Waits complete without error, each posted to the executor it
+// was given: at once on a set event, else at the next set(), in the order they started. A
 // cancelled wait completes the same way. No lock: every call runs on the owner's thread.
 class Event {
 public:

@@ -20,9 +20,14 @@ std::string MjpegSdpRewriter::rewriteReceived(std::string_view sdp) {
       break;
     }
     const std::size_t start = found + kRtpmap.size();
-    const std::size_t blank = start < text.size() ? text.find_first_of(" \t", start) : std::string::npos;
+    // The blank must be on the mapping's own line.
+    const std::size_t blank = start < text.size() ? text.find_first_of(" \t\r\n", start) : std::string::npos;
     if (blank == std::string::npos) {
       break;
+    }
+    if (text[blank] == '\r' || text[blank] == '\n') {
+      position = blank;
+      continue;
     }
     // The codec field only has to begin with the name: what follows it is left as it is.
     if (text.compare(blank + 1, kJpeg.size(), kJpeg) == 0) {

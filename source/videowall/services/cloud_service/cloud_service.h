@@ -27,12 +27,15 @@ public:
     orvo::desktop::videowall::v1::types::SessionContext sessionContext;
 
     bool operator==(const Configuration& other) const;
+    // Whether the cloud runs on this machine (a stand-in such as the demo's).
+    bool isLoopback() const;
   };
 
   using Service::Service;
 
   virtual bool isConnected() const = 0;
   virtual orvo::desktop::videowall::v1::types::SessionContext sessionContext() const = 0;
+  virtual Configuration configuration() const = 0;
   virtual void setConfiguration(const Configuration& configuration) = 0;
   // Builds a new channel when the network is reachable; used to recover a channel that stopped
   // carrying traffic.

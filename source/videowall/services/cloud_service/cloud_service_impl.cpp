@@ -7,7 +7,6 @@
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
 
-#include <QHostAddress>
 #include <QLoggingCategory>
 
 #include <string_view>
@@ -16,25 +15,6 @@
 Q_LOGGING_CATEGORY(lcCloudService, "cloud_service")
 
 namespace desktop::videowall {
-
-namespace {
-
-// The host of a "host:port" target, without the brackets of an IPv6 literal.
-QString hostOf(const std::string& target) {
-  const QString text = QString::fromStdString(target);
-  if (text.startsWith(u'[')) {
-    return text.mid(1, text.indexOf(u']') - 1);
-  }
-  const qsizetype colon = text.lastIndexOf(u':');
-  return colon < 0 ? text : text.left(colon);
-}
-
-bool isLoopback(const std::string& target) {
-  const QString host = hostOf(target);
-  return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-}
-
-}  // namespace
 
 CloudServiceImpl::CloudServiceImpl(QObject* parent) : CloudService(parent), m_client("cloud_client") {
   connect(&m_client, &QtGrpcClient::connectedChanged, this, &CloudService::connectedChanged);
@@ -56,6 +36,8 @@ bool CloudServiceImpl::isConnected() const { return m_client.isConnected(); }
 orvo::desktop::videowall::v1::types::SessionContext CloudServiceImpl::sessionContext() const {
   return m_configuration.sessionContext;
 }
+
+CloudService::Configuration CloudServiceImpl::configuration() const { return m_configuration; }
 
 void CloudServiceImpl::setConfiguration(const Configuration& configuration) {
   if (configuration == m_configuration) {
@@ -87,7 +69,7 @@ void CloudServiceImpl::connectToServer() {
   qCInfo(lcCloudService) << "connect to " << QString::fromStdString(m_configuration.cloudHostname) << " with ssl"
                          << (m_configuration.useSsl ? "enabled" : "disabled");
   qCInfo(lcCloudService) << "metadata map size" << m_configuration.metadata.size();
-  if (!m_configuration.useSsl && !isLoopback(m_configuration.cloudHostname)) {
+  if (!m_configuration.useSsl && !m_configuration.isLoopback()) {
     qCWarning(lcCloudService) << "TLS is off for a remote host: the call metadata travels in clear";
   }
 

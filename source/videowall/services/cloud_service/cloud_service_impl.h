@@ -27,6 +27,7 @@ public:
 
   bool isConnected() const override;
   orvo::desktop::videowall::v1::types::SessionContext sessionContext() const override;
+  Configuration configuration() const override;
   void setConfiguration(const Configuration& configuration) override;
   void connectIfReachable() override;
 

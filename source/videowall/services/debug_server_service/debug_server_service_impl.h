@@ -44,7 +44,6 @@ private:
           orvo::desktop::videowall::v1::debug::DebugService::Service>;
 
   void run();
-  void stop();
   // On the main thread: creates the call's handler and starts it.
   void startDump(const std::shared_ptr<Dump>& dump);
 

@@ -1,42 +1,128 @@
 #include "direct_export_archive_saver.h"
 
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
 namespace desktop::videowall {
 
-DirectExportArchiveSaver::DirectExportArchiveSaver(std::unique_ptr<QFile> file) : m_file(file.release()) {
+namespace {
+
+// Bytes reach the disk at least this often, so that a full disk shows while the export runs.
+constexpr std::chrono::milliseconds kFlushInterval{1000};
+constexpr int kTemporaryNameAttempts = 8;
+
+// A new file beside path, named after it, for the bytes until they are complete.
+std::unique_ptr<QFile> createTemporary(const QString& path) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const QString name =
+        QStringLiteral("%1.%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    auto file = std::make_unique<QFile>(name);
+    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      return file;
+    }
+    if (!QFileInfo::exists(name)) {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<DirectExportArchiveSaver> DirectExportArchiveSaver::create(const QString& path, bool replace) {
+  if (!replace) {
+    QFile hold(path);
+    if (!hold.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      return nullptr;
+    }
+  }
+  std::unique_ptr<QFile> file = createTemporary(path);
+  if (!file) {
+    if (!replace) {
+      QFile::remove(path);
+    }
+    return nullptr;
+  }
+  return std::unique_ptr<DirectExportArchiveSaver>(new DirectExportArchiveSaver(path, std::move(file), !replace));
+}
+
+DirectExportArchiveSaver::DirectExportArchiveSaver(QString path, std::unique_ptr<QFile> file, bool holdsPath)
+    : m_path(std::move(path)), m_file(file.release()), m_holdsPath(holdsPath) {
   m_file->setParent(this);
+  m_sinceFlush.start();
 }
 
 DirectExportArchiveSaver::~DirectExportArchiveSaver() {
-  if (m_file->isOpen()) {
-    m_file->close();
+  // Destroyed without an outcome: the export did not complete.
+  if (!m_done) {
+    discard();
   }
 }
 
-void DirectExportArchiveSaver::processChunk(const std::string& bytes) {
-  // A file removed behind our back would swallow every later chunk without a write error.
-  if (!m_file->exists()) {
+void DirectExportArchiveSaver::fail() {
+  if (!m_failed) {
     m_failed = true;
-    Q_EMIT saveFailed(m_file->fileName());
+    Q_EMIT saveFailed(m_path);
+  }
+}
+
+bool DirectExportArchiveSaver::flush() {
+  m_sinceFlush.restart();
+  // A file removed behind our back would swallow every later chunk without a write error.
+  return m_file->flush() && m_file->exists();
+}
+
+void DirectExportArchiveSaver::processChunk(const std::string& bytes) {
+  if (m_failed || m_done) {
     return;
   }
   const qint64 written = m_file->write(bytes.data(), static_cast<qint64>(bytes.size()));
-  // Push the bytes to the disk now, so a full disk shows as a failed write, not as a silent loss at close.
-  if (written != static_cast<qint64>(bytes.size()) || !m_file->flush()) {
-    m_failed = true;
-    Q_EMIT saveFailed(m_file->fileName());
+  if (written != static_cast<qint64>(bytes.size())) {
+    fail();
+    return;
+  }
+  if (m_sinceFlush.durationElapsed() >= kFlushInterval && !flush()) {
+    fail();
   }
 }
 
 bool DirectExportArchiveSaver::done(bool keep) {
-  if (!m_file->isOpen()) {
+  if (m_done) {
     return !m_failed;
   }
-  const bool flushed = m_file->flush();
-  m_file->close();
+  m_done = true;
   if (!keep) {
-    m_file->remove();
+    discard();
+    return false;
   }
-  return flushed && !m_failed;
+  const bool written = !m_failed && flush();
+  m_file->close();
+  std::error_code error;
+  if (written && m_file->error() == QFileDevice::NoError) {
+    // Over the empty file that held the name, or over the file the user chose to replace.
+    std::filesystem::rename(QFile::encodeName(m_file->fileName()).toStdString(),
+                            QFile::encodeName(m_path).toStdString(), error);
+    if (!error) {
+      return true;
+    }
+  }
+  fail();
+  discard();
+  return false;
+}
+
+void DirectExportArchiveSaver::discard() {
+  if (m_file->isOpen()) {
+    m_file->close();
+  }
+  m_file->remove();
+  if (m_holdsPath) {
+    QFile::remove(m_path);
+  }
 }
 
 }  // namespace desktop::videowall

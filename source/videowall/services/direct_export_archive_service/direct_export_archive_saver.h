@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -9,25 +10,40 @@
 
 namespace desktop::videowall {
 
-// Writes the chunks of one exported file, on the saver thread, in the order they are posted.
+// Writes the chunks of one exported file, on the saver thread, in the order they are posted. The
+// bytes go to a temporary file in the target's folder that takes the target's name only when the
+// export keeps it: a cancelled, failed or interrupted export leaves nothing under that name.
 class DirectExportArchiveSaver : public QObject {
   Q_OBJECT
 
 public:
-  // Takes an open file; the file becomes the saver's child.
-  explicit DirectExportArchiveSaver(std::unique_ptr<QFile> file);
+  // Null when the file cannot be created. With replace, the file takes the place of one already
+  // at path when it is kept; without, path must be free and is held from now on by an empty file,
+  // so that no other file comes to it meanwhile.
+  static std::unique_ptr<DirectExportArchiveSaver> create(const QString& path, bool replace);
   ~DirectExportArchiveSaver() override;
 
   void processChunk(const std::string& bytes);
-  // Closes the file; removes it unless keep is set. False when any write of the file failed.
+  // Closes the file and, with keep, gives it its name; otherwise, or when that fails, removes it.
+  // False when any write of the file failed or it could not take its name.
   bool done(bool keep);
 
 Q_SIGNALS:
   void saveFailed(QString file);
 
 private:
+  DirectExportArchiveSaver(QString path, std::unique_ptr<QFile> file, bool holdsPath);
+  void fail();
+  bool flush();
+  void discard();
+
+  QString m_path;
   QFile* m_file;
+  // An empty file of ours stands at m_path.
+  bool m_holdsPath;
+  QElapsedTimer m_sinceFlush;
   bool m_failed = false;
+  bool m_done = false;
 };
 
 }  // namespace desktop::videowall

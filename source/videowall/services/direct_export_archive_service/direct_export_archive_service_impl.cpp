@@ -4,9 +4,9 @@
 #include "videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/service_container.h"
+#include "videowall/stores/queued_call.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUuid>
@@ -134,12 +134,12 @@ void DirectExportArchiveServiceImpl::init(const boost::property_tree::ptree&) {
 
 void DirectExportArchiveServiceImpl::shutdown() {
   for (const SessionPointer& session : m_sessions) {
-    stopSession(session, true);
+    stopSession(session);
   }
   m_sessions.clear();
   if (m_saverThread.isRunning()) {
     // Queued after every write and close already posted: none of them is dropped.
-    QMetaObject::invokeMethod(m_saverThreadContext.get(), [] { QThread::currentThread()->quit(); });
+    queueCall(m_saverThreadContext.get(), [] { QThread::currentThread()->quit(); });
     m_saverThread.wait();
   }
 }
@@ -190,7 +190,7 @@ void DirectExportArchiveServiceImpl::cancelExport(QString channel, QString edge,
     return;
   }
   const SessionPointer session = *found;
-  stopSession(session, true);
+  stopSession(session);
   m_sessions.erase(found);
   // Forget the cancelled export's own request, not an older ended one of the same source: a request
   // left downloading would refuse every later export of the source.
@@ -204,7 +204,7 @@ void DirectExportArchiveServiceImpl::cancelExport(QString channel, QString edge,
 
 void DirectExportArchiveServiceImpl::cancelAllExports() {
   for (const SessionPointer& session : m_sessions) {
-    stopSession(session, true);
+    stopSession(session);
   }
   m_sessions.clear();
   m_requests.clear();
@@ -255,13 +255,11 @@ std::shared_ptr<IStream> DirectExportArchiveServiceImpl::createStream(const Stre
   // The callbacks run on the streaming client's threads: they only copy and post. Releasing the stream
   // nullifies them first, so none runs once the service has let the session go.
   auto post = [this, session](auto handler, auto value) {
-    QMetaObject::invokeMethod(
-        this, [this, session, handler, value = std::move(value)]() mutable {
-          if (isRunningSession(session)) {
-            (this->*handler)(session, std::move(value));
-          }
-        },
-        Qt::QueuedConnection);
+    queueCall(this, [this, session, handler, value = std::move(value)]() mutable {
+      if (isRunningSession(session)) {
+        (this->*handler)(session, std::move(value));
+      }
+    });
   };
   IStream::StreamCallbacks callbacks;
   callbacks.onHello = [post](Hello hello) { post(&DirectExportArchiveServiceImpl::processHello, hello); };
@@ -345,7 +343,8 @@ void DirectExportArchiveServiceImpl::processFile(const SessionPointer& session, 
   }
   if (session->saver) {
     DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr);
-    QMetaObject::invokeMethod(saver, [saver] {
+    // The device has moved on to the next file: this one is complete.
+    queueCall(saver, [saver] {
       saver->done(true);
       delete saver;
     });
@@ -391,7 +390,7 @@ void DirectExportArchiveServiceImpl::processChunk(const SessionPointer& session,
   acknowledge(session, chunk.seqNo);
   scheduleReceiveChunkTimer(session);
   DirectExportArchiveSaver* saver = session->saver;
-  QMetaObject::invokeMethod(saver, [saver, bytes = std::move(chunk.data)] { saver->processChunk(bytes); });
+  queueCall(saver, [saver, bytes = std::move(chunk.data)] { saver->processChunk(bytes); });
 }
 
 void DirectExportArchiveServiceImpl::processConnectionStatus(const SessionPointer& session, bool connected) {
@@ -434,12 +433,11 @@ void DirectExportArchiveServiceImpl::processConnectionStatus(const SessionPointe
 
 DirectExportArchiveSaver* DirectExportArchiveServiceImpl::createSaver(const SessionPointer& session,
                                                                       const QString& path, bool replace) {
-  auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::WriteOnly | (replace ? QIODevice::Truncate : QIODevice::NewOnly))) {
+  DirectExportArchiveSaver* saver = DirectExportArchiveSaver::create(path, replace).release();
+  if (!saver) {
     m_logger->error("Failed to open '{}' for writing", path.toStdString());
     return nullptr;
   }
-  auto* saver = new DirectExportArchiveSaver(std::move(file));
   connect(
       saver, &DirectExportArchiveSaver::saveFailed, this,
       [this, session](const QString& failedFile) {
@@ -497,7 +495,7 @@ void DirectExportArchiveServiceImpl::reportProgress(const SessionPointer& sessio
 
 void DirectExportArchiveServiceImpl::reportAndRemoveSession(const SessionPointer& session, Status status) {
   DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr);
-  stopSession(session, true);
+  stopSession(session);
   m_sessions.remove(session);
   if (!saver) {
     reportFinished(session, status);
@@ -506,12 +504,13 @@ void DirectExportArchiveServiceImpl::reportAndRemoveSession(const SessionPointer
   // The last chunks may still be on their way to the disk: the outcome waits for them, so that a
   // write that fails there is reported as a failed save, never as a finished export.
   // The service outlives the saver thread (shutdown waits for it), so the answer can be posted to it.
-  QMetaObject::invokeMethod(saver, [this, saver, session, status] {
-    const bool saved = saver->done(true);
+  queueCall(saver, [this, saver, session, status] {
+    // Only a complete export takes its name; any other outcome leaves no part of it behind.
+    const bool saved = saver->done(status == kDownloaded);
     delete saver;
-    QMetaObject::invokeMethod(
-        this, [this, session, status, saved] { reportFinished(session, saved || status != kDownloaded ? status : kSaveFailed); },
-        Qt::QueuedConnection);
+    queueCall(this, [this, session, status, saved] {
+      reportFinished(session, saved || status != kDownloaded ? status : kSaveFailed);
+    });
   });
 }
 
@@ -527,14 +526,15 @@ void DirectExportArchiveServiceImpl::reportFinished(const SessionPointer& sessio
   Q_EMIT exportFinished({session->currentFilePath, status});
 }
 
-void DirectExportArchiveServiceImpl::stopSession(const SessionPointer& session, bool keepFile) {
+void DirectExportArchiveServiceImpl::stopSession(const SessionPointer& session) {
   if (session->stream) {
     session->stream->nullifyCallbacks();
     session->stream.reset();
   }
   if (DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr)) {
-    QMetaObject::invokeMethod(saver, [saver, keepFile] {
-      saver->done(keepFile);
+    // Cancelled or interrupted: the file is not complete.
+    queueCall(saver, [saver] {
+      saver->done(false);
       delete saver;
     });
   }

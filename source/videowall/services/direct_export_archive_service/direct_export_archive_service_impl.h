@@ -74,7 +74,7 @@ private:
 
   void reportAndRemoveSession(const SessionPointer& session, Status status);
   void reportFinished(const SessionPointer& session, Status status);
-  void stopSession(const SessionPointer& session, bool keepFile);
+  void stopSession(const SessionPointer& session);
 
   const ServiceContainer& m_container;
   Clock m_now;

@@ -727,8 +727,7 @@ void SimultaneousPlaybackService::updateSimultaneousPlayerPosition(QString uniqu
   const bool inside = holds(a, s);
   if (player->type == kSimultaneousMaster && inside) {
     playDummyPlayers(msecs);
-    player = find(id);
-    if (!player) {
+    if (!find(id)) {
       return;
     }
   }
@@ -737,94 +736,120 @@ void SimultaneousPlaybackService::updateSimultaneousPlayerPosition(QString uniqu
     following = getPlayerActivity(id, a.upper(), true, true);
   }
   if ((!following && s >= a.upper()) || (_playing && !isPlaying)) {
-    if (player->type == kSimultaneousMaster) {
-      player->type = kDummy;
-      Q_EMIT simultaneousDummyPlayerSet(id);
-      Q_EMIT simultaneousPause(id);
-      Q_EMIT simultaneousPlayerPositionUpdate(id, msecs, false, inside);
-      if (setSimultaneousMasterPlayer()) {
-        updateDummyPlayersPosition(getSimultaneousPositionMsecs(), false);
-      } else {
-        _log->error("Nothing to play - pausing");
-        updateDummyPlayersPosition(msecs, inside);
-        requestSimultaneousPause();
-      }
-    } else if (player->type == kDefault) {
-      player->type = kWaiting;
-      Q_EMIT simultaneousDummyPlayerSet(id);
-      Q_EMIT simultaneousPause(id);
-      Q_EMIT simultaneousPlayerPositionUpdate(id, msecs, false, inside);
-    }
+    stopAtActivityEnd(id, msecs, inside);
     return;
   }
   bool isContiguous = following && contiguous(a, *following);
   if (s >= a.upper() && !isContiguous && following) {
-    if (player->type == kSimultaneousMaster) {
-      const std::optional<std::pair<QString, Interval>> missed = findOverJumpedActivity(Interval(a.upper(), following->lower()));
-      std::optional<QString> behind;
-      for (const auto& [otherId, other] : _players) {
-        if (other.type == kDefault && other.positionMsecs / 1000 <= following->lower()) {
-          behind = otherId;
-          break;
-        }
-      }
-      if (behind) {
-        player->type = kDummy;
-        Q_EMIT simultaneousDummyPlayerSet(id);
-        Q_EMIT simultaneousPause(id);
-        if (SimultaneousPlayer* again = find(id)) {
-          again->positionMsecs = a.upper() * 1000;
-          again->activity = *following;
-          _log->debug("Prevent master seek, set {} as {}", id.toStdString(), typeName(again->type));
-        }
-        setSimultaneousMasterPlayer();
-        Q_EMIT simultaneousPlayerPositionUpdate(id, getSimultaneousPositionMsecs(), false, false);
-        return;
-      }
-      if (missed) {
-        const auto& [otherId, m] = *missed;
-        _log->debug("Restoring {} to play missed activity [{} - {}]", otherId.toStdString(), date(m.lower() * 1000),
-                    date(m.upper() * 1000));
-        const bool animate = contiguous(a, m);
-        player->positionMsecs = a.upper() * 1000;
-        player->activity = *following;
-        player->type = kDummy;
-        Q_EMIT simultaneousDummyPlayerSet(id);
-        Q_EMIT simultaneousPause(id);
-        SimultaneousPlayer* other = find(otherId);
-        if (!other) {
-          return;
-        }
-        const bool inPlace = other->type == kWaiting && holds(m, other->positionMsecs / 1000);
-        other->activity = m;
-        other->lastPositionUpdate = -1;
-        other->positionMsecs = m.lower() * 1000;
-        other->type = kSimultaneousMaster;
-        Q_EMIT simultaneousDummyPlayerReset(otherId);
-        Q_EMIT simultaneousPlayerPositionUpdate(otherId, m.lower() * 1000, true, animate);
-        updateDummyPlayersPosition(m.lower() * 1000, animate);
-        if (!inPlace) {
-          Q_EMIT simultaneousSeek(otherId, m.lower() * 1000, true);
-        }
-        if (SimultaneousPlayer* again = find(otherId)) {
-          again->playingSpeed = _playingSpeed;
-          Q_EMIT simultaneousPlay(otherId, _playingSpeed, true);
-        }
-        return;
-      }
-    } else if (player->type == kDefault) {
-      player->type = kWaiting;
-      player->positionMsecs = a.upper() * 1000;
-      player->activity = *following;
-      Q_EMIT simultaneousDummyPlayerSet(id);
-      Q_EMIT simultaneousPause(id);
-      if (const SimultaneousPlayer* again = find(id)) {
-        _log->debug("Set {} as {}", id.toStdString(), typeName(again->type));
-      }
+    if (handOverAtGap(id, a, *following)) {
+      return;
     }
     isContiguous = false;
   }
-  player = find(id);
+  applyPositionUpdate(id, s, a, following, isContiguous, inside);
+}
+
+void SimultaneousPlaybackService::makeDummy(const QString& id, PlayerType type) {
+  if (SimultaneousPlayer* player = find(id)) {
+    player->type = type;
+  }
+  Q_EMIT simultaneousDummyPlayerSet(id);
+  Q_EMIT simultaneousPause(id);
+}
+
+void SimultaneousPlaybackService::stopAtActivityEnd(const QString& id, long long msecs, bool inside) {
+  const SimultaneousPlayer* player = find(id);
+  if (!player) {
+    return;
+  }
+  if (player->type == kSimultaneousMaster) {
+    makeDummy(id, kDummy);
+    Q_EMIT simultaneousPlayerPositionUpdate(id, msecs, false, inside);
+    if (setSimultaneousMasterPlayer()) {
+      updateDummyPlayersPosition(getSimultaneousPositionMsecs(), false);
+    } else {
+      _log->error("Nothing to play - pausing");
+      updateDummyPlayersPosition(msecs, inside);
+      requestSimultaneousPause();
+    }
+  } else if (player->type == kDefault) {
+    makeDummy(id, kWaiting);
+    Q_EMIT simultaneousPlayerPositionUpdate(id, msecs, false, inside);
+  }
+}
+
+bool SimultaneousPlaybackService::handOverAtGap(const QString& id, const Interval& a, const Interval& following) {
+  SimultaneousPlayer* player = find(id);
+  if (!player) {
+    return true;
+  }
+  if (player->type == kDefault) {
+    player->positionMsecs = a.upper() * 1000;
+    player->activity = following;
+    makeDummy(id, kWaiting);
+    if (const SimultaneousPlayer* again = find(id)) {
+      _log->debug("Set {} as {}", id.toStdString(), typeName(again->type));
+    }
+    return false;
+  }
+  if (player->type != kSimultaneousMaster) {
+    return false;
+  }
+  const std::optional<std::pair<QString, Interval>> missed = findOverJumpedActivity(Interval(a.upper(), following.lower()));
+  std::optional<QString> behind;
+  for (const auto& [otherId, other] : _players) {
+    if (other.type == kDefault && other.positionMsecs / 1000 <= following.lower()) {
+      behind = otherId;
+      break;
+    }
+  }
+  if (behind) {
+    makeDummy(id, kDummy);
+    if (SimultaneousPlayer* again = find(id)) {
+      again->positionMsecs = a.upper() * 1000;
+      again->activity = following;
+      _log->debug("Prevent master seek, set {} as {}", id.toStdString(), typeName(again->type));
+    }
+    setSimultaneousMasterPlayer();
+    Q_EMIT simultaneousPlayerPositionUpdate(id, getSimultaneousPositionMsecs(), false, false);
+    return true;
+  }
+  if (!missed) {
+    return false;
+  }
+  const auto& [otherId, m] = *missed;
+  _log->debug("Restoring {} to play missed activity [{} - {}]", otherId.toStdString(), date(m.lower() * 1000),
+              date(m.upper() * 1000));
+  const bool animate = contiguous(a, m);
+  player->positionMsecs = a.upper() * 1000;
+  player->activity = following;
+  makeDummy(id, kDummy);
+  SimultaneousPlayer* other = find(otherId);
+  if (!other) {
+    return true;
+  }
+  const bool inPlace = other->type == kWaiting && holds(m, other->positionMsecs / 1000);
+  other->activity = m;
+  other->lastPositionUpdate = -1;
+  other->positionMsecs = m.lower() * 1000;
+  other->type = kSimultaneousMaster;
+  Q_EMIT simultaneousDummyPlayerReset(otherId);
+  Q_EMIT simultaneousPlayerPositionUpdate(otherId, m.lower() * 1000, true, animate);
+  updateDummyPlayersPosition(m.lower() * 1000, animate);
+  if (!inPlace) {
+    Q_EMIT simultaneousSeek(otherId, m.lower() * 1000, true);
+  }
+  if (SimultaneousPlayer* again = find(otherId)) {
+    again->playingSpeed = _playingSpeed;
+    Q_EMIT simultaneousPlay(otherId, _playingSpeed, true);
+  }
+  return true;
+}
+
+void SimultaneousPlaybackService::applyPositionUpdate(const QString& id, long long s, const Interval& a,
+                                                      const std::optional<Interval>& following, bool isContiguous,
+                                                      bool inside) {
+  SimultaneousPlayer* player = find(id);
   if (!player) {
     return;
   }

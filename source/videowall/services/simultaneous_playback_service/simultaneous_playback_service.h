@@ -98,6 +98,14 @@ private:
   void synchronizePlayer(const QString& id);
   void updateDummyPlayersPosition(std::int64_t positionMsecs, bool applyAnimation);
   void playDummyPlayers(std::int64_t positionMsecs);
+  // The parts of a true player's position report: a player that cannot play on pauses as a stand-in;
+  // at a gap the master may hand over; otherwise the position is applied and the stand-ins follow.
+  void makeDummy(const QString& id, PlayerType type);
+  void stopAtActivityEnd(const QString& id, long long msecs, bool inside);
+  // True when the report is fully handled.
+  bool handOverAtGap(const QString& id, const Interval& a, const Interval& following);
+  void applyPositionUpdate(const QString& id, long long s, const Interval& a, const std::optional<Interval>& following,
+                           bool isContiguous, bool inside);
   void updateCurrentPlayersType();
   void returnToTimelineVisibleRange(std::int64_t positionMsecs);
   void recomputeSpeeds();

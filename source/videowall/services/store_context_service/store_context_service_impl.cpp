@@ -34,6 +34,7 @@ StoreContextServiceImpl::StoreContextServiceImpl(ServiceContainer& container, Ap
   registerArchiveStoreFactory(*_context, _container);
   registerAiReminderStoreFactory(*_context, _container);
   registerReportStoreFactory(*_context, _container);
+  registerExportStoreFactory(*_context, _container);
   registerStoreFactory<EzvizPlayerStore, EzvizStreamData>(
       *_context, [&container = _container](AbstractStore* parent, EzvizStreamData data) -> EzvizPlayerStore* {
         auto* ezvizService = container.get<EzvizService>();

@@ -336,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{.name = "TimesOutOfRangeMakeNoRecord",
                      .input = "far-status",
                      .activities = {{{kMotion, 1100000}}},
-                     .logged = {"archive status time out of range", "frame time out of range in A"}}),
+                     .logged = {"archive status time out of range", "frame time out of range in A",
+                                "archive timeline time out of range"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DataChannelProtocolTest, ArchiveReopenMovesTheStreamToANewTag) {

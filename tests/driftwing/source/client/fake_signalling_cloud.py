@@ -2,8 +2,9 @@
 
 It prints one JSON object per line on stdout: {"event": "ready", "port": N}, then for each call
 {"event": "call", "call": K}, for each request {"event": "request", "call": K, "request": hex},
-and {"event": "requests_done", "call": K} when the client's side of a call has ended, and for each
-response sent {"event": "response", "call": K, "response": hex}.
+and {"event": "requests_done", "call": K} when the client's side of a call has ended, for each
+response sent {"event": "response", "call": K, "response": hex}, and for each data-channel message a
+WebRTC camera received {"event": "data", "call": K, "data": hex}.
 It reads one JSON command per line on stdin, each for the newest call:
 {"send": hex} sends that response, {"end": true} ends the call with OK, {"abort": "CODE", "message": M}
 ends it with that status.
@@ -37,7 +38,8 @@ def emit(**event):
 class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
     def __init__(self, edge=None):
         self.calls = []
-        # Makes the video edge of a call from its send function; none: the test plays the edge.
+        # Makes the video edge of a call from its send and report functions; none: the test plays
+        # the edge.
         self.edge = edge
 
     def newest(self):
@@ -52,7 +54,8 @@ class SignallingPeer(service_pb2_grpc.StreamWebrtcServiceServicer):
         emit(event="call", call=index)
         edge = None
         if self.edge is not None:
-            edge = self.edge(lambda response: commands.put({"send": response.SerializeToString().hex()}))
+            edge = self.edge(lambda response: commands.put({"send": response.SerializeToString().hex()}),
+                             lambda **event: emit(call=index, **event))
             context.add_callback(edge.close)
 
         def read():
@@ -97,7 +100,8 @@ def main():
     elif arguments.aiortc:
         import aiortc_edge
 
-        edge = aiortc_edge.AiortcEdgeSession
+        def edge(send, _report):
+            return aiortc_edge.AiortcEdgeSession(send)
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
     peer = SignallingPeer(edge)
     service_pb2_grpc.add_StreamWebrtcServiceServicer_to_server(peer, server)

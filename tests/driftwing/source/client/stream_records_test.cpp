@@ -37,7 +37,9 @@ TEST(StreamRecordsTest, TimelineOfADayInWholeSeconds) {
   auto* zone = timeline.add_tz_map();
   zone->mutable_ts()->set_seconds(90000);
   zone->mutable_tz_offset()->set_seconds(-3600);
-  const Timeline record = makeTimeline(timeline, 4);
+  const std::optional<Timeline> made = makeTimeline(timeline, 4);
+  ASSERT_TRUE(made.has_value());
+  const Timeline& record = *made;
   EXPECT_EQ(record.seconds.size(), 86400U);
   EXPECT_EQ(record.from, 86400);
   EXPECT_EQ(record.to, 172800);
@@ -164,6 +166,12 @@ TEST(StreamRecordsTest, PeerTimesOutsideTheTimestampRangeMakeNoRecord) {
     dcp::ExportArchiveFile file;
     *file.mutable_start_ts() = frame.ts();
     EXPECT_EQ(makeExportArchiveFile(file).has_value(), expected.has_value());
+    dcp::ArchiveTimeline timeline;
+    *timeline.mutable_ts_range()->mutable_min_value() = frame.ts();
+    EXPECT_EQ(makeTimeline(timeline, 0).has_value(), expected.has_value());
+    *timeline.mutable_ts_range()->mutable_max_value() = frame.ts();
+    timeline.mutable_ts_range()->clear_min_value();
+    EXPECT_EQ(makeTimeline(timeline, 0).has_value(), expected.has_value());
 
     metadata::A motion;
     motion.mutable_motion();

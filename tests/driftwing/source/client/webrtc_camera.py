@@ -2,10 +2,12 @@
 streams the client asks for, offers one H.264 video track of a moving test picture for each video
 stream (its media stream id "<stream id>-v", as an edge names them; motion JPEG for a channel named
 "mjpeg-..."), answers renegotiation when the client asks for more, and trades ICE candidates over
-the call.
+the call. Like an edge it opens the call's data channel (label "") in its first offer, and tells
+each message the client sends there, as it came (frame header included), to `report`.
 
-    session = CameraSession(send)   # send(StreamWebrtcResponse) queues a response on the call
-    session.handle(request)         # each StreamWebrtcRequest of the client, in order
+    session = CameraSession(send, report)  # send(StreamWebrtcResponse) queues a response on the
+                                           # call; report(event="data", data=hex) tells a message
+    session.handle(request)                # each StreamWebrtcRequest of the client, in order
     session.close()
 
 The picture depends on the channel's id, so that cameras of a wall look apart: a ball of its own
@@ -97,9 +99,11 @@ def parse_description(kind, text):
 
 
 class CameraSession:
-    def __init__(self, send):
+    def __init__(self, send, report=None):
         init_gstreamer()
         self._send = send
+        self._report = report
+        self._data_channel = None
         self._lock = threading.Lock()
         self._pipeline = None
         self._webrtc = None
@@ -134,9 +138,13 @@ class CameraSession:
 
     def close(self):
         with self._lock:
-            pipeline, self._pipeline, self._webrtc = self._pipeline, None, None
+            pipeline, self._pipeline, self._webrtc, self._data_channel = self._pipeline, None, None, None
         if pipeline is not None:
             pipeline.set_state(Gst.State.NULL)
+
+    def _on_data(self, _channel, data):
+        if self._report is not None and data is not None:
+            self._report(event="data", data=data.get_data().hex())
 
     # --- media ---
 
@@ -150,6 +158,9 @@ class CameraSession:
             self._webrtc.connect("on-ice-candidate", self._on_local_candidate)
             self._pipeline.add(self._webrtc)
             self._pipeline.set_state(Gst.State.PLAYING)
+            # Before the first offer, so that the offer carries it.
+            self._data_channel = self._webrtc.emit("create-data-channel", "", None)
+            self._data_channel.connect("on-message-data", self._on_data)
         if self._add_streams(streams):
             self._offer()
 

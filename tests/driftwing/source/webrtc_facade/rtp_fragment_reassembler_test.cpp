@@ -220,8 +220,13 @@ TEST_F(Reassembly, AMillionOneByteFragmentsOfDistinctIdsStayWithinTheBudget) {
   EXPECT_EQ(fed, 1000000u);
   EXPECT_LE(mostCharged, kBudget);
   EXPECT_LE(mostPending, kBudget / RtpFragmentReassembler::kPacketCost);
-  // Unbounded, these packets held over 2 GB; bounded, a few megabytes.
+  // Unbounded, these packets held over 2 GB; bounded, a few megabytes. AddressSanitizer keeps freed
+  // memory in quarantine (256 MB), so resident size says nothing there; the charge above still holds.
+#ifndef __SANITIZE_ADDRESS__
   EXPECT_LT(peakResidentKilobytes() - peakBefore, 64u * 1024u);
+#else
+  (void)peakBefore;
+#endif
   EXPECT_TRUE(logs.empty());
 }
 

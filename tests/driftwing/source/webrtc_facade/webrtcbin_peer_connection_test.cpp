@@ -907,7 +907,10 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   EXPECT_NE(offer->sdp.find("msid:2-m"), std::string::npos);
   // Every section negotiated before stays, the data channels' too, whenever the offer is made.
   EXPECT_NE(offer->sdp.find("m=application"), std::string::npos);
-  const std::string answer = edge->answerOffer(offer->sdp);
+  // An rtpmap entry naming no codec, as a careless peer may send, is passed over.
+  const std::string answer = std::regex_replace(edge->answerOffer(offer->sdp), std::regex("a=rtpmap:"),
+                                                "a=rtpmap:127 \r\na=rtpmap:", std::regex_constants::format_first_only);
+  ASSERT_NE(answer.find("a=rtpmap:127 \r\n"), std::string::npos);
   ASSERT_TRUE(await([&](CompletionCallback done) {
                 connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));
               }).ok);

@@ -39,6 +39,21 @@ Item {
         function triggerAutoFocus() { record("triggerAutoFocus") }
     }
 
+    // A second camera's store, for a store that changes under a held press.
+    QtObject {
+        id: otherStore
+
+        property bool canPantilt: true
+        property bool canZoom: true
+        property bool canFocus: true
+        property bool haveHomePosition: true
+        property bool arePresetsLoading: false
+        property var calls: []
+
+        function pantilt(x, y) { calls = calls.concat(["pantilt(" + x + "," + y + ")"]) }
+        function stop() { calls = calls.concat(["stop"]) }
+    }
+
     QtObject {
         id: window
 
@@ -222,6 +237,18 @@ Item {
             }
             wait(0)
             compare(store.calls, [data.press, "stop"])
+        }
+
+        // The stop goes to the camera that was moving, not to the store that replaced it.
+        function test_store_changed_mid_press() {
+            const pad = create()
+            otherStore.calls = []
+            const b = button(pad, "_button_1")
+            mousePress(b)
+            pad.store = otherStore
+            mouseRelease(b)
+            compare(store.calls, ["pantilt(0,1)", "stop"])
+            compare(otherStore.calls, [])
         }
 
         function test_visibility_by_ability() {

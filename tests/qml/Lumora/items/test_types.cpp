@@ -17,6 +17,7 @@ int TestStyleHints::cursorFlashTime() const {
 TestUrlOpener::TestUrlOpener() {
   QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
   QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+  QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "open");
   QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
   QDesktopServices::setUrlHandler(QStringLiteral("ssh"), this, "open");
 }
@@ -24,6 +25,7 @@ TestUrlOpener::TestUrlOpener() {
 TestUrlOpener::~TestUrlOpener() {
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   QDesktopServices::unsetUrlHandler(QStringLiteral("ssh"));
 }

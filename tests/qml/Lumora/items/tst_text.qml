@@ -139,6 +139,7 @@ Item {
             return [
                 { tag: "web link goes to the desktop", link: "https://example.org/help", opened: ["https://example.org/help"] },
                 { tag: "plain web link", link: "http://example.org/", opened: ["http://example.org/"] },
+                { tag: "mail address goes to the desktop", link: "mailto:support", opened: ["mailto:support"] },
                 { tag: "anchor stays with the user", link: "#details", opened: [] },
                 { tag: "local file is refused", link: "file:///etc/passwd", opened: [], refused: true },
                 { tag: "other scheme is refused", link: "ssh://host/", opened: [], refused: true },
@@ -148,7 +149,7 @@ Item {
         function test_link_activation(data) {
             TestUrlOpener.clear()
             if (data.refused)
-                ignoreWarning("A link that is not a web address was not opened")
+                ignoreWarning("A link that is not a web or mail address was not opened")
             const text = create({ text: "<a href='" + data.link + "'>link</a>", textFormat: Text.StyledText })
             const activated = []
             text.linkActivated.connect(link => activated.push(link))

@@ -43,10 +43,13 @@ QtObject {
     property bool isEdgeSleeping: false
     property bool isChannelOnline: true
     property bool isCloudArchive: false
+    property int initialZoomLevel: 1
+    property bool isTimelineDebugEnabled: false
     property bool isCodecSupported: true
     property bool isLoading: false
     property bool isAccessRequestPossible: false
     property bool hasAudio: true
+    property bool hasAccessToSound: true
     property bool hasObjectDetection: false
     property bool hasRingDetector: false
 
@@ -68,5 +71,13 @@ QtObject {
     function discardScreenshot() { log.record("discardScreenshot") }
     function wakeUpEdge() { log.record("wakeUpEdge") }
     function openAccessRequestPopup() { log.record("openAccessRequestPopup") }
+    function closeCalendarPopup() {
+        log.record("closeCalendarPopup")
+        calendarStore = null
+    }
+    function closeAccessRequestPopup() {
+        log.record("closeAccessRequestPopup")
+        requestAccessInSpaceStore = null
+    }
     function requestMicroPermission() { log.record("requestMicroPermission") }
 }

@@ -2,12 +2,15 @@
 
 #include "videowall/stores/multi_space_cam_bar_store_impl.h"
 #include "videowall/stores/multi_space_channels_cam_bar_store.h"
+#include "videowall/stores/recording_player_store.h"
 #include "videowall/stores/spaces_cam_bar_store.h"
+#include "videowall/stores/tab_store_multi_space.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <algorithm>
 
@@ -78,6 +81,9 @@ CamBarBench::CamBarBench()
     });
     return store;
   });
+  registerStoreFactory<IPlayerStore>(*_context, [](AbstractStore* parent) -> IPlayerStore* {
+    return new RecordingPlayerStore(parent);
+  });
   registerStoreFactory<MultiSpaceCamBarStore>(
       *_context, [](AbstractStore* parent) -> MultiSpaceCamBarStore* { return new MultiSpaceCamBarStoreImpl(parent); });
   registerStoreFactory<SearchCamBarStore>(*_context, [](AbstractStore* parent) { return new SearchCamBarStore(parent); });
@@ -104,8 +110,63 @@ void CamBarBench::bringFirstCameraOnline(QObject* store) {
   static_cast<MultiSpaceChannelsCamBarStore*>(store)->update(camerasInTwoRooms(true));
 }
 
+QObject* CamBarBench::tabStore() {
+  auto* store = new TabStoreMultiSpace(&_tabs, &_settings, &_playback, &_videoWall, nullptr, QStringLiteral("w1"),
+                                       _root.get());
+  const QVariantMap empty{{"spaceID", ""}, {"videoEdgeID", ""}, {"channelGUID", ""}, {"rowSpan", 1}, {"columnSpan", 1}};
+  store->setData({{"id", "tab-1"}, {"name", "Tab"}, {"rows", 1}, {"columns", 2}, {"template", "custom"},
+                  {"cells", QVariantList{empty, empty}}});
+  QQmlEngine::setObjectOwnership(store, QQmlEngine::JavaScriptOwnership);
+  return store;
+}
+
+void CamBarBench::setChannelState(const QString& spaceId, const QString& edgeId, const QString& channelId,
+                                  int state) {
+  const auto found = _videoWall.subscriptions.find({spaceId, edgeId, channelId});
+  if (found != _videoWall.subscriptions.end()) {
+    found->second->setState(static_cast<PlayerStateClass::PlayerState>(state));
+  }
+}
+
+QObject* CamBarBench::cellPlayer(QObject* tabStore, int index) const {
+  const QVariantMap cell = static_cast<ITabStore*>(tabStore)->getCellsStorage().toList().value(index).toMap();
+  return cell.value(QStringLiteral("playerStore")).value<IPlayerStore*>();
+}
+
+QStringList CamBarBench::playerCalls(QObject* player) const {
+  QStringList calls;
+  if (auto* recording = qobject_cast<RecordingPlayerStore*>(player)) {
+    for (const std::string& call : recording->calls) {
+      calls << QString::fromStdString(call);
+    }
+  }
+  return calls;
+}
+
 bool CamBarBench::overrideCursorActive() const {
   return QGuiApplication::overrideCursor() != nullptr;
+}
+
+void CamBarBench::captureMessages() {
+  _messages.reset();
+  _messages = std::make_unique<QtMessageCapture>();
+}
+
+QVariantList CamBarBench::takeMessages() {
+  QVariantList taken;
+  if (!_messages) {
+    return taken;
+  }
+  for (const QtMessageCapture::Message& message : _messages->messages()) {
+    const char* type = message.type == QtCriticalMsg  ? "critical"
+                       : message.type == QtWarningMsg ? "warning"
+                       : message.type == QtInfoMsg    ? "info"
+                       : message.type == QtFatalMsg   ? "fatal"
+                                                      : "debug";
+    taken << QVariantMap{{"type", QString::fromLatin1(type)}, {"text", message.text}};
+  }
+  _messages.reset();
+  return taken;
 }
 
 }  // namespace desktop::videowall::test

@@ -29,6 +29,24 @@ ViewBench {
     Component { id: gridComponent; VideoWallGrid {} }
 
     Component {
+        id: headerComponent
+
+        CamBarHeader {
+            width: 320
+            title: "Home"
+        }
+    }
+
+    Component {
+        id: groupingStoreComponent
+
+        QtObject {
+            property var availableGroupingModes: []
+            property int groupingMode: Wall.groupingMode.Rooms
+        }
+    }
+
+    Component {
         id: channelsComponent
 
         CamBarChannelsContainer {
@@ -62,9 +80,10 @@ ViewBench {
         property var tab: null
         property var grid: null
 
-        function makeGrid(readOnly) {
-            tab = createTemporaryObject(tabStoreComponent, bench, { columns: 2, rows: 1 })
-            for (let i = 0; i < 2; ++i)
+        // A grid of two empty cells over the fake tab store, or over realStore (a real tab store).
+        function makeGrid(readOnly, realStore) {
+            tab = realStore ?? createTemporaryObject(tabStoreComponent, bench, { columns: 2, rows: 1 })
+            for (let i = 0; !realStore && i < 2; ++i)
                 tab.cells.append({ id: "cell-" + i, type: 0, playerStore: {}, videoEdgeID: "", channelGUID: "",
                                    spaceID: "", cellPreviewSource: "", cellPreviewAspectRatio: Qt.size(16, 9),
                                    rowSpan: 1, columnSpan: 1 })
@@ -115,6 +134,44 @@ ViewBench {
             compare(tab.log.count("replaceCell"), 1)
             verify(!list.fakeRectangle.visible)
             compare(list.fakeRectangle.card.channelId, "")
+        }
+
+        // The items under item whose store is store.
+        function viewsOf(item, store) {
+            let found = []
+            for (const child of item.children) {
+                if (child.store === store)
+                    found.push(child)
+                found = found.concat(viewsOf(child, store))
+            }
+            return found
+        }
+
+        // On the window's real tab store the dropped channel gets its cell and, once its stream says
+        // it is loaded, a player store that the cell's player view starts.
+        function test_channelDroppedOnARealTabStoreStartsItsPlayer() {
+            const realTab = CamBarBench.tabStore()
+            makeGrid(false, realTab)
+            const list = makeList(CamBarBench.channelsStore())
+            const area = findChild(list, "channelArea_camA_ch0")
+            const target = dragRowOverCell(list, area, 1)
+            mouseRelease(area, target.x, target.y, Qt.LeftButton)
+            tryVerify(() => realTab.channelsInGrid.includes("camA_ch0"), 2000)
+            compare(realTab.channelsInGrid, ["camA_ch0"])
+            compare(CamBarBench.cellPlayer(realTab, 0), null)
+            verify(realTab.hasUnsavedChanges)
+            compare(CamBarBench.cellPlayer(realTab, 1), null)
+
+            CamBarBench.setChannelState("s1", "camA", "ch0", Wall.PlayerStateClass.PlayerState.kLoaded)
+            const player = CamBarBench.cellPlayer(realTab, 1)
+            verify(player)
+            compare(player.primaryEdgeID, "camA")
+            compare(player.primaryChannelGUID, "ch0")
+            tryVerify(() => CamBarBench.playerCalls(player).includes("openLive"))
+            compare(CamBarBench.playerCalls(player), ["init", "openLive"])
+            const cell = findChild(grid, "cellLoader1")
+            compare(viewsOf(cell, player).filter(view => view instanceof PlayerView).length, 1)
+            compare(CamBarBench.cellPlayer(realTab, 0), null)
         }
 
         function test_cancelledOrIgnoredDragsPlaceNothing_data() {
@@ -221,6 +278,21 @@ ViewBench {
             compare(camBar.cambarState, Wall.cambarState.Spaces)
             tryVerify(() => bar.page === null)
             verify(bar.spacesPage.visible)
+        }
+
+        // A mode the header has no text for gets an empty entry and one critical line naming it.
+        function test_unknownGroupingModeIsReported() {
+            const store = createTemporaryObject(groupingStoreComponent, testCase, {
+                availableGroupingModes: [Wall.groupingMode.Rooms, 7, Wall.groupingMode.Nvr] })
+            CamBarBench.captureMessages()
+            const header = createTemporaryObject(headerComponent, bench, { store: store })
+            const messages = CamBarBench.takeMessages()
+            verify(header)
+            compare(header.groupingTexts, [qsTrId("sorting_by_room"), "", qsTrId("sorting_by_NVR")])
+            const unknown = messages.filter(message => message.text.startsWith("Unknown grouping mode"))
+            compare(unknown.length, 1, JSON.stringify(messages))
+            compare(unknown[0].type, "critical")
+            compare(unknown[0].text, "Unknown grouping mode: 7")
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "videowall/stores/fake_live_store.h"
 #include "videowall/stores/idle_automation_control_store.h"
+#include "videowall/stores/recording_export_store.h"
 #include "videowall/stores/player_store.h"
 #include "videowall/stores/test_stores.h"
 #include "videowall/support/fake_user_settings_service.h"
@@ -46,6 +47,8 @@ public:
         [](AbstractStore* parent) -> LiveStore* { return new FakeLiveStore(parent); });
     _context->registerFactory<AutomationControlStore, QString>(
         [](AbstractStore* parent, QString) -> AutomationControlStore* { return new IdleAutomationControlStore(parent); });
+    _context->registerFactory<ExportStore>(
+        [](AbstractStore* parent) -> ExportStore* { return new RecordingExportStore(parent); });
     _player = new OverloadRecordingPlayerStore(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                std::chrono::milliseconds(30000), &_root);
   }

@@ -67,7 +67,13 @@ Item {
             player.isChannelOnline = false
             compare(badge.text, "offline")
             compare(quality.isEnabled, false)
-            compare(findChild(controls, "cameraNameBadge").text, "<b>Gate</b>")
+            // The camera's name is shown as written, never read as markup.
+            const nameBadge = findChild(controls, "cameraNameBadge")
+            compare(nameBadge.text, "<b>Gate</b>")
+            const nameTexts = nameBadge.children.filter(child => child.textFormat !== undefined)
+            compare(nameTexts.length, 1)
+            compare(nameTexts[0].text, "<b>Gate</b>")
+            compare(nameTexts[0].textFormat, Text.PlainText)
 
             // The statistics switch of this run is off: no button, no popup.
             compare(findChild(controls, "statsButton").visible, false)

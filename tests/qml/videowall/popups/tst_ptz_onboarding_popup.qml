@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import videowall
+import Lumora as Lumora
 import "../bench"
 
 // The PTZ guide: overview rows by the camera's capabilities, the steps they open with the tips of
@@ -74,8 +75,11 @@ ViewBench {
 
         function test_stepsOpenAndGoBack_data() {
             return [
-                { tag: "pan and tilt", row: "panTiltRow", title: "pan_tilt_title" },
-                { tag: "presets", row: "presetsRow", title: "ptz_presets_title" }
+                { tag: "pan and tilt", row: "panTiltRow", title: "pan_tilt_title", prefix: "ptz_onboarding_pan_tilt",
+                  image: Lumora.Style.illustrations.PTZ.XL, heading: "pan_tilt_wizard", body: "pan_tilt_wizard_descr" },
+                { tag: "presets", row: "presetsRow", title: "ptz_presets_title", prefix: "ptz_onboarding_presets",
+                  image: Lumora.Style.illustrations.PTZPresetMoreAction.XL, heading: "ptz_presets_wizard",
+                  body: "ptz_presets_wizard_descr" }
             ]
         }
 
@@ -83,8 +87,13 @@ ViewBench {
             const popup = make()
             mouseClick(findChild(popup.child, data.row))
             tryVerify(() => popup.currentChild !== popup.child && popup.currentChild.x === 0)
-            const navBar = findChild(popup.currentChild, "stepNavBar")
+            const step = popup.currentChild
+            const navBar = findChild(step, "stepNavBar")
             compare(navBar.title, data.title)
+            compare(step.accessiblePrefix, data.prefix)
+            compare(findChild(step, "stepIllustration").image, data.image)
+            compare(findChild(step, "stepHeading").text, data.heading)
+            compare(findChild(step, "stepBody").text, data.body)
             navBar.leftIconClicked()
             tryVerify(() => popup.currentChild === popup.child)
             verify(popup.opened)

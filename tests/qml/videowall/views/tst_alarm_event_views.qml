@@ -13,6 +13,7 @@ ViewBench {
     Component { id: playerStoreComponent; FakePlayerStore {} }
     Component { id: archiveStoreComponent; FakeArchiveStore {} }
     Component { id: ptzStoreComponent; FakePtzStore {} }
+    Component { id: exportStoreComponent; FakeExportStore {} }
 
     Component {
         id: errorStoreComponent
@@ -288,6 +289,7 @@ ViewBench {
             const store = loadedStore()
             const p = players(eventView(store))
             p.archive.item.toggleInfo(true)
+            store.archiveStore.exportStore = createTemporaryObject(exportStoreComponent, testCase)
             store.archiveStore.exportMode = true
             verify(!p.live.visible)
             verify(!p.sidebar.visible)

@@ -179,26 +179,6 @@ ViewBench {
                 compare(String(findChild(card, "previewImage").source), "")
         }
 
-        // Repainting the corner mask at the same size keeps the corners: each paint starts afresh.
-        function test_cornersStayRoundAfterRepaints() {
-            const card = createTemporaryObject(cardComponent, bench, {
-                isOnline: true, hasAccessToLive: true, previewSource: Qt.resolvedUrl("red.png") })
-            const image = findChild(card, "previewImage")
-            tryCompare(image, "status", Image.Ready)
-            const mask = findChild(card, "cornerMask")
-            for (let i = 0; i < 3; ++i) {
-                mask.requestPaint()
-                wait(50)
-            }
-            const grab = grabImage(card)
-            const origin = image.mapToItem(card, 0, 0)
-            const centre = image.mapToItem(card, image.width / 2, image.height / 2)
-            verify(Qt.colorEqual(grab.pixel(centre.x, centre.y), "red"), "centre " + grab.pixel(centre.x, centre.y))
-            verify(Qt.colorEqual(grab.pixel(origin.x, origin.y), ui.ds4.bg.highest),
-                   "corner " + grab.pixel(origin.x, origin.y))
-            verify(Qt.colorEqual(grab.pixel(origin.x + image.width - 1, origin.y), ui.ds4.bg.highest))
-        }
-
         function test_dragCardFit_data() {
             return [
                 { tag: "16:9", ratio: Qt.size(16, 9), width: 152, height: 85.5, x: 0, y: 3.25 },

@@ -53,6 +53,16 @@ ViewBench {
             compare(Wall.windowState.NoSpaces, 4)
         }
 
+        // The connection strip is the footer and stays folded.
+        function test_connectionStripFolded() {
+            const screen = make(1)
+            const footer = findChild(screen, "connectionStatusFooter")
+            verify(footer !== null)
+            compare(footer.nwStatus, "connected")
+            compare(footer.height, 0)
+            verify(!footer.visible)
+        }
+
         function test_pageChoice_data() {
             return [
                 { tag: "loading", state: 0, page: "loading" },

@@ -13,16 +13,10 @@ ViewBench {
     Component { id: archiveStoreComponent; FakeArchiveStore {} }
     Component { id: ptzStoreComponent; FakePtzStore {} }
     Component { id: spyComponent; SignalSpy {} }
-
-    Component {
-        id: exportStoreComponent
-
-        QtObject {
-            property bool isCloudExport: false
-            property bool exportMode: true
-            signal showSideBar(bool shouldShow)
-        }
-    }
+    Component { id: exportStoreComponent; FakeExportStore {} }
+    Component { id: requestAccessStoreComponent; FakeRequestAccessStore {} }
+    Component { id: reportStoreComponent; FakeReportStore {} }
+    Component { id: calendarStoreComponent; FakeCalendarStore {} }
 
     Component {
         id: figuresStoreComponent
@@ -272,6 +266,25 @@ ViewBench {
             tryCompare(footer, "height", 75)
             compare(footer.item.color, ui.ds4.bg.base)
             compare(footer.item.children[0].text, data.text)
+        }
+
+        // The export panel stands in its own column beside the video while the cell exports.
+        function test_exportPanel() {
+            const store = makeStore()
+            let toggles = 0
+            const view = makeView(store, { disablePlayerAutostart: true, toggleSoundCallback: () => ++toggles })
+            const panel = part(view, "exportLoader")
+            verify(!panel.active)
+            store.exportStore = createTemporaryObject(exportStoreComponent, testCase)
+            store.exportMode = true
+            tryVerify(() => panel.status === Loader.Ready)
+            compare(panel.item.playerStore, store)
+            tryCompare(panel, "width", 375)
+            compare(panel.x + panel.width, view.width)
+            panel.item.soundButtonClicked()
+            compare(toggles, 1)
+            store.exportMode = false
+            verify(!panel.active)
         }
 
         function test_attachSteps() {
@@ -625,6 +638,41 @@ ViewBench {
         }
 
         // The store's request for the microphone opens the permission dialog on this store.
+        // The access-request and report popups exist while their stores do; closing one hands the
+        // store back and restores the window's focus or the controls.
+        function test_storePopupsFollowTheirStores_data() {
+            return [
+                { tag: "access request", loader: "accessRequestLoader", close: "closeAccessRequestPopup" },
+                { tag: "calendar", loader: "calendarLoader", close: "closeCalendarPopup" },
+                { tag: "report", loader: "reportLoader", close: "closeReportPopup" }
+            ]
+        }
+
+        function test_storePopupsFollowTheirStores(data) {
+            const archive = makeArchiveStore()
+            const store = makeStore({ mode: "archive", archiveStore: archive })
+            const view = makeView(store, {})
+            const loader = part(view, data.loader)
+            verify(!loader.item)
+            const components = { "access request": requestAccessStoreComponent, "calendar": calendarStoreComponent,
+                                 "report": reportStoreComponent }
+            const popupStore = createTemporaryObject(components[data.tag], bench)
+            if (data.tag === "report")
+                archive.reportStore = popupStore
+            else if (data.tag === "calendar")
+                store.calendarStore = popupStore
+            else
+                store.requestAccessInSpaceStore = popupStore
+            tryVerify(() => loader.item && loader.item.opened)
+            compare(loader.item.store, popupStore)
+            window.log.clear()
+            loader.item.close()
+            tryVerify(() => !loader.item)
+            const log = data.tag === "report" ? archive.log : store.log
+            compare(log.count(data.close), 1)
+            compare(window.log.count("restoreFocusItem"), data.tag === "report" ? 0 : 1)
+        }
+
         function test_microphonePermissionDialog() {
             const store = makeStore()
             const view = makeView(store, { disablePlayerAutostart: true })

@@ -239,6 +239,95 @@ ViewBench {
             compare(keys.leftCount, 1)
         }
 
+        // However a key's movement ends, the camera that moved hears exactly one stop, and a
+        // release after that stops nothing more.
+        function test_keyMovementStopsOnce_data() {
+            return [
+                { tag: "released while an operation runs", end: "busy" },
+                { tag: "Left released with Shift on a camera without focus", end: "shift" },
+                { tag: "Plus released as Equal without zoom any more", key: Qt.Key_Plus, end: "twinNoZoom" },
+                { tag: "bar hidden", end: "hide" },
+                { tag: "focus taken", end: "focus" },
+                { tag: "bar destroyed", end: "destroy" },
+                { tag: "store replaced", end: "store" }
+            ]
+        }
+
+        function test_keyMovementStopsOnce(data) {
+            const store = makeStore({ canFocus: false })
+            const bar = makeBar(store)
+            const field = createTemporaryObject(textFieldComponent, window)
+            bar.forceActiveFocus()
+            store.log.clear()
+            const key = data.key ?? Qt.Key_Left
+            keyPress(key)
+            compare(store.log.calls.length, 1)
+            const other = makeStore()
+            let releaseKey = key
+            let modifiers = Qt.NoModifier
+            if (data.end === "busy") {
+                store.isOperationInProgress = true
+            } else if (data.end === "shift") {
+                modifiers = Qt.ShiftModifier
+            } else if (data.end === "twinNoZoom") {
+                store.canZoom = false
+                releaseKey = Qt.Key_Equal
+            } else if (data.end === "hide") {
+                bar.visible = false
+                compare(store.log.names(), "pantilt,stop")
+            } else if (data.end === "focus") {
+                field.forceActiveFocus()
+                compare(store.log.names(), "pantilt,stop")
+            } else if (data.end === "destroy") {
+                bar.destroy()
+                tryVerify(() => store.log.calls.length === 2)
+            } else if (data.end === "store") {
+                bar.store = other
+            }
+            keyRelease(releaseKey, modifiers)
+            compare(store.log.calls.map(call => call.name).slice(1), ["stop"])
+            compare(other.log.calls.length, 0)
+            if (data.end !== "destroy")
+                compare(bar.deactivateZoom, false)
+        }
+
+        // A hidden bar is no longer the window's focus item, and its H key does nothing.
+        function test_hiddenBarLetsTheKeysGo() {
+            const keys = createTemporaryObject(archiveKeysComponent, window)
+            const store = makeStore()
+            const bar = makeBar(store)
+            compare(window.focusItem, bar)
+            bar.visible = false
+            compare(window.focusItem, null)
+            store.log.clear()
+            keyClick(Qt.Key_Left)
+            compare(keys.leftCount, 1)
+            compare(store.log.calls.length, 0)
+            window.keyEvents.hKeyReleased()
+            compare(store.log.count("goHome"), 0)
+            bar.visible = true
+            compare(window.focusItem, bar)
+            window.keyEvents.hKeyReleased()
+            compare(store.log.count("goHome"), 1)
+        }
+
+        // The holder's store turns null while the bar is still loaded: nothing reads through it.
+        function test_storeTurnsNull() {
+            failOnWarning(/TypeError/)
+            const store = makeStore({}, twoPresets)
+            const bar = makeBar(store)
+            bar.forceActiveFocus()
+            bar.store = null
+            compare(bar.state, "loadingPresets")
+            compare(bar.areControlsDisabled, false)
+            compare(part(bar, "ptzExtended").canIris, false)
+            keyClick(Qt.Key_Left)
+            window.keyEvents.hKeyReleased()
+            bar.visible = false
+            bar.visible = true
+            wait(0)
+        }
+
         function test_suggestedName_data() {
             return [
                 { tag: "valid", name: "Preset 1", kept: "Preset 1" },

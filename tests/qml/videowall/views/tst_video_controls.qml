@@ -295,6 +295,28 @@ ViewBench {
             tryCompare(controls, "isSheetActionOpened", false)
         }
 
+        // A menu left open when its button stops acting would still act: it closes.
+        function test_menuClosesWithItsButton_data() {
+            return [
+                { tag: "quality, channel offline", button: "qualityButton", sheet: "qualitySheetAction", off: "isChannelOnline" },
+                { tag: "objects, codec unsupported", button: "figuresButton", sheet: "figuresSheetAction", off: "isCodecSupported" },
+                { tag: "sources, archive right lost", button: "sourcesButton", sheet: "sourcesSheetAction", off: "hasAccessToArchive" }
+            ]
+        }
+
+        function test_menuClosesWithItsButton(data) {
+            const store = archiveStore({ hasObjectDetection: true })
+            const controls = makeControls(store)
+            const button = part(controls, data.button)
+            verify(button.isEnabled)
+            mouseClick(button)
+            const sheet = part(controls, data.sheet)
+            tryCompare(sheet, "opened", true)
+            store[data.off] = false
+            compare(button.isEnabled, false)
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_sheetPlacement() {
             const store = archiveStore()
             const controls = makeControls(store)
@@ -505,6 +527,20 @@ ViewBench {
             tryCompare(popup, "opened", true)
             popup.close()
             tryCompare(store, "hasStatistics", false)
+        }
+
+        // The popup does not close by outside clicks: it goes when its button does.
+        function test_statisticsCloseWithTheirButton() {
+            const store = archiveStore({ mode: "live", isStatisticsEnabled: true })
+            const controls = makeControls(store)
+            const popup = part(controls, "statisticsLoader").item
+            mouseClick(part(controls, "statsButton"))
+            tryCompare(popup, "opened", true)
+            controls.isLikeFullscreen = false
+            verify(!part(controls, "statsButton").visible)
+            tryCompare(popup, "opened", false)
+            controls.isLikeFullscreen = true
+            tryCompare(popup, "opened", true)
         }
 
         function test_statisticsNeedTheSwitch() {

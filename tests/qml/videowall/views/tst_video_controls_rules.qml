@@ -206,6 +206,8 @@ TestCase {
             { tag: "archive loading", state: withArchive({ archive: archiveWith({ isLoading: true }) }),
               codes: ["SE", "SE", "S-", "SE"] },
             { tag: "small player", state: withArchive({ likeFullscreen: false }), codes: ["-E", "-E", "-E", "SE"] },
+            // The same rule as the bar's archive row: without an archive store there is nothing to steer.
+            { tag: "no archive store", state: withArchive({ archive: null }), codes: ["-E", "-E", "--", "SE"] },
             { tag: "export mode", state: withArchive({ exportMode: true }), codes: ["SE", "SE", "-E", "-E"] },
             { tag: "live", state: { isScreenshotEnabled: false }, codes: ["-E", "-E", "--", "S-"] }
         ]

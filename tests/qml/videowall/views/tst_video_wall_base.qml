@@ -368,6 +368,32 @@ ViewBench {
             verify(!wallWindow.store.isSidebarHidden)
         }
 
+        // The wall's filter: all kinds offered, the store's mask edited from empty when nothing is
+        // filtered, playback paused while choosing, the applied mask written to the tab store.
+        function test_filterButtonEditsTheTabMask_data() {
+            return [
+                { tag: "no filter", mask: 0xff, start: 0x01, click: "filter_motion", applied: 0x05 },
+                { tag: "a filter", mask: 0x25, start: 0x25, click: "filter_human", applied: 0x05 }
+            ]
+        }
+
+        function test_filterButtonEditsTheTabMask(data) {
+            const base = make(["Main"])
+            const tabStore = wallWindow.store.tabStore
+            tabStore.videoPlaybackFilterMask = data.mask
+            tabStore.log.clear()
+            findChild(base, "toolBar").filterButtonClicked()
+            let popup = null
+            tryVerify(() => (popup = findChild(base, "filterPopup")) !== null && popup.opened)
+            compare(popup.checkMask, data.start)
+            verify(popup.orvoDevice && popup.displayRing)
+            compare(tabStore.log.names(), "videoPlaybackPause")
+            mouseClick(findChild(popup.contentItem, data.click))
+            mouseClick(findChild(popup.footerItem, "applySelectedButton"))
+            compare(tabStore.videoPlaybackFilterMask, data.applied)
+            tryVerify(() => findChild(base, "filterPopup") === null)
+        }
+
         // The layout popup: create, then settings while open keeps it, closing deactivates.
         function test_layoutPopupStates() {
             const base = make(["Main", "Yard"])

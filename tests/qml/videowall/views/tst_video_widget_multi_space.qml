@@ -154,5 +154,23 @@ ViewBench {
             compare(store.playerStore.visibility, "expanded")
             compare(window.visibility, Window.Windowed)
         }
+
+        // Another channel in the same window: the controls show again and their timer starts over.
+        function test_storeSwapShowsTheControls() {
+            const store = makeStore(Wall.PlayerStateClass.PlayerState.kLoaded)
+            const view = makeView(store)
+            const mouseArea = findChild(view, "mouseArea")
+            const inactiveTimer = findChild(view, "inactiveTimer")
+            verify(mouseArea && inactiveTimer)
+            inactiveTimer.stop()
+            mouseArea.showControlsWithTimer = false
+            compare(mouseArea.state, "controlsOff")
+            const next = createTemporaryObject(playerComponent, bench)
+            store.playerStore = next
+            compare(shown(view).children[0].store, next)
+            verify(mouseArea.showControlsWithTimer)
+            compare(mouseArea.state, "controlsOn")
+            verify(inactiveTimer.running)
+        }
     }
 }

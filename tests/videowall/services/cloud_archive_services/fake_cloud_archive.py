@@ -4,7 +4,8 @@ fragment-address streams. Prints one JSON line per event; the first is {"event":
 
 Listings answer from the request: space "refuse" gets a space_not_found failure, space "gone" the
 status NOT_FOUND; otherwise three fragments of 10 s from the range's start, ids 1..3, and one time
-zone entry. Streams answer Init with a playback limit of 90.5 s (video only), and each asked id with
+zone entry. Streams answer Init with a playback limit of 90.5 s (video only; --playback-limit SECONDS
+sets another), and each asked id with
 OK and an address when the id is odd, MISSING when it is even, FAILED when it is 15.
 
 A video stream opened for space "limited" also answers its Init with the failures
@@ -15,7 +16,10 @@ The addresses point at an HTTP server of the same process: /fragment/N answers t
 hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
 N = 17 is answered with a local file's address, which a client must refuse; N = 19 is never answered.
 
-With --media DIR, /fragment/N answers the file DIR/N.mp4 where it exists (a real media fragment)."""
+With --media DIR, /fragment/N answers the file DIR/N.mp4 (a real media fragment) or DIR/N.bin (metadata)
+where one exists, and when DIR/listing.json exists, listings answer from it instead: {"ST_MAIN": [[id,
+start, seconds], ...], "ST_SUB": [...], "A": [...], "Figures": [...]} by stream or metadata type (whole
+seconds, those overlapping the requested range), and one time zone entry of offset 0."""
 
 import argparse
 import datetime
@@ -55,6 +59,19 @@ def record(method, request):
     emit(event="call", method=method, time=time.monotonic(), request=request.SerializeToString().hex())
 
 
+def media_listing(request):
+    """The fragments of DIR/listing.json for a request, or None without that file."""
+    if MEDIA_DIR[0] is None or not os.path.exists(os.path.join(MEDIA_DIR[0], "listing.json")):
+        return None
+    with open(os.path.join(MEDIA_DIR[0], "listing.json")) as listing_file:
+        described = json.load(listing_file)
+    field = request.DESCRIPTOR.fields_by_name.get("stream_type")
+    kind = field.enum_type.values_by_number[request.stream_type].name if field else request.metadata_type
+    low = request.timestamp_range.min_value.seconds
+    high = request.timestamp_range.max_value.seconds
+    return [entry for entry in described.get(kind, []) if entry[1] < high and entry[1] + entry[2] > low]
+
+
 def listing(Response, info_field, request, context):
     if request.space_id == "gone":
         context.abort(grpc.StatusCode.NOT_FOUND, "no such space")
@@ -62,6 +79,16 @@ def listing(Response, info_field, request, context):
         return Response(failure=Response.Failure(space_not_found=response_pb2.Error()))
     success = Response.Success()
     start = request.timestamp_range.min_value.seconds
+    described = media_listing(request)
+    if described is not None:
+        for fragment_id, fragment_start, seconds in described:
+            info = getattr(success, info_field).add()
+            info.fragment_id = fragment_id
+            info.timestamp.seconds = fragment_start
+            info.duration.seconds = seconds
+        zone = success.time_zone_map.add()
+        zone.timestamp.seconds = start
+        return Response(success=success)
     for index in range(3):
         info = getattr(success, info_field).add()
         info.fragment_id = index + 1
@@ -89,14 +116,16 @@ class MetadataInfoPeer(metadata_info_grpc.FindAllCloudArchiveMetadataFragmentsIn
 
 HTTP_PORT = [0]
 MEDIA_DIR = [None]
+PLAYBACK_LIMIT = [90.5]
 
 
 def body(fragment_id):
     if MEDIA_DIR[0] is not None:
-        path = os.path.join(MEDIA_DIR[0], "%d.mp4" % fragment_id)
-        if os.path.exists(path):
-            with open(path, "rb") as media:
-                return media.read()
+        for name in ("%d.mp4" % fragment_id, "%d.bin" % fragment_id):
+            path = os.path.join(MEDIA_DIR[0], name)
+            if os.path.exists(path):
+                with open(path, "rb") as media:
+                    return media.read()
     return (b"fragment %d." % fragment_id) * 200
 
 
@@ -134,7 +163,8 @@ def content(Response, method, request_iterator, init_answer):
         if request.WhichOneof("type") == "init":
             if init_answer is not None:
                 yield init_answer
-            if request.init.space_id == "limited":
+            # Only the video stream's failures know the playback limit.
+            if request.init.space_id == "limited" and "playback_limit_exceeded" in Response.Failure.DESCRIPTOR.fields_by_name:
                 # Refusals that leave the call open.
                 yield Response(failure=Response.Failure(playback_limit_exceeded=response_pb2.Error()))
                 yield Response(failure=Response.Failure(bad_request=response_pb2.Error()))
@@ -155,8 +185,9 @@ class VideoContentPeer(video_content_grpc.StreamCloudArchiveVideoFragmentsConten
     def execute(self, request_iterator, context):
         Response = video_content_pb2.StreamCloudArchiveVideoFragmentsContentResponse
         init = Response(success=Response.Success(init=Response.Init()))
-        init.success.init.playback_duration_interval.seconds = 90
-        init.success.init.playback_duration_interval.nanos = 500000000
+        seconds, fraction = divmod(PLAYBACK_LIMIT[0], 1)
+        init.success.init.playback_duration_interval.seconds = int(seconds)
+        init.success.init.playback_duration_interval.nanos = int(round(fraction * 1e9))
         yield from content(Response, "StreamCloudArchiveVideoFragmentsContentService/execute", request_iterator, init)
 
 
@@ -170,7 +201,10 @@ class MetadataContentPeer(metadata_content_grpc.StreamCloudArchiveMetadataFragme
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--media")
-    MEDIA_DIR[0] = parser.parse_args().media
+    parser.add_argument("--playback-limit", type=float, default=90.5)
+    arguments = parser.parse_args()
+    MEDIA_DIR[0] = arguments.media
+    PLAYBACK_LIMIT[0] = arguments.playback_limit
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=8))
     video_info_grpc.add_FindAllCloudArchiveVideoFragmentsInfoServiceServicer_to_server(VideoInfoPeer(), server)
     metadata_info_grpc.add_FindAllCloudArchiveMetadataFragmentsInfoServiceServicer_to_server(MetadataInfoPeer(), server)

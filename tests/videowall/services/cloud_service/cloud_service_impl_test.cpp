@@ -242,5 +242,18 @@ TEST_F(CloudServiceTlsTest, FailsWithAnotherCa) {
   EXPECT_EQ(status.error_code(), grpc::StatusCode::UNAVAILABLE) << status.error_message();
 }
 
+// A cloud "on this machine" is one whose target names the loopback host, in any of its spellings.
+TEST(CloudServiceConfigurationTest, TheLoopbackTargetsAreThoseOfThisMachine) {
+  const std::pair<const char*, bool> cases[] = {
+      {"127.0.0.1:50051", true}, {"127.8.9.10:1", true},  {"[::1]:443", true},     {"LocalHost:80", true},
+      {"192.0.2.1:50051", false}, {"[2001:db8::1]:1", false}, {"localhost.:80", false}, {"", false},
+  };
+  for (const auto& [target, loopback] : cases) {
+    CloudService::Configuration configuration;
+    configuration.cloudHostname = target;
+    EXPECT_EQ(configuration.isLoopback(), loopback) << target;
+  }
+}
+
 }  // namespace
 }  // namespace desktop::videowall

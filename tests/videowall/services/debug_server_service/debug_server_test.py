@@ -17,6 +17,7 @@ HOST = sys.argv.pop(1)
 GENERATED = sys.argv.pop(1)
 sys.path.insert(0, GENERATED)
 
+from waiting import wait_until  # noqa: E402
 import grpc  # noqa: E402
 from google.protobuf import timestamp_pb2  # noqa: E402
 
@@ -76,15 +77,6 @@ def listening_addresses(port):
         except FileNotFoundError:
             pass
     return addresses
-
-
-def wait_until(predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
 
 
 class DebugServer(unittest.TestCase):

@@ -18,6 +18,7 @@ HOST = sys.argv.pop(1)
 GENERATED = sys.argv.pop(1)
 sys.path.insert(0, GENERATED)
 
+from waiting import wait_until  # noqa: E402
 import grpc  # noqa: E402
 from google.protobuf import empty_pb2  # noqa: E402
 
@@ -93,15 +94,6 @@ def subscribe(space, edge, channel):
         subscribe=preview_pb2.ChannelPreviewServiceCommand.Subscribe(space_id=space, video_edge_id=edge,
                                                                     channel_id=channel))
     return Subscription(service_pb2.VideowallRequest(channel_preview_service_command=command))
-
-
-def wait_until(predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
 
 
 class ChannelPreviewLink(unittest.TestCase):

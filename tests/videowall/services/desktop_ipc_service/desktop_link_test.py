@@ -18,6 +18,7 @@ HOST = sys.argv.pop(1)
 GENERATED = sys.argv.pop(1)
 sys.path.insert(0, GENERATED)
 
+from waiting import wait_until  # noqa: E402
 import grpc  # noqa: E402
 from google.protobuf import empty_pb2, timestamp_pb2  # noqa: E402
 
@@ -198,15 +199,6 @@ class Host:
             self.process.wait()
         self.reader.join(timeout=5)
         return self.process.returncode
-
-
-def wait_until(predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
 
 
 def request(**command):

@@ -28,6 +28,7 @@ QJsonValue json(const QSourceId& id);
 class RecordingCloudService : public CloudService {
 public:
   using CloudService::CloudService;
+  Configuration configuration() const override { return {}; }
   void setConfiguration(const Configuration& configuration) override;
   orvo::desktop::videowall::v1::types::SessionContext sessionContext() const override { return m_context; }
   bool isConnected() const override { return false; }

@@ -17,7 +17,10 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -157,6 +160,9 @@ protected:
     settle();
   }
 
+  // The files in the export folder, partial ones included.
+  QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+
   bool waitFinished(size_t count = 1) {
     return QTest::qWaitFor([&] { return finished.size() >= count; }, 10000);
   }
@@ -264,6 +270,24 @@ TEST_F(DirectExportArchiveServiceImplTest, AGeneratedNameNeverReplacesAFileThatI
   EXPECT_EQ(finished[0].filePath, folder.filePath("cam(2).mp4"));
 }
 
+TEST_F(DirectExportArchiveServiceImplTest, AFailureInALaterFileKeepsTheCompleteOnesAndFreesTheNameItHeld) {
+  writeFile(folder.filePath("cam(1).mp4"), "keep me");
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  stream->fireChunk(2, "first");
+  stream->fireFile(3);
+  stream->fireChunk(4, "second");
+  settle();
+  // The generated name is held while its file is written, so that nothing else takes it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files().contains("cam(2).mp4"); }, 5000));
+  stream->fireStatus(State::kInProgress, Error::kIoError);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloadFailed);
+  EXPECT_EQ(files(), (QStringList{"cam(1).mp4", "cam.mp4"}));
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "first");
+  EXPECT_EQ(readAll(folder.filePath("cam(1).mp4")), "keep me");
+}
+
 TEST_F(DirectExportArchiveServiceImplTest, StartOpensTheWindowBeforeAnnouncingAndAsksForAnExportStream) {
   auto stream = start(request("cam.mp4"));
   ASSERT_TRUE(stream);
@@ -321,6 +345,13 @@ TEST_P(StatusTableTest, EndsTheExportAsTheTableSays) {
   EXPECT_EQ(finished[0].status, row.outcome);
   EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
   EXPECT_TRUE(stream->nullified());
+  // Only a complete export leaves its file, and nothing else is left behind.
+  if (row.afterData && row.outcome == DirectExportArchiveService::kDownloaded) {
+    EXPECT_EQ(files(), QStringList{"cam.mp4"});
+    EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "bytes");
+  } else {
+    EXPECT_EQ(files(), QStringList{});
+  }
 }
 
 using S = DirectExportArchiveService;
@@ -411,17 +442,40 @@ TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveF
             lines.end());
 }
 
+// A disk that takes no more bytes, played by the process's file size limit: the writes past it fail
+// as on a full disk.
 TEST_F(DirectExportArchiveServiceImplTest, AFullDiskEndsAsSaveFailedNeverAsDownloaded) {
-  Request full = request("cam.mp4");
-  full.filePath = "/dev/full";
-  auto stream = start(full);
+  rlimit original{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = original;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto stream = start(request("cam.mp4"));
   open(*stream);
   stream->fireChunk(2, std::string(64 * 1024, 'x'));
   stream->fireStatus(State::kDone, Error::kOk);
-  ASSERT_TRUE(waitFinished());
+  const bool ended = waitFinished();
   settle();
+  setrlimit(RLIMIT_FSIZE, &original);
+  std::signal(SIGXFSZ, previousHandler);
+  ASSERT_TRUE(ended);
   ASSERT_EQ(finished.size(), 1U);
   EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
+  EXPECT_EQ(files(), QStringList{});
+}
+
+TEST_F(DirectExportArchiveServiceImplTest, AFailedExportLeavesTheChosenFileAsItWas) {
+  writeFile(folder.filePath("cam.mp4"), "the user's own");
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  stream->fireChunk(2, "new bytes");
+  settle();
+  stream->fireStatus(State::kInProgress, Error::kIoError);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloadFailed);
+  EXPECT_EQ(files(), QStringList{"cam.mp4"});
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "the user's own");
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, AFileRemovedWhileChunksArriveEndsAsSaveFailed) {
@@ -429,16 +483,17 @@ TEST_F(DirectExportArchiveServiceImplTest, AFileRemovedWhileChunksArriveEndsAsSa
   open(*stream);
   stream->fireChunk(2, "one");
   settle();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(folder.filePath("cam.mp4")) == "one"; }, 5000));
-  ASSERT_TRUE(QFile::remove(folder.filePath("cam.mp4")));
+  // The bytes wait beside the chosen name until the export is complete.
+  ASSERT_EQ(files().size(), 1);
+  EXPECT_TRUE(files().front().startsWith("cam.mp4.")) << files().front().toStdString();
+  EXPECT_TRUE(files().front().endsWith(".part")) << files().front().toStdString();
+  ASSERT_TRUE(QFile::remove(folder.filePath(files().front())));
   stream->fireChunk(3, "two");
+  stream->fireStatus(State::kDone, Error::kOk);
   ASSERT_TRUE(waitFinished());
   EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
   EXPECT_EQ(finished[0].filePath, folder.filePath("cam.mp4"));
-  const std::vector<std::string> lines = log.lines();
-  EXPECT_NE(std::ranges::find(lines, "error: Save failed. File='" + folder.filePath("cam.mp4").toStdString() +
-                                         "'. Ch='channel-1'"),
-            lines.end());
+  EXPECT_EQ(files(), QStringList{});
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, ASecondExportOfARunningSourceIsRefused) {
@@ -460,7 +515,7 @@ TEST_F(DirectExportArchiveServiceImplTest, NoStreamIsAFailedStartWithNothingStor
   EXPECT_NE(std::ranges::find(lines, "error: Create stream failed. Ch='channel-1'"), lines.end());
 }
 
-TEST_F(DirectExportArchiveServiceImplTest, CancelKeepsThePartialFileAndFreesTheSource) {
+TEST_F(DirectExportArchiveServiceImplTest, CancelLeavesNoPartOfTheFileAndFreesTheSource) {
   auto stream = start(request("cam.mp4"));
   open(*stream);
   stream->fireChunk(2, "partial");
@@ -469,7 +524,7 @@ TEST_F(DirectExportArchiveServiceImplTest, CancelKeepsThePartialFileAndFreesTheS
   EXPECT_TRUE(stream->nullified());
   EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
   EXPECT_FALSE(service.restartDirectExport(request("cam.mp4").requestId));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(folder.filePath("cam.mp4")) == "partial"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files().isEmpty(); }, 5000));
   stream->fireStatus(State::kDone, Error::kOk);
   settle();
   EXPECT_TRUE(finished.empty());
@@ -631,20 +686,17 @@ TEST_F(DirectExportArchiveServiceImplTest, AReconnectAfterTheWindowResumesAtOnce
   EXPECT_EQ(resumed.exportRanges, stream->created.exportRanges);
 }
 
-TEST_F(DirectExportArchiveServiceImplTest, ShutdownStopsEverySessionKeepingFilesAndJoinsTheSaverThread) {
+TEST_F(DirectExportArchiveServiceImplTest, ShutdownStopsEverySessionLeavingNoPartialFileAndJoinsTheSaverThread) {
   auto stream = start(request("cam.mp4"));
   open(*stream);
-  QByteArray sent;
   for (uint32_t seqNo = 2; seqNo < 200; ++seqNo) {
-    const std::string piece(4096, static_cast<char>('a' + seqNo % 26));
-    stream->fireChunk(seqNo, piece);
-    sent += QByteArray::fromStdString(piece);
+    stream->fireChunk(seqNo, std::string(4096, static_cast<char>('a' + seqNo % 26)));
   }
   settle();
-  // Every write already handed to the saver thread reaches the file.
+  // The saver thread has ended once shutdown returns: the interrupted file is gone already.
   service.shutdown();
   EXPECT_TRUE(stream->nullified());
-  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), sent);
+  EXPECT_EQ(files(), QStringList{});
   stream->fireStatus(State::kDone, Error::kOk);
   settle();
   EXPECT_TRUE(finished.empty());

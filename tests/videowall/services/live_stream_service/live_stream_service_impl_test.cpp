@@ -7,6 +7,7 @@
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/stores/live_store.h"
 #include "videowall/stores/store_context.h"
+#include "videowall/support/environment_value.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
@@ -37,6 +38,7 @@ extern "C" {
 namespace desktop::videowall {
 namespace {
 
+using test::EnvironmentValue;
 using test::QtMessageCapture;
 
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
@@ -120,31 +122,6 @@ public:
 class RepositoryFactory : public PlayerSourcesRepositoryFactory {
 public:
   std::shared_ptr<IPlayerSourcesRepository> create() const override { return std::make_shared<RecordingRepository>(); }
-};
-
-// Sets an environment variable (or removes it, for nullopt) for the object's life.
-class EnvironmentValue {
-public:
-  EnvironmentValue(const char* name, std::optional<QByteArray> value) : _name(name), _previous(qgetenv(name)) {
-    _hadValue = qEnvironmentVariableIsSet(name);
-    if (value) {
-      qputenv(name, *value);
-    } else {
-      qunsetenv(name);
-    }
-  }
-  ~EnvironmentValue() {
-    if (_hadValue) {
-      qputenv(_name, _previous);
-    } else {
-      qunsetenv(_name);
-    }
-  }
-
-private:
-  const char* _name;
-  QByteArray _previous;
-  bool _hadValue = false;
 };
 
 std::shared_ptr<AVFrame> flatFrame(AVPixelFormat format, int width, int height) {

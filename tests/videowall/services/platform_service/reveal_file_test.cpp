@@ -40,8 +40,10 @@ protected:
   void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("file-manager")); }
 
   void startFileManager() {
+    // Made before the connection starts QtDBus's thread, which reads it.
+    FakeFileManager& fake = manager();
     QDBusConnection connection = QDBusConnection::connectToBus(bus->address(), QStringLiteral("file-manager"));
-    ASSERT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager(),
+    ASSERT_TRUE(connection.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
                                           QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.FileManager1")));
   }

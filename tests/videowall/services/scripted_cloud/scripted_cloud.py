@@ -1,7 +1,7 @@
 """A cloud peer whose answers the test gives on the command line, for the request services.
 
 Every method of the imported services is served: the eighteen request services of the cloud API,
-the access request and the PTZ home calls. Arguments:
+the access request, the PTZ home calls and the archive export order. Arguments:
   --answer METHOD=ANSWER   METHOD is the service name (its last part is enough) with or without
                            "/execute". For a unary method ANSWER is the response in protobuf text
                            format, "hex:BYTES" for a response given as its wire bytes (fields the
@@ -48,6 +48,7 @@ from v3.hx27svc.service.stream_light_devices import service_pb2 as _lights  # no
 from v3.hx27svc.service.stream_home_automation_control import service_pb2 as _automation  # noqa: F401
 from v3.hx27svc.service.request_access_in_space import service_pb2 as _access  # noqa: F401
 from v2.video.videoedge.channel.ptz import channel_ptz_service_pb2 as _home  # noqa: F401
+from v2.video.videoedge.archive import video_edge_archive_service_pb2 as _export  # noqa: F401
 
 SERVICES = [module.DESCRIPTOR.services_by_name[name] for module, name in [
     (_add, "AddVideoEdgeChannelPtzPresetService"),
@@ -70,6 +71,7 @@ SERVICES = [module.DESCRIPTOR.services_by_name[name] for module, name in [
     (_automation, "StreamHomeAutomationControlService"),
     (_access, "RequestAccessInSpaceService"),
     (_home, "ChannelPtzService"),
+    (_export, "VideoEdgeArchiveService"),
 ]]
 
 LOCK = threading.Lock()

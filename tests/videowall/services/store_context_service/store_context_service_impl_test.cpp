@@ -3,7 +3,10 @@
 #include "videowall/checks/check_violation.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/automation_control_service/automation_control_service.h"
+#include "videowall/services/push_service/push_service.h"
 #include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/export_store_impl.h"
+#include "videowall/stores/fake_export_services.h"
 #include "videowall/stores/live_store.h"
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/valvora_store.h"
@@ -97,7 +100,7 @@ TEST(StoreContextServiceImplTest, RegistersEachFactoryOnceInTheTablesOrder) {
   EXPECT_EQ(registered, inTableOrder);
   for (const char* built : {"ICalendarStore", "RequestAccessInSpaceStore", "IPlayerStore", "PtzStore", "AutomationControlStore",
                             "IAlarmEventStore", "IAlarmEventErrorStore", "LiveStore", "AiReminderStore", "ReportStore",
-                            "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"}) {
+                            "ExportStore", "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"}) {
     EXPECT_EQ(std::ranges::count(registered, QString::fromLatin1(built)), 1) << built;
   }
 }
@@ -139,6 +142,24 @@ TEST(StoreContextServiceImplTest, MakesTheAutomationStoresFromTheirServices) {
   // The service gives no subscription: an open panel has nothing to wait for.
   store->openAutomationControl();
   EXPECT_FALSE(store->property("isLoading").toBool());
+}
+
+// Export stores are made from the notification hub and the two export services, and not without them.
+TEST(StoreContextServiceImplTest, MakesExportStoresFromTheirServices) {
+  Program program;
+  StoreContextServiceImpl service(program.container, Application::kVideoWallApp, nullptr);
+  test::RootStore root(service.getStoreContext());
+  {
+    QtMessageCapture messages;
+    EXPECT_THROW(root.context()->createStore<ExportStore>(&root), std::runtime_error);
+  }
+  program.container.registerService(new PushService(&program.application));
+  program.container.registerService(new test::FakeDirectExportService(&program.application));
+  program.container.registerService(new test::UnreachableExportArchiveService(&program.application));
+  auto* store = root.context()->createStore<ExportStore>(&root);
+  ASSERT_NE(dynamic_cast<ExportStoreImpl*>(store), nullptr);
+  EXPECT_EQ(store->parent(), &root);
+  EXPECT_EQ(store->context(), root.context());
 }
 
 // Live stores play through the streaming service found when the store is made.

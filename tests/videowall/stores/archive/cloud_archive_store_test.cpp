@@ -10,6 +10,7 @@
 #include "coro_utils/spawn.h"
 #include "qt_asio/execution_context.h"
 #include "qt_asio/executor.h"
+#include "qt_asio/sleep.h"
 #include "v3/hx27svc/service/stream_cloud_archive_metadata_fragments_content/response.pb.h"
 
 #include <google/protobuf/util/time_util.h>
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <gmock/gmock.h>
@@ -24,6 +26,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace desktop::videowall {
@@ -254,6 +258,52 @@ TEST_F(CloudArchiveStoreTest, AnHourOfPlaybackHoldsOnlyTheBytesAroundThePosition
   // One fragment behind and the ten-second window ahead.
   EXPECT_LE(most, 8 * bytes.size());
   EXPECT_EQ(store.fragmentEntry(false, 1)->state, 0);
+}
+
+// The archive loop's waits with the Qt timer replaced: each wait is recorded; back-offs pass after one
+// turn of the event loop until `quickBackOffs` of them have, every other wait runs its full time. Without
+// content services in the container the metadata streams end at once, so every turn of the loop ends
+// with a restart of the loaders.
+// The shortest pause between listing passes, longer than any back-off.
+constexpr long long kPassPauseToday = 10000;
+
+class ArchiveLoopTest : public CloudArchiveStoreTest {
+protected:
+  void recordWaits(std::size_t quickBackOffs) {
+    store.setSleep([this, quickBackOffs](std::chrono::milliseconds wait) -> boost::asio::awaitable<void> {
+      waits.push_back(wait.count());
+      const bool quick = wait.count() < kPassPauseToday && backOffs().size() <= quickBackOffs;
+      co_await QtAsio::sleep(quick ? std::chrono::milliseconds(0) : wait);
+    });
+  }
+
+  std::vector<long long> backOffs() const {
+    std::vector<long long> found;
+    std::copy_if(waits.begin(), waits.end(), std::back_inserter(found),
+                 [](long long wait) { return wait < kPassPauseToday; });
+    return found;
+  }
+
+  void open() {
+    const QDateTime day = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::UTC);
+    store.start(ArchiveStore::InitialTime{day, 1700000000.0, std::nullopt}, false);
+  }
+
+  std::vector<long long> waits;
+};
+
+// While the day is still loading, each restart waits 1.6 times longer, from 1280 ms up to 5242 ms.
+TEST_F(ArchiveLoopTest, WhileLoadingTheBackOffGrowsAndStopsAt5242Ms) {
+  // A listing that fails outright keeps the day loading.
+  videoListing.answer = nullptr;
+  metadataListing.answer = nullptr;
+  recordWaits(6);
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return backOffs().size() >= 6; }, std::chrono::seconds(10)));
+  const std::vector<long long> found = backOffs();
+  EXPECT_THAT(std::vector<long long>(found.begin(), found.begin() + 6),
+              ElementsAre(1280, 2048, 3276, 5242, 5242, 5242));
+  EXPECT_TRUE(store.isLoading());
 }
 
 }  // namespace

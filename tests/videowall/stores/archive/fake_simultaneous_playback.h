@@ -3,6 +3,7 @@
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -13,8 +14,9 @@
 
 namespace desktop::videowall::test {
 
-// Simultaneous playback that keeps what archive stores tell it: the players it holds with the
-// timeline pointers they handed over, and a log of the other calls.
+// Simultaneous playback with values the test sets, keeping what stores tell it: the players it holds
+// with the timeline pointers they handed over, and a log of the other calls. It declares no signals of
+// its own, so it needs no meta-object of its own.
 class FakeSimultaneousPlayback : public ISimultaneousPlaybackService {
 public:
   using ISimultaneousPlaybackService::ISimultaneousPlaybackService;
@@ -26,12 +28,12 @@ public:
   std::set<double> getAvailableVideoPlaybackSpeeds() const override { return speeds; }
   TimelineSyncData getSimultaneousTimelineData() const override { return {}; }
   std::int64_t getSimultaneousPositionMsecs() const override { return 0; }
-  bool hasPlayerInWindow(QString) const override { return false; }
+  bool hasPlayerInWindow(QString windowId) const override { return windowsWithPlayers.contains(windowId); }
   void updateTimelineDragStatus(bool) override {}
   void updateTimelineVisibleRange(QSizeF) override {}
   void updateTimelineLeftTimestamp(double) override {}
   void updateTimelineZoomValue(int) override {}
-  void updateTimelineFilterMask(int) override {}
+  void updateTimelineFilterMask(int mask) override { log("mask " + std::to_string(mask)); }
   void updateSimultaneousPlayerPosition(QString, long long msecs, bool playing) override {
     log("position " + std::to_string(msecs) + (playing ? " playing" : " paused"));
   }
@@ -55,12 +57,12 @@ public:
   void configureSimultaneousService(QString id, long long msecs, bool playing) override {
     log("configure " + id.toStdString() + " " + std::to_string(msecs) + (playing ? " playing" : " paused"));
   }
-  void togglePlay() override {}
-  void applyPlayingSpeed() override {}
+  void togglePlay() override { log("togglePlay"); }
+  void applyPlayingSpeed() override { log("applyPlayingSpeed"); }
   void addActivePlayer(QString id, SimultaneousPlayer player) override { players[id] = std::move(player); }
   void removeActivePlayer(QString id) override { players.erase(id); }
   bool containsPlayer(QString id) const override { return players.contains(id); }
-  void advancePosition(long long) override {}
+  void advancePosition(long long msecs) override { log("advance " + std::to_string(msecs)); }
 
   void log(std::string line) { calls.push_back(std::move(line)); }
 
@@ -68,6 +70,7 @@ public:
   bool archivePlaying = false;
   double speed = 1.0;
   std::set<double> speeds{1.0};
+  QStringList windowsWithPlayers;
   std::map<QString, SimultaneousPlayer> players;
   std::vector<std::string> calls;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumora as Lumora
+import "link_rule.js" as LinkRule
 
 // The design system's text as the desktop application's plug-in gives it: the typography of one
 // text-style token, and an action run by a click while the text is clickable. Reads `ui` and
@@ -40,16 +41,7 @@ Text {
             clickableArea.clicked(null)
     }
 
-    // Links beginning with "#" are the host's own. Others go to the desktop only when they are web
-    // or mail addresses: a link in a text never opens a local file or starts a program.
-    onLinkActivated: link => {
-        if (link.startsWith("#"))
-            return
-        if (/^(https?:\/\/|mailto:)/i.test(link))
-            Qt.openUrlExternally(link)
-        else
-            console.warn("A link that is not a web or mail address was not opened")
-    }
+    onLinkActivated: link => LinkRule.open(link)
 
     Lumora.MouseArea {
         id: infoArea

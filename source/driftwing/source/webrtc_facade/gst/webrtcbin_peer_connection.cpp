@@ -89,6 +89,26 @@ std::string sdpText(const GstSDPMessage* message) {
   return result;
 }
 
+// The payload type and codec ("H264/90000") of an rtpmap attribute of a section; nothing for another
+// attribute or a value that names no codec, as a peer may send.
+std::optional<std::pair<int, std::string_view>> rtpmapEntry(const GstSDPAttribute* entry) {
+  if (entry->key == nullptr || std::string_view(entry->key) != "rtpmap" || entry->value == nullptr) {
+    return std::nullopt;
+  }
+  const std::string_view value = entry->value;
+  const auto space = value.find_first_of(" \t");
+  int payloadType = -1;
+  if (space == std::string_view::npos ||
+      std::from_chars(value.data(), value.data() + space, payloadType).ptr != value.data() + space) {
+    return std::nullopt;
+  }
+  const auto codec = value.find_first_not_of(" \t", space);
+  if (codec == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::pair{payloadType, value.substr(codec)};
+}
+
 // The rtpmap entries of each media section by mid: payload type and codec ("H264/90000").
 WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* message) {
   WebrtcbinPeerConnection::SectionCodecs result;
@@ -97,18 +117,9 @@ WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* messag
     const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
     auto& codecs = result[mid != nullptr ? mid : std::to_string(index)];
     for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
-      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute);
-      if (entry->key == nullptr || std::string_view(entry->key) != "rtpmap" || entry->value == nullptr) {
-        continue;
+      if (const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute))) {
+        codecs.emplace_back(entry->first, std::string(entry->second));
       }
-      const std::string_view value = entry->value;
-      const auto space = value.find_first_of(" \t");
-      int payloadType = -1;
-      if (space == std::string_view::npos ||
-          std::from_chars(value.data(), value.data() + space, payloadType).ptr != value.data() + space) {
-        continue;
-      }
-      codecs.emplace_back(payloadType, std::string(value.substr(value.find_first_not_of(" \t", space))));
     }
   }
   return result;
@@ -513,23 +524,18 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
     info.remoteSends = (kind == "audio" || kind == "video") && inUse && !recvonly && !inactive;
     (void)sendonly;
     for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
-      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute);
-      if (entry->key == nullptr || std::string_view(entry->key) != "rtpmap" || entry->value == nullptr) {
+      const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute));
+      if (!entry) {
         continue;
       }
-      const std::string value = entry->value;
-      const auto space = value.find_first_of(" \t");
-      if (space == std::string::npos) {
-        continue;
-      }
-      const std::string encoding = value.substr(space + 1);
+      const std::string_view encoding = entry->second;
       const auto slash = encoding.find('/');
-      try {
-        const int payloadType = std::stoi(value.substr(0, space));
-        const int clock = slash == std::string::npos ? 0 : std::stoi(encoding.substr(slash + 1));
-        info.codecs[payloadType] = {upper(encoding.substr(0, slash)), clock};
-      } catch (const std::exception&) {
+      int clock = 0;
+      if (slash != std::string_view::npos &&
+          std::from_chars(encoding.data() + slash + 1, encoding.data() + encoding.size(), clock).ec != std::errc()) {
+        continue;
       }
+      info.codecs[entry->first] = {upper(std::string(encoding.substr(0, slash))), clock};
     }
     if (kind == "application") {
       info.application = true;

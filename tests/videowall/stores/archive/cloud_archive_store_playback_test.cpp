@@ -1,0 +1,316 @@
+// The cloud archive store against the Python fake cloud on loopback: its listings, its fragment-address
+// streams and its HTTP server serving fragments made by ffmpeg, as a cell of the demo environment plays
+// them. Then the archive loop's waits with the Qt timer replaced.
+
+#include "videowall/stores/cloud_archive_store.h"
+
+#include "archive_fragment_fixture.h"
+#include "fake_cloud.h"
+#include "fake_cloud_archive_services.h"
+#include "fake_simultaneous_playback.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service_impl.h"
+#include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service_impl.h"
+#include "videowall/services/cloud_archive_services/stream_cloud_archive_metadata_fragments_content_service_impl.h"
+#include "videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h"
+#include "videowall/services/cloud_service/cloud_service_impl.h"
+#include "videowall/services/service_container.h"
+#include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/gui_application_environment.h"
+#include "videowall/support/qt_message_capture.h"
+
+#include "qt_asio/execution_context.h"
+#include "qt_asio/sleep.h"
+#include "orvo/video/v1/metadata/metadata.pb.h"
+#include "v3/hx27svc/service/stream_cloud_archive_metadata_fragments_content/response.pb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace desktop::videowall {
+namespace {
+
+using namespace std::chrono_literals;
+
+const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
+
+using systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::
+    StreamCloudArchiveMetadataFragmentsContentResponse;
+
+constexpr long long kT0 = 1700000000;
+
+// The sub-quality fragments the fake lists and serves: ids it answers with an address, 2 s each.
+struct Served {
+  quint64 id;
+  long long start;
+};
+const Served kServed[] = {{9, kT0}, {25, kT0 + 2}, {27, kT0 + 4}};
+
+// The activity fragment the fake lists and serves, [kT0, kT0 + 4]: a person over [kT0 + 2, kT0 + 4), as
+// zlib-compressed frames.
+constexpr quint64 kActivityFragment = 41;
+
+QByteArray activityFragment() {
+  StreamCloudArchiveMetadataFragmentsContentResponse::FragmentContent::Frames frames;
+  // A complete fragment runs from its first entry to its last: a sound opens it at kT0.
+  orvo::video::v1::metadata::A sound;
+  sound.mutable_sound();
+  sound.set_duration_ms(500);
+  auto* first = frames.add_entries();
+  first->set_ts(static_cast<uint64_t>(kT0) * 1000000);
+  first->set_data(sound.SerializeAsString());
+  orvo::video::v1::metadata::A person;
+  // The class mask's bit of OC_PERSON.
+  person.mutable_objects()->set_class_mask(1U << orvo::video::v1::types::OC_PERSON);
+  person.set_duration_ms(2000);
+  auto* entry = frames.add_entries();
+  entry->set_ts(static_cast<uint64_t>(kT0 + 4) * 1000000);
+  entry->set_data(person.SerializeAsString());
+  const std::string plain = frames.SerializeAsString();
+  QByteArray packed(static_cast<qsizetype>(compressBound(plain.size())), '\0');
+  uLongf size = static_cast<uLongf>(packed.size());
+  if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+               plain.size()) != Z_OK) {
+    return {};
+  }
+  packed.resize(static_cast<qsizetype>(size));
+  return packed;
+}
+
+// Writes the fragments, made by ffmpeg, the activity fragment and the listing the fake answers from.
+QString makeMedia(const QTemporaryDir& dir) {
+  QFile activities(dir.filePath(QString::number(kActivityFragment) + ".bin"));
+  if (!activities.open(QIODevice::WriteOnly) || activities.write(activityFragment()) <= 0) {
+    return {};
+  }
+  activities.close();
+  QJsonArray sub;
+  for (const Served& served : kServed) {
+    const Orvo::CloudArchive::test::ArchiveFragment fragment(static_cast<double>(served.start), 2);
+    QFile file(dir.filePath(QString::number(served.id) + ".mp4"));
+    if (!fragment.made() || !file.open(QIODevice::WriteOnly) || file.write(fragment.bytes()) <= 0) {
+      return {};
+    }
+    sub.append(QJsonArray{static_cast<qint64>(served.id), served.start, 2});
+  }
+  QFile listing(dir.filePath("listing.json"));
+  if (!listing.open(QIODevice::WriteOnly) ||
+      listing.write(QJsonDocument(QJsonObject{{"ST_SUB", sub},
+                                              {"A", QJsonArray{QJsonArray{static_cast<qint64>(kActivityFragment),
+                                                                          kT0, 4}}}})
+                        .toJson()) <= 0) {
+    return {};
+  }
+  return dir.path();
+}
+
+// The cloud services of the program, on a link to the fake.
+class CloudArchiveStorePlaybackTest : public ::testing::Test {
+protected:
+  explicit CloudArchiveStorePlaybackTest(bool useSsl = false, const QString& space = "space",
+                                         const QStringList& cloudArguments = {})
+      : fake(QStringList{"--media", mediaPath} + cloudArguments) {
+    CloudService::Configuration configuration;
+    configuration.cloudHostname = fake.address();
+    configuration.useSsl = useSsl;
+    cloud.setConfiguration(configuration);
+    // The services reach the fake over a plain channel of their own whatever the configuration says.
+    plainCloud.setConfiguration({fake.address(), {}, false, {}});
+    videoContent->setChannel(plainCloud.channel());
+    metadataContent->setChannel(plainCloud.channel());
+    videoListing->setChannel(plainCloud.channel());
+    metadataListing->setChannel(plainCloud.channel());
+    services.registerService(&cloud);
+    services.registerService(videoContent);
+    services.registerService(metadataContent);
+    store = std::make_unique<CloudArchiveStore>(&root, QSourceId{space, "edge", "channel"}, true, simultaneous,
+                                                storage, *videoListing, *metadataListing, services);
+    store->setQuality("LQ");
+    // The activities themselves, without the buffers drawn around them.
+    store->setPrePostBuffers(0, 0);
+    QObject::connect(store.get(), &ArchiveStore::videoFrame,
+                     [this](Orvo::Driftwing::FramePointer frame, std::optional<bool>) {
+                       if (frame) {
+                         shownAt.push_back(store->positionTimestamp());
+                       }
+                     });
+  }
+
+  void open() {
+    const QDateTime day = QDateTime::fromSecsSinceEpoch(kT0, QTimeZone::UTC);
+    store->start(ArchiveStore::InitialTime{day, kT0, std::nullopt}, true);
+  }
+
+  QTemporaryDir media;
+  QString mediaPath = makeMedia(media);
+  test::FakeCloud fake;
+  QtAsio::ExecutionContext executionContext{QThread::currentThread()};
+  CloudServiceImpl cloud{nullptr};
+  CloudServiceImpl plainCloud{nullptr};
+  StreamCloudArchiveVideoFragmentsContentServiceImpl* videoContent =
+      new StreamCloudArchiveVideoFragmentsContentServiceImpl(plainCloud.context(), &plainCloud);
+  StreamCloudArchiveMetadataFragmentsContentServiceImpl* metadataContent =
+      new StreamCloudArchiveMetadataFragmentsContentServiceImpl(plainCloud.context(), &plainCloud);
+  FindAllCloudArchiveVideoFragmentsInfoServiceImpl* videoListing =
+      new FindAllCloudArchiveVideoFragmentsInfoServiceImpl(plainCloud.context(), &plainCloud);
+  FindAllCloudArchiveMetadataFragmentsInfoServiceImpl* metadataListing =
+      new FindAllCloudArchiveMetadataFragmentsInfoServiceImpl(plainCloud.context(), &plainCloud);
+  ServiceContainer services;
+  test::FakeUserSettingsService settings{nullptr};
+  std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
+  AbstractStore root{context};
+  test::FakeSimultaneousPlayback simultaneous{nullptr};
+  test::MemoryFragmentStorage storage{nullptr};
+  // The position at each picture shown.
+  std::vector<double> shownAt;
+  // Made once the services are registered: it reads the cloud's configuration when made.
+  std::unique_ptr<CloudArchiveStore> store;
+};
+
+// A cloud on this machine over a plain link serves its fragments over plain http on loopback: the cell
+// plays across the three fragments and its position follows the pictures.
+TEST_F(CloudArchiveStorePlaybackTest, ACellPlaysAcrossTheFragmentsOfALoopbackCloud) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isLoading(); }, 20s));
+  EXPECT_EQ(store->subFragments().iterative_size(), 3U);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->positionTimestamp() >= kT0 + 5; }, 30s))
+      << store->positionTimestamp();
+  for (const Served& served : kServed) {
+    const std::optional<CloudArchiveStore::FragmentEntry> entry = store->fragmentEntry(false, served.id);
+    ASSERT_TRUE(entry) << served.id;
+    EXPECT_NE(entry->state, 2) << served.id;
+  }
+  // Pictures of all three fragments were shown, in order.
+  ASSERT_FALSE(shownAt.empty());
+  EXPECT_TRUE(std::is_sorted(shownAt.begin(), shownAt.end()));
+  for (const Served& served : kServed) {
+    EXPECT_TRUE(std::any_of(shownAt.begin(), shownAt.end(), [&](double at) {
+      return at >= static_cast<double>(served.start) && at < static_cast<double>(served.start + 2);
+    })) << served.id;
+  }
+  // The three video fragments and the activity fragment, once each.
+  EXPECT_EQ(fake.events("http").size(), std::size(kServed) + 1);
+  // The person of the activity fragment is on the timeline.
+  EXPECT_THAT(store->getActivities(Timeline::Interval(kT0, kT0 + 6), 1 << Timeline::kHuman),
+              ::testing::Contains(::testing::Pair(Timeline::Interval(kT0 + 2, kT0 + 4), Timeline::kHuman)));
+}
+
+class CloudArchiveStoreTlsCloudTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreTlsCloudTest() : CloudArchiveStorePlaybackTest(true) {}
+};
+
+// With TLS to the cloud, plain http is not fetched even from this machine: the fragments are refused
+// (the day's activities first, so the day never finishes loading and no video is fetched).
+TEST_F(CloudArchiveStoreTlsCloudTest, AFragmentOverPlainHttpIsRefused) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  test::QtMessageCapture capture;
+  open();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& message) {
+          return message.text.contains(QString::number(kActivityFragment) + " fragment address refused");
+        });
+      },
+      20s));
+  QTest::qWait(500);
+  EXPECT_TRUE(fake.events("http").empty());
+  EXPECT_TRUE(shownAt.empty());
+}
+
+// A cloud that refuses more playback (space "limited" at the fake) stops the cell: it does not play on.
+class CloudArchiveStoreLimitTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreLimitTest() : CloudArchiveStorePlaybackTest(false, "limited") {}
+};
+
+TEST_F(CloudArchiveStoreLimitTest, TheHardPlaybackLimitStopsTheCell) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->hardLimitExceeded() && !store->isLoading(); }, 20s));
+  EXPECT_FALSE(store->isPlaying());
+  const double at = store->positionTimestamp();
+  QTest::qWait(1500);
+  EXPECT_FALSE(store->isPlaying());
+  EXPECT_EQ(store->positionTimestamp(), at);
+}
+
+// A cloud that allows 2 s of playback at a time: the playing cell pauses by itself after 2 s.
+class CloudArchiveStoreSoftLimitTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreSoftLimitTest() : CloudArchiveStorePlaybackTest(false, "space", {"--playback-limit", "2"}) {}
+};
+
+TEST_F(CloudArchiveStoreSoftLimitTest, APlayingCellPausesAtTheSoftLimit) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  test::QtMessageCapture capture;
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->isPlaying(); }, 20s));
+  QElapsedTimer playing;
+  playing.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isPlaying(); }, 20s));
+  EXPECT_GE(playing.elapsed(), 1000);
+  EXPECT_FALSE(store->hardLimitExceeded());
+  EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(),
+                          [](const auto& message) { return message.text == "Playback limit reached"; }));
+}
+
+struct PassPauseCase {
+  const char* name;
+  bool today;
+  long long pause;
+};
+
+void PrintTo(const PassPauseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ArchivePassPauseTest : public CloudArchiveStorePlaybackTest,
+                             public ::testing::WithParamInterface<PassPauseCase> {};
+
+// With the Qt timer replaced by a recorder: between listing passes the loop waits 10 s while the range
+// reaches now (new recordings keep coming), else a day; the loaders' streams stay open, so nothing
+// restarts.
+TEST_P(ArchivePassPauseTest, ThePauseBetweenListingsFollowsTheDay) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  std::vector<long long> waits;
+  store->setSleep([&waits](std::chrono::milliseconds wait) -> boost::asio::awaitable<void> {
+    waits.push_back(wait.count());
+    co_await QtAsio::sleep(wait);
+  });
+  store->start(ArchiveStore::InitialTime{GetParam().today ? QDateTime()
+                                                         : QDateTime::fromSecsSinceEpoch(kT0, QTimeZone::UTC),
+                                        std::nullopt, std::nullopt},
+              false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.empty() && !store->isLoading(); }, 20s));
+  EXPECT_EQ(waits, std::vector<long long>{GetParam().pause});
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, ArchivePassPauseTest,
+                         ::testing::Values(PassPauseCase{"Today", true, 10000},
+                                           PassPauseCase{"AnotherDay", false, 86400000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace desktop::videowall
