@@ -54,6 +54,7 @@ LumoraScreens.ScreenItem {
         LumoraContainers.Container {
             id: spacesContainer
 
+            objectName: "spacesContainer"
             anchors.fill: parent
             accessiblePrefix: "cameras_channels_container"
             containerType: ui.ds4.container.collapseCards
@@ -108,6 +109,18 @@ LumoraScreens.ScreenItem {
                         onClicked: section.selectSpace(spaceRow.spaceId, parent.title)
                     }
                 }
+            }
+        }
+
+        // Rows dropped before the view's start leave the list's origin below its top; a row added
+        // then is brought to the top of the list, once the list has laid it out.
+        Connections {
+            target: spacesContainer.list.model
+            ignoreUnknownSignals: true
+
+            function onRowsInserted(parent, first) {
+                if (spacesContainer.list.originY > 0)
+                    Qt.callLater(spacesContainer.list.positionViewAtIndex, first, ListView.Beginning)
             }
         }
 

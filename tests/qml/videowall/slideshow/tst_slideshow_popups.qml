@@ -19,6 +19,71 @@ ViewBench {
         SignalSpy {}
     }
 
+    // The editor's side that the space list reads: paged spaces in a list model, no counts.
+    Component {
+        id: spacesEditorComponent
+
+        QtObject {
+            property string spacesFilter: ""
+            readonly property QtObject spacesStore: QtObject {
+                readonly property bool isLoading: false
+                readonly property ListModel spacesModel: ListModel {}
+
+                function lastCreatedItem(index) {}
+            }
+
+            signal channelsInSpaceChanged(var spaceId)
+
+            function channelsInSpace(spaceId) { return 0 }
+            function setSpacesFilter(text) { spacesFilter = text }
+        }
+    }
+
+    // The space list of the camera step on its own, with paged spaces a test adds and drops.
+    TestCase {
+        name: "SpaceListPositioning"
+        when: windowShown
+
+        function test_addedRow_data() {
+            return [
+                // Rows dropped before the view's start moved its origin down: the added row goes to the top.
+                { tag: "origin moved", dropped: 20, added: 14, toTop: true },
+                { tag: "origin at the top", dropped: 0, added: 37, toTop: false }
+            ]
+        }
+
+        function test_addedRow(data) {
+            const editor = createTemporaryObject(spacesEditorComponent, bench)
+            const spaces = editor.spacesStore.spacesModel
+            for (let i = 0; i < 40; ++i)
+                spaces.append({ spaceId: "s" + i, spaceName: "Space " + i, iconSource: "" })
+            const component = Qt.createComponent("qrc:/qt/qml/videowall/popups/slideshow/AddCameraMultiSpaceChannelSection.qml")
+            compare(component.status, Component.Ready, component.errorString())
+            const section = createTemporaryObject(component, bench, { store: editor, width: 400, height: 256 })
+            verify(section)
+            const list = findChild(section, "spacesContainer").list
+            tryCompare(list, "count", 40)
+            list.positionViewAtEnd()
+            if (data.dropped > 0)
+                spaces.remove(0, data.dropped)
+            // The removal is laid out at the list's next polish; the test needs it now.
+            list.forceLayout()
+            compare(list.originY > 0, data.toTop)
+            const before = list.contentY
+            spaces.insert(data.added, { spaceId: "new", spaceName: "New space", iconSource: "" })
+            let row = null
+            tryVerify(() => (row = list.itemAtIndex(data.added)) !== null && row.spaceId === "new", 5000,
+                      "the added row is not in view")
+            if (data.toTop) {
+                tryCompare(list, "contentY", row.y)
+                verify(row.y !== before)
+            } else {
+                compare(list.contentY, before)
+                verify(row.y !== list.contentY)
+            }
+        }
+    }
+
     TestCase {
         name: "SlideshowPopups"
         when: windowShown

@@ -1,0 +1,211 @@
+"""A slideshow already saved in the settings database plays on the wall at its stored interval: the
+program starts in front of the demo environment on a database that holds a slideshow of three
+camera slides for the signed-in user; the user opens the slideshows, clicks its card and starts it
+with the toolbar's button. Each slide shows a camera the wall had not subscribed to before, so the
+moment the fake cloud hears the subscription (its own monotonic clock, the machine's) is the moment
+the slide came on the wall. The last slide's camera is then in the wall's picture.
+
+The clicks go where an assistive tool finds the buttons over AT-SPI, in a D-Bus session of its own.
+
+Usage: program_slideshow_playback.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+
+import gzip
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+DEMO = sys.argv.pop(1)
+sys.path.insert(0, os.path.dirname(DEMO))
+
+import demo  # noqa: E402
+import demo_cloud  # noqa: E402
+import pyatspi  # noqa: E402
+import webrtc_camera  # noqa: E402
+from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
+from orvo.desktop.videowall.v1.types import slideshow_pb2  # noqa: E402
+from program_process import wait_for  # noqa: E402
+from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
+from window_grabs import find_window, grab, share_of_colour  # noqa: E402
+
+# One of the intervals the loop settings offer, and not the default: the stored value must be used.
+INTERVAL = 10
+# A coarse Qt timer may fire up to 5 % early, never sooner.
+EARLIEST = INTERVAL * 0.95
+# From the timer's timeout to the cloud hearing the new slide's subscription, on a loaded machine.
+LATENCY = 4
+SLIDES = demo_cloud.CAMERAS[:3]
+# A window showing a slideshow is titled after the application, then " - Slideshow - " and its name.
+SLIDESHOW_TITLE = re.compile(r"[^\"]* - Slideshow - Rounds")
+
+
+def saved_settings():
+    """The settings service's stored form: one row of gzip-compressed PersistedSettings holding the
+    user's slideshow of one channel slide per camera, in order, and its interval."""
+    settings = settings_pb2.PersistedSettings()
+    user = settings.slideshows.user_slideshows.add(user_id=demo.USER_ID, company_id="", interval_seconds=INTERVAL)
+    show = user.slideshows.add(id="{saved-show}", name="Rounds")
+    for edge, channel, name in SLIDES:
+        show.layouts.add(channel=slideshow_pb2.Slideshow.SlideshowLayout.Channel(
+            channel_id=channel, video_edge_id=edge, space_id=demo_cloud.SPACE_ID, channel_name=name,
+            space_name=demo_cloud.SPACE_NAME))
+    return gzip.compress(settings.SerializeToString())
+
+
+def write_settings_database(cache):
+    os.makedirs(cache, exist_ok=True)
+    with sqlite3.connect(os.path.join(cache, "videowall_settings.db3")) as database:
+        database.execute("CREATE TABLE settings_service (id TEXT, data BLOB, PRIMARY KEY (id))")
+        database.execute("INSERT INTO settings_service (id, data) VALUES (?, ?)",
+                         ("persisted_settings", saved_settings()))
+    database.close()
+
+
+def subscription_times(cloud_log):
+    """The cloud's time of the first subscription of each (edge, channel) of the demo space on the
+    video-wall stream."""
+    times = {}
+    try:
+        with open(cloud_log) as log:
+            lines = log.readlines()
+    except FileNotFoundError:
+        return times
+    for line in lines:
+        try:
+            event = json.loads(line)
+        except ValueError:
+            continue  # a line still being written
+        if event.get("event") != "request" or event.get("service") != "video_wall":
+            continue
+        request = request_pb2.StreamMultiSpaceVideoWallRequest.FromString(bytes.fromhex(event["request"]))
+        for reference in request.subscribe_request.channel_space_references:
+            if reference.space_id == demo_cloud.SPACE_ID:
+                key = (reference.channel_reference.video_edge_id, reference.channel_reference.channel_id)
+                times.setdefault(key, event["time"])
+    return times
+
+
+def find_accessible(pid, name):
+    """The accessible object of that name in the application with that process id, or None."""
+    for application in pyatspi.Registry.getDesktop(0):
+        try:
+            if application is None or application.get_process_id() != pid:
+                continue
+        except Exception:  # noqa: BLE001 - an application that left meanwhile
+            continue
+        stack = [application]
+        while stack:
+            node = stack.pop()
+            try:
+                if node.name == name:
+                    return node
+                stack.extend(child for child in node if child is not None)
+            except Exception:  # noqa: BLE001 - an object destroyed while walking
+                continue
+    return None
+
+
+def locate(pid, name, timeout=30):
+    """The middle of the named object once an assistive tool can see it, or None."""
+    found = []
+
+    def shown():
+        node = find_accessible(pid, name)
+        if node is None:
+            return False
+        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if width <= 0 or height <= 0:
+            return False
+        found.append((x + width // 2, y + height // 2))
+        return True
+
+    return found[-1] if wait_for(shown, timeout) else None
+
+
+def click_at(point):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "1"], check=True)
+
+
+def click(pid, name):
+    """Clicks the middle of the named object once it shows; false when it never does."""
+    point = locate(pid, name)
+    if point is None:
+        return False
+    click_at(point)
+    return True
+
+
+class SlideshowPlayback(unittest.TestCase):
+    def test_a_saved_slideshow_plays_on_the_wall_at_its_interval(self):
+        with tempfile.TemporaryDirectory() as output:
+            os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            write_settings_database(os.path.join(output, "cache"))
+            environment = demo.Environment(PROGRAM, output)
+            cloud_log = os.path.join(output, "cloud.log")
+            (first_edge, first, _), (second_edge, second, _), (third_edge, third, _) = SLIDES
+            try:
+                environment.start()
+                # A wall without layouts of its own: no camera is on the wall before the slideshow.
+                environment.desktop.tabs = []
+                self.assertTrue(environment.configure_cloud())
+                self.assertTrue(environment.open_wall())
+                pid = environment.program.pid
+
+                self.assertTrue(click(pid, "videowall_toolbar_toggle_slideshow_button_button_area"),
+                                "no slideshows button")
+                self.assertTrue(click(pid, "videowall_base_slideshow_grid_0_card_area"), "no card of the saved slideshow")
+                # The slideshow opens on its first slide.
+                self.assertTrue(wait_for(lambda: (first_edge, first) in subscription_times(cloud_log), 30),
+                                "the first slide never came on the wall")
+                start_button = "videowall_toolbar_start_stop_slideshow_button_button_area"
+                start = locate(pid, start_button)
+                self.assertIsNotNone(start, "no start button")
+                self.assertFalse({(second_edge, second), (third_edge, third)} & set(subscription_times(cloud_log)))
+
+                started = time.monotonic()
+                click_at(start)
+                self.assertTrue(wait_for(lambda: (second_edge, second) in subscription_times(cloud_log),
+                                         INTERVAL + LATENCY + 5), "the slideshow never moved on")
+                times = subscription_times(cloud_log)
+                first_step = times[(second_edge, second)] - started
+                self.assertGreaterEqual(first_step, EARLIEST)
+                self.assertLessEqual(first_step, INTERVAL + LATENCY)
+                self.assertNotIn((third_edge, third), times)
+
+                self.assertTrue(wait_for(lambda: (third_edge, third) in subscription_times(cloud_log),
+                                         INTERVAL + LATENCY + 5), "the slideshow stopped after one slide")
+                times = subscription_times(cloud_log)
+                step = times[(third_edge, third)] - times[(second_edge, second)]
+                # Both moments are the cloud's own: only the link's delays differ between them.
+                self.assertGreaterEqual(step, EARLIEST - 1)
+                self.assertLessEqual(step, INTERVAL + LATENCY)
+
+                print("the slides came on %.2f s after the start and %.2f s after each other" % (first_step, step))
+                # Stopped, the wall keeps the slide it shows: the third camera's picture.
+                self.assertTrue(click(pid, start_button), "no stop button")
+                window = find_window(SLIDESHOW_TITLE, 10)
+                self.assertIsNotNone(window, "no window showing the slideshow")
+                background = webrtc_camera.background_of(third)
+                picture = os.path.join(output, "wall.png")
+
+                def shows_third_camera():
+                    grab(window, picture)
+                    return share_of_colour(picture, background) > 0.3
+
+                self.assertTrue(wait_for(shows_third_camera, 40), "the wall does not show the last slide's camera")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                environment.stop()
+                if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
+                    with open(environment.program_log) as out:
+                        sys.stderr.write(out.read()[-4000:])
+
+
+if __name__ == "__main__":
+    unittest.main()
