@@ -1,14 +1,13 @@
 #include "clipforge/qgifimage.h"
 
-#include "gif_frame_limits.h"
 #include "qgifimage_p.h"
 
 #include "logger/logger.h"
 #include "tagwell/create_log_message.h"
 #include "tagwell/logger_name.h"
 
-#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -16,6 +15,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace {
@@ -92,8 +92,10 @@ bool writeLoopExtension(GifFileType* gif, int loopCount)
          EGifPutExtensionBlock(gif, sizeof loop, loop) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
 }
 
-// giflib masks the pixels of a row in place, so the rows come from the caller's own copy of the frame.
-bool writeRows(GifFileType* gif, QImage& image, bool interlace)
+// Calls `row` for each row of a frame in the order a GIF stores them: an interlaced frame in four
+// passes. Stops at the first row it fails.
+template <typename Row>
+bool forEachStoredRow(int height, bool interlace, Row row)
 {
   struct Pass
   {
@@ -103,12 +105,105 @@ bool writeRows(GifFileType* gif, QImage& image, bool interlace)
   static constexpr Pass progressive[] = {{0, 1}};
   static constexpr Pass interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
   for (const Pass& pass : interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
-    for (int y = pass.first; y < image.height(); y += pass.step) {
-      if (EGifPutLine(gif, image.scanLine(y), image.width()) == GIF_ERROR)
+    for (int y = pass.first; y < height; y += pass.step) {
+      if (!row(y))
         return false;
     }
   }
   return true;
+}
+
+// giflib masks the pixels of a row in place, so the rows come from the caller's own copy of the frame.
+bool writeRows(GifFileType* gif, QImage& image, bool interlace)
+{
+  return forEachStoredRow(image.height(), interlace, [gif, &image](int y) {
+    return EGifPutLine(gif, image.scanLine(y), image.width()) != GIF_ERROR;
+  });
+}
+
+struct DecoderClose
+{
+  void operator()(GifFileType* gif) const
+  {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+using Decoder = std::unique_ptr<GifFileType, DecoderClose>;
+
+// The extension blocks read since the last frame, in giflib's own list: each extension's first block
+// under its code, the rest as continuations.
+class Extensions
+{
+public:
+  Extensions() = default;
+  Extensions(const Extensions&) = delete;
+  Extensions& operator=(const Extensions&) = delete;
+  ~Extensions() { clear(); }
+
+  // Reads the extension whose record type was just read.
+  bool read(GifFileType* gif)
+  {
+    int function = 0;
+    GifByteType* block = nullptr;  // its length, then its bytes
+    if (DGifGetExtension(gif, &function, &block) == GIF_ERROR)
+      return false;
+    for (; block != nullptr; function = CONTINUE_EXT_FUNC_CODE) {
+      if (GifAddExtensionBlock(&count, &blocks, function, block[0], block + 1) == GIF_ERROR ||
+          DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+        return false;
+    }
+    return true;
+  }
+
+  // The frame's first graphics control extension; none, or one of the wrong length, gives no delay
+  // and no transparency.
+  GraphicsControlBlock control() const
+  {
+    const GraphicsControlBlock none{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock gcb = none;
+    const auto found = std::ranges::find(list(), GRAPHICS_EXT_FUNC_CODE, &ExtensionBlock::Function);
+    if (found == list().end() || DGifExtensionToGCB(found->ByteCount, found->Bytes, &gcb) == GIF_ERROR)
+      return none;
+    return gcb;
+  }
+
+  // The loop count of a NETSCAPE2.0 application extension that leads the first frame's extensions
+  // and has another block after it.
+  std::optional<int> loopCount() const
+  {
+    if (count <= 2)
+      return std::nullopt;
+    const ExtensionBlock& first = blocks[0];
+    const ExtensionBlock& second = blocks[1];
+    if (first.Function != APPLICATION_EXT_FUNC_CODE || first.ByteCount != 11 ||
+        std::memcmp(first.Bytes, "NETSCAPE2.0", 11) != 0 || second.ByteCount != 3)
+      return std::nullopt;
+    return second.Bytes[1] | (second.Bytes[2] << 8);
+  }
+
+  void clear() { GifFreeExtensions(&count, &blocks); }
+
+private:
+  std::span<const ExtensionBlock> list() const { return {blocks, static_cast<size_t>(count)}; }
+
+  int count = 0;
+  ExtensionBlock* blocks = nullptr;
+};
+
+// giflib sizes a frame from its descriptor alone, so a few bytes could claim gigabytes; pictures are
+// held at a byte a pixel and refused beyond Qt's image allocation limit, as Qt's own readers refuse
+// them. Gives the reason, or an empty text.
+QString overAllocationLimit(const char* what, int width, int height)
+{
+  const qint64 limitBytes = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
+  if (limitBytes <= 0 || qint64{width} * height <= limitBytes)
+    return {};
+  return QStringLiteral("%1 of %2x%3 pixels is over the image allocation limit of %4 MB")
+      .arg(QLatin1StringView(what))
+      .arg(width)
+      .arg(height)
+      .arg(QImageReader::allocationLimit());
 }
 
 } // namespace
@@ -143,84 +238,82 @@ int QGifImagePrivate::getFrameTransparentColorIndex(const QGifFrameInfoData& inf
 
 bool QGifImagePrivate::load(QIODevice* device)
 {
-  // Read whole first, so that every frame's size is checked before giflib allocates it.
-  QByteArray bytes = device->readAll();
-  if (const QString overLimit = gifFrameOverLimit(bytes); !overLimit.isEmpty()) {
-    Logger::warning(createLogMessage(Q_FUNC_INFO, overLimit), getLoggerName());
+  const char* const signature = Q_FUNC_INFO;
+  const auto refuse = [signature](const QString& reason) {
+    Logger::warning(createLogMessage(signature, reason), getLoggerName());
     return false;
-  }
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
+  };
   int error = 0;
-  GifFileType* gif = DGifOpen(&buffer, readFromDevice, &error);
-  if (gif == nullptr) {
-    Logger::warning(createLogMessage(Q_FUNC_INFO, gifError(error)), getLoggerName());
-    return false;
-  }
-  if (DGifSlurp(gif) == GIF_ERROR) {
-    DGifCloseFile(gif, &error);
-    return false;
-  }
+  const Decoder gif(DGifOpen(device, readFromDevice, &error));
+  if (gif == nullptr)
+    return refuse(gifError(error));
+  if (const QString over = overAllocationLimit("A logical screen", gif->SWidth, gif->SHeight); !over.isEmpty())
+    return refuse(over);
 
-  canvasSize = QSize(gif->SWidth, gif->SHeight);
-  if (gif->SColorMap != nullptr) {
-    globalColorTable = colorTableFrom(gif->SColorMap, -1);
-    if (gif->SBackGroundColor < globalColorTable.size())
-      backgroundColor = QColor::fromRgba(globalColorTable[gif->SBackGroundColor]);
-  }
+  // Nothing changes unless the whole GIF decodes.
+  const QList<QRgb> global = gif->SColorMap != nullptr ? colorTableFrom(gif->SColorMap, -1) : globalColorTable;
+  int loop = loopCount;
+  QList<QGifFrameInfoData> decoded;
+  Extensions extensions;
+  GifRecordType record = UNDEFINED_RECORD_TYPE;
+  while (record != TERMINATE_RECORD_TYPE) {
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
+      return false;
+    if (record == EXTENSION_RECORD_TYPE && !extensions.read(gif.get()))
+      return false;
+    if (record != IMAGE_DESC_RECORD_TYPE)
+      continue;
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+      return false;
+    const GifImageDesc& desc = gif->Image;
+    // Checked before anything is allocated for the frame.
+    if (desc.Width <= 0 || desc.Height <= 0)
+      return false;
+    if (const QString over = overAllocationLimit("A frame", desc.Width, desc.Height); !over.isEmpty())
+      return refuse(over);
 
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& saved = gif->SavedImages[i];
-    GraphicsControlBlock gcb{};
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_ERROR) {
-      gcb.DelayTime = 0;
-      gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    }
-    const int t = gcb.TransparentColor;
-
+    const GraphicsControlBlock control = extensions.control();
+    const int t = control.TransparentColor;
     QList<QRgb> table;
-    if (saved.ImageDesc.ColorMap != nullptr)
-      table = colorTableFrom(saved.ImageDesc.ColorMap, t);
+    if (desc.ColorMap != nullptr)
+      table = colorTableFrom(desc.ColorMap, t);
     else if (t == -1)
-      table = globalColorTable;
+      table = global;
     else
       table = colorTableFrom(gif->SColorMap, t);
 
     QGifFrameInfoData info;
     if (t != -1 && t < table.size())
       info.transparentColor = QColor(qRgb(qRed(table[t]), qGreen(table[t]), qBlue(table[t])));
-    info.delay = gcb.DelayTime * 10;
-    info.interlace = saved.ImageDesc.Interlace;
-    info.offset = QPoint(saved.ImageDesc.Left, saved.ImageDesc.Top);
-
-    const int width = saved.ImageDesc.Width;
-    const int height = saved.ImageDesc.Height;
-    QImage image(width, height, QImage::Format_Indexed8);
-    // A picture too large for Qt's allocation limit gives a null image; its rows are not copied.
-    if (!image.isNull() && saved.RasterBits != nullptr) {
-      image.setOffset(info.offset);
-      image.setColorTable(table);
-      if (t != -1)
-        image.fill(static_cast<uint>(t));
-      else if (!globalColorTable.isEmpty())
-        image.fill(static_cast<uint>(gif->SBackGroundColor));
-      for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), saved.RasterBits + static_cast<qsizetype>(y) * width,
-                    static_cast<size_t>(width));
-    }
+    info.delay = control.DelayTime * 10;
+    info.interlace = desc.Interlace;
+    info.offset = QPoint(desc.Left, desc.Top);
+    QImage image(desc.Width, desc.Height, QImage::Format_Indexed8);
+    if (image.isNull())
+      return false;
+    const bool rowsRead = forEachStoredRow(desc.Height, desc.Interlace, [&gif, &image, &desc](int y) {
+      return DGifGetLine(gif.get(), image.scanLine(y), desc.Width) != GIF_ERROR;
+    });
+    if (!rowsRead)
+      return false;
+    image.setOffset(info.offset);
+    image.setColorTable(table);
     info.image = image;
 
-    if (i == 0 && saved.ExtensionBlockCount > 2) {
-      const ExtensionBlock& first = saved.ExtensionBlocks[0];
-      const ExtensionBlock& second = saved.ExtensionBlocks[1];
-      if (first.Function == APPLICATION_EXT_FUNC_CODE && first.ByteCount == 11 &&
-          std::memcmp(first.Bytes, "NETSCAPE2.0", 11) == 0 && second.ByteCount == 3)
-        loopCount = second.Bytes[1] | (second.Bytes[2] << 8);
-    }
-    frames.append(info);
+    if (decoded.isEmpty())
+      loop = extensions.loopCount().value_or(loop);
+    extensions.clear();
+    decoded.append(info);
   }
-  DGifCloseFile(gif, &error);
+  if (decoded.isEmpty())
+    return false;
+
+  canvasSize = QSize(gif->SWidth, gif->SHeight);
+  globalColorTable = global;
+  if (gif->SColorMap != nullptr && gif->SBackGroundColor < global.size())
+    backgroundColor = QColor::fromRgba(global[gif->SBackGroundColor]);
+  loopCount = loop;
+  frames.append(decoded);
   return true;
 }
 

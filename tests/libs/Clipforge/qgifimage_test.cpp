@@ -248,39 +248,59 @@ TEST_F(QGifImageTest, DataThatIsNotAGifIsRefused)
 
 // A frame's descriptor names its size before its pixels: a few bytes must not make the decoder
 // allocate more than Qt would for any image. Written by hand from the GIF format: header, logical
-// screen of the frame's size with a two-colour table, one image descriptor, then the LZW data of a
-// single pixel (code size 2, one sub-block) and the trailer.
-TEST_F(QGifImageTest, FrameOverTheImageAllocationLimitIsRefusedBeforeDecoding)
+// screen with a two-colour table, one image descriptor, then the LZW data of a single pixel (code
+// size 2, one sub-block) and the trailer.
+TEST_F(QGifImageTest, PictureOverTheImageAllocationLimitIsRefusedBeforeDecoding)
 {
-  const auto gifOf = [](int width, int height) {
+  const auto gifOf = [](QSize screen, QSize frame) {
     const auto lowHigh = [](int value) {
       const char bytes[] = {char(value & 0xff), char(value >> 8)};
       return QByteArray(bytes, 2);
     };
-    QByteArray bytes = "GIF89a" + lowHigh(width) + lowHigh(height) + QByteArray("\x80\x00\x00", 3);
+    QByteArray bytes = "GIF89a" + lowHigh(screen.width()) + lowHigh(screen.height()) + QByteArray("\x80\x00\x00", 3);
     bytes += QByteArray("\xff\xff\xff\x00\x00\x00", 6);
-    bytes += "\x2c" + lowHigh(0) + lowHigh(0) + lowHigh(width) + lowHigh(height) + QByteArray(1, '\0');
+    bytes += "\x2c" + lowHigh(0) + lowHigh(0) + lowHigh(frame.width()) + lowHigh(frame.height()) + QByteArray(1, '\0');
     bytes += QByteArray("\x02\x02\x44\x01\x00\x3b", 6);
     return bytes;
   };
   const struct {
-    int width;
-    int height;
-    bool loaded;
+    QSize screen;
+    QSize frame;
+    const char* warning;  // null when it loads
   } cases[] = {
-      {1, 1, true},           // the one pixel the data holds
-      {65535, 65535, false},  // 4 G pixels: over the 256 MB limit
-      {16385, 16384, false},  // just over it
+      {{1, 1}, {1, 1}, nullptr},  // the one pixel the data holds
+      {{1, 1}, {65535, 65535}, "A frame of 65535x65535 pixels is over the image allocation limit of 256 MB"},
+      {{1, 1}, {16385, 16384}, "A frame of 16385x16384 pixels is over the image allocation limit of 256 MB"},
+      {{65535, 65535}, {1, 1}, "A logical screen of 65535x65535 pixels is over the image allocation limit of 256 MB"},
   };
   for (const auto& c : cases) {
     QGifImage gif;
-    EXPECT_EQ(load(gif, gifOf(c.width, c.height)), c.loaded) << c.width << "x" << c.height;
+    EXPECT_EQ(load(gif, gifOf(c.screen, c.frame)), c.warning == nullptr) << c.frame.width() << "x" << c.frame.height();
   }
-  const auto records = capture.records();
-  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const LoggerCapture::Record& r) {
-    return r.level == LoggerCapture::Level::Warning &&
-           r.message.endsWith("A frame of 65535x65535 pixels is over the image allocation limit of 256 MB");
-  })) << (records.empty() ? QString() : records.back().message).toStdString();
+  const auto logged = capture.records();
+  for (const auto& c : cases) {
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&c](const LoggerCapture::Record& r) {
+        return r.level == LoggerCapture::Level::Warning && r.message.contains("QGifImagePrivate::load") &&
+               r.message.endsWith(c.warning);
+      })) << c.warning;
+    }
+  }
+}
+
+// An extension may hold no data at all: its terminator follows its label. What comes after it is
+// the next record, here the frame, as ffprobe reads it too.
+TEST_F(QGifImageTest, ExtensionWithoutDataEndsAtItsTerminator)
+{
+  const QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"  // screen, table
+                         "\x21\xfe\x00"                                                  // empty comment
+                         "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                         38);
+  EXPECT_EQ(probe(bytes, "stream=width,height"), "1,1\n");
+  QGifImage gif;
+  ASSERT_TRUE(load(gif, bytes));
+  ASSERT_EQ(gif.frameCount(), 1);
+  EXPECT_EQ(gif.frame(0).pixel(0, 0), qRgb(255, 255, 255));
 }
 
 TEST_F(QGifImageTest, EveryShortWriteFailsTheSave)
