@@ -81,6 +81,8 @@ function(_mosaiq_pch_donor flavor pie out_var)
         target_include_directories(${donor} SYSTEM PRIVATE
           $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
       endforeach()
+      # Qt Core gives every user QT_NO_DEBUG outside Debug builds (the release preset).
+      target_compile_definitions(${donor} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     endif()
     if("gtest" IN_LIST parts)
       target_link_libraries(${donor} PRIVATE GTest::gtest)

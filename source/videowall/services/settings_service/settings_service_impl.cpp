@@ -173,7 +173,11 @@ void SettingsServiceImpl::load() {
 }
 
 void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
-  const std::string id = std::string(kRowId) + "_unreadable_" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+  // Appended piece by piece: g++ 14 at -O2 takes the chained operator+ for an out-of-bounds copy
+  // (-Warray-bounds), which stops the optimised build.
+  std::string id = kRowId;
+  id += "_unreadable_";
+  id += std::to_string(QDateTime::currentMSecsSinceEpoch());
   SQLite::Statement insert(*_db, "INSERT OR REPLACE INTO settings_service (id, data) VALUES (?, ?)");
   insert.bind(1, id);
   insert.bind(2, bytes.data(), static_cast<int>(bytes.size()));

@@ -10,7 +10,8 @@ It reads one JSON command per line on stdin, each for the newest call:
 ends it with that status.
 
 With --cameras every call is answered by a WebRTC camera (webrtc_camera.py) instead: a video edge
-that sends moving test video for each video stream the client asks for. With --aiortc every call is
+that sends moving test video for each video stream the client asks for (with --camera-file PATH
+the H.264 video of that MP4 file). With --aiortc every call is
 answered by a video edge on aiortc (aiortc_edge.py), an independent WebRTC stack. Events are
 reported all the same, and commands still reach the newest call."""
 
@@ -91,11 +92,13 @@ def main():
     edges = parser.add_mutually_exclusive_group()
     edges.add_argument("--cameras", action="store_true", help="answer every call with a WebRTC camera")
     edges.add_argument("--aiortc", action="store_true", help="answer every call with an aiortc video edge")
+    parser.add_argument("--camera-file", help="with --cameras: the MP4 file whose H.264 video every camera sends")
     arguments = parser.parse_args()
     edge = None
     if arguments.cameras:
         import webrtc_camera
 
+        webrtc_camera.camera_file = arguments.camera_file
         edge = webrtc_camera.CameraSession
     elif arguments.aiortc:
         import aiortc_edge

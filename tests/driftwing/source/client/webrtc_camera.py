@@ -71,7 +71,23 @@ def is_video(stream):
     return any(item.frame_type == types_pb2.FT_VIDEO for item in stream.filter)
 
 
+# With a path here (fake_signalling_cloud.py --camera-file), every camera sends the H.264 video of
+# that MP4 file instead of its test picture: as it is (not encoded again), at the file's own pace,
+# from the file's start when the call begins.
+camera_file = None
+
+
+def file_branch(stream_id, path):
+    location = path.replace("\\", "\\\\").replace('"', '\\"')
+    return (f'filesrc location="{location}" ! qtdemux ! h264parse ! clocksync '
+            f"! rtph264pay config-interval=-1 pt=96 "
+            f"! application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 "
+            f"! queue name=out{stream_id}")
+
+
 def video_branch(stream_id, channel):
+    if camera_file is not None:
+        return file_branch(stream_id, camera_file)
     background, ball, motion = look_of(channel)
     source = (f"videotestsrc is-live=true pattern=ball motion={motion} background-color={background} "
               f"foreground-color={ball} ! video/x-raw,width={WIDTH},height={HEIGHT},framerate={FRAMERATE}/1 "
@@ -173,7 +189,10 @@ class CameraSession:
             with self._lock:
                 if self._pipeline is None:
                     return False
-                branch = Gst.parse_bin_from_description(video_branch(stream.id, stream.channel_guid), True)
+                # Only the branch's output becomes its pad: a pad that appears later inside it (a
+                # demuxer's) must stay free to link within it.
+                branch = Gst.parse_bin_from_description(video_branch(stream.id, stream.channel_guid), False)
+                branch.add_pad(Gst.GhostPad.new("src", branch.get_by_name(f"out{stream.id}").get_static_pad("src")))
                 self._pipeline.add(branch)
                 pad = self._webrtc.request_pad_simple("sink_%u")
                 pad.set_property("msid", stream.id + "-v")

@@ -2,11 +2,14 @@
 
     /video   H.264 test pattern, no audio
     /av      H.264 test pattern with A-law audio
+    /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
+             its own pace
 
 Prints one JSON line {"event": "ready", "port": N} on standard output once it listens on 127.0.0.1
 (port chosen by the system), and ends when its standard input closes.
 """
 
+import argparse
 import json
 import sys
 import threading
@@ -36,7 +39,17 @@ def factory(launch):
     return media
 
 
+def file_launch(path):
+    # The file's own stream, not encoded again: what each client is sent costs the server no decoding.
+    location = path.replace("\\", "\\\\").replace('"', '\\"')
+    return (f'filesrc location="{location}" ! qtdemux ! h264parse '
+            "! rtph264pay name=pay0 pt=96 config-interval=-1")
+
+
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--file", help="an MP4 file with H.264 video to serve at /file")
+    arguments = parser.parse_args()
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
     server.set_address("127.0.0.1")
@@ -44,6 +57,8 @@ def main():
     mounts = server.get_mount_points()
     mounts.add_factory("/video", factory(VIDEO))
     mounts.add_factory("/av", factory(f"{VIDEO} {AUDIO}"))
+    if arguments.file:
+        mounts.add_factory("/file", factory(file_launch(arguments.file)))
     if server.attach(None) == 0:
         print(json.dumps({"event": "error", "message": "cannot listen"}), flush=True)
         return 1

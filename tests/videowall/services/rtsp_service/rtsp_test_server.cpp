@@ -37,8 +37,16 @@ std::pair<int, int> bindLoopback() {
 }  // namespace
 
 RtspTestServer::RtspTestServer() {
+  start({});
+}
+
+RtspTestServer::RtspTestServer(const QString& mp4File) {
+  start({QStringLiteral("--file"), mp4File});
+}
+
+void RtspTestServer::start(const QStringList& arguments) {
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  _process.start(MOSAIQ_PYTHON, QStringList{RTSP_SERVER_SCRIPT});
+  _process.start(MOSAIQ_PYTHON, QStringList{RTSP_SERVER_SCRIPT} + arguments);
   if (!_process.waitForStarted(10000)) {
     throw std::runtime_error("RTSP server did not start");
   }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QStringList>
 
 #include <chrono>
 #include <string>
@@ -10,7 +11,8 @@
 namespace desktop::videowall::test {
 
 // GStreamer's RTSP server on loopback, run by tests/videowall/services/rtsp_service/rtsp_server.py:
-// a 320 by 240 H.264 test pattern without audio at /video and with audio at /av.
+// a 320 by 240 H.264 test pattern without audio at /video and with audio at /av, and the video of an
+// MP4 file at /file when started with the file's path.
 class RtspTestServer {
 public:
   static constexpr int kWidth = 320;
@@ -18,6 +20,7 @@ public:
 
   // Starts the server and waits until it listens; throws std::runtime_error when it does not.
   RtspTestServer();
+  explicit RtspTestServer(const QString& mp4File);
   ~RtspTestServer();
   RtspTestServer(const RtspTestServer&) = delete;
   RtspTestServer& operator=(const RtspTestServer&) = delete;
@@ -26,6 +29,8 @@ public:
   std::string url(const std::string& path) const;
 
 private:
+  void start(const QStringList& arguments);
+
   QProcess _process;
   int _port = 0;
 };

@@ -1,0 +1,226 @@
+#include "live_decode_run.h"
+
+#include "ffmpeg_decoders.h"
+#include "process_usage.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace desktop::videowall::benchmark {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Setup {
+  int width;
+  int height;
+  // Length of the served file: every session starts at its beginning and must not reach its end
+  // before the window closes.
+  int seconds;
+  std::vector<int> counts;
+  std::chrono::milliseconds warmUp;
+  std::chrono::milliseconds window;
+};
+
+const Setup kFull{1920, 1080, 16, {1, 4, 9, 16}, 1500ms, 4000ms};
+const Setup kSmoke{320, 180, 8, {1, 2}, 300ms, 1000ms};
+
+constexpr int kFrameRate = 30;
+constexpr auto kStartTimeout = 30s;
+constexpr double kCpuGoal = 1.15;
+constexpr double kMemoryGoalMegabytes = 60;
+
+void printRow(const QString& what, double ours, std::optional<double> reference, const QString& unit,
+              std::optional<double> ratio, const QString& goal, std::optional<bool> met) {
+  const QJsonObject row{
+      {"what", what},
+      {"ours", ours},
+      {"reference", reference ? QJsonValue(*reference) : QJsonValue(QJsonValue::Null)},
+      {"unit", unit},
+      {"ratio", ratio ? QJsonValue(*ratio) : QJsonValue(QJsonValue::Null)},
+      {"goal", goal},
+      {"met", met ? QJsonValue(*met) : QJsonValue(QJsonValue::Null)},
+  };
+  std::fputs(QJsonDocument(row).toJson(QJsonDocument::Compact).append('\n').constData(), stdout);
+  std::fflush(stdout);
+}
+
+// Runs the event loop for a while; the streams' frames reach the sinks through it.
+void runFor(std::chrono::milliseconds time) {
+  QEventLoop loop;
+  QTimer::singleShot(time, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs the event loop until done() holds, looking every 50 ms; false when time runs out first.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done()) {
+    if (elapsed.durationElapsed() > timeout) {
+      return false;
+    }
+    runFor(50ms);
+  }
+  return true;
+}
+
+// A camera's stream as an IP camera sends it: H.264 main profile without B-frames, a key frame each
+// second, 4 Mbit/s.
+bool makeCameraFile(const QString& path, const Setup& setup) {
+  QProcess ffmpeg;
+  ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("testsrc2=size=%1x%2:rate=%3").arg(setup.width).arg(setup.height).arg(kFrameRate), "-t",
+                QString::number(setup.seconds), "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf",
+                "0", "-g", QString::number(kFrameRate), "-b:v", "4M", "-maxrate", "4M", "-bufsize", "8M", "-pix_fmt",
+                "yuv420p", "-movflags", "+faststart", path});
+  return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+struct Window {
+  double cpuSeconds = 0;
+  long long frames = 0;
+  double seconds = 0;
+
+  double cpuPerFrame() const { return frames > 0 ? cpuSeconds / static_cast<double>(frames) : 0; }
+};
+
+// Processor time and frames over the window that starts once the streams have warmed up.
+Window measure(const std::function<double()>& cpu, const std::function<long long()>& frames, const Setup& setup) {
+  runFor(setup.warmUp);
+  QElapsedTimer elapsed;
+  const double cpuBefore = cpu();
+  const long long framesBefore = frames();
+  elapsed.start();
+  runFor(setup.window);
+  Window window;
+  window.cpuSeconds = cpu() - cpuBefore;
+  window.frames = frames() - framesBefore;
+  window.seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
+  return window;
+}
+
+// Least-squares slope of y over x.
+double slope(const std::vector<std::pair<double, double>>& points) {
+  double meanX = 0;
+  double meanY = 0;
+  for (const auto& [x, y] : points) {
+    meanX += x;
+    meanY += y;
+  }
+  meanX /= static_cast<double>(points.size());
+  meanY /= static_cast<double>(points.size());
+  double covariance = 0;
+  double variance = 0;
+  for (const auto& [x, y] : points) {
+    covariance += (x - meanX) * (y - meanY);
+    variance += (x - meanX) * (x - meanX);
+  }
+  return variance > 0 ? covariance / variance : 0;
+}
+
+int run(const QString& path, const CellsMaker& makeCells, bool smoke) {
+  const Setup& setup = smoke ? kSmoke : kFull;
+  const QString size = QStringLiteral("%1p%2").arg(setup.height).arg(kFrameRate);
+  QTemporaryDir media;
+  const QString file = media.filePath(QStringLiteral("camera.mp4"));
+  if (!media.isValid() || !makeCameraFile(file, setup)) {
+    spdlog::error("ffmpeg could not make the camera's file");
+    return 1;
+  }
+  const std::unique_ptr<Cells> made = makeCells(file);
+  Cells& cells = *made;
+  std::vector<std::pair<double, double>> residentMegabytes;
+  for (const int count : setup.counts) {
+    if (!cells.open(count)) {
+      spdlog::error("the program made no player");
+      return 1;
+    }
+    if (!runUntil([&] { return cells.everyCellShows(); }, kStartTimeout)) {
+      spdlog::error("not every cell of {} showed a frame", count);
+      return 1;
+    }
+    const Window ours = measure(ownCpuSeconds, [&] { return cells.framesShown(); }, setup);
+    residentMegabytes.emplace_back(count, ownResidentBytes() / 1e6);
+    cells.close();
+
+    FfmpegDecoders decoders(count, cells.referenceInput());
+    if (!runUntil([&] { return decoders.everyDecoderShows() || decoders.anyEnded(); }, kStartTimeout) ||
+        decoders.anyEnded()) {
+      spdlog::error("not every one of {} ffmpeg decoders decoded a frame", count);
+      return 1;
+    }
+    const Window reference = measure([&] { return decoders.cpuSeconds(); },
+                                     [&] { return decoders.framesDecoded(); }, setup);
+    if (decoders.anyEnded() || ours.frames == 0 || reference.frames == 0) {
+      spdlog::error("a stream stopped within the window at N = {}", count);
+      return 1;
+    }
+    spdlog::info("N = {}: ours {:.3f} s CPU for {} frames in {:.2f} s, ffmpeg {:.3f} s CPU for {} frames in {:.2f} s",
+                 count, ours.cpuSeconds, ours.frames, ours.seconds, reference.cpuSeconds, reference.frames,
+                 reference.seconds);
+
+    const double ratio = ours.cpuPerFrame() / reference.cpuPerFrame();
+    printRow(QStringLiteral("%1 live %2, N=%3: CPU per frame shown (ffmpeg -f null: per frame decoded)")
+                 .arg(path, size)
+                 .arg(count),
+             ours.cpuPerFrame() * 1e3, reference.cpuPerFrame() * 1e3, QStringLiteral("ms"), ratio,
+             QStringLiteral("<= %1x ffmpeg").arg(kCpuGoal), smoke ? std::nullopt : std::optional(ratio <= kCpuGoal));
+    const double oursRate = static_cast<double>(ours.frames) / ours.seconds / count;
+    const double referenceRate = static_cast<double>(reference.frames) / reference.seconds / count;
+    printRow(QStringLiteral("%1 live %2, N=%3: frames per second per stream").arg(path, size).arg(count), oursRate,
+             referenceRate, QStringLiteral("fps"), oursRate / referenceRate, QStringLiteral("(sent: %1)").arg(kFrameRate),
+             std::nullopt);
+  }
+  const double perCell = slope(residentMegabytes);
+  QStringList counts;
+  for (const auto& [count, megabytes] : residentMegabytes) {
+    counts << QStringLiteral("%1: %2 MB").arg(count).arg(megabytes, 0, 'f', 0);
+  }
+  printRow(QStringLiteral("%1 live %2: resident memory per cell (slope over N; %3)").arg(path, size, counts.join(", ")),
+           perCell, std::nullopt, QStringLiteral("MB"), std::nullopt,
+           QStringLiteral("<= %1 MB per 1080p cell").arg(kMemoryGoalMegabytes),
+           smoke ? std::nullopt : std::optional(perCell <= kMemoryGoalMegabytes));
+  return 0;
+}
+
+}  // namespace
+
+int runLiveDecodeBenchmark(int argc, char** argv, const QString& path, const CellsMaker& makeCells) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  // Standard output carries the rows only.
+  auto logger = spdlog::stderr_logger_mt("benchmark");
+  logger->set_level(spdlog::level::info);
+  spdlog::set_default_logger(logger);
+  QGuiApplication application(argc, argv);
+  try {
+    return run(path, makeCells, QCoreApplication::arguments().contains(QStringLiteral("--smoke")));
+  } catch (const std::exception& error) {
+    spdlog::error("{}", error.what());
+    return 1;
+  }
+}
+
+}  // namespace desktop::videowall::benchmark

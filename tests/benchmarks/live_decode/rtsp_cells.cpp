@@ -1,0 +1,88 @@
+#include "rtsp_cells.h"
+
+#include "videowall/services/rtsp_service/rtsp_service_impl.h"
+#include "videowall/services/screenshot_service/screenshot_service_impl.h"
+#include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/store_context_service/store_context_service_impl.h"
+#include "videowall/services/user_settings_service/user_settings_service_impl.h"
+#include "videowall/stores/rtsp_player_store.h"
+#include "videowall/stores/video_widget_third_party_content_store.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <SQLiteCpp/Database.h>
+
+#include <algorithm>
+
+namespace desktop::videowall::benchmark {
+
+struct RtspCells::Cell {
+  // The sink outlives the content, whose player draws into it.
+  QVideoSink sink;
+  std::shared_ptr<VideoWidgetThirdPartyContentStore> content;
+  long long frames = 0;
+};
+
+RtspCells::RtspCells(const QString& mp4File)
+    : _server(mp4File),
+      _url(QString::fromStdString(_server.url("/file"))),
+      _database(std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)) {
+  _container.registerService(new UserSettingsServiceImpl(&_application));
+  auto* settings = new SettingsServiceImpl(_database, &_application);
+  _container.registerService(settings);
+  _container.registerService(new ScreenshotServiceImpl(settings, _pictures.path(), &_application));
+  _container.registerService(new RtspServiceImpl(&_application));
+  _container.registerService(new StoreContextServiceImpl(_container, Application::kKordelApp, &_application));
+}
+
+RtspCells::~RtspCells() {
+  close();
+}
+
+bool RtspCells::open(int count) {
+  const auto context = _container.get<StoreContextService>()->getStoreContext();
+  for (int index = 0; index < count; ++index) {
+    auto cell = std::make_unique<Cell>();
+    cell->content = std::make_shared<VideoWidgetThirdPartyContentStore>(context);
+    cell->content->openRtsp(QStringLiteral("Camera %1").arg(_cells.size() + 1), _url);
+    auto* player = qobject_cast<RtspPlayerStore*>(cell->content->playerStore());
+    if (player == nullptr) {
+      return false;
+    }
+    QObject::connect(&cell->sink, &QVideoSink::videoFrameChanged, &cell->sink,
+                     [counted = cell.get()](const QVideoFrame&) { ++counted->frames; });
+    player->setVideoSink(&cell->sink);
+    _cells.push_back(std::move(cell));
+  }
+  return true;
+}
+
+bool RtspCells::everyCellShows() const {
+  return std::ranges::all_of(_cells, [](const auto& cell) { return cell->frames > 0; });
+}
+
+long long RtspCells::framesShown() const {
+  long long frames = 0;
+  for (const auto& cell : _cells) {
+    frames += cell->frames;
+  }
+  return frames;
+}
+
+void RtspCells::close() {
+  _cells.clear();
+  // The players go with their contents' deferred deletions; the RTSP service then deletes their
+  // streams on the global pool.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  QThreadPool::globalInstance()->waitForDone();
+}
+
+QStringList RtspCells::referenceInput() const {
+  return {QStringLiteral("-i"), _url};
+}
+
+}  // namespace desktop::videowall::benchmark

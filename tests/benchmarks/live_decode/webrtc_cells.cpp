@@ -1,0 +1,135 @@
+#include "webrtc_cells.h"
+
+#include "videowall/services/driftwing_service/driftwing_service_impl.h"
+#include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/user_settings_service/user_settings_service_impl.h"
+#include "videowall/stores/fake_player_sources_repository.h"
+#include "videowall/stores/idle_automation_control_store.h"
+#include "videowall/stores/live_store_impl.h"
+#include "videowall/stores/player_store.h"
+#include "videowall/stores/recording_export_store.h"
+#include "videowall/stores/store_context.h"
+#include "videowall/stores/test_stores.h"
+#include "webrtc_facade/gst/webrtcbin_factory.h"
+
+#include <QCoreApplication>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <SQLiteCpp/Database.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace desktop::videowall::benchmark {
+
+namespace Driftwing = Orvo::Driftwing;
+
+namespace {
+
+// The program's streaming client on webrtcbin, except that an edge's client goes as soon as its
+// last stream does: a closed round's peers would otherwise keep receiving into the next round.
+std::shared_ptr<Driftwing::IService> streamingClient(agrpc::GrpcContext& context) {
+  Driftwing::IService::Configuration configuration = DriftwingServiceImpl::configuration();
+  configuration.clientRemovalDelay = 0;
+  Driftwing::IService::Dependencies dependencies;
+  dependencies.peerConnectionFactory =
+      [](const Driftwing::Rtc::FactoryDependencies& rtc) -> std::shared_ptr<Driftwing::Rtc::PeerConnectionFactory> {
+    return Driftwing::Rtc::WebrtcbinFactory::create(rtc);
+  };
+  return Driftwing::createService(configuration, dependencies, context);
+}
+
+}  // namespace
+
+struct WebrtcCells::Cell {
+  // The sink outlives the player, which draws into it.
+  QVideoSink sink;
+  std::shared_ptr<test::FakePlayerSourcesRepository> repository = std::make_shared<test::FakePlayerSourcesRepository>();
+  std::unique_ptr<PlayerStore> player;
+  long long frames = 0;
+};
+
+WebrtcCells::WebrtcCells(const QString& mp4File)
+    : _file(mp4File),
+      _cloud(QStringList{QStringLiteral("--cameras"), QStringLiteral("--camera-file"), mp4File}),
+      _userSettings(new UserSettingsServiceImpl(&_application)),
+      _database(std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)),
+      _settings(new SettingsServiceImpl(_database, &_application)),
+      _streaming(new DriftwingServiceImpl(streamingClient(_thread.context()), &_application)),
+      _context(std::make_shared<StoreContext>(_userSettings, Application::kVideoWallApp)),
+      _root(std::make_unique<test::RootStore>(_context)) {
+  _streaming->setChannel(grpc::CreateChannel(_cloud.address(), grpc::InsecureChannelCredentials()));
+  _context->registerFactory<LiveStore>(
+      [this](AbstractStore* parent) -> LiveStore* { return new LiveStoreImpl(*_streaming, parent); });
+  // The automation and export panels take no part in playing.
+  _context->registerFactory<AutomationControlStore, QString>(
+      [](AbstractStore* parent, QString) -> AutomationControlStore* { return new test::IdleAutomationControlStore(parent); });
+  _context->registerFactory<ExportStore>(
+      [](AbstractStore* parent) -> ExportStore* { return new test::RecordingExportStore(parent); });
+}
+
+WebrtcCells::~WebrtcCells() {
+  close();
+  _root.reset();
+  delete _streaming;
+  _thread.shutdown();
+}
+
+bool WebrtcCells::open(int count) {
+  for (int index = 0; index < count; ++index) {
+    const int number = ++_edges;
+    PlayerSourceData source;
+    source.sourceKind = 1;
+    source.videoEdgeId = QStringLiteral("edge-%1").arg(number);
+    source.channelId = QStringLiteral("channel-%1").arg(number);
+    source.videoEdgeName = source.videoEdgeId;
+    source.channelName = QStringLiteral("Camera %1").arg(number);
+    source.isEdgeOnline = true;
+    source.isChannelOnline = true;
+    source.hasAccessToLive = true;
+    // The main stream, whatever the cell's size.
+    source.hasSubStream = false;
+
+    auto cell = std::make_unique<Cell>();
+    cell->repository->sources = {source};
+    cell->repository->state = PlayerStateClass::kLoaded;
+    cell->player = std::make_unique<PlayerStore>(nullptr, _streaming, _settings, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr, std::chrono::milliseconds(30000), _root.get());
+    QObject::connect(&cell->sink, &QVideoSink::videoFrameChanged, &cell->sink,
+                     [counted = cell.get()](const QVideoFrame&) { ++counted->frames; });
+    cell->player->setVideoSink(&cell->sink);
+    cell->player->init("space-1", source.videoEdgeId, source.channelId, cell->repository, std::nullopt);
+    // What the grid's cell does once it shows.
+    cell->player->openLive();
+    _cells.push_back(std::move(cell));
+  }
+  return true;
+}
+
+bool WebrtcCells::everyCellShows() const {
+  return std::ranges::all_of(_cells, [](const auto& cell) { return cell->frames > 1; });
+}
+
+long long WebrtcCells::framesShown() const {
+  long long frames = 0;
+  for (const auto& cell : _cells) {
+    frames += cell->frames;
+  }
+  return frames;
+}
+
+void WebrtcCells::close() {
+  _cells.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+QStringList WebrtcCells::referenceInput() const {
+  // The file at its own pace, as the cameras send it.
+  return {QStringLiteral("-re"), QStringLiteral("-i"), _file};
+}
+
+}  // namespace desktop::videowall::benchmark
