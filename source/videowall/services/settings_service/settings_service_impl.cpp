@@ -173,7 +173,10 @@ void SettingsServiceImpl::load() {
 }
 
 void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
-  const std::string id = std::string(kRowId) + "_unreadable_" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+  // Appended in place: GCC 14 at -O2 (the release build) mistakes the temporary of string + literal for an
+  // out-of-bounds copy.
+  std::string id = kRowId;
+  id.append("_unreadable_").append(std::to_string(QDateTime::currentMSecsSinceEpoch()));
   SQLite::Statement insert(*_db, "INSERT OR REPLACE INTO settings_service (id, data) VALUES (?, ?)");
   insert.bind(1, id);
   insert.bind(2, bytes.data(), static_cast<int>(bytes.size()));
