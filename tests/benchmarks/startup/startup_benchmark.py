@@ -24,10 +24,6 @@ PROGRAM = sys.argv[1]
 DEMO = sys.argv[2]
 SMOKE = "--smoke" in sys.argv[3:]
 sys.path.insert(0, os.path.dirname(DEMO))
-# Always an X server of the benchmark's own, never the caller's display.
-for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
-    os.environ.pop(variable, None)
-
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
@@ -97,6 +93,9 @@ def camera_shown(path):
 def one_run(output):
     """Seconds from the program's start to its first window and to the first live picture (None when
     none came in time)."""
+    # Always an X server of the run's own: never the caller's display, nor the one a run before set.
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
+        os.environ.pop(variable, None)
     environment = demo.Environment(PROGRAM, output)
     watcher = None
     started = {}
