@@ -12,7 +12,8 @@
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+
+#include "random_bytes_pool.h"
 
 namespace desktop::logger {
 
@@ -32,33 +33,24 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 using Mac = std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)>;
 using MacContext = std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)>;
 
-std::string base64(const std::vector<unsigned char>& data) {
-  // Standard alphabet with padding and no line breaks.
-  std::string text(4 * ((data.size() + 2) / 3), '\0');
-  const int length =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(), static_cast<int>(data.size()));
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
-// The first half reversed and the second half reversed, character by character in turn.
-std::string interleaveReversedHalves(const std::string& text) {
+// The first half reversed and the second half reversed, character by character in turn, into `line`.
+void interleaveReversedHalves(const std::string& text, spdlog::memory_buf_t& line) {
   const std::size_t half = text.size() / 2;
-  std::string result;
-  result.reserve(text.size() + 1);
+  line.resize(2 * half);
+  char* out = line.data();
   for (std::size_t index = 0; index < half; ++index) {
-    result.push_back(text[half - 1 - index]);
-    result.push_back(text[text.size() - 1 - index]);
+    *out++ = text[half - 1 - index];
+    *out++ = text[text.size() - 1 - index];
   }
-  return result;
 }
 
 }  // namespace
 
-// The algorithms are fetched and the contexts made once; each line only re-initialises them, which is
-// where a line's time went before.
+// The algorithms are fetched, the contexts made and both keys set once; each line only gives the cipher its
+// IV and restarts the MAC, and reuses the session's buffers. Where a line's time went before: fetching,
+// setting the keys and drawing random bytes every line.
 struct FernetLogEncryptor::Session {
-  explicit Session(const std::array<unsigned char, 16>& signingKey)
+  Session(const std::array<unsigned char, 16>& signingKey, const std::array<unsigned char, 16>& encryptionKey)
       : cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr), &EVP_CIPHER_free),
         cipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free),
         mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), &EVP_MAC_free),
@@ -66,6 +58,9 @@ struct FernetLogEncryptor::Session {
         generator(std::random_device("/dev/urandom")()) {
     if (!cipher || !cipherContext) {
       throw std::runtime_error("Failed to create EVP_CIPHER_CTX.");
+    }
+    if (EVP_EncryptInit_ex2(cipherContext.get(), cipher.get(), encryptionKey.data(), nullptr, nullptr) != 1) {
+      throw std::runtime_error("EVP_EncryptInit_ex failed.");
     }
     // Naming the digest fetches it: done once here, not for every line.
     char digest[] = "SHA256";
@@ -80,51 +75,61 @@ struct FernetLogEncryptor::Session {
     }
   }
 
-  std::string enclosingCharacters() {
+  std::array<char, kEnclosingLength> enclosingCharacters() {
     std::uniform_int_distribution<std::size_t> pick(0, kLineAlphabet.size() - 1);
-    std::string characters(kEnclosingLength, ' ');
+    std::array<char, kEnclosingLength> characters{};
     for (char& character : characters) {
       character = kLineAlphabet[pick(generator)];
     }
     return characters;
   }
 
-  std::vector<unsigned char> aes128Cbc(const std::array<unsigned char, 16>& key, const unsigned char* iv,
-                                       std::string_view plaintext) {
+  // Appends `plaintext` under AES-128-CBC with `iv` (the key was set once) to the token.
+  void appendAes128Cbc(const unsigned char* iv, std::string_view plaintext) {
     if (plaintext.size() > INT_MAX - kBlockLength) {
       throw std::runtime_error("EVP_EncryptUpdate failed.");
     }
-    if (EVP_EncryptInit_ex2(cipherContext.get(), cipher.get(), key.data(), iv, nullptr) != 1) {
+    if (EVP_EncryptInit_ex2(cipherContext.get(), nullptr, nullptr, iv, nullptr) != 1) {
       throw std::runtime_error("EVP_EncryptInit_ex failed.");
     }
-    std::vector<unsigned char> ciphertext(plaintext.size() + kBlockLength);
+    const std::size_t start = token.size();
+    token.resize(start + plaintext.size() + kBlockLength);
     int written = 0;
-    if (EVP_EncryptUpdate(cipherContext.get(), ciphertext.data(), &written,
+    if (EVP_EncryptUpdate(cipherContext.get(), token.data() + start, &written,
                           reinterpret_cast<const unsigned char*>(plaintext.data()),
                           static_cast<int>(plaintext.size())) != 1) {
       throw std::runtime_error("EVP_EncryptUpdate failed.");
     }
     int finalWritten = 0;
-    if (EVP_EncryptFinal_ex(cipherContext.get(), ciphertext.data() + written, &finalWritten) != 1) {
+    if (EVP_EncryptFinal_ex(cipherContext.get(), token.data() + start + written, &finalWritten) != 1) {
       throw std::runtime_error("EVP_EncryptFinal_ex failed.");
     }
-    ciphertext.resize(static_cast<std::size_t>(written + finalWritten));
-    return ciphertext;
+    token.resize(start + static_cast<std::size_t>(written + finalWritten));
   }
 
-  std::array<unsigned char, kMacLength> hmacSha256(const std::vector<unsigned char>& data) {
+  // Appends the HMAC-SHA256 of the token so far to it.
+  void appendHmacSha256() {
     if (EVP_MAC_init(macContext.get(), nullptr, 0, nullptr) != 1) {
       throw std::runtime_error("HMAC_Init_ex failed.");
     }
-    if (EVP_MAC_update(macContext.get(), data.data(), data.size()) != 1) {
+    if (EVP_MAC_update(macContext.get(), token.data(), token.size()) != 1) {
       throw std::runtime_error("HMAC_Update failed.");
     }
-    std::array<unsigned char, kMacLength> result{};
+    const std::size_t start = token.size();
+    token.resize(start + kMacLength);
     std::size_t length = 0;
-    if (EVP_MAC_final(macContext.get(), result.data(), &length, result.size()) != 1 || length != result.size()) {
+    if (EVP_MAC_final(macContext.get(), token.data() + start, &length, kMacLength) != 1 || length != kMacLength) {
       throw std::runtime_error("HMAC_Final failed.");
     }
-    return result;
+  }
+
+  // The token in standard Base64 with padding and no line breaks.
+  const std::string& tokenInBase64() {
+    base64.resize(4 * ((token.size() + 2) / 3));
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), token.data(),
+                                       static_cast<int>(token.size()));
+    base64.resize(static_cast<std::size_t>(length));
+    return base64;
   }
 
   Cipher cipher;
@@ -132,6 +137,11 @@ struct FernetLogEncryptor::Session {
   Mac mac;
   MacContext macContext;
   std::mt19937 generator;
+  RandomBytesPool random;
+  // Buffers of the line being encrypted, kept for the next line.
+  std::string plaintext;
+  std::vector<unsigned char> token;
+  std::string base64;
 };
 
 FernetLogEncryptor::FernetLogEncryptor(const std::vector<unsigned char>& key) {
@@ -140,41 +150,35 @@ FernetLogEncryptor::FernetLogEncryptor(const std::vector<unsigned char>& key) {
   }
   std::copy(key.begin(), key.begin() + 16, signingKey.begin());
   std::copy(key.begin() + 16, key.end(), encryptionKey.begin());
-  session = std::make_unique<Session>(signingKey);
+  session = std::make_unique<Session>(signingKey, encryptionKey);
 }
 
 FernetLogEncryptor::~FernetLogEncryptor() = default;
 
 void FernetLogEncryptor::encryptMessage(spdlog::memory_buf_t& buffer) const {
   const std::lock_guard lock(mutex);
-  const std::string enclosing = session->enclosingCharacters();
-  std::string plaintext;
-  plaintext.reserve(buffer.size() + 2 * kEnclosingLength);
-  plaintext.append(enclosing).append(buffer.data(), buffer.size()).append(enclosing);
+  Session& line = *session;
+  const auto enclosing = line.enclosingCharacters();
+  line.plaintext.assign(enclosing.data(), enclosing.size())
+      .append(buffer.data(), buffer.size())
+      .append(enclosing.data(), enclosing.size());
 
   const auto seconds = static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
   std::array<unsigned char, kIvLength> iv{};
-  if (RAND_bytes(iv.data(), static_cast<int>(iv.size())) != 1) {
-    throw std::runtime_error("Failed to generate IV.");
-  }
-  const std::vector<unsigned char> ciphertext = session->aes128Cbc(encryptionKey, iv.data(), plaintext);
+  line.random.take(iv.data(), iv.size());
 
-  std::vector<unsigned char> token;
-  token.reserve(1 + 8 + kIvLength + ciphertext.size() + kMacLength);
-  token.push_back(kTokenVersion);
+  line.token.clear();
+  line.token.push_back(kTokenVersion);
   for (int shift = 56; shift >= 0; shift -= 8) {
-    token.push_back(static_cast<unsigned char>(seconds >> shift));
+    line.token.push_back(static_cast<unsigned char>(seconds >> shift));
   }
-  token.insert(token.end(), iv.begin(), iv.end());
-  token.insert(token.end(), ciphertext.begin(), ciphertext.end());
-  const auto mac = session->hmacSha256(token);
-  token.insert(token.end(), mac.begin(), mac.end());
+  line.token.insert(line.token.end(), iv.begin(), iv.end());
+  line.appendAes128Cbc(iv.data(), line.plaintext);
+  line.appendHmacSha256();
 
-  std::string line = interleaveReversedHalves(base64(token));
-  line.push_back('\n');
-  buffer.clear();
-  buffer.append(line.data(), line.data() + line.size());
+  interleaveReversedHalves(line.tokenInBase64(), buffer);
+  buffer.push_back('\n');
 }
 
 std::unique_ptr<LogEncryptor> FernetLogEncryptor::clone() const {

@@ -2,11 +2,13 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -29,21 +31,15 @@ void appendBigEndian32(std::vector<unsigned char>& bytes, std::uint32_t value) {
   }
 }
 
-void appendBigEndian32(spdlog::memory_buf_t& buffer, std::uint32_t value) {
+void storeBigEndian32(unsigned char* bytes, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) {
-    buffer.push_back(static_cast<char>(static_cast<unsigned char>(value >> shift)));
-  }
-}
-
-void randomBytes(unsigned char* bytes, std::size_t length) {
-  if (RAND_bytes(bytes, static_cast<int>(length)) != 1) {
-    throw std::runtime_error("Failed to generate random bytes.");
+    *bytes++ = static_cast<unsigned char>(value >> shift);
   }
 }
 
 }  // namespace
 
-// The cipher is fetched and its context made once; each line only re-initialises the context.
+// The cipher is fetched, its context made and the key set once; each line only gives the context its IV.
 HybridLogEncryptor::HybridLogEncryptor(const std::string& publicKeyPem)
     : publicKeyPem(publicKeyPem),
       cipher(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr), &EVP_CIPHER_free),
@@ -59,7 +55,9 @@ HybridLogEncryptor::HybridLogEncryptor(const std::string& publicKeyPem)
   if (!key) {
     throw std::runtime_error("Failed to parse RSA public key from PEM.");
   }
-  randomBytes(aesKey.data(), aesKey.size());
+  if (RAND_bytes(aesKey.data(), static_cast<int>(aesKey.size())) != 1) {
+    throw std::runtime_error("Failed to generate random bytes.");
+  }
 
   PublicKeyContext context(EVP_PKEY_CTX_new(key.get(), nullptr), &EVP_PKEY_CTX_free);
   if (!context) {
@@ -85,6 +83,11 @@ HybridLogEncryptor::HybridLogEncryptor(const std::string& publicKeyPem)
   }
   wrapped.resize(wrappedLength);
 
+  // The key is set once; each line only gives the context its IV.
+  if (EVP_EncryptInit_ex2(cipherContext.get(), cipher.get(), aesKey.data(), nullptr, nullptr) != 1) {
+    throw std::runtime_error("EVP_EncryptInit_ex (key/iv) failed.");
+  }
+
   keyHeader.reserve(4 + wrapped.size());
   appendBigEndian32(keyHeader, static_cast<std::uint32_t>(wrapped.size()));
   keyHeader.insert(keyHeader.end(), wrapped.begin(), wrapped.end());
@@ -103,43 +106,46 @@ void HybridLogEncryptor::encryptMessage(spdlog::memory_buf_t& buffer) const {
 }
 
 void HybridLogEncryptor::encryptInto(spdlog::memory_buf_t& buffer) const {
-  std::array<unsigned char, kIvLength> iv{};
-  randomBytes(iv.data(), iv.size());
-
-  const std::lock_guard lock(mutex);
-  EVP_CIPHER_CTX* const context = cipherContext.get();
-  if (EVP_EncryptInit_ex2(context, cipher.get(), aesKey.data(), iv.data(), nullptr) != 1) {
-    throw std::runtime_error("EVP_EncryptInit_ex (key/iv) failed.");
-  }
   // The record length must fit its 4-byte field as well.
   const std::size_t recordLength = keyHeader.size() + kIvLength + kTagLength + buffer.size();
   if (buffer.size() > INT_MAX || recordLength > UINT32_MAX) {
     throw std::runtime_error("Plaintext too large for EVP_EncryptUpdate (exceeds INT_MAX).");
   }
-  std::vector<unsigned char> ciphertext(buffer.size() + 16);
+  const std::lock_guard lock(mutex);
+  std::array<unsigned char, kIvLength> iv{};
+  random.take(iv.data(), iv.size());
+  EVP_CIPHER_CTX* const context = cipherContext.get();
+  if (EVP_EncryptInit_ex2(context, nullptr, nullptr, iv.data(), nullptr) != 1) {
+    throw std::runtime_error("EVP_EncryptInit_ex (key/iv) failed.");
+  }
+  plaintext.resize(buffer.size());
+  std::memcpy(plaintext.data(), buffer.data(), buffer.size());
+
+  // The record: its length, the key header, the IV, the tag (written last) and the ciphertext, which GCM makes
+  // as long as the line.
+  const std::size_t ivAt = 4 + keyHeader.size();
+  const std::size_t tagAt = ivAt + kIvLength;
+  const std::size_t ciphertextAt = tagAt + kTagLength;
+  buffer.resize(ciphertextAt + plaintext.size());
+  auto* const record = reinterpret_cast<unsigned char*>(buffer.data());
+  storeBigEndian32(record, static_cast<std::uint32_t>(recordLength));
+  std::memcpy(record + 4, keyHeader.data(), keyHeader.size());
+  std::memcpy(record + ivAt, iv.data(), iv.size());
   int written = 0;
-  if (EVP_EncryptUpdate(context, ciphertext.data(), &written, reinterpret_cast<const unsigned char*>(buffer.data()),
-                        static_cast<int>(buffer.size())) != 1) {
+  if (EVP_EncryptUpdate(context, record + ciphertextAt, &written, plaintext.data(),
+                        static_cast<int>(plaintext.size())) != 1) {
     throw std::runtime_error("EVP_EncryptUpdate failed.");
   }
   int finalWritten = 0;
-  if (EVP_EncryptFinal_ex(context, ciphertext.data() + written, &finalWritten) != 1) {
+  if (EVP_EncryptFinal_ex(context, record + ciphertextAt + written, &finalWritten) != 1 ||
+      static_cast<std::size_t>(written + finalWritten) != plaintext.size()) {
     throw std::runtime_error("EVP_EncryptFinal_ex failed.");
   }
-  ciphertext.resize(static_cast<std::size_t>(written + finalWritten));
-  std::array<unsigned char, kTagLength> tag{};
-  if (EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data()) != 1) {
+  // Asked as a parameter: the control call would translate itself into this one.
+  OSSL_PARAM tag[] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, record + tagAt, kTagLength),
+                      OSSL_PARAM_construct_end()};
+  if (EVP_CIPHER_CTX_get_params(context, tag) != 1) {
     throw std::runtime_error("Failed to get GCM tag.");
-  }
-
-  const auto bytes = [](const auto& container) {
-    return std::pair(reinterpret_cast<const char*>(container.data()),
-                     reinterpret_cast<const char*>(container.data() + container.size()));
-  };
-  buffer.clear();
-  appendBigEndian32(buffer, static_cast<std::uint32_t>(keyHeader.size() + kIvLength + kTagLength + ciphertext.size()));
-  for (const auto& [begin, end] : {bytes(keyHeader), bytes(iv), bytes(tag), bytes(ciphertext)}) {
-    buffer.append(begin, end);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 
 #include "log_encryptor.h"
+#include "random_bytes_pool.h"
 
 namespace desktop::logger {
 
@@ -33,10 +34,12 @@ class HybridLogEncryptor final : public LogEncryptor {
   std::array<unsigned char, 32> aesKey{};
   std::vector<unsigned char> keyHeader;
   mutable std::atomic_flag failureReported;
-  // Lines may come from several threads; the context serves one line at a time.
+  // Lines may come from several threads; the context, the IVs and the buffer serve one line at a time.
   mutable std::mutex mutex;
   std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher;
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipherContext;
+  mutable RandomBytesPool random;
+  mutable std::vector<unsigned char> plaintext;
 };
 
 }  // namespace desktop::logger

@@ -7,6 +7,8 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include <QLoggingCategory>
 #include <QRandomGenerator64>
 #include <QFile>
@@ -24,6 +26,7 @@ namespace desktop::videowall {
 
 namespace {
 
+using google::protobuf::io::CodedOutputStream;
 using orvo::desktop::videowall::v1::ipc::Frame;
 using orvo::desktop::videowall::v1::ipc::LiveStreamServiceCommand;
 using orvo::desktop::videowall::v1::ipc::Subscribe;
@@ -32,6 +35,11 @@ using orvo::desktop::videowall::v1::ipc::VideowallResponse;
 
 // The length prefix in front of the serialized frame.
 constexpr qsizetype kPrefixSize = sizeof(uint32_t);
+// The frame's data field: its tag (length-delimited) and, at most, its 32-bit length.
+constexpr uint32_t kDataTag = (static_cast<uint32_t>(Frame::kDataFieldNumber) << 3) | 2;
+constexpr size_t kDataTagLength = 1;
+static_assert(kDataTag < 0x80, "the tag is one byte");
+constexpr size_t kDataHeaderMax = kDataTagLength + 5;
 
 QSourceId sourceIdOf(const orvo::desktop::videowall::v1::ipc::SourceId& id) {
   return {QString::fromStdString(id.space_id()), QString::fromStdString(id.video_edge_id()),
@@ -136,17 +144,23 @@ private:
       qCCritical(lcLiveStreamProxy) << "Current frame is null";
       return;
     }
-    Frame frame;
-    frame.set_data(reinterpret_cast<const char*>(image.constBits()), static_cast<size_t>(image.sizeInBytes()));
-    frame.set_height(static_cast<uint32_t>(image.height()));
-    frame.set_width(static_cast<uint32_t>(image.width()));
-    frame.set_bytes_per_line(static_cast<uint64_t>(image.bytesPerLine()));
-    const size_t length = frame.ByteSizeLong();
+    // The picture goes straight from the image into the segment: the frame message is written there as its
+    // data field (field 1, so first, as the message itself would be written) followed by the other fields.
+    Frame sizes;
+    sizes.set_height(static_cast<uint32_t>(image.height()));
+    sizes.set_width(static_cast<uint32_t>(image.width()));
+    sizes.set_bytes_per_line(static_cast<uint64_t>(image.bytesPerLine()));
+    const auto dataLength = static_cast<size_t>(image.sizeInBytes());
+    const size_t sizesLength = sizes.ByteSizeLong();
     // The prefix holds the length in 32 bits; a larger message cannot be handed over.
-    if (length > std::numeric_limits<uint32_t>::max() - static_cast<size_t>(kPrefixSize)) {
+    if (dataLength > std::numeric_limits<uint32_t>::max() - static_cast<size_t>(kPrefixSize) - kDataHeaderMax -
+                         sizesLength) {
       qCCritical(lcLiveStreamProxy) << "Failed to create shared memory for frame";
       return;
     }
+    const size_t length = kDataTagLength +
+                          CodedOutputStream::VarintSize32(static_cast<uint32_t>(dataLength)) + dataLength +
+                          sizesLength;
     const auto size = static_cast<qsizetype>(length) + kPrefixSize;
     if (!_segment || _segment->size() < size) {
       // The name is ours alone: a fixed prefix and a random number, nothing from outside.
@@ -166,10 +180,14 @@ private:
       qCCritical(lcLiveStreamProxy) << "Failed to write frame to shared memory";
       return;
     }
-    auto* data = static_cast<char*>(_segment->data());
+    auto* data = static_cast<uint8_t*>(_segment->data());
     const auto prefix = static_cast<uint32_t>(length);
     std::memcpy(data, &prefix, sizeof prefix);
-    const bool written = frame.SerializeToArray(data + kPrefixSize, static_cast<int>(length));
+    uint8_t* out = CodedOutputStream::WriteTagToArray(kDataTag, data + kPrefixSize);
+    out = CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(dataLength), out);
+    std::memcpy(out, image.constBits(), dataLength);
+    out = sizes.SerializeWithCachedSizesToArray(out + dataLength);
+    const bool written = out == data + kPrefixSize + length;
     if (!written) {
       qCCritical(lcLiveStreamProxy) << "SerializeToArray failed";
     }

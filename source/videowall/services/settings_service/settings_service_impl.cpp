@@ -173,11 +173,10 @@ void SettingsServiceImpl::load() {
 }
 
 void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
-  // Appended piece by piece: g++ 14 at -O2 takes the chained operator+ for an out-of-bounds copy
-  // (-Warray-bounds), which stops the optimised build.
+  // Appended in place: GCC 14 at -O2 (the release build) mistakes the temporary of string + literal for an
+  // out-of-bounds copy.
   std::string id = kRowId;
-  id += "_unreadable_";
-  id += std::to_string(QDateTime::currentMSecsSinceEpoch());
+  id.append("_unreadable_").append(std::to_string(QDateTime::currentMSecsSinceEpoch()));
   SQLite::Statement insert(*_db, "INSERT OR REPLACE INTO settings_service (id, data) VALUES (?, ?)");
   insert.bind(1, id);
   insert.bind(2, bytes.data(), static_cast<int>(bytes.size()));

@@ -5,23 +5,13 @@
 #include "videowall/stores/cloud_archive_store.h"
 
 #include "archive_fragment_fixture.h"
-#include "fake_cloud.h"
-#include "fake_cloud_archive_services.h"
-#include "fake_simultaneous_playback.h"
-#include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service_impl.h"
-#include "videowall/services/cloud_archive_services/find_all_cloud_archive_video_fragments_info_service_impl.h"
-#include "videowall/services/cloud_archive_services/stream_cloud_archive_metadata_fragments_content_service_impl.h"
-#include "videowall/services/cloud_archive_services/stream_cloud_archive_video_fragments_content_service_impl.h"
-#include "videowall/services/cloud_service/cloud_service_impl.h"
-#include "videowall/services/service_container.h"
-#include "videowall/support/fake_user_settings_service.h"
+#include "loopback_cloud_archive.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include "qt_asio/execution_context.h"
 #include "qt_asio/sleep.h"
 #include "orvo/video/v1/metadata/metadata.pb.h"
-#include "v3/hx27svc/service/stream_cloud_archive_metadata_fragments_content/response.pb.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,8 +25,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,9 +42,6 @@ using namespace std::chrono_literals;
 
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
-using systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::
-    StreamCloudArchiveMetadataFragmentsContentResponse;
-
 constexpr long long kT0 = 1700000000;
 
 // The sub-quality fragments the fake lists and serves: ids it answers with an address, 2 s each.
@@ -71,7 +56,7 @@ const Served kServed[] = {{9, kT0}, {25, kT0 + 2}, {27, kT0 + 4}};
 constexpr quint64 kActivityFragment = 41;
 
 QByteArray activityFragment() {
-  StreamCloudArchiveMetadataFragmentsContentResponse::FragmentContent::Frames frames;
+  test::MetadataFrames frames;
   // A complete fragment runs from its first entry to its last: a sound opens it at kT0.
   orvo::video::v1::metadata::A sound;
   sound.mutable_sound();
@@ -86,15 +71,7 @@ QByteArray activityFragment() {
   auto* entry = frames.add_entries();
   entry->set_ts(static_cast<uint64_t>(kT0 + 4) * 1000000);
   entry->set_data(person.SerializeAsString());
-  const std::string plain = frames.SerializeAsString();
-  QByteArray packed(static_cast<qsizetype>(compressBound(plain.size())), '\0');
-  uLongf size = static_cast<uLongf>(packed.size());
-  if (compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
-               plain.size()) != Z_OK) {
-    return {};
-  }
-  packed.resize(static_cast<qsizetype>(size));
-  return packed;
+  return test::compressedFrames(frames);
 }
 
 // Writes the fragments, made by ffmpeg, the activity fragment and the listing the fake answers from.
@@ -129,22 +106,7 @@ class CloudArchiveStorePlaybackTest : public ::testing::Test {
 protected:
   explicit CloudArchiveStorePlaybackTest(bool useSsl = false, const QString& space = "space",
                                          const QStringList& cloudArguments = {})
-      : fake(QStringList{"--media", mediaPath} + cloudArguments) {
-    CloudService::Configuration configuration;
-    configuration.cloudHostname = fake.address();
-    configuration.useSsl = useSsl;
-    cloud.setConfiguration(configuration);
-    // The services reach the fake over a plain channel of their own whatever the configuration says.
-    plainCloud.setConfiguration({fake.address(), {}, false, {}});
-    videoContent->setChannel(plainCloud.channel());
-    metadataContent->setChannel(plainCloud.channel());
-    videoListing->setChannel(plainCloud.channel());
-    metadataListing->setChannel(plainCloud.channel());
-    services.registerService(&cloud);
-    services.registerService(videoContent);
-    services.registerService(metadataContent);
-    store = std::make_unique<CloudArchiveStore>(&root, QSourceId{space, "edge", "channel"}, true, simultaneous,
-                                                storage, *videoListing, *metadataListing, services);
+      : cell(mediaPath, useSsl, space, cloudArguments) {
     store->setQuality("LQ");
     // The activities themselves, without the buffers drawn around them.
     store->setPrePostBuffers(0, 0);
@@ -163,28 +125,11 @@ protected:
 
   QTemporaryDir media;
   QString mediaPath = makeMedia(media);
-  test::FakeCloud fake;
-  QtAsio::ExecutionContext executionContext{QThread::currentThread()};
-  CloudServiceImpl cloud{nullptr};
-  CloudServiceImpl plainCloud{nullptr};
-  StreamCloudArchiveVideoFragmentsContentServiceImpl* videoContent =
-      new StreamCloudArchiveVideoFragmentsContentServiceImpl(plainCloud.context(), &plainCloud);
-  StreamCloudArchiveMetadataFragmentsContentServiceImpl* metadataContent =
-      new StreamCloudArchiveMetadataFragmentsContentServiceImpl(plainCloud.context(), &plainCloud);
-  FindAllCloudArchiveVideoFragmentsInfoServiceImpl* videoListing =
-      new FindAllCloudArchiveVideoFragmentsInfoServiceImpl(plainCloud.context(), &plainCloud);
-  FindAllCloudArchiveMetadataFragmentsInfoServiceImpl* metadataListing =
-      new FindAllCloudArchiveMetadataFragmentsInfoServiceImpl(plainCloud.context(), &plainCloud);
-  ServiceContainer services;
-  test::FakeUserSettingsService settings{nullptr};
-  std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
-  AbstractStore root{context};
-  test::FakeSimultaneousPlayback simultaneous{nullptr};
-  test::MemoryFragmentStorage storage{nullptr};
+  test::LoopbackCloudArchive cell;
+  test::FakeCloud& fake = cell.fake;
+  std::unique_ptr<CloudArchiveStore>& store = cell.store;
   // The position at each picture shown.
   std::vector<double> shownAt;
-  // Made once the services are registered: it reads the cloud's configuration when made.
-  std::unique_ptr<CloudArchiveStore> store;
 };
 
 // A cloud on this machine over a plain link serves its fragments over plain http on loopback: the cell

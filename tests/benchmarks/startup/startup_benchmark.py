@@ -1,0 +1,174 @@
+"""Start-up of the program in front of the demo environment (tools/demo), on an X server of its own:
+from the program's process start to its first window shown, and to the first live picture in a cell
+of the video wall. The demo's fake desktop application opens the wall as soon as the program
+reports its monitors, as the desktop application does. Prints one benchmark row per figure: the
+median over the runs.
+
+Usage: startup_benchmark.py PROGRAM DEMO_SCRIPT [--smoke]"""
+
+import ctypes
+import os
+import re
+import select
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+# Only the rows go to standard output; the demo's own lines go to standard error with the rest.
+ROWS = sys.stdout
+sys.stdout = sys.stderr
+
+PROGRAM = sys.argv[1]
+DEMO = sys.argv[2]
+SMOKE = "--smoke" in sys.argv[3:]
+sys.path.insert(0, os.path.dirname(DEMO))
+import demo  # noqa: E402
+import demo_cloud  # noqa: E402
+import webrtc_camera  # noqa: E402
+from window_grabs import find_window, grab, share_of_colour  # noqa: E402
+
+# A main window is titled after the application, then " - Video Wall".
+WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+MAP_NOTIFY = 19
+
+
+def log(text):
+    print("startup_benchmark: " + text, file=sys.stderr, flush=True)
+
+
+class FirstMappedWindow(threading.Thread):
+    """Waits, as an X client of its own, for the first top-level window mapped on the display. Without
+    a window manager a top-level window is shown, and exposed, the moment it is mapped."""
+
+    def __init__(self, display):
+        super().__init__(daemon=True)
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.x11.XPending.argtypes = [ctypes.c_void_p]
+        self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        if not self.connection:
+            raise RuntimeError("cannot open the display " + display)
+        # Selected before the program starts, so that no map can come first.
+        self.x11.XSelectInput(self.connection, self.x11.XDefaultRootWindow(self.connection),
+                              SUBSTRUCTURE_NOTIFY_MASK)
+        self.x11.XFlush(self.connection)
+        self.mapped_at = None
+        self.stop = threading.Event()
+
+    def run(self):
+        # XEvent is a union of 24 longs; an XMapEvent starts with its int type.
+        event = (ctypes.c_long * 24)()
+        socket = self.x11.XConnectionNumber(self.connection)
+        while self.mapped_at is None and not self.stop.is_set():
+            if not self.x11.XPending(self.connection):
+                select.select([socket], [], [], 0.1)
+                continue
+            self.x11.XNextEvent(self.connection, event)
+            if ctypes.c_int.from_buffer(event).value == MAP_NOTIFY:
+                self.mapped_at = time.monotonic()
+
+    def close(self):
+        self.stop.set()
+        self.join(5)
+        self.x11.XCloseDisplay(self.connection)
+
+
+def camera_shown(path):
+    """Whether the grab shows any demo camera's background: its picture has reached a cell."""
+    return any(share_of_colour(path, webrtc_camera.background_of(channel)) > 0.01
+               for _edge, channel, _name in demo_cloud.CAMERAS)
+
+
+def one_run(output):
+    """Seconds from the program's start to its first window and to the first live picture (None when
+    none came in time)."""
+    # Always an X server of the run's own: never the caller's display, nor the one a run before set.
+    for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
+        os.environ.pop(variable, None)
+    environment = demo.Environment(PROGRAM, output)
+    watcher = None
+    started = {}
+    start_process = environment.processes.start
+
+    def start(name, command, **options):
+        nonlocal watcher
+        if name == "program":
+            watcher = FirstMappedWindow(environment.display)
+            watcher.start()
+            started["program"] = time.monotonic()
+        return start_process(name, command, **options)
+
+    environment.processes.start = start
+    try:
+        environment.start()
+        if not environment.configure_cloud() or not environment.open_wall():
+            raise RuntimeError("the program did not take the demo's commands")
+        deadline = time.monotonic() + 30
+        while watcher.mapped_at is None and time.monotonic() < deadline:
+            time.sleep(0.01)
+        if watcher.mapped_at is None:
+            raise RuntimeError("no window was shown")
+        window = find_window(WALL_TITLE, 30)
+        if window is None:
+            raise RuntimeError("no video-wall window")
+        picture = None
+        path = os.path.join(output, "wall.png")
+        deadline = time.monotonic() + 40
+        while picture is None and time.monotonic() < deadline:
+            # The time of the grab, not of the judgement after it.
+            grabbed = time.monotonic()
+            grab(window, path)
+            if camera_shown(path):
+                picture = grabbed - started["program"]
+        return watcher.mapped_at - started["program"], picture
+    finally:
+        if watcher is not None:
+            watcher.close()
+        environment.stop()
+
+
+def row(what, values, goal, limit):
+    ours = statistics.median(values)
+    met = "null" if limit is None else ("true" if ours < limit else "false")
+    print('{"what": "%s", "ours": %.3f, "reference": null, "unit": "s", "ratio": null, "goal": "%s", "met": %s}'
+          % (what, ours, goal, met), file=ROWS, flush=True)
+
+
+def main():
+    runs = 1 if SMOKE else 5
+    windows, pictures = [], []
+    for number in range(runs):
+        with tempfile.TemporaryDirectory() as output:
+            try:
+                window, picture = one_run(output)
+            except RuntimeError as error:
+                log("run %d failed: %s" % (number, error))
+                program_log = os.path.join(output, "program.log")
+                if os.path.exists(program_log):
+                    with open(program_log) as text:
+                        sys.stderr.write(text.read()[-4000:])
+                return 1
+        log("run %d: first window %.3f s, first live picture %s" % (
+            number, window, "none" if picture is None else "%.3f s" % picture))
+        windows.append(window)
+        if picture is not None:
+            pictures.append(picture)
+    row("start-up: program start to its first window shown (Xvfb)", windows, "< 1 s", 1.0)
+    if pictures:
+        row("start-up: program start to the first live picture in a wall cell (grabs)", pictures, "-", None)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
