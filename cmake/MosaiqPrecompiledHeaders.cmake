@@ -13,6 +13,7 @@
 
 option(MOSAIQ_PRECOMPILED_HEADERS "Share precompiled Qt, protobuf, gRPC and GoogleTest headers" ON)
 
+set(mosaiq_pch_headers_qtcore <pch/qtcore.hxx>)
 set(mosaiq_pch_headers_qt <pch/qt.hxx>)
 set(mosaiq_pch_headers_protobuf <pch/protobuf.hxx>)
 set(mosaiq_pch_headers_grpc <pch/grpc.hxx>)
@@ -74,10 +75,17 @@ function(_mosaiq_pch_donor flavor pie out_var)
     foreach(part IN LISTS parts)
       list(APPEND headers ${mosaiq_pch_headers_${part}})
     endforeach()
+    # Qt's headers only, not its QT_<MODULE>_LIB definitions: a macro the header was built with
+    # must be defined in every user, and a user of Qt GUI alone has no QT_QUICK_LIB.
     if("qt" IN_LIST parts)
-      # Qt's headers only, not its QT_<MODULE>_LIB definitions: a macro the header was built with
-      # must be defined in every user, and a user of Qt Core alone has only QT_CORE_LIB.
-      foreach(module Core Gui Qml Quick)
+      set(modules Core Gui Qml Quick)
+    elseif("qtcore" IN_LIST parts)
+      set(modules Core)
+    else()
+      set(modules "")
+    endif()
+    if(modules)
+      foreach(module IN LISTS modules)
         target_include_directories(${donor} SYSTEM PRIVATE
           $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
       endforeach()
@@ -111,8 +119,11 @@ function(_mosaiq_pch_target target)
   endif()
   _mosaiq_pch_usage(${target} usage)
   set(parts "")
-  if(usage MATCHES "(^|;)Qt6::Core(;|$)")
+  # A Qt Core user must not see Qt GUI's headers: they change what qApp means.
+  if(usage MATCHES "(^|;)Qt6::Gui(;|$)")
     list(APPEND parts qt)
+  elseif(usage MATCHES "(^|;)Qt6::Core(;|$)")
+    list(APPEND parts qtcore)
   endif()
   if(usage MATCHES "(^|;)protobuf::libprotobuf(;|$)")
     list(APPEND parts protobuf)

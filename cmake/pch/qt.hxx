@@ -1,18 +1,5 @@
 // The Qt headers that nearly every file of the program and its QML modules reads.
-#include <QtCore/QByteArray>
-#include <QtCore/QDateTime>
-#include <QtCore/QDebug>
-#include <QtCore/QHash>
-#include <QtCore/QJsonObject>
-#include <QtCore/QList>
-#include <QtCore/QMap>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
-#include <QtCore/QSet>
-#include <QtCore/QString>
-#include <QtCore/QTimer>
-#include <QtCore/QUrl>
-#include <QtCore/QVariant>
+#include <pch/qtcore.hxx>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtQml/QQmlEngine>
