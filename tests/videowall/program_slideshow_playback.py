@@ -67,15 +67,15 @@ def write_settings_database(cache):
     database.close()
 
 
-def subscription_times(cloud_log):
-    """The cloud's time of the first subscription of each (edge, channel) of the demo space on the
-    video-wall stream."""
-    times = {}
+def subscriptions(cloud_log):
+    """The cloud's time and (edge, channel) of each subscription to a camera of the demo space on the
+    video-wall stream, in the order heard."""
+    heard = []
     try:
         with open(cloud_log) as log:
             lines = log.readlines()
     except FileNotFoundError:
-        return times
+        return heard
     for line in lines:
         try:
             event = json.loads(line)
@@ -86,8 +86,16 @@ def subscription_times(cloud_log):
         request = request_pb2.StreamMultiSpaceVideoWallRequest.FromString(bytes.fromhex(event["request"]))
         for reference in request.subscribe_request.channel_space_references:
             if reference.space_id == demo_cloud.SPACE_ID:
-                key = (reference.channel_reference.video_edge_id, reference.channel_reference.channel_id)
-                times.setdefault(key, event["time"])
+                heard.append((event["time"],
+                              (reference.channel_reference.video_edge_id, reference.channel_reference.channel_id)))
+    return heard
+
+
+def subscription_times(cloud_log):
+    """The cloud's time of the first subscription of each (edge, channel)."""
+    times = {}
+    for moment, key in subscriptions(cloud_log):
+        times.setdefault(key, moment)
     return times
 
 
@@ -168,8 +176,11 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertIsNotNone(start, "no start button")
                 self.assertFalse({(second_edge, second), (third_edge, third)} & set(subscription_times(cloud_log)))
 
-                started = time.monotonic()
                 click_at(start)
+                # Taken once xdotool has sent the click, not before it moves the pointer: the program
+                # starts its timer on the release, so the step measures the interval plus the delays
+                # of the click's handling and of the link.
+                started = time.monotonic()
                 self.assertTrue(wait_for(lambda: (second_edge, second) in subscription_times(cloud_log),
                                          INTERVAL + LATENCY + 5), "the slideshow never moved on")
                 times = subscription_times(cloud_log)
@@ -187,8 +198,17 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertLessEqual(step, INTERVAL + LATENCY)
 
                 print("the slides came on %.2f s after the start and %.2f s after each other" % (first_step, step))
-                # Stopped, the wall keeps the slide it shows: the third camera's picture.
+                # Stopped, the wall keeps the slide it shows, past the moment a running slideshow would
+                # have moved on to the first camera again.
                 self.assertTrue(click(pid, start_button), "no stop button")
+                moved_on = times[(third_edge, third)] + INTERVAL + LATENCY
+
+                def other_slide_shown():
+                    return any(moment > times[(third_edge, third)] and key != (third_edge, third)
+                               for moment, key in subscriptions(cloud_log))
+
+                self.assertFalse(wait_for(other_slide_shown, max(0, moved_on - time.monotonic())),
+                                 "the stopped slideshow moved on")
                 window = find_window(SLIDESHOW_TITLE, 10)
                 self.assertIsNotNone(window, "no window showing the slideshow")
                 background = webrtc_camera.background_of(third)

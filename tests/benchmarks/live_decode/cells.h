@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace desktop::videowall::benchmark {
 
 // Live cells of the program playing into QVideoSinks of their own; frames are counted as the sinks
@@ -14,10 +16,10 @@ public:
   virtual bool open(int count) = 0;
   // Every open cell's sink has received a frame.
   virtual bool everyCellShows() const = 0;
-  // Frames received by all sinks so far.
-  virtual long long framesShown() const = 0;
-  // Closes every cell and waits until their streams are gone.
-  virtual void close() = 0;
+  // Frames received by each open cell's sink so far, in the order the cells were opened.
+  virtual std::vector<long long> framesShown() const = 0;
+  // Closes every cell and waits until their streams are gone; false when they are not gone in time.
+  virtual bool close() = 0;
   // ffmpeg's input options that decode what the cells play.
   virtual QStringList referenceInput() const = 0;
 };

@@ -59,10 +59,10 @@ bool FfmpegDecoders::anyEnded() const {
                              [](const auto& decoder) { return decoder->process.state() == QProcess::NotRunning; });
 }
 
-long long FfmpegDecoders::framesDecoded() const {
-  long long frames = 0;
+std::vector<long long> FfmpegDecoders::framesDecoded() const {
+  std::vector<long long> frames;
   for (const auto& decoder : _decoders) {
-    frames += decoder->frames;
+    frames.push_back(decoder->frames);
   }
   return frames;
 }

@@ -24,8 +24,8 @@ public:
   bool everyDecoderShows() const;
   // Some decoder has ended (failed, or its input ended).
   bool anyEnded() const;
-  // Frames all decoders reported so far.
-  long long framesDecoded() const;
+  // Frames each decoder reported so far.
+  std::vector<long long> framesDecoded() const;
   // Processor seconds all decoders used so far.
   double cpuSeconds() const;
 

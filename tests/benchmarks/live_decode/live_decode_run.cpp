@@ -16,6 +16,7 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -100,23 +101,32 @@ bool makeCameraFile(const QString& path, const Setup& setup) {
 struct Window {
   double cpuSeconds = 0;
   long long frames = 0;
+  // Streams that gave no frame within the window: ended or stalled, they leave the rows wrong.
+  int stalled = 0;
   double seconds = 0;
 
   double cpuPerFrame() const { return frames > 0 ? cpuSeconds / static_cast<double>(frames) : 0; }
 };
 
-// Processor time and frames over the window that starts once the streams have warmed up.
-Window measure(const std::function<double()>& cpu, const std::function<long long()>& frames, const Setup& setup) {
+// Processor time and frames over the window that starts once the streams have warmed up; frames()
+// gives each stream's count so far.
+Window measure(const std::function<double()>& cpu, const std::function<std::vector<long long>()>& frames,
+               const Setup& setup) {
   runFor(setup.warmUp);
   QElapsedTimer elapsed;
   const double cpuBefore = cpu();
-  const long long framesBefore = frames();
+  const std::vector<long long> framesBefore = frames();
   elapsed.start();
   runFor(setup.window);
   Window window;
   window.cpuSeconds = cpu() - cpuBefore;
-  window.frames = frames() - framesBefore;
+  const std::vector<long long> framesAfter = frames();
   window.seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
+  for (std::size_t stream = 0; stream < framesAfter.size(); ++stream) {
+    const long long grown = framesAfter[stream] - framesBefore.at(stream);
+    window.frames += grown;
+    window.stalled += grown == 0 ? 1 : 0;
+  }
   return window;
 }
 
@@ -161,8 +171,16 @@ int run(const QString& path, const CellsMaker& makeCells, bool smoke) {
       return 1;
     }
     const Window ours = measure(ownCpuSeconds, [&] { return cells.framesShown(); }, setup);
+    if (ours.stalled > 0) {
+      spdlog::error("{} of {} cells showed no frame within the window: their streams ended or stalled", ours.stalled,
+                    count);
+      return 1;
+    }
     residentMegabytes.emplace_back(count, ownResidentBytes() / 1e6);
-    cells.close();
+    if (!cells.close()) {
+      spdlog::error("the streams of {} closed cells did not end", count);
+      return 1;
+    }
 
     FfmpegDecoders decoders(count, cells.referenceInput());
     if (!runUntil([&] { return decoders.everyDecoderShows() || decoders.anyEnded(); }, kStartTimeout) ||
@@ -172,7 +190,7 @@ int run(const QString& path, const CellsMaker& makeCells, bool smoke) {
     }
     const Window reference = measure([&] { return decoders.cpuSeconds(); },
                                      [&] { return decoders.framesDecoded(); }, setup);
-    if (decoders.anyEnded() || ours.frames == 0 || reference.frames == 0) {
+    if (decoders.anyEnded() || reference.stalled > 0) {
       spdlog::error("a stream stopped within the window at N = {}", count);
       return 1;
     }

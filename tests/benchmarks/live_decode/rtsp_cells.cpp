@@ -64,21 +64,22 @@ bool RtspCells::everyCellShows() const {
   return std::ranges::all_of(_cells, [](const auto& cell) { return cell->frames > 0; });
 }
 
-long long RtspCells::framesShown() const {
-  long long frames = 0;
+std::vector<long long> RtspCells::framesShown() const {
+  std::vector<long long> frames;
   for (const auto& cell : _cells) {
-    frames += cell->frames;
+    frames.push_back(cell->frames);
   }
   return frames;
 }
 
-void RtspCells::close() {
+bool RtspCells::close() {
   _cells.clear();
   // The players go with their contents' deferred deletions; the RTSP service then deletes their
   // streams on the global pool.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
   QThreadPool::globalInstance()->waitForDone();
+  return true;
 }
 
 QStringList RtspCells::referenceInput() const {

@@ -36,8 +36,8 @@ public:
 
   bool open(int count) override;
   bool everyCellShows() const override;
-  long long framesShown() const override;
-  void close() override;
+  std::vector<long long> framesShown() const override;
+  bool close() override;
   QStringList referenceInput() const override;
 
 private:

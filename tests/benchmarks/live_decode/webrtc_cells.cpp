@@ -113,18 +113,23 @@ bool WebrtcCells::everyCellShows() const {
   return std::ranges::all_of(_cells, [](const auto& cell) { return cell->frames > 1; });
 }
 
-long long WebrtcCells::framesShown() const {
-  long long frames = 0;
+std::vector<long long> WebrtcCells::framesShown() const {
+  std::vector<long long> frames;
   for (const auto& cell : _cells) {
-    frames += cell->frames;
+    frames.push_back(cell->frames);
   }
   return frames;
 }
 
-void WebrtcCells::close() {
+bool WebrtcCells::close() {
   _cells.clear();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
+  // An edge's client goes with its last stream and ends its signalling call: the streams are gone
+  // once the cloud has heard every call end.
+  return _cloud.waitUntil([this] {
+    QCoreApplication::processEvents();
+    return _cloud.events(QStringLiteral("requests_done")).size() == _cloud.events(QStringLiteral("call")).size();
+  });
 }
 
 QStringList WebrtcCells::referenceInput() const {

@@ -369,6 +369,16 @@ TEST_F(QGifImageTest, InterlacedGifIsWrittenBackInterlaced)
   commandOutput("magick -size 16x24 gradient:red-blue -interlace GIF " + shellQuoted(original));
   QGifImage gif(QString::fromStdString(original));
   ASSERT_EQ(gif.frameCount(), 1);
+  // Loader and writer share one pass order, so a wrong one would cancel out on the round trip: the
+  // loaded rows are judged against ImageMagick's own reading of the original.
+  const QImage loaded = gif.frame(0).convertToFormat(QImage::Format_RGB888);
+  const std::string expected = commandOutput("magick " + shellQuoted(original) + " -depth 8 rgb:-");
+  const std::size_t rowBytes = loaded.width() * 3;
+  ASSERT_EQ(expected.size(), rowBytes * loaded.height());
+  for (int y = 0; y < loaded.height(); ++y) {
+    const auto* row = reinterpret_cast<const char*>(loaded.constScanLine(y));
+    EXPECT_EQ(expected.compare(y * rowBytes, rowBytes, row, rowBytes), 0) << "row " << y << " differs from ImageMagick's";
+  }
   ASSERT_TRUE(gif.save(QString::fromStdString(copy)));
   EXPECT_EQ(commandOutput("magick identify -format '%[interlace]' " + shellQuoted(copy)), "GIF");
   const auto pixels = [](const std::string& path) {
