@@ -9,6 +9,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include <qt_asio/execution_context.h>
 
 #include <cstddef>
@@ -54,6 +56,8 @@ desktop::videowall::ProxyManager* manager = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   using namespace desktop::videowall;
   using namespace desktop::videowall::test;
+  // Protocol Buffers log every string field that is not UTF-8, as quiet_protobuf.h says.
+  google::protobuf::SetLogHandler(nullptr);
   // The recording services write each call to standard output, which nobody reads here.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) {
     return 1;

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
   }
   std::vector<std::filesystem::path> inputs;
   for (int index = 1; index < argc; ++index) {
+    // A flag meant for libFuzzer, as an entry point may add: libFuzzer too takes no input from it.
+    if (argv[index][0] == '-') {
+      continue;
+    }
     const std::filesystem::path path(argv[index]);
     if (std::filesystem::is_directory(path)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {

@@ -105,6 +105,8 @@ void Container::add(Interval interval, int mask) {
 
 // The patch rebuilds whole recordings and offline periods: where a recording and an offline period
 // overlap each other, one of them may still cross an end of the stale part, so it grows until none does.
+// Only an interval holding an end can cross it; visiting those inside instead would make a timeline of
+// many short recordings quadratic to load, as the stale part grows with each one added.
 void Container::widenDirtyToWholeIntervals() {
   if (isEmptyInterval(_dirtyInterval)) {
     return;
@@ -112,9 +114,14 @@ void Container::widenDirtyToWholeIntervals() {
   Interval widened = _dirtyInterval;
   do {
     _dirtyInterval = widened;
-    const auto grow = [&](const Interval& interval) { widened = hull(widened, interval); };
-    forEachOverlapping(_permanentRecords, _dirtyInterval, grow);
-    forEachOverlapping(_offlinePeriods, _dirtyInterval, grow);
+    for (const IntervalSet* set : {&_permanentRecords, &_offlinePeriods}) {
+      for (const long long end : {_dirtyInterval.lower(), _dirtyInterval.upper() - 1}) {
+        const auto holder = firstEndingAfter(*set, end);
+        if (holder != set->end() && holder->lower() <= end) {
+          widened = hull(widened, *holder);
+        }
+      }
+    }
   } while (widened != _dirtyInterval);
 }
 
