@@ -17,6 +17,7 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
+from program_log_report import stop_reporting_failure  # noqa: E402
 import pyatspi  # noqa: E402
 
 PRESENT = ["videowall_base", "videowall_toolbar_area", "videowall_toolbar_new_layout_button_button_area"]
@@ -65,10 +66,7 @@ class Accessibility(unittest.TestCase):
                     self.assertNotIn(name, names)
                 self.assertIsNone(environment.program.poll())
             finally:
-                environment.stop()
-                if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
-                    with open(environment.program_log) as out:
-                        sys.stderr.write(out.read()[-4000:])
+                stop_reporting_failure(environment)
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
+from program_log_report import stop_reporting_failure  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
@@ -93,10 +94,7 @@ class DemoEnvironment(unittest.TestCase):
                 self.assertGreater(changed, 200, "two grabs a second apart are alike")
                 self.assertIsNone(environment.program.poll())
             finally:
-                environment.stop()
-                if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
-                    with open(environment.program_log) as out:
-                        sys.stderr.write(out.read()[-4000:])
+                stop_reporting_failure(environment)
             self.assertTrue(all(process.poll() is not None for _name, process in environment.processes.processes))
 
     def test_the_wall_plays_the_four_cameras_of_its_layout(self):
@@ -121,10 +119,7 @@ class DemoEnvironment(unittest.TestCase):
                 self.assertGreater(changed, 200, "two grabs a second apart are alike")
                 self.assertIsNone(environment.program.poll())
             finally:
-                environment.stop()
-                if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
-                    with open(environment.program_log) as out:
-                        sys.stderr.write(out.read()[-4000:])
+                stop_reporting_failure(environment)
 
     @staticmethod
     def camera_look(window, channel):

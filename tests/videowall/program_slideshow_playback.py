@@ -25,6 +25,7 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
+from program_log_report import stop_reporting_failure  # noqa: E402
 import demo_cloud  # noqa: E402
 import pyatspi  # noqa: E402
 import webrtc_camera  # noqa: E402
@@ -221,10 +222,7 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertTrue(wait_for(shows_third_camera, 40), "the wall does not show the last slide's camera")
                 self.assertIsNone(environment.program.poll())
             finally:
-                environment.stop()
-                if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
-                    with open(environment.program_log) as out:
-                        sys.stderr.write(out.read()[-4000:])
+                stop_reporting_failure(environment)
 
 
 if __name__ == "__main__":
