@@ -35,13 +35,6 @@ function(mosaiq_add_gtest target)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${arg_LIBS}
                                           mosaiq::warnings)
-  # A test program of several files compiles as one: its files share the same fixtures, fakes and
-  # store headers, whose templates would otherwise be instantiated and compiled once per file.
-  list(FILTER arg_SOURCES INCLUDE REGEX "\\.cpp$")
-  list(LENGTH arg_SOURCES cpp_files)
-  if(cpp_files GREATER 1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  endif()
   # The discovery script expands the properties twice: escape the list's separators for both, or
   # every variable after the first is lost.
   set(environment ${MOSAIQ_TEST_ENVIRONMENT} ${arg_ENVIRONMENT})
