@@ -49,6 +49,8 @@ public:
   boost::asio::awaitable<void> finish() override { co_return; }
 };
 
+// Kept for the whole run (held here, so that a leak check at exit sees them as still in use).
+QtAsio::ExecutionContext* context = nullptr;
 desktop::videowall::ProxyManager* manager = nullptr;
 
 }  // namespace
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 1;
   }
   new QCoreApplication(*argc, *argv);
-  new QtAsio::ExecutionContext(QThread::currentThread());
+  context = new QtAsio::ExecutionContext(QThread::currentThread());
   manager = new ProxyManager();
   manager->addProxy(new CloudServiceProxy(new RecordingCloudService(manager), nullptr));
   manager->addProxy(new VideowallUiServiceProxy(new RecordingVideowallUiService(manager), nullptr));

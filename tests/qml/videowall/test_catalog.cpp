@@ -11,6 +11,8 @@ namespace {
 
 class TestCatalog : public QTranslator {
  public:
+  using QTranslator::QTranslator;
+
   QString translate(const char*, const char* source, const char*, int) const override {
     static const QHash<QByteArray, QString> texts{
         {"offline_from_until_preview_desk", QStringLiteral("Offline from {0} until {1}; not {0} nor {1}")},
@@ -28,7 +30,8 @@ class TestCatalog : public QTranslator {
 };
 
 void installCatalog() {
-  QCoreApplication::installTranslator(new TestCatalog);
+  // Owned by the application, which goes first at exit.
+  QCoreApplication::installTranslator(new TestCatalog(QCoreApplication::instance()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Lumora/Windows/window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,7 +24,9 @@
 namespace desktop::videowall {
 namespace {
 
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
+// QApplication: this program is built with Qt Widgets, so QTest's key events take qApp for one.
+const auto* const kApp =
+    ::testing::AddGlobalTestEnvironment(new test::ApplicationEnvironment<QApplication>);
 
 const QUrl kContentUrl(QStringLiteral("qrc:/content_window_test/Content.qml"));
 
