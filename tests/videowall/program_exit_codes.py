@@ -81,7 +81,9 @@ class ExitCodes(unittest.TestCase):
                 opened = instance.wait_for("Opened alarm-event window 0 with an error", 20)
                 instance.process.send_signal(signal.SIGTERM)
                 code, stdout, stderr = instance.finish()
-            if "no running instance takes links" not in result.stdout:
+            # An instance that ended by itself before or while the link came says nothing either.
+            if not any(text in result.stdout
+                       for text in ("no running instance takes links", "the running instance did not take the link")):
                 break
         # The running instance takes the link; started without a log folder from the desktop application,
         # it answers every link with the not-logged-in window.
