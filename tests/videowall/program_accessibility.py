@@ -17,8 +17,7 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_log_report import stop_reporting_failure  # noqa: E402
-import pyatspi  # noqa: E402
+from program_test_support import accessible_nodes, stop_reporting_failure  # noqa: E402
 
 PRESENT = ["videowall_base", "videowall_toolbar_area", "videowall_toolbar_new_layout_button_button_area"]
 ABSENT = ["videowall_toolbar_back_button_button_area"]
@@ -26,23 +25,7 @@ ABSENT = ["videowall_toolbar_back_button_button_area"]
 
 def accessible_names(pid):
     """The names of the accessible objects of the application with that process id."""
-    names = set()
-    desktop = pyatspi.Registry.getDesktop(0)
-    for application in desktop:
-        try:
-            if application is None or application.get_process_id() != pid:
-                continue
-        except Exception:  # noqa: BLE001 - an application that left meanwhile
-            continue
-        stack = [application]
-        while stack:
-            node = stack.pop()
-            try:
-                names.add(node.name)
-                stack.extend(child for child in node if child is not None)
-            except Exception:  # noqa: BLE001 - an object destroyed while walking
-                continue
-    return names
+    return {name for _node, name in accessible_nodes(pid)}
 
 
 class Accessibility(unittest.TestCase):

@@ -22,7 +22,7 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_log_report import stop_reporting_failure  # noqa: E402
+from program_test_support import stop_reporting_failure  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402

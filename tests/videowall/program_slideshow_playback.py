@@ -25,7 +25,7 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_log_report import stop_reporting_failure  # noqa: E402
+from program_test_support import accessible_nodes, stop_reporting_failure  # noqa: E402
 import demo_cloud  # noqa: E402
 import pyatspi  # noqa: E402
 import webrtc_camera  # noqa: E402
@@ -102,22 +102,7 @@ def subscription_times(cloud_log):
 
 def find_accessible(pid, name):
     """The accessible object of that name in the application with that process id, or None."""
-    for application in pyatspi.Registry.getDesktop(0):
-        try:
-            if application is None or application.get_process_id() != pid:
-                continue
-        except Exception:  # noqa: BLE001 - an application that left meanwhile
-            continue
-        stack = [application]
-        while stack:
-            node = stack.pop()
-            try:
-                if node.name == name:
-                    return node
-                stack.extend(child for child in node if child is not None)
-            except Exception:  # noqa: BLE001 - an object destroyed while walking
-                continue
-    return None
+    return next((node for node, node_name in accessible_nodes(pid) if node_name == name), None)
 
 
 def locate(pid, name, timeout=30):
