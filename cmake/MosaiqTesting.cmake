@@ -86,10 +86,8 @@ function(mosaiq_add_window_test name)
   list(REMOVE_ITEM environment QT_QPA_PLATFORM=offscreen)
   if(MOSAIQ_SANITIZE STREQUAL "address")
     # Mesa's GLX driver and the X11 platform plug-in keep allocations past exit; leaks in our code
-    # are found by the same tests running offscreen. The scripts run the test programs under stdbuf,
-    # whose preloaded library comes before the ASan runtime (it only sets stdio buffering).
-    list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=detect_leaks=1"
-         "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")
+    # are found by the same tests running offscreen.
+    list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=detect_leaks=1" "ASAN_OPTIONS=detect_leaks=0")
   endif()
   list(APPEND environment QT_QPA_PLATFORM=xcb ${arg_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")

@@ -42,7 +42,7 @@ def judge(line, grab):
 
 def main():
     runner, directory = sys.argv[1], sys.argv[2]
-    test = subprocess.Popen(["stdbuf", "-oL", runner, "-input", directory], stdout=subprocess.PIPE,
+    test = subprocess.Popen([runner, "-input", directory], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, bufsize=1)
     output, failures = [], None
     done = threading.Event()

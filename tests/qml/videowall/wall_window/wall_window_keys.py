@@ -22,7 +22,7 @@ def press_until_done(test, done):
 def main():
     runner, directory = sys.argv[1], sys.argv[2]
     # Line-buffered, so that the ready line arrives while the test waits for the key.
-    test = subprocess.Popen(["stdbuf", "-oL", runner, "-input", directory], stdout=subprocess.PIPE,
+    test = subprocess.Popen([runner, "-input", directory], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, bufsize=1)
     output = []
     done = threading.Event()
