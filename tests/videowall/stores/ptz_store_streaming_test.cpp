@@ -56,6 +56,16 @@ std::string decodeRaw(std::string_view bytes) {
   return match.hasMatch() ? match.captured().toStdString() : text.toStdString();
 }
 
+// A cell's PTZ store of a camera that pans, tilts and zooms without presets, steering through the
+// streaming service; owned by `root`.
+PtzStoreImpl* panTiltZoomStore(DriftwingServiceImpl& streaming, ChannelPtzServiceImpl& ptzService, PushService& push,
+                               AbstractStore* root) {
+  auto* store = new PtzStoreImpl(std::make_unique<ChannelPtzControlImpl>(&streaming, &ptzService, &push), nullptr,
+                                 {{3, 1250}, {6, 1750}, {8, 2000}, {10, 0}}, root);
+  store->init("space-1", "edge-1", "channel-1", "window-1", std::bitset<6>(0b000110), 0);
+  return store;
+}
+
 // A cell's PTZ store over the real streaming client (fake signalling cloud, scripted media layer):
 // it steers the live stream that the cell's live store already plays, on the main data channel.
 TEST(PtzStoreStreamingTest, PressAndReleaseReachTheEdgeOnThePlayersStream) {
@@ -77,11 +87,7 @@ TEST(PtzStoreStreamingTest, PressAndReleaseReachTheEdgeOnThePlayersStream) {
   // The cloud PTZ calls are not used here; the service only needs a context for its clients.
   ChannelPtzServiceImpl ptzService(harness.context(), nullptr);
   PushService push(nullptr);
-  auto* store =
-      new PtzStoreImpl(std::make_unique<ChannelPtzControlImpl>(&streaming, &ptzService, &push), nullptr,
-                       {{3, 1250}, {6, 1750}, {8, 2000}, {10, 0}}, &root);
-  // Pan, tilt and zoom without presets.
-  store->init("space-1", "edge-1", "channel-1", "window-1", std::bitset<6>(0b000110), 0);
+  auto* store = panTiltZoomStore(streaming, ptzService, push, &root);
 
   store->pantilt(1, 0);  // press right
   store->stop();         // release
@@ -143,10 +149,7 @@ TEST(PtzStoreStreamingTest, PressAndReleaseReachAWebrtcbinCameraOverItsDataChann
 
   ChannelPtzServiceImpl ptzService(thread.context(), nullptr);
   PushService push(nullptr);
-  auto* store =
-      new PtzStoreImpl(std::make_unique<ChannelPtzControlImpl>(&streaming, &ptzService, &push), nullptr,
-                       {{3, 1250}, {6, 1750}, {8, 2000}, {10, 0}}, &root);
-  store->init("space-1", "edge-1", "channel-1", "window-1", std::bitset<6>(0b000110), 0);
+  auto* store = panTiltZoomStore(streaming, ptzService, push, &root);
 
   store->pantilt(1, 0);  // press right
   store->stop();         // release
