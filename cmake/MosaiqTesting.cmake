@@ -1,5 +1,8 @@
 # Test targets. Every test runs under CTest; Qt runs offscreen with the Basic Controls style so that
 # results do not depend on a display or on the platform's default style.
+#
+# COST orders a first run (before CTest has timed anything): the long QML, program and window tests
+# start first, so none of them is left running alone at the end.
 
 set(MOSAIQ_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen
@@ -55,7 +58,10 @@ function(mosaiq_add_qml_test target)
   target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick ${arg_LIBS})
   mosaiq_import_qml_plugins(${target} MODULES ${arg_QML_MODULES})
   add_test(NAME ${target} COMMAND ${target} -input ${arg_DIRECTORY})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}")
+  file(GLOB test_files ${arg_DIRECTORY}/tst_*.qml)
+  list(LENGTH test_files test_file_count)
+  math(EXPR cost "4 * ${test_file_count}")
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}" COST ${cost})
 endfunction()
 
 # mosaiq_add_python_test(<name> SCRIPT <file> [ARGS <arguments>...])
@@ -64,7 +70,7 @@ endfunction()
 function(mosaiq_add_python_test name)
   cmake_parse_arguments(arg "" "SCRIPT" "ARGS" ${ARGN})
   add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+  set_tests_properties(${name} PROPERTIES COST 20 ENVIRONMENT
                        "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}:${PROJECT_SOURCE_DIR}/tests/support/python")
 endfunction()
 
@@ -90,5 +96,5 @@ function(mosaiq_add_window_test name)
     list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=detect_leaks=1" "ASAN_OPTIONS=detect_leaks=0")
   endif()
   list(APPEND environment QT_QPA_PLATFORM=xcb ${arg_ENVIRONMENT})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" COST 20)
 endfunction()
