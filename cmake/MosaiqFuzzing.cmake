@@ -5,6 +5,13 @@
 # with tools/fuzz). Every other build links the same entry point to a replay main and runs the whole
 # corpus tests/fuzz/corpus/<name> as the test `fuzz_<name>_corpus`, so each input that once crashed
 # stays a regression test without clang.
+if(NOT MOSAIQ_SANITIZE STREQUAL "fuzzer")
+  # A library of its own, not a source of each target: the replay main asks whether the target
+  # defines LLVMFuzzerInitialize, which only a separate file can leave open.
+  add_library(mosaiq_fuzz_replay_main STATIC ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+  target_link_libraries(mosaiq_fuzz_replay_main PRIVATE mosaiq::warnings)
+endif()
+
 function(mosaiq_add_fuzz_target name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   set(target fuzz_${name})
@@ -16,7 +23,8 @@ function(mosaiq_add_fuzz_target name)
     add_executable(${target} ${arg_SOURCES})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${target} ${arg_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    add_executable(${target} ${arg_SOURCES})
+    target_link_libraries(${target} PRIVATE mosaiq_fuzz_replay_main)
     add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
     set(environment ${MOSAIQ_TEST_ENVIRONMENT})
     # Whole allocation stacks: the leak suppressions name third-party functions that the fast

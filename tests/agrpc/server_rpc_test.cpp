@@ -30,10 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using UnaryRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestUnary>;
-using HangRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestHang>;
-using ServerStreamRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestServerStream>;
-using BidiRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestBidi>;
+using ServedUnaryRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestUnary>;
+using ServedHangRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestHang>;
+using ServedServerStreamRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestServerStream>;
+using ServedBidiRPC = agrpc::ServerRPC<&Echo::AsyncService::RequestBidi>;
 
 // An asynchronous server on a GrpcContext over its server completion queue, run by a thread that
 // returns once the server has shut down and every call has ended, as the debug server runs it.
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(agrpc_ServerRPC, UnaryHandlersAnswerConcurrentCallsAndFailures)
 {
-    serve<UnaryRPC>([](UnaryRPC& rpc, EchoRequest& request) -> boost::asio::awaitable<void> {
+    serve<ServedUnaryRPC>([](ServedUnaryRPC& rpc, EchoRequest& request) -> boost::asio::awaitable<void> {
         if (request.text() == "fail") {
             co_await rpc.finish_with_error(grpc::Status(grpc::StatusCode::NOT_FOUND, "no such thing"),
                                            boost::asio::use_awaitable);
@@ -146,7 +146,7 @@ TEST_F(agrpc_ServerRPC, UnaryHandlersAnswerConcurrentCallsAndFailures)
 
 TEST_F(agrpc_ServerRPC, ServerStreamWritesInOrder)
 {
-    serve<ServerStreamRPC>([](ServerStreamRPC& rpc, EchoRequest& request) -> boost::asio::awaitable<void> {
+    serve<ServedServerStreamRPC>([](ServedServerStreamRPC& rpc, EchoRequest& request) -> boost::asio::awaitable<void> {
         for (int index = 0; index < request.count(); ++index) {
             EchoResponse response;
             response.set_index(index);
@@ -173,7 +173,7 @@ TEST_F(agrpc_ServerRPC, ServerStreamWritesInOrder)
 
 TEST_F(agrpc_ServerRPC, BidirectionalHandlerReadsUntilTheClientHalfClosesAndAnswersEach)
 {
-    serve<BidiRPC>([](BidiRPC& rpc) -> boost::asio::awaitable<void> {
+    serve<ServedBidiRPC>([](ServedBidiRPC& rpc) -> boost::asio::awaitable<void> {
         EchoRequest request;
         int index = 0;
         while (co_await rpc.read(request, boost::asio::use_awaitable)) {
@@ -208,7 +208,7 @@ TEST_F(agrpc_ServerRPC, BidirectionalHandlerReadsUntilTheClientHalfClosesAndAnsw
 TEST_F(agrpc_ServerRPC, TheDoneNotificationTellsAHandlerThatTheClientGaveUp)
 {
     std::atomic<bool> sawCancelled{false};
-    serve<HangRPC>([&](HangRPC& rpc, EchoRequest&) -> boost::asio::awaitable<void> {
+    serve<ServedHangRPC>([&](ServedHangRPC& rpc, EchoRequest&) -> boost::asio::awaitable<void> {
         co_await rpc.wait_for_done(boost::asio::use_awaitable);
         sawCancelled = rpc.context().IsCancelled();
     });
@@ -225,7 +225,7 @@ TEST_F(agrpc_ServerRPC, TheDoneNotificationTellsAHandlerThatTheClientGaveUp)
 TEST_F(agrpc_ServerRPC, AnAnswerFirstCancelsTheWaitForTheEndOfTheCall)
 {
     using namespace boost::asio::experimental::awaitable_operators;
-    serve<HangRPC>([](HangRPC& rpc, EchoRequest& request) -> boost::asio::awaitable<void> {
+    serve<ServedHangRPC>([](ServedHangRPC& rpc, EchoRequest& request) -> boost::asio::awaitable<void> {
         agrpc::Alarm alarm(rpc.get_executor());
         auto first = co_await (rpc.wait_for_done(boost::asio::use_awaitable) ||
                                alarm.wait(std::chrono::system_clock::now() + 30ms, boost::asio::use_awaitable));
@@ -250,7 +250,7 @@ TEST_F(agrpc_ServerRPC, AnAnswerFirstCancelsTheWaitForTheEndOfTheCall)
 TEST_F(agrpc_ServerRPC, AFailingHandlerCancelsItsCallAndStopsTheRegistration)
 {
     std::atomic<int> handled{0};
-    serve<UnaryRPC>([&](UnaryRPC&, EchoRequest&) -> boost::asio::awaitable<void> {
+    serve<ServedUnaryRPC>([&](ServedUnaryRPC&, EchoRequest&) -> boost::asio::awaitable<void> {
         ++handled;
         throw std::runtime_error("handler failed");
         co_return;
@@ -280,7 +280,7 @@ TEST_F(agrpc_ServerRPC, AFailingHandlerCancelsItsCallAndStopsTheRegistration)
 TEST_F(agrpc_ServerRPC, ShutdownCutsARunningCallAndTheLoopRunsOut)
 {
     std::atomic<bool> waiting{false};
-    serve<HangRPC>([&](HangRPC& rpc, EchoRequest&) -> boost::asio::awaitable<void> {
+    serve<ServedHangRPC>([&](ServedHangRPC& rpc, EchoRequest&) -> boost::asio::awaitable<void> {
         waiting = true;
         co_await rpc.wait_for_done(boost::asio::use_awaitable);
     });

@@ -3,6 +3,7 @@
 // paths and streaming kinds, the shared response envelope, reserved numbers, explicit presence,
 // declaration orders and the hub object type's oneof.
 
+#include "descriptor_fields.h"
 #include "wire_bytes.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ using google::protobuf::ServiceDescriptor;
 
 const std::string kService = "systems.orvo.api.ecosystem.v3.hx27svc.service.";
 
-const ServiceDescriptor& service(const std::string& fullName)
+const ServiceDescriptor& serviceNamed(const std::string& fullName)
 {
     const ServiceDescriptor* found = DescriptorPool::generated_pool()->FindServiceByName(fullName);
     if (found == nullptr)
@@ -47,27 +48,13 @@ const ServiceDescriptor& service(const std::string& fullName)
     return *found;
 }
 
-std::vector<std::pair<std::string, int>> fieldsInDeclarationOrder(const Descriptor& descriptor)
-{
-    std::vector<std::pair<std::string, int>> fields;
-    for (int i = 0; i < descriptor.field_count(); ++i)
-        fields.emplace_back(descriptor.field(i)->name(), descriptor.field(i)->number());
-    return fields;
-}
-
-std::vector<std::pair<int, int>> reservedRanges(const Descriptor& descriptor)
-{
-    std::vector<std::pair<int, int>> ranges;
-    for (int i = 0; i < descriptor.reserved_range_count(); ++i)
-        ranges.emplace_back(descriptor.reserved_range(i)->start, descriptor.reserved_range(i)->end);
-    return ranges;
-}
-
-using Fields = std::vector<std::pair<std::string, int>>;
+using mosaiq::test::Fields;
+using mosaiq::test::fieldsInDeclarationOrder;
+using mosaiq::test::reservedRanges;
 
 enum class Kind { Unary, ServerStream, Bidirectional };
 
-struct MethodCase
+struct CloudMethodCase
 {
     std::string service;
     std::string path;
@@ -77,16 +64,16 @@ struct MethodCase
 };
 
 // Every service but the two without a package lies in the package of its own name.
-MethodCase cloudService(const std::string& package, const std::string& name, Kind kind)
+CloudMethodCase cloudService(const std::string& package, const std::string& name, Kind kind)
 {
     const std::string prefix = kService + package + ".";
     return {prefix + name + "Service", "/" + prefix + name + "Service/execute", kind, prefix + name + "Request",
             prefix + name + "Response"};
 }
 
-const std::vector<MethodCase>& streamAndRequestServices()
+const std::vector<CloudMethodCase>& streamAndRequestServices()
 {
-    static const std::vector<MethodCase> cases = {
+    static const std::vector<CloudMethodCase> cases = {
         cloudService("stream_webrtc", "StreamWebrtc", Kind::Bidirectional),
         cloudService("stream_spaces_list", "StreamSpacesList", Kind::ServerStream),
         cloudService("stream_cambar", "StreamCambar", Kind::ServerStream),
@@ -122,14 +109,14 @@ const std::vector<MethodCase>& streamAndRequestServices()
 
 TEST(CloudAndMediaDescriptors, EveryServiceHasItsMethodPathAndKind)
 {
-    std::vector<MethodCase> cases = streamAndRequestServices();
+    std::vector<CloudMethodCase> cases = streamAndRequestServices();
     cases.push_back({"HubService", "/HubService/sendHubCommand", Kind::Unary,
                      "systems.orvo.hx27.grpc.v1.hub.main.HubCommand",
                      "systems.orvo.hx27.grpc.v1.hub.main.HubCommand.Result"});
     cases.push_back({"PingPongService", "/PingPongService/pingPongStream", Kind::Bidirectional, "Ping", "Pong"});
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.path);
-        const ServiceDescriptor& found = service(expected.service);
+        const ServiceDescriptor& found = serviceNamed(expected.service);
         ASSERT_EQ(found.method_count(), 1);
         const auto* method = found.method(0);
         EXPECT_EQ("/" + found.full_name() + "/" + method->name(), expected.path);
@@ -138,18 +125,18 @@ TEST(CloudAndMediaDescriptors, EveryServiceHasItsMethodPathAndKind)
         EXPECT_EQ(method->input_type()->full_name(), expected.input);
         EXPECT_EQ(method->output_type()->full_name(), expected.output);
     }
-    EXPECT_EQ(service("HubService").file()->package(), "");
-    EXPECT_EQ(service("PingPongService").file()->name(), "v1/ping/ping-endpoints.proto");
-    EXPECT_EQ(service("PingPongService").file()->package(), "");
+    EXPECT_EQ(serviceNamed("HubService").file()->package(), "");
+    EXPECT_EQ(serviceNamed("PingPongService").file()->name(), "v1/ping/ping-endpoints.proto");
+    EXPECT_EQ(serviceNamed("PingPongService").file()->package(), "");
 }
 
 TEST(CloudAndMediaDescriptors, RequestAndResponseLieInTheServiceFolder)
 {
     for (const auto& expected : streamAndRequestServices()) {
         SCOPED_TRACE(expected.service);
-        const auto* method = service(expected.service).method(0);
-        const std::string folder = service(expected.service).file()->name().substr(
-            0, service(expected.service).file()->name().rfind('/') + 1);
+        const auto* method = serviceNamed(expected.service).method(0);
+        const std::string folder = serviceNamed(expected.service).file()->name().substr(
+            0, serviceNamed(expected.service).file()->name().rfind('/') + 1);
         EXPECT_EQ(method->input_type()->file()->name(), folder + "request.proto");
         EXPECT_EQ(method->output_type()->file()->name(), folder + "response.proto");
     }
@@ -166,7 +153,7 @@ TEST(CloudAndMediaDescriptors, EveryResponseSharesTheSuccessFailureEnvelope)
     int emptySuccesses = 0;
     for (const auto& expected : streamAndRequestServices()) {
         SCOPED_TRACE(expected.service);
-        const Descriptor& response = *service(expected.service).method(0)->output_type();
+        const Descriptor& response = *serviceNamed(expected.service).method(0)->output_type();
         const auto* envelope = response.FindOneofByName("response");
         ASSERT_NE(envelope, nullptr);
         EXPECT_EQ(response.real_oneof_decl_count(), 1);
@@ -275,7 +262,7 @@ TEST(CloudAndMediaDescriptors, IdentifierFieldsCarryTheirLogMarkers)
         "StreamRingBellEventUpdates",           "UpdateRingBellEvent"};
     int markedRequests = 0;
     for (const auto& expected : streamAndRequestServices()) {
-        const Descriptor& request = *service(expected.service).method(0)->input_type();
+        const Descriptor& request = *serviceNamed(expected.service).method(0)->input_type();
         const std::string name = request.name().substr(0, request.name().size() - std::string("Request").size());
         const bool isMarked = std::find(marked.begin(), marked.end(), name) != marked.end();
         SCOPED_TRACE(name);
@@ -293,7 +280,7 @@ TEST(CloudAndMediaDescriptors, IdentifierFieldsCarryTheirLogMarkers)
     }
     EXPECT_EQ(markedRequests, 10);
     // The ring-bell requests name the video edge first.
-    EXPECT_EQ(fieldsInDeclarationOrder(*service(kService + "update_ring_bell_event.UpdateRingBellEventService")
+    EXPECT_EQ(fieldsInDeclarationOrder(*serviceNamed(kService + "update_ring_bell_event.UpdateRingBellEventService")
                                             .method(0)
                                             ->input_type()),
               (Fields{{"video_edge_id", 1}, {"channel_id", 2}, {"space_id", 3}, {"accept", 100}, {"decline", 101}}));
@@ -301,7 +288,7 @@ TEST(CloudAndMediaDescriptors, IdentifierFieldsCarryTheirLogMarkers)
     EXPECT_EQ(hubId->options().GetExtension(log_marker), LOG_MARKER_HUB_ID);
 }
 
-struct ReservedCase
+struct CloudReservedCase
 {
     const Descriptor* message;
     std::vector<std::pair<int, int>> ranges; // descriptor form: end exclusive
@@ -311,7 +298,7 @@ TEST(CloudAndMediaDescriptors, ReservedNumbersAndRanges)
 {
     namespace wall = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_multi_space_video_wall;
     namespace cambar = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cambar;
-    const std::vector<ReservedCase> cases = {
+    const std::vector<CloudReservedCase> cases = {
         {wall::VideoWallChannel::descriptor(), {{3, 4}, {14, 15}}},
         {wall::VideoWallChannelUpdated::descriptor(), {{3, 4}}},
         {wall::StreamMultiSpaceVideoWallResponse::Failure::descriptor(), {{2, 3}}},
@@ -340,7 +327,7 @@ TEST(CloudAndMediaDescriptors, ReservedNumbersAndRanges)
     EXPECT_EQ(commandType->FindValueByNumber(58), nullptr);
 }
 
-struct OptionalField
+struct CloudOptionalField
 {
     std::string message;
     std::string field;
@@ -350,7 +337,7 @@ struct OptionalField
 TEST(CloudAndMediaDescriptors, OptionalFieldsHaveExplicitPresence)
 {
     const std::string light = "systems.orvo.api.ecosystem.v3.commonmodels.hub.device.light.properties.";
-    const std::vector<OptionalField> cases = {
+    const std::vector<CloudOptionalField> cases = {
         {kService + "stream_spaces_list.StreamSpacesListRequest", "search_phrase", 3},
         {kService + "stream_cambar.CambarRoom", "name", 2},
         {kService + "stream_cambar.CambarGroup", "name", 2},

@@ -64,7 +64,7 @@ namespace desktopcommon = systems::orvo::api::desktop::v2::common;
 using Ptz = service::set_video_edge_channel_ptz_preset::SetVideoEdgeChannelPtzPresetRequest;
 using AccessRequest = service::request_access_in_space::RequestAccessInSpaceRequest;
 
-const GoldenCase kGoldenCases[] = {
+const GoldenCase kCloudAndMediaGoldenCases[] = {
     // Cloud stream services.
     {"SpacesListFirstPageSendsAPresentEmptySearchPhrase",
      build<service::stream_spaces_list::StreamSpacesListRequest>([](auto& m) {
@@ -323,10 +323,10 @@ const GoldenCase kGoldenCases[] = {
      "0a 01 65 12 01 63 1a 01 73 aa 06 00"},
 };
 
-INSTANTIATE_TEST_SUITE_P(CloudAndMediaSchemas, GoldenEncoding, testing::ValuesIn(kGoldenCases),
+INSTANTIATE_TEST_SUITE_P(CloudAndMediaSchemas, GoldenEncoding, testing::ValuesIn(kCloudAndMediaGoldenCases),
                          [](const auto& info) { return info.param.name; });
 
-const ReaderCase kReaderCases[] = {
+const ReaderCase kCloudAndMediaReaderCases[] = {
     {"CambarRightsUnpacked",
      build<service::stream_cambar::CambarEmployeeAccessRights>([](auto& m) {
          m.add_access_rights(commonmodels::company::EMPLOYEE_ACCESS_RIGHT_VIDEO_VIEW_LIVE_STREAM);
@@ -357,7 +357,7 @@ const ReaderCase kReaderCases[] = {
      "08 17", "08 17"},
 };
 
-INSTANTIATE_TEST_SUITE_P(CloudAndMediaSchemas, ReaderForms, testing::ValuesIn(kReaderCases),
+INSTANTIATE_TEST_SUITE_P(CloudAndMediaSchemas, ReaderForms, testing::ValuesIn(kCloudAndMediaReaderCases),
                          [](const auto& info) { return info.param.name; });
 
 std::string littleEndian32(std::uint32_t value)

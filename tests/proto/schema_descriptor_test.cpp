@@ -2,6 +2,7 @@
 // and declaration order, explicit presence, reserved numbers, service method paths and streaming
 // flags, and the custom logging options.
 
+#include "descriptor_fields.h"
 #include "wire_bytes.h"
 
 #include <string>
@@ -46,23 +47,9 @@ const Descriptor& message(const char* fullName)
     return *descriptor;
 }
 
-std::vector<std::pair<std::string, int>> fieldsInDeclarationOrder(const Descriptor& descriptor)
-{
-    std::vector<std::pair<std::string, int>> fields;
-    for (int i = 0; i < descriptor.field_count(); ++i)
-        fields.emplace_back(descriptor.field(i)->name(), descriptor.field(i)->number());
-    return fields;
-}
-
-std::vector<std::pair<int, int>> reservedRanges(const Descriptor& descriptor)
-{
-    std::vector<std::pair<int, int>> ranges;
-    for (int i = 0; i < descriptor.reserved_range_count(); ++i)
-        ranges.emplace_back(descriptor.reserved_range(i)->start, descriptor.reserved_range(i)->end);
-    return ranges;
-}
-
-using Fields = std::vector<std::pair<std::string, int>>;
+using mosaiq::test::Fields;
+using mosaiq::test::fieldsInDeclarationOrder;
+using mosaiq::test::reservedRanges;
 
 TEST(LinkAndModelDescriptors, RequestEnvelopeCasesRunOneToTenInTableOrder)
 {

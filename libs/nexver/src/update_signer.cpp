@@ -4,6 +4,7 @@
 #include "ed25519.h"
 #include "gzip.h"
 #include "log.h"
+#include "version_of.h"
 #include "logger/crypto_wrapper.h"
 #include "metadata_decompressor.h"
 #include "metadata_serialization.h"
@@ -13,12 +14,6 @@
 #include <QSaveFile>
 
 namespace {
-
-Updates::Version versionOf(const QVersionNumber& number)
-{
-  const auto segment = [&number](qsizetype k) { return number.segmentCount() > k ? number.segmentAt(k) : 0; };
-  return Updates::Version(segment(0), segment(1), segment(2), segment(3));
-}
 
 std::filesystem::path pathOf(const QFileInfo& file)
 {

@@ -3,18 +3,9 @@
 #include "app_updater.h"
 #include "log.h"
 #include "updater_client_context.h"
+#include "version_of.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-Updates::Version versionOf(const QVersionNumber& number)
-{
-  const auto segment = [&number](qsizetype k) { return number.segmentCount() > k ? number.segmentAt(k) : 0; };
-  return Updates::Version(segment(0), segment(1), segment(2), segment(3));
-}
-
-} // namespace
 
 // ---- configuration ----
 

@@ -7,13 +7,10 @@
 #include <QHash>
 
 #include "log_category.h"
+#include "same_value.h"
 #include "qsyncable/qs_list_model.h"
 
 namespace {
-
-bool sameValue(const QVariant& a, const QVariant& b) {
-    return a.metaType() == b.metaType() && a == b;
-}
 
 // The key of every row, or nothing (after a warning) when the rows cannot be matched by key.
 std::optional<QStringList> keysOf(const QVariantList& rows, const QString& keyField,

@@ -3,14 +3,9 @@
 #include <algorithm>
 
 #include "log_category.h"
+#include "same_value.h"
 
 namespace {
-
-// Values compare by type as well: a row that holds 1 and is given 1.0 has changed, so the model ends
-// up holding exactly the values it was given.
-bool sameValue(const QVariant& a, const QVariant& b) {
-    return a.metaType() == b.metaType() && a == b;
-}
 
 bool toRows(const QVariantList& values, QList<QVariantMap>& rows) {
     rows.reserve(values.size());

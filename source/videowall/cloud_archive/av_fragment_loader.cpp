@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/av_fragment_loader.h"
 
+#include "videowall/cloud_archive/network_error_name.h"
 #include "videowall/cloud_archive/fragment_url.h"
 #include "videowall/services/service_container.h"
 
@@ -34,10 +35,6 @@ constexpr int kStallMs = 5000;
 constexpr int kMaxRetries = 3;
 constexpr qint64 kExpiryMarginSeconds = 60;
 constexpr int kLookAhead = 3;
-
-const char* errorName(QNetworkReply::NetworkError error) {
-  return QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/metadata_loader.h"
 
+#include "videowall/cloud_archive/network_error_name.h"
 #include "videowall/cloud_archive/fragment_url.h"
 #include "videowall/services/service_container.h"
 
@@ -32,10 +33,6 @@ namespace cloudarchive = systems::orvo::api::ecosystem::v3::hx27svc::commonmodel
 
 constexpr std::chrono::milliseconds kAttemptLimit{5000};
 constexpr int kAttempts = 3;
-
-const char* errorName(QNetworkReply::NetworkError error) {
-  return QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-}
 
 // Tells the owner that the stream task came to its end, however it ended, while the owner exists.
 class EndGuard {

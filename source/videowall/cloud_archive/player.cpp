@@ -1,5 +1,6 @@
 #include "videowall/cloud_archive/player.h"
 
+#include "videowall/cloud_archive/av_seconds.h"
 #include "videowall/cloud_archive/audio_feed.h"
 #include "videowall/cloud_archive/audio_filter.h"
 #include "videowall/cloud_archive/clock.h"
@@ -57,8 +58,6 @@ std::unique_ptr<AudioOutput> defaultAudioOutput() {
       orvo::desktop::utils::audio::CubebAudioOutput::Names{"Orvo Cloud Archive Player", "Cloud Archive Stream",
                                                            kDefaultDeviceRate});
 }
-
-double seconds(AVRational timeBase, std::int64_t value) { return av_q2d(timeBase) * static_cast<double>(value); }
 
 void registerMetaTypes() {
   static const bool registered = [] {

@@ -1,5 +1,7 @@
 #include "videowall/cloud_archive/segment_demuxer.h"
 
+#include "videowall/cloud_archive/av_seconds.h"
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -43,8 +45,6 @@ std::shared_ptr<AVCodecContext> openDecoder(const AVStream* stream) {
   context->time_base = stream->time_base;
   return context;
 }
-
-double seconds(AVRational timeBase, std::int64_t value) { return av_q2d(timeBase) * static_cast<double>(value); }
 
 }  // namespace
 

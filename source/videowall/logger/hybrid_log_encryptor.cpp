@@ -18,8 +18,8 @@ namespace desktop::logger {
 
 namespace {
 
-constexpr std::size_t kIvLength = 12;
-constexpr std::size_t kTagLength = 16;
+constexpr std::size_t kGcmIvLength = 12;
+constexpr std::size_t kGcmTagLength = 16;
 
 using Bio = std::unique_ptr<BIO, decltype(&BIO_free_all)>;
 using PublicKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
@@ -107,12 +107,12 @@ void HybridLogEncryptor::encryptMessage(spdlog::memory_buf_t& buffer) const {
 
 void HybridLogEncryptor::encryptInto(spdlog::memory_buf_t& buffer) const {
   // The record length must fit its 4-byte field as well.
-  const std::size_t recordLength = keyHeader.size() + kIvLength + kTagLength + buffer.size();
+  const std::size_t recordLength = keyHeader.size() + kGcmIvLength + kGcmTagLength + buffer.size();
   if (buffer.size() > INT_MAX || recordLength > UINT32_MAX) {
     throw std::runtime_error("Plaintext too large for EVP_EncryptUpdate (exceeds INT_MAX).");
   }
   const std::lock_guard lock(mutex);
-  std::array<unsigned char, kIvLength> iv{};
+  std::array<unsigned char, kGcmIvLength> iv{};
   random.take(iv.data(), iv.size());
   EVP_CIPHER_CTX* const context = cipherContext.get();
   if (EVP_EncryptInit_ex2(context, nullptr, nullptr, iv.data(), nullptr) != 1) {
@@ -124,8 +124,8 @@ void HybridLogEncryptor::encryptInto(spdlog::memory_buf_t& buffer) const {
   // The record: its length, the key header, the IV, the tag (written last) and the ciphertext, which GCM makes
   // as long as the line.
   const std::size_t ivAt = 4 + keyHeader.size();
-  const std::size_t tagAt = ivAt + kIvLength;
-  const std::size_t ciphertextAt = tagAt + kTagLength;
+  const std::size_t tagAt = ivAt + kGcmIvLength;
+  const std::size_t ciphertextAt = tagAt + kGcmTagLength;
   buffer.resize(ciphertextAt + plaintext.size());
   auto* const record = reinterpret_cast<unsigned char*>(buffer.data());
   storeBigEndian32(record, static_cast<std::uint32_t>(recordLength));
@@ -142,7 +142,7 @@ void HybridLogEncryptor::encryptInto(spdlog::memory_buf_t& buffer) const {
     throw std::runtime_error("EVP_EncryptFinal_ex failed.");
   }
   // Asked as a parameter: the control call would translate itself into this one.
-  OSSL_PARAM tag[] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, record + tagAt, kTagLength),
+  OSSL_PARAM tag[] = {OSSL_PARAM_construct_octet_string(OSSL_CIPHER_PARAM_AEAD_TAG, record + tagAt, kGcmTagLength),
                       OSSL_PARAM_construct_end()};
   if (EVP_CIPHER_CTX_get_params(context, tag) != 1) {
     throw std::runtime_error("Failed to get GCM tag.");

@@ -22,10 +22,6 @@ constexpr long long kNone = Timeline::kTimelineEnd;
 
 const Timeline::Interval kWholeTimeline(0, Timeline::kTimelineEnd);
 
-bool contains(const Timeline::Interval& interval, long long t) {
-  return !boost::icl::is_empty(interval) && interval.lower() <= t && t < interval.upper();
-}
-
 SourceId toSourceId(const QSourceId& id) {
   return SourceId{id.spaceId, id.videoEdgeId, id.channelId};
 }
@@ -306,7 +302,7 @@ void BaseArchiveStore::userSeek(double timestamp) {
   _playOnWake = false;
   Q_EMIT userSeekOccurred();
   const Timeline::Interval playing = playingInterval();
-  _seekOutsidePlayingInterval = !boost::icl::is_empty(playing) && !contains(playing, t);
+  _seekOutsidePlayingInterval = !boost::icl::is_empty(playing) && !Timeline::contains(playing, t);
 
   std::optional<ActivityInfo> forwardCandidate;
   std::optional<ActivityInfo> backwardCandidate;
@@ -330,11 +326,11 @@ void BaseArchiveStore::userSeek(double timestamp) {
     backwardCandidate = findPlayableActivity(t, false, true);
   }
 
-  if (contains(playing, t)) {
-    if (backwardCandidate && !contains(playing, backwardCandidate->lastPlayable)) {
+  if (Timeline::contains(playing, t)) {
+    if (backwardCandidate && !Timeline::contains(playing, backwardCandidate->lastPlayable)) {
       backwardCandidate.reset();
     }
-    if (forwardCandidate && !contains(playing, forwardCandidate->firstPlayable)) {
+    if (forwardCandidate && !Timeline::contains(playing, forwardCandidate->firstPlayable)) {
       forwardCandidate.reset();
     }
   }
@@ -535,7 +531,7 @@ void BaseArchiveStore::simultaneousPositionUpdate(int64_t positionMs, bool skipW
   setPositionTimestamp(static_cast<double>(positionMs) / 1000.0);
   const long long second = wholeSeconds(positionTimestamp());
   std::optional<ActivityInfo> r = findActivity(second, true, false);
-  if (r && !contains(r->interval, second)) {
+  if (r && !Timeline::contains(r->interval, second)) {
     r.reset();
   }
   _currentActivity.setValue(r);

@@ -28,7 +28,6 @@ namespace desktop::videowall {
 
 namespace {
 
-constexpr long long kEnd = Timeline::kTimelineEnd;
 constexpr long long kDay = 86400;
 
 long long toMicros(double seconds) {
@@ -37,14 +36,6 @@ long long toMicros(double seconds) {
     return std::numeric_limits<long long>::max();
   }
   return static_cast<long long>(micros);
-}
-
-bool isEmpty(const Timeline::Interval& interval) {
-  return boost::icl::is_empty(interval);
-}
-
-bool contains(const Timeline::Interval& interval, long long t) {
-  return !isEmpty(interval) && interval.lower() <= t && t < interval.upper();
 }
 
 // The first fragment whose end is after p.
@@ -245,7 +236,7 @@ void CloudArchiveStore::onQualityChanged() {
                                : _isMainQuality          ? Orvo::CloudArchive::Quality::Main
                                                          : Orvo::CloudArchive::Quality::Sub);
   rebuildRecordingKind();
-  Q_EMIT timelineUpdated(Timeline::Interval(0, kEnd));
+  Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
   _timelineRevision.setValue(_timelineRevision.value() + 1);
   setIsLoading(true);
   setIsLoading(false);
@@ -258,10 +249,10 @@ void CloudArchiveStore::onAbrMainChanged(bool main) {
   _isMainQuality = main;
   (main ? _subLoader : _mainLoader)->cancel();
   rebuildRecordingKind();
-  Q_EMIT timelineUpdated(Timeline::Interval(0, kEnd));
+  Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
   const auto p = static_cast<long long>(positionTimestamp());
   const std::optional<ActivityInfo> a = findPlayableActivity(p, true, false);
-  if (a && contains(a->interval, p)) {
+  if (a && Timeline::contains(a->interval, p)) {
     _currentActivity.setValue(a);
     _lastActivityEnd = a->interval.upper();
     updatePlaybackData();
@@ -286,7 +277,7 @@ void CloudArchiveStore::updatePlaybackData() {
       break;
     }
     const Timeline::Interval part(std::max(a->interval.lower(), p0), a->interval.upper());
-    if (!isEmpty(part)) {
+    if (!Timeline::isEmpty(part)) {
       set.add(part);
       sum += part.upper() - part.lower();
     }
@@ -297,7 +288,7 @@ void CloudArchiveStore::updatePlaybackData() {
   }
   if (sum > window && !set.empty()) {
     const long long cut = std::prev(set.end())->upper() - (sum - window);
-    set -= Timeline::Interval(cut, kEnd);
+    set -= Timeline::Interval(cut, Timeline::kTimelineEnd);
   }
 
   std::vector<quint64> videoIds;
@@ -426,10 +417,10 @@ void CloudArchiveStore::onPlayerPositionChanged(double position) {
   const std::optional<ActivityInfo> current = _currentActivity.value();
   const long long end = currentActivityEnd();
   const Timeline::Interval playing = playingInterval();
-  if (!isEmpty(playing)) {
+  if (!Timeline::isEmpty(playing)) {
     if (position >= static_cast<double>(end)) {
       const std::optional<ActivityInfo> next = findPlayableActivity(end, true, false);
-      if (!next || !contains(playing, next->interval.lower())) {
+      if (!next || !Timeline::contains(playing, next->interval.lower())) {
         pause();
         if (!_seekOutsidePlayingInterval) {
           setPositionTimestamp(static_cast<double>(end));
@@ -438,7 +429,7 @@ void CloudArchiveStore::onPlayerPositionChanged(double position) {
         return;
       }
     }
-    if (!contains(playing, static_cast<long long>(position))) {
+    if (!Timeline::contains(playing, static_cast<long long>(position))) {
       pause();
       if (!_seekOutsidePlayingInterval) {
         setPositionTimestamp(static_cast<double>(playing.upper()));
@@ -484,7 +475,7 @@ void CloudArchiveStore::seek(double seconds) {
   if (a) {
     _lastActivityEnd = a->interval.upper();
   }
-  if (a && !contains(a->interval, static_cast<long long>(seconds))) {
+  if (a && !Timeline::contains(a->interval, static_cast<long long>(seconds))) {
     a.reset();
   }
   if (!hasVideo(a) && isPlaying()) {
@@ -538,14 +529,14 @@ void CloudArchiveStore::togglePlay() {
   const Timeline::Interval playing = playingInterval();
   const std::optional<ActivityInfo> current = _currentActivity.value();
   const double position = positionTimestamp();
-  if (!isEmpty(playing)) {
-    const bool resume = !_seekOutsidePlayingInterval && contains(playing, static_cast<long long>(position)) &&
+  if (!Timeline::isEmpty(playing)) {
+    const bool resume = !_seekOutsidePlayingInterval && Timeline::contains(playing, static_cast<long long>(position)) &&
                         position != static_cast<double>(playing.upper()) &&
                         position < static_cast<double>(currentActivityEnd()) && hasVideo(current);
     if (!resume) {
       const std::optional<ActivityInfo> first = findPlayableActivity(playing.lower(), true, false);
       const Timeline::Interval overlap = first ? first->interval & playing : Timeline::Interval(0, 0);
-      if (!isEmpty(overlap)) {
+      if (!Timeline::isEmpty(overlap)) {
         _seekOutsidePlayingInterval = false;
         seek(static_cast<double>(overlap.lower()));
       } else {
@@ -622,7 +613,7 @@ void CloudArchiveStore::advancePosition(int seconds) {
   if (!a) {
     return;
   }
-  const long long target = contains(a->interval, t) ? t : seconds > 0 ? a->interval.lower() : a->interval.upper() - 1;
+  const long long target = Timeline::contains(a->interval, t) ? t : seconds > 0 ? a->interval.lower() : a->interval.upper() - 1;
   seek(static_cast<double>(target));
   Q_EMIT returnToBounds(true);
 }
@@ -688,7 +679,7 @@ void CloudArchiveStore::simultaneousPause() {
 
 void CloudArchiveStore::updateLoadingStatus() {
   const Timeline::Interval loading = _loadingInterval.value();
-  if (isEmpty(loading) || !_activitiesLoaded.value() || !_videoTimelineLoaded.value() ||
+  if (Timeline::isEmpty(loading) || !_activitiesLoaded.value() || !_videoTimelineLoaded.value() ||
       !_metadataTimelinesLoaded.value()) {
     return;
   }

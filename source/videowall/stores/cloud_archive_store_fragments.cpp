@@ -25,8 +25,6 @@ namespace {
 using Frames = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::
     StreamCloudArchiveMetadataFragmentsContentResponse::FragmentContent::Frames;
 
-constexpr long long kEnd = Timeline::kTimelineEnd;
-
 // One Frames message from gzip or zlib bytes; none when they do not inflate within the cap, do not
 // parse or hold no entries.
 std::optional<Frames> decodeFrames(const QByteArray& data) {
@@ -39,10 +37,6 @@ std::optional<Frames> decodeFrames(const QByteArray& data) {
     return std::nullopt;
   }
   return frames;
-}
-
-bool isEmpty(const Timeline::Interval& interval) {
-  return boost::icl::is_empty(interval);
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ void CloudArchiveStore::onVideoFragmentNotFound(bool main, uint64_t id) {
   }
   statesOf(main).remove(id);
   rebuildRecordingKind();
-  Q_EMIT timelineUpdated(Timeline::Interval(0, kEnd));
+  Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
   seek(positionTimestamp());
 }
 
@@ -151,7 +145,7 @@ void CloudArchiveStore::parseActivities(uint64_t id) {
   }
   entry.start = static_cast<long long>(frames->entries(0).ts());
   entry.end = static_cast<long long>(frames->entries(frames->entries_size() - 1).ts()) + 1;
-  long long lowest = kEnd;
+  long long lowest = Timeline::kTimelineEnd;
   long long highest = 0;
   for (const auto& frame : frames->entries()) {
     orvo::video::v1::metadata::A a;
@@ -196,7 +190,7 @@ void CloudArchiveStore::parseActivities(uint64_t id) {
         break;
     }
     for (const Timeline::Kind kind : kinds) {
-      if (!isEmpty(interval)) {
+      if (!Timeline::isEmpty(interval)) {
         _timeline.add(interval, kind);
       }
       lowest = std::min(lowest, interval.lower());
@@ -269,9 +263,9 @@ void CloudArchiveStore::drawFigures(double position) {
 
 void CloudArchiveStore::updateTimelineRange(Timeline::Interval range) {
   const Timeline::Interval current = _timelineRange.value();
-  const bool overlaps = !isEmpty(current) && !isEmpty(range) && range.lower() < current.upper() &&
+  const bool overlaps = !Timeline::isEmpty(current) && !Timeline::isEmpty(range) && range.lower() < current.upper() &&
                         current.lower() < range.upper();
-  if (isEmpty(current) || !isEmpty(_loadingInterval.value()) || !overlaps) {
+  if (Timeline::isEmpty(current) || !Timeline::isEmpty(_loadingInterval.value()) || !overlaps) {
     _loadingInterval.setValue(range);
   } else if (range.upper() > current.upper()) {
     _loadingInterval.setValue(Timeline::Interval(current.upper(), range.upper()));
@@ -301,11 +295,11 @@ void CloudArchiveStore::updateTimelineRange(Timeline::Interval range) {
     }
   }
   _timeline.clear(Timeline::Interval(0, range.lower()));
-  _timeline.clear(Timeline::Interval(range.upper(), kEnd));
+  _timeline.clear(Timeline::Interval(range.upper(), Timeline::kTimelineEnd));
   Q_EMIT timelineUpdated(range);
   trimTZMap(range.lower(), range.upper());
   const long long now = QDateTime::currentSecsSinceEpoch();
-  _rangeReachesNow = !isEmpty(range) && range.lower() < now + 86400 && now < range.upper();
+  _rangeReachesNow = !Timeline::isEmpty(range) && range.lower() < now + 86400 && now < range.upper();
   _activitiesLoaded.setValue(false);
   _videoTimelineLoaded.setValue(false);
   _metadataTimelinesLoaded.setValue(false);
@@ -346,7 +340,7 @@ std::optional<double> CloudArchiveStore::findNextActivityBorder(bool forward) {
       }
     }
     const long long next = forward ? a->interval.upper() : a->interval.lower() - 1;
-    if ((forward && (next <= a->interval.lower() || next == kEnd)) || (!forward && next < 0)) {
+    if ((forward && (next <= a->interval.lower() || next == Timeline::kTimelineEnd)) || (!forward && next < 0)) {
       break;
     }
     std::optional<ActivityInfo> following = findPlayableActivity(next, forward, false);

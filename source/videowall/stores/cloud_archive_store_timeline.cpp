@@ -29,8 +29,6 @@ namespace {
 using namespace boost::asio::experimental::awaitable_operators;
 using google::protobuf::util::TimeUtil;
 
-constexpr long long kEnd = Timeline::kTimelineEnd;
-
 long long secondsToMicros(long long seconds) {
   return static_cast<long long>(static_cast<double>(seconds) * 1e6);
 }

@@ -4,7 +4,7 @@ namespace desktop::videowall {
 
 namespace {
 
-using Request = SendFeedbackOnVideoFunctionalityService::Request;
+using FeedbackRequest = SendFeedbackOnVideoFunctionalityService::Request;
 using DetectionResult = systems::orvo::api::ecosystem::v3::hx27svc::service::send_feedback_on_video_functionality::
     SendFeedbackOnVideoFunctionalityRequest_DetectionResult;
 namespace video = systems::orvo::api::desktop::v2::common::video;
@@ -12,20 +12,20 @@ namespace video = systems::orvo::api::desktop::v2::common::video;
 DetectionResult detectedObject(Timeline::Kind kind) {
   switch (kind) {
     case Timeline::kVehicle:
-      return Request::DETECTION_RESULT_VEHICLE;
+      return FeedbackRequest::DETECTION_RESULT_VEHICLE;
     case Timeline::kPet:
-      return Request::DETECTION_RESULT_ANIMAL;
+      return FeedbackRequest::DETECTION_RESULT_ANIMAL;
     case Timeline::kHuman:
-      return Request::DETECTION_RESULT_HUMAN;
+      return FeedbackRequest::DETECTION_RESULT_HUMAN;
     default:
-      return Request::DETECTION_RESULT_MISSING;
+      return FeedbackRequest::DETECTION_RESULT_MISSING;
   }
 }
 
 }  // namespace
 
-Request createReportRequest(const FeedbackSubject& subject, ReportType::Type type, const QString& text) {
-  Request request;
+FeedbackRequest createReportRequest(const FeedbackSubject& subject, ReportType::Type type, const QString& text) {
+  FeedbackRequest request;
   auto* details = request.mutable_detection_feedback_details();
   switch (type) {
     case ReportType::Type::Positive:
@@ -35,15 +35,15 @@ Request createReportRequest(const FeedbackSubject& subject, ReportType::Type typ
       details->set_detection_feedback(video::DETECTION_FEEDBACK_TYPE_NEGATIVE);
       break;
     case ReportType::Type::Vehicle:
-      details->set_expected(Request::DETECTION_RESULT_VEHICLE);
+      details->set_expected(FeedbackRequest::DETECTION_RESULT_VEHICLE);
       details->set_detection_feedback(video::DETECTION_FEEDBACK_TYPE_NEGATIVE);
       break;
     case ReportType::Type::Pet:
-      details->set_expected(Request::DETECTION_RESULT_ANIMAL);
+      details->set_expected(FeedbackRequest::DETECTION_RESULT_ANIMAL);
       details->set_detection_feedback(video::DETECTION_FEEDBACK_TYPE_NEGATIVE);
       break;
     case ReportType::Type::Human:
-      details->set_expected(Request::DETECTION_RESULT_HUMAN);
+      details->set_expected(FeedbackRequest::DETECTION_RESULT_HUMAN);
       details->set_detection_feedback(video::DETECTION_FEEDBACK_TYPE_NEGATIVE);
       break;
     default:

@@ -14,7 +14,7 @@ namespace desktop::videowall {
 
 namespace {
 
-const QUrl kComponentUrl(QStringLiteral("qrc:/qt/qml/videowall/views/VideoWidgetMultiSpace.qml"));
+const QUrl kMultiSpaceComponentUrl(QStringLiteral("qrc:/qt/qml/videowall/views/VideoWidgetMultiSpace.qml"));
 // A player never starts on the cloud archive through the start source.
 constexpr int kCloudArchiveSource = 3;
 
@@ -35,7 +35,7 @@ VideoWidgetMultiSpaceContentStore::VideoWidgetMultiSpaceContentStore(MultiSpaceV
                                                                      RepositoryFactory repositoryFactory)
     : WindowContentStore(std::move(context)), _service(service), _repositoryFactory(std::move(repositoryFactory)) {
   VIDEOWALL_CHECK(_service, "Multi-space video-wall service is null");
-  setComponentUrl(kComponentUrl);
+  setComponentUrl(kMultiSpaceComponentUrl);
   setTitleKey(QStringLiteral("video_widget_title"));
   connect(_service, &MultiSpaceVideoWallService::limitExceededValueChanged, this,
           &VideoWidgetMultiSpaceContentStore::setLimitExceededValue);

@@ -11,13 +11,13 @@ namespace desktop::videowall {
 
 namespace {
 
-const QUrl kComponentUrl(QStringLiteral("qrc:/qt/qml/videowall/views/VideoWidgetThirdParty.qml"));
+const QUrl kThirdPartyComponentUrl(QStringLiteral("qrc:/qt/qml/videowall/views/VideoWidgetThirdParty.qml"));
 
 }  // namespace
 
 VideoWidgetThirdPartyContentStore::VideoWidgetThirdPartyContentStore(std::shared_ptr<StoreContext> context)
     : WindowContentStore(std::move(context)) {
-  setComponentUrl(kComponentUrl);
+  setComponentUrl(kThirdPartyComponentUrl);
   setTitleKey(QStringLiteral("video_widget_title"));
 }
 

@@ -20,19 +20,10 @@ namespace {
 
 using Orvo::Driftwing::StreamRequestData;
 
-constexpr long long kEnd = Timeline::kTimelineEnd;
 constexpr long long kDay = 86400;
 constexpr int32_t kStatePlaying = 1;
 constexpr int32_t kStatePaused = 2;
 constexpr int32_t kLowQuality = 3;
-
-bool isEmpty(const Timeline::Interval& interval) {
-  return boost::icl::is_empty(interval);
-}
-
-bool contains(const Timeline::Interval& interval, long long t) {
-  return !isEmpty(interval) && interval.lower() <= t && t < interval.upper();
-}
 
 long long floorDiv(long long a, long long b) {
   return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
@@ -298,7 +289,7 @@ void WebRtcArchiveStore::setupActivityStream() {
     });
     _activityStream->setStatusCallback([this, alive](Orvo::Driftwing::Status status) {
       post(alive, [this, status] {
-        if (!isEmpty(_loadingInterval.value()) && status.state == kStatePaused) {
+        if (!Timeline::isEmpty(_loadingInterval.value()) && status.state == kStatePaused) {
           _activitiesLoaded.setValue(true);
           updateLoadingStatus();
         }
@@ -315,7 +306,7 @@ void WebRtcArchiveStore::updateTimelineRange(Timeline::Interval range) {
   _loadingInterval.setValue(range);
   _timelineRange.setValue(range);
   const Timeline::Interval before(0, range.lower());
-  const Timeline::Interval after(range.upper(), kEnd);
+  const Timeline::Interval after(range.upper(), Timeline::kTimelineEnd);
   _timeline.clear(before);
   _timeline.clear(after);
   for (auto* set : {&_iFrames, &_audioFrames}) {
@@ -325,7 +316,7 @@ void WebRtcArchiveStore::updateTimelineRange(Timeline::Interval range) {
   Q_EMIT timelineUpdated(range);
   trimTZMap(range.lower(), range.upper());
   const long long now = QDateTime::currentSecsSinceEpoch();
-  _rangeReachesNow = !isEmpty(range) && range.lower() < now + kDay && now < range.upper();
+  _rangeReachesNow = !Timeline::isEmpty(range) && range.lower() < now + kDay && now < range.upper();
   _activitiesLoaded.setValue(false);
   _videoTimelineLoaded.setValue(false);
   if (_thumbnails) {
@@ -344,7 +335,7 @@ void WebRtcArchiveStore::onVideoTimeline(const Orvo::Driftwing::Timeline& timeli
     _iFrames.clear();
     _audioFrames.clear();
     _timeZoneMap.setValue({});
-    Q_EMIT timelineUpdated(Timeline::Interval(0, kEnd));
+    Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
   }
   bool added = false;
   std::optional<long long> runStart;
@@ -396,9 +387,9 @@ void WebRtcArchiveStore::onActivityTimeline(const Orvo::Driftwing::Timeline& tim
     return;
   }
   Timeline::Interval fetch = _rangeReachesNow ? _timelineRange.value() : _loadingInterval.value();
-  if (isEmpty(_loadingInterval.value())) {
+  if (Timeline::isEmpty(_loadingInterval.value())) {
     _timeline.subtract(Timeline::kAllKinds & ~(1 << Timeline::kPermanentRecord));
-    Q_EMIT timelineUpdated(Timeline::Interval(0, kEnd));
+    Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
     _activitiesLoaded.setValue(false);
     _loadingInterval.setValue(_timelineRange.value());
     fetch = _timelineRange.value();
@@ -418,7 +409,7 @@ void WebRtcArchiveStore::onActivityBatch(const Orvo::Driftwing::ActivityBatch& b
   }
   QElapsedTimer elapsed;
   elapsed.start();
-  long long smallest = kEnd;
+  long long smallest = Timeline::kTimelineEnd;
   long long largest = 0;
   for (const Orvo::Driftwing::Activity& item : batch.activities) {
     const long long start = floorDiv(item.timestamp - static_cast<long long>(item.duration), 1000);
@@ -430,7 +421,7 @@ void WebRtcArchiveStore::onActivityBatch(const Orvo::Driftwing::ActivityBatch& b
     largest = std::max(largest, end);
   }
   qDebug() << "Activity batch" << elapsed.elapsed();
-  if (largest >= smallest && isEmpty(_loadingInterval.value())) {
+  if (largest >= smallest && Timeline::isEmpty(_loadingInterval.value())) {
     Q_EMIT timelineUpdated(Timeline::Interval(smallest, largest));
   }
   _timelineRevision.setValue(_timelineRevision.value() + 1);
@@ -438,7 +429,7 @@ void WebRtcArchiveStore::onActivityBatch(const Orvo::Driftwing::ActivityBatch& b
 
 void WebRtcArchiveStore::updateLoadingStatus() {
   const Timeline::Interval loading = _loadingInterval.value();
-  if (!isEmpty(loading) && _activitiesLoaded.value() && _videoTimelineLoaded.value()) {
+  if (!Timeline::isEmpty(loading) && _activitiesLoaded.value() && _videoTimelineLoaded.value()) {
     _loadingInterval.setValue(Timeline::Interval(0, 0));
     Q_EMIT timelineUpdated(loading);
   }
@@ -453,7 +444,7 @@ void WebRtcArchiveStore::onDisconnected() {
   _timeline.clear();
   _iFrames.clear();
   _audioFrames.clear();
-  Q_EMIT timelineUpdated(Timeline::Interval(0, kEnd));
+  Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
   _timelineRevision.setValue(_timelineRevision.value() + 1);
 }
 
@@ -496,7 +487,7 @@ void WebRtcArchiveStore::start(InitialTime time, bool play) {
     _timeline.clear();
     _iFrames.clear();
     _audioFrames.clear();
-    Q_EMIT timelineUpdated(Timeline::Interval(0, kEnd));
+    Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
     _videoTimelineLoaded.setValue(false);
     _activitiesLoaded.setValue(false);
     _currentActivity.setValue(std::nullopt);
@@ -596,12 +587,12 @@ void WebRtcArchiveStore::togglePlay() {
   const Timeline::Interval playing = playingInterval();
   const std::optional<ActivityInfo> current = _currentActivity.value();
   const bool inActivity = current && current->kind != Timeline::kOffline;
-  if (!isEmpty(playing)) {
-    const bool keep = contains(playing, static_cast<long long>(std::floor(positionTimestamp())));
+  if (!Timeline::isEmpty(playing)) {
+    const bool keep = Timeline::contains(playing, static_cast<long long>(std::floor(positionTimestamp())));
     if (!_seekOutsidePlayingInterval && keep && inActivity) {
       sought = false;
     } else if (const std::optional<ActivityInfo> first = findPlayableActivity(playing.lower(), true, false);
-               first && !isEmpty(first->interval & playing)) {
+               first && !Timeline::isEmpty(first->interval & playing)) {
       _seekOutsidePlayingInterval = false;
       seek(static_cast<double>((first->interval & playing).lower()));
       sought = true;
@@ -647,7 +638,7 @@ void WebRtcArchiveStore::seek(double seconds) {
     return;
   }
   std::optional<ActivityInfo> a = findActivity(t, true, false);
-  if (a && !contains(a->interval, t)) {
+  if (a && !Timeline::contains(a->interval, t)) {
     a.reset();
   }
   const bool playable = a && a->kind != Timeline::kOffline;
@@ -697,11 +688,11 @@ void WebRtcArchiveStore::onPlayerStatus(const Orvo::Driftwing::Status& status) {
     setIsPlaying(false);
   }
   const Timeline::Interval playing = playingInterval();
-  if (!isEmpty(playing) && current) {
+  if (!Timeline::isEmpty(playing) && current) {
     const long long end = current->interval.upper();
     if (pSeconds >= end) {
       const std::optional<ActivityInfo> next = findPlayableActivity(end, true, false);
-      if (!next || !contains(playing, next->interval.lower())) {
+      if (!next || !Timeline::contains(playing, next->interval.lower())) {
         pause();
         if (!_seekOutsidePlayingInterval) {
           setPositionTimestamp(static_cast<double>(end));
@@ -710,7 +701,7 @@ void WebRtcArchiveStore::onPlayerStatus(const Orvo::Driftwing::Status& status) {
         return;
       }
     }
-    if (!contains(playing, pSeconds)) {
+    if (!Timeline::contains(playing, pSeconds)) {
       pause();
       if (!_seekOutsidePlayingInterval) {
         setPositionTimestamp(static_cast<double>(playing.upper()));
@@ -723,7 +714,7 @@ void WebRtcArchiveStore::onPlayerStatus(const Orvo::Driftwing::Status& status) {
     const long long end = current->interval.upper();
     const std::optional<ActivityInfo> following = findActivity(end, true, false);
     if (following && current->kind != Timeline::kOffline &&
-        (following->interval.lower() <= end || !isEmpty(following->interval & current->interval))) {
+        (following->interval.lower() <= end || !Timeline::isEmpty(following->interval & current->interval))) {
       _currentActivity.setValue(following);
       setAnimateCursor(true);
       setPositionTimestamp(static_cast<double>(p) / 1000.0);
@@ -740,7 +731,7 @@ void WebRtcArchiveStore::onPlayerStatus(const Orvo::Driftwing::Status& status) {
   }
   if (current) {
     const auto position = static_cast<long long>(static_cast<double>(p) / 1000.0);
-    setAnimateCursor(contains(current->interval, position));
+    setAnimateCursor(Timeline::contains(current->interval, position));
     setPositionTimestamp(static_cast<double>(p) / 1000.0);
   }
 }
@@ -752,7 +743,7 @@ void WebRtcArchiveStore::advancePosition(int seconds) {
   _playOnWake = false;
   const bool forward = seconds > 0;
   const auto c = static_cast<long long>(std::floor(positionTimestamp()));
-  const Timeline::Interval window = forward ? Timeline::Interval(c + 1, kEnd) : Timeline::Interval(0, c);
+  const Timeline::Interval window = forward ? Timeline::Interval(c + 1, Timeline::kTimelineEnd) : Timeline::Interval(0, c);
   const long long d = std::llabs(static_cast<long long>(seconds));
   long long target = c;
   bool done = false;
@@ -763,7 +754,7 @@ void WebRtcArchiveStore::advancePosition(int seconds) {
     const auto [first, last] = _iFrames.equal_range(clip);
     const auto visit = [&](const Timeline::Interval& keys) {
       const Timeline::Interval k = keys & clip;
-      if (isEmpty(k)) {
+      if (Timeline::isEmpty(k)) {
         return;
       }
       if (forward) {
@@ -794,7 +785,7 @@ void WebRtcArchiveStore::advancePosition(int seconds) {
       }
     }
     const long long next = forward ? r->interval.upper() : r->interval.lower() - 1;
-    if ((forward && (next <= from || next == kEnd)) || (!forward && (next >= from || next < 0))) {
+    if ((forward && (next <= from || next == Timeline::kTimelineEnd)) || (!forward && (next >= from || next < 0))) {
       break;
     }
     from = next;
@@ -839,7 +830,7 @@ void WebRtcArchiveStore::advanceFrame(bool forward) {
       }
     }
     const long long next = forward ? r->interval.upper() : r->interval.lower() - 1;
-    if ((forward && (next <= from || next == kEnd)) || (!forward && (next >= from || next < 0))) {
+    if ((forward && (next <= from || next == Timeline::kTimelineEnd)) || (!forward && (next >= from || next < 0))) {
       break;
     }
     from = next;
@@ -874,7 +865,7 @@ void WebRtcArchiveStore::wakeUpEdge(const std::optional<double>& position) {
   const QSizeF visible = visibleRange();
   const Timeline::Interval window(static_cast<long long>(std::floor(visible.width())),
                                   static_cast<long long>(std::ceil(visible.height())));
-  const bool inside = contains(window, s);
+  const bool inside = Timeline::contains(window, s);
   const InitialTime time{QDateTime::fromSecsSinceEpoch(s, _timeZone.value()), static_cast<double>(s),
                          inside ? currentTimelineLeftTimestamp() : static_cast<double>(s)};
   Q_EMIT requestEdgeWakeUp(time, _playOnWake, !inside);

@@ -13,6 +13,13 @@ using Interval = boost::icl::right_open_interval<long long>;
 
 inline constexpr long long kTimelineEnd = 9223372036854775807LL;
 
+inline bool isEmpty(const Interval& interval) { return boost::icl::is_empty(interval); }
+
+// Whether second t lies in the interval (an empty interval holds none).
+inline bool contains(const Interval& interval, long long t) {
+  return !isEmpty(interval) && interval.lower() <= t && t < interval.upper();
+}
+
 // Ordered by rank: where kinds overlap, the higher value wins. A kind mask has bit 1 << kind.
 enum Kind : int {
   kOffline = 0,

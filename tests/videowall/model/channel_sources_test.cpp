@@ -8,7 +8,7 @@ namespace desktop::videowall::model {
 namespace {
 
 using systems::orvo::api::desktop::v2::common::video::videoedge::channel::SourceAliases;
-using Kind = CameraBarSource::Kind;
+using CameraBarKind = CameraBarSource::Kind;
 
 TEST(ChannelSources, CameraBarSourcesInListOrder) {
   SourceAliases aliases;
@@ -30,11 +30,11 @@ TEST(ChannelSources, CameraBarSourcesInListOrder) {
   aliases.add_sources();  // no alternative set
 
   const std::vector<CameraBarSource> expected{
-      {Kind::kPrimary, "cam", "c0", "TURRET", "WHITE", DeviceKind::kTurret},
-      {Kind::kNvr, "nvr", "c7", "", "", DeviceKind::kUnknown},
-      {Kind::kCloudArchive, "cam", "c0", "", "", DeviceKind::kUnknown},
-      {Kind::kPrimary, "", "", "", "", DeviceKind::kUnknown},
-      {Kind::kNone, "", "", "", "", DeviceKind::kUnknown},
+      {CameraBarKind::kPrimary, "cam", "c0", "TURRET", "WHITE", DeviceKind::kTurret},
+      {CameraBarKind::kNvr, "nvr", "c7", "", "", DeviceKind::kUnknown},
+      {CameraBarKind::kCloudArchive, "cam", "c0", "", "", DeviceKind::kUnknown},
+      {CameraBarKind::kPrimary, "", "", "", "", DeviceKind::kUnknown},
+      {CameraBarKind::kNone, "", "", "", "", DeviceKind::kUnknown},
   };
   EXPECT_EQ(cameraBarSources(aliases), expected);
   EXPECT_TRUE(cameraBarSources(SourceAliases()).empty());

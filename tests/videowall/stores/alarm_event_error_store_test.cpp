@@ -14,19 +14,9 @@ namespace desktop::videowall {
 namespace {
 
 using test::AlarmEventKit;
+using test::LanguageTranslator;
 
 // The test program's application is made by the root store tests' environment.
-
-// Answers every id with the language the test sets, so that a change of text shows.
-class LanguageTranslator : public QTranslator {
-public:
-  QString translate(const char*, const char* sourceText, const char*, int) const override {
-    return language + QLatin1Char(':') + QString::fromLatin1(sourceText);
-  }
-  bool isEmpty() const override { return false; }
-
-  QString language = QStringLiteral("en");
-};
 
 class AlarmEventErrorStoreTest : public ::testing::Test, protected AlarmEventKit {
 protected:

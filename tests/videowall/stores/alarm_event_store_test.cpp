@@ -23,6 +23,7 @@ namespace desktop::videowall {
 namespace {
 
 using test::AlarmEventKit;
+using test::LanguageTranslator;
 using test::alarmEvent;
 using test::RecordingPlayerStore;
 using test::sourceData;
@@ -263,17 +264,6 @@ TEST_F(AlarmEventStoreTest, TriggerTextsByTheTable) {
   store->init(unknown);
   EXPECT_EQ(store->trigger(), QStringLiteral("unknown_error"));
 }
-
-// Answers every id with the language the test sets, so that a change of text shows.
-class LanguageTranslator : public QTranslator {
-public:
-  QString translate(const char*, const char* sourceText, const char*, int) const override {
-    return language + QLatin1Char(':') + QString::fromLatin1(sourceText);
-  }
-  bool isEmpty() const override { return false; }
-
-  QString language = QStringLiteral("en");
-};
 
 TEST_F(AlarmEventStoreTest, TheTriggerIsTranslatedAgainWhenTheLocaleChanges) {
   LanguageTranslator translator;

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,17 @@
 // A global store context whose event stores stand on fakes: the camera bar, the channel's sources
 // and the streaming service are the test's, player stores only record what they are asked.
 namespace desktop::videowall::test {
+
+// Answers every id with the language the test sets, so that a change of text shows.
+class LanguageTranslator : public QTranslator {
+public:
+  QString translate(const char*, const char* sourceText, const char*, int) const override {
+    return language + QLatin1Char(':') + QString::fromLatin1(sourceText);
+  }
+  bool isEmpty() const override { return false; }
+
+  QString language = QStringLiteral("en");
+};
 
 inline AlarmEvent alarmEvent(const char* company = "company-1") {
   return AlarmEvent{.spaceId = QStringLiteral("space-1"),

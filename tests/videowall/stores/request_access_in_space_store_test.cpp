@@ -20,10 +20,10 @@ using test::QtMessageCapture;
 using test::ScriptedCloud;
 using VideoEdge = RequestAccessRepository::VideoEdge;
 
-const QString kMethod = "RequestAccessInSpaceService/execute";
-const QString kRequestType =
+const QString kAccessMethod = "RequestAccessInSpaceService/execute";
+const QString kAccessRequestType =
     "systems.orvo.api.ecosystem.v3.hx27svc.service.request_access_in_space.RequestAccessInSpaceRequest";
-const QString kRequestFile = "v3/hx27svc/service/request_access_in_space/request.proto";
+const QString kAccessRequestFile = "v3/hx27svc/service/request_access_in_space/request.proto";
 
 class FakeRepository : public RequestAccessRepository {
 public:
@@ -135,8 +135,8 @@ TEST_F(RequestAccessInSpaceStoreTest, TheRequestCarriesEveryRightInItsOrderAndIs
   store->sendRequest();
   ASSERT_TRUE(waitFor([&] { return !events.empty() && events.back() == "close"; }));
 
-  ASSERT_EQ(fake.events("call", kMethod).size(), 1u);
-  EXPECT_EQ(test::decoded(fake.events("call", kMethod).front(), kRequestType, kRequestFile),
+  ASSERT_EQ(fake.events("call", kAccessMethod).size(), 1u);
+  EXPECT_EQ(test::decoded(fake.events("call", kAccessMethod).front(), kAccessRequestType, kAccessRequestFile),
             "space_id: \"space-1\"\n"
             "space_permissions {\n  permanent {\n  }\n}\n"
             "video_permissions {\n"
@@ -198,13 +198,13 @@ TEST_F(RequestAccessInSpaceStoreTest, ASecondSendWhileOneIsOnItsWayAsksNothingMo
   repository->load({camera("edge-1", "1", "Door", "Hall")});
   EXPECT_FALSE(store->isRequestInProgress());
   store->sendRequest();
-  ASSERT_TRUE(waitFor([&] { return fake.events("call", kMethod).size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return fake.events("call", kAccessMethod).size() == 1; }));
   EXPECT_TRUE(store->isRequestInProgress());
   store->sendRequest();
   ASSERT_TRUE(waitFor([&] { return !events.empty() && events.back() == "close"; }));
   EXPECT_FALSE(store->isRequestInProgress());
   spin(std::chrono::milliseconds(300));
-  EXPECT_EQ(fake.events("call", kMethod).size(), 1u);
+  EXPECT_EQ(fake.events("call", kAccessMethod).size(), 1u);
   EXPECT_EQ(events, (std::vector<std::string>{"snackbar request_sent", "close"}));
 }
 

@@ -20,7 +20,7 @@ namespace {
 using Pagination = SpacesCamBarStore::Pagination;
 using orvo::desktop::SpacesCambarModel;
 
-class Root : public AbstractStore {
+class SpacesRoot : public AbstractStore {
 public:
   using AbstractStore::AbstractStore;
 };
@@ -62,7 +62,7 @@ protected:
   QCoreApplication application{argc, argv};
   test::FakeUserSettingsService settings{nullptr};
   std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
-  Root root{context};
+  SpacesRoot root{context};
   SpacesCamBarStore store{&root};
   QAbstractItemModelTester tester{store.getSpacesModel(), QAbstractItemModelTester::FailureReportingMode::Fatal};
   QList<Pagination> requests;
@@ -231,7 +231,7 @@ protected:
   QCoreApplication application{argc, argv};
   test::FakeUserSettingsService settings{nullptr};
   std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
-  Root root{context};
+  SpacesRoot root{context};
   QStringList requests;
 };
 

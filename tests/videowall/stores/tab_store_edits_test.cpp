@@ -20,7 +20,6 @@ using test::cellMap;
 using test::decodedTab;
 using test::layoutOf;
 using test::tabMap;
-using test::TabStoreTest;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using CellType = GridCellType::Type;
@@ -38,7 +37,7 @@ bool logged(const test::QtMessageCapture& capture, QtMsgType type, const QString
   return false;
 }
 
-class TabStoreEditsTest : public TabStoreTest {
+class TabStoreEditsTest : public test::TabStoreTest {
 protected:
   // Loads every channel of the pool once: later tabs find their records loaded.
   void SetUp() override {

@@ -4,14 +4,14 @@
 
 namespace desktop::videowall {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::find_all_cloud_archive_metadata_fragments_info::FindAllCloudArchiveMetadataFragmentsInfoService;
+using FindAllCloudArchiveMetadataFragmentsInfoCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::find_all_cloud_archive_metadata_fragments_info::FindAllCloudArchiveMetadataFragmentsInfoService;
 
 FindAllCloudArchiveMetadataFragmentsInfoServiceImpl::FindAllCloudArchiveMetadataFragmentsInfoServiceImpl(agrpc::GrpcContext& context, QObject* parent)
     : FindAllCloudArchiveMetadataFragmentsInfoService(parent),
-      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name())) {}
+      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(FindAllCloudArchiveMetadataFragmentsInfoCloud::service_full_name())) {}
 
 boost::asio::awaitable<FindAllCloudArchiveMetadataFragmentsInfoService::Response> FindAllCloudArchiveMetadataFragmentsInfoServiceImpl::execute(const Request& request) {
-  co_return co_await _client.call<&Cloud::Stub::PrepareAsyncexecute>(request);
+  co_return co_await _client.call<&FindAllCloudArchiveMetadataFragmentsInfoCloud::Stub::PrepareAsyncexecute>(request);
 }
 
 void FindAllCloudArchiveMetadataFragmentsInfoServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) { _client.setChannel(channel); }

@@ -4,14 +4,14 @@
 
 namespace desktop::videowall {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::find_all_cloud_archive_video_fragments_info::FindAllCloudArchiveVideoFragmentsInfoService;
+using FindAllCloudArchiveVideoFragmentsInfoCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::find_all_cloud_archive_video_fragments_info::FindAllCloudArchiveVideoFragmentsInfoService;
 
 FindAllCloudArchiveVideoFragmentsInfoServiceImpl::FindAllCloudArchiveVideoFragmentsInfoServiceImpl(agrpc::GrpcContext& context, QObject* parent)
     : FindAllCloudArchiveVideoFragmentsInfoService(parent),
-      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name())) {}
+      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(FindAllCloudArchiveVideoFragmentsInfoCloud::service_full_name())) {}
 
 boost::asio::awaitable<FindAllCloudArchiveVideoFragmentsInfoService::Response> FindAllCloudArchiveVideoFragmentsInfoServiceImpl::execute(const Request& request) {
-  co_return co_await _client.call<&Cloud::Stub::PrepareAsyncexecute>(request);
+  co_return co_await _client.call<&FindAllCloudArchiveVideoFragmentsInfoCloud::Stub::PrepareAsyncexecute>(request);
 }
 
 void FindAllCloudArchiveVideoFragmentsInfoServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) { _client.setChannel(channel); }

@@ -4,14 +4,14 @@
 
 namespace desktop::videowall {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::StreamCloudArchiveMetadataFragmentsContentService;
+using StreamCloudArchiveMetadataFragmentsContentCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::StreamCloudArchiveMetadataFragmentsContentService;
 
 StreamCloudArchiveMetadataFragmentsContentServiceImpl::StreamCloudArchiveMetadataFragmentsContentServiceImpl(agrpc::GrpcContext& context, QObject* parent)
     : StreamCloudArchiveMetadataFragmentsContentService(parent),
-      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name())) {}
+      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(StreamCloudArchiveMetadataFragmentsContentCloud::service_full_name())) {}
 
 std::shared_ptr<StreamCloudArchiveMetadataFragmentsContentService::Stream> StreamCloudArchiveMetadataFragmentsContentServiceImpl::execute() {
-  return _client.createStream<&Cloud::Stub::PrepareAsyncexecute>();
+  return _client.createStream<&StreamCloudArchiveMetadataFragmentsContentCloud::Stub::PrepareAsyncexecute>();
 }
 
 void StreamCloudArchiveMetadataFragmentsContentServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) { _client.setChannel(channel); }

@@ -4,14 +4,14 @@
 
 namespace desktop::videowall {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_video_fragments_content::StreamCloudArchiveVideoFragmentsContentService;
+using StreamCloudArchiveVideoFragmentsContentCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_video_fragments_content::StreamCloudArchiveVideoFragmentsContentService;
 
 StreamCloudArchiveVideoFragmentsContentServiceImpl::StreamCloudArchiveVideoFragmentsContentServiceImpl(agrpc::GrpcContext& context, QObject* parent)
     : StreamCloudArchiveVideoFragmentsContentService(parent),
-      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name())) {}
+      _client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(StreamCloudArchiveVideoFragmentsContentCloud::service_full_name())) {}
 
 std::shared_ptr<StreamCloudArchiveVideoFragmentsContentService::Stream> StreamCloudArchiveVideoFragmentsContentServiceImpl::execute() {
-  return _client.createStream<&Cloud::Stub::PrepareAsyncexecute>();
+  return _client.createStream<&StreamCloudArchiveVideoFragmentsContentCloud::Stub::PrepareAsyncexecute>();
 }
 
 void StreamCloudArchiveVideoFragmentsContentServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) { _client.setChannel(channel); }

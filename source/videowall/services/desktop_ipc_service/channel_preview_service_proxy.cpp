@@ -23,16 +23,6 @@ ChannelPreviewServiceProxy::ChannelPreviewServiceProxy(ChannelPreviewService* se
 
 int ChannelPreviewServiceProxy::requestCase() const { return VideowallRequest::kChannelPreviewServiceCommand; }
 
-namespace {
-
-// Any message on a subscription's call ends it, whatever it holds.
-boost::asio::awaitable<void> readOne(std::shared_ptr<VideowallRequestStream> rpc) {
-  VideowallRequest ignored;
-  co_await rpc->read(ignored);
-}
-
-}  // namespace
-
 boost::asio::awaitable<void> ChannelPreviewServiceProxy::onRequest(VideowallRequest& request,
                                                                    std::shared_ptr<VideowallRequestStream> rpc) {
   using namespace boost::asio::experimental::awaitable_operators;

@@ -209,12 +209,6 @@ private:
   bool _sleeping = false;
 };
 
-// Any message on a subscription's call ends it, whatever it holds.
-boost::asio::awaitable<void> readOne(std::shared_ptr<VideowallRequestStream> stream) {
-  VideowallRequest ignored;
-  co_await stream->read(ignored);
-}
-
 }  // namespace
 
 LiveStreamServiceProxy::LiveStreamServiceProxy(LiveStreamService* service, QObject* parent)

@@ -8,6 +8,11 @@ orvo::desktop::videowall::v1::ipc::VideowallResponse ServiceProxy::emptyAnswer()
   return answer;
 }
 
+boost::asio::awaitable<void> ServiceProxy::readOne(std::shared_ptr<VideowallRequestStream> stream) {
+  orvo::desktop::videowall::v1::ipc::VideowallRequest ignored;
+  co_await stream->read(ignored);
+}
+
 void ServiceProxy::fillState(orvo::desktop::videowall::v1::ipc::VideowallState& /*state*/) {}
 
 }  // namespace desktop::videowall

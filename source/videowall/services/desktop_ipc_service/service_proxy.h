@@ -38,6 +38,9 @@ Q_SIGNALS:
 protected:
   // The answer of a command that returns nothing.
   static orvo::desktop::videowall::v1::ipc::VideowallResponse emptyAnswer();
+  // Completes on the next message of a subscription's call, or its end: any message ends a
+  // subscription, whatever it holds.
+  static boost::asio::awaitable<void> readOne(std::shared_ptr<VideowallRequestStream> stream);
 };
 
 }  // namespace desktop::videowall

@@ -1,5 +1,6 @@
 #include "platform_linux_service.h"
 
+#include "platform_log_category.h"
 #include "quit_signal_notifier.h"
 #include "thread_qos.h"
 
@@ -18,8 +19,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-Q_LOGGING_CATEGORY(lcPlatform, "platform_service_linux")
 
 void applyQos(ThreadQos qos) {
   if (!setCurrentThreadQos(qos)) {

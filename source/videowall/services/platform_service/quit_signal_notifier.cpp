@@ -1,5 +1,7 @@
 #include "quit_signal_notifier.h"
 
+#include "platform_log_category.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -14,8 +16,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-Q_LOGGING_CATEGORY(lcPlatform, "platform_service_linux")
 
 constexpr std::array kQuitSignals{SIGTERM, SIGINT};
 

@@ -1,5 +1,7 @@
 #include "sleep_token.h"
 
+#include "platform_log_category.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,8 +13,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-Q_LOGGING_CATEGORY(lcPlatform, "platform_service_linux")
 
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");

@@ -4,14 +4,14 @@
 
 namespace desktop::videowall {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::get_channel_calendar::GetChannelCalendarService;
+using GetChannelCalendarCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::get_channel_calendar::GetChannelCalendarService;
 
 CalendarServiceImpl::CalendarServiceImpl(agrpc::GrpcContext& context, QObject* parent)
     : CalendarService(parent),
-      m_client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name())) {}
+      m_client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(GetChannelCalendarCloud::service_full_name())) {}
 
 boost::asio::awaitable<CalendarService::Response> CalendarServiceImpl::loadCalendar(const Request& request) {
-  co_return co_await m_client.call<&Cloud::Stub::PrepareAsyncexecute>(request);
+  co_return co_await m_client.call<&GetChannelCalendarCloud::Stub::PrepareAsyncexecute>(request);
 }
 
 void CalendarServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) { m_client.setChannel(channel); }

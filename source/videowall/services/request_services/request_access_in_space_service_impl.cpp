@@ -4,15 +4,15 @@
 
 namespace desktop::videowall {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceService;
+using RequestAccessInSpaceCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::request_access_in_space::RequestAccessInSpaceService;
 
 RequestAccessInSpaceServiceImpl::RequestAccessInSpaceServiceImpl(agrpc::GrpcContext& context, QObject* parent)
     : RequestAccessInSpaceService(parent),
-      m_client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name())) {}
+      m_client(context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(RequestAccessInSpaceCloud::service_full_name())) {}
 
 boost::asio::awaitable<RequestAccessInSpaceService::Response> RequestAccessInSpaceServiceImpl::
     requestAccessInSpace(const Request& request) {
-  co_return co_await m_client.call<&Cloud::Stub::PrepareAsyncexecute>(request);
+  co_return co_await m_client.call<&RequestAccessInSpaceCloud::Stub::PrepareAsyncexecute>(request);
 }
 
 void RequestAccessInSpaceServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) {

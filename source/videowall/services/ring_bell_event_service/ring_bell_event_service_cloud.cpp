@@ -20,17 +20,17 @@ namespace desktop::videowall {
 
 namespace {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::update_ring_bell_event::UpdateRingBellEventService;
+using UpdateCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::update_ring_bell_event::UpdateRingBellEventService;
 
 // The whole call lives in this frame: the channel held when the answer was given, its own client.
 boost::asio::awaitable<void> updateRingBellEvent(RingBellEventServiceCloud::Request request,
                                                  agrpc::GrpcContext& context,
                                                  std::shared_ptr<grpc::Channel> channel) {
   try {
-    orvo::desktop::rpc::RpcClient<Cloud> client(
-        context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name()));
+    orvo::desktop::rpc::RpcClient<UpdateCloud> client(
+        context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(UpdateCloud::service_full_name()));
     client.setChannel(channel);
-    const auto response = co_await client.call<&Cloud::Stub::PrepareAsyncexecute>(request);
+    const auto response = co_await client.call<&UpdateCloud::Stub::PrepareAsyncexecute>(request);
     if (response.has_failure()) {
       qCCritical(lcRingBellEventService).noquote()
           << "UpdateRingBellEvent failure:" << QString::fromStdString(rpc::oneofCaseName(response.failure(), "error"));

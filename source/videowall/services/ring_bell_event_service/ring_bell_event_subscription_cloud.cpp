@@ -23,7 +23,7 @@ namespace desktop::videowall {
 
 namespace {
 
-using Cloud = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_ring_bell_event_updates::
+using StreamCloud = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_ring_bell_event_updates::
     StreamRingBellEventUpdatesService;
 
 }  // namespace
@@ -63,10 +63,10 @@ void RingBellEventSubscriptionCloud::restart(const std::shared_ptr<grpc::Channel
 boost::asio::awaitable<void> RingBellEventSubscriptionCloud::run(std::shared_ptr<grpc::Channel> channel) {
   try {
     VIDEOWALL_CHECK(channel != nullptr, "channel is null");
-    orvo::desktop::rpc::RpcClient<Cloud> client(
-        m_context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(Cloud::service_full_name()));
+    orvo::desktop::rpc::RpcClient<StreamCloud> client(
+        m_context, std::make_shared<orvo::desktop::rpc::LoggingRpcClientObserver>(StreamCloud::service_full_name()));
     client.setChannel(channel);
-    const auto stream = client.createServerStream<&Cloud::Stub::PrepareAsyncexecute>();
+    const auto stream = client.createServerStream<&StreamCloud::Stub::PrepareAsyncexecute>();
     co_await stream->start(m_request);
     Response response;
     // A slot of the signals below may drop this subscription: after emitting, only the call, which

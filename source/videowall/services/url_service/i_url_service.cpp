@@ -1,12 +1,10 @@
 #include "i_url_service.h"
 
+#include "url_service_log_category.h"
+
 #include <QDesktopServices>
-#include <QLoggingCategory>
 
 namespace desktop::videowall {
-namespace {
-Q_LOGGING_CATEGORY(lcUrlService, "url_service")
-}
 
 bool IUrlService::openUrl(QUrl url) {
   qCDebug(lcUrlService) << "open url" << url;

@@ -1,6 +1,7 @@
 #include "url_service_linux.h"
 
 #include "alarm_event_service_url.h"
+#include "url_service_log_category.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -16,8 +17,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-Q_LOGGING_CATEGORY(lcUrlService, "url_service")
 
 // A link is a line of text; anything longer than this is not one.
 constexpr qsizetype kMaxLinkSize = 64 * 1024;

@@ -14,7 +14,7 @@ namespace {
 
 using Request = FakeSignallingCloud::Request;
 
-StreamRequestData liveRequest(const std::string& edge = "edge-1") {
+StreamRequestData liveEdgeRequest(const std::string& edge = "edge-1") {
   StreamRequestData request;
   request.channelId = "channel-1";
   request.videoEdgeId = edge;
@@ -27,9 +27,9 @@ StreamRequestData liveRequest(const std::string& edge = "edge-1") {
 
 TEST(ServiceTest, RequestsWithoutEdgeOrChannelGetNoStream) {
   StreamingHarness harness;
-  StreamRequestData noEdge = liveRequest();
+  StreamRequestData noEdge = liveEdgeRequest();
   noEdge.videoEdgeId.clear();
-  StreamRequestData noChannel = liveRequest();
+  StreamRequestData noChannel = liveEdgeRequest();
   noChannel.channelId.clear();
   EXPECT_FALSE(harness.service().createStream(noEdge));
   EXPECT_FALSE(harness.service().createStream(noChannel));
@@ -81,7 +81,7 @@ std::shared_ptr<Rtc::ScriptedPeerConnection> connectedSession(StreamingHarness& 
 
 TEST(ServiceTest, ClientWithoutStreamsStopsAtOnceWithoutDelay) {
   StreamingHarness harness;
-  auto proxy = harness.service().createStream(liveRequest());
+  auto proxy = harness.service().createStream(liveEdgeRequest());
   ASSERT_TRUE(connectedSession(harness, 0));
   proxy.reset();
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }, std::chrono::seconds(2)));
@@ -92,7 +92,7 @@ TEST(ServiceTest, ConnectedClientIsKeptForTheRemovalDelay) {
   IService::Configuration configuration = StreamingHarness::testConfiguration();
   configuration.clientRemovalDelay = 600;
   StreamingHarness harness(configuration);
-  auto proxy = harness.service().createStream(liveRequest());
+  auto proxy = harness.service().createStream(liveEdgeRequest());
   auto connection = connectedSession(harness, 0);
   ASSERT_TRUE(connection);
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.factory()->lastPeerConnection()->connectionState() ==
@@ -115,7 +115,7 @@ TEST(ServiceTest, RequestDuringTheRemovalDelayTakesTheClientBack) {
   IService::Configuration configuration = StreamingHarness::testConfiguration();
   configuration.clientRemovalDelay = 60000;
   StreamingHarness harness(configuration);
-  auto proxy = harness.service().createStream(liveRequest());
+  auto proxy = harness.service().createStream(liveEdgeRequest());
   ASSERT_TRUE(connectedSession(harness, 0));
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return proxy->isConnected(); }));
   proxy.reset();
@@ -124,7 +124,7 @@ TEST(ServiceTest, RequestDuringTheRemovalDelayTakesTheClientBack) {
   answered.mutable_success()->mutable_ask_streams_response()->mutable_success();
   harness.cloud().send(answered);
 
-  auto again = harness.service().createStream(liveRequest());
+  auto again = harness.service().createStream(liveEdgeRequest());
   const auto ask = harness.cloud().waitForRequest(0, Request::kAskStreams, 1);
   ASSERT_TRUE(ask);
   EXPECT_EQ(ask->ask_streams().streams_size(), 1);
@@ -132,7 +132,7 @@ TEST(ServiceTest, RequestDuringTheRemovalDelayTakesTheClientBack) {
   EXPECT_NE(harness.logText().find("reuse client edge-1"), std::string::npos);
 
   // Another edge gets a client of its own.
-  auto other = harness.service().createStream(liveRequest("edge-2"));
+  auto other = harness.service().createStream(liveEdgeRequest("edge-2"));
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
   again.reset();
   other.reset();
@@ -143,7 +143,7 @@ TEST(ServiceTest, RequestDuringTheRemovalDelayTakesTheClientBack) {
 
 TEST(ServiceTest, DisconnectEndsSessionsAndConnectStartsThemAgain) {
   StreamingHarness harness;
-  auto proxy = harness.service().createStream(liveRequest());
+  auto proxy = harness.service().createStream(liveEdgeRequest());
   ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
   harness.service().disconnect();
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));

@@ -1,5 +1,7 @@
 #include "webrtc_facade/gst/dtls_fingerprint.h"
 
+#include "webrtc_facade/gst/ascii_case.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -10,26 +12,6 @@
 namespace Orvo::Driftwing::Rtc {
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) {
-    if (character >= 'A' && character <= 'Z') {
-      character = static_cast<char>(character + 32);
-    }
-  }
-  return result;
-}
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& character : result) {
-    if (character >= 'a' && character <= 'z') {
-      character = static_cast<char>(character - 32);
-    }
-  }
-  return result;
-}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -42,7 +24,7 @@ std::string_view trim(std::string_view text) {
 }
 
 const EVP_MD* digestNamed(std::string_view algorithm) {
-  const std::string name = lower(algorithm);
+  const std::string name = asciiLower(algorithm);
   if (name == "sha-1") {
     return EVP_sha1();
   }
@@ -82,7 +64,7 @@ std::vector<DtlsFingerprint> sdpFingerprints(std::string_view sdp) {
     if (space == std::string_view::npos) {
       continue;
     }
-    DtlsFingerprint fingerprint{lower(trim(line.substr(0, space))), upper(trim(line.substr(space + 1)))};
+    DtlsFingerprint fingerprint{asciiLower(trim(line.substr(0, space))), asciiUpper(trim(line.substr(space + 1)))};
     if (std::find(result.begin(), result.end(), fingerprint) == result.end()) {
       result.push_back(std::move(fingerprint));
     }
@@ -118,7 +100,7 @@ std::optional<DtlsFingerprint> certificateFingerprint(std::string_view pem, std:
     text.push_back(kHex[bytes[index] >> 4]);
     text.push_back(kHex[bytes[index] & 0x0f]);
   }
-  return DtlsFingerprint{lower(algorithm), text};
+  return DtlsFingerprint{asciiLower(algorithm), text};
 }
 
 bool certificateMatches(std::string_view pem, const std::vector<DtlsFingerprint>& announced) {

@@ -1,5 +1,6 @@
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
+#include "webrtc_facade/gst/ascii_case.h"
 #include "webrtc_facade/gst/bundled_ice_credentials.h"
 #include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/gst/ice_server_urls.h"
@@ -125,14 +126,6 @@ WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* messag
   return result;
 }
 
-std::string upper(std::string text) {
-  for (char& character : text) {
-    if (character >= 'a' && character <= 'z') {
-      character = static_cast<char>(character - 32);
-    }
-  }
-  return text;
-}
 
 SignalingState mapSignaling(GstWebRTCSignalingState state) {
   switch (state) {
@@ -535,7 +528,7 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
           std::from_chars(encoding.data() + slash + 1, encoding.data() + encoding.size(), clock).ec != std::errc()) {
         continue;
       }
-      info.codecs[entry->first] = {upper(std::string(encoding.substr(0, slash))), clock};
+      info.codecs[entry->first] = {asciiUpper(encoding.substr(0, slash)), clock};
     }
     if (kind == "application") {
       info.application = true;
@@ -591,7 +584,7 @@ void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& med
   std::vector<std::string> supportedVideo;
   if (decoders_) {
     for (const VideoFormat& format : decoders_->supportedFormats()) {
-      supportedVideo.push_back(upper(format.name));
+      supportedVideo.push_back(asciiUpper(format.name));
     }
   } else {
     supportedVideo = {"H264", "H265"};
@@ -1114,7 +1107,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   if (caps != nullptr && gst_caps_get_size(caps) > 0) {
     const GstStructure* structure = gst_caps_get_structure(caps, 0);
     if (const char* name = gst_structure_get_string(structure, "encoding-name")) {
-      chain->codec = upper(name);
+      chain->codec = asciiUpper(name);
     }
     if (const char* media = gst_structure_get_string(structure, "media")) {
       chain->kind = std::string_view(media) == "audio" ? MediaKind::kAudio : MediaKind::kVideo;

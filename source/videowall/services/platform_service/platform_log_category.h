@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace desktop::videowall {
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+
+}  // namespace desktop::videowall
