@@ -1,0 +1,92 @@
+# Unity build: the hand-written C++ files of each of our targets compile as one file. Most of a file's
+# compile time here goes to the same headers and template instances, so a target of several files
+# builds in about half the time.
+#
+# CMake's own unity build includes each file by its absolute path, so every clone would miss the
+# compiler cache; the combined file made here names each part relative to the target's build
+# directory and reads the same in every clone. Files that moc must read (they include their own .moc)
+# and generated files stay separate; the header beside each combined file stays a source, so moc
+# still finds it.
+
+option(MOSAIQ_UNITY_BUILD "Compile the C++ files of each target as one file" ON)
+
+# The sources of `target` with its combinable files replaced by one file that includes them.
+function(_mosaiq_unity_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(kept "")
+  set(merged "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      list(APPEND kept ${source})
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_tree)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_build)
+    if(in_tree AND NOT in_build AND path MATCHES "\\.cpp$" AND EXISTS ${path})
+      file(STRINGS ${path} moc_includes REGEX "^#include \".*\\.moc\"")
+      if(NOT moc_includes)
+        list(APPEND merged ${path})
+        continue()
+      endif()
+    endif()
+    list(APPEND kept ${source})
+  endforeach()
+  # moc's output for the target's headers joins the combined file too, instead of being compiled on
+  # its own with all the same headers.
+  get_target_property(automoc ${target} AUTOMOC)
+  set(mocs "")
+  if(automoc)
+    set(mocs ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+  endif()
+  list(LENGTH merged count)
+  if(mocs)
+    math(EXPR count "${count} + 1")
+  endif()
+  if(count LESS 2)
+    return()
+  endif()
+  set(content "")
+  foreach(path IN LISTS merged mocs)
+    file(RELATIVE_PATH relative ${binary_dir} ${path})
+    string(APPEND content "#include \"${relative}\"\n")
+    cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
+    if(EXISTS ${header} AND NOT header IN_LIST kept)
+      list(APPEND kept ${header})
+    endif()
+  endforeach()
+  set(unity ${binary_dir}/${target}_unity.cpp)
+  file(CONFIGURE OUTPUT ${unity} CONTENT "${content}" @ONLY)
+  # g++ takes the included files for headers and warns of their classes holding a type of their own
+  # file's anonymous namespace, which would break the one-definition rule only if a second file
+  # included them.
+  set_property(SOURCE ${unity} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS
+               $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  if(mocs)
+    set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${unity} ${kept})
+endfunction()
+
+# Called once at the end of the top-level list file, when every target exists.
+function(mosaiq_unity_build)
+  if(NOT MOSAIQ_UNITY_BUILD)
+    return()
+  endif()
+  set(directories ${PROJECT_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_directory_property(subdirectories DIRECTORY ${directory} SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_directory_property(targets DIRECTORY ${directory} BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      _mosaiq_unity_target(${target})
+    endforeach()
+  endwhile()
+endfunction()
