@@ -3,8 +3,8 @@
 # builds in about half the time.
 #
 # CMake's own unity build includes each file by its absolute path, so every clone would miss the
-# compiler cache; the combined file made here names each part relative to the target's build
-# directory and reads the same in every clone. Files that moc must read (they include their own .moc)
+# compiler cache; the combined file made here names each part by its path in the source tree and
+# reads the same in every clone. Files that moc must read (they include their own .moc)
 # and generated files stay separate; the header beside each combined file stays a source, so moc
 # still finds it.
 
@@ -53,21 +53,26 @@ function(_mosaiq_unity_target target)
     return()
   endif()
   set(content "")
-  foreach(path IN LISTS merged mocs)
-    file(RELATIVE_PATH relative ${binary_dir} ${path})
+  foreach(path IN LISTS merged)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
     string(APPEND content "#include \"${relative}\"\n")
     cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
     if(EXISTS ${header} AND NOT header IN_LIST kept)
       list(APPEND kept ${header})
     endif()
   endforeach()
+  if(mocs)
+    file(RELATIVE_PATH relative ${binary_dir} ${mocs})
+    string(APPEND content "#include \"${relative}\"\n")
+  endif()
   set(unity ${binary_dir}/${target}_unity.cpp)
   file(CONFIGURE OUTPUT ${unity} CONTENT "${content}" @ONLY)
-  # g++ takes the included files for headers and warns of their classes holding a type of their own
-  # file's anonymous namespace, which would break the one-definition rule only if a second file
-  # included them.
+  # The parts are found from the source tree's top, so __FILE__ in them (check failures, log lines)
+  # reads as it does when they compile on their own. g++ takes the included files for headers and
+  # warns of their classes holding a type of their own file's anonymous namespace, which would break
+  # the one-definition rule only if a second file included them.
   set_property(SOURCE ${unity} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS
-               $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+               -iquote ${PROJECT_SOURCE_DIR} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(mocs)
     set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
   endif()
