@@ -2,11 +2,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/hwcontext.h>
+#include <libavutil/log.h>
 }
 
 namespace orvo::desktop::utils::video {
@@ -280,6 +283,95 @@ TEST(VideoDecoderTest, InitChecksItsArgumentsAndRunsOnce) {
   EXPECT_THAT(capture.lines(), Contains("error: initDecoder: Unsupported video codec: mjpeg"));
   EXPECT_THAT(capture.lines(), Contains("debug: initDecoder: Initialized SW decoder"));
   EXPECT_THAT(capture.lines(), Contains("info: init: Decoder is already inited"));
+}
+
+// What FFmpeg logs from inside a hardware device's making or freeing (its AVHWDeviceContext) shows
+// when two threads are in there at once: each thread's first such line waits a while for another
+// thread's.
+class HardwareDeviceOverlap {
+ public:
+  HardwareDeviceOverlap() {
+    current = this;
+    av_log_set_callback(&HardwareDeviceOverlap::log);
+  }
+  ~HardwareDeviceOverlap() {
+    av_log_set_callback(av_log_default_callback);
+    current = nullptr;
+  }
+  HardwareDeviceOverlap(const HardwareDeviceOverlap&) = delete;
+  HardwareDeviceOverlap& operator=(const HardwareDeviceOverlap&) = delete;
+
+  bool seen() const {
+    std::lock_guard lock(mutex);
+    return !threads.empty();
+  }
+  bool overlapped() const {
+    std::lock_guard lock(mutex);
+    return overlap;
+  }
+
+ private:
+  static void log(void* object, int, const char*, va_list) {
+    const AVClass* logClass = object != nullptr ? *static_cast<const AVClass**>(object) : nullptr;
+    if (logClass != nullptr && std::strcmp(logClass->class_name, "AVHWDeviceContext") == 0) {
+      current->onDeviceLine();
+    }
+  }
+
+  void onDeviceLine() {
+    std::unique_lock lock(mutex);
+    if (!threads.insert(std::this_thread::get_id()).second) {
+      return;
+    }
+    ++inside;
+    overlap = overlap || inside > 1;
+    condition.notify_all();
+    condition.wait_for(lock, 500ms, [&] { return overlap; });
+    --inside;
+  }
+
+  static inline HardwareDeviceOverlap* current = nullptr;
+  mutable std::mutex mutex;
+  std::condition_variable condition;
+  std::set<std::thread::id> threads;
+  int inside = 0;
+  bool overlap = false;
+};
+
+// The Vulkan loader crashes when one thread looks a device's functions up while another makes or frees
+// an instance, separate instances or not: the cameras' decoders, each on its stream's thread, try
+// their hardware devices one at a time.
+TEST(VideoDecoderTest, DecodersOnSeveralThreadsTryTheirHardwareDevicesOneAtATime) {
+  MediaFile file("video.mp4", concat(testPattern(2, "64x48"), kVideoCases[0].encoder));
+  ASSERT_TRUE(file.made());
+  Demuxer demuxer(file.path());
+  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
+  ASSERT_NE(stream, nullptr);
+
+  HardwareDeviceOverlap overlap;
+  constexpr int kDecoders = 3;
+  std::atomic<int> ready = 0;
+  std::atomic<int> inited = 0;
+  std::vector<std::thread> threads;
+  for (int index = 0; index < kDecoders; ++index) {
+    threads.emplace_back([&] {
+      ++ready;
+      while (ready.load() < kDecoders) {
+        std::this_thread::yield();
+      }
+      DecoderImpl decoder;
+      inited += decoder.init(stream, std::make_shared<SinkImpl>()) ? 1 : 0;
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+
+  EXPECT_EQ(inited.load(), kDecoders);
+  if (!overlap.seen()) {
+    GTEST_SKIP() << "FFmpeg logged nothing from a hardware device here";
+  }
+  EXPECT_FALSE(overlap.overlapped());
 }
 
 TEST(VideoSinkTest, InitChecksItsArgumentsAndRunsOnce) {

@@ -1,5 +1,7 @@
 #include "videowall/utils/video/decoder_impl.h"
 
+#include <mutex>
+
 #include <spdlog/spdlog.h>
 
 #include "init_logger.h"
@@ -23,7 +25,20 @@ const char* deviceTypeName(AVHWDeviceType type) {
   return name != nullptr ? name : "none";
 }
 
+// Looking a device's functions up, the Vulkan loader walks process-wide lists that another thread
+// making or freeing an instance changes unguarded (two cameras' decoders probing at once crashed in
+// it), and the other device libraries promise no more: the process makes, tries and frees its
+// hardware devices one at a time. Recursive: a failed candidate is freed while its probe holds it.
+std::recursive_mutex& hardwareDeviceMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 void freeContext(AVCodecContext*& context) {
+  std::unique_lock lock(hardwareDeviceMutex(), std::defer_lock);
+  if (context != nullptr && context->hw_device_ctx != nullptr) {
+    lock.lock();
+  }
   avcodec_free_context(&context);
 }
 
@@ -115,6 +130,7 @@ bool DecoderImpl::initDecoder(bool useHardware) {
   testPacket->size = testSize;
   testPacket->flags = AV_PKT_FLAG_KEY;
 
+  const std::lock_guard lock(hardwareDeviceMutex());
   for (int i = 0;; ++i) {
     const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
     if (config == nullptr) {
