@@ -1,8 +1,10 @@
 #include "agrpc/grpc_context.h"
 
+#include <grpc/grpc.h>
 #include <grpc/support/time.h>
 #include <grpcpp/alarm.h>
 #include <grpcpp/completion_queue.h>
+#include <grpcpp/impl/codegen/completion_queue_tag.h>
 
 #include <atomic>
 #include <cstddef>
@@ -182,12 +184,41 @@ public:
         local.append(remote);
     }
 
+    // CompletionQueue::AsyncNext, with the context's lock taken between gRPC core handing an event
+    // back and the C++ layer finalising it (writing the received status, metadata and message into
+    // the call's objects). The event may come back while the operation that started it still
+    // holds the lock in start_operation; waiting for the lock here orders everything that the
+    // starting thread did before these writes in a way ThreadSanitizer sees (gRPC's own ordering,
+    // through locks inside its uninstrumented libraries, it cannot see).
+    grpc::CompletionQueue::NextStatus next(void** tag, bool* ok, gpr_timespec deadline)
+    {
+        for (;;) {
+            const grpc_event event = grpc_completion_queue_next(queue->cq(), deadline, nullptr);
+            if (event.type == GRPC_QUEUE_TIMEOUT) {
+                return grpc::CompletionQueue::TIMEOUT;
+            }
+            if (event.type == GRPC_QUEUE_SHUTDOWN) {
+                return grpc::CompletionQueue::SHUTDOWN;
+            }
+            {
+                const std::lock_guard lock(mutex);
+            }
+            auto* finalising = static_cast<grpc::internal::CompletionQueueTag*>(event.tag);
+            *tag = finalising;
+            *ok = event.success != 0;
+            // False for events that gRPC consumed itself.
+            if (finalising->FinalizeResult(tag, ok)) {
+                return grpc::CompletionQueue::GOT_EVENT;
+            }
+        }
+    }
+
     // True when an event other than a wake-up was handled.
     bool poll(gpr_timespec deadline)
     {
         void* tag = nullptr;
         bool ok = false;
-        if (queue->AsyncNext(&tag, &ok, deadline) != grpc::CompletionQueue::GOT_EVENT) {
+        if (next(&tag, &ok, deadline) != grpc::CompletionQueue::GOT_EVENT) {
             return false;
         }
         handleEvent(tag, ok, false);
@@ -248,7 +279,7 @@ GrpcContext::~GrpcContext()
     impl.queue->Shutdown();
     void* tag = nullptr;
     bool ok = false;
-    while (impl.queue->Next(&tag, &ok)) {
+    while (impl.next(&tag, &ok, gpr_inf_future(GPR_CLOCK_REALTIME)) == grpc::CompletionQueue::GOT_EVENT) {
         impl.handleEvent(tag, ok, true);
     }
     impl.discardQueued();

@@ -63,11 +63,18 @@ GrpcClient::GrpcClient(std::shared_ptr<spdlog::logger> logger, std::function<voi
 
 GrpcClient::~GrpcClient()
 {
-    m_workGuard.reset();
     m_channel.reset();
     setConnected(false);
+    stop();
+}
+
+void GrpcClient::stop()
+{
+    m_workGuard.reset();
     m_context.stop();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
 }
 
 void GrpcClient::setChannel(std::shared_ptr<grpc::Channel> channel)

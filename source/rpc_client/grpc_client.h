@@ -41,6 +41,12 @@ public:
     // drops whatever is still pending on the queue.
     virtual ~GrpcClient();
 
+    // Stops and joins the event-loop thread. Nothing completes any more: operations still pending
+    // stay on the queue until the client is destroyed, which drops them on the destroying thread.
+    // An owner shutting down calls it before cancelling its calls, so that a call's last state is
+    // released on the owner's thread, not on the event-loop thread. Harmless when called again.
+    void stop();
+
     // Replaces the channel (null: none) and restarts the watch; clears the connected flag without
     // a callback.
     void setChannel(std::shared_ptr<grpc::Channel> channel);

@@ -23,6 +23,8 @@ QtGrpcClient::~QtGrpcClient() { m_client.reset(); }
 
 void QtGrpcClient::setChannel(std::shared_ptr<grpc::Channel> channel) { m_client->setChannel(std::move(channel)); }
 
+void QtGrpcClient::stop() { m_client->stop(); }
+
 std::shared_ptr<grpc::Channel> QtGrpcClient::channel() const { return m_client->channel(); }
 
 agrpc::GrpcContext& QtGrpcClient::context() { return m_client->context(); }

@@ -29,6 +29,8 @@ public:
     ~QtGrpcClient() override;
 
     void setChannel(std::shared_ptr<grpc::Channel> channel);
+    // Stops the connection's gRPC thread for good (GrpcClient::stop).
+    void stop();
     std::shared_ptr<grpc::Channel> channel() const;
     agrpc::GrpcContext& context();
     bool isConnected() const;

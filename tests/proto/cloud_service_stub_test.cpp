@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,24 @@ public:
     grpc::Status sendHubCommand(grpc::ServerContext*, const hub::HubCommand* request,
                                 hub::HubCommand::Result* response) override
     {
-        commands.push_back(*request);
+        {
+            const std::lock_guard lock(mutex_);
+            commands_.push_back(*request);
+        }
         response->set_answer(hub::HubCommand::DELIVERED_COMMAND_PERFORMED);
         return grpc::Status::OK;
     }
 
-    std::vector<hub::HubCommand> commands;
+    // The handler runs on a server thread: the test reads what it recorded under the same lock.
+    std::vector<hub::HubCommand> commands() const
+    {
+        const std::lock_guard lock(mutex_);
+        return commands_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<hub::HubCommand> commands_;
 };
 
 class EchoingKeepAlive final : public PingPongService::Service
@@ -92,8 +105,9 @@ TEST_F(PackagelessServices, ValveCommandReachesTheHubServiceOnItsBarePath)
     const grpc::Status status = HubService::NewStub(channel_)->sendHubCommand(&context, command, &result);
 
     ASSERT_TRUE(status.ok()) << status.error_message();
-    ASSERT_EQ(hub_.commands.size(), 1U);
-    EXPECT_EQ(hub_.commands[0].SerializeAsString(), command.SerializeAsString());
+    const std::vector<hub::HubCommand> commands = hub_.commands();
+    ASSERT_EQ(commands.size(), 1U);
+    EXPECT_EQ(commands[0].SerializeAsString(), command.SerializeAsString());
     EXPECT_EQ(result.statuses_case(), hub::HubCommand::Result::kAnswer);
     EXPECT_EQ(result.answer(), hub::HubCommand::DELIVERED_COMMAND_PERFORMED);
 }

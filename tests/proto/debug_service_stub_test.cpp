@@ -1,7 +1,9 @@
 // The generated C++ service base and client stub of the debug service work over a real loopback
 // channel.
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <grpcpp/grpcpp.h>
@@ -19,12 +21,15 @@ public:
     grpc::Status DumpTimeline(grpc::ServerContext*, const debug::DumpTimelineRequest* request,
                               debug::DumpTimelineResponse* response) override
     {
+        const std::lock_guard lock(mutex);
         lastVideoEdgeId = request->video_edge_id();
         lastStartSeconds = request->start_time().seconds();
         response->mutable_error()->mutable_video_edge_is_offline();
         return grpc::Status::OK;
     }
 
+    // The handler runs on a server thread: the test reads what it recorded under the same lock.
+    std::mutex mutex;
     std::string lastVideoEdgeId;
     std::int64_t lastStartSeconds = -1;
 };
@@ -52,6 +57,7 @@ TEST(DebugServiceStub, UnaryCallReachesTheServiceAndCarriesTheErrorCase)
     const grpc::Status status = stub->DumpTimeline(&context, request, &response);
 
     ASSERT_TRUE(status.ok()) << status.error_message();
+    const std::lock_guard lock(service.mutex);
     EXPECT_EQ(service.lastVideoEdgeId, "edge-1");
     EXPECT_EQ(service.lastStartSeconds, 1700000000);
     EXPECT_EQ(response.result_case(), debug::DumpTimelineResponse::kError);

@@ -296,6 +296,23 @@ TEST_P(RpcClientPendingTest, DestroyingTheContextWithTheCallInFlightEndsCleanly)
     EXPECT_FALSE(resumed);
 }
 
+// An owner shutting down stops the connection's thread before cancelling its tasks: nothing resumes,
+// and the call ends on the server once the stopped connection is destroyed.
+TEST_P(RpcClientPendingTest, CancellingAfterStoppingTheConnectionResumesNothing)
+{
+    bool resumed = false;
+    CoroUtils::ScopedCancelable task = startPending(resumed);
+    connection->stop();
+    connection->stop();
+    task.cancel();
+    client.setChannel(nullptr);
+    spin(100ms);
+    EXPECT_FALSE(resumed);
+    connection.reset();
+    EXPECT_TRUE(waitFor([&] { return server.cancelledCalls() == 1; }));
+    EXPECT_FALSE(resumed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Calls, RpcClientPendingTest, testing::ValuesIn(kPendingCases),
                          [](const testing::TestParamInfo<PendingCase>& info) { return info.param.name; });
 

@@ -115,7 +115,15 @@ void DesktopIpcServiceImpl::init(const boost::property_tree::ptree& configuratio
       configuration::requiredValue<std::uint64_t>(configuration, "desktop_ipc_service.concurrent_calls_amount");
 }
 
-void DesktopIpcServiceImpl::shutdown() { setHostname({}); }
+void DesktopIpcServiceImpl::shutdown() {
+  // The gRPC thread ends first. Once the program's Qt context is gone, a call that the gRPC thread
+  // sees end would destroy its receiver's coroutine, and the call's state with it, on that thread,
+  // while this thread cancels the same call and drops its stub. Stopped, the thread touches none of
+  // them: the calls are cancelled here, and what they left pending is released on this thread when
+  // the link is deleted.
+  m_grpcClient.stop();
+  setHostname({});
+}
 
 bool DesktopIpcServiceImpl::isConnected() const { return m_grpcClient.isConnected(); }
 

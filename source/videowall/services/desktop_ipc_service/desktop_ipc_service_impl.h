@@ -33,6 +33,7 @@ public:
 
   // Reads desktop_ipc_service.concurrent_calls_amount; throws when it is missing or malformed.
   void init(const boost::property_tree::ptree& configuration) override;
+  // Ends the link for good: stops its gRPC thread, then drops the channel and every call.
   void shutdown() override;
 
   bool isConnected() const override;
