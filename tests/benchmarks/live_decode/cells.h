@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "reference_decoders.h"
 
 #include <vector>
 
@@ -20,8 +20,9 @@ public:
   virtual std::vector<long long> framesShown() const = 0;
   // Closes every cell and waits until their streams are gone; false when they are not gone in time.
   virtual bool close() = 0;
-  // ffmpeg's input options that decode what the cells play.
-  virtual QStringList referenceInput() const = 0;
+  // The decoders outside the program that decode what the cells play: the first is the one the
+  // goal holds the program against, any further one is shown beside it.
+  virtual std::vector<Reference> references() = 0;
 };
 
 }  // namespace desktop::videowall::benchmark

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reference_decoders.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -9,25 +11,20 @@ class QProcess;
 
 namespace desktop::videowall::benchmark {
 
-// The reference: `ffmpeg <input> -f null -` processes, each decoding the input on its own. Each
-// reports its decoded frame count ten times a second (-progress); its processor time is
-// read from /proc, so that both are taken over the same window as the program's.
-class FfmpegDecoders {
+// `ffmpeg <input> -f null -` processes, each decoding the input on its own. Each reports its
+// decoded frame count ten times a second (-progress); its processor time is read from /proc.
+class FfmpegDecoders : public ReferenceDecoders {
 public:
   FfmpegDecoders(int count, const QStringList& input);
   // Stops the decoders that still run.
-  ~FfmpegDecoders();
+  ~FfmpegDecoders() override;
   FfmpegDecoders(const FfmpegDecoders&) = delete;
   FfmpegDecoders& operator=(const FfmpegDecoders&) = delete;
 
-  // Every decoder has reported a decoded frame.
-  bool everyDecoderShows() const;
-  // Some decoder has ended (failed, or its input ended).
-  bool anyEnded() const;
-  // Frames each decoder reported so far.
-  std::vector<long long> framesDecoded() const;
-  // Processor seconds all decoders used so far.
-  double cpuSeconds() const;
+  bool everyDecoderShows() const override;
+  bool anyEnded() const override;
+  std::vector<long long> framesDecoded() const override;
+  double cpuSeconds() const override;
 
 private:
   struct Decoder;

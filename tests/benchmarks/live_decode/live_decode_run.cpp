@@ -1,6 +1,5 @@
 #include "live_decode_run.h"
 
-#include "ffmpeg_decoders.h"
 #include "process_usage.h"
 
 #include <QElapsedTimer>
@@ -130,6 +129,24 @@ Window measure(const std::function<double()>& cpu, const std::function<std::vect
   return window;
 }
 
+// Starts the reference for count streams and measures it; nothing when it does not decode them all
+// through the window.
+std::optional<Window> measureReference(const Reference& reference, int count, const Setup& setup) {
+  const std::unique_ptr<ReferenceDecoders> decoders = reference.start(count);
+  if (!runUntil([&] { return decoders->everyDecoderShows() || decoders->anyEnded(); }, kStartTimeout) ||
+      decoders->anyEnded()) {
+    spdlog::error("not every one of {} decoders of {} decoded a frame", count, reference.name.toStdString());
+    return std::nullopt;
+  }
+  const Window window = measure([&] { return decoders->cpuSeconds(); }, [&] { return decoders->framesDecoded(); },
+                                setup);
+  if (decoders->anyEnded() || window.stalled > 0) {
+    spdlog::error("a stream of {} stopped within the window at N = {}", reference.name.toStdString(), count);
+    return std::nullopt;
+  }
+  return window;
+}
+
 // Least-squares slope of y over x.
 double slope(const std::vector<std::pair<double, double>>& points) {
   double meanX = 0;
@@ -182,28 +199,31 @@ int run(const QString& path, const CellsMaker& makeCells, bool smoke) {
       return 1;
     }
 
-    FfmpegDecoders decoders(count, cells.referenceInput());
-    if (!runUntil([&] { return decoders.everyDecoderShows() || decoders.anyEnded(); }, kStartTimeout) ||
-        decoders.anyEnded()) {
-      spdlog::error("not every one of {} ffmpeg decoders decoded a frame", count);
-      return 1;
+    const std::vector<Reference> references = cells.references();
+    std::optional<Window> mainReference;
+    for (const Reference& reference : references) {
+      const std::optional<Window> measured = measureReference(reference, count, setup);
+      if (!measured) {
+        return 1;
+      }
+      spdlog::info("N = {}: ours {:.3f} s CPU for {} frames in {:.2f} s, {} {:.3f} s CPU for {} frames in {:.2f} s",
+                   count, ours.cpuSeconds, ours.frames, ours.seconds, reference.name.toStdString(),
+                   measured->cpuSeconds, measured->frames, measured->seconds);
+      const double ratio = ours.cpuPerFrame() / measured->cpuPerFrame();
+      // The goal holds against the first reference; the others are shown beside it.
+      const bool judged = !mainReference;
+      printRow(QStringLiteral("%1 live %2, N=%3: CPU per frame shown (%4: per frame decoded)")
+                   .arg(path, size)
+                   .arg(count)
+                   .arg(reference.name),
+               ours.cpuPerFrame() * 1e3, measured->cpuPerFrame() * 1e3, QStringLiteral("ms"), ratio,
+               judged ? QStringLiteral("<= %1x %2").arg(kCpuGoal).arg(reference.name) : QStringLiteral("-"),
+               smoke || !judged ? std::nullopt : std::optional(ratio <= kCpuGoal));
+      if (judged) {
+        mainReference = measured;
+      }
     }
-    const Window reference = measure([&] { return decoders.cpuSeconds(); },
-                                     [&] { return decoders.framesDecoded(); }, setup);
-    if (decoders.anyEnded() || reference.stalled > 0) {
-      spdlog::error("a stream stopped within the window at N = {}", count);
-      return 1;
-    }
-    spdlog::info("N = {}: ours {:.3f} s CPU for {} frames in {:.2f} s, ffmpeg {:.3f} s CPU for {} frames in {:.2f} s",
-                 count, ours.cpuSeconds, ours.frames, ours.seconds, reference.cpuSeconds, reference.frames,
-                 reference.seconds);
-
-    const double ratio = ours.cpuPerFrame() / reference.cpuPerFrame();
-    printRow(QStringLiteral("%1 live %2, N=%3: CPU per frame shown (ffmpeg -f null: per frame decoded)")
-                 .arg(path, size)
-                 .arg(count),
-             ours.cpuPerFrame() * 1e3, reference.cpuPerFrame() * 1e3, QStringLiteral("ms"), ratio,
-             QStringLiteral("<= %1x ffmpeg").arg(kCpuGoal), smoke ? std::nullopt : std::optional(ratio <= kCpuGoal));
+    const Window& reference = *mainReference;
     const double oursRate = static_cast<double>(ours.frames) / ours.seconds / count;
     const double referenceRate = static_cast<double>(reference.frames) / reference.seconds / count;
     printRow(QStringLiteral("%1 live %2, N=%3: frames per second per stream").arg(path, size).arg(count), oursRate,

@@ -1,5 +1,6 @@
 #include "rtsp_cells.h"
 
+#include "ffmpeg_decoders.h"
 #include "videowall/services/rtsp_service/rtsp_service_impl.h"
 #include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
@@ -82,8 +83,9 @@ bool RtspCells::close() {
   return true;
 }
 
-QStringList RtspCells::referenceInput() const {
-  return {QStringLiteral("-i"), _url};
+std::vector<Reference> RtspCells::references() {
+  return {{QStringLiteral("ffmpeg -f null"),
+           [url = _url](int count) { return std::make_unique<FfmpegDecoders>(count, QStringList{"-i", url}); }}};
 }
 
 }  // namespace desktop::videowall::benchmark

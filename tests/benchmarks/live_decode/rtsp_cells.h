@@ -38,7 +38,7 @@ public:
   bool everyCellShows() const override;
   std::vector<long long> framesShown() const override;
   bool close() override;
-  QStringList referenceInput() const override;
+  std::vector<Reference> references() override;
 
 private:
   struct Cell;

@@ -1,5 +1,6 @@
 #include "webrtc_cells.h"
 
+#include "ffmpeg_decoders.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service_impl.h"
@@ -11,6 +12,7 @@
 #include "videowall/stores/store_context.h"
 #include "videowall/stores/test_stores.h"
 #include "webrtc_facade/gst/webrtcbin_factory.h"
+#include "webrtcbin_decoders.h"
 
 #include <QCoreApplication>
 #include <QVideoFrame>
@@ -132,9 +134,15 @@ bool WebrtcCells::close() {
   });
 }
 
-QStringList WebrtcCells::referenceInput() const {
-  // The file at its own pace, as the cameras send it.
-  return {QStringLiteral("-re"), QStringLiteral("-i"), _file};
+std::vector<Reference> WebrtcCells::references() {
+  return {
+      // The same calls from the same cloud, received by webrtcbin into a bare decoder.
+      {QStringLiteral("webrtcbin ! avdec_h264"),
+       [this](int count) { return std::make_unique<WebrtcbinDecoders>(count, _cloud); }},
+      // The file at its own pace, as the cameras send it, without any WebRTC receive path.
+      {QStringLiteral("ffmpeg -re -f null, the file"),
+       [file = _file](int count) { return std::make_unique<FfmpegDecoders>(count, QStringList{"-re", "-i", file}); }},
+  };
 }
 
 }  // namespace desktop::videowall::benchmark

@@ -1,5 +1,6 @@
 // The program's WebRTC path (streaming client on webrtcbin, live store, a cell's player store,
-// QVideoSink) against `ffmpeg -re -i <the file the cameras send> -f null -`.
+// QVideoSink) against webrtcbin receiving the same cameras' calls into `avdec_h264 ! fakesink`, and
+// beside it `ffmpeg -re -i <the file the cameras send> -f null -`.
 //   webrtc_live_decode_benchmark [--smoke]
 
 #include "live_decode_run.h"
