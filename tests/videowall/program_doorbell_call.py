@@ -122,7 +122,9 @@ class DoorbellCall(unittest.TestCase):
                          (SPACE, EDGE, CHANNEL))
         self.assertTrue(wait_for(lambda: notification_window() is not None, 20),
                         run("xwininfo", "-root", "-tree") + read_text(self.log)[-3000:])
-        self.assertIn("Processing incoming doorbell call.", read_text(self.log))
+        # The log is written on its own thread: the line can come after the window.
+        self.assertTrue(wait_for(lambda: "Processing incoming doorbell call." in read_text(self.log), 20),
+                        read_text(self.log)[-3000:])
         self.assertNotIn("Check failed", read_text(self.log))
         return rung, notification_window()
 
