@@ -10,14 +10,21 @@ ContextThread::ContextThread()
 
 ContextThread::~ContextThread() { shutdown(); }
 
-void ContextThread::shutdown()
+void ContextThread::stop()
 {
     if (!context_) {
         return;
     }
     guard_.reset();
     context_->stop();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void ContextThread::shutdown()
+{
+    stop();
     context_.reset();
 }
 

@@ -27,7 +27,9 @@ public:
     agrpc::GrpcContext& context() { return *context_; }
     std::thread::id threadId() const { return thread_.get_id(); }
 
-    // Releases the guard, stops the context, joins the thread and destroys the context.
+    // Releases the guard, stops the context and joins the thread; the context stays, stopped.
+    void stop();
+    // Stops as above and destroys the context.
     void shutdown();
 
 private:

@@ -16,6 +16,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include <future>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -263,6 +264,12 @@ std::shared_ptr<IService> createService(const IService::Configuration& configura
                                         const IService::Dependencies& dependencies, agrpc::GrpcContext& grpcContext) {
   auto* service = new Service(configuration, dependencies, grpcContext);
   return std::shared_ptr<IService>(service, [&grpcContext](IService* released) {
+    if (grpcContext.is_stopped()) {
+      // Nothing runs the shutdown: the clients' work stays on the stopped context, refers to them and
+      // is destroyed with the context. The service goes with it, after that work.
+      boost::asio::post(grpcContext, [owned = std::unique_ptr<IService>(released)] {});
+      return;
+    }
     if (!grpcContext.get_executor().running_in_this_thread()) {
       delete released;
       return;

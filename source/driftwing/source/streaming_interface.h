@@ -150,7 +150,7 @@ class IService {
 
 // The service on the application's cloud gRPC context. Releasing the last reference on that
 // context's thread hands the destruction to a new thread; elsewhere it blocks until the shutdown
-// has run on the gRPC thread.
+// has run on the gRPC thread. On a stopped context the service is destroyed with the context.
 std::shared_ptr<IService> createService(const IService::Configuration& configuration,
                                         const IService::Dependencies& dependencies, agrpc::GrpcContext& grpcContext);
 

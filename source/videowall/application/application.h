@@ -40,7 +40,9 @@ public:
   // The same from a given roster (tests build the layer from rows of their own).
   void init(std::span<const desktop::videowall::ServiceRosterRow> roster);
 
-  // Stops the main-thread execution context: no coroutine step reaches the main thread any more.
+  // Stops the main-thread execution context (no coroutine step reaches the main thread any more),
+  // then every service's gRPC thread. The program calls it when its event loop has ended, before
+  // anything that holds calls goes.
   void shutdown();
 
   ApplicationType getApplicationType() const;

@@ -8,4 +8,6 @@ void Service::init(const boost::property_tree::ptree& /*configuration*/) {}
 
 void Service::shutdown() {}
 
+void Service::stopGrpcThread() {}
+
 }  // namespace desktop::videowall

@@ -8,7 +8,8 @@ namespace desktop::videowall {
 
 // Base of every long-lived component of the program. The application object creates the services,
 // registers them in the ServiceContainer, calls init once each in registration order (after every
-// service exists, so init may look others up) and shutdown once each in reverse order.
+// service exists, so init may look others up) and shutdown once each in reverse order. At exit, before
+// any of them shuts down, each one that runs a gRPC thread is asked to stop it.
 class Service : public QObject {
   Q_OBJECT
 
@@ -17,6 +18,10 @@ public:
 
   virtual void init(const boost::property_tree::ptree& configuration);
   virtual void shutdown();
+  // Stops and joins the gRPC thread the service runs, if any, for good: no call on it completes any
+  // more, so the calls that services and stores cancel and release afterwards end on the thread
+  // that does so, not half on the gRPC thread.
+  virtual void stopGrpcThread();
 };
 
 }  // namespace desktop::videowall

@@ -6,6 +6,18 @@
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/support/qt_message_capture.h"
 
+#include <v1/ping/ping-endpoints.grpc.pb.h>
+
+#include <coro_utils/scoped_cancelable.h>
+#include <coro_utils/spawn.h>
+#include <qt_asio/executor.h>
+#include <rpc_client/dummy_rpc_client_observer.h>
+#include <rpc_client/rpc_client.h>
+
+#include <grpcpp/security/server_credentials.h>
+#include <grpcpp/server.h>
+#include <grpcpp/server_builder.h>
+
 #include <QFile>
 #include <QMetaMethod>
 #include <QQmlComponent>
@@ -17,9 +29,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace desktop::videowall::test {
@@ -182,20 +199,24 @@ constexpr std::array kRecordingRoster{
     ServiceRosterRow{"SecondLocalRecordingService", Stage::Local, &make<SecondLocalRecordingService>},
 };
 
-TEST_F(ApplicationTest, ServicesInitInCreationOrderAndShutDownInReverseBeforeAnyIsDeleted) {
+TEST_F(ApplicationTest, ServicesInitInCreationOrderStopTheirGrpcThreadsThenShutDownInReverseBeforeAnyIsDeleted) {
   struct Case {
     std::optional<QByteArray> debugServer;
     std::vector<std::string> expected;
   };
   const std::vector<std::string> withoutDebugServer{
       "init CloudRecordingService",         "init FirstLocalRecordingService",
-      "init SecondLocalRecordingService",   "shutdown SecondLocalRecordingService",
+      "init SecondLocalRecordingService",   "stop gRPC thread SecondLocalRecordingService",
+      "stop gRPC thread FirstLocalRecordingService", "stop gRPC thread CloudRecordingService",
+      "shutdown SecondLocalRecordingService",
       "shutdown FirstLocalRecordingService", "shutdown CloudRecordingService",
       "destroy CloudRecordingService",      "destroy FirstLocalRecordingService",
       "destroy SecondLocalRecordingService"};
   const std::vector<std::string> withDebugServer{
       "init CloudRecordingService",          "init FirstLocalRecordingService",
       "init SecondLocalRecordingService",    "init DebugRecordingService",
+      "stop gRPC thread DebugRecordingService", "stop gRPC thread SecondLocalRecordingService",
+      "stop gRPC thread FirstLocalRecordingService", "stop gRPC thread CloudRecordingService",
       "shutdown DebugRecordingService",      "shutdown SecondLocalRecordingService",
       "shutdown FirstLocalRecordingService", "shutdown CloudRecordingService",
       "destroy CloudRecordingService",       "destroy FirstLocalRecordingService",
@@ -293,6 +314,164 @@ TEST_F(ApplicationTest, TheUsersLocaleRetranslatesTheProgramAndItsDocuments) {
 
   EXPECT_EQ(QCoreApplication::translate("", "video_wall_title"), QStringLiteral("Mural de vídeo"));
   EXPECT_EQ(document->property("title").toString(), QStringLiteral("Mural de vídeo"));
+}
+
+// The threads on which calls' coroutines ended, finished or destroyed unrun.
+struct CallEnds {
+  std::mutex mutex;
+  std::vector<std::thread::id> threads;
+};
+
+// A service on the cloud connection as the program has many: its calls run as coroutines on the main
+// thread, complete on the cloud's gRPC thread, and are cancelled by its shutdown.
+class CloudCallsService : public Service {
+public:
+  CloudCallsService(agrpc::GrpcContext& context, QObject* parent)
+      : Service(parent), _client(context, std::make_shared<DummyRpcClientObserver>()) {}
+
+  void setChannel(const std::shared_ptr<grpc::Channel>& channel) { _client.setChannel(channel); }
+
+  // Opens `count` ping streams that wait for an answer.
+  void open(int count) {
+    for (int i = 0; i < count; ++i) {
+      _calls.emplace_back(CoroUtils::spawn(QtAsio::Executor<true>(this), waitForPong(_ends)));
+    }
+  }
+
+  const std::shared_ptr<CallEnds>& ends() const { return _ends; }
+
+  void shutdown() override { _calls.clear(); }
+
+private:
+  // Notes the thread it goes on.
+  struct EndRecord {
+    std::shared_ptr<CallEnds> ends;
+    ~EndRecord() {
+      const std::lock_guard lock(ends->mutex);
+      ends->threads.push_back(std::this_thread::get_id());
+    }
+  };
+
+  boost::asio::awaitable<void> waitForPong(std::shared_ptr<CallEnds> ends) {
+    const EndRecord record{std::move(ends)};
+    auto stream = _client.createStream<&::PingPongService::Stub::PrepareAsyncpingPongStream>();
+    co_await stream->start();
+    Pong pong;
+    co_await stream->read(pong);
+  }
+
+  orvo::desktop::rpc::RpcClient<::PingPongService> _client;
+  std::shared_ptr<CallEnds> _ends = std::make_shared<CallEnds>();
+  std::vector<CoroUtils::ScopedCancelable> _calls;
+};
+
+Service* makeCloudCalls(Application& app) {
+  auto* cloud = static_cast<CloudServiceImpl*>(app.serviceContainer().get<CloudService>());
+  auto* service = new CloudCallsService(cloud->context(), &app);
+  QObject::connect(cloud, &CloudServiceImpl::channelChanged, service, &CloudCallsService::setChannel);
+  return service;
+}
+
+// The cloud's end: holds every ping stream open, without answering, until the program cancels it or
+// the cloud is told to answer and end every stream.
+class PingCloud final : public ::PingPongService::Service {
+public:
+  grpc::Status pingPongStream(grpc::ServerContext* context, grpc::ServerReaderWriter<Pong, Ping>* stream) override {
+    change(+1);
+    bool answer = false;
+    {
+      std::unique_lock lock(_mutex);
+      while (!context->IsCancelled() && !(answer = _answering)) {
+        _changed.wait_for(lock, std::chrono::milliseconds(2));
+      }
+    }
+    if (answer) {
+      stream->Write(Pong());
+    }
+    change(-1);
+    return grpc::Status::OK;
+  }
+
+  void answer(bool answering) {
+    const std::lock_guard lock(_mutex);
+    _answering = answering;
+    _changed.notify_all();
+  }
+
+  // Waits until `count` streams are open, running the Qt events that carry the program's calls
+  // while there is an application.
+  bool waitForOpenCalls(int count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      }
+      std::unique_lock lock(_mutex);
+      if (_changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return _open == count; })) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  void change(int by) {
+    const std::lock_guard lock(_mutex);
+    _open += by;
+    _changed.notify_all();
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  int _open = 0;
+  bool _answering = false;
+};
+
+// The program's exit with cloud calls open, which the cloud ends at that moment: the event loop ends,
+// the application is shut down, then destroyed, which shuts the services down (cancelling their
+// calls) and deletes them. Every call's coroutine ends on the main thread: none is destroyed on the
+// gRPC thread while the main thread cancels it (a data race under ThreadSanitizer, and a freed client
+// context in gRPC's cancel).
+TEST_F(ApplicationTest, ExitWithOpenCloudCallsEndsThemOnTheMainThread) {
+  static constexpr std::array roster{
+      ServiceRosterRow{"CloudServiceImpl", Stage::Cloud, &make<CloudServiceImpl>},
+      ServiceRosterRow{"CloudCallsService", Stage::Cloud, &makeCloudCalls},
+  };
+  constexpr int kCalls = 8;
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const std::string address = "unix:" + directory.filePath("cloud.sock").toStdString();
+  PingCloud cloud;
+  grpc::ServerBuilder builder;
+  builder.AddListeningPort(address, grpc::InsecureServerCredentials());
+  builder.RegisterService(&cloud);
+  const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+  ASSERT_NE(server, nullptr);
+
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::shared_ptr<CallEnds> ends;
+    {
+      Application app(argc, argv, Application::kKordelApp);
+      app.init(roster);
+      CloudService::Configuration configuration;
+      configuration.cloudHostname = address;
+      app.serviceContainer().get<CloudService>()->setConfiguration(configuration);
+      cloud.answer(false);
+      auto* calls = static_cast<CloudCallsService*>(app.serviceContainer().services().back());
+      ends = calls->ends();
+      calls->open(kCalls);
+      ASSERT_TRUE(cloud.waitForOpenCalls(kCalls));
+
+      app.shutdown();
+      // The cloud ends every stream while the services are about to cancel them.
+      cloud.answer(true);
+      ASSERT_TRUE(cloud.waitForOpenCalls(0));
+    }
+    const std::lock_guard lock(ends->mutex);
+    EXPECT_EQ(ends->threads, std::vector<std::thread::id>(kCalls, std::this_thread::get_id()));
+  }
+  server->Shutdown();
 }
 
 // The service layer as the program builds it, in creation order: class, stage, and every meta-object

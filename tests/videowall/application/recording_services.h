@@ -9,7 +9,7 @@
 
 namespace desktop::videowall::test {
 
-// What the services of one test did, in order: "init X", "shutdown X", "destroy X".
+// What the services of one test did, in order: "init X", "stop gRPC thread X", "shutdown X", "destroy X".
 std::vector<std::string>& journal();
 
 // Records its lifecycle under its object name. Declares no meta-object, so that each subclass is
@@ -21,6 +21,7 @@ public:
 
   void init(const boost::property_tree::ptree&) override { journal().push_back("init " + name()); }
   void shutdown() override { journal().push_back("shutdown " + name()); }
+  void stopGrpcThread() override { journal().push_back("stop gRPC thread " + name()); }
 
 private:
   std::string name() const;

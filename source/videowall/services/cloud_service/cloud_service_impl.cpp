@@ -31,6 +31,8 @@ void CloudServiceImpl::init(const boost::property_tree::ptree& /*configuration*/
 
 void CloudServiceImpl::shutdown() { disconnectFromServer(); }
 
+void CloudServiceImpl::stopGrpcThread() { m_client.stop(); }
+
 bool CloudServiceImpl::isConnected() const { return m_client.isConnected(); }
 
 orvo::desktop::videowall::v1::types::SessionContext CloudServiceImpl::sessionContext() const {

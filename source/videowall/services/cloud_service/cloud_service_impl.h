@@ -24,6 +24,8 @@ public:
 
   void init(const boost::property_tree::ptree& configuration) override;
   void shutdown() override;
+  // Stops the connection's gRPC thread, on which every cloud service's calls complete.
+  void stopGrpcThread() override;
 
   bool isConnected() const override;
   orvo::desktop::videowall::v1::types::SessionContext sessionContext() const override;

@@ -121,9 +121,11 @@ void DesktopIpcServiceImpl::shutdown() {
   // while this thread cancels the same call and drops its stub. Stopped, the thread touches none of
   // them: the calls are cancelled here, and what they left pending is released on this thread when
   // the link is deleted.
-  m_grpcClient.stop();
+  stopGrpcThread();
   setHostname({});
 }
+
+void DesktopIpcServiceImpl::stopGrpcThread() { m_grpcClient.stop(); }
 
 bool DesktopIpcServiceImpl::isConnected() const { return m_grpcClient.isConnected(); }
 

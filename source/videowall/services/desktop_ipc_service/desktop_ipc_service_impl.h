@@ -35,6 +35,8 @@ public:
   void init(const boost::property_tree::ptree& configuration) override;
   // Ends the link for good: stops its gRPC thread, then drops the channel and every call.
   void shutdown() override;
+  // Stops the link's gRPC thread (shutdown does it too, for a link shut down on its own).
+  void stopGrpcThread() override;
 
   bool isConnected() const override;
   void setHostname(const std::string& hostname) override;

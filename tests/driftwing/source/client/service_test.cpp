@@ -111,6 +111,19 @@ TEST(ServiceTest, ConnectedClientIsKeptForTheRemovalDelay) {
   EXPECT_GE(std::chrono::steady_clock::now() - releasedAt, std::chrono::milliseconds(550));
 }
 
+// The program's exit: the gRPC thread stops, then the service is disconnected and released. The
+// disconnection stays queued on the stopped context and refers to the service until the context
+// goes, so the service must outlive it (a use of freed memory under AddressSanitizer otherwise).
+TEST(ServiceTest, ReleasedOnAStoppedContextTheServiceGoesWithTheContext) {
+  StreamingHarness harness;
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.factory() != nullptr; }));
+
+  harness.stopContext();
+  harness.service().disconnect();
+  harness.releaseService();
+  harness.destroyContext();
+}
+
 TEST(ServiceTest, RequestDuringTheRemovalDelayTakesTheClientBack) {
   IService::Configuration configuration = StreamingHarness::testConfiguration();
   configuration.clientRemovalDelay = 60000;

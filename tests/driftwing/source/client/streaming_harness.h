@@ -29,6 +29,9 @@ class StreamingHarness {
   IService& service() { return *service_; }
   void releaseService() { service_.reset(); }
   agrpc::GrpcContext& context() { return thread_.context(); }
+  // Stops the gRPC thread for good, as the program does at exit; the context stays until destroyContext.
+  void stopContext() { thread_.stop(); }
+  void destroyContext() { thread_.shutdown(); }
   std::shared_ptr<Rtc::ScriptedFactory> factory() const;
   // The newest peer connection, waiting for one made after `after` others.
   std::shared_ptr<Rtc::ScriptedPeerConnection> waitForPeerConnection(std::size_t count = 1);
