@@ -4,6 +4,7 @@
 #include "videowall/application/application.h"
 #include "videowall/checks/check_violation.h"
 #include "videowall/services/cloud_service/cloud_service_impl.h"
+#include "videowall/support/open_calls.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <v1/ping/ping-endpoints.grpc.pb.h>
@@ -377,7 +378,7 @@ Service* makeCloudCalls(Application& app) {
 class PingCloud final : public ::PingPongService::Service {
 public:
   grpc::Status pingPongStream(grpc::ServerContext* context, grpc::ServerReaderWriter<Pong, Ping>* stream) override {
-    change(+1);
+    _calls.opened();
     bool answer = false;
     {
       std::unique_lock lock(_mutex);
@@ -388,7 +389,7 @@ public:
     if (answer) {
       stream->Write(Pong());
     }
-    change(-1);
+    _calls.closed();
     return grpc::Status::OK;
   }
 
@@ -398,32 +399,12 @@ public:
     _changed.notify_all();
   }
 
-  // Waits until `count` streams are open, running the Qt events that carry the program's calls
-  // while there is an application.
-  bool waitForOpenCalls(int count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      }
-      std::unique_lock lock(_mutex);
-      if (_changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return _open == count; })) {
-        return true;
-      }
-    }
-    return false;
-  }
+  OpenCalls& calls() { return _calls; }
 
 private:
-  void change(int by) {
-    const std::lock_guard lock(_mutex);
-    _open += by;
-    _changed.notify_all();
-  }
-
+  OpenCalls _calls;
   std::mutex _mutex;
   std::condition_variable _changed;
-  int _open = 0;
   bool _answering = false;
 };
 
@@ -461,12 +442,12 @@ TEST_F(ApplicationTest, ExitWithOpenCloudCallsEndsThemOnTheMainThread) {
       auto* calls = static_cast<CloudCallsService*>(app.serviceContainer().services().back());
       ends = calls->ends();
       calls->open(kCalls);
-      ASSERT_TRUE(cloud.waitForOpenCalls(kCalls));
+      ASSERT_TRUE(cloud.calls().waitFor(kCalls));
 
       app.shutdown();
       // The cloud ends every stream while the services are about to cancel them.
       cloud.answer(true);
-      ASSERT_TRUE(cloud.waitForOpenCalls(0));
+      ASSERT_TRUE(cloud.calls().waitFor(0));
     }
     const std::lock_guard lock(ends->mutex);
     EXPECT_EQ(ends->threads, std::vector<std::thread::id>(kCalls, std::this_thread::get_id()));

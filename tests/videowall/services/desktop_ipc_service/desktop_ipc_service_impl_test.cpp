@@ -1,6 +1,7 @@
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 
 #include "orvo/desktop/videowall/v1/ipc/service.grpc.pb.h"
+#include "videowall/support/open_calls.h"
 
 #include <qt_asio/execution_context.h>
 
@@ -16,10 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace desktop::videowall {
@@ -40,11 +38,11 @@ class Desktop final : public VideowallService::Service {
 public:
   grpc::Status receiveRequest(grpc::ServerContext*,
                               grpc::ServerReaderWriter<VideowallRequest, VideowallResponse>* stream) override {
-    change(+1);
+    m_calls.opened();
     VideowallResponse response;
     while (stream->Read(&response)) {
     }
-    change(-1);
+    m_calls.closed();
     return grpc::Status::OK;
   }
 
@@ -54,29 +52,10 @@ public:
     return grpc::Status::OK;
   }
 
-  // Waits, running the Qt events that carry the link's calls, until `count` calls are open.
-  bool waitForOpenCalls(int count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      std::unique_lock lock(m_mutex);
-      if (m_changed.wait_for(lock, std::chrono::milliseconds(10), [&] { return m_open == count; })) {
-        return true;
-      }
-    }
-    return false;
-  }
+  test::OpenCalls& calls() { return m_calls; }
 
 private:
-  void change(int by) {
-    const std::lock_guard lock(m_mutex);
-    m_open += by;
-    m_changed.notify_all();
-  }
-
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  int m_open = 0;
+  test::OpenCalls m_calls;
 };
 
 // The program's order at exit: the Qt execution context is dropped first (continuations of the
@@ -109,13 +88,13 @@ TEST(DesktopIpcServiceImplShutdownTest, ShutdownAfterTheQtContextWentEndsOpenReq
     auto link = std::make_unique<DesktopIpcServiceImpl>(nullptr);
     link->init(configuration);
     link->setHostname(address);
-    ASSERT_TRUE(desktop.waitForOpenCalls(kCalls));
+    ASSERT_TRUE(desktop.calls().waitFor(kCalls));
 
     context.shutdownMe();
     link->shutdown();
     link.reset();
     // Every call the link had open was cancelled, none is left waiting on the desktop's side.
-    ASSERT_TRUE(desktop.waitForOpenCalls(0));
+    ASSERT_TRUE(desktop.calls().waitFor(0));
   }
   server->Shutdown();
 }
