@@ -113,10 +113,12 @@ class DoorbellCall(unittest.TestCase):
         shutil.rmtree(self.directory, ignore_errors=True)
 
     def ring(self):
-        """Sends the ring; returns the monotonic time it was answered and the notification's window id."""
+        """Sends the ring; returns the monotonic time just before it was sent (the program's time to
+        answer cannot start earlier; its reply comes only once the notification is made, which can take
+        seconds on a loaded machine) and the notification's window id."""
+        rung = time.monotonic()
         self.desktop.commands.put(incoming_call())
         self.assertEqual(self.desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
-        rung = time.monotonic()
         subscription = self.events.subscriptions.get(timeout=20)
         self.assertEqual((subscription.space_id, subscription.video_edge_id, subscription.channel_id),
                          (SPACE, EDGE, CHANNEL))
