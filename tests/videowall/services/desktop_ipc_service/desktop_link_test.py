@@ -601,7 +601,8 @@ class InitRetries(UnixSocketLink):
         self.start_host()
 
     def test_retry_sequence(self):
-        final = self.host.wait_line(lambda line: "Failed to initialize communication with desktop" in line, 30)
+        # The retries alone take 20 s; the host's own start can take many seconds in a sanitizer build.
+        final = self.host.wait_line(lambda line: "Failed to initialize communication with desktop" in line, 60)
         self.assertIsNotNone(final, self.host.text()[-2000:])
         times = self.fake.init_times
         self.assertEqual(len(times), 5)
