@@ -356,7 +356,8 @@ TEST_F(ChannelPreviewServiceTest, ThumbnailIsAskedOfAnOnlineRecorder) {
   // Stored through the subscription's update; the stream is let go.
   ASSERT_TRUE(waitFor([&] { return table.loadPreview(key).has_value(); }));
   ASSERT_TRUE(waitFor([&] { return client->streams[0].expired(); }));
-  EXPECT_GE(count("Recent preview. Skipping update, waiting for"), 1);
+  // The refresh loop's next pass, which may come after the stream is let go.
+  EXPECT_TRUE(waitFor([&] { return count("Recent preview. Skipping update, waiting for") >= 1; }));
 }
 
 TEST_F(ChannelPreviewServiceTest, OwnEntryWithoutLiveViewingBlocksTheDownload) {
