@@ -85,6 +85,11 @@ class ExitCodes(unittest.TestCase):
             if not any(text in result.stdout
                        for text in ("no running instance takes links", "the running instance did not take the link")):
                 break
+        else:
+            # On a machine where a second program takes longer to start than the windowless instance
+            # lives, every attempt loses that race: the hand-over cannot be seen there.
+            if "Accept Qt's quit event" in stdout:
+                self.skipTest("the running instance ended by itself before each link came")
         # The running instance takes the link; started without a log folder from the desktop application,
         # it answers every link with the not-logged-in window.
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
