@@ -126,7 +126,6 @@ WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* messag
   return result;
 }
 
-
 SignalingState mapSignaling(GstWebRTCSignalingState state) {
   switch (state) {
     case GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER:
