@@ -48,7 +48,9 @@ Item {
             verify(!loading.timer.running)
         }
 
-        // Starts and stops against the 500 ms minimum, and when the overlay is seen up or gone.
+        // Starts and stops against the minimum time, and when the overlay is seen up or gone, timed
+        // as for the default 500 ms. The test stretches them to a 2 s minimum so that its own sleeps
+        // overshooting on a busy machine (hundreds of ms) cannot move a step past its deadline.
         function test_min_time_data() {
             return [
                 { tag: "short", events: [[0, true], [100, false], [400, "up"], [650, "gone"]] },
@@ -63,8 +65,10 @@ Item {
         function test_min_time(data) {
             const loading = createTemporaryObject(loadingComponent, root)
             compare(loading.minTime, 500)
+            loading.minTime = 2000
             const start = Date.now()
-            for (const [at, what] of data.events) {
+            for (const [step, what] of data.events) {
+                const at = step * loading.minTime / 500
                 const left = at - (Date.now() - start)
                 if (left > 0)
                     wait(left)
