@@ -23,7 +23,7 @@ import grpc  # noqa: E402
 
 import desktop_peer  # noqa: E402
 from program_process import read_text, wait_for  # noqa: E402
-from window_grabs import run, viewable_size  # noqa: E402
+from window_grabs import viewable_size, window_tree  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import doorbell_call_service_command_pb2 as doorbell_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from v3.hx27svc.commonmodels import response_pb2 as common_pb2  # noqa: E402
@@ -69,7 +69,7 @@ def incoming_call():
 
 def notification_window():
     """The id of the top-level window with the notification's geometry, or None."""
-    for line in run("xwininfo", "-root", "-tree").splitlines():
+    for line in window_tree().splitlines():
         if NOTIFICATION_GEOMETRY in line:
             return re.match(r"\s*(0x[0-9a-f]+)", line).group(1)
     return None
@@ -123,7 +123,7 @@ class DoorbellCall(unittest.TestCase):
         self.assertEqual((subscription.space_id, subscription.video_edge_id, subscription.channel_id),
                          (SPACE, EDGE, CHANNEL))
         self.assertTrue(wait_for(lambda: notification_window() is not None, 20),
-                        run("xwininfo", "-root", "-tree") + read_text(self.log)[-3000:])
+                        window_tree() + read_text(self.log)[-3000:])
         # The log is written on its own thread: the line can come after the window.
         self.assertTrue(wait_for(lambda: "Processing incoming doorbell call." in read_text(self.log), 20),
                         read_text(self.log)[-3000:])
@@ -144,7 +144,7 @@ class DoorbellCall(unittest.TestCase):
         self.assertEqual((decline.space_id, decline.video_edge_id, decline.channel_id), (SPACE, EDGE, CHANNEL))
         self.assertEqual(decline.WhichOneof("action"), "decline")
 
-        self.assertTrue(wait_for(lambda: notification_window() is None, 20), run("xwininfo", "-root", "-tree"))
+        self.assertTrue(wait_for(lambda: notification_window() is None, 20), window_tree())
         self.assertTrue(wait_for(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
         self.assertEqual(read_text(self.log).count("QMediaPlayerCallRinger: Stopping ringing"), 1, read_text(self.log)[-3000:])
         self.assertEqual(read_text(self.log).count("Rejecting call."), 1)
@@ -158,11 +158,11 @@ class DoorbellCall(unittest.TestCase):
         # The video area below the header, still the loading stub: the fake cloud has no video.
         subprocess.run(["xdotool", "mousemove", "--sync", str(1396 + 250), str(24 + 300), "click", "1"], check=True)
         self.assertTrue(wait_for(lambda: call_window_geometry() is not None and notification_window() is None, 2),
-                        run("xwininfo", "-root", "-tree"))
+                        window_tree())
         self.assertEqual(call_window_geometry(), "840x506")
 
         # Nobody answers: the ring's time runs out, the call window goes and the cloud hears nothing.
-        self.assertTrue(wait_for(lambda: call_window_geometry() is None, 40), run("xwininfo", "-root", "-tree"))
+        self.assertTrue(wait_for(lambda: call_window_geometry() is None, 40), window_tree())
         self.assertGreaterEqual(time.monotonic() - rung, 24)
         self.assertTrue(wait_for(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
         self.assertTrue(self.answers.requests.empty(), "an answer reached the cloud")

@@ -103,13 +103,19 @@ class ExitCodes(unittest.TestCase):
                 instance = running_instance(runtime_dir)
                 instance.process.send_signal(signal.SIGTERM)
                 code, stdout, stderr = instance.finish()
-            # Not the quit of the start-up check for a window.
-            if "Accept Qt's quit event" not in stdout:
+            if self.ended_by_the_signal(stdout):
                 break
         self.assertEqual(code, 0, stderr)
-        self.assertIn("quit signal received", stdout)
+        self.assertTrue(self.ended_by_the_signal(stdout), stdout)
         self.assertIn("App exited with code 0", stdout)
-        self.assertNotIn("Accept Qt's quit event", stdout)
+
+    @staticmethod
+    def ended_by_the_signal(log):
+        """The signal, not the start-up check for a window, ended the run. Where a busy event loop takes
+        both in one turn, the check's quit event may follow the signal's exit, which it no longer changes."""
+        signalled = log.find("quit signal received")
+        quit_event = log.find("Accept Qt's quit event")
+        return signalled >= 0 and (quit_event < 0 or signalled < quit_event)
 
     def test_a_url_start_builds_no_services(self):
         with tempfile.TemporaryDirectory() as cache:

@@ -20,7 +20,7 @@ PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
 from program_process import Program, wait_for  # noqa: E402
-from window_grabs import run  # noqa: E402
+from window_grabs import run, window_tree  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 
@@ -37,7 +37,7 @@ def display(screen):
 
 def wall_window(screen):
     """The id (an int) of the video-wall window on an X screen, or None."""
-    tree = run("xwininfo", "-display", display(screen), "-root", "-tree")
+    tree = window_tree(display(screen))
     found = re.search(r'\s(0x[0-9a-f]+) ".+ - Video Wall - Display \d+"', tree)
     return int(found.group(1), 16) if found else None
 

@@ -20,6 +20,7 @@ PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
 from program_process import Program  # noqa: E402
+from window_grabs import window_tree  # noqa: E402
 
 TITLE = re.compile(r'"(.+ - Video Wall - Display \d+)"')
 
@@ -27,9 +28,7 @@ TITLE = re.compile(r'"(.+ - Video Wall - Display \d+)"')
 def titles(screen):
     """The titles of the top-level windows of one X screen that name a display."""
     display = os.environ["DISPLAY"].split(".")[0] + "." + str(screen)
-    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], check=True, capture_output=True,
-                          text=True).stdout
-    return TITLE.findall(tree)
+    return TITLE.findall(window_tree(display))
 
 
 class TwoMonitors(unittest.TestCase):

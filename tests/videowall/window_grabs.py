@@ -10,13 +10,25 @@ def run(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
+def window_tree(display=None):
+    """xwininfo's tree of every window of the display. A window destroyed while xwininfo walks the
+    tree makes it fail with an X error (BadWindow, BadDrawable); the walk is then made again."""
+    command = ["xwininfo", *(["-display", display] if display else []), "-root", "-tree"]
+    for _ in range(10):
+        result = subprocess.run(command, capture_output=True, text=True)
+        if result.returncode == 0 or not re.search(r"X Error of failed request:\s+Bad(Window|Drawable)", result.stderr):
+            break
+    result.check_returncode()
+    return result.stdout
+
+
 def find_window(title, timeout, accept=lambda geometry: True):
     """The first top-level window with that title (a string, or a compiled pattern the whole title
     matches) whose geometry (x, y, width, height) accept takes."""
     wanted = title.pattern if isinstance(title, re.Pattern) else re.escape(title)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        for line in run("xwininfo", "-root", "-tree").splitlines():
+        for line in window_tree().splitlines():
             match = re.match(r'\s*(0x[0-9a-f]+) "' + wanted + r'".*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s', line)
             if match and accept((int(match.group(4)), int(match.group(5)), int(match.group(2)), int(match.group(3)))):
                 return match.group(1)

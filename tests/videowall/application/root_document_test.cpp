@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 namespace desktop::videowall::test {
@@ -30,11 +31,15 @@ protected:
     return QUrl::fromLocalFile(path);
   }
 
-  // Runs the event loop until the document's handler ends it, or 300 ms; 0 when it was not ended.
-  static int runBriefly(QGuiApplication& app) {
-    QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });
+  // Runs the event loop until the document's handler ends it, or for `limit`; 0 when it was not
+  // ended. Where the handler is expected to end it, the limit is long: on a busy machine its exit and
+  // a short limit's can fall into one turn of the loop, and the last one called wins.
+  static int runFor(QGuiApplication& app, std::chrono::milliseconds limit) {
+    QTimer::singleShot(limit, &app, [] { QCoreApplication::exit(0); });
     return QGuiApplication::exec();
   }
+  static int runBriefly(QGuiApplication& app) { return runFor(app, std::chrono::milliseconds(300)); }
+  static int runUntilEnded(QGuiApplication& app) { return runFor(app, std::chrono::seconds(10)); }
 
   QGuiApplication _app{argc, argv};
   QTemporaryDir _dir;
@@ -55,7 +60,7 @@ TEST_F(RootDocumentTest, ABrokenDocumentEndsTheEventLoopWithMinusOne) {
     const QUrl url = document(name, text);
 
     EXPECT_EQ(loadRootDocument(engine, url, &_app), nullptr);
-    EXPECT_EQ(runBriefly(_app), kRootDocumentFailedExitCode);
+    EXPECT_EQ(runUntilEnded(_app), kRootDocumentFailedExitCode);
   }
 }
 
@@ -85,7 +90,7 @@ TEST_F(RootDocumentTest, TheProgramsMainDocumentTakesTheDisplayName) {
 TEST_F(RootDocumentTest, TheProgramsMainDocumentRequiresTheDisplayName) {
   QQmlApplicationEngine engine;
   EXPECT_EQ(loadRootDocument(engine, kMainUrl, &_app), nullptr);
-  EXPECT_EQ(runBriefly(_app), kRootDocumentFailedExitCode);
+  EXPECT_EQ(runUntilEnded(_app), kRootDocumentFailedExitCode);
 }
 
 TEST_F(RootDocumentTest, ThePreparedEngineGivesTheDocumentTheDisplayNameStyleAndLayoutSwitch) {

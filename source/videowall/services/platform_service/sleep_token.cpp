@@ -29,10 +29,16 @@ QString describe(const QDBusError& error) {
   return error.name() + QStringLiteral(": ") + error.message();
 }
 
+// The watcher of a call is the application's child: a reply still awaited when the application
+// ends goes with it.
+QDBusPendingCallWatcher* watch(QDBusConnection& bus, const QDBusMessage& call) {
+  return new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+}
+
 void uninhibit(QDBusConnection bus, uint cookie) {
   QDBusMessage call = screenSaverCall(QStringLiteral("UnInhibit"));
   call << cookie;
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+  auto* watcher = watch(bus, call);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* done) {
     done->deleteLater();
     if (done->isError()) {
@@ -70,7 +76,7 @@ std::shared_ptr<SleepToken> SleepToken::create() {
   }
   QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
   call << QCoreApplication::applicationName() << QString::fromLatin1(kReason);
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+  auto* watcher = watch(bus, call);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
                    [inhibition = token->_inhibition, failed = std::weak_ptr<SleepToken>(token),
                     bus](QDBusPendingCallWatcher* done) {

@@ -316,13 +316,12 @@ TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {
   EXPECT_TRUE(agrpc_test::waitUntil([&] { return gate.codecSupport() && yard.codecSupport(); }, 5s));
   EXPECT_EQ(gate.codecSupport(), CodecSupport::kSupported);
   EXPECT_EQ(yard.codecSupport(), CodecSupport::kSupported);
-  // Between the offer and the answer a receiver has negotiated nothing yet; after that, never.
+  // Between the offer and the answer a receiver has negotiated nothing yet (the check says so once a
+  // second for each receiver, as often as a slow machine lets it); once the answer is sent, never.
   const std::string log = logText();
-  std::size_t absent = 0;
-  for (std::size_t at = log.find("codecs are absent"); at != std::string::npos; at = log.find("codecs are absent", at + 1)) {
-    ++absent;
-  }
-  EXPECT_LE(absent, 1U);
+  const std::size_t answer = log.find("request data: Answer");
+  ASSERT_NE(answer, std::string::npos) << log;
+  EXPECT_EQ(log.find("codecs are absent", answer), std::string::npos) << log.substr(answer);
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ class EdgePeer {
     g_signal_connect(webrtc_, "on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer data) {
                        auto* self = static_cast<EdgePeer*>(data);
                        HandOffScope scope(self);
+                       // webrtcbin ends its gathering with an empty candidate, which no peer takes.
+                       if (candidate == nullptr || *candidate == '\0') {
+                         return;
+                       }
                        std::lock_guard lock(self->waiter_.mutex);
                        self->candidates.emplace_back(mline, candidate);
                        self->waiter_.notify();
@@ -584,9 +588,11 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     for (const auto& [mline, line] : fromEdge) {
       std::string candidate = line;
       signalling->post([this, mline, candidate] {
-        connection->addIceCandidate({"", mline, candidate}, [this](RtcError error) {
+        connection->addIceCandidate({"", mline, candidate}, [this, candidate](RtcError error) {
           std::lock_guard lock(waiter.mutex);
-          candidateResults.push_back(error.ok);
+          if (!error.ok) {
+            candidateErrors.push_back(candidate + ": " + error.message);
+          }
         });
       });
     }
@@ -616,7 +622,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   std::vector<std::pair<LogSeverity, std::string>> logs;  // under the waiter's mutex
   std::size_t edgeRelayed = 0;
   std::size_t ourRelayed = 0;
-  std::vector<bool> candidateResults;
+  std::vector<std::string> candidateErrors;  // under the waiter's mutex
 };
 
 TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
@@ -654,7 +660,10 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
 
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
   EXPECT_FALSE(observer.saw(PeerConnectionState::kFailed));
-  EXPECT_EQ(std::count(candidateResults.begin(), candidateResults.end(), false), 0);
+  {
+    std::lock_guard lock(waiter.mutex);
+    EXPECT_EQ(candidateErrors, std::vector<std::string>{});
+  }
   {
     // As with any WebRTC stack, the selected pair is known when the connection is reported.
     std::lock_guard lock(waiter.mutex);
@@ -932,27 +941,28 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   signalling->blockingCall([&] { EXPECT_TRUE(transceiver->sender()->setTrack(nullptr)); });
 }
 
-// Counts the packets that the reassembly put together.
+// Counts the packets that the reassembly put together. The count outlives the test's body: the
+// connection, and its receive threads, live on until the fixture ends.
 struct CountingReassembler : DatagramReceiveHook {
-  explicit CountingReassembler(std::atomic<int>& reassembled) : reassembled(reassembled) {}
+  explicit CountingReassembler(std::shared_ptr<std::atomic<int>> reassembled) : reassembled(std::move(reassembled)) {}
   DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>& replacement) override {
     const DatagramVerdict verdict = inner.onDatagram(datagram, replacement);
     if (verdict == DatagramVerdict::kReplace) {
-      ++reassembled;
+      ++*reassembled;
     }
     return verdict;
   }
   RtpFragmentReassembler inner{3000000, 10000};
-  std::atomic<int>& reassembled;
+  std::shared_ptr<std::atomic<int>> reassembled;
 };
 
 TEST_P(WebrtcbinPeerConnectionTest, ReassemblesFragmentedRtpBelowSrtp) {
   // A connection whose transports reassemble fragments.
-  std::atomic<int> reassembled = 0;
+  auto reassembled = std::make_shared<std::atomic<int>>(0);
   signalling->blockingCall([&] {
     connection->close();
     PeerConnectionConfig config;
-    config.datagramHook = [&reassembled] { return std::make_unique<CountingReassembler>(reassembled); };
+    config.datagramHook = [reassembled] { return std::make_unique<CountingReassembler>(reassembled); };
     connection = factory->createPeerConnection(&observer, config);
   });
   ASSERT_TRUE(connection);
@@ -969,7 +979,7 @@ TEST_P(WebrtcbinPeerConnectionTest, ReassemblesFragmentedRtpBelowSrtp) {
            std::any_of(videoTap->frames.begin(), videoTap->frames.end(), [](const EncodedFrame& frame) { return frame.keyFrame; });
   }));
   EXPECT_GE(edge->fragmentedPackets.load(), 20);
-  EXPECT_GE(reassembled.load(), 20);
+  EXPECT_GE(reassembled->load(), 20);
   signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(nullptr); });
 }
 
