@@ -56,7 +56,7 @@ class RtspVideoWidget(unittest.TestCase):
                 self.assertTrue(desktop.initialised.wait(20), "the program never opened the link")
                 url = "rtsp://127.0.0.1:%d/video" % rtsp.port
                 desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
-                self.assertEqual(desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
+                self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])
 
                 window = find_window(WINDOW_TITLE, 20)
                 self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)

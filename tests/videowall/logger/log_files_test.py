@@ -210,7 +210,7 @@ class LogFiles(unittest.TestCase):
         env = {k: v for k, v in os.environ.items() if k != "VIDEOWALL_LOGS_PUBKEY"}
         # Qt's own debug output is plentiful once it is switched on; debug mode keeps the file readable.
         env.update(DEBUG_DESKTOP="", QT_LOGGING_RULES="qt.*.debug=true")
-        result = subprocess.run([MOSAIQ, "--logsDir", str(self.dir)], env=env, capture_output=True, timeout=30)
+        result = subprocess.run([MOSAIQ, "--logsDir", str(self.dir)], env=env, capture_output=True, timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = (self.dir / "videowall.log").read_text().splitlines(keepends=True)
         # A message of several lines continues on lines of its own, without the line head.

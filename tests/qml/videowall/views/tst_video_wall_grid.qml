@@ -226,8 +226,8 @@ ViewBench {
             clickCell(grid, data.click)
             // Nothing changes until no second click can follow.
             compare(tab.selectedIndex, data.before)
-            waitPastDoubleClick()
-            compare(tab.selectedIndex, data.expected)
+            // Once no second click can follow; a busy machine may fire the click's timer late.
+            tryCompare(tab, "selectedIndex", data.expected)
         }
 
         function test_clickOnGapClearsSelection() {
@@ -236,8 +236,7 @@ ViewBench {
             tab.selectedIndex = 3
             // The 4 px gap between the two columns.
             mouseClick(grid, 500, 100)
-            waitPastDoubleClick()
-            compare(tab.selectedIndex, -1)
+            tryCompare(tab, "selectedIndex", -1)
         }
 
         function test_isArchiveCellSelected() {

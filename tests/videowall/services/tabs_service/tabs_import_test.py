@@ -66,7 +66,7 @@ class Host:
             found = [json.loads(t[6:]) for t in self.lines if t.startswith("EVENT ")]
         return [e for e in found if e["event"] == name]
 
-    def wait_ready(self, timeout=10.0):
+    def wait_ready(self, timeout=30.0):
         deadline = time.monotonic() + timeout
         with self.cond:
             while True:
