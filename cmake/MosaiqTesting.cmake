@@ -42,7 +42,10 @@ function(mosaiq_add_gtest target)
   # every variable after the first is lost.
   set(environment ${MOSAIQ_TEST_ENVIRONMENT} ${arg_ENVIRONMENT})
   string(REPLACE ";" "\\;" environment "${environment}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+  # Listing the cases starts the executable: on a busy machine, in a sanitizer build, that can take
+  # well over CMake's default 5 s, and a listing that times out stops the whole test run.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...]
