@@ -36,7 +36,7 @@ include(GoogleTest)
 function(mosaiq_add_gtest target)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${arg_LIBS}
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mosaiq_test_start ${arg_LIBS}
                                           mosaiq::warnings)
   # The discovery script expands the properties twice: escape the list's separators for both, or
   # every variable after the first is lost.

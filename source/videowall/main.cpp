@@ -17,7 +17,7 @@
 #include "init_logger.h"
 #include "log_qt_message_handler.h"
 #include "videowall/application/application.h"
-#include "videowall/application/openssl_lifetime.h"
+#include "openssl_lifetime/openssl_lifetime.h"
 #include "videowall/alarm_event_intake/alarm_event_intake.h"
 #include "videowall/application/root_document.h"
 #include "videowall/checks/checks.h"
@@ -131,7 +131,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  desktop::videowall::keepOpensslUntilProcessEnd();
+  openssl_lifetime::keepOpensslUntilProcessEnd();
   const int code = run(argc, argv);
   // The application object is gone: drain the log, so that its last lines (a failed start-up's reason
   // among them) are on disk, and end the logging thread before the process's static objects go.

@@ -2,7 +2,6 @@
 
 #include <main_thread_test.h>
 #include <videowall/services/cloud_service/call_metadata.h>
-#include <videowall/application/openssl_lifetime.h>
 #include <videowall/services/cloud_service/cloud_service_impl.h>
 #include <videowall/support/qt_message_capture.h>
 
@@ -220,9 +219,6 @@ TEST_F(CloudServiceImplTest, PlainCredentialsToARemoteHostAreWarnedAbout) {
 // of its own and points the roots file at the CA it trusts before the first TLS channel.
 class CloudServiceTlsTest : public CloudServiceImplTest {
 protected:
-  // As the program's start does: gRPC's TLS threads may still be ending when the process exits.
-  static void SetUpTestSuite() { keepOpensslUntilProcessEnd(); }
-
   grpc::Status callWithRoots(const char* caKey) {
     FakeCloud cloud({"--tls-dir", tlsDirectory.path()});
     setenv("GRPC_DEFAULT_SSL_ROOTS_FILE_PATH", cloud.ready().value(caKey).toString().toUtf8().constData(), 1);

@@ -5,7 +5,7 @@
 //
 // A program of its own rather than a GoogleTest case: what it checks happens after main returns.
 
-#include "videowall/application/openssl_lifetime.h"
+#include "openssl_lifetime/openssl_lifetime.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -36,7 +36,7 @@ void afterOpensslExitHandlers() {
 
 int main() {
   std::atexit(afterOpensslExitHandlers);
-  desktop::videowall::keepOpensslUntilProcessEnd();
+  openssl_lifetime::keepOpensslUntilProcessEnd();
   std::atomic<bool> used = false;
   worker = std::thread([&used] {
     unsigned char bytes[16];

@@ -1,11 +1,11 @@
-#include "videowall/application/openssl_lifetime.h"
+#include "openssl_lifetime/openssl_lifetime.h"
 
 #include <openssl/crypto.h>
 
-namespace desktop::videowall {
+namespace openssl_lifetime {
 
 void keepOpensslUntilProcessEnd() {
   OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
 }
 
-}  // namespace desktop::videowall
+}  // namespace openssl_lifetime

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace desktop::videowall {
+namespace openssl_lifetime {
 
 // Initialises OpenSSL for the whole process, without the clean-up it otherwise runs from exit().
 // gRPC's own threads may still be ending then (a TLS handshake under way when the program quits):
@@ -9,4 +9,4 @@ namespace desktop::videowall {
 // Only the first initialisation of OpenSSL decides: call this before anything else uses it.
 void keepOpensslUntilProcessEnd();
 
-}  // namespace desktop::videowall
+}  // namespace openssl_lifetime
