@@ -4,9 +4,12 @@
 # COST orders a first run (before CTest has timed anything): the long QML, program and window tests
 # start first, so none of them is left running alone at the end.
 
+# No QML disk cache: the test documents compiled at run time keep one resource date from build to
+# build (tools/environment.sh), so a cached unit of an edited document would pass its date check.
 set(MOSAIQ_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_CONTROLS_STYLE=Basic
+    QML_DISABLE_DISK_CACHE=1
     PYTHONDONTWRITEBYTECODE=1)
 if(MOSAIQ_SANITIZE STREQUAL "address")
   list(APPEND MOSAIQ_TEST_ENVIRONMENT

@@ -6,3 +6,6 @@ if [ -z "${MOSAIQ_ENV:-}" ]; then
 fi
 preset=${MOSAIQ_PRESET:-dev}
 export CCACHE_BASEDIR=$repo
+# Resources carry one fixed date instead of each file's modification time, which a fresh checkout
+# sets anew: rcc's output is then the same in every clone, and the compiler cache serves it.
+export QT_RCC_SOURCE_DATE_OVERRIDE=1
