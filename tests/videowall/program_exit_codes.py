@@ -24,7 +24,8 @@ def environment(runtime_dir, env):
     return result
 
 
-def run(*args, env=None, runtime_dir=None, timeout=30):
+# A sanitizer build starting beside the suite's other long tests may take most of a minute.
+def run(*args, env=None, runtime_dir=None, timeout=90):
     with tempfile.TemporaryDirectory() as private:
         return subprocess.run([PROGRAM, *args], capture_output=True, text=True, timeout=timeout,
                               env=environment(runtime_dir or private, env))

@@ -76,4 +76,9 @@ class Program:
         self.process.wait(timeout=timeout)
         for reader in self.readers:
             reader.join(timeout)
+        # The pipes close with their readers done (a reader still running would read a closed file).
+        if not any(reader.is_alive() for reader in self.readers):
+            for stream in (self.process.stdout, self.process.stderr):
+                if stream:
+                    stream.close()
         return self.process.returncode, self.text(), self.error_text()

@@ -121,8 +121,10 @@ LumoraControls.LumoraControl {
                 readonly property string accessiblePrefix: "_delegate_" + name
                 readonly property string innerPrefix: folders.accessiblePrefix + accessiblePrefix + "_folder"
 
+                // Follows the dragged content only while the drag is on: a drag that ends puts the
+                // content back into its tab, and that jump is no move of the user's.
                 function handleMove() {
-                    if (!viewItem.isDragging || view.currentItem !== tab)
+                    if (!viewItem.isDragging || !content.Drag.active || view.currentItem !== tab)
                         return
                     const X = content.x
                     const W = content.width

@@ -96,8 +96,9 @@ class OpenChannel {
 
   bool ready() const { return greeted; }
 
-  StreamingHarness harness;
+  // Before the harness: its client thread may still call the callbacks until the harness is gone.
   Records records;
+  StreamingHarness harness;
   std::shared_ptr<IStream> stream;
   std::shared_ptr<Rtc::ScriptedPeerConnection> connection;
   std::shared_ptr<Rtc::ScriptedDataChannel> channel;
@@ -179,14 +180,17 @@ TEST_P(DataChannelScenarioTest, EdgeMessagesBecomeRecords) {
   if (row.restarts) {
     ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
   } else {
-    // A report of its own after the row's messages: once it is in, they are all handled.
+    // A report of its own after the row's messages: once it is in, they are all handled. Inflating
+    // content up to the cap (64 MB) takes a sanitizer build tens of seconds on a busy machine.
     for (const std::string& message : hostileInputs("sentinel")) {
       open.channel->receive(message);
     }
-    ASSERT_TRUE(harness.cloud().waitUntil([&] {
-      const auto reports = records.copy(records.reports);
-      return !reports.empty() && reports.back().quality == 1;
-    }));
+    ASSERT_TRUE(harness.cloud().waitUntil(
+        [&] {
+          const auto reports = records.copy(records.reports);
+          return !reports.empty() && reports.back().quality == 1;
+        },
+        std::chrono::seconds(60)));
     EXPECT_EQ(harness.cloud().callCount(), 1);
   }
 
@@ -369,6 +373,7 @@ TEST(DataChannelProtocolTest, ArchiveReopenMovesTheStreamToANewTag) {
 }
 
 TEST(DataChannelProtocolTest, StoredHelloReachesAStreamCreatedLater) {
+  Records later;  // outlives the client that calls into it
   OpenChannel open;
   ASSERT_TRUE(open.ready());
   for (const std::string& message : hostileInputs("hello")) {
@@ -376,7 +381,6 @@ TEST(DataChannelProtocolTest, StoredHelloReachesAStreamCreatedLater) {
   }
   ASSERT_TRUE(open.harness.cloud().waitUntil([&] { return open.records.copy(open.records.hellos).size() == 1; }));
 
-  Records later;
   IStream::StreamCallbacks callbacks;
   callbacks.onHello = later.into(later.hellos);
   auto second = open.harness.service().createStream(archiveRequest("channel-2"), callbacks);

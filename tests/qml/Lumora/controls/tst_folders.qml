@@ -258,6 +258,7 @@ Item {
             compare(root.moves, [])
             strip.dragnDrop = false
             compare(root.moves, [[0, 2]])
+            compare(tabs.get(2).name, "One")
             mouseRelease(root, x, start.y)
             compare(root.moves, [[0, 2]])
             compare(root.selected[root.selected.length - 1], 2)
@@ -291,6 +292,7 @@ Item {
             compare(root.moves, [])
             data.end(strip)
             compare(root.moves, data.moves)
+            compare(tabs.get(2).name, "One")
             mouseRelease(root, x, start.y)
             compare(root.moves, data.moves)
         }
