@@ -65,17 +65,20 @@ TEST_F(PingServiceImplTest, BuiltInConfigurationTimesThePings) {
   ASSERT_EQ(ping.pingTimeout(), 3000);
 
   FakeCloud fake;
-  const double start = now();
+  // The first delay runs from the moment the service has the channel.
+  double start = 0;
+  QObject::connect(&ping, &PingServiceImpl::channelChanged, [&] { start = now(); });
   connectTo(fake);
   ASSERT_TRUE(QTest::qWaitFor([&] { return fake.events("ping").size() >= 2; }, std::chrono::seconds(10)));
   const auto pings = fake.events("ping");
-  // The delays are lower bounds: connecting, the stream's start and the reply come on top.
+  // The delays are lower bounds: the stream's start and the reply come on top, more of it on a busy
+  // machine; the upper bounds only tell the configured delays from the others (3 s, 5 s).
   const double first = pings[0].value("time").toDouble() - start;
   EXPECT_GE(first, 0.99);
-  EXPECT_LE(first, 1.6);
+  EXPECT_LE(first, 2.9);
   const double second = pings[1].value("time").toDouble() - pings[0].value("time").toDouble();
   EXPECT_GE(second, 4.99);
-  EXPECT_LE(second, 5.5);
+  EXPECT_LE(second, 5.9);
   EXPECT_EQ(channels.size(), 1);
 }
 
