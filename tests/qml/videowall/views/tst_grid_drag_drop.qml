@@ -86,12 +86,16 @@ ViewBench {
             return loader.mapToItem(grid, loader.width / 2, loader.height / 2)
         }
 
-        function moveCell(grid, from, to) {
+        function moveCell(grid, from, to, dragBegins) {
             const start = centre(grid, from)
             const end = centre(grid, to)
             mouseMove(grid, start.x, start.y)
             mousePress(grid, start.x, start.y)
-            wait(300)
+            // The hold (200 ms) may end late on a busy machine: a drag that is to begin is awaited.
+            if (dragBegins)
+                tryVerify(() => tab.log.names().split(",").includes("beginDrag"))
+            else
+                wait(300)
             for (let step = 1; step <= 5; ++step)
                 mouseMove(grid, start.x + (end.x - start.x) * step / 5, start.y, -1, Qt.LeftButton)
             mouseRelease(grid, end.x, end.y)
@@ -110,7 +114,7 @@ ViewBench {
 
         function test_cellMoves(data) {
             const grid = makeGrid({ readOnlyMode: data.readOnly ?? false }, data.types)
-            moveCell(grid, data.from, data.to)
+            moveCell(grid, data.from, data.to, data.calls.startsWith("beginDrag"))
             const names = tab.log.names().split(",").filter(name => ["beginDrag", "move", "endDrag"].includes(name))
             compare(names.join(","), data.calls)
             if (data.move)
