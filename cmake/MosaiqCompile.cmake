@@ -60,12 +60,8 @@ add_library(mosaiq::warnings ALIAS mosaiq_warnings)
 target_compile_options(mosaiq_warnings INTERFACE -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Werror>)
 
 
-# Object files do not depend on where the clone lies, so a fresh clone (CI) hits the shared ccache,
-# and source paths in log lines read "source/...". ccache hands the compiler paths relative to the
-# build tree (CCACHE_BASEDIR), a plain build absolute ones: both are mapped.
-file(RELATIVE_PATH mosaiq_source_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-string(REGEX REPLACE "/$" "" mosaiq_source_from_build "${mosaiq_source_from_build}")
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${mosaiq_source_from_build}/=)
+include(MosaiqPathMap)
+mosaiq_map_clone_paths(${PROJECT_SOURCE_DIR})
 
 # Asio has a member function named emit (cancellation signals); Qt's empty `emit` macro would erase
 # it in every file that sees both, so all our code writes Q_EMIT.

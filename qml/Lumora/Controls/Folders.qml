@@ -121,8 +121,9 @@ LumoraControls.LumoraControl {
                 readonly property string accessiblePrefix: "_delegate_" + name
                 readonly property string innerPrefix: folders.accessiblePrefix + accessiblePrefix + "_folder"
 
-                // Follows the dragged content only while the drag is on: a drag that ends puts the
-                // content back into its tab, and that jump is no move of the user's.
+                // Follows the dragged content only while both flags hold: a drag's start moves the
+                // content into the view before isDragging is set, and its end clears Drag.active
+                // before the content jumps back into its tab; neither jump is a move of the user's.
                 function handleMove() {
                     if (!viewItem.isDragging || !content.Drag.active || view.currentItem !== tab)
                         return
