@@ -8,6 +8,13 @@ qt_standard_project_setup(REQUIRES 6.8)
 set(CMAKE_AUTOUIC OFF)
 # QML modules live under the resource prefix /qt/qml.
 qt_policy(SET QTP0001 NEW)
+# Qt Test gives each target that links it its source and build folders as definitions, for
+# QFINDTESTDATA and QTEST_MAIN, which no test here uses. They would make every test object differ
+# from clone to clone, so that another clone's build missed the compiler cache for each of them;
+# tests find their files through tests/support/test_paths.h instead.
+get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
 
 find_package(Boost 1.83 REQUIRED CONFIG)
 find_package(OpenSSL 3 REQUIRED)

@@ -7,7 +7,9 @@
 
 set(MOSAIQ_PROTO_ROOT ${PROJECT_SOURCE_DIR}/proto)
 set(MOSAIQ_CPP_PROTO_DIR ${PROJECT_BINARY_DIR}/generated/cpp)
-set(MOSAIQ_PYTHON_PROTO_DIR ${PROJECT_BINARY_DIR}/generated/python)
+# Tests find the Python folder at run time, below the build tree's root.
+set(MOSAIQ_PYTHON_PROTO_RELATIVE_DIR generated/python)
+set(MOSAIQ_PYTHON_PROTO_DIR ${PROJECT_BINARY_DIR}/${MOSAIQ_PYTHON_PROTO_RELATIVE_DIR})
 file(MAKE_DIRECTORY ${MOSAIQ_CPP_PROTO_DIR} ${MOSAIQ_PYTHON_PROTO_DIR})
 
 # mosaiq_add_proto_library(<target> PROTOS <paths below the root>... [GRPC] [DEPENDS <proto targets>...]

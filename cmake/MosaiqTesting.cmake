@@ -6,7 +6,10 @@
 
 # No QML disk cache: the test documents compiled at run time keep one resource date from build to
 # build (tools/environment.sh), so a cached unit of an edited document would pass its date check.
+# The clone's and the build tree's roots are handed over here, not compiled in (tests/support/test_paths.h).
 set(MOSAIQ_TEST_ENVIRONMENT
+    MOSAIQ_SOURCE_ROOT=${PROJECT_SOURCE_DIR}
+    MOSAIQ_BUILD_ROOT=${PROJECT_BINARY_DIR}
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_CONTROLS_STYLE=Basic
     QML_DISABLE_DISK_CACHE=1
@@ -39,8 +42,8 @@ include(GoogleTest)
 function(mosaiq_add_gtest target)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${arg_SOURCES})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mosaiq_test_start ${arg_LIBS}
-                                          mosaiq::warnings)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mosaiq_test_start
+                                          mosaiq_test_paths ${arg_LIBS} mosaiq::warnings)
   # The discovery script expands the properties twice: escape the list's separators for both, or
   # every variable after the first is lost.
   set(environment ${MOSAIQ_TEST_ENVIRONMENT} ${arg_ENVIRONMENT})
@@ -49,6 +52,15 @@ function(mosaiq_add_gtest target)
   # well over CMake's default 5 s, and a listing that times out stops the whole test run.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# mosaiq_test_runs_program(<test target> <definition> <program target>)
+# The test starts the program: it is built first, and the test finds it through the compile definition,
+# a path below the build tree's root (tests/support/test_paths.h).
+function(mosaiq_test_runs_program test definition program)
+  target_compile_definitions(${test} PRIVATE
+                             ${definition}="$<PATH:RELATIVE_PATH,$<TARGET_FILE:${program}>,${PROJECT_BINARY_DIR}>")
+  add_dependencies(${test} ${program})
 endfunction()
 
 # mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...]
@@ -61,7 +73,7 @@ function(mosaiq_add_qml_test target)
   set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
   file(CONFIGURE OUTPUT ${main} CONTENT "#include <QtQuickTest>\nQUICK_TEST_MAIN(${target})\n")
   add_executable(${target} ${main} ${arg_SOURCES})
-  target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick ${arg_LIBS})
+  target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick mosaiq_test_paths ${arg_LIBS})
   mosaiq_import_qml_plugins(${target} MODULES ${arg_QML_MODULES})
   add_test(NAME ${target} COMMAND ${target} -input ${arg_DIRECTORY})
   file(GLOB test_files ${arg_DIRECTORY}/tst_*.qml)

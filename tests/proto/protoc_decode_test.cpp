@@ -1,5 +1,7 @@
 // protoc, as an independent reader, decodes the octets that our generated code writes.
 
+#include "support/test_paths.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -232,7 +234,8 @@ TEST_P(ProtocDecode, PrintsWhatTheTestBuilt)
         out << decode.serialize();
     }
     const std::string command = std::string(MOSAIQ_PROTOC) + " --decode=" + decode.typeName + " -I " +
-                                MOSAIQ_PROTO_ROOT + " " + decode.protoFile + " < " + path.string();
+                                mosaiq::test::sourcePath("proto").toStdString() + " " + decode.protoFile + " < " +
+                                path.string();
     const CommandResult result = run(command);
     std::filesystem::remove(path);
     EXPECT_EQ(result.status, 0) << command;

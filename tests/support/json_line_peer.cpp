@@ -1,5 +1,7 @@
 #include "json_line_peer.h"
 
+#include "test_paths.h"
+
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 
@@ -9,7 +11,7 @@ namespace mosaiq::test {
 
 JsonLinePeer::JsonLinePeer(const QString& script, const QString& name, const QStringList& arguments) : _name(name) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("PYTHONPATH", MOSAIQ_PYTHON_PROTO_DIR);
+  environment.insert("PYTHONPATH", buildPath(MOSAIQ_PYTHON_PROTO_DIR));
   _process.setProcessEnvironment(environment);
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   _process.start(MOSAIQ_PYTHON, QStringList{script} + arguments);

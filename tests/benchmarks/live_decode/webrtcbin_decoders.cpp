@@ -1,4 +1,5 @@
 #include "webrtcbin_decoders.h"
+#include "support/test_paths.h"
 
 #include "fake_signalling_cloud.h"
 #include "process_usage.h"
@@ -16,12 +17,13 @@ namespace desktop::videowall::benchmark {
 WebrtcbinDecoders::WebrtcbinDecoders(int count, Orvo::Driftwing::test::FakeSignallingCloud& cloud)
     : _cloud(cloud), _frames(static_cast<std::size_t>(count), 0) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(MOSAIQ_PYTHON_PROTO_DIR));
+  environment.insert(QStringLiteral("PYTHONPATH"), mosaiq::test::buildPath(MOSAIQ_PYTHON_PROTO_DIR));
   _process.setProcessEnvironment(environment);
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QObject::connect(&_process, &QProcess::readyReadStandardOutput, &_process, [this] { readFrames(); });
-  _process.start(QStringLiteral(MOSAIQ_PYTHON), {QStringLiteral(WEBRTCBIN_RECEIVER_SCRIPT),
-                                                 QString::fromStdString(cloud.address()), QString::number(count)});
+  _process.start(QStringLiteral(MOSAIQ_PYTHON),
+                 {mosaiq::test::sourcePath("tests/benchmarks/live_decode/webrtcbin_receiver.py"),
+                  QString::fromStdString(cloud.address()), QString::number(count)});
 }
 
 WebrtcbinDecoders::~WebrtcbinDecoders() {

@@ -1,4 +1,5 @@
 #include "hostile_inputs.h"
+#include "support/test_paths.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +21,9 @@ std::string quoted(const std::string& text) {
 
 bool forEachHostileInput(const std::string& name, const std::vector<std::string>& arguments,
                          const std::function<void(std::string_view)>& each) {
-  std::string command = "PYTHONPATH=" + quoted(MOSAIQ_PYTHON_PROTO_DIR) + " " + quoted(MOSAIQ_PYTHON) + " " +
-                        quoted(HOSTILE_INPUTS_SCRIPT) + " " + quoted(name);
+  const std::string script = mosaiq::test::sourcePath("tests/driftwing/source/hostile_inputs.py").toStdString();
+  std::string command = "PYTHONPATH=" + quoted(mosaiq::test::buildPath(MOSAIQ_PYTHON_PROTO_DIR).toStdString()) + " " +
+                        quoted(MOSAIQ_PYTHON) + " " + quoted(script) + " " + quoted(name);
   for (const std::string& argument : arguments) {
     command += " " + quoted(argument);
   }

@@ -1,5 +1,7 @@
 // Qt Quick Test runner for the plug-in's QML: the plug-in's import folder on the import path and
 // the three names the host application gives its engine's context.
+#include "support/test_paths.h"
+
 #include <QDesktopServices>
 #include <QObject>
 #include <QQmlContext>
@@ -43,7 +45,7 @@ class Setup : public QObject {
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &openedLinks_, "open");
     }
     engine->rootContext()->setContextProperty(QStringLiteral("openedLinks"), &openedLinks_);
-    engine->addImportPath(QStringLiteral(LUMORA_PLUGIN_IMPORT_DIR));
+    engine->addImportPath(mosaiq::test::buildPath(LUMORA_PLUGIN_IMPORT_DIR));
     const QVariantMap mRegular{{QStringLiteral("size"), 14},
                                {QStringLiteral("weight"), 400},
                                {QStringLiteral("height"), 20},

@@ -1,3 +1,5 @@
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -25,13 +27,14 @@ class LumoraPlugin : public ::testing::Test {
   static void SetUpTestSuite() {
     if (QGuiApplication::instance() == nullptr) {
       // Three offscreen screens, one of them left of and above the origin.
-      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LUMORA_SCREENS_CONFIG);
+      qputenv("QT_QPA_PLATFORM",
+              ("offscreen:configfile=" + mosaiq::test::sourcePath("tests/libs/lumora_plugin/screens.json")).toUtf8());
       static int argc = 1;
       static char name[] = "lumora_plugin_test";
       static char* argv[] = {name, nullptr};
       application_ = std::make_unique<QGuiApplication>(argc, argv);
     }
-    loader_ = std::make_unique<QPluginLoader>(QStringLiteral(LUMORA_PLUGIN_LIBRARY));
+    loader_ = std::make_unique<QPluginLoader>(mosaiq::test::buildPath(LUMORA_PLUGIN_LIBRARY));
     instance_ = loader_->instance();
   }
 
@@ -52,7 +55,7 @@ class LumoraPlugin : public ::testing::Test {
 
   // A plug-in window of the given size, made by the engine from the plug-in's module.
   std::unique_ptr<QWindow> makeWindow(int width, int height) {
-    engine_.addImportPath(QStringLiteral(LUMORA_PLUGIN_IMPORT_DIR));
+    engine_.addImportPath(mosaiq::test::buildPath(LUMORA_PLUGIN_IMPORT_DIR));
     QQmlComponent component(&engine_);
     component.setData(QStringLiteral("import LumoraModule\nimport Lumora.Windows\n"
                                      "Window { width: %1; height: %2 }")
@@ -109,7 +112,8 @@ TEST_P(Definitions, MatchTheGoldenText) {
   ASSERT_NE(instance_, nullptr);
   QFile resource(QString::fromLatin1(GetParam().resource));
   ASSERT_TRUE(resource.open(QIODevice::ReadOnly)) << GetParam().resource;
-  QFile golden(QStringLiteral(LUMORA_GOLDEN_DIR "/%1.qmldir").arg(QLatin1String(GetParam().uri)));
+  QFile golden(mosaiq::test::sourcePath("tests/libs/lumora_plugin/qmldir/") +
+               QLatin1String(GetParam().uri) + QLatin1String(".qmldir"));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
   EXPECT_EQ(nonEmptyLines(resource.readAll()).join('\n').toStdString(),
             nonEmptyLines(golden.readAll()).join('\n').toStdString());

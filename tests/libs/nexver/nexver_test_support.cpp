@@ -1,5 +1,7 @@
 #include "nexver_test_support.h"
 
+#include "support/test_paths.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,10 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#ifndef NEXVER_TEST_SCRIPTS
-#error "NEXVER_TEST_SCRIPTS must name the directory of the test scripts"
-#endif
 
 namespace nexver_test {
 
@@ -87,6 +85,11 @@ std::string quoted(const std::string& text)
   return result + "'";
 }
 
+std::string testScript(const char* name)
+{
+  return mosaiq::test::sourcePath(QStringLiteral("tests/libs/nexver/") + QLatin1StringView(name)).toStdString();
+}
+
 } // namespace
 
 std::string run(const std::string& command)
@@ -106,7 +109,7 @@ std::string run(const std::string& command)
 
 void makeArchive(const std::string& kind, const std::filesystem::path& output)
 {
-  run("python3 " + quoted(std::string(NEXVER_TEST_SCRIPTS) + "/make_archive.py") + " " + quoted(kind) + " " +
+  run("python3 " + quoted(testScript("make_archive.py")) + " " + quoted(kind) + " " +
       quoted(output.string()));
 }
 
@@ -114,7 +117,7 @@ HttpServer::HttpServer(const std::filesystem::path& root) : logFile(root.parent_
 {
   writeFile(logFile, "");
   process.setProgram(QStringLiteral("python3"));
-  process.setArguments({QString::fromStdString(std::string(NEXVER_TEST_SCRIPTS) + "/http_server.py"),
+  process.setArguments({QString::fromStdString(testScript("http_server.py")),
                         QString::fromStdString(root.string()), QString::fromStdString(logFile.string())});
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.start();

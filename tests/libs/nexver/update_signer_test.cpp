@@ -1,6 +1,7 @@
 #include "nexver/update_signer.h"
 
 #include "nexver_test_support.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_F(NexverUpdateSigner, ValidationRejectsWhatTheClientWouldReject)
 // The publisher's tool keeps the private key in a file of its own.
 TEST_F(NexverUpdateSigner, CommandLineToolSignsFromAKeyFile)
 {
-  const std::string tool = NEXVER_SIGN_TOOL;
+  const std::string tool = q(mosaiq::test::buildPath(NEXVER_SIGN_TOOL).toStdString());
   const fs::path publicFile = directory.path() / "public.key";
   const fs::path privateFile = directory.path() / "private.key";
   run(tool + " generate-key " + q(publicFile) + " " + q(privateFile) + " 2>&1");
@@ -177,7 +178,7 @@ int exitStatus(const std::string& command)
 
 TEST_F(NexverUpdateSigner, CommandLineToolReportsWriteFailuresAndKeepsTheEarlierFile)
 {
-  const std::string tool = NEXVER_SIGN_TOOL;
+  const std::string tool = q(mosaiq::test::buildPath(NEXVER_SIGN_TOOL).toStdString());
   const fs::path privateFile = directory.path() / "private.key";
   writeFile(privateFile, privateKey.toStdString());
 
@@ -201,7 +202,7 @@ TEST_F(NexverUpdateSigner, CommandLineToolReportsWriteFailuresAndKeepsTheEarlier
 // stack is only an invalid signature.
 TEST_F(NexverUpdateSigner, CommandLineToolRefusesUnsignedDeepNestingWithoutCrashing)
 {
-  const std::string tool = NEXVER_SIGN_TOOL;
+  const std::string tool = q(mosaiq::test::buildPath(NEXVER_SIGN_TOOL).toStdString());
   const fs::path publicFile = directory.path() / "public.key";
   writeFile(publicFile, publicKey.toStdString());
   writeFile(directory.path() / "text", "AAAA\n" + std::string(40000, '['));

@@ -1,5 +1,7 @@
 #include "sip_peer_process.h"
 
+#include "support/test_paths.h"
+
 #include <QElapsedTimer>
 
 #include <stdexcept>
@@ -7,7 +9,8 @@
 SipPeerProcess::SipPeerProcess(const QStringList& arguments)
 {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_.start(QStringLiteral(VOXLINE_TEST_PYTHON), QStringList{QStringLiteral(VOXLINE_TEST_SIP_PEER)} + arguments);
+  process_.start(QStringLiteral(VOXLINE_TEST_PYTHON),
+                 QStringList{mosaiq::test::sourcePath("tests/libs/voxline/sip_peer.py")} + arguments);
   if (!process_.waitForStarted())
     throw std::runtime_error("the SIP peer did not start");
   const auto ready = waitFor(QStringLiteral("READY "));

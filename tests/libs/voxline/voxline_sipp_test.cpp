@@ -5,6 +5,7 @@
 #include "own_network.h"
 #include "sip_peer_process.h"
 #include "voxline_signals.h"
+#include "support/test_paths.h"
 
 #include "voxline/voxline.h"
 
@@ -94,7 +95,7 @@ protected:
   {
     port_ = freeUdpPort();
     ASSERT_NE(port_, 0);
-    QStringList arguments = {QStringLiteral("-sf"), QStringLiteral(VOXLINE_SIPP_SCENARIOS "/") + scenario,
+    QStringList arguments = {QStringLiteral("-sf"), mosaiq::test::sourcePath("tests/libs/voxline/sipp/") + scenario,
                              QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                              QStringLiteral("-p"), QString::number(port_),
                              QStringLiteral("-t"), QStringLiteral("u1"),

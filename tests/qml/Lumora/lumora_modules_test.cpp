@@ -1,3 +1,5 @@
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -85,7 +87,8 @@ TEST_P(LumoraModules, DefinitionMatchesGolden) {
       QStringLiteral(":/qt/qml/%1/qmldir").arg(QString::fromLatin1(module.uri).replace('.', '/'));
   QFile generated(path);
   ASSERT_TRUE(generated.open(QIODevice::ReadOnly)) << path.toStdString();
-  QFile golden(QStringLiteral(LUMORA_GOLDEN_DIR "/%1.qmldir").arg(QLatin1String(module.uri)));
+  QFile golden(mosaiq::test::sourcePath("tests/qml/Lumora/qmldir/") + QLatin1String(module.uri) +
+               QLatin1String(".qmldir"));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
   const QStringList generatedLines = nonEmptyLines(generated.readAll());
   const QStringList goldenLines = nonEmptyLines(golden.readAll());

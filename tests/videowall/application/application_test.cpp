@@ -1,4 +1,5 @@
 #include "fake_desktop_ipc_service.h"
+#include "support/test_paths.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "recording_services.h"
 #include "videowall/application/application.h"
@@ -298,7 +299,8 @@ TEST_F(ApplicationTest, InitAppliesTheBuiltInConfigurationToTheEnvironment) {
 
 TEST_F(ApplicationTest, TheUsersLocaleRetranslatesTheProgramAndItsDocuments) {
   QTemporaryDir catalogs;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(MOSAIQ_CATALOG_DIR "/keys-pt_PT.qm"), catalogs.filePath("keys-pt_PT.qm")));
+  ASSERT_TRUE(QFile::copy(mosaiq::test::buildPath(MOSAIQ_CATALOG_DIR "/keys-pt_PT.qm"),
+                          catalogs.filePath("keys-pt_PT.qm")));
   ScopedEnvironment translations("VIDEOWALL_TRANSLATIONS_DIR", catalogs.path().toUtf8());
   static constexpr std::array roster{
       ServiceRosterRow{"UserSettingsServiceImpl", Stage::Local, &make<FakeUserSettingsService>}};

@@ -1,4 +1,5 @@
 #include "videowall/configuration/configuration.h"
+#include "support/test_paths.h"
 
 #include "videowall/configuration/environment.h"
 #include "videowall/support/qt_message_capture.h"
@@ -39,7 +40,7 @@ std::vector<Entry> entries(const ptree& tree) {
 }
 
 QString fixture(const char* name) {
-  return QStringLiteral(MOSAIQ_FIXTURES_DIR "/") + QLatin1StringView(name);
+  return mosaiq::test::sourcePath(QStringLiteral("tests/videowall/configuration/fixtures/") + QLatin1StringView(name));
 }
 
 std::optional<QByteArray> variable(const char* name) {
@@ -92,7 +93,7 @@ TEST(BuiltInConfigurationTest, IsStoredUncompressedUnderTheApplicationModule) {
   const QResource resource(QString::fromLatin1(kResourcePath));
   ASSERT_TRUE(resource.isValid());
   EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression);
-  QFile source(QStringLiteral(MOSAIQ_SOURCE_DIR "/source/videowall/configuration/configuration.ini"));
+  QFile source(mosaiq::test::sourcePath("source/videowall/configuration/configuration.ini"));
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   EXPECT_EQ(resource.uncompressedData(), source.readAll());
 }

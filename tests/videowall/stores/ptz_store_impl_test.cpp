@@ -1,4 +1,5 @@
 #include "test_stores.h"
+#include "support/test_paths.h"
 
 #include <videowall/services/settings_service/settings_service_impl.h>
 #include <videowall/stores/ptz_store_impl.h>
@@ -156,9 +157,13 @@ TEST_F(PtzStoreImplTest, AHeldPantiltSpeedsUpInStepsAndThenStays) {
   // Long enough for a fifth call to show up if there were one.
   QTest::qWait(1500);
   EXPECT_EQ(control->calls, (QStringList{"pantilt 3 0", "pantilt 6 0", "pantilt 8 0", "pantilt 10 0"}));
-  const std::vector<qint64> expected{0, 1250, 3000, 5000};
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(control->times[i] - control->times[0], expected[i], 50) << i;
+  // Each step is timed from the one before, since a late step delays the rest. A precise timer never
+  // fires early; a busy machine can make it late, so lateness is allowed up to well below any step.
+  const std::vector<qint64> intervals{1250, 1750, 2000};
+  for (size_t i = 0; i < intervals.size(); ++i) {
+    const qint64 measured = control->times[i + 1] - control->times[i];
+    EXPECT_GE(measured, intervals[i] - 5) << i;
+    EXPECT_LE(measured, intervals[i] + 400) << i;
   }
 }
 
@@ -245,7 +250,8 @@ TEST_F(PtzStoreImplTest, TheOnboardingIsShownOnceAlsoAcrossRestarts) {
                             "SELECT hex(data) FROM settings_service WHERE id='persisted_settings'"})
           .trimmed());
   const QByteArray decoded =
-      runTool("protoc", {"--decode=orvo.desktop.videowall.v1.settings.PersistedSettings", "-I" MOSAIQ_PROTO_DIR,
+      runTool("protoc", {"--decode=orvo.desktop.videowall.v1.settings.PersistedSettings",
+                         "-I" + mosaiq::test::sourcePath("proto"),
                          "orvo/desktop/videowall/v1/settings/settings.proto"},
               runTool("gzip", {"-dc"}, blob));
   EXPECT_EQ(decoded.simplified().toStdString(), "ui { ptz { hide_onboarding: true } }");

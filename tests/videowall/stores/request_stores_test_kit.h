@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scripted_cloud_test.h"
+#include "support/test_paths.h"
 #include "videowall/services/push_service/push_service.h"
 #include "videowall/stores/abstract_store.h"
 #include "videowall/support/fake_user_settings_service.h"
@@ -20,7 +21,7 @@ namespace desktop::videowall::test {
 // a judge independent of the code under test.
 inline std::string decoded(const QJsonObject& call, const QString& type, const QString& file) {
   QProcess process;
-  process.start(QStringLiteral("protoc"), {QStringLiteral("--decode=") + type, QStringLiteral("-I" MOSAIQ_PROTO_DIR),
+  process.start(QStringLiteral("protoc"), {QStringLiteral("--decode=") + type, "-I" + mosaiq::test::sourcePath("proto"),
                                            file});
   if (!process.waitForStarted(30000)) {
     return "<protoc did not start>";

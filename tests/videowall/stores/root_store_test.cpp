@@ -1,4 +1,5 @@
 #include "root_store_services.h"
+#include "support/test_paths.h"
 #include "saved_tabs.h"
 #include "window_store_fakes.h"
 
@@ -187,7 +188,8 @@ protected:
     // protoc judges that the bytes are a valid message of the schema; the comparisons then read the same
     // bytes (parsing protoc's text form instead crashes inside libprotobuf under ThreadSanitizer).
     const auto text = run("protoc", {"--decode=orvo.desktop.videowall.v1.settings.PersistedSettings",
-                                     "-I" MOSAIQ_PROTO_DIR, "orvo/desktop/videowall/v1/settings/settings.proto"},
+                                     "-I" + mosaiq::test::sourcePath("proto"),
+                                     "orvo/desktop/videowall/v1/settings/settings.proto"},
                           *raw);
     EXPECT_TRUE(text.has_value());
     EXPECT_TRUE(decoded.ParseFromArray(raw->constData(), static_cast<int>(raw->size())));

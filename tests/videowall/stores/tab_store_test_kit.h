@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/fake_simultaneous_playback.h"
+#include "support/test_paths.h"
 #include "fake_video_wall_cloud.h"
 #include "recording_player_store.h"
 #include "recording_tabs_service.h"
@@ -192,7 +193,7 @@ inline std::vector<std::string> layoutOf(const QVariantList& cells) {
 inline std::string decodedTab(const Tab& tab) {
   QProcess process;
   process.start(QStringLiteral("protoc"), {QStringLiteral("--decode=orvo.desktop.videowall.v1.types.Tab"),
-                                           QStringLiteral("-I" MOSAIQ_PROTO_DIR),
+                                           "-I" + mosaiq::test::sourcePath("proto"),
                                            QStringLiteral("orvo/desktop/videowall/v1/types/tab.proto")});
   if (!process.waitForStarted(30000)) {
     return "<protoc did not start>";

@@ -1,4 +1,5 @@
 #include "videowall/translator/translator.h"
+#include "support/test_paths.h"
 
 #include "videowall/support/qt_message_capture.h"
 
@@ -21,12 +22,13 @@ using test::QtMessageCapture;
 // anything asks for the system locale.
 const bool kLatvianSystem = qputenv("LC_ALL", "lv_LV.UTF-8");
 
-const QString kPortugueseCatalog = QStringLiteral(MOSAIQ_CATALOG_DIR "/keys-pt_PT.qm");
-
 // A folder of catalogs, each a copy of the Portuguese one or unreadable garbage.
 class CatalogFolder {
 public:
-  void add(const QString& fileName) { QFile::copy(kPortugueseCatalog, _dir.filePath(fileName)); }
+  void add(const QString& fileName) {
+    QFile::copy(mosaiq::test::buildPath(MOSAIQ_CATALOG_DIR "/keys-pt_PT.qm"),
+                _dir.filePath(fileName));
+  }
   void addGarbage(const QString& fileName) {
     QFile file(_dir.filePath(fileName));
     file.open(QIODevice::WriteOnly);

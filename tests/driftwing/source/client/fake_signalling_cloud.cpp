@@ -1,9 +1,11 @@
 #include "fake_signalling_cloud.h"
+#include "support/test_paths.h"
 
 namespace Orvo::Driftwing::test {
 
 FakeSignallingCloud::FakeSignallingCloud(const QStringList& arguments)
-    : peer_(QStringLiteral(FAKE_SIGNALLING_CLOUD_SCRIPT), QStringLiteral("fake signalling cloud"), arguments) {}
+    : peer_(mosaiq::test::sourcePath("tests/driftwing/source/client/fake_signalling_cloud.py"),
+            QStringLiteral("fake signalling cloud"), arguments) {}
 
 void FakeSignallingCloud::send(const Response& response) {
   command({{"send", QString::fromLatin1(QByteArray::fromStdString(response.SerializeAsString()).toHex())}});

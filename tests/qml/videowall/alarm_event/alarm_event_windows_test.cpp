@@ -1,4 +1,5 @@
 #include "videowall/stores/alarm_event_root_store.h"
+#include "support/test_paths.h"
 
 #include "videowall/stores/alarm_event_test_kit.h"
 #include "videowall/support/gui_application_environment.h"
@@ -162,7 +163,7 @@ TEST_F(AlarmEventWindowsTest, AnOpenErrorWindowIsTranslatedAgainWhenTheLocaleCha
   EXPECT_TRUE(textsBelow(window->contentItem()).contains(QStringLiteral("no_camera_preview_available")));
 
   QTranslator catalog;
-  ASSERT_TRUE(catalog.load(QStringLiteral(ALARM_EVENT_CATALOG)));
+  ASSERT_TRUE(catalog.load(mosaiq::test::buildPath(ALARM_EVENT_CATALOG)));
   QCoreApplication::installTranslator(&catalog);
   context->setLocale(QLocale(QStringLiteral("de_DE")));
   settle();

@@ -1,4 +1,5 @@
 #include "automation_bench.h"
+#include "support/test_paths.h"
 
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/valvora_store_impl.h"
@@ -109,8 +110,9 @@ QStringList AutomationBench::hubCommands() {
   QStringList decoded;
   for (const QJsonObject& call : _cloud.events("call", "HubService/sendHubCommand")) {
     QProcess protoc;
-    protoc.start(MOSAIQ_PROTOC, {"--proto_path=" MOSAIQ_PROTO_DIR, "--decode=systems.orvo.hx27.grpc.v1.hub.main.HubCommand",
-                                 "v1/hub/main/commands.proto"});
+    protoc.start(MOSAIQ_PROTOC,
+                 {"--proto_path=" + mosaiq::test::sourcePath("proto"),
+                  "--decode=systems.orvo.hx27.grpc.v1.hub.main.HubCommand", "v1/hub/main/commands.proto"});
     protoc.write(QByteArray::fromHex(call.value("request").toString().toLatin1()));
     protoc.closeWriteChannel();
     protoc.waitForFinished(10000);

@@ -1,3 +1,5 @@
+#include "support/test_paths.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -46,7 +48,7 @@ class VideowallModule : public ::testing::Test {
 TEST_F(VideowallModule, DefinitionMatchesGolden) {
   QFile generated(QStringLiteral(":/qt/qml/videowall/qmldir"));
   ASSERT_TRUE(generated.open(QIODevice::ReadOnly));
-  QFile golden(QStringLiteral(VIDEOWALL_GOLDEN_QMLDIR));
+  QFile golden(mosaiq::test::sourcePath("tests/qml/videowall/module/videowall.qmldir"));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
   EXPECT_EQ(nonEmptyLines(generated.readAll()).join('\n').toStdString(),
             nonEmptyLines(golden.readAll()).join('\n').toStdString());

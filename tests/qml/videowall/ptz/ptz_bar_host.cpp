@@ -1,4 +1,5 @@
 #include "videowall/stores/test_stores.h"
+#include "support/test_paths.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 #include <videowall/services/channel_ptz_service/channel_ptz_control.h>
@@ -105,7 +106,8 @@ public:
     const Output text =
         run(QStringLiteral("protoc"),
             {QStringLiteral("--decode=orvo.desktop.videowall.v1.settings.PersistedSettings"),
-             QStringLiteral("-I" MOSAIQ_PROTO_DIR), QStringLiteral("orvo/desktop/videowall/v1/settings/settings.proto")},
+             "-I" + mosaiq::test::sourcePath("proto"),
+             QStringLiteral("orvo/desktop/videowall/v1/settings/settings.proto")},
             raw.data);
     return text.ok ? QString::fromUtf8(text.data) : QStringLiteral("protoc failed: ") + QString::fromUtf8(text.data);
   }

@@ -1,4 +1,5 @@
 #include "request_popups_bench.h"
+#include "support/test_paths.h"
 
 #include "videowall/application/application.h"
 #include "videowall/repositories/request_access_repository/request_access_repository.h"
@@ -74,7 +75,7 @@ public:
 QString decoded(const QByteArray& request, const QString& type, const QString& file) {
   QProcess protoc;
   protoc.start(QStringLiteral("protoc"),
-               {QStringLiteral("--decode=") + type, QStringLiteral("-I" MOSAIQ_PROTO_DIR), file});
+               {QStringLiteral("--decode=") + type, "-I" + mosaiq::test::sourcePath("proto"), file});
   protoc.write(request);
   protoc.closeWriteChannel();
   if (!protoc.waitForFinished(60000) || protoc.exitCode() != 0) {

@@ -1,4 +1,5 @@
 #include "recording_ptz_stream.h"
+#include "support/test_paths.h"
 
 #include <scripted_cloud_test.h>
 #include <videowall/support/qt_message_capture.h>
@@ -76,7 +77,7 @@ public:
 QString decode(const QString& type, const QString& file, const QJsonObject& call) {
   QProcess protoc;
   protoc.start(QStringLiteral("protoc"),
-               {QStringLiteral("--decode=") + type, QStringLiteral("-I" MOSAIQ_PROTO_DIR), file});
+               {QStringLiteral("--decode=") + type, "-I" + mosaiq::test::sourcePath("proto"), file});
   protoc.write(QByteArray::fromHex(call.value("request").toString().toLatin1()));
   protoc.closeWriteChannel();
   EXPECT_TRUE(protoc.waitForFinished(10000));

@@ -1,5 +1,7 @@
 #include "fake_cloud.h"
 
+#include "support/test_paths.h"
+
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 
@@ -9,10 +11,10 @@ namespace desktop::videowall::test {
 
 FakeCloud::FakeCloud(const QStringList& arguments) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("PYTHONPATH", MOSAIQ_PYTHON_PROTO_DIR);
+  environment.insert("PYTHONPATH", mosaiq::test::buildPath(MOSAIQ_PYTHON_PROTO_DIR));
   m_process.setProcessEnvironment(environment);
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_process.start(MOSAIQ_PYTHON, QStringList{FAKE_CLOUD_SCRIPT} + arguments);
+  m_process.start(MOSAIQ_PYTHON, QStringList{mosaiq::test::sourcePath(FAKE_CLOUD_SCRIPT)} + arguments);
   if (!m_process.waitForStarted(10000)) {
     throw std::runtime_error("fake cloud did not start");
   }

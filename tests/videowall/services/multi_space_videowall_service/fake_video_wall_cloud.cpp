@@ -1,9 +1,13 @@
 #include "fake_video_wall_cloud.h"
 
+#include "support/test_paths.h"
+
 namespace desktop::videowall::test {
 
 FakeVideoWallCloud::FakeVideoWallCloud()
-    : m_peer(QStringLiteral(FAKE_VIDEO_WALL_CLOUD_SCRIPT), QStringLiteral("fake video-wall cloud")) {}
+    : m_peer(mosaiq::test::sourcePath(
+                 "tests/videowall/services/multi_space_videowall_service/fake_video_wall_cloud.py"),
+             QStringLiteral("fake video-wall cloud")) {}
 
 void FakeVideoWallCloud::send(const Response& response) {
   command({{"send", QString::fromLatin1(QByteArray::fromStdString(response.SerializeAsString()).toHex())}});

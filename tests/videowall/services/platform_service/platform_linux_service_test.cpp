@@ -1,4 +1,5 @@
 #include "videowall/services/platform_service/platform_linux_service.h"
+#include "support/test_paths.h"
 
 #include "videowall/support/qt_message_capture.h"
 
@@ -32,7 +33,7 @@ struct ChildRun {
 // Starts the child, waits until its event loop runs, sends `signal` and waits for the end.
 ChildRun signalChild(int signal, const QStringList& arguments = {}) {
   QProcess child;
-  child.start(QStringLiteral(PLATFORM_SERVICE_CHILD), arguments);
+  child.start(mosaiq::test::buildPath(PLATFORM_SERVICE_CHILD), arguments);
   EXPECT_TRUE(child.waitForStarted());
   QByteArray output;
   while (!output.contains("ready\n") && child.waitForReadyRead(10000)) {

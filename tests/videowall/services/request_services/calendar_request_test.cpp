@@ -1,4 +1,5 @@
 #include <scripted_cloud_test.h>
+#include "support/test_paths.h"
 #include <videowall/model/calendar_dates.h>
 #include <videowall/services/request_services/calendar_request.h>
 #include <videowall/services/request_services/calendar_service_impl.h>
@@ -25,7 +26,7 @@ std::string decoded(const QJsonObject& call) {
   process.start(QStringLiteral("protoc"),
                 {QStringLiteral("--decode=systems.orvo.api.ecosystem.v3.hx27svc.service.get_channel_calendar."
                                 "GetChannelCalendarRequest"),
-                 QStringLiteral("-I" MOSAIQ_PROTO_DIR),
+                 "-I" + mosaiq::test::sourcePath("proto"),
                  QStringLiteral("v3/hx27svc/service/get_channel_calendar/request.proto")});
   if (!process.waitForStarted(30000)) {
     return "<protoc did not start>";

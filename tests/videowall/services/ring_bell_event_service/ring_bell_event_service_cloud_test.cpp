@@ -1,4 +1,5 @@
 #include <scripted_cloud_test.h>
+#include "support/test_paths.h"
 #include <videowall/checks/checks.h>
 #include <videowall/services/ring_bell_event_service/ring_bell_event_service_cloud.h>
 #include <videowall/services/ring_bell_event_service/ring_bell_event_subscription_cloud.h>
@@ -60,7 +61,7 @@ QString protocDecode(const QByteArray& bytes, const QString& typeName = {}) {
   const QStringList arguments =
       typeName.isEmpty()
           ? QStringList{QStringLiteral("--decode_raw")}
-          : QStringList{QStringLiteral("--decode=") + typeName, QStringLiteral("-I") + QStringLiteral(MOSAIQ_PROTO_DIR),
+          : QStringList{QStringLiteral("--decode=") + typeName, "-I" + mosaiq::test::sourcePath("proto"),
                         QStringLiteral("v3/hx27svc/service/update_ring_bell_event/request.proto")};
   protoc.start(QStringLiteral(MOSAIQ_PROTOC), arguments);
   protoc.write(bytes);

@@ -1,4 +1,5 @@
 #include "rtsp_test_server.h"
+#include "support/test_paths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +47,8 @@ RtspTestServer::RtspTestServer(const QString& mp4File) {
 
 void RtspTestServer::start(const QStringList& arguments) {
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  _process.start(MOSAIQ_PYTHON, QStringList{RTSP_SERVER_SCRIPT} + arguments);
+  const QString script = mosaiq::test::sourcePath("tests/videowall/services/rtsp_service/rtsp_server.py");
+  _process.start(MOSAIQ_PYTHON, QStringList{script} + arguments);
   if (!_process.waitForStarted(10000)) {
     throw std::runtime_error("RTSP server did not start");
   }

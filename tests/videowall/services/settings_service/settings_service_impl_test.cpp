@@ -1,4 +1,5 @@
 #include "videowall/services/settings_service/settings_service_impl.h"
+#include "support/test_paths.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
@@ -117,7 +118,8 @@ protected:
     if (!raw) {
       return "<gzip failed>";
     }
-    const auto text = run("protoc", {QStringLiteral("--decode=%1").arg(kMessageType), "-I" MOSAIQ_PROTO_DIR,
+    const auto text = run("protoc", {QStringLiteral("--decode=%1").arg(kMessageType),
+                                     "-I" + mosaiq::test::sourcePath("proto"),
                                      "orvo/desktop/videowall/v1/settings/settings.proto"},
                           *raw);
     return text ? text->toStdString() : "<protoc failed>";

@@ -1,4 +1,5 @@
 #include "videowall/services/url_service/alarm_event_service_url.h"
+#include "support/test_paths.h"
 #include "videowall/services/url_service/url_service_linux.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(QStringLiteral(URL_FORWARD_CLIENT), {link});
+    client.start(mosaiq::test::buildPath(URL_FORWARD_CLIENT), {link});
     EXPECT_TRUE(client.waitForStarted());
     // The receiving instance answers from its event loop.
     EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 20000));

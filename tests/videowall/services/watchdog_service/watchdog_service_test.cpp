@@ -1,3 +1,5 @@
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -30,7 +32,7 @@ protected:
     environment.insert(QStringLiteral("VIDEOWALL_FREEZE_LOCK_FILE_PATH"), lockFile);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral(WATCHDOG_CHILD), {logs.path(), delayMs, attempts, mode});
+    child.start(mosaiq::test::buildPath(WATCHDOG_CHILD), {logs.path(), delayMs, attempts, mode});
     EXPECT_TRUE(child.waitForFinished(30000));
     QFile log(logs.filePath(QStringLiteral("videowall.log")));
     EXPECT_TRUE(log.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "videowall/stores/cloud_archive_store.h"
+#include "support/test_paths.h"
 
 #include "fake_cloud_archive_services.h"
 #include "fake_simultaneous_playback.h"
@@ -166,7 +167,8 @@ TEST_F(CloudArchiveStoreTest, TheListingRequestDecodesWithProtoc) {
   protoc.start(QStringLiteral("protoc"),
                {"--decode=systems.orvo.api.ecosystem.v3.hx27svc.service.find_all_cloud_archive_video_fragments_info."
                 "FindAllCloudArchiveVideoFragmentsInfoRequest",
-                "-I" MOSAIQ_PROTO_DIR, "v3/hx27svc/service/find_all_cloud_archive_video_fragments_info/request.proto"});
+                "-I" + mosaiq::test::sourcePath("proto"),
+                "v3/hx27svc/service/find_all_cloud_archive_video_fragments_info/request.proto"});
   ASSERT_TRUE(protoc.waitForStarted());
   protoc.write(QByteArray::fromStdString(videoListing.requests[0].SerializeAsString()));
   protoc.closeWriteChannel();
