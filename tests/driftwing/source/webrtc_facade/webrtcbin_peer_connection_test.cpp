@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -72,6 +74,15 @@ class EdgePeer {
       g_error_free(error);
     }
     webrtc_ = gst_bin_get_by_name(GST_BIN(pipeline_), "edge");
+    // The edge asks no router for a port either (libnice's UPnP), so that a UPnP thread in this
+    // process can only be the client's.
+    GstWebRTCICE* ice = nullptr;
+    g_object_get(webrtc_, "ice-agent", &ice, nullptr);
+    GObject* agent = nullptr;
+    g_object_get(ice, "agent", &agent, nullptr);
+    g_object_set(agent, "upnp", FALSE, nullptr);
+    g_object_unref(agent);
+    gst_object_unref(ice);
     // Video packets carry a header extension (the media id), as a fragmenting sender's do: a
     // fragment keeps the packet's extension bit, and SRTP authenticates the header.
     GstElement* payloader = gst_bin_get_by_name(GST_BIN(pipeline_), "pay");
@@ -624,6 +635,28 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   std::size_t ourRelayed = 0;
   std::vector<std::string> candidateErrors;  // under the waiter's mutex
 };
+
+// The names of this process's threads, as the kernel keeps them (15 characters at most).
+std::vector<std::string> threadNames() {
+  std::vector<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// A viewer gathers through STUN and TURN alone: libnice's UPnP client would ask the user's router
+// to open a port for every call, from a thread ("gupnp-igd-thread") that could outlive the call.
+TEST_P(WebrtcbinPeerConnectionTest, GathersWithoutAskingTheRouterForAPort) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  for (const std::string& name : threadNames()) {
+    EXPECT_FALSE(name.starts_with("gupnp")) << name;
+  }
+}
 
 TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   const std::string offer = edge->createOffer();

@@ -389,6 +389,16 @@ bool WebrtcbinPeerConnection::start() {
   if (ice_ != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(ice_), "ice-tcp") != nullptr) {
     g_object_set(ice_, "ice-tcp", config_.tcpCandidates ? TRUE : FALSE, nullptr);
   }
+  // No UPnP: libnice would otherwise ask the user's router to open a port for each call (WebRTC
+  // clients gather through STUN and TURN alone), from a thread of its own that outlives the agent.
+  if (ice_ != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(ice_), "agent") != nullptr) {
+    GObject* agent = nullptr;
+    g_object_get(ice_, "agent", &agent, nullptr);
+    if (agent != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp") != nullptr) {
+      g_object_set(agent, "upnp", FALSE, nullptr);
+    }
+    g_clear_object(&agent);
+  }
 
   // ICE servers; the TURN URLs carry the credentials and are never logged.
   const WebrtcbinIceServers servers = webrtcbinIceServers(config_.iceServers);
