@@ -16,7 +16,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import read_text, wait_for  # noqa: E402
+from program_process import START_SECONDS, read_text, wait_for  # noqa: E402
 from window_grabs import viewable_size  # noqa: E402
 
 COMPANY = "cluster-company-7"
@@ -56,7 +56,7 @@ class AlarmEventLink(unittest.TestCase):
         self.program = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         env=self.env)
         self.log = os.path.join(logs, "videowall.log")
-        self.assertTrue(self.desktop.initialised.wait(20), "the program never opened the link")
+        self.assertTrue(self.desktop.initialised.wait(START_SECONDS), "the program never opened the link")
         # A member of a company, signed in; the cloud's address is a closed loopback port.
         self.desktop.commands.put(desktop_peer.cloud_configuration("127.0.0.1:1", "user-1",
                                                                    company=("company-1", COMPANY)))

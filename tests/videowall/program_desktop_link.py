@@ -31,7 +31,7 @@ import desktop_peer  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import source_id_pb2  # noqa: E402
-from program_process import Program  # noqa: E402
+from program_process import START_SECONDS, Program  # noqa: E402
 
 class Session:
     """One receiver call: the command it carries, what the program answered on it and how it ended."""
@@ -137,7 +137,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
             env = desktop_peer.program_env(target, directory)
             program = Program(PROGRAM, env)
             try:
-                self.assertTrue(desktop.initialised.wait(20), program.text())
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 # The start-up check finds no window, but the desktop application holds the program.
                 self.assertTrue(program.wait_for("Ignore Qt's quit event", 15), program.text())
                 self.assertIsNone(program.process.poll(), program.text())
@@ -160,7 +160,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
             env = desktop_peer.program_env(target, directory)
             program = Program(PROGRAM, env)
             try:
-                self.assertTrue(desktop.initialised.wait(20), program.text())
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 # A subscription lives, streaming nothing while no frame comes, until the desktop
                 # application says more on its call.
                 live = Session(subscribe("space-1", "edge-1", "channel-1"))
@@ -202,7 +202,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
             env = desktop_peer.program_env(target, directory)
             program = Program(PROGRAM, env)
             try:
-                self.assertTrue(desktop.initialised.wait(20), program.text())
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 configuration = Session(desktop_peer.cloud_configuration(
                     f"127.0.0.1:{port}", "user-1",
                     metadata={"Authorization": "Bearer upper-case-key", "x-client name": "secret-space",
@@ -244,7 +244,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
             env.pop("DEBUG_DESKTOP", None)
             program = Program(PROGRAM, env)
             try:
-                self.assertTrue(desktop.initialised.wait(20), program.text())
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 # TLS towards a peer that does not speak it: gRPC itself reports the failed handshake.
                 configuration = Session(desktop_peer.cloud_configuration(f"127.0.0.1:{port}", "user-1",
                                                                          use_ssl=True))

@@ -22,7 +22,7 @@ PROGRAM = sys.argv.pop(1)
 import grpc  # noqa: E402
 
 import desktop_peer  # noqa: E402
-from program_process import read_text, wait_for  # noqa: E402
+from program_process import START_SECONDS, read_text, wait_for  # noqa: E402
 from window_grabs import viewable_size, window_tree  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import doorbell_call_service_command_pb2 as doorbell_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
@@ -98,7 +98,7 @@ class DoorbellCall(unittest.TestCase):
         env = desktop_peer.program_env(target, self.directory, VIDEOWALL_LOGS_DIR=logs, DEBUG_DESKTOP="")
         self.assertEqual(env["QT_QPA_PLATFORM"], "xcb")
         self.program = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        self.assertTrue(self.desktop.initialised.wait(20), "the program never reached the desktop link")
+        self.assertTrue(self.desktop.initialised.wait(START_SECONDS), "the program never reached the desktop link")
         self.desktop.commands.put(desktop_peer.cloud_configuration("127.0.0.1:%d" % port, "user-1"))
         self.assertEqual(self.desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
 

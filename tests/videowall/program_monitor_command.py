@@ -16,7 +16,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import Program  # noqa: E402
+from program_process import START_SECONDS, Program  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
 
@@ -46,7 +46,7 @@ class OpenMonitorCommand(unittest.TestCase):
             env = desktop_peer.program_env(target, directory)
             program = Program(PROGRAM, env)
             try:
-                self.assertTrue(desktop.initialised.wait(20), program.text())
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 # The root store's first report lists the screen, without a window.
                 monitors = []
                 deadline = time.monotonic() + 20

@@ -6,6 +6,11 @@ import subprocess
 import threading
 import time
 
+# How long a test waits for the program to start (open the desktop link, listen for links). A start
+# takes a few seconds; a sanitizer build at the top of a whole test run, beside the suite's longest
+# tests, has taken over 20. The waits end as soon as the program is there.
+START_SECONDS = 60
+
 
 def wait_for(predicate, seconds):
     """Whether predicate held within seconds; asked once more at the end."""

@@ -18,6 +18,7 @@ PROGRAM = sys.argv.pop(1)
 RTSP_SERVER = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from program_process import START_SECONDS  # noqa: E402
 from window_grabs import find_window, moving_test_ball, run, window_geometry  # noqa: E402
 
 # The window's title is the title key: no translation catalog is loaded in tests.
@@ -53,7 +54,7 @@ class RtspVideoWidget(unittest.TestCase):
             log = open(os.path.join(directory, "program.out"), "w")
             program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
             try:
-                self.assertTrue(desktop.initialised.wait(20), "the program never opened the link")
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
                 url = "rtsp://127.0.0.1:%d/video" % rtsp.port
                 desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
                 self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])

@@ -19,7 +19,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import Program, wait_for  # noqa: E402
+from program_process import START_SECONDS, Program, wait_for  # noqa: E402
 from window_grabs import run, window_tree  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
@@ -62,7 +62,7 @@ class ShellWindows(unittest.TestCase):
                 self.program.process.kill()
                 self.program.process.wait()
         self.addCleanup(stop)
-        self.assertTrue(self.desktop.initialised.wait(20), self.program.text())
+        self.assertTrue(self.desktop.initialised.wait(START_SECONDS), self.program.text())
         monitors = []
         deadline = time.monotonic() + 20
         while len(monitors) < 2 and time.monotonic() < deadline:

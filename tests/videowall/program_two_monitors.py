@@ -19,7 +19,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import Program  # noqa: E402
+from program_process import START_SECONDS, Program  # noqa: E402
 from window_grabs import window_tree  # noqa: E402
 
 TITLE = re.compile(r'"(.+ - Video Wall - Display \d+)"')
@@ -37,7 +37,7 @@ class TwoMonitors(unittest.TestCase):
             desktop, server, target = desktop_peer.serve(directory)
             program = Program(PROGRAM, desktop_peer.program_env(target, directory))
             try:
-                self.assertTrue(desktop.initialised.wait(20), program.text())
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 monitors = []
                 deadline = time.monotonic() + 20
                 while len(monitors) < 2 and time.monotonic() < deadline:

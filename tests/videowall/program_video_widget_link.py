@@ -11,6 +11,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from program_process import START_SECONDS  # noqa: E402
 from desktop_peer import widget_command  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import video_widget_ui_service_command_pb2 as widget_pb2  # noqa: E402
 
@@ -23,7 +24,7 @@ class VideoWidgetCommands(unittest.TestCase):
             env = desktop_peer.program_env(target, directory)
             process = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
             try:
-                self.assertTrue(desktop.initialised.wait(20))
+                self.assertTrue(desktop.initialised.wait(START_SECONDS))
                 empty = desktop_peer.EMPTY_ANSWER
                 for name, command in [
                         ("close", widget_command(close_window=widget_pb2.VideoWidgetUIServiceCommand.CloseWindow())),
