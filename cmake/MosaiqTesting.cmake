@@ -9,7 +9,7 @@
 # The clone's and the build tree's roots are handed over here, not compiled in (tests/support/test_paths.h).
 set(MOSAIQ_TEST_ENVIRONMENT
     MOSAIQ_SOURCE_ROOT=${PROJECT_SOURCE_DIR}
-    MOSAIQ_BUILD_ROOT=${PROJECT_BINARY_DIR}
+    MOSAIQ_BUILD_TREE=${PROJECT_BINARY_DIR}
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_CONTROLS_STYLE=Basic
     QML_DISABLE_DISK_CACHE=1

@@ -9,7 +9,7 @@ namespace {
 QString under(const char* variable, const QString& relative) {
   const QString root = qEnvironmentVariable(variable);
   if (root.isEmpty()) {
-    // Called from static initialisers too, where an exception would end the process without a word.
+    // Stops here with the reason rather than letting the test look for its files in the wrong place.
     std::fprintf(stderr, "%s is not set: run the tests through CTest (tools/test), which sets it\n", variable);
     std::abort();
   }
@@ -23,7 +23,7 @@ QString sourcePath(const QString& relative) {
 }
 
 QString buildPath(const QString& relative) {
-  return under("MOSAIQ_BUILD_ROOT", relative);
+  return under("MOSAIQ_BUILD_TREE", relative);
 }
 
 }  // namespace mosaiq::test

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Files of the clone and of its build tree, for tests. Both roots come from the test's environment
-// (MOSAIQ_SOURCE_ROOT and MOSAIQ_BUILD_ROOT, set by CTest), not from the compiler: a test object that
+// (MOSAIQ_SOURCE_ROOT and MOSAIQ_BUILD_TREE, set by CTest), not from the compiler: a test object that
 // held its clone's path would differ in every clone, and another clone's build could not take it from
 // the compiler cache.
 namespace mosaiq::test {

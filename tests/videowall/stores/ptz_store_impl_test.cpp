@@ -158,12 +158,13 @@ TEST_F(PtzStoreImplTest, AHeldPantiltSpeedsUpInStepsAndThenStays) {
   QTest::qWait(1500);
   EXPECT_EQ(control->calls, (QStringList{"pantilt 3 0", "pantilt 6 0", "pantilt 8 0", "pantilt 10 0"}));
   // Each step is timed from the one before, since a late step delays the rest. A precise timer never
-  // fires early; a busy machine can make it late, so lateness is allowed up to well below any step.
+  // fires early; a busy machine can make it late, so lateness is allowed up to less than the smallest
+  // difference between two steps' intervals (250 ms), which keeps the steps told apart.
   const std::vector<qint64> intervals{1250, 1750, 2000};
   for (size_t i = 0; i < intervals.size(); ++i) {
     const qint64 measured = control->times[i + 1] - control->times[i];
     EXPECT_GE(measured, intervals[i] - 5) << i;
-    EXPECT_LE(measured, intervals[i] + 400) << i;
+    EXPECT_LE(measured, intervals[i] + 200) << i;
   }
 }
 
