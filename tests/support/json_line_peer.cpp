@@ -18,14 +18,14 @@ JsonLinePeer::JsonLinePeer(const QString& script, const QString& name, const QSt
   if (!_process.waitForStarted(10000)) {
     throw std::runtime_error((_name + " did not start").toStdString());
   }
-  while (_port == 0) {
+  while (_ready.isEmpty()) {
     if (!_process.waitForReadyRead(20000)) {
       throw std::runtime_error((_name + " is not ready").toStdString());
     }
     readLines();
     for (auto event = _events.begin(); event != _events.end(); ++event) {
       if (event->value("event").toString() == "ready") {
-        _port = event->value("port").toInt();
+        _ready = *event;
         _events.erase(event);
         break;
       }
@@ -42,7 +42,7 @@ JsonLinePeer::~JsonLinePeer() {
 }
 
 std::string JsonLinePeer::address() const {
-  return "127.0.0.1:" + std::to_string(_port);
+  return "127.0.0.1:" + std::to_string(_ready.value("port").toInt());
 }
 
 void JsonLinePeer::command(const QJsonObject& command) {
@@ -50,10 +50,14 @@ void JsonLinePeer::command(const QJsonObject& command) {
   _process.waitForBytesWritten(3000);
 }
 
-std::vector<QJsonObject> JsonLinePeer::events(const QString& kind) {
+const std::vector<QJsonObject>& JsonLinePeer::events() {
   readLines();
+  return _events;
+}
+
+std::vector<QJsonObject> JsonLinePeer::events(const QString& kind) {
   std::vector<QJsonObject> result;
-  for (const QJsonObject& event : _events) {
+  for (const QJsonObject& event : events()) {
     if (event.value("event").toString() == kind) {
       result.push_back(event);
     }

@@ -25,8 +25,12 @@ public:
 
   // "127.0.0.1:<port>".
   std::string address() const;
+  // The ready event, with whatever else the peer announced in it.
+  const QJsonObject& ready() const { return _ready; }
   void command(const QJsonObject& command);
-  // Every event of that kind the peer has reported so far, in order.
+  // Every event the peer has reported so far after the ready event, in order.
+  const std::vector<QJsonObject>& events();
+  // Those of one kind.
   std::vector<QJsonObject> events(const QString& kind);
   // Blocks until the peer writes something or `milliseconds` pass, for tests without an event loop.
   void waitForOutput(int milliseconds);
@@ -37,7 +41,7 @@ private:
   const QString _name;
   QProcess _process;
   QByteArray _buffer;
-  int _port = 0;
+  QJsonObject _ready;
   std::vector<QJsonObject> _events;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/json_line_peer.h"
+
 #include <QJsonObject>
-#include <QProcess>
+#include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 namespace desktop::videowall::test {
@@ -13,28 +16,20 @@ namespace desktop::videowall::test {
 class FakeCloud {
 public:
   explicit FakeCloud(const QStringList& arguments = {});
-  ~FakeCloud();
-  FakeCloud(const FakeCloud&) = delete;
-  FakeCloud& operator=(const FakeCloud&) = delete;
 
   // "127.0.0.1:<port>".
-  std::string address() const;
+  std::string address() const { return m_peer.address(); }
   // The ready event: port and, with TLS, the paths "ca" and "other_ca".
-  const QJsonObject& ready() const { return m_ready; }
+  const QJsonObject& ready() const { return m_peer.ready(); }
 
   // Every event read so far, in order.
-  const std::vector<QJsonObject>& events();
+  const std::vector<QJsonObject>& events() { return m_peer.events(); }
   // The events of one kind ("call", "ping"); for calls, only those of the method (a suffix such as
   // "HubService/sendHubCommand") when given.
   std::vector<QJsonObject> events(const QString& kind, const QString& method = {});
 
 private:
-  void readLines();
-
-  QProcess m_process;
-  QByteArray m_buffer;
-  QJsonObject m_ready;
-  std::vector<QJsonObject> m_events;
+  mosaiq::test::JsonLinePeer m_peer;
 };
 
 }  // namespace desktop::videowall::test
