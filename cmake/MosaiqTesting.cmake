@@ -82,6 +82,9 @@ function(mosaiq_add_qml_test target)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${MOSAIQ_TEST_ENVIRONMENT}" COST ${cost})
 endfunction()
 
+# The path of every Python test: the generated protobuf modules and the shared test helpers.
+set(MOSAIQ_TEST_PYTHONPATH "${MOSAIQ_PYTHON_PROTO_DIR}:${PROJECT_SOURCE_DIR}/tests/support/python")
+
 # mosaiq_add_python_test(<name> SCRIPT <file> [ARGS <arguments>...])
 # A test peer or judge in Python, run with Debian's interpreter, with the generated protobuf modules
 # and the shared test helpers (tests/support/python) on its path.
@@ -89,7 +92,7 @@ function(mosaiq_add_python_test name)
   cmake_parse_arguments(arg "" "SCRIPT" "ARGS" ${ARGN})
   add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
   set_tests_properties(${name} PROPERTIES COST 20 ENVIRONMENT
-                       "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_PYTHON_PROTO_DIR}:${PROJECT_SOURCE_DIR}/tests/support/python")
+                       "${MOSAIQ_TEST_ENVIRONMENT};PYTHONPATH=${MOSAIQ_TEST_PYTHONPATH}")
 endfunction()
 
 # mosaiq_add_window_test(<name> COMMAND <command>... [SERVER_ARGS <Xvfb arguments>...])

@@ -16,7 +16,8 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import START_SECONDS, read_text, wait_for  # noqa: E402
+from program_process import read_text  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import viewable_size  # noqa: E402
 
 COMPANY = "cluster-company-7"
@@ -61,7 +62,7 @@ class AlarmEventLink(unittest.TestCase):
         self.desktop.commands.put(desktop_peer.cloud_configuration("127.0.0.1:1", "user-1",
                                                                    company=("company-1", COMPANY)))
         self.assertEqual(self.desktop.answers.get(timeout=20), [desktop_peer.EMPTY_ANSWER])
-        self.assertTrue(wait_for(lambda: "Setting company ID to" in read_text(self.log), 20), read_text(self.log)[-3000:])
+        self.assertTrue(wait_until(lambda: "Setting company ID to" in read_text(self.log), 20), read_text(self.log)[-3000:])
 
     def tearDown(self):
         self.server.stop(0)
@@ -79,28 +80,28 @@ class AlarmEventLink(unittest.TestCase):
 
     def test_a_forwarded_link_opens_the_event_and_never_the_url_opener(self):
         self.forward(LINK)
-        self.assertTrue(wait_for(lambda: "Opened alarm-event window 0 with an event" in read_text(self.log), 20),
+        self.assertTrue(wait_until(lambda: "Opened alarm-event window 0 with an event" in read_text(self.log), 20),
                         read_text(self.log)[-3000:])
         self.assertNotIn("Opened alarm-event window 0 with an error", read_text(self.log))
-        self.assertTrue(wait_for(alarm_window_shown, 20), read_text(self.log)[-3000:])
+        self.assertTrue(wait_until(alarm_window_shown, 20), read_text(self.log)[-3000:])
         self.assertIsNone(self.program.poll())
 
     def test_five_event_windows_at_most_and_an_error_window_beyond_them(self):
         for index in range(6):
             self.forward(LINK)
-            self.assertTrue(wait_for(lambda: "Opened alarm-event window %d with an event" % index in read_text(self.log),
+            self.assertTrue(wait_until(lambda: "Opened alarm-event window %d with an event" % index in read_text(self.log),
                                      20), read_text(self.log)[-3000:])
-        self.assertTrue(wait_for(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
+        self.assertTrue(wait_until(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
 
         self.forward("orvo://ed?sp=space-1")
-        self.assertTrue(wait_for(lambda: "Opened alarm-event window 6 with an error" in read_text(self.log), 20),
+        self.assertTrue(wait_until(lambda: "Opened alarm-event window 6 with an error" in read_text(self.log), 20),
                         read_text(self.log)[-3000:])
-        self.assertTrue(wait_for(lambda: shown_alarm_windows() == 6, 20), shown_alarm_windows())
+        self.assertTrue(wait_until(lambda: shown_alarm_windows() == 6, 20), shown_alarm_windows())
 
         self.forward(LINK)
-        self.assertTrue(wait_for(lambda: "Opened alarm-event window 7 with an event" in read_text(self.log), 20),
+        self.assertTrue(wait_until(lambda: "Opened alarm-event window 7 with an event" in read_text(self.log), 20),
                         read_text(self.log)[-3000:])
-        self.assertTrue(wait_for(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
+        self.assertTrue(wait_until(lambda: shown_alarm_windows() == 5, 20), shown_alarm_windows())
         self.assertIsNone(self.program.poll())
 
 

@@ -31,7 +31,8 @@ import desktop_peer  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import source_id_pb2  # noqa: E402
-from program_process import START_SECONDS, Program  # noqa: E402
+from program_process import Program  # noqa: E402
+from waiting import START_SECONDS  # noqa: E402
 
 class Session:
     """One receiver call: the command it carries, what the program answered on it and how it ended."""

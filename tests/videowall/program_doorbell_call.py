@@ -22,7 +22,8 @@ PROGRAM = sys.argv.pop(1)
 import grpc  # noqa: E402
 
 import desktop_peer  # noqa: E402
-from program_process import START_SECONDS, read_text, wait_for  # noqa: E402
+from program_process import read_text  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import viewable_size, window_tree  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import doorbell_call_service_command_pb2 as doorbell_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
@@ -122,10 +123,10 @@ class DoorbellCall(unittest.TestCase):
         subscription = self.events.subscriptions.get(timeout=20)
         self.assertEqual((subscription.space_id, subscription.video_edge_id, subscription.channel_id),
                          (SPACE, EDGE, CHANNEL))
-        self.assertTrue(wait_for(lambda: notification_window() is not None, 20),
+        self.assertTrue(wait_until(lambda: notification_window() is not None, 20),
                         window_tree() + read_text(self.log)[-3000:])
         # The log is written on its own thread: the line can come after the window.
-        self.assertTrue(wait_for(lambda: "Processing incoming doorbell call." in read_text(self.log), 20),
+        self.assertTrue(wait_until(lambda: "Processing incoming doorbell call." in read_text(self.log), 20),
                         read_text(self.log)[-3000:])
         self.assertNotIn("Check failed", read_text(self.log))
         return rung, notification_window()
@@ -144,8 +145,8 @@ class DoorbellCall(unittest.TestCase):
         self.assertEqual((decline.space_id, decline.video_edge_id, decline.channel_id), (SPACE, EDGE, CHANNEL))
         self.assertEqual(decline.WhichOneof("action"), "decline")
 
-        self.assertTrue(wait_for(lambda: notification_window() is None, 20), window_tree())
-        self.assertTrue(wait_for(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
+        self.assertTrue(wait_until(lambda: notification_window() is None, 20), window_tree())
+        self.assertTrue(wait_until(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
         self.assertEqual(read_text(self.log).count("QMediaPlayerCallRinger: Stopping ringing"), 1, read_text(self.log)[-3000:])
         self.assertEqual(read_text(self.log).count("Rejecting call."), 1)
         self.assertTrue(self.answers.requests.empty(), "a second answer reached the cloud")
@@ -157,14 +158,14 @@ class DoorbellCall(unittest.TestCase):
         rung, _ = self.ring()
         # The video area below the header, still the loading stub: the fake cloud has no video.
         subprocess.run(["xdotool", "mousemove", "--sync", str(1396 + 250), str(24 + 300), "click", "1"], check=True)
-        self.assertTrue(wait_for(lambda: call_window_geometry() is not None and notification_window() is None, 2),
+        self.assertTrue(wait_until(lambda: call_window_geometry() is not None and notification_window() is None, 2),
                         window_tree())
         self.assertEqual(call_window_geometry(), "840x506")
 
         # Nobody answers: the ring's time runs out, the call window goes and the cloud hears nothing.
-        self.assertTrue(wait_for(lambda: call_window_geometry() is None, 40), window_tree())
+        self.assertTrue(wait_until(lambda: call_window_geometry() is None, 40), window_tree())
         self.assertGreaterEqual(time.monotonic() - rung, 24)
-        self.assertTrue(wait_for(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
+        self.assertTrue(wait_until(lambda: "Call ended." in read_text(self.log), 20), read_text(self.log)[-3000:])
         self.assertTrue(self.answers.requests.empty(), "an answer reached the cloud")
         self.assertIsNone(self.program.poll())
         self.assertNotIn("views/doorbell_call/", read_text(self.log))

@@ -9,7 +9,8 @@ import unittest
 
 PROGRAM = sys.argv.pop(1)
 
-from program_process import START_SECONDS, Program, wait_for  # noqa: E402
+from program_process import Program  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
 
 # Where a running instance receives links; each test has its own, so that parallel runs never meet.
 SOCKET = "videowall-url.socket"
@@ -35,7 +36,7 @@ def running_instance(runtime_dir):
     """The program running in the background once it listens for links (its services are set up)."""
     program = Program(PROGRAM, environment(runtime_dir, None), separate_errors=True)
     socket = os.path.join(runtime_dir, SOCKET)
-    wait_for(lambda: os.path.exists(socket) or program.process.poll() is not None, START_SECONDS)
+    wait_until(lambda: os.path.exists(socket) or program.process.poll() is not None, START_SECONDS)
     if not os.path.exists(socket):
         raise AssertionError("the program never listened for links")
     return program

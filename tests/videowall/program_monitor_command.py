@@ -16,7 +16,8 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import START_SECONDS, Program  # noqa: E402
+from program_process import Program  # noqa: E402
+from waiting import START_SECONDS  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
 

@@ -1,25 +1,10 @@
 """The program under test as a child process whose output is read into memory as it comes, so a test
-can wait for a log line and show the whole log when an assertion fails; and the waits and file reads
-the program tests share."""
+can wait for a log line and show the whole log when an assertion fails; and the file reads the program
+tests share."""
 
 import subprocess
 import threading
 import time
-
-# How long a test waits for the program to start (open the desktop link, listen for links). A start
-# takes a few seconds; a sanitizer build at the top of a whole test run, beside the suite's longest
-# tests, has taken over 20. The waits end as soon as the program is there.
-START_SECONDS = 60
-
-
-def wait_for(predicate, seconds):
-    """Whether predicate held within seconds; asked once more at the end."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return predicate()
 
 
 def read_text(path):

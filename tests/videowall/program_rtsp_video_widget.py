@@ -18,7 +18,7 @@ PROGRAM = sys.argv.pop(1)
 RTSP_SERVER = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import START_SECONDS  # noqa: E402
+from waiting import START_SECONDS  # noqa: E402
 from window_grabs import find_window, moving_test_ball, run, window_geometry  # noqa: E402
 
 # The window's title is the title key: no translation catalog is loaded in tests.

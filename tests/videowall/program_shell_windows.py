@@ -19,7 +19,8 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import START_SECONDS, Program, wait_for  # noqa: E402
+from program_process import Program  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import run, window_tree  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
@@ -91,25 +92,25 @@ class ShellWindows(unittest.TestCase):
     def test_activation_at_the_reset_one_close_report_and_the_last_windows_gc(self):
         first, second = self.start()
         self.send(command(open=Command.Open(monitor_id=first)))
-        self.assertTrue(wait_for(lambda: wall_window(0) is not None, 20), self.program.text())
-        self.assertTrue(wait_for(lambda: focused_window() == wall_window(0), 20), (focused_window(), wall_window(0)))
+        self.assertTrue(wait_until(lambda: wall_window(0) is not None, 20), self.program.text())
+        self.assertTrue(wait_until(lambda: focused_window() == wall_window(0), 20), (focused_window(), wall_window(0)))
 
         self.send(command(open=Command.Open(monitor_id=second)))
-        self.assertTrue(wait_for(lambda: wall_window(1) is not None, 20), self.program.text())
-        self.assertTrue(wait_for(lambda: focused_window() == wall_window(1), 20), (focused_window(), wall_window(1)))
+        self.assertTrue(wait_until(lambda: wall_window(1) is not None, 20), self.program.text())
+        self.assertTrue(wait_until(lambda: focused_window() == wall_window(1), 20), (focused_window(), wall_window(1)))
         # The user goes back to the first window; later resets (the highlight's) activate neither
         # window again, so the focus stays where the user put it.
         run("xdotool", "windowfocus", "--sync", str(wall_window(0)))
-        self.assertTrue(wait_for(lambda: focused_window() == wall_window(0), 20))
+        self.assertTrue(wait_until(lambda: focused_window() == wall_window(0), 20))
         self.send(command(highlight=Command.Highlight(is_requested=True)))
         self.send(command(highlight=Command.Highlight(is_requested=False)))
-        self.assertFalse(wait_for(lambda: focused_window() != wall_window(0), 2), (focused_window(), wall_window(0)))
+        self.assertFalse(wait_until(lambda: focused_window() != wall_window(0), 2), (focused_window(), wall_window(0)))
 
         # The first window closes: one report says so, and no collection runs while a window is left.
         while not self.desktop.states.empty():
             self.desktop.states.get_nowait()
         reports = self.send(command(save_and_close=Command.SaveAndClose(monitor_id=first)))
-        self.assertTrue(wait_for(lambda: wall_window(0) is None, 20), self.program.text())
+        self.assertTrue(wait_until(lambda: wall_window(0) is None, 20), self.program.text())
         # The highlight's answer follows everything the close set off on the program's main thread.
         reports += self.send(command(highlight=Command.Highlight(is_requested=False)))
         self.assertEqual([self.opened_monitors(r) for r in reports], [[second]], self.program.text())
@@ -117,9 +118,9 @@ class ShellWindows(unittest.TestCase):
 
         # Reported closed, the monitor opens again; then both close and the collection runs once.
         self.send(command(open=Command.Open(monitor_id=first)))
-        self.assertTrue(wait_for(lambda: wall_window(0) is not None, 20), self.program.text())
+        self.assertTrue(wait_until(lambda: wall_window(0) is not None, 20), self.program.text())
         self.send(command(save_and_close=Command.SaveAndClose(monitor_id=first)))
-        self.assertTrue(wait_for(lambda: wall_window(0) is None, 20), self.program.text())
+        self.assertTrue(wait_until(lambda: wall_window(0) is None, 20), self.program.text())
         self.assertNotIn("force gc start", self.program.text())
         self.send(command(save_and_close=Command.SaveAndClose(monitor_id=second)))
         self.assertTrue(self.program.wait_for("force gc end", 20), self.program.text())
@@ -134,7 +135,7 @@ class ShellWindows(unittest.TestCase):
         trims the strip's background away."""
         first, _second = self.start(**extra)
         self.send(command(open=Command.Open(monitor_id=first)))
-        self.assertTrue(wait_for(lambda: wall_window(0) is not None, 20), self.program.text())
+        self.assertTrue(wait_until(lambda: wall_window(0) is not None, 20), self.program.text())
         window = "0x%x" % wall_window(0)
         path = os.path.join(directory, "window.png")
         extent = (0, 0)
@@ -147,7 +148,7 @@ class ShellWindows(unittest.TestCase):
             extent = (int(width), int(left))
             # Until the title is drawn the strip is plain.
             return extent[0] > 50
-        self.assertTrue(wait_for(drawn, 20), self.program.text())
+        self.assertTrue(wait_until(drawn, 20), self.program.text())
         return extent[1] + extent[0]
 
     def test_the_frame_rate_overlay_follows_the_switch(self):

@@ -31,8 +31,8 @@ import pyatspi  # noqa: E402
 import webrtc_camera  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import slideshow_pb2  # noqa: E402
-from program_process import wait_for  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
+from waiting import wait_until  # noqa: E402
 from window_grabs import find_window, grab, share_of_colour  # noqa: E402
 
 # One of the intervals the loop settings offer, and not the default: the stored value must be used.
@@ -119,7 +119,7 @@ def locate(pid, name, timeout=30):
         found.append((x + width // 2, y + height // 2))
         return True
 
-    return found[-1] if wait_for(shown, timeout) else None
+    return found[-1] if wait_until(shown, timeout) else None
 
 
 def click_at(point):
@@ -155,7 +155,7 @@ class SlideshowPlayback(unittest.TestCase):
                                 "no slideshows button")
                 self.assertTrue(click(pid, "videowall_base_slideshow_grid_0_card_area"), "no card of the saved slideshow")
                 # The slideshow opens on its first slide.
-                self.assertTrue(wait_for(lambda: (first_edge, first) in subscription_times(cloud_log), 30),
+                self.assertTrue(wait_until(lambda: (first_edge, first) in subscription_times(cloud_log), 30),
                                 "the first slide never came on the wall")
                 start_button = "videowall_toolbar_start_stop_slideshow_button_button_area"
                 start = locate(pid, start_button)
@@ -167,7 +167,7 @@ class SlideshowPlayback(unittest.TestCase):
                 # starts its timer on the release, so the step measures the interval plus the delays
                 # of the click's handling and of the link.
                 started = time.monotonic()
-                self.assertTrue(wait_for(lambda: (second_edge, second) in subscription_times(cloud_log),
+                self.assertTrue(wait_until(lambda: (second_edge, second) in subscription_times(cloud_log),
                                          INTERVAL + LATENCY + 5), "the slideshow never moved on")
                 times = subscription_times(cloud_log)
                 first_step = times[(second_edge, second)] - started
@@ -175,7 +175,7 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertLessEqual(first_step, INTERVAL + LATENCY)
                 self.assertNotIn((third_edge, third), times)
 
-                self.assertTrue(wait_for(lambda: (third_edge, third) in subscription_times(cloud_log),
+                self.assertTrue(wait_until(lambda: (third_edge, third) in subscription_times(cloud_log),
                                          INTERVAL + LATENCY + 5), "the slideshow stopped after one slide")
                 times = subscription_times(cloud_log)
                 step = times[(third_edge, third)] - times[(second_edge, second)]
@@ -193,7 +193,7 @@ class SlideshowPlayback(unittest.TestCase):
                     return any(moment > times[(third_edge, third)] and key != (third_edge, third)
                                for moment, key in subscriptions(cloud_log))
 
-                self.assertFalse(wait_for(other_slide_shown, max(0, moved_on - time.monotonic())),
+                self.assertFalse(wait_until(other_slide_shown, max(0, moved_on - time.monotonic())),
                                  "the stopped slideshow moved on")
                 window = find_window(SLIDESHOW_TITLE, 10)
                 self.assertIsNotNone(window, "no window showing the slideshow")
@@ -204,7 +204,7 @@ class SlideshowPlayback(unittest.TestCase):
                     grab(window, picture)
                     return share_of_colour(picture, background) > 0.3
 
-                self.assertTrue(wait_for(shows_third_camera, 40), "the wall does not show the last slide's camera")
+                self.assertTrue(wait_until(shows_third_camera, 40), "the wall does not show the last slide's camera")
                 self.assertIsNone(environment.program.poll())
             finally:
                 stop_reporting_failure(environment)

@@ -19,7 +19,8 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import START_SECONDS, Program  # noqa: E402
+from program_process import Program  # noqa: E402
+from waiting import START_SECONDS  # noqa: E402
 from window_grabs import window_tree  # noqa: E402
 
 TITLE = re.compile(r'"(.+ - Video Wall - Display \d+)"')

@@ -11,7 +11,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from program_process import START_SECONDS  # noqa: E402
+from waiting import START_SECONDS  # noqa: E402
 from desktop_peer import widget_command  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import video_widget_ui_service_command_pb2 as widget_pb2  # noqa: E402
 

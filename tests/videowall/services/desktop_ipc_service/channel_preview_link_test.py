@@ -18,7 +18,7 @@ HOST = sys.argv.pop(1)
 GENERATED = sys.argv.pop(1)
 sys.path.insert(0, GENERATED)
 
-from waiting import wait_until  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
 import grpc  # noqa: E402
 from google.protobuf import empty_pb2  # noqa: E402
 
@@ -115,7 +115,7 @@ class ChannelPreviewLink(unittest.TestCase):
         self.reader = threading.Thread(target=lambda: self.output.extend(self.host.stdout), daemon=True)
         self.reader.start()
         self.addCleanup(self.stop)
-        self.assertTrue(wait_until(lambda: self.fake.open_calls == CALLS, 60), "".join(self.output)[-2000:])
+        self.assertTrue(wait_until(lambda: self.fake.open_calls == CALLS, START_SECONDS), "".join(self.output)[-2000:])
         self.commands = 0
 
     def stop(self):

@@ -18,7 +18,7 @@ HOST = sys.argv.pop(1)
 GENERATED = sys.argv.pop(1)
 sys.path.insert(0, GENERATED)
 
-from waiting import wait_until  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
 import grpc  # noqa: E402
 from google.protobuf import empty_pb2, timestamp_pb2  # noqa: E402
 
@@ -356,7 +356,7 @@ class LinkTestBase(unittest.TestCase):
 
     def wait_for_all_calls(self, fake=None):
         fake = fake or self.fake
-        self.assertTrue(wait_until(lambda: fake.open_calls == CALLS, 15),
+        self.assertTrue(wait_until(lambda: fake.open_calls == CALLS, START_SECONDS),
                         f"{fake.open_calls} calls open\n{self.host.text()[-3000:]}")
 
     def push(self, command, timeout=5.0):
