@@ -91,8 +91,11 @@ TEST_F(PingServiceImplTest, AMissingPongReconnectsAfterTheTimeout) {
   const double reconnected = now();
   const auto pings = fake.events("ping");
   ASSERT_GE(pings.size(), 1u);
+  // The peer stamps the ping when it arrives, after the client's timeout began: the lower bound
+  // leaves the ping's way to the peer, which takes over 10 ms on a busy machine, and still tells the
+  // 3 s timeout from the other delays (1 s, 5 s).
   const double waited = reconnected - pings[0].value("time").toDouble();
-  EXPECT_GE(waited, 2.99);
+  EXPECT_GE(waited, 2.9);
   EXPECT_LE(waited, 3.6);
   EXPECT_TRUE(loggedError(capture));
 }
