@@ -19,7 +19,7 @@
 namespace Orvo::CloudArchive {
 namespace {
 
-using desktop::videowall::test::FakeCloud;
+using desktop::videowall::test::FakeCloudArchive;
 using Content = desktop::videowall::StreamCloudArchiveVideoFragmentsContentService;
 
 using test::fragmentBody;
@@ -57,7 +57,7 @@ protected:
     return result;
   }
 
-  FakeCloud fake;
+  FakeCloudArchive fake;
   desktop::videowall::CloudServiceImpl cloud{nullptr};
   desktop::videowall::StreamCloudArchiveVideoFragmentsContentServiceImpl* content =
       new desktop::videowall::StreamCloudArchiveVideoFragmentsContentServiceImpl(cloud.context(), nullptr);

@@ -10,7 +10,7 @@
 #include <videowall/services/service_container.h>
 #include <videowall/utils/audio/null_audio_output.h>
 
-#include "fake_cloud.h"
+#include "fake_cloud_archive.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -109,7 +109,7 @@ protected:
 
   QTemporaryDir media;
   QString mediaPath = makeMedia(media);
-  desktop::videowall::test::FakeCloud fake{{"--media", mediaPath}};
+  desktop::videowall::test::FakeCloudArchive fake{{"--media", mediaPath}};
   desktop::videowall::CloudServiceImpl cloud{nullptr};
   desktop::videowall::StreamCloudArchiveVideoFragmentsContentServiceImpl* content =
       new desktop::videowall::StreamCloudArchiveVideoFragmentsContentServiceImpl(cloud.context(), nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fake_cloud.h"
+#include "fake_cloud_archive.h"
 
 #include <QByteArray>
 #include <QJsonObject>

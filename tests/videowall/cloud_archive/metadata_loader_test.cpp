@@ -17,7 +17,7 @@
 namespace Orvo::CloudArchive {
 namespace {
 
-using desktop::videowall::test::FakeCloud;
+using desktop::videowall::test::FakeCloudArchive;
 using Content = desktop::videowall::StreamCloudArchiveMetadataFragmentsContentService;
 
 using test::fragmentBody;
@@ -49,7 +49,7 @@ protected:
     return result;
   }
 
-  FakeCloud fake;
+  FakeCloudArchive fake;
   desktop::videowall::CloudServiceImpl cloud{nullptr};
   desktop::videowall::StreamCloudArchiveMetadataFragmentsContentServiceImpl* content =
       new desktop::videowall::StreamCloudArchiveMetadataFragmentsContentServiceImpl(cloud.context(), nullptr);

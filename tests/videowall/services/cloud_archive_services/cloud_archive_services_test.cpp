@@ -1,4 +1,4 @@
-#include "fake_cloud.h"
+#include "fake_cloud_archive.h"
 
 #include <rpc_test_support.h>
 #include <videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service_impl.h>
@@ -19,7 +19,7 @@ namespace desktop::videowall {
 namespace {
 
 using google::protobuf::util::TimeUtil;
-using test::FakeCloud;
+using test::FakeCloudArchive;
 using VideoInfo = FindAllCloudArchiveVideoFragmentsInfoService;
 using MetadataInfo = FindAllCloudArchiveMetadataFragmentsInfoService;
 using VideoContent = StreamCloudArchiveVideoFragmentsContentService;
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(CloudArchiveServicesTest, WithoutChannelEveryCallFailsAndNothingIsSent) {
-  FakeCloud fake;
+  FakeCloudArchive fake;
   setChannel(connect(fake.address()));
   setChannel(nullptr);
 
@@ -94,7 +94,7 @@ TEST_F(CloudArchiveServicesTest, WithoutChannelEveryCallFailsAndNothingIsSent) {
 }
 
 TEST_F(CloudArchiveServicesTest, ListingsCarryTheRequestAndReturnTheFragmentsAndTimeZones) {
-  FakeCloud fake;
+  FakeCloudArchive fake;
   setChannel(connect(fake.address()));
   const VideoInfo::Request video = videoRequest("space-1");
   MetadataInfo::Request metadata;
@@ -135,7 +135,7 @@ TEST_F(CloudArchiveServicesTest, ListingsCarryTheRequestAndReturnTheFragmentsAnd
 }
 
 TEST_F(CloudArchiveServicesTest, AFailureAnswerIsReturnedAndAStatusIsRaised) {
-  FakeCloud fake;
+  FakeCloudArchive fake;
   setChannel(connect(fake.address()));
   const VideoInfo::Request refused = videoRequest("refuse");
   VideoInfo::Response response;
@@ -152,7 +152,7 @@ TEST_F(CloudArchiveServicesTest, AFailureAnswerIsReturnedAndAStatusIsRaised) {
 }
 
 TEST_F(CloudArchiveServicesTest, AStreamKeepsItsStubWhenTheChannelGoesAway) {
-  FakeCloud fake;
+  FakeCloudArchive fake;
   setChannel(connect(fake.address()));
   const std::shared_ptr<VideoContent::Stream> stream = videoContent.execute();
   // A later channel change leaves the call that was made before alone.
@@ -191,7 +191,7 @@ TEST_F(CloudArchiveServicesTest, AStreamKeepsItsStubWhenTheChannelGoesAway) {
 }
 
 TEST_F(CloudArchiveServicesTest, AMetadataStreamAnswersEveryAskedIdAndEndsWithItsStatus) {
-  FakeCloud fake;
+  FakeCloudArchive fake;
   setChannel(connect(fake.address()));
   const std::shared_ptr<MetadataContent::Stream> stream = metadataContent.execute();
   std::vector<MetadataContent::Response> answers;

@@ -5,7 +5,10 @@
 namespace desktop::videowall::test {
 
 FakeCloud::FakeCloud(const QStringList& arguments)
-    : m_peer(mosaiq::test::sourcePath(FAKE_CLOUD_SCRIPT), "fake cloud", arguments) {}
+    : FakeCloud("tests/videowall/services/cloud_service/fake_cloud.py", arguments) {}
+
+FakeCloud::FakeCloud(const char* script, const QStringList& arguments)
+    : m_peer(mosaiq::test::sourcePath(script), "fake cloud", arguments) {}
 
 std::vector<QJsonObject> FakeCloud::events(const QString& kind, const QString& method) {
   std::vector<QJsonObject> result;

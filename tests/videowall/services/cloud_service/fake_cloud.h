@@ -28,6 +28,10 @@ public:
   // "HubService/sendHubCommand") when given.
   std::vector<QJsonObject> events(const QString& kind, const QString& method = {});
 
+protected:
+  // Another peer script speaking the same events (a path from the source tree's root).
+  FakeCloud(const char* script, const QStringList& arguments);
+
 private:
   mosaiq::test::JsonLinePeer m_peer;
 };

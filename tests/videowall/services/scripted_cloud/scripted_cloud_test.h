@@ -19,7 +19,8 @@ namespace desktop::videowall::test {
 // The scripted cloud peer: each answer as "--answer Service=text" (see scripted_cloud.py).
 class ScriptedCloud : public FakeCloud {
 public:
-  using FakeCloud::FakeCloud;
+  explicit ScriptedCloud(const QStringList& arguments = {})
+      : FakeCloud("tests/videowall/services/scripted_cloud/scripted_cloud.py", arguments) {}
 
   std::shared_ptr<grpc::Channel> channel() const {
     return grpc::CreateChannel(address(), grpc::InsecureChannelCredentials());

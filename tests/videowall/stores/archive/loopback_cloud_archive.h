@@ -6,7 +6,7 @@
 
 #include "videowall/stores/cloud_archive_store.h"
 
-#include "fake_cloud.h"
+#include "fake_cloud_archive.h"
 #include "fake_cloud_archive_services.h"
 #include "fake_simultaneous_playback.h"
 #include "videowall/services/cloud_archive_services/find_all_cloud_archive_metadata_fragments_info_service_impl.h"
@@ -70,7 +70,7 @@ public:
                                                 storage, *videoListing, *metadataListing, services);
   }
 
-  FakeCloud fake;
+  FakeCloudArchive fake;
   QtAsio::ExecutionContext executionContext{QThread::currentThread()};
   CloudServiceImpl cloud{nullptr};
   CloudServiceImpl plainCloud{nullptr};
