@@ -17,8 +17,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -144,17 +146,29 @@ TEST_F(PlayerTest, PlaysAtRealSpeedThePicturesFfprobeDecodesAcrossGluedFragments
   // Only the last fragment ends with a notice: the first is glued to the second.
   ASSERT_EQ(endedAt.size(), 1u);
   EXPECT_EQ(endedAt[0].first, interval(kT0 + 2, 2));
-  EXPECT_GE(shown.size(), 90u);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.pts < b.pts; }));
   EXPECT_TRUE(std::is_sorted(positions.begin() + 1, positions.end()));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown.front().pts, kT0 + 2);
+  EXPECT_TRUE(shownAtOrAfter(kT0 + 2));
 
+  const auto text = [](double pts) {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.6f", pts);
+    return std::string(digits);
+  };
   std::vector<std::string> expected = fixtures->main0.probe("v", "frame=best_effort_timestamp_time");
   const std::vector<std::string> second = fixtures->main1.probe("v", "frame=best_effort_timestamp_time");
   expected.insert(expected.end(), second.begin(), second.end());
   for (const Shown& s : shown) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", s.pts);
-    EXPECT_NE(std::find(expected.begin(), expected.end(), text), expected.end()) << text;
+    EXPECT_NE(std::find(expected.begin(), expected.end(), text(s.pts)), expected.end()) << text(s.pts);
+  }
+  // Every picture passes the clock, shown or (on a machine running late) dropped as late: none is lost
+  // where the fragments are glued.
+  std::vector<std::string> passed;
+  std::transform(positions.begin(), positions.end(), std::back_inserter(passed), text);
+  for (const std::string& pts : expected) {
+    EXPECT_NE(std::find(passed.begin(), passed.end(), pts), passed.end()) << pts;
   }
   EXPECT_GT(heard->load(), 0);
 }
