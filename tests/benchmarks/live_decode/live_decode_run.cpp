@@ -33,7 +33,8 @@ struct Setup {
   int width;
   int height;
   // Length of the served file: every session starts at its beginning and must not reach its end
-  // before the window closes.
+  // before the window closes. The smoke run's file also outlasts a start as slow as the start timeout
+  // allows: a sanitizer build under load takes seconds to probe the hardware decoders.
   int seconds;
   std::vector<int> counts;
   std::chrono::milliseconds warmUp;
@@ -41,7 +42,7 @@ struct Setup {
 };
 
 const Setup kFull{1920, 1080, 16, {1, 4, 9, 16}, 1500ms, 4000ms};
-const Setup kSmoke{320, 180, 8, {1, 2}, 300ms, 1000ms};
+const Setup kSmoke{320, 180, 32, {1, 2}, 300ms, 1000ms};
 
 constexpr int kFrameRate = 30;
 constexpr auto kStartTimeout = 30s;
