@@ -4,7 +4,8 @@ tests share."""
 
 import subprocess
 import threading
-import time
+
+from waiting import wait_until
 
 
 def read_text(path):
@@ -49,16 +50,11 @@ class Program:
 
     def wait_for(self, text, timeout):
         """Whether text appeared in the output before the program ended or timeout seconds passed."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if text in self.text():
-                return True
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.05)
-        # Whatever the program wrote before it ended.
-        for reader in self.readers:
-            reader.join(1)
+        wait_until(lambda: text in self.text() or self.process.poll() is not None, timeout)
+        if self.process.poll() is not None:
+            # Whatever the program wrote before it ended.
+            for reader in self.readers:
+                reader.join(1)
         return text in self.text()
 
     def finish(self, timeout=30):
