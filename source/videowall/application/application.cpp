@@ -106,15 +106,17 @@ void Application::init(std::span<const ServiceRosterRow> roster) {
 }
 
 void Application::shutdown() {
-  if (_context) {
-    _context->shutdownMe();
-  }
-  // From here on a call that ends on a gRPC thread would destroy its coroutine there, unrun, while
-  // this thread cancels the same call or drops what it uses (a freed client context in gRPC's cancel).
-  // With every gRPC thread stopped first, the services and stores end their calls on this thread.
+  // Once the Qt context is dropped, a call that ends on a gRPC thread would destroy its coroutine
+  // there, unrun, while this thread cancels the same call or drops what it uses (a freed client
+  // context in gRPC's cancel). So every gRPC thread stops first, before the context is dropped: what
+  // they completed until then waits in this thread's queue and is destroyed here, and the services
+  // and stores end their calls on this thread.
   const auto& services = _services.services();
   for (auto it = services.rbegin(); it != services.rend(); ++it) {
     (*it)->stopGrpcThread();
+  }
+  if (_context) {
+    _context->shutdownMe();
   }
 }
 
