@@ -151,6 +151,9 @@ LumoraControls.LumoraControl {
                 function moveTo(i) {
                     dragArea.destinationIndex = i
                     folders.model.move(tabIndex, i, 1)
+                    // The list lays its tabs out on the next frame; the next mouse move, which can
+                    // come first, must see them where they now are.
+                    view.forceLayout()
                 }
 
                 function handleScrolling() {

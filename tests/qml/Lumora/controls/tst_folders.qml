@@ -172,10 +172,11 @@ Item {
             mousePress(root, start.x, start.y)
             wait(450)
             let x = start.x
+            // No frame between the moves, as with a fast mouse: the strip must reorder by where
+            // the tabs are after each move, not by where the last frame drew them.
             for (const step of steps) {
                 x += step
                 mouseMove(root, x, start.y)
-                wait(10)
             }
             mouseRelease(root, x, start.y)
         }
