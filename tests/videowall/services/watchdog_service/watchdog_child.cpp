@@ -1,9 +1,9 @@
 // A program with a watchdog whose main thread misbehaves on request:
 //   watchdog_child <logs dir> <attempt delay ms> <attempts count> <mode>
 // modes: "frozen" (the main thread stops for good), "healthy:<ms>" (runs its event loop that long,
-// then ends with 0), "busy:<ms>" (the main thread stops that long once, then runs 1 s more and ends
-// with 0), "unconfigured" (frozen, with no watchdog section in the configuration), "twice" (the
-// watchdog is initialised a second time).
+// then ends with 0), "busy" (the main thread stops until the watchdog has warned about it once, at
+// most 20 s, then runs 1 s more and ends with 0), "unconfigured" (frozen, with no watchdog section in
+// the configuration), "twice" (the watchdog is initialised a second time).
 #include "videowall/services/watchdog_service/watchdog_service.h"
 
 #include "init_logger.h"
@@ -17,9 +17,16 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+
+namespace {
+
+std::atomic<bool> warned = false;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -27,7 +34,15 @@ int main(int argc, char** argv) {
   }
   desktop::videowall::initLogger("videowall", argv[1], true);
   desktop::videowall::namedLogger("qt");
-  qInstallMessageHandler(desktop::videowall::logQtMessageHandler);
+  // Notes the watchdog's first warning, which ends the "busy" stop: a stop of a fixed length would go
+  // unnoticed whenever the watchdog's low-priority thread starts probing only after it, on a loaded
+  // machine.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QStringLiteral("attempt 0 failed"))) {
+      warned = true;
+    }
+    desktop::videowall::logQtMessageHandler(type, context, message);
+  });
 
   QCoreApplication application(argc, argv);
   QtAsio::ExecutionContext mainContext(QThread::currentThread());
@@ -51,9 +66,12 @@ int main(int argc, char** argv) {
   }
   if (mode.starts_with("healthy:")) {
     QTimer::singleShot(afterColon(), &application, &QCoreApplication::quit);
-  } else if (mode.starts_with("busy:")) {
+  } else if (mode == "busy") {
     QTimer::singleShot(0, &application, [&] {
-      std::this_thread::sleep_for(afterColon());
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!warned && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       QTimer::singleShot(1000, &application, &QCoreApplication::quit);
     });
   } else {

@@ -97,8 +97,8 @@ TEST_F(WatchdogServiceTest, HealthyMainThreadNeverTrips) {
 }
 
 TEST_F(WatchdogServiceTest, MainThreadThatRecoversInTimeIsNotAborted) {
-  // Busy for about two probes of five: warned about, then answered again.
-  const ChildRun child = run(QStringLiteral("300"), QStringLiteral("5"), QStringLiteral("busy:700"), lockFile());
+  // Busy until warned about once, then answered again, with four of five attempts to spare.
+  const ChildRun child = run(QStringLiteral("300"), QStringLiteral("5"), QStringLiteral("busy"), lockFile());
 
   EXPECT_EQ(child.status, QProcess::NormalExit);
   EXPECT_EQ(child.code, 0);
