@@ -11,14 +11,17 @@ def run(*command):
 
 
 def window_tree(display=None):
-    """xwininfo's tree of every window of the display. A window destroyed while xwininfo walks the
-    tree makes it fail with an X error (BadWindow, BadDrawable); the walk is then made again."""
+    """xwininfo's tree of every window of the display. A window destroyed or changed while xwininfo
+    walks the tree makes it fail with an X error (BadWindow, BadDrawable, ...); the walk is then made
+    again. Any other failure (no display) is raised with xwininfo's own message."""
     command = ["xwininfo", *(["-display", display] if display else []), "-root", "-tree"]
     for _ in range(10):
         result = subprocess.run(command, capture_output=True, text=True)
-        if result.returncode == 0 or not re.search(r"X Error of failed request:\s+Bad(Window|Drawable)", result.stderr):
+        if result.returncode == 0 or "X Error of failed request" not in result.stderr:
             break
-    result.check_returncode()
+        time.sleep(0.05)
+    if result.returncode != 0:
+        raise RuntimeError(f"xwininfo failed ({result.returncode}): {result.stderr.strip()}")
     return result.stdout
 
 
