@@ -52,6 +52,12 @@ endfunction()
 find_program(MOSAIQ_MOLD mold REQUIRED)
 add_link_options(-fuse-ld=mold)
 
+# Debug information is most of a build tree (objects, libraries, test programs); zlib-compressed
+# sections take about a third of the room and gdb, the sanitizers' symbolizer and addr2line read
+# them as they are.
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-gz=zlib>)
+add_link_options(LINKER:--compress-debug-sections=zlib)
+
 # Our own code builds warning-free with g++; generated code (protobuf, moc of third-party headers) does
 # not link this and keeps the compiler's defaults. clang (the fuzz build) warns on other things and
 # only reports them.
