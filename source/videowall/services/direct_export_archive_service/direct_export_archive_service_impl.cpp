@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <string_view>
 
 namespace desktop::videowall {
@@ -515,11 +516,14 @@ void DirectExportArchiveServiceImpl::reportAndRemoveSession(const SessionPointer
 }
 
 void DirectExportArchiveServiceImpl::reportFinished(const SessionPointer& session, Status status) {
-  const auto found = std::ranges::find_if(m_requests, [&](const DirectExportRequest& request) {
-    return request.channelGuid == session->channelGuid && request.edgeId == session->edgeId &&
-           request.filePath == session->filePath && request.spaceId == session->spaceId;
+  // The session's own request: an ended export of the same channel into the same file may still be
+  // listed, and settling that one would leave this one downloading, refusing every later export.
+  const auto found = std::ranges::find_if(m_requests | std::views::reverse, [&](const DirectExportRequest& request) {
+    return request.requestId == session->requestId && request.channelGuid == session->channelGuid &&
+           request.edgeId == session->edgeId && request.spaceId == session->spaceId &&
+           request.filePath == session->filePath;
   });
-  if (found == m_requests.end()) {
+  if (found == std::ranges::rend(m_requests)) {
     return;
   }
   found->status = status;

@@ -255,6 +255,62 @@ TEST_F(MediaExportTest, ASecondFileHeaderOpensTheNumberedFileAndTheTwoMakeTheSou
   EXPECT_EQ(progress.back().filePath, folder.filePath("cam(1).mp4"));
 }
 
+// A new export of a channel into the file of an earlier one, whichever way the earlier one ended: the
+// new one's outcome settles the new request, so the channel is free again once it is done.
+struct EarlierExportCase {
+  const char* name;
+  State state;
+  Error error;
+  DirectExportArchiveService::Status outcome;
+};
+
+class ExportIntoTheSameFileTest : public MediaExportTest, public ::testing::WithParamInterface<EarlierExportCase> {};
+
+TEST_P(ExportIntoTheSameFileTest, TheRunningExportIsTheOneThatEndsAndTheChannelIsFreeAfterEach) {
+  const EarlierExportCase& row = GetParam();
+  auto first = start(request("cam.mp4"));
+  ASSERT_TRUE(first);
+  open(*first);
+  first->fireChunk(2, "an earlier export's bytes");
+  first->fireStatus(row.state, row.error);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, row.outcome);
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+
+  Request again = request("cam.mp4");
+  again.requestId = "5b6e2d41-93c8-4f07-8a1d-7e2f0c9b4a36";
+  auto second = start(again);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  open(*second);
+  uint32_t seqNo = 1;
+  for (std::string& piece : cut(*sourceBytes, 5)) {
+    second->fireChunk(++seqNo, std::move(piece));
+    settle();
+  }
+  second->fireStatus(State::kDone, Error::kOk, 100);
+  ASSERT_TRUE(waitFinished(2));
+  EXPECT_EQ(finished[1].status, DirectExportArchiveService::kDownloaded);
+  EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
+  QProcess cmp;
+  cmp.start("cmp", {folder.filePath("cam.mp4"), source->filePath("source.mp4")});
+  ASSERT_TRUE(cmp.waitForFinished());
+  EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().toStdString();
+  EXPECT_TRUE(probe(folder.filePath("cam.mp4")).startsWith("h264,4.0"));
+
+  // The channel takes a third export, as the download manager shows none running.
+  Request third = request("third.mp4");
+  third.requestId = "c7a94e10-2f3b-4d68-b5e2-0a1f9d8c7e65";
+  EXPECT_TRUE(start(third));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlierOutcomes, ExportIntoTheSameFileTest,
+    ::testing::Values(EarlierExportCase{"Downloaded", State::kDone, Error::kOk, DirectExportArchiveService::kDownloaded},
+                      EarlierExportCase{"Failed", State::kInProgress, Error::kIoError,
+                                        DirectExportArchiveService::kDownloadFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DirectExportArchiveServiceImplTest, AGeneratedNameNeverReplacesAFileThatIsThere) {
   writeFile(folder.filePath("cam(1).mp4"), "keep me");
   auto stream = start(request("cam.mp4"));
