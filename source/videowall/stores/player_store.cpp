@@ -17,6 +17,7 @@
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
 #include "videowall/services/video_widget_ui_service/q_source_id.h"
+#include "videowall/stores/archive_store.h"
 #include "videowall/stores/automation_control_store.h"
 #include "videowall/stores/export_store.h"
 #include "videowall/stores/figures_store.h"
@@ -340,6 +341,10 @@ void PlayerStore::update() {
     const QTimeZone zone = VideoWall::Components::TimeZone::TimeZoneProvider::getTimeZone(_timeZoneName.toUtf8());
     if (zone != _timeZone) {
       _timeZone = zone;
+    }
+    // An archive already shown follows the edge's new zone (its days and hours are the edge's).
+    if (ArchiveStore* archive = archiveStore()) {
+      archive->setTimeZone(_timeZoneName);
     }
   }
   updateMainStreamSize(current->mainResolution);

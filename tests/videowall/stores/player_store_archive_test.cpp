@@ -221,6 +221,22 @@ TEST_F(PlayerStoreArchiveTest, AMomentOpensWithTheTimelineAtMidnightOfItsDayInTh
   EXPECT_EQ(last->starts[0].time.time(), QTime(14, 30));
 }
 
+// The edge moves to another zone while its archive is shown: the archive's days follow the new zone.
+TEST_F(PlayerStoreArchiveTest, AnArchiveShownFollowsTheEdgesNewTimeZone) {
+  PlayerSourceData source = makeSource(1, "edge-1", "channel-1");
+  source.timezoneId = "Europe/Berlin";
+  PlayerStore& p = start(source);
+  p.openArchive(1699968600000);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->BaseArchiveStore::getVideoTimeZone(1699968600), QTimeZone("Europe/Berlin"));
+
+  repository->sources[0].timezoneId = "Asia/Tokyo";
+  Q_EMIT repository->updated();
+  EXPECT_EQ(p.timeZone(), QTimeZone("Asia/Tokyo"));
+  EXPECT_EQ(last->BaseArchiveStore::getVideoTimeZone(1699968600), QTimeZone("Asia/Tokyo"));
+  EXPECT_EQ(requests.size(), 1U);
+}
+
 // In the archive, losing the access or the archive closes it; getting it back opens it again.
 TEST_F(PlayerStoreArchiveTest, AccessAndAvailabilityOpenAndCloseTheArchive) {
   PlayerStore& p = start(makeSource(1, "edge-1", "channel-1"));
