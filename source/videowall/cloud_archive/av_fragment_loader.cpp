@@ -196,7 +196,7 @@ void AVFragmentLoader::onAnswer(const Service::Response& response) {
   }
   const auto& success = response.success();
   if (success.has_init()) {
-    Q_EMIT playbackLimit(static_cast<int>(success.init().playback_duration_interval().seconds()));
+    Q_EMIT playbackLimit(success.init().playback_duration_interval().seconds());
     return;
   }
   if (!success.has_fragment_content()) {

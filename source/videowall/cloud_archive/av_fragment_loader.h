@@ -81,7 +81,7 @@ Q_SIGNALS:
   void fragmentNotFound(quint64 id);
   void fragmentDownloadError(quint64 id);
   void fragmentDownloaded(quint64 id, QByteArray data);
-  void playbackLimit(int seconds);
+  void playbackLimit(qint64 seconds);
   void hardLimitExceeded();
 
 private:

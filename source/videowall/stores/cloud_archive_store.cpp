@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QNetworkAccessManager>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -138,7 +139,7 @@ CloudArchiveStore::CloudArchiveStore(AbstractStore* parent, const QSourceId& sou
     pause();
   });
   connect(_mainLoader, &Orvo::CloudArchive::AVFragmentLoader::playbackLimit, _mainLoader,
-          [this](int seconds) { onSoftPlaybackLimit(seconds); });
+          [this](qint64 seconds) { onSoftPlaybackLimit(seconds); });
   connect(this, &ArchiveStore::userSeekOccurred, this, &CloudArchiveStore::onUserSeek);
 
   bindableCanJumpToNextActivityBorder().setBinding([this] {
@@ -584,9 +585,16 @@ void CloudArchiveStore::pause() {
   setIsPlaying(false);
 }
 
-void CloudArchiveStore::onSoftPlaybackLimit(int seconds) {
+void CloudArchiveStore::onSoftPlaybackLimit(qint64 seconds) {
   qCritical() << "set soft playback limit" << seconds;
-  _playbackLimitTimer.setInterval(seconds * 1000);
+  if (seconds <= 0) {
+    // Not a limit the cloud can mean: what is set stays.
+    return;
+  }
+  // The timer counts in int milliseconds (about 24.8 days): a longer limit is as good as none, and must
+  // not wrap round to a short one.
+  constexpr qint64 kLongestMs = std::numeric_limits<int>::max();
+  _playbackLimitTimer.setInterval(static_cast<int>(seconds > kLongestMs / 1000 ? kLongestMs : seconds * 1000));
   if (isPlaying()) {
     restartLimitTimer();
   }

@@ -132,6 +132,9 @@ public:
   void onFiguresFragmentDownloadFinished(uint64_t id, QByteArray data);
   void onFiguresFragmentNotFound(uint64_t id);
   void onFiguresFragmentDownloadError(uint64_t id);
+  // The cloud's soft playback limit, in seconds of playback since the last play or seek.
+  void onSoftPlaybackLimit(qint64 seconds);
+  std::chrono::milliseconds softPlaybackLimit() const { return _playbackLimitTimer.intervalAsDuration(); }
   void updateActivities();
   void parseActivities(uint64_t id);
   void parseFigures(uint64_t id);
@@ -180,7 +183,6 @@ private:
   void rebuildRecordingKind();
   void onUserSeek();
   void onHardLimitExceeded();
-  void onSoftPlaybackLimit(int seconds);
   void restartLimitTimer();
   void evictVideoBytes(MicroInterval keep);
   FragmentMap& fragmentsOf(bool main) { return main ? _mainFragments : _subFragments; }
@@ -198,6 +200,8 @@ private:
   CoroUtils::Cancelable _archiveLoop;
   Sleep _sleep;
   CoroUtils::Event _loaderRestartEvent;
+  // Restarts of the archive loop and failed listing passes since the day last showed: the back-off's step.
+  unsigned _backOffAttempt = 0;
   QNetworkAccessManager* _networkManager;
   Orvo::CloudArchive::Player* _player = nullptr;
   Orvo::CloudArchive::AVFragmentLoader* _mainLoader;

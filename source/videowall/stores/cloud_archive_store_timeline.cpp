@@ -19,8 +19,10 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace desktop::videowall {
 
@@ -31,6 +33,34 @@ using google::protobuf::util::TimeUtil;
 
 long long secondsToMicros(long long seconds) {
   return static_cast<long long>(static_cast<double>(seconds) * 1e6);
+}
+
+// The archive loop's wait before its next attempt: 800 ms when the day is shown, growing 1.6 times per
+// attempt from 1280 ms up to 5242 ms while it is still loading. Moves `attempt` on.
+std::chrono::milliseconds backOff(unsigned& attempt, bool loading) {
+  const unsigned k = std::min(attempt, 3U);
+  const unsigned exponent = loading ? k + 1 : 0;
+  attempt = loading ? k + 1 : 0;
+  return std::chrono::milliseconds(static_cast<long long>(800 * std::pow(1.6, exponent)));
+}
+
+// A listed fragment's [start, start + duration + pad) in microseconds; empty for a time or a length
+// outside what protobuf's types can hold: its conversions are undefined there, and the sum could overflow.
+template <typename Info>
+std::pair<long long, long long> listedSpan(const Info& info, long long pad) {
+  const auto& time = info.timestamp();
+  const auto& length = info.duration();
+  constexpr int kNanosPerSecond = 1000000000;
+  const bool valid = time.seconds() >= TimeUtil::kTimestampMinSeconds &&
+                     time.seconds() <= TimeUtil::kTimestampMaxSeconds && time.nanos() >= 0 &&
+                     time.nanos() < kNanosPerSecond && length.seconds() >= TimeUtil::kDurationMinSeconds &&
+                     length.seconds() <= TimeUtil::kDurationMaxSeconds && length.nanos() > -kNanosPerSecond &&
+                     length.nanos() < kNanosPerSecond;
+  if (!valid) {
+    return {0, 0};
+  }
+  const long long start = TimeUtil::TimestampToMicroseconds(time);
+  return {start, start + TimeUtil::DurationToMicroseconds(length) + pad};
 }
 
 template <typename Range>
@@ -52,7 +82,7 @@ CloudArchiveStore::MicroInterval CloudArchiveStore::requestedInterval(std::optio
 
 boost::asio::awaitable<void> CloudArchiveStore::archiveLoop() {
   const auto executor = co_await boost::asio::this_coro::executor;
-  unsigned attempt = 0;
+  _backOffAttempt = 0;
   for (;;) {
     qDebug() << "start cloud archive loop";
     _loaderRestartEvent.reset();
@@ -68,11 +98,7 @@ boost::asio::awaitable<void> CloudArchiveStore::archiveLoop() {
     _figuresLoader->stop();
     _playbackLimitTimer.stop();
     _playbackLimitTimer.setInterval(0);
-    const unsigned k = std::min(attempt, 3U);
-    const bool loading = isLoading();
-    const unsigned exponent = loading ? k + 1 : 0;
-    co_await _sleep(std::chrono::milliseconds(static_cast<long long>(800 * std::pow(1.6, exponent))));
-    attempt = loading ? k + 1 : 0;
+    co_await _sleep(backOff(_backOffAttempt, isLoading()));
   }
 }
 
@@ -101,6 +127,12 @@ boost::asio::awaitable<void> CloudArchiveStore::timelinePassLoop() {
     updateLoadingStatus();
     if (isPlaying() && !isLoading()) {
       updatePlaybackData();
+    }
+    if (!loaded) {
+      // A failed pass is tried again after the loop's back-off, which it moves on as a restart does:
+      // the pause of a loaded past day (24 h) would leave the cell loading.
+      co_await _sleep(backOff(_backOffAttempt, isLoading()));
+      continue;
     }
     co_await _sleep(std::chrono::milliseconds(_rangeReachesNow ? 10000 : 86400000));
   }
@@ -137,9 +169,7 @@ boost::asio::awaitable<void> CloudArchiveStore::loadVideoTimeline(bool main) {
   qDebug() << "end video TL load" << elapsed.elapsed();
   std::optional<Timeline::Interval> hull;
   for (const auto& info : response.success().fragments_info()) {
-    const long long s = TimeUtil::TimestampToMicroseconds(info.timestamp());
-    const long long d = TimeUtil::DurationToMicroseconds(info.duration());
-    const long long e = s + d + 2;
+    const auto [s, e] = listedSpan(info, 2);
     if (boost::icl::is_empty(requested) || s >= e ||
         std::max(s, requested.lower()) >= std::min(e, requested.upper())) {
       qWarning() << "haven't requested this interval";
@@ -202,9 +232,7 @@ boost::asio::awaitable<void> CloudArchiveStore::loadMetadataTimeline(const char*
   }
   qDebug() << type << "load ended" << elapsed.elapsed();
   for (const auto& info : response.success().fragments_info()) {
-    const long long s = TimeUtil::TimestampToMicroseconds(info.timestamp());
-    const long long d = TimeUtil::DurationToMicroseconds(info.duration());
-    const long long e = s + d + 1;
+    const auto [s, e] = listedSpan(info, 1);
     if (boost::icl::is_empty(requested) || s >= e ||
         std::max(s, requested.lower()) >= std::min(e, requested.upper())) {
       qWarning() << "haven't requested this interval";

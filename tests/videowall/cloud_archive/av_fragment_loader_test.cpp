@@ -26,7 +26,8 @@ using test::fragmentBody;
 
 class AVFragmentLoaderTest : public rpc_client_test::MainThreadRpcTest {
 protected:
-  AVFragmentLoaderTest() {
+  // `cloudArguments` go to the fake cloud.
+  explicit AVFragmentLoaderTest(const QStringList& cloudArguments = {}) : fake(cloudArguments) {
     desktop::videowall::CloudService::Configuration configuration;
     configuration.cloudHostname = fake.address();
     cloud.setConfiguration(configuration);
@@ -35,7 +36,7 @@ protected:
     loader.setLoopbackHttpAllowed(true);
     test::recordFragmentOutcomes(loader, outcomes);
     QObject::connect(&loader, &AVFragmentLoader::playbackLimit,
-                     [this](int seconds) { outcomes.push_back("limit " + std::to_string(seconds)); });
+                     [this](qint64 seconds) { outcomes.push_back("limit " + std::to_string(seconds)); });
     QObject::connect(&loader, &AVFragmentLoader::streamFailed, [this] { outcomes.push_back("stream failed"); });
     QObject::connect(&loader, &AVFragmentLoader::hardLimitExceeded, [this] { outcomes.push_back("hard limit"); });
   }
@@ -92,6 +93,21 @@ TEST_F(AVFragmentLoaderTest, FragmentsDownloadOneAtATimeInIdOrderWithThreeAddres
   EXPECT_EQ(first.init().space_id(), "space");
   EXPECT_EQ(first.init().video_edge_id(), "edge");
 }
+
+// Limits the cloud may send whose milliseconds (or even seconds) do not fit 32 bits arrive whole.
+class LongPlaybackLimitTest : public AVFragmentLoaderTest, public ::testing::WithParamInterface<const char*> {
+protected:
+  LongPlaybackLimitTest() : AVFragmentLoaderTest({"--playback-limit", GetParam()}) {}
+};
+
+TEST_P(LongPlaybackLimitTest, ArrivesWhole) {
+  loader.start("edge", "1", "space");
+  loader.load({1});
+  ASSERT_TRUE(waitFor([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes.front(), std::string("limit ") + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, LongPlaybackLimitTest, ::testing::Values("4294968", "5000000000"));
 
 TEST_F(AVFragmentLoaderTest, MissingGoneAndFailedFragmentsAreReportedAsSuch) {
   loader.start("edge", "1", "space");

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <memory>
 
 namespace desktop::videowall {
@@ -116,8 +117,9 @@ protected:
     for (const auto& [start, duration] : fragments) {
       auto* info = success->add_fragments_info();
       info->set_fragment_id(id++);
-      *info->mutable_timestamp() = TimeUtil::SecondsToTimestamp(start);
-      *info->mutable_duration() = TimeUtil::SecondsToDuration(duration);
+      // Set as they arrive, unchecked: a cloud may send any 64-bit value.
+      info->mutable_timestamp()->set_seconds(start);
+      info->mutable_duration()->set_seconds(duration);
     }
     run(store.loadVideoTimeline(false));
   }
@@ -155,6 +157,15 @@ TEST_F(CloudArchiveStoreTest, AListedFragmentMarksItsSecondsRoundedOutward) {
   EXPECT_EQ(store.subFragments().begin()->first, CloudArchiveStore::MicroInterval(100000000, 102000002));
   EXPECT_THAT(store.getActivities(Interval(0, 1000), 255),
               ElementsAre(Pair(Interval(100, 103), Timeline::kPermanentRecord)));
+}
+
+// Starts and lengths outside what a timestamp or a duration can hold are skipped; the others still list.
+TEST_F(CloudArchiveStoreTest, TimesAndLengthsNoClockHasAreSkipped) {
+  store.updateTimelineRange(Interval(0, 1000));
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  listVideo({{kMax, 2}, {-kMax, 2}, {100, kMax}, {200, -kMax}, {300, 2}});
+  ASSERT_EQ(store.subFragments().iterative_size(), 1U);
+  EXPECT_EQ(store.subFragments().begin()->first, CloudArchiveStore::MicroInterval(300000000, 302000002));
 }
 
 // protoc reads the listing request as the cloud would: the three ids, the quality and a range of
@@ -239,6 +250,31 @@ TEST_F(CloudArchiveStoreTest, ADecompressionBombIsRefused) {
   }));
 }
 
+// The soft playback limit in the timer's milliseconds: a limit past what QTimer can count (2^31 - 1 ms)
+// is as good as none and must not wrap round to a short pause; zero or less is no limit the cloud can
+// mean, and the one set before stays.
+struct SoftLimitCase {
+  const char* name;
+  qint64 seconds;
+  long long expectedMs;
+};
+
+class SoftPlaybackLimitTest : public CloudArchiveStoreTest, public ::testing::WithParamInterface<SoftLimitCase> {};
+
+TEST_P(SoftPlaybackLimitTest, SetsThePauseAsTheTableSays) {
+  store.onSoftPlaybackLimit(90);
+  store.onSoftPlaybackLimit(GetParam().seconds);
+  EXPECT_EQ(store.softPlaybackLimit().count(), GetParam().expectedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SoftPlaybackLimitTest,
+                         ::testing::Values(SoftLimitCase{"TwoMinutes", 120, 120000},
+                                           SoftLimitCase{"MillisecondsPast32Bits", 4294968, 2147483647},
+                                           SoftLimitCase{"SecondsPast32Bits", 5000000000, 2147483647},
+                                           SoftLimitCase{"Zero", 0, 90000},
+                                           SoftLimitCase{"Negative", -5, 90000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CloudArchiveStoreTest, AnHourOfPlaybackHoldsOnlyTheBytesAroundThePosition) {
   const long long start = 1700000000;
   store.updateTimelineRange(Interval(start - 10, start + 4000));
@@ -305,6 +341,18 @@ TEST_F(ArchiveLoopTest, WhileLoadingTheBackOffGrowsAndStopsAt5242Ms) {
   const std::vector<long long> found = backOffs();
   EXPECT_THAT(std::vector<long long>(found.begin(), found.begin() + 6),
               ElementsAre(1280, 2048, 3276, 5242, 5242, 5242));
+  EXPECT_TRUE(store.isLoading());
+}
+
+// A pass over a past day whose listing throws is tried again after the loop's back-off, not after the
+// 24 hours a loaded past day waits: the cell would stay loading for a day.
+TEST_F(ArchiveLoopTest, AFailedPassOfAPastDayIsTriedAgainAfterABackOff) {
+  videoListing.answer = nullptr;
+  metadataListing.answer = nullptr;
+  recordWaits(100);
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return videoListing.requests.size() >= 6; }, std::chrono::seconds(20)));
+  EXPECT_THAT(waits, ::testing::Each(::testing::Lt(kPassPauseToday)));
   EXPECT_TRUE(store.isLoading());
 }
 
