@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -33,6 +34,12 @@ long long ceilDiv(long long a, long long b) {
   return -floorDiv(-a, b);
 }
 
+// Numbers the stores of the process for their stream keys.
+quint64 nextStreamKeyNumber() {
+  static std::atomic<quint64> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 template <typename Work>
@@ -47,9 +54,11 @@ void WebRtcArchiveStore::post(const Liveness& alive, Work work) {
 
 WebRtcArchiveStore::WebRtcArchiveStore(AbstractStore* parent, const QSourceId& sourceId, bool disableAiReminder,
                                        ISimultaneousPlaybackService& service, DriftwingService& driftwingService)
-    : BaseArchiveStore(parent, sourceId, disableAiReminder, service), _driftwingService(driftwingService) {
+    : BaseArchiveStore(parent, sourceId, disableAiReminder, service),
+      _driftwingService(driftwingService),
+      _streamKeyNumber(nextStreamKeyNumber()) {
   setPrePostBuffers(5, 4);
-  auto* thumbnails = new ThumbnailStore(QStringLiteral("thumbnailProvider%1").arg(reinterpret_cast<quintptr>(this)));
+  auto* thumbnails = new ThumbnailStore(QStringLiteral("thumbnailProvider%1").arg(_streamKeyNumber));
   thumbnails->setParent(this);
   _thumbnails = thumbnails;
   setThumbnailStore(thumbnails);
@@ -118,7 +127,7 @@ void WebRtcArchiveStore::releaseStreams() {
 }
 
 QString WebRtcArchiveStore::streamKey(const char* prefix) const {
-  return QString::fromLatin1(prefix) + QString::number(reinterpret_cast<quintptr>(this));
+  return QString::fromLatin1(prefix) + QString::number(_streamKeyNumber);
 }
 
 void WebRtcArchiveStore::updateMainQuality() {

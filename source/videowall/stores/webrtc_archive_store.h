@@ -66,6 +66,8 @@ private:
 
   template <typename Work>
   static void post(const Liveness& alive, Work work);
+  // "<prefix><n>": n is this store's own number, unique in the process. A number, not the store's
+  // address, so that signalling never carries where the program's heap lies.
   QString streamKey(const char* prefix) const;
   void updateMainQuality();
   void installAVCallbacks(Orvo::Driftwing::IStream& stream);
@@ -75,6 +77,7 @@ private:
 
   QPointer<QQmlEngine> _engine;
   DriftwingService& _driftwingService;
+  const quint64 _streamKeyNumber;
   std::shared_ptr<Orvo::Driftwing::IStream> _avStream;
   Orvo::Driftwing::StreamRequestData _avRequest;
   std::shared_ptr<Orvo::Driftwing::IStream> _thumbnailStream;

@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -112,7 +113,13 @@ TEST_F(WebRtcArchiveStoreTest, StartOpensTheThreeStreamsOverTheDaysAroundTheDay)
   s.setHasObjectDetection(true);
   s.start({QDateTime::fromSecsSinceEpoch(kDay + 5000, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
   ASSERT_EQ(driftwing.streams.size(), 3U);
-  const auto key = QString::number(reinterpret_cast<quintptr>(&s)).toStdString();
+  // The three streams share the store's own number; signalling never carries the store's address.
+  const std::string avId = driftwing.streams[0]->created.id;
+  ASSERT_TRUE(avId.starts_with("archive-av-"));
+  const std::string key = avId.substr(std::string("archive-av-").size());
+  ASSERT_FALSE(key.empty());
+  EXPECT_TRUE(std::ranges::all_of(key, [](char c) { return c >= '0' && c <= '9'; })) << key;
+  EXPECT_NE(key, QString::number(reinterpret_cast<quintptr>(&s)).toStdString());
   struct Expected {
     std::string key;
     uint32_t metadata;
@@ -143,6 +150,12 @@ TEST_F(WebRtcArchiveStoreTest, StartOpensTheThreeStreamsOverTheDaysAroundTheDay)
   EXPECT_EQ(s.initialTimelineLeftTimestamp(), static_cast<double>(kDay));
   EXPECT_EQ(s.currentTimelineLeftTimestamp(), static_cast<double>(kDay));
   EXPECT_NE(s.thumbnailStore(), nullptr);
+
+  // Another store's streams have keys of their own.
+  WebRtcArchiveStore& other = makeStore();
+  other.start({QDateTime::fromSecsSinceEpoch(kDay + 5000, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
+  ASSERT_EQ(driftwing.streams.size(), 6U);
+  EXPECT_NE(driftwing.streams[3]->created.id, avId);
 }
 
 TEST_F(WebRtcArchiveStoreTest, AnUnchangedRequestIsNotSentAgain) {
