@@ -89,17 +89,26 @@ const std::unordered_map<std::string, std::string>& aliases() {
 }  // namespace
 
 
-QTimeZone TimeZoneProvider::getTimeZone(const QByteArray& name) {
-  const QTimeZone direct(name);
-  if (direct.isValid()) {
-    return direct;
+std::optional<QByteArray> TimeZoneProvider::resolveName(const QByteArray& name,
+                                                        const std::function<bool(const QByteArray&)>& isKnown) {
+  if (isKnown(name)) {
+    return name;
   }
   const auto alias = aliases().find(name.toStdString());
   if (alias != aliases().end()) {
-    const QTimeZone linked(QByteArray::fromStdString(alias->second));
-    if (linked.isValid()) {
+    QByteArray linked = QByteArray::fromStdString(alias->second);
+    if (isKnown(linked)) {
       return linked;
     }
+  }
+  return std::nullopt;
+}
+
+QTimeZone TimeZoneProvider::getTimeZone(const QByteArray& name) {
+  const std::optional<QByteArray> resolved =
+      resolveName(name, [](const QByteArray& id) { return QTimeZone(id).isValid(); });
+  if (resolved) {
+    return QTimeZone(*resolved);
   }
   qWarning() << "Timezone not supported:" << name;
   qWarning() << "Fallback to system timezone:" << QTimeZone::systemTimeZone();

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QTimeZone>
 
+#include <functional>
+#include <optional>
+
 namespace VideoWall::Components::TimeZone {
 
 // The zone of a name reported for a space or device: the system's own, an old alias's current
@@ -10,6 +13,11 @@ namespace VideoWall::Components::TimeZone {
 class TimeZoneProvider {
 public:
   static QTimeZone getTimeZone(const QByteArray& name);
+
+  // The name whose zone stands for `name`: itself when `isKnown` knows it, else the zone an old alias
+  // links to when that one is known; nothing when neither is.
+  static std::optional<QByteArray> resolveName(const QByteArray& name,
+                                               const std::function<bool(const QByteArray&)>& isKnown);
 };
 
 }  // namespace VideoWall::Components::TimeZone

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace VideoWall::Components::TimeZone {
@@ -63,6 +67,34 @@ TEST(TimeZoneMapTest, Trim) {
     TimeZoneMap map = sample();
     map.trim(test.from, test.to);
     EXPECT_EQ(map.entries(), test.expected) << test.from << " " << test.to;
+  }
+}
+
+// The alias table against a zone database the test chooses, whatever the machine's own data holds:
+// names from the IANA database's backward links, with Asia/Kolkata kept under its older name.
+TEST(TimeZoneProviderTest, AnUnknownOldNameReachesTheZoneItLinksTo) {
+  const QSet<QByteArray> known{"Europe/Berlin",        "America/Los_Angeles", "Asia/Calcutta",
+                               "Pacific/Port_Moresby", "America/Panama",      "Africa/Nairobi",
+                               "Africa/Abidjan",       "America/New_York"};
+  const auto isKnown = [&](const QByteArray& id) { return known.contains(id); };
+  const std::vector<std::pair<QByteArray, std::optional<QByteArray>>> rows{
+      {"Europe/Berlin", "Europe/Berlin"},
+      {"America/New_York", "America/New_York"},
+      {"US/Pacific", "America/Los_Angeles"},
+      {"US/Eastern", "America/New_York"},
+      {"Asia/Kolkata", "Asia/Calcutta"},
+      {"Atlantic/Jan_Mayen", "Europe/Berlin"},
+      {"Pacific/Yap", "Pacific/Port_Moresby"},
+      {"America/Coral_Harbour", "America/Panama"},
+      {"Africa/Asmera", "Africa/Nairobi"},
+      {"Africa/Timbuktu", "Africa/Abidjan"},
+      // An alias whose zone the database lacks, and a name that is nowhere.
+      {"US/Samoa", std::nullopt},
+      {"Nowhere/Atlantis", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [name, expected] : rows) {
+    EXPECT_EQ(TimeZoneProvider::resolveName(name, isKnown), expected) << name.toStdString();
   }
 }
 
