@@ -25,10 +25,14 @@ constexpr int kPreviewWidth = 640;
 class PreviewInterceptorStreamWrapper : public DriftwingStreamWrapperBase {
 public:
   PreviewInterceptorStreamWrapper(std::shared_ptr<Orvo::Driftwing::IStream> stream, ChannelPreviewService* service,
-                                  int64_t captureIntervalMs, QString spaceId, QString videoEdgeId, QString channelId)
+                                  int64_t captureIntervalMs, ChannelPreviewStreamInterceptor::Clock clock,
+                                  ChannelPreviewStreamInterceptor::Random random, QString spaceId,
+                                  QString videoEdgeId, QString channelId)
       : DriftwingStreamWrapperBase(std::move(stream)),
         m_service(service),
         m_captureIntervalMs(captureIntervalMs),
+        m_clock(std::move(clock)),
+        m_random(std::move(random)),
         m_converter(kPreviewWidth),
         m_spaceId(std::move(spaceId)),
         m_videoEdgeId(std::move(videoEdgeId)),
@@ -54,7 +58,7 @@ private:
     int64_t interval = m_captureIntervalMs;
     if (interval >= 32) {
       const int64_t spread = interval >> 5;
-      const auto random = static_cast<int64_t>(QRandomGenerator64::global()->bounded(static_cast<quint64>(2 * spread)));
+      const auto random = static_cast<int64_t>(m_random(static_cast<quint64>(2 * spread)));
       interval = interval - spread + random;
     }
     return interval;
@@ -65,7 +69,7 @@ private:
     if (!frame) {
       return;
     }
-    const google::protobuf::Timestamp now = google::protobuf::util::TimeUtil::GetCurrentTime();
+    const google::protobuf::Timestamp now = m_clock();
     const int64_t nowMs = google::protobuf::util::TimeUtil::TimestampToMilliseconds(now);
     int64_t due = m_nextCaptureMs.load();
     if (nowMs <= due) {
@@ -96,6 +100,8 @@ private:
 
   QPointer<ChannelPreviewService> m_service;
   const int64_t m_captureIntervalMs;
+  const ChannelPreviewStreamInterceptor::Clock m_clock;
+  const ChannelPreviewStreamInterceptor::Random m_random;
   PreviewConverter m_converter;
   const QString m_spaceId;
   const QString m_videoEdgeId;
@@ -106,8 +112,12 @@ private:
 }  // namespace
 
 ChannelPreviewStreamInterceptor::ChannelPreviewStreamInterceptor(ChannelPreviewService* service,
-                                                                 int64_t captureIntervalMs)
-    : m_service(service), m_captureIntervalMs(captureIntervalMs) {}
+                                                                 int64_t captureIntervalMs, Clock clock, Random random)
+    : m_service(service),
+      m_captureIntervalMs(captureIntervalMs),
+      m_clock(clock ? std::move(clock) : Clock(&google::protobuf::util::TimeUtil::GetCurrentTime)),
+      m_random(random ? std::move(random)
+                      : Random([](quint64 bound) { return QRandomGenerator64::global()->bounded(bound); })) {}
 
 std::shared_ptr<Orvo::Driftwing::IStream> ChannelPreviewStreamInterceptor::onStreamCreated(
     std::shared_ptr<Orvo::Driftwing::IStream> stream, const Orvo::Driftwing::StreamRequestData& request) {
@@ -119,7 +129,7 @@ std::shared_ptr<Orvo::Driftwing::IStream> ChannelPreviewStreamInterceptor::onStr
     return stream;
   }
   return std::make_shared<PreviewInterceptorStreamWrapper>(
-      std::move(stream), m_service, m_captureIntervalMs, QString::fromStdString(request.spaceId),
+      std::move(stream), m_service, m_captureIntervalMs, m_clock, m_random, QString::fromStdString(request.spaceId),
       QString::fromStdString(request.videoEdgeId), QString::fromStdString(request.channelId));
 }
 

@@ -2,7 +2,10 @@
 
 #include "videowall/services/driftwing_service/driftwing_service.h"
 
+#include <google/protobuf/timestamp.pb.h>
+
 #include <cstdint>
+#include <functional>
 
 namespace desktop::videowall {
 
@@ -12,7 +15,13 @@ class ChannelPreviewService;
 // channel's preview, without a stream of its own.
 class ChannelPreviewStreamInterceptor : public DriftwingService::StreamInterceptor {
 public:
-  ChannelPreviewStreamInterceptor(ChannelPreviewService* service, int64_t captureIntervalMs);
+  // The wall clock and a uniform draw from [0, bound), by default the system's and Qt's global
+  // generator; a test gives its own.
+  using Clock = std::function<google::protobuf::Timestamp()>;
+  using Random = std::function<quint64(quint64 bound)>;
+
+  ChannelPreviewStreamInterceptor(ChannelPreviewService* service, int64_t captureIntervalMs, Clock clock = {},
+                                  Random random = {});
 
   // Wraps live streams that deliver video and no thumbnails; hands back every other one as it came.
   std::shared_ptr<Orvo::Driftwing::IStream> onStreamCreated(std::shared_ptr<Orvo::Driftwing::IStream> stream,
@@ -21,6 +30,8 @@ public:
 private:
   ChannelPreviewService* m_service;
   int64_t m_captureIntervalMs;
+  Clock m_clock;
+  Random m_random;
 };
 
 }  // namespace desktop::videowall
