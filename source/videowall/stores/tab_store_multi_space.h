@@ -59,6 +59,7 @@ public:
   struct DragSnapshot {
     int startIndex = -1;
     bool cellsReceived = false;
+    // The drop was accepted before the channels arrived.
     bool dropRequested = false;
     QList<VideoWallCell> draggedCells;
   };
@@ -179,6 +180,7 @@ private:
   bool _keepEditsOnReload = false;
   std::optional<CamBarPlayer> _camBarPlayer;
   std::optional<DragSnapshot> _dragSnapshot;
+  bool _dragCursorShown = false;
   std::unique_ptr<SpaceChannelsPrefetcher> _prefetcher;
 };
 

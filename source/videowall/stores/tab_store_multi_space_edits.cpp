@@ -169,7 +169,11 @@ void TabStoreMultiSpace::pushCells(const QList<VideoWallCell>& cells) {
 void TabStoreMultiSpace::beginDrag() {
   qInfo() << "TabStoreMultiSpace::beginDrag";
   _dragSnapshot = DragSnapshot{};
-  QGuiApplication::setOverrideCursor(QCursor(Qt::ClosedHandCursor));
+  // One cursor per drag, however often QML begins it: endDrag takes exactly this one back.
+  if (!_dragCursorShown) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ClosedHandCursor));
+    _dragCursorShown = true;
+  }
 }
 
 void TabStoreMultiSpace::beginSpaceDrag(const QString& spaceId) {
@@ -197,6 +201,9 @@ void TabStoreMultiSpace::spaceDropped(bool success) {
   VIDEOWALL_CHECK_RETURN(_dragSnapshot.has_value(), "Drag operation was not started");
   if (success && _dragSnapshot->cellsReceived) {
     applyDragSnapshotChanges();
+  } else if (success) {
+    // An accepted drop whose channels are still on their way: storeDraggedCells places them.
+    _dragSnapshot->dropRequested = true;
   }
   endDrag();
 }
@@ -204,9 +211,9 @@ void TabStoreMultiSpace::spaceDropped(bool success) {
 void TabStoreMultiSpace::endDrag() {
   qInfo() << "TabStoreMultiSpace::endDrag";
   if (_dragSnapshot) {
-    _dragSnapshot->dropRequested = true;
     updateChannelsInGrid();
-    if (_dragSnapshot->cellsReceived) {
+    // Only an accepted drop waits for its channels; a cancelled one must not land when they come.
+    if (!_dragSnapshot->dropRequested || _dragSnapshot->cellsReceived) {
       _dragSnapshot.reset();
       if (_prefetcher) {
         _prefetcher->clear();
@@ -214,7 +221,10 @@ void TabStoreMultiSpace::endDrag() {
     }
   }
   setHighlightedCells({});
-  QGuiApplication::restoreOverrideCursor();
+  if (_dragCursorShown) {
+    QGuiApplication::restoreOverrideCursor();
+    _dragCursorShown = false;
+  }
 }
 
 void TabStoreMultiSpace::applyDragSnapshotChanges() {

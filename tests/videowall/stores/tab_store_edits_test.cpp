@@ -3,6 +3,7 @@
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/spdlog_capture.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QSignalSpy>
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ using CellType = GridCellType::Type;
 
 VideoWallCell channel(const char* edge, const char* id, const char* space = "s1") {
   return {QString::fromUtf8(edge), QString::fromUtf8(id), QString::fromUtf8(space)};
+}
+
+// The shape of the application's override cursor; none when no cursor is set.
+std::optional<Qt::CursorShape> overrideShape() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor ? std::optional(cursor->shape()) : std::nullopt;
 }
 
 bool logged(const test::QtMessageCapture& capture, QtMsgType type, const QString& text) {
@@ -187,47 +195,61 @@ TEST_F(TabStoreEditsTest, ResetUndoesEveryEdit) {
 struct DropCase {
   std::string name;
   bool channelsBeforeDrop;
+  bool accepted;
 };
 
-TEST_F(TabStoreEditsTest, ASpaceIsAppliedWhetherItsChannelsComeBeforeOrAfterTheDrop) {
-  for (const DropCase& item : {DropCase{"channels first", true}, DropCase{"drop first", false}}) {
+TEST_F(TabStoreEditsTest, ASpaceLandsOnAnAcceptedDropWhetherItsChannelsComeBeforeOrAfterIt) {
+  const std::vector<std::string> grid = {"e1_c1:1", "e1_c2:2", "e1_c3:1", "-:1", "-:1", "e1_c4:3"};
+  for (const DropCase& item : {DropCase{"channels first", true, true}, DropCase{"drop first", false, true},
+                               DropCase{"cancel first, channels later", false, false}}) {
     SCOPED_TRACE(item.name);
     loadGrid(QString::fromStdString(item.name));
     prefetcher->requests.clear();
     const int clears = prefetcher->clears;
     const QList<VideoWallCell> space = {channel("e1", "c3"), channel("e2", "d1", "s2"), channel("e2", "d2", "s2")};
+    // A cursor someone else set before the drag: the drag takes back its own only.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 
     store->beginSpaceDrag("s2");
     EXPECT_EQ(prefetcher->requests, std::vector<QString>{"s2"});
-    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(overrideShape(), Qt::ClosedHandCursor);
     store->updateHighlightedCells(1);
     if (item.channelsBeforeDrop) {
       prefetcher->deliver(space);
       // c3 is shown already, at 2: the two new channels go to 1 and 3.
       EXPECT_EQ(store->highlightedCells(), (QList<int>{1, 3}));
-      store->spaceDropped(true);
+      store->spaceDropped(item.accepted);
     } else {
       // Until the channels arrive, every cell from the pointer on could take one.
       EXPECT_EQ(store->highlightedCells(), (QList<int>{1, 2, 3, 4, 5}));
-      store->spaceDropped(true);
+      store->spaceDropped(item.accepted);
       EXPECT_FALSE(store->canUndo());
-      EXPECT_EQ(prefetcher->clears, clears);
+      EXPECT_TRUE(store->highlightedCells().isEmpty());
+      // An accepted drop still waits for the channels; a cancelled one asks for nothing more.
+      EXPECT_EQ(prefetcher->clears, item.accepted ? clears : clears + 1);
       prefetcher->deliver(space);
     }
-    EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e2_d1:2", "e1_c3:1", "e2_d2:1", "-:1",
-                                                             "e1_c4:3"}));
-    EXPECT_EQ(cell(1).value("spaceID"), "s2");
+    const std::vector<std::string> landed = {"e1_c1:1", "e2_d1:2", "e1_c3:1", "e2_d2:1", "-:1", "e1_c4:3"};
+    EXPECT_EQ(layoutOf(storage()), item.accepted ? landed : grid);
+    EXPECT_EQ(store->canUndo(), item.accepted);
     EXPECT_TRUE(store->highlightedCells().isEmpty());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(overrideShape(), Qt::WaitCursor);
+    while (QGuiApplication::overrideCursor() != nullptr) {
+      QGuiApplication::restoreOverrideCursor();
+    }
     EXPECT_EQ(prefetcher->clears, clears + 1);
     expectMirrored();
 
     // One step; a later delivery of the same space no longer lands.
-    store->undo();
-    EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e1_c2:2", "e1_c3:1", "-:1", "-:1", "e1_c4:3"}));
+    if (item.accepted) {
+      EXPECT_EQ(cell(1).value("spaceID"), "s2");
+      store->undo();
+    }
+    EXPECT_EQ(layoutOf(storage()), grid);
     EXPECT_FALSE(store->canUndo());
     prefetcher->deliver(space);
     EXPECT_FALSE(store->canUndo());
+    EXPECT_EQ(layoutOf(storage()), grid);
   }
 }
 
