@@ -103,6 +103,11 @@ void AutomationControlStoreImpl::updateAutomationItems() {
       if (item.viewPath.isEmpty() || item.id.isEmpty() || !item.store) {
         continue;
       }
+      // The patches need one row per key; channel ids from the cloud may repeat one: the first keeps it.
+      if (liveIds.contains(item.id)) {
+        qCWarning(automation_control_store) << "device channels share a key, keeping the first:" << item.id;
+        continue;
+      }
       liveIds.insert(item.id);
       rows.append(QVariantMap{{"id", item.id},
                               {"viewPath", item.viewPath},

@@ -10,10 +10,14 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QSet>
 #include <QSize>
 
 namespace desktop::videowall {
 namespace {
+
+Q_LOGGING_CATEGORY(lcChannelsCamBar, "channels_cam_bar_store")
 
 using GroupingMode = ChannelsGroupingModeClass::GroupingMode;
 
@@ -25,6 +29,11 @@ const QStringList kRowFields{"id",          "spaceId",      "primaryEdgeId",   "
                              "roomName",    "groupName",    "isMonoChannel",   "isZombie",           "isOnline",
                              "isUpdating",  "isAddedToWall", "hasAccessToLive", "edgeColor",          "edgeType",
                              "aspectRatio", "groupingProperty"};
+
+// The key of a channel's row: the model is patched by it.
+QString rowId(const Cambar::VideoEdge& edge, const Cambar::Channel& channel) {
+  return edge.id + "_" + channel.id;
+}
 
 template <typename Named>
 QString nameOf(const std::vector<Named>& entries, const QString& id) {
@@ -121,8 +130,9 @@ void MultiSpaceChannelsCamBarStore::setDragCursor(bool v) {
     ++_dragCursors;
     return;
   }
-  QGuiApplication::restoreOverrideCursor();
+  // Only a cursor this store pushed is taken back.
   if (_dragCursors > 0) {
+    QGuiApplication::restoreOverrideCursor();
     --_dragCursors;
   }
 }
@@ -214,10 +224,18 @@ void MultiSpaceChannelsCamBarStore::onAvailableGroupingModesChanged() {
 
 QVariantList MultiSpaceChannelsCamBarStore::preparePrimarySourceBasedChannels() {
   QVariantList rows;
+  QSet<QString> listed;
   const GroupingMode mode = groupingMode();
   for (const Cambar::VideoEdge& edge : _cambar.videoEdges) {
     bool edgeIsRecorder = false;
     for (const Cambar::Channel& channel : edge.channels) {
+      // The patches need one row per key, whatever the cloud lists: its first entry keeps it.
+      const QString id = rowId(edge, channel);
+      if (listed.contains(id)) {
+        qCWarning(lcChannelsCamBar) << "channel listed twice, keeping its first entry:" << id;
+        continue;
+      }
+      listed.insert(id);
       if (channel.zombie != showingZombies()) {
         continue;
       }
@@ -267,7 +285,7 @@ void MultiSpaceChannelsCamBarStore::addChannel(const Cambar::Channel& channel, c
   }
   const QString gridKey = source.videoEdgeId + "_" + source.channelId;
   QVariantMap row{
-      {"id", edge.id + "_" + channel.id},
+      {"id", rowId(edge, channel)},
       {"spaceId", _spaceId},
       {"primaryEdgeId", source.videoEdgeId},
       {"primaryChannelGuid", source.channelId},

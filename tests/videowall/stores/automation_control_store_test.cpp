@@ -2,12 +2,14 @@
 #include "videowall/stores/automation_control_store_impl.h"
 #include "videowall/stores/valvora_store.h"
 #include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/model_change_spies.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -184,6 +186,38 @@ TEST_F(AutomationControlStoreTest, OpeningASpaceWithoutAutomationClosesAtOnce) {
   EXPECT_FALSE(store.isEnabled());
   // The store closed itself: it holds no subscription and waits for nothing.
   EXPECT_FALSE(store.isLoading());
+}
+
+// A valve whose two channels both have an id other than channel 1: the cloud gives one key twice.
+TEST_F(AutomationControlStoreTest, ChannelsSharingAKeyGiveOneWorkingRowAndUnchangedUpdatesChangeNothing) {
+  QAbstractItemModelTester tester(store.getModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  test::QtMessageCapture capture;
+  LightHubDevice twoChannels = valve("h1", "d1");
+  twoChannels.spreadProperties = {ValvoraChannel{0, 3, false, {}, {}}, ValvoraChannel{0, 2, false, {}, {}}};
+  const QList<LightHubDevice> devices{twoChannels, valve("h1", "d2")};
+  store.openAutomationControl();
+  service.last->set(devices);
+  EXPECT_EQ(rowIds(store.getModel()), (QStringList{"h1_d1_0", "h1_d2_1"}));
+  QPointer<DeviceStore> first = storeOfRow(0);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(static_cast<Valve*>(first.data())->deviceId, "d1");
+  EXPECT_EQ(spaces.size(), 2);
+  int warnings = 0;
+  for (const auto& message : capture.messages()) {
+    if (message.type == QtWarningMsg && message.category == "automation_control_store" &&
+        message.text.contains("h1_d1_0")) {
+      ++warnings;
+    }
+  }
+  EXPECT_EQ(warnings, 1);
+
+  test::ModelChangeSpies spies(store.getModel());
+  service.last->set(devices);
+  service.last->set(devices);
+  EXPECT_EQ(spies.counts(), "inserted 0 removed 0 moved 0 changed 0 reset 0 layout 0");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(storeOfRow(0), first.data());
+  EXPECT_EQ(spaces.size(), 2);
 }
 
 // A device whose store cannot be made is left out; the others stay, and nothing leaves the signal.

@@ -2,12 +2,15 @@
 #include "videowall/stores/multi_space_channels_cam_bar_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
+#include "videowall/support/model_change_spies.h"
+#include "videowall/support/qt_message_capture.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
@@ -238,6 +241,29 @@ TEST_F(ChannelsStoreTest, OneChangedChannelChangesOnlyItsRow) {
   EXPECT_EQ(kept[4].row(), 3);
 }
 
+TEST_F(ChannelsStoreTest, AChannelIdListedTwiceByOneEdgeGivesOneRowThatAnUnchangedRebuildKeeps) {
+  test::QtMessageCapture capture;
+  Cambar cambar = fixture();
+  // Camera A lists its channel again, in another room: the first entry is the one shown.
+  cambar.videoEdges[1].channels.push_back(
+      channel("ch0", "Cam A again", "r2", "g1", {primary("camA", "ch0", "Bullet", "White")}));
+  store.update(cambar);
+  EXPECT_EQ(ids(), (QStringList{"mono_ch0", "nvr_c5", "camB_ch0", "nvr_c3", "camA_ch0"}));
+  EXPECT_EQ(row("camA_ch0").value("roomName"), "Hall");
+  int warnings = 0;
+  for (const auto& message : capture.messages()) {
+    if (message.type == QtWarningMsg && message.text.contains("camA_ch0")) {
+      ++warnings;
+    }
+  }
+  EXPECT_EQ(warnings, 1);
+
+  test::ModelChangeSpies spies(store.getChannels());
+  store.update(cambar);
+  store.update(cambar);
+  EXPECT_EQ(spies.counts(), "inserted 0 removed 0 moved 0 changed 0 reset 0 layout 0");
+}
+
 TEST_F(ChannelsStoreTest, FilterAndGridMarks) {
   store.update(fixture());
   QSignalSpy filterChanged(&store, &ChannelsCamBarStore::filterChanged);
@@ -373,8 +399,12 @@ TEST_F(ChannelsStoreTest, DeletingTheStoreMidDragRestoresTheCursor) {
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
   delete dragged;
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  // An unpaired release pops nothing.
+  // An unpaired release pops nothing, not even a cursor someone else set.
+  QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   store.setDragCursor(false);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QGuiApplication::restoreOverrideCursor();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
