@@ -26,6 +26,7 @@ void SearchCamBarStore::updateState(SearchCambarState state) {
       break;
     }
   }
+  Q_EMIT spacesStoreChanged(_spacesStore);
   _searchPhrase = QString();
   _searchCambarState = state;
 }

@@ -15,7 +15,7 @@ namespace desktop::videowall {
 // that match it in a spaces list of its own.
 class SearchCamBarStore : public AbstractStore {
   Q_OBJECT
-  Q_PROPERTY(desktop::videowall::ISpacesCamBarStore* spacesStore READ spacesStore CONSTANT)
+  Q_PROPERTY(desktop::videowall::ISpacesCamBarStore* spacesStore READ spacesStore NOTIFY spacesStoreChanged)
   Q_PROPERTY(desktop::videowall::SearchCambarStateClass::SearchCambarState searchCambarState READ searchCambarState
                  NOTIFY searchCambarStateChanged BINDABLE bindableSearchCambarState FINAL)
   Q_PROPERTY(QString searchPhrase READ searchPhrase WRITE setSearchPhrase NOTIFY searchPhraseChanged BINDABLE
@@ -43,6 +43,7 @@ public:
   Q_INVOKABLE void updateState(desktop::videowall::SearchCambarStateClass::SearchCambarState state);
 
 Q_SIGNALS:
+  void spacesStoreChanged(desktop::videowall::ISpacesCamBarStore* store);
   void searchCambarStateChanged(desktop::videowall::SearchCambarStateClass::SearchCambarState value);
   void searchPhraseChanged(QString value);
 

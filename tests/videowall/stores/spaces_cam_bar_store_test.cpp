@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -274,6 +279,24 @@ TEST_F(SearchTest, UpdateStateReplacesTheSpacesStoreLater) {
   EXPECT_TRUE(first.isNull());
   search.updateState(SearchCambarStateClass::SearchCambarState::Spaces);
   EXPECT_NE(search.spacesStore(), nullptr);
+}
+
+TEST_F(SearchTest, AQmlBindingFollowsTheSpacesStoreThatUpdateStatePuts) {
+  SearchCamBarStore search(&root);
+  QQmlEngine engine;
+  engine.rootContext()->setContextProperty("search", &search);
+  QQmlComponent component(&engine);
+  component.setData("import QtQml\nQtObject { property QtObject bound: search.spacesStore }", QUrl());
+  std::unique_ptr<QObject> view(component.create());
+  ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+  const auto bound = [&] { return view->property("bound").value<QObject*>(); };
+  EXPECT_EQ(bound(), search.spacesStore());
+  search.updateState(SearchCambarStateClass::SearchCambarState::Channels);
+  // The old store is only released yet, not deleted: the binding must have let go by itself.
+  EXPECT_EQ(bound(), nullptr);
+  search.updateState(SearchCambarStateClass::SearchCambarState::Spaces);
+  ASSERT_NE(search.spacesStore(), nullptr);
+  EXPECT_EQ(bound(), search.spacesStore());
 }
 
 Cambar prefetchFixture() {
