@@ -68,16 +68,6 @@ bool hasAccessToSetStateCommands(const CloudSpace& cloudSpace, const std::string
   });
 }
 
-bool hasAccessToSetStateCommandsOnAnyHub(const CloudSpace& cloudSpace) {
-  const auto* entries = devicesPermissions(cloudSpace.current_member());
-  if (entries == nullptr) {
-    return false;
-  }
-  return std::any_of(entries->begin(), entries->end(), [](const member::StandaloneDevicePermissions& entry) {
-    return entry.has_hub_permissions() && contains(entry.hub_permissions().hub_permissions(), member::SET_STATE_COMMANDS);
-  });
-}
-
 bool updateAccessToSetStateCommands(bool& access, const CloudSpace& cloudSpace, const std::string& hubId,
                                     bool spaceLoading) {
   if (spaceLoading) {

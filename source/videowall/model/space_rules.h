@@ -26,8 +26,6 @@ bool zombiesAvailable(const CloudSpace& space, bool spaceLoading);
 // The current member may switch the automation devices of the given hub: one of its device
 // permission entries is for that hub and holds SET_STATE_COMMANDS.
 bool hasAccessToSetStateCommands(const CloudSpace& space, const std::string& hubId);
-// The same on any one hub of the space, whichever it is.
-bool hasAccessToSetStateCommandsOnAnyHub(const CloudSpace& space);
 
 // Re-evaluates the kept access; while the space is loading the kept value stays. Returns whether it
 // changed.
