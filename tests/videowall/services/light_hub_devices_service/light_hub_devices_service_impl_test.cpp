@@ -134,6 +134,41 @@ TEST_F(LightHubDevicesServiceTest, AFailedCallIsReportedAndRetriedASecondLater) 
   EXPECT_EQ(subscription->getHubDevices().front().profile.name, "Again");
 }
 
+TEST_F(LightHubDevicesServiceTest, AnUnreadableSnapshotFailsTheCallAndALaterGoodOneRecovers) {
+  FakeVideoWallCloud fake;
+  connectTo(fake);
+  test::QtMessageCapture capture;
+  const auto subscription = service.subscribe("s1");
+  EXPECT_EQ(spaceOfCall(fake, 0), "s1");
+  QSignalSpy updated(subscription.get(), &LightHubDevicesSubscription::updated);
+  QSignalSpy errors(subscription.get(), &LightHubDevicesSubscription::errorOccurred);
+  // A device name that is not UTF-8: a string field of this schema, so the whole snapshot is unreadable.
+  QByteArray unreadable = QByteArray::fromStdString(snapshot("Valve#").SerializeAsString());
+  unreadable[unreadable.indexOf("Valve#") + 5] = '\xff';
+  fake.sendBytes(kLight, unreadable);
+  ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+  EXPECT_EQ(errors.front().front().value<Server::Error>(), Server::kUnknown);
+  EXPECT_TRUE(subscription->isLoading());
+  EXPECT_EQ(updated.count(), 0);
+  // The client leaves the call; the peer, which keeps it open, sees it go.
+  ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kLight).size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return fake.callCount(kLight) == 2; }));
+  EXPECT_EQ(spaceOfCall(fake, 1), "s1");
+  fake.send(kLight, snapshot("Valve"));
+  ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
+  EXPECT_FALSE(subscription->isLoading());
+  EXPECT_EQ(subscription->getHubDevices().front().profile.name, "Valve");
+  EXPECT_EQ(errors.count(), 1);
+  int failures = 0;
+  for (const auto& message : capture.messages()) {
+    if (message.type == QtCriticalMsg && message.text.startsWith("Light hub devices subscription failed")) {
+      ++failures;
+      EXPECT_TRUE(message.text.contains(" 13 ") && message.text.endsWith("cannot be parsed")) << message.text.toStdString();
+    }
+  }
+  EXPECT_EQ(failures, 1);
+}
+
 TEST_F(LightHubDevicesServiceTest, AChannelChangeReopensAtOnceAndClearingItStopsEveryStream) {
   FakeVideoWallCloud fake;
   connectTo(fake);

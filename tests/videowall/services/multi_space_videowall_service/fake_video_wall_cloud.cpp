@@ -32,8 +32,11 @@ std::vector<FakeVideoWallCloud::Request> FakeVideoWallCloud::requests(int call) 
 }
 
 void FakeVideoWallCloud::send(const QString& service, const google::protobuf::Message& response) {
-  command({{"service", service},
-           {"send", QString::fromLatin1(QByteArray::fromStdString(response.SerializeAsString()).toHex())}});
+  sendBytes(service, QByteArray::fromStdString(response.SerializeAsString()));
+}
+
+void FakeVideoWallCloud::sendBytes(const QString& service, const QByteArray& bytes) {
+  command({{"service", service}, {"send", QString::fromLatin1(bytes.toHex())}});
 }
 
 void FakeVideoWallCloud::end(const QString& service) { command({{"service", service}, {"end", true}}); }

@@ -41,6 +41,8 @@ public:
 
   // The same for the calls of another service, counted per service; each acts on its newest call.
   void send(const QString& service, const google::protobuf::Message& response);
+  // Bytes that need not parse, sent as the next response.
+  void sendBytes(const QString& service, const QByteArray& bytes);
   void end(const QString& service);
   void abort(const QString& service, const std::string& code, const std::string& message);
   std::vector<QJsonObject> events(const QString& kind, const QString& service);

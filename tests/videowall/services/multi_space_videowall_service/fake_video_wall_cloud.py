@@ -8,8 +8,9 @@ It prints one JSON object per line on stdout: {"event": "ready", "port": N}, the
 "service": S, "call": K} when the client's side of a call has ended. S is "video_wall", "cambar",
 "spaces_list", "light_devices" or "home_automation"; calls are counted per service.
 It reads one JSON command per line on stdin, each for the newest call of its "service" (default
-"video_wall"): {"send": hex} sends that response, {"end": true} ends the call with OK,
-{"abort": "CODE", "message": M} ends it with that status."""
+"video_wall"): {"send": hex} sends those bytes as the next response, as they are (the client alone
+judges whether they parse), {"end": true} ends the call with OK, {"abort": "CODE", "message": M}
+ends it with that status."""
 
 import json
 import queue
@@ -20,15 +21,13 @@ from concurrent import futures
 
 import grpc
 
-from v3.hx27svc.service.stream_cambar import response_pb2 as cambar_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_cambar import service_pb2_grpc as cambar_service_pb2_grpc  # noqa: E402
-from v3.hx27svc.service.stream_home_automation_control import response_pb2 as automation_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_home_automation_control import service_pb2_grpc as automation_service_pb2_grpc  # noqa: E402
-from v3.hx27svc.service.stream_light_devices import response_pb2 as light_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_light_devices import service_pb2_grpc as light_service_pb2_grpc  # noqa: E402
-from v3.hx27svc.service.stream_multi_space_video_wall import response_pb2, service_pb2_grpc  # noqa: E402
-from v3.hx27svc.service.stream_spaces_list import response_pb2 as spaces_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_spaces_list import service_pb2_grpc as spaces_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_cambar import request_pb2 as cambar_request_pb2  # noqa: E402
+from v3.hx27svc.service.stream_home_automation_control import request_pb2 as automation_request_pb2  # noqa: E402
+from v3.hx27svc.service.stream_light_devices import request_pb2 as light_request_pb2  # noqa: E402
+from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
+from v3.hx27svc.service.stream_spaces_list import request_pb2 as spaces_request_pb2  # noqa: E402
+
+PACKAGE = "systems.orvo.api.ecosystem.v3.hx27svc.service"
 
 LOCK = threading.Lock()
 
@@ -65,21 +64,21 @@ class Calls:
     def requests_done(self, index):
         emit(event="requests_done", service=self.service, call=index, time=time.monotonic())
 
-    def serve(self, commands, context, response_type):
+    def serve(self, commands, context):
         while context.is_active():
             try:
                 command = commands.get(timeout=0.05)
             except queue.Empty:
                 continue
             if "send" in command:
-                yield response_type.FromString(bytes.fromhex(command["send"]))
+                yield bytes.fromhex(command["send"])
             elif "end" in command:
                 return
             elif "abort" in command:
                 context.abort(getattr(grpc.StatusCode, command["abort"]), command.get("message", ""))
 
 
-class VideoWallPeer(service_pb2_grpc.StreamMultiSpaceVideoWallServiceServicer):
+class VideoWallPeer:
     def __init__(self, calls):
         self.calls = calls
 
@@ -95,54 +94,50 @@ class VideoWallPeer(service_pb2_grpc.StreamMultiSpaceVideoWallServiceServicer):
             self.calls.requests_done(index)
 
         threading.Thread(target=read, daemon=True).start()
-        yield from self.calls.serve(commands, context, response_pb2.StreamMultiSpaceVideoWallResponse)
+        yield from self.calls.serve(commands, context)
 
 
 class ServerStreamPeer:
     """A server-streaming method: the one request is reported, then the test drives the answers."""
 
-    def __init__(self, calls, response_type):
+    def __init__(self, calls):
         self.calls = calls
-        self.response_type = response_type
 
     def execute(self, request, context):
         index, commands = self.calls.open()
         self.calls.request(index, request)
-        yield from self.calls.serve(commands, context, self.response_type)
+        yield from self.calls.serve(commands, context)
         self.calls.requests_done(index)
 
 
-class CambarPeer(ServerStreamPeer, cambar_service_pb2_grpc.StreamCambarServiceServicer):
-    pass
+def as_given(response):
+    return response
 
 
-class SpacesListPeer(ServerStreamPeer, spaces_service_pb2_grpc.StreamSpacesListServiceServicer):
-    pass
-
-
-class LightDevicesPeer(ServerStreamPeer, light_service_pb2_grpc.StreamLightDevicesServiceServicer):
-    pass
-
-
-class HomeAutomationPeer(ServerStreamPeer, automation_service_pb2_grpc.StreamHomeAutomationControlServiceServicer):
-    pass
+def handler(service, execute, request_type, make=grpc.unary_stream_rpc_method_handler):
+    """The method "execute" of the service, its answers sent as the bytes the test gave."""
+    return grpc.method_handlers_generic_handler(f"{PACKAGE}.{service}", {
+        "execute": make(execute, request_deserializer=request_type.FromString, response_serializer=as_given)})
 
 
 def main():
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=16))
     services = {name: Calls(name) for name in ("video_wall", "cambar", "spaces_list", "light_devices",
                                                  "home_automation")}
-    service_pb2_grpc.add_StreamMultiSpaceVideoWallServiceServicer_to_server(VideoWallPeer(services["video_wall"]),
-                                                                           server)
-    cambar_service_pb2_grpc.add_StreamCambarServiceServicer_to_server(
-        CambarPeer(services["cambar"], cambar_response_pb2.StreamCambarResponse), server)
-    spaces_service_pb2_grpc.add_StreamSpacesListServiceServicer_to_server(
-        SpacesListPeer(services["spaces_list"], spaces_response_pb2.StreamSpacesListResponse), server)
-    light_service_pb2_grpc.add_StreamLightDevicesServiceServicer_to_server(
-        LightDevicesPeer(services["light_devices"], light_response_pb2.StreamLightDevicesResponse), server)
-    automation_service_pb2_grpc.add_StreamHomeAutomationControlServiceServicer_to_server(
-        HomeAutomationPeer(services["home_automation"], automation_response_pb2.StreamHomeAutomationControlResponse),
-        server)
+    server.add_generic_rpc_handlers([
+        handler("stream_multi_space_video_wall.StreamMultiSpaceVideoWallService",
+                VideoWallPeer(services["video_wall"]).execute, request_pb2.StreamMultiSpaceVideoWallRequest,
+                grpc.stream_stream_rpc_method_handler),
+        handler("stream_cambar.StreamCambarService", ServerStreamPeer(services["cambar"]).execute,
+                cambar_request_pb2.StreamCambarRequest),
+        handler("stream_spaces_list.StreamSpacesListService", ServerStreamPeer(services["spaces_list"]).execute,
+                spaces_request_pb2.StreamSpacesListRequest),
+        handler("stream_light_devices.StreamLightDevicesService", ServerStreamPeer(services["light_devices"]).execute,
+                light_request_pb2.StreamLightDevicesRequest),
+        handler("stream_home_automation_control.StreamHomeAutomationControlService",
+                ServerStreamPeer(services["home_automation"]).execute,
+                automation_request_pb2.StreamHomeAutomationControlRequest),
+    ])
     port = server.add_insecure_port("127.0.0.1:0")
     server.start()
     emit(event="ready", port=port)
