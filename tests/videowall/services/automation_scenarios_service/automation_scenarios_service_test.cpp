@@ -159,6 +159,32 @@ TEST_F(AutomationScenariosServiceTest, TheStreamFeedsTheSharedSubscriptionAndReo
   EXPECT_NE(service.subscribe(""), nullptr);
 }
 
+// A scenario name that is not UTF-8 makes the answer unreadable: a failed call, not a clean end.
+TEST_F(AutomationScenariosServiceTest, AnUnreadableAnswerIsAFailedCallAndTheStreamReopens) {
+  FakeVideoWallCloud fake;
+  const QString kAutomation = "home_automation";
+  auto held = service.subscribe("s1");
+  CloudService::Configuration configuration;
+  configuration.cloudHostname = fake.address();
+  cloud.setConfiguration(configuration);
+  service.setChannel(cloud.channel());
+  ASSERT_TRUE(waitFor([&] { return !fake.requests<Request>(kAutomation, 0).empty(); }));
+  QSignalSpy updated(held.get(), &AutomationScenariosServiceSubscription::updated);
+  QSignalSpy errors(held.get(), &AutomationScenariosServiceSubscription::errorOccurred);
+  test::QtMessageCapture capture;
+  QByteArray unreadable = QByteArray::fromStdString(
+      parsed("success { snapshot { entities { " + scenario("a", "A#") + " } } }").SerializeAsString());
+  unreadable[unreadable.indexOf("A#") + 1] = '\xff';
+  fake.sendBytes(kAutomation, unreadable);
+  ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+  EXPECT_EQ(errors.front().front().value<Server::Error>(), Server::kUnknown);
+  ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kAutomation).size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return fake.callCount(kAutomation) == 2; }));
+  fake.send(kAutomation, parsed("success { snapshot { entities { " + scenario("a", "A") + " } } }"));
+  ASSERT_TRUE(waitFor([&] { return describe(*held) == "a:A:0"; }));
+  EXPECT_EQ(errors.count(), 1);
+}
+
 // The last holder letting go inside errorOccurred: the subscription goes on to clear its table and
 // report updated(), so it must outlive the signal and go once the event loop runs again.
 TEST_F(AutomationScenariosServiceTest, ReleasingInsideErrorOccurredIsSafe) {
