@@ -126,20 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AutomationScenariosServiceTest : public MainThreadTest {
 protected:
+  inline static const QString kAutomation = QStringLiteral("home_automation");
+
+  // Points the service at the fake cloud and waits for the first stream's request.
+  void connectTo(FakeVideoWallCloud& fake) {
+    CloudService::Configuration configuration;
+    configuration.cloudHostname = fake.address();
+    cloud.setConfiguration(configuration);
+    service.setChannel(cloud.channel());
+    ASSERT_TRUE(waitFor([&] { return !fake.requests<Request>(kAutomation, 0).empty(); }));
+  }
+
   CloudServiceImpl cloud{nullptr};
   AutomationScenariosServiceImpl service{cloud.context(), nullptr};
 };
 
 TEST_F(AutomationScenariosServiceTest, TheStreamFeedsTheSharedSubscriptionAndReopensAfterAFailure) {
   FakeVideoWallCloud fake;
-  const QString kAutomation = "home_automation";
   auto first = service.subscribe("s1");
   EXPECT_EQ(service.subscribe("s1"), first);
-  CloudService::Configuration configuration;
-  configuration.cloudHostname = fake.address();
-  cloud.setConfiguration(configuration);
-  service.setChannel(cloud.channel());
-  ASSERT_TRUE(waitFor([&] { return !fake.requests<Request>(kAutomation, 0).empty(); }));
+  connectTo(fake);
   EXPECT_EQ(fake.requests<Request>(kAutomation, 0).front().space_id(), "s1");
   QSignalSpy updated(first.get(), &AutomationScenariosServiceSubscription::updated);
   QSignalSpy errors(first.get(), &AutomationScenariosServiceSubscription::errorOccurred);
@@ -162,14 +168,8 @@ TEST_F(AutomationScenariosServiceTest, TheStreamFeedsTheSharedSubscriptionAndReo
 // A scenario name that is not UTF-8 makes the answer unreadable: a failed call, not a clean end.
 TEST_F(AutomationScenariosServiceTest, AnUnreadableAnswerIsAFailedCallAndTheStreamReopens) {
   FakeVideoWallCloud fake;
-  const QString kAutomation = "home_automation";
   auto held = service.subscribe("s1");
-  CloudService::Configuration configuration;
-  configuration.cloudHostname = fake.address();
-  cloud.setConfiguration(configuration);
-  service.setChannel(cloud.channel());
-  ASSERT_TRUE(waitFor([&] { return !fake.requests<Request>(kAutomation, 0).empty(); }));
-  QSignalSpy updated(held.get(), &AutomationScenariosServiceSubscription::updated);
+  connectTo(fake);
   QSignalSpy errors(held.get(), &AutomationScenariosServiceSubscription::errorOccurred);
   test::QtMessageCapture capture;
   QByteArray unreadable = QByteArray::fromStdString(
@@ -189,13 +189,8 @@ TEST_F(AutomationScenariosServiceTest, AnUnreadableAnswerIsAFailedCallAndTheStre
 // report updated(), so it must outlive the signal and go once the event loop runs again.
 TEST_F(AutomationScenariosServiceTest, ReleasingInsideErrorOccurredIsSafe) {
   FakeVideoWallCloud fake;
-  const QString kAutomation = "home_automation";
   auto held = service.subscribe("s1");
-  CloudService::Configuration configuration;
-  configuration.cloudHostname = fake.address();
-  cloud.setConfiguration(configuration);
-  service.setChannel(cloud.channel());
-  ASSERT_TRUE(waitFor([&] { return !fake.requests<Request>(kAutomation, 0).empty(); }));
+  connectTo(fake);
   QPointer<QObject> alive(held.get());
   bool aliveAfterRelease = false;
   QObject::connect(held.get(), &AutomationScenariosServiceSubscription::errorOccurred, [&] {
