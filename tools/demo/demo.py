@@ -1,7 +1,7 @@
 """The local demo environment: the program in front of a fake desktop application and a fake cloud
 on this machine, so that it can be tried without either.
 
-    demo.py --program PATH [--output DIR] [--stop-after-screenshot] [-- PROGRAM ARGS...]
+    demo.py --program PATH [--output DIR] [--catalogs DIR] [--stop-after-screenshot] [-- PROGRAM ARGS...]
 
 Starts, each on loopback or a Unix socket with ports the system chooses:
   - the fake cloud (demo_cloud.py): one space, four cameras, each a WebRTC camera sending moving
@@ -10,7 +10,9 @@ Starts, each on loopback or a Unix socket with ports the system chooses:
   - the fake desktop application (tests/videowall/desktop_peer.py), holding a 2x2 layout of the four
     cameras for the program to take over;
   - the program, told the cloud's address, asked to open its video wall on the first monitor and
-    the RTSP camera in its video widget.
+    the RTSP camera in its video widget, which the demo then moves beside the wall. With --catalogs
+    (the folder of the demo's compiled catalog, keys-en.qm) it shows English texts, as in front of the
+    desktop application, which ships the catalogs; without, the texts' ids.
 Without a display it starts an X server of its own (Xvfb) and writes a screenshot into the output
 folder, printing where. Ctrl-C (or the program ending) ends every process it started."""
 
@@ -39,6 +41,11 @@ SCREEN = "1920x1080x24"
 USER_ID = "demo-user"
 # Time for the windows to open and the video to start before the screenshot.
 SCREENSHOT_DELAY = 10
+# The demo's one catalog (keys-en.ts) is English. An English language over the C locale that the
+# build environment has: Qt takes the language from LANGUAGE, the C library stays on C.UTF-8.
+CATALOG_ENVIRONMENT = {"LANG": "C.UTF-8", "LANGUAGE": "en"}
+# A video wall's window title holds this; the program's other window is the video widget.
+WALL_TITLE_PART = " - Video Wall"
 
 
 def say(text):
@@ -135,10 +142,11 @@ def ready_port(process, name, log_path):
 
 
 class Environment:
-    def __init__(self, program, output, program_arguments=()):
+    def __init__(self, program, output, program_arguments=(), catalogs=None):
         self.program_path = program
         self.output = output
         self.program_arguments = list(program_arguments)
+        self.catalogs = catalogs
         self.processes = ProcessGroup()
         self.runtime = tempfile.mkdtemp(prefix="mosaiq-demo-")
         self.display = os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
@@ -172,6 +180,10 @@ class Environment:
                            VIDEOWALL_CACHE_PATH=os.path.join(self.output, "cache"),
                            VIDEOWALL_LOGS_DIR=os.path.join(self.output, "logs"))
         program_env.setdefault("QT_QUICK_CONTROLS_STYLE", "Basic")
+        if self.catalogs:
+            for name in ("LC_ALL", "LC_MESSAGES"):
+                program_env.pop(name, None)
+            program_env.update(CATALOG_ENVIRONMENT, VIDEOWALL_TRANSLATIONS_DIR=os.path.abspath(self.catalogs))
         if self.own_display:
             program_env["DISPLAY"] = self.display
             program_env.pop("QT_QPA_PLATFORM", None)
@@ -235,6 +247,50 @@ class Environment:
         return self.command("open the RTSP camera in the video widget",
                             desktop_peer.open_rtsp_widget("RTSP camera", self.rtsp_url))
 
+    def program_windows(self):
+        """{window: (title, (x, y, width, height))} of the program's viewable windows, through xdotool."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)],
+                               capture_output=True, text=True).stdout.split()
+        windows = {}
+        for window in found:
+            title = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
+            shape = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True)
+            values = dict(line.split("=", 1) for line in shape.stdout.split())
+            if title.returncode == 0 and shape.returncode == 0:
+                windows[window] = (title.stdout.strip(), tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT")))
+        return windows
+
+    def place_widget_beside_wall(self, timeout=20):
+        """Moves the video widget's window beside the wall's, as the desktop application places its
+        windows; the widget's window, or None when there is none or no room beside the wall."""
+        deadline = time.monotonic() + timeout
+        wall = widget = None
+        while (wall is None or widget is None) and time.monotonic() < deadline:
+            windows = self.program_windows()
+            walls = [shape for title, shape in windows.values() if WALL_TITLE_PART in title]
+            others = [(window, shape) for window, (title, shape) in windows.items() if WALL_TITLE_PART not in title]
+            wall = walls[0] if walls else None
+            widget = others[0] if others else None
+            if wall is None or widget is None:
+                time.sleep(0.2)
+        if wall is None or widget is None:
+            say("no video widget beside a wall to place")
+            return None
+        (window, (_x, _y, width, _height)), (wall_x, wall_y, wall_width, _wall_height) = widget, wall
+        screen_width = int(subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                                          check=True).stdout.split()[0])
+        if wall_x + wall_width + width <= screen_width:
+            x = wall_x + wall_width
+        elif wall_x - width >= 0:
+            x = wall_x - width
+        else:
+            say("no room for the video widget beside the wall")
+            return None
+        subprocess.run(["xdotool", "windowmove", "--sync", window, str(x), str(wall_y)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        say("the video widget beside the wall")
+        return window
+
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -259,6 +315,7 @@ def main():
     parser.add_argument("--program", required=True, help="the program's executable")
     parser.add_argument("--output", default=os.path.join(tempfile.gettempdir(), "mosaiq-demo"),
                         help="folder for logs, settings and the screenshot")
+    parser.add_argument("--catalogs", help="the folder of the demo's compiled catalog (keys-en.qm)")
     parser.add_argument("--stop-after-screenshot", action="store_true",
                         help="end once the screenshot is written (without a display only)")
     parser.add_argument("program_arguments", nargs="*", help="arguments for the program (after --)")
@@ -268,12 +325,13 @@ def main():
     for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         signal.signal(number, lambda *_: stop.set())
 
-    environment = Environment(arguments.program, arguments.output, arguments.program_arguments)
+    environment = Environment(arguments.program, arguments.output, arguments.program_arguments, arguments.catalogs)
     try:
         environment.start()
         environment.configure_cloud()
         environment.open_wall()
-        environment.open_rtsp_widget()
+        if environment.open_rtsp_widget():
+            environment.place_widget_beside_wall()
         say("running (%s); Ctrl-C ends the demo and everything it started" % environment.processes.describe())
         started = time.monotonic()
         shot = not environment.own_display
