@@ -1,7 +1,7 @@
 """The demo's cloud: the test fakes of the cloud's services on one loopback port, answering by
 themselves instead of being driven by a test. One space ("Demo space") with four cameras, each on
-a video edge of its own; their live video comes from WebRTC cameras (webrtc_camera.py) over the
-signalling call.
+a video edge of its own, listed in the camera bar; their live video comes from WebRTC cameras
+(webrtc_camera.py) over the signalling call. The space has no light devices.
 
 Prints {"event": "ready", "port": N} first, then the fakes' own event lines; ends when its standard
 input closes."""
@@ -31,8 +31,11 @@ from v2.common.video.videoedge import video_edge_pb2  # noqa: E402
 from v2.common.video.videoedge.channel import channel_pb2  # noqa: E402
 from v2.space import space_service_pb2_grpc, space_stream_pb2  # noqa: E402
 from v3.hx27svc.commonmodels.video.videoedge.channel import channel_reference_pb2, channel_space_reference_pb2  # noqa: E402,E501
-from v3.hx27svc.service.stream_cambar import cambar_pb2, response_pb2 as cambar_response_pb2  # noqa: E402
+from v3.hx27svc.service.stream_cambar import cambar_channel_pb2, cambar_pb2, cambar_video_edge_pb2  # noqa: E402
+from v3.hx27svc.service.stream_cambar import response_pb2 as cambar_response_pb2  # noqa: E402
 from v3.hx27svc.service.stream_cambar import service_pb2_grpc as cambar_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_light_devices import response_pb2 as light_response_pb2  # noqa: E402
+from v3.hx27svc.service.stream_light_devices import service_pb2_grpc as light_service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import response_pb2 as wall_response_pb2  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import service_pb2_grpc as wall_service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import video_wall_channel_pb2, video_wall_pb2  # noqa: E402
@@ -65,6 +68,16 @@ def video_wall_channel(edge, channel, name):
         video_edge_connection_state=video_edge_pb2.ONLINE, states=[channel_pb2.ONLINE],
         permissions=[channel_permission_pb2.VIEW_LIVE_STREAM],
         main_resolution=types_pb2.VideoResolution(width=640, height=360))
+
+
+def cambar_video_edge(edge, channel, name):
+    """The camera as the camera bar lists it: online, with live access, its one source its own."""
+    aliases = channel_pb2.SourceAliases(sources=[channel_pb2.VideoSource(
+        primary_source=channel_pb2.PrimarySource(video_edge_id=edge, channel_id=channel))])
+    return cambar_video_edge_pb2.CambarVideoEdge(
+        id=edge, name=name + " camera", connection_state=video_edge_pb2.ONLINE, mono_channel=True,
+        channels=[cambar_channel_pb2.CambarChannel(id=channel, name=name, source_aliases=aliases, is_online=True,
+                                                   has_live_access=True)])
 
 
 class DemoVideoWallCalls(fake_video_wall_cloud.Calls):
@@ -124,9 +137,14 @@ def main():
     spaces_service_pb2_grpc.add_StreamSpacesListServiceServicer_to_server(
         fake_video_wall_cloud.SpacesListPeer(AnsweringCalls("spaces_list", spaces), Spaces), server)
     Cambar = cambar_response_pb2.StreamCambarResponse
-    cambar = Cambar(success=Cambar.Success(cambar=cambar_pb2.Cambar(space_name=SPACE_NAME)))
+    cambar = Cambar(success=Cambar.Success(cambar=cambar_pb2.Cambar(
+        space_name=SPACE_NAME, video_edges=[cambar_video_edge(*camera) for camera in CAMERAS])))
     cambar_service_pb2_grpc.add_StreamCambarServiceServicer_to_server(
         fake_video_wall_cloud.CambarPeer(AnsweringCalls("cambar", cambar), Cambar), server)
+    Lights = light_response_pb2.StreamLightDevicesResponse
+    lights = Lights(success=Lights.Success(snapshot=Lights.Success.Snapshot()))
+    light_service_pb2_grpc.add_StreamLightDevicesServiceServicer_to_server(
+        fake_video_wall_cloud.LightDevicesPeer(AnsweringCalls("light_devices", lights), Lights), server)
     space_service_pb2_grpc.add_SpaceServiceServicer_to_server(DemoSpacePeer(), server)
     ping_endpoints_pb2_grpc.add_PingPongServiceServicer_to_server(fake_cloud.PingPeer(True, 0), server)
     port = server.add_insecure_port("127.0.0.1:0")
