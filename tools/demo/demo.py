@@ -254,23 +254,30 @@ class Environment:
         windows = {}
         for window in found:
             title = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
-            shape = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True)
-            values = dict(line.split("=", 1) for line in shape.stdout.split())
-            if title.returncode == 0 and shape.returncode == 0:
-                windows[window] = (title.stdout.strip(), tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT")))
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                                      text=True)
+            if title.returncode == 0 and geometry.returncode == 0:
+                values = dict(line.split("=", 1) for line in geometry.stdout.split())
+                windows[window] = (title.stdout.strip(),
+                                   tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT")))
         return windows
 
     def place_widget_beside_wall(self, timeout=20):
         """Moves the video widget's window beside the wall's, as the desktop application places its
         windows; the widget's window, or None when there is none or no room beside the wall."""
+        if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
+            say("the video widget stays where it opened (placing it takes an X display and xdotool)")
+            return None
         deadline = time.monotonic() + timeout
         wall = widget = None
         while (wall is None or widget is None) and time.monotonic() < deadline:
             windows = self.program_windows()
             walls = [shape for title, shape in windows.values() if WALL_TITLE_PART in title]
-            others = [(window, shape) for window, (title, shape) in windows.items() if WALL_TITLE_PART not in title]
+            # The largest other window: tool tips and menus are windows too, and small.
+            others = sorted(((shape[2] * shape[3], window, shape) for window, (title, shape) in windows.items()
+                             if WALL_TITLE_PART not in title), reverse=True)
             wall = walls[0] if walls else None
-            widget = others[0] if others else None
+            widget = others[0][1:] if others else None
             if wall is None or widget is None:
                 time.sleep(0.2)
         if wall is None or widget is None:
@@ -286,7 +293,7 @@ class Environment:
         else:
             say("no room for the video widget beside the wall")
             return None
-        subprocess.run(["xdotool", "windowmove", "--sync", window, str(x), str(wall_y)], check=True,
+        subprocess.run(["xdotool", "windowmove", window, str(x), str(wall_y)], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         say("the video widget beside the wall")
         return window
