@@ -37,7 +37,8 @@ from orvo.desktop.videowall.v1.types import tab_pb2  # noqa: E402
 
 RTSP_SERVER = os.path.join(REPO, "tests", "videowall", "services", "rtsp_service", "rtsp_server.py")
 DEMO_CLOUD = os.path.join(HERE, "demo_cloud.py")
-SCREEN = "1920x1080x24"
+# Wide enough for the wall and the video widget beside it.
+SCREEN = "2560x1080x24"
 USER_ID = "demo-user"
 # Time for the windows to open and the video to start before the screenshot.
 SCREENSHOT_DELAY = 10
@@ -264,7 +265,8 @@ class Environment:
 
     def place_widget_beside_wall(self, timeout=20):
         """Moves the video widget's window beside the wall's, as the desktop application places its
-        windows; the widget's window, or None when there is none or no room beside the wall."""
+        windows: right of the wall, else left of it, else the wall to the screen's left edge and the
+        widget right of it, as far as the screen is wide. The widget's window, or None without one."""
         if not os.environ.get("DISPLAY") or shutil.which("xdotool") is None:
             say("the video widget stays where it opened (placing it takes an X display and xdotool)")
             return None
@@ -272,7 +274,7 @@ class Environment:
         wall = widget = None
         while (wall is None or widget is None) and time.monotonic() < deadline:
             windows = self.program_windows()
-            walls = [shape for title, shape in windows.values() if WALL_TITLE_PART in title]
+            walls = [(window, shape) for window, (title, shape) in windows.items() if WALL_TITLE_PART in title]
             # The largest other window: tool tips and menus are windows too, and small.
             others = sorted(((shape[2] * shape[3], window, shape) for window, (title, shape) in windows.items()
                              if WALL_TITLE_PART not in title), reverse=True)
@@ -283,20 +285,26 @@ class Environment:
         if wall is None or widget is None:
             say("no video widget beside a wall to place")
             return None
-        (window, (_x, _y, width, _height)), (wall_x, wall_y, wall_width, _wall_height) = widget, wall
+        (window, (_x, _y, width, _height)), (wall_window, (wall_x, wall_y, wall_width, _wall_height)) = widget, wall
         screen_width = int(subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
                                           check=True).stdout.split()[0])
         if wall_x + wall_width + width <= screen_width:
             x = wall_x + wall_width
-        elif wall_x - width >= 0:
+        elif wall_x >= width:
             x = wall_x - width
         else:
-            say("no room for the video widget beside the wall")
-            return None
-        subprocess.run(["xdotool", "windowmove", window, str(x), str(wall_y)], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.move_window(wall_window, 0, wall_y)
+            x = min(wall_width, max(0, screen_width - width))
+            if x < wall_width:
+                say("the screen is too narrow for the video widget beside the wall: it covers the wall's right edge")
+        self.move_window(window, x, wall_y)
         say("the video widget beside the wall")
         return window
+
+    @staticmethod
+    def move_window(window, x, y):
+        subprocess.run(["xdotool", "windowmove", window, str(x), str(y)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,

@@ -31,7 +31,8 @@ from v2.common.video.videoedge import video_edge_pb2  # noqa: E402
 from v2.common.video.videoedge.channel import channel_pb2  # noqa: E402
 from v2.space import space_service_pb2_grpc, space_stream_pb2  # noqa: E402
 from v3.hx27svc.commonmodels.video.videoedge.channel import channel_reference_pb2, channel_space_reference_pb2  # noqa: E402,E501
-from v3.hx27svc.service.stream_cambar import cambar_channel_pb2, cambar_pb2, cambar_video_edge_pb2  # noqa: E402
+from v3.hx27svc.service.stream_cambar import cambar_channel_pb2, cambar_pb2, cambar_room_pb2  # noqa: E402
+from v3.hx27svc.service.stream_cambar import cambar_video_edge_pb2  # noqa: E402
 from v3.hx27svc.service.stream_cambar import response_pb2 as cambar_response_pb2  # noqa: E402
 from v3.hx27svc.service.stream_cambar import service_pb2_grpc as cambar_service_pb2_grpc  # noqa: E402
 from v3.hx27svc.service.stream_light_devices import response_pb2 as light_response_pb2  # noqa: E402
@@ -53,6 +54,8 @@ CAMERAS = [
     ("demo-edge-3", "demo-channel-3", "Garage"),
     ("demo-edge-4", "demo-channel-4", "Office"),
 ]
+# The camera bar lists cameras by room: the first three outside, the last inside.
+ROOMS = [("demo-room-outside", "Outside"), ("demo-room-inside", "Inside")]
 
 
 def video_wall_channel(edge, channel, name):
@@ -71,13 +74,15 @@ def video_wall_channel(edge, channel, name):
 
 
 def cambar_video_edge(edge, channel, name):
-    """The camera as the camera bar lists it: online, with live access, its one source its own."""
+    """The camera as the camera bar lists it: online, with live access, in its room, its one source its
+    own; a camera of one channel goes by its video edge's name."""
     aliases = channel_pb2.SourceAliases(sources=[channel_pb2.VideoSource(
         primary_source=channel_pb2.PrimarySource(video_edge_id=edge, channel_id=channel))])
+    room = ROOMS[1 if (edge, channel, name) == CAMERAS[-1] else 0][0]
     return cambar_video_edge_pb2.CambarVideoEdge(
-        id=edge, name=name + " camera", connection_state=video_edge_pb2.ONLINE, mono_channel=True,
-        channels=[cambar_channel_pb2.CambarChannel(id=channel, name=name, source_aliases=aliases, is_online=True,
-                                                   has_live_access=True)])
+        id=edge, name=name, connection_state=video_edge_pb2.ONLINE, mono_channel=True,
+        channels=[cambar_channel_pb2.CambarChannel(id=channel, name=name, source_aliases=aliases, room_id=room,
+                                                   is_online=True, has_live_access=True)])
 
 
 class DemoVideoWallCalls(fake_video_wall_cloud.Calls):
@@ -138,7 +143,8 @@ def main():
         fake_video_wall_cloud.SpacesListPeer(AnsweringCalls("spaces_list", spaces), Spaces), server)
     Cambar = cambar_response_pb2.StreamCambarResponse
     cambar = Cambar(success=Cambar.Success(cambar=cambar_pb2.Cambar(
-        space_name=SPACE_NAME, video_edges=[cambar_video_edge(*camera) for camera in CAMERAS])))
+        space_name=SPACE_NAME, video_edges=[cambar_video_edge(*camera) for camera in CAMERAS],
+        rooms=[cambar_room_pb2.CambarRoom(id=room, name=name) for room, name in ROOMS])))
     cambar_service_pb2_grpc.add_StreamCambarServiceServicer_to_server(
         fake_video_wall_cloud.CambarPeer(AnsweringCalls("cambar", cambar), Cambar), server)
     Lights = light_response_pb2.StreamLightDevicesResponse
