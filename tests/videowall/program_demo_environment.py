@@ -7,7 +7,6 @@ playing in its grid. Ctrl-C ends the demo and every process it started.
 
 Usage: program_demo_environment.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
-import json
 import os
 import re
 import signal
@@ -22,37 +21,15 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_test_support import stop_reporting_failure  # noqa: E402
+from program_test_support import WALL_TITLE, stop_reporting_failure, subscribed_channels  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
-from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
 from window_grabs import (find_window, mean_colour, moving_picture, moving_test_ball, share_of_colour,  # noqa: E402
                           window_geometry)
 
 
 # The window's title is the title key: no translation catalog is loaded in tests.
 WINDOW_TITLE = "video_widget_title"
-
-# A main window is titled after the application, then " - Video Wall".
-WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
-
-
-def subscribed_channels(cloud_log):
-    """(space, edge, channel) of every channel the program subscribed to on the video-wall stream."""
-    channels = set()
-    if not os.path.exists(cloud_log):
-        return channels
-    with open(cloud_log) as log:
-        for line in log:
-            event = json.loads(line)
-            if event.get("event") != "request" or event.get("service") != "video_wall":
-                continue
-            request = request_pb2.StreamMultiSpaceVideoWallRequest.FromString(bytes.fromhex(event["request"]))
-            for reference in request.subscribe_request.channel_space_references:
-                channels.add((reference.space_id, reference.channel_reference.video_edge_id,
-                              reference.channel_reference.channel_id))
-    return channels
-
 
 def gone(pid):
     """True when no process has that id any more, or only its zombie is left."""

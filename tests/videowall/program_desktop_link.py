@@ -111,19 +111,6 @@ def not_tls_server():
     return listener, listener.getsockname()[1]
 
 
-def log_lines(private_key, path):
-    """The lines of a log file written for private_key's public key; the records complete so far."""
-    if not path.exists():
-        return []
-    lines = []
-    try:
-        for record in log_reader.hybrid_records(path.read_bytes()):
-            lines.append(log_reader.read_hybrid_record(private_key, record))
-    except Exception:  # a record still being written
-        pass
-    return lines
-
-
 def subscribe(space, edge, channel):
     return service_pb2.VideowallRequest(live_stream_service_command=live_pb2.LiveStreamServiceCommand(
         subscribe=live_pb2.Subscribe(source_id=source_id_pb2.SourceId(space_id=space, video_edge_id=edge,
@@ -240,6 +227,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
             desktop, server, target = desktop_peer.serve(directory, Desktop())
             listener, port = not_tls_server()
             logs = Path(directory) / "logs"
+            log = logs / "videowall_r.log"
             env = desktop_peer.program_env(target, directory, VIDEOWALL_LOGS_DIR=str(logs),
                                            VIDEOWALL_LOGS_PUBKEY=pem)
             env.pop("DEBUG_DESKTOP", None)
@@ -253,13 +241,13 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                 self.assertTrue(configuration.done.wait(20), program.text())
 
                 def grpc_error():
-                    return [line for line in log_lines(key, logs / "videowall_r.log")
+                    return [line for line in log_reader.growing_hybrid_file_lines(key, log)
                             if "][error][absl] | " in line and "Handshake failed" in line]
 
                 deadline = time.monotonic() + 30
                 while not grpc_error() and time.monotonic() < deadline:
                     time.sleep(0.2)
-                self.assertTrue(grpc_error(), "\n".join(log_lines(key, logs / "videowall_r.log"))[-3000:])
+                self.assertTrue(grpc_error(), "\n".join(log_reader.growing_hybrid_file_lines(key, log))[-3000:])
 
                 server.stop(0)
                 self.assertEqual(program.process.wait(30), 0, program.text())

@@ -14,7 +14,6 @@ import json
 import os
 import re
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import time
@@ -25,9 +24,8 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_test_support import accessible_nodes, stop_reporting_failure  # noqa: E402
+from program_test_support import click, click_at, locate, stop_reporting_failure  # noqa: E402
 import demo_cloud  # noqa: E402
-import pyatspi  # noqa: E402
 import webrtc_camera  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import slideshow_pb2  # noqa: E402
@@ -98,41 +96,6 @@ def subscription_times(cloud_log):
     for moment, key in subscriptions(cloud_log):
         times.setdefault(key, moment)
     return times
-
-
-def find_accessible(pid, name):
-    """The accessible object of that name in the application with that process id, or None."""
-    return next((node for node, node_name in accessible_nodes(pid) if node_name == name), None)
-
-
-def locate(pid, name, timeout=30):
-    """The middle of the named object once an assistive tool can see it, or None."""
-    found = []
-
-    def shown():
-        node = find_accessible(pid, name)
-        if node is None:
-            return False
-        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if width <= 0 or height <= 0:
-            return False
-        found.append((x + width // 2, y + height // 2))
-        return True
-
-    return found[-1] if wait_until(shown, timeout) else None
-
-
-def click_at(point):
-    subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "1"], check=True)
-
-
-def click(pid, name):
-    """Clicks the middle of the named object once it shows; false when it never does."""
-    point = locate(pid, name)
-    if point is None:
-        return False
-    click_at(point)
-    return True
 
 
 class SlideshowPlayback(unittest.TestCase):

@@ -1,6 +1,32 @@
 """Shared by the program tests that run the program in front of the demo environment."""
+import json
 import os
+import re
+import subprocess
 import sys
+
+from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2
+from waiting import wait_until
+
+# A main window is titled after the application, then " - Video Wall".
+WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
+
+
+def subscribed_channels(cloud_log):
+    """(space, edge, channel) of every channel the program subscribed to on the video-wall stream."""
+    channels = set()
+    if not os.path.exists(cloud_log):
+        return channels
+    with open(cloud_log) as log:
+        for line in log:
+            event = json.loads(line)
+            if event.get("event") != "request" or event.get("service") != "video_wall":
+                continue
+            request = request_pb2.StreamMultiSpaceVideoWallRequest.FromString(bytes.fromhex(event["request"]))
+            for reference in request.subscribe_request.channel_space_references:
+                channels.add((reference.space_id, reference.channel_reference.video_edge_id,
+                              reference.channel_reference.channel_id))
+    return channels
 
 
 def stop_reporting_failure(environment):
@@ -31,3 +57,42 @@ def accessible_nodes(pid):
                 continue
             yield node, name
             stack.extend(children)
+
+
+def find_accessible(pid, name):
+    """The accessible object of that name in the application with that process id, or None."""
+    return next((node for node, node_name in accessible_nodes(pid) if node_name == name), None)
+
+
+def centre(node):
+    """The middle of an accessible object on the screen, or None while it has no area."""
+    import pyatspi
+    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (x + width // 2, y + height // 2) if width > 0 and height > 0 else None
+
+
+def locate(pid, name, timeout=30):
+    """The middle of the named object once an assistive tool can see it, or None."""
+    found = []
+
+    def shown():
+        node = find_accessible(pid, name)
+        point = centre(node) if node is not None else None
+        if point is not None:
+            found.append(point)
+        return point is not None
+
+    return found[-1] if wait_until(shown, timeout) else None
+
+
+def click_at(point):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "1"], check=True)
+
+
+def click(pid, name):
+    """Clicks the middle of the named object once it shows; false when it never does."""
+    point = locate(pid, name)
+    if point is None:
+        return False
+    click_at(point)
+    return True

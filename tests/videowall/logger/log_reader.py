@@ -38,19 +38,31 @@ def read_symmetric_file(key, data):
     return [(line + "\n", read_symmetric_line(key, line)) for line in text.split("\n")[:-1]]
 
 
-def hybrid_records(data):
-    """The records of a hybrid file's bytes, without their length prefix."""
+def hybrid_records(data, growing=False):
+    """The records of a hybrid file's bytes, without their length prefix. A truncated record is an
+    error, unless the file is growing: then a last record still being written is left for later."""
     records, offset = [], 0
     while offset < len(data):
         if offset + 4 > len(data):
+            if growing:
+                break
             raise ValueError("truncated length")
         (length,) = struct.unpack_from(">I", data, offset)
         record = data[offset + 4 : offset + 4 + length]
         if len(record) != length:
+            if growing:
+                break
             raise ValueError("truncated record")
         records.append(record)
         offset += 4 + length
     return records
+
+
+def growing_hybrid_file_lines(private_key, path):
+    """The log lines of a hybrid file that a running program writes, as far as its records are complete."""
+    if not path.exists():
+        return []
+    return [read_hybrid_record(private_key, record) for record in hybrid_records(path.read_bytes(), growing=True)]
 
 
 def key_header(record):
