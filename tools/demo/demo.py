@@ -295,10 +295,11 @@ class Environment:
         else:
             self.move_window(wall_window, 0, wall_y)
             x = min(wall_width, max(0, screen_width - width))
-            if x < wall_width:
-                say("the screen is too narrow for the video widget beside the wall: it covers the wall's right edge")
         self.move_window(window, x, wall_y)
-        say("the video widget beside the wall")
+        if wall_width <= x or x + width <= wall_x:
+            say("the video widget beside the wall")
+        else:
+            say("the screen is too narrow for the video widget beside the wall: it covers the wall's right edge")
         return window
 
     @staticmethod
