@@ -177,6 +177,7 @@ class DemoVisitor(unittest.TestCase):
                 # the wait ends early only should the program end.
                 lines = log_reader.growing_hybrid_file_lines
                 before = len(lines(key, log))
+                self.assertGreater(before, 0, "the program's log file is not read")
                 wait_until(lambda: environment.program.poll() is not None, QUIET_SECONDS)
                 repeated = collections.Counter(critical_messages(lines(key, log)[before:]))
                 self.assertEqual([message for message, count in repeated.items() if count > 1], [])
