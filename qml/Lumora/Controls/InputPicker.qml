@@ -144,6 +144,13 @@ LumoraControl {
     height: inputPickerComboBox.height
 
     onModelChanged: modelRule()
+    // A picker disabled while in use lets go of its list and of the keyboard.
+    onIsEnabledChanged: {
+        if (isEnabled)
+            return
+        popup.close()
+        input.atomInput.focus = false
+    }
 
     Accessible.name: accessiblePrefix + "_input_picker_area"
     Accessible.ignored: !visible
@@ -166,6 +173,7 @@ LumoraControl {
         id: inputPickerComboBox
 
         editable: true
+        enabled: inputPicker.isEnabled
         currentIndex: inputPicker.currentIndex
         model: inputPicker.model
         width: inputPicker.width
@@ -236,8 +244,11 @@ LumoraControl {
                 if (match !== -1)
                     contentList.positionViewAtIndex(match, ListView.Beginning)
             }
-            // Closing the list always ends the editing.
-            onAboutToHide: input.forceActiveFocus()
+            // Closing the list always ends the editing; a disabled picker takes no focus.
+            onAboutToHide: {
+                if (inputPicker.isEnabled)
+                    input.forceActiveFocus()
+            }
 
             background: Rectangle {
                 id: bgRectangle

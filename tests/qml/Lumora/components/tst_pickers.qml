@@ -244,6 +244,37 @@ Item {
             compare(field(picker).text, "Charlie")
         }
 
+        // Disabling while the list is open closes it; keys and typing then change nothing.
+        function test_disabledWhileOpen_data() {
+            return [
+                { tag: "single", make: () => create({ model: ["00", "01", "02", "03"] }), pick: p => p },
+                { tag: "double", make: () => {
+                        const pair = createTemporaryObject(doubleComponent, root)
+                        pair.leftPicker.model = ["00", "01", "02", "03"]
+                        return pair
+                    }, pick: p => p.leftPicker }
+            ]
+        }
+
+        function test_disabledWhileOpen(data) {
+            const control = data.make()
+            const picker = data.pick(control)
+            openWithFocus(picker)
+            const index = picker.currentIndex
+            const text = field(picker).text
+            control.isEnabled = false
+            tryCompare(picker.popup, "visible", false)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            type("01")
+            compare(picker.currentIndex, index)
+            compare(picker.inputPickerComboBox.currentIndex, index)
+            compare(field(picker).text, text)
+            verify(!picker.popup.visible)
+            verify(!field(picker).activeFocus)
+        }
+
         function test_double() {
             const pair = createTemporaryObject(doubleComponent, root, { accessiblePrefix: "time" })
             compare(pair.__version__, 4.8)
