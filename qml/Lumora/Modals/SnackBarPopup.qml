@@ -33,7 +33,10 @@ LumoraScreens.ScreenItemPopupSmall {
     header: Item { height: 0 }
     footer: Item { height: 0 }
 
+    // Only a shown card slides: until it opens it waits at the parent's bottom edge.
     Behavior on y {
+        enabled: popup.visible
+
         NumberAnimation { duration: 100 }
     }
 

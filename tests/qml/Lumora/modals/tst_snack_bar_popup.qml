@@ -69,6 +69,22 @@ Item {
             verify(Date.now() - created >= 5000)
         }
 
+        // The card waits below the window's bottom edge and rises from there, never from above.
+        // A popup reports its position from the moment it shows: the first is the window's bottom.
+        function test_starts_below_the_window() {
+            const popup = make({ title: "Rising" })
+            const seen = []
+            popup.yChanged.connect(() => seen.push(popup.y))
+            popup.open()
+            tryCompare(popup, "opened", true)
+            const end = 600 - popup.height - 24
+            tryCompare(popup, "y", end)
+            compare(seen[0], 600)
+            for (let i = 1; i < seen.length; ++i)
+                verify(seen[i] <= seen[i - 1] && seen[i] >= end, JSON.stringify(seen))
+            popup.close()
+        }
+
         // Made by a small item inside the window, the card still takes the window's corner.
         function test_corner_of_the_window_from_an_inner_item() {
             const popup = make({ title: "Inner" }, corner)
