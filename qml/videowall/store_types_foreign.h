@@ -10,6 +10,7 @@
 #include "videowall/stores/cambar_state_class.h"
 #include "videowall/stores/channels_grouping_mode_class.h"
 #include "videowall/stores/device_state.h"
+#include "videowall/stores/figures_store.h"
 #include "videowall/stores/grid_cell_type.h"
 #include "videowall/stores/push_store.h"
 #include "videowall/stores/player_state_class.h"
@@ -88,6 +89,14 @@ class IAlarmEventErrorStoreForeign {
   QML_FOREIGN(desktop::videowall::IAlarmEventErrorStore)
   QML_NAMED_ELEMENT(IAlarmEventErrorStore)
   QML_UNCREATABLE("IAlarmEventErrorStore is not creatable")
+};
+
+// A cell's detection overlays, made by its player store; the overlay reads its Figure values.
+class FiguresStoreForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::FiguresStore)
+  QML_NAMED_ELEMENT(FiguresStore)
+  QML_UNCREATABLE("FiguresStore is not creatable in QML")
 };
 
 class TimelineViewForeign {

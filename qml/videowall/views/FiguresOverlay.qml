@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Lumora as Lumora
+import videowall as Wall
 
 // The figures a video edge's detectors send with the video, drawn over the picture: boxes with
 // captions, lines and labels, mapped from normalised coordinates to this item's size. All blinking
@@ -13,10 +14,6 @@ Item {
     property var store: null
     property real animationProgress: 0.0
 
-    // The values of the figures store's Figure enumeration.
-    readonly property int figureLine: 0
-    readonly property int figureRect: 1
-    readonly property int figureLabel: 2
     // What a figure item draws until its record arrives from the loader.
     readonly property var emptyRecord: ({ rect: Qt.rect(0, 0, 0, 0), start: Qt.point(0, 0), end: Qt.point(0, 0),
                                           text: "", color: "transparent", blinking: false })
@@ -27,11 +24,11 @@ Item {
 
     function componentFor(type) {
         switch (type) {
-        case figureLine:
+        case Wall.FiguresStore.Line:
             return lineComponent
-        case figureRect:
+        case Wall.FiguresStore.Rect:
             return rectComponent
-        case figureLabel:
+        case Wall.FiguresStore.Label:
             return labelComponent
         }
         return null

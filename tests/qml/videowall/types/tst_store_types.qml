@@ -64,6 +64,9 @@ TestCase {
             { tag: "Wall.DeviceState.Locked", value: Wall.DeviceState.Locked, expected: 9 },
             { tag: "Wall.windowState.Wall", value: Wall.windowState.Wall, expected: 1 },
             { tag: "Wall.GridCellType.Removed", value: Wall.GridCellType.Removed, expected: 4 },
+            { tag: "Wall.FiguresStore.Line", value: Wall.FiguresStore.Line, expected: 0 },
+            { tag: "Wall.FiguresStore.Rect", value: Wall.FiguresStore.Rect, expected: 1 },
+            { tag: "Wall.FiguresStore.Figure.Label", value: Wall.FiguresStore.Figure.Label, expected: 2 },
         ]
     }
 
@@ -166,6 +169,7 @@ TestCase {
             { tag: "IAlarmEventRootStore", reason: "IEventRootStore is not creatable" },
             { tag: "IAlarmEventStore", reason: "IAlarmEventStore is not creatable" },
             { tag: "IAlarmEventErrorStore", reason: "IAlarmEventErrorStore is not creatable" },
+            { tag: "FiguresStore", reason: "FiguresStore is not creatable in QML" },
             // A lower-case name is no object type: QML's parser refuses it before any lookup.
             { tag: "cambarState", reason: "Expected type name" },
             { tag: "searchCambarState", reason: "Expected type name" },
