@@ -135,7 +135,7 @@ LumoraScreens.ScreenItemPopupSmall {
     }
 
     function confirmDelete() {
-        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", nameInput.Controls.Overlay.overlay, {
+        const dialog = Dialogs.createDialog(nameInput.Controls.Overlay.overlay, {
             title: qsTrId("delete_layout_title"),
             subtitle: qsTrId("delete_layout_descr")
         })

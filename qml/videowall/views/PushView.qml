@@ -15,14 +15,9 @@ Item {
     }
 
     function showDialog(title, subtitle, isPositive) {
-        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", pushView, {
-            title: qsTrId(title),
-            subtitle: qsTrId(subtitle),
-        })
-        if (!dialog) {
-            console.error("Error while creating dialog")
+        const dialog = Dialogs.createDialog(pushView, { title: qsTrId(title), subtitle: qsTrId(subtitle) })
+        if (!dialog)
             return
-        }
         dialog.primaryButtonData = { text: qsTrId("ok"), status: statusFor(isPositive), action: () => dialog.close() }
         dialog.closed.connect(() => window.restoreFocusItem())
         dialog.open()
@@ -33,11 +28,9 @@ Item {
             title: qsTrId(title),
             subtitle: qsTrId(subtitle),
             status: statusFor(isPositive),
-        })
-        if (!snackbar) {
-            console.error("Error while creating snackbar")
+        }, "Error while creating snackbar")
+        if (!snackbar)
             return
-        }
         snackbar.closed.connect(() => window.restoreFocusItem())
         snackbar.open()
     }

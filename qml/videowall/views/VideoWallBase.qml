@@ -185,7 +185,7 @@ LumoraScreens.ScreenItemResponsive {
 
     function confirmDeleteLayout() {
         const tabId = store.tabData ? store.tabData.id : ""
-        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", base, {
+        const dialog = Dialogs.createDialog(base, {
             title: qsTrId("delete_layout_title"),
             subtitle: qsTrId("delete_layout_descr")
         })

@@ -63,7 +63,7 @@ VideoWallGridBase {
     function showClearCellDialog(cellIndex) {
         const cell = repeater.itemAt(cellIndex)
         const cellId = cell ? cell.cellId : ""
-        const dialog = Dialogs.create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", view, {
+        const dialog = Dialogs.createDialog(view, {
             objectName: "clearCellDialog",
             title: qsTrId("delete_channel_from_wall"),
             subtitle: qsTrId("delete_channel_from_wall_descr")

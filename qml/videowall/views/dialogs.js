@@ -1,6 +1,7 @@
 // An object of the component at url, made a child of parent with properties; null when the component
-// or the object cannot be made, the reason logged.
-function create(url, parent, properties) {
+// or the object cannot be made, the reason logged: the component's errors, or failureText (by default
+// a line naming the url).
+function create(url, parent, properties, failureText) {
     const component = Qt.createComponent(url)
     if (component.status !== Component.Ready) {
         console.error(component.errorString())
@@ -8,8 +9,13 @@ function create(url, parent, properties) {
     }
     const object = component.createObject(parent, properties)
     if (!object)
-        console.error("Error while creating", url)
+        console.error(failureText ?? "Error while creating " + url)
     return object
+}
+
+// The design system's dialog; the caller gives it its buttons and opens it.
+function createDialog(parent, properties) {
+    return create("qrc:/qt/qml/Lumora/Modals/Dialog.qml", parent, properties, "Error while creating dialog")
 }
 
 // Explains why the microphone needs the system's permission and asks for it through the store.

@@ -6,6 +6,7 @@ import Lumora.Components.Rows as LumoraRows
 import Lumora.Containers as LumoraContainers
 import Lumora.Controls as LumoraControls
 import Lumora.Screens as LumoraScreens
+import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // Creates a slideshow or edits the store's current one: its name, its ordered frames and, when
 // editing, its deletion. The frames live in the store's editor; the popup keeps no copy of them.
@@ -144,19 +145,12 @@ LumoraScreens.ScreenItemPopupSmall {
             }
 
             function confirmDelete() {
-                const component = Qt.createComponent("qrc:/qt/qml/Lumora/Modals/Dialog.qml")
-                if (component.status !== Component.Ready) {
-                    console.error(component.errorString())
-                    return
-                }
-                const dialog = component.createObject(content, {
+                const dialog = Dialogs.createDialog(content, {
                     title: qsTrId("delete_loop_template_title"),
                     subtitle: qsTrId("delete_loop_template_descr")
                 })
-                if (!dialog) {
-                    console.error("Error while creating dialog")
+                if (!dialog)
                     return
-                }
                 dialog.primaryButtonData = {
                     text: qsTrId("delete"),
                     status: ui.ds4.status.ATTENTION,

@@ -1,6 +1,7 @@
 """The console lines of the grid and its base, read from the view runner's output while a test opens
 and closes the camera-bar preview cell, switches its player to export mode, expands a grid cell
-to full screen and back, and cancels a cell move by the window's activation. Usage: grid_log_lines.py RUNNER VIEWS_DIRECTORY"""
+to full screen and back, and cancels a cell move by the window's activation; and the line of a
+dialog the shared helper could not make. Usage: grid_log_lines.py RUNNER VIEWS_DIRECTORY"""
 
 import subprocess
 import sys
@@ -18,6 +19,8 @@ EXPECTED = [
      ["ps vis changed to expanded", "expand cell", "expanded -> true", "ps vis changed to fullscreen",
       "ps vis changed to expanded", "expand cell", "expanded -> false", "ps vis changed to windowed"]),
     ("tst_grid_drag_drop.qml", "GridDragDrop", "test_aMoveMirrorsDraggingAndActivationCancelsIt", ["CANCEL DRAG"]),
+    # The helper that makes the clear-cell, delete-layout and notification dialogs.
+    ("tst_dialogs.qml", "Dialogs", "test_aFailedCreationIsLogged", ["Error while creating dialog"]),
 ]
 
 
@@ -29,7 +32,7 @@ def console_lines(runner, test_file, case, function):
         sys.exit(f"{function}: the runner failed\n{output}")
     marker = " qml: "
     return [line.split(marker, 1)[1] for line in output.splitlines()
-            if line.startswith("QDEBUG") and marker in line]
+            if line.startswith(("QDEBUG", "QCRITICAL")) and marker in line]
 
 
 def main():
