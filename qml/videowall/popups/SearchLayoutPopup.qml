@@ -58,6 +58,8 @@ LumoraScreens.ScreenItemPopupSmall {
             header: Component {
                 LumoraContainers.HeaderContainer {
                     LumoraControls.InputSearch {
+                        id: searchInput
+
                         objectName: "searchInput"
                         width: parent.width
                         height: 56
@@ -65,6 +67,19 @@ LumoraScreens.ScreenItemPopupSmall {
                         outsideClickListener: typeof window !== "undefined" ? window : null
                         accessiblePrefix: popup.accessiblePrefix
                         onInputFinished: popup.store.filter = atomInput.text
+                        // Typing goes to the search as soon as the list shows.
+                        Component.onCompleted: {
+                            if (popup.opened)
+                                atomInput.forceActiveFocus()
+                        }
+
+                        Connections {
+                            target: popup
+
+                            function onOpened() {
+                                searchInput.atomInput.forceActiveFocus()
+                            }
+                        }
                     }
                 }
             }

@@ -71,6 +71,12 @@ LumoraScreens.ScreenItemPopupSmall {
     width: 500
     height: headerHeight + Math.ceil(content.contentHeight) + footerHeight
 
+    // A name is typed straight away.
+    onOpened: {
+        if (isInput)
+            input.atomInput.forceActiveFocus()
+    }
+
     header: Component {
         LumoraBars.NavBarDesktop {
             title: dialog.title

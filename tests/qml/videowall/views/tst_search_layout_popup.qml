@@ -57,7 +57,8 @@ ViewBench {
             const store = createTemporaryObject(storeComponent, bench)
             const popup = make(store)
             const input = findChild(popup.contentItem, "searchInput")
-            input.atomInput.forceActiveFocus()
+            // Typing goes to the search as soon as the list shows.
+            tryVerify(() => input.atomInput.activeFocus, 5000)
             keyClick(Qt.Key_Y)
             tryCompare(store, "filter", "y")
             compare(store.tabs.count, 1)

@@ -460,6 +460,10 @@ ViewBench {
                     findInput(item.children[i])
             }
             findInput(bench.Overlay.overlay)
+            // A name is typed at once: the field has the keyboard when the dialog shows.
+            tryVerify(() => input.atomInput.activeFocus, 5000)
+            keyClick("P")
+            compare(input.atomInput.text, "P")
             input.atomInput.text = data.name
             mouseClick(H.byName(bench.Overlay.overlay, "videowall_base_save_as_popup_first_button_button_contained_area"))
             if (data.saved === "") {
