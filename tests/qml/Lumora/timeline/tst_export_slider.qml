@@ -61,15 +61,24 @@ Item {
         name: "ExportSlider"
         when: windowShown
 
+        // A second and a half a pixel, the left edge three tenths into a second: pixel positions
+        // fall between whole seconds, which the store holds.
         function init() {
-            root.resolution = 1
-            root._timestamp = 10000
+            root.resolution = 1.5
+            root._timestamp = 10000.3
             exportStore.exportMaxDuration = 900
             leftSliderControl.x = 100
             rightSliderControl.x = 200
-            exportStore.startDateTs = 10112
-            exportStore.endDateTs = 10200
+            exportStore.startDateTs = 10168
+            exportStore.endDateTs = 10300
             exportStore.seeks = []
+        }
+
+        // The store's time for a handle edge at x: a whole second, the nearest one.
+        function verifyWholeSecondAt(value, x) {
+            verify(Number.isInteger(value), String(value))
+            const exact = x * root.resolution + root.timestamp
+            verify(Math.abs(value - exact) <= 0.5, value + " for " + exact)
         }
 
         property real _startX: 0
@@ -113,24 +122,27 @@ Item {
             compare(parts.fill.height, 60)
             compare(parts.fill.opacity, 0.3)
             compare(parts.fill.width, 88)
-            compare(leftSliderControl.minDuration, 3)
-            compare(leftSliderControl.maxDuration, 900)
+            compare(leftSliderControl.minDuration, 2)
+            compare(leftSliderControl.maxDuration, 600)
             root.resolution = 2
+            compare(leftSliderControl.minDuration, 1.5)
             compare(leftSliderControl.maxDuration, 450)
         }
 
         function test_script_positions_write_nothing() {
             leftSliderControl.x = 50
             rightSliderControl.x = 300
-            compare(exportStore.startDateTs, 10112)
-            compare(exportStore.endDateTs, 10200)
+            compare(exportStore.startDateTs, 10168)
+            compare(exportStore.endDateTs, 10300)
             compare(exportStore.seeks.length, 0)
         }
 
+        // Three seconds are two pixels. The start edge at 198 px is 10297.3 s, the end edge at 114 px
+        // 10171.3 s: each stored as its whole second.
         function test_handles_keep_the_minimum_data() {
             return [
-                { tag: "start towards end", left: true, dx: 200, leftX: 200 - 12 - 3, rightX: 200 },
-                { tag: "end towards start", left: false, dx: -200, leftX: 100, rightX: 100 + 12 + 3 },
+                { tag: "start towards end", left: true, dx: 200, leftX: 186, rightX: 200, start: 10297, end: 10300 },
+                { tag: "end towards start", left: false, dx: -200, leftX: 100, rightX: 114, start: 10168, end: 10171 },
             ]
         }
 
@@ -141,7 +153,8 @@ Item {
             verify(handle.isMoving)
             tryCompare(leftSliderControl, "x", data.leftX)
             tryCompare(rightSliderControl, "x", data.rightX)
-            compare(exportStore.endDateTs - exportStore.startDateTs, 3)
+            compare(exportStore.startDateTs, data.start)
+            compare(exportStore.endDateTs, data.end)
             verify(exportStore.seeks.length > 0)
             compare(exportStore.seeks[exportStore.seeks.length - 1], data.left)
             mouseRelease(root, area, 30)
@@ -152,8 +165,9 @@ Item {
         function test_dragging_writes_the_moved_edge() {
             const area = drag(rightSliderControl, 60)
             tryVerify(() => rightSliderControl.x > 240)
-            compare(exportStore.endDateTs, Math.round(rightSliderControl.x + 10000))
-            compare(exportStore.startDateTs, 10112)
+            verifyWholeSecondAt(exportStore.endDateTs, rightSliderControl.x)
+            verify(exportStore.endDateTs > 10300 + 40 * 1.5)
+            compare(exportStore.startDateTs, 10168)
             compare(exportStore.seeks.indexOf(true), -1)
             mouseRelease(root, area, 30)
         }
@@ -165,29 +179,33 @@ Item {
             ]
         }
 
+        // 120 s are 80 px: the band is 88 px wide, so a move of 40 px passes the maximum.
         function test_maximum_pulls_the_other_handle(data) {
             exportStore.exportMaxDuration = 120
             const handle = data.left ? leftSliderControl : rightSliderControl
             const area = drag(handle, data.dx)
             tryVerify(() => Math.abs(handle.x - test._startX) > 40)
             mouseRelease(root, area, 30)
-            compare(rightSliderControl.x - leftSliderControl.x - 12, 120)
+            fuzzyCompare(rightSliderControl.x - leftSliderControl.x - 12, 80, 1e-9)
             compare(exportStore.endDateTs - exportStore.startDateTs, 120)
             if (data.left)
-                compare(exportStore.startDateTs, Math.round(leftSliderControl.x + 12 + 10000))
+                verifyWholeSecondAt(exportStore.startDateTs, leftSliderControl.x + 12)
             else
-                compare(exportStore.endDateTs, Math.round(rightSliderControl.x + 10000))
+                verifyWholeSecondAt(exportStore.endDateTs, rightSliderControl.x)
         }
 
         function test_holding_at_the_edge_scrolls() {
+            // Far from the maximum (1000 px) while the band grows.
+            exportStore.exportMaxDuration = 1500
             const area = drag(rightSliderControl, 450)
             tryCompare(rightSliderControl, "x", 588)
-            // Twenty ticks: 100 px of scrolling to later times, the start time kept.
-            tryVerify(() => root._timestamp >= 10100, 3000)
-            compare(exportStore.startDateTs, 10112)
-            compare(exportStore.endDateTs, Math.round(588 + root.timestamp))
-            compare(Math.round(leftSliderControl.x + 12 + root.timestamp), 10112)
+            // Twenty ticks: 100 px, 150 s, of scrolling to later times, the start time kept; an odd
+            // tick count leaves the edges half a second off the whole seconds.
+            tryVerify(() => root._timestamp >= 10150.3, 3000)
             mouseRelease(root, area, 30)
+            compare(exportStore.startDateTs, 10168)
+            verifyWholeSecondAt(exportStore.startDateTs, leftSliderControl.x + 12)
+            verifyWholeSecondAt(exportStore.endDateTs, 588)
             const stopped = root._timestamp
             wait(200)
             compare(root._timestamp, stopped)
@@ -196,19 +214,20 @@ Item {
         function test_holding_at_the_edge_slides_at_the_maximum() {
             exportStore.exportMaxDuration = 500
             const area = drag(rightSliderControl, 450)
-            tryVerify(() => root._timestamp >= 10200, 4000)
+            tryVerify(() => root._timestamp >= 10150.3, 4000)
             mouseRelease(root, area, 30)
-            compare(rightSliderControl.x - leftSliderControl.x - 12, 500)
+            fuzzyCompare(rightSliderControl.x - leftSliderControl.x - 12, 500 / 1.5, 1e-9)
             compare(exportStore.endDateTs - exportStore.startDateTs, 500)
-            verify(exportStore.startDateTs > 10112)
+            verify(exportStore.startDateTs > 10168)
         }
 
         function test_zoom_replaces_handles_from_the_store() {
             exportStore.startDateTs = 10300
             exportStore.endDateTs = 10500
-            root.resolution = 4
-            compare(leftSliderControl.x, 300 / 4 - 12)
-            compare(rightSliderControl.x, 500 / 4)
+            root.resolution = 2.5
+            // (10300 - 10000.3) / 2.5 - 12 and (10500 - 10000.3) / 2.5.
+            fuzzyCompare(leftSliderControl.x, 107.88, 1e-9)
+            fuzzyCompare(rightSliderControl.x, 199.88, 1e-9)
             compare(exportStore.startDateTs, 10300)
             compare(exportStore.endDateTs, 10500)
             compare(exportStore.seeks.length, 0)
