@@ -5,6 +5,9 @@
 WindowKeyEvents::WindowKeyEvents(QObject* parent) : QObject(parent) {}
 
 void WindowKeyEvents::keyPressHandle(QKeyEvent* event) {
+  if (event->nativeScanCode() == kComma) {
+    commaPressedWithControl_ = event->modifiers() == Qt::ControlModifier;
+  }
   if (event->modifiers() != Qt::NoModifier) {
     return;
   }
@@ -23,8 +26,12 @@ void WindowKeyEvents::keyPressHandle(QKeyEvent* event) {
 
 void WindowKeyEvents::keyReleaseHandle(QKeyEvent* event) {
   const quint32 code = event->nativeScanCode();
-  if (event->modifiers() == Qt::ControlModifier) {
-    if (code == kComma) {
+  if (code == kComma) {
+    // Control let go before the comma still makes the shortcut: the comma went down with it.
+    const bool withControl = event->modifiers() == Qt::ControlModifier ||
+                             (event->modifiers() == Qt::NoModifier && commaPressedWithControl_);
+    commaPressedWithControl_ = false;
+    if (withControl) {
       Q_EMIT ctrlCommaKeysSequence();
     }
     return;

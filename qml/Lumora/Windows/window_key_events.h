@@ -17,7 +17,8 @@ class WindowKeyEvents : public QObject {
   explicit WindowKeyEvents(QObject* parent);
 
   // The window shows every key press and release here before its own handling. Neither handler
-  // accepts, ignores or changes the event.
+  // accepts, ignores or changes the event. Control+comma counts on the comma's release, whether
+  // Control is still held then or was released first.
   void keyPressHandle(QKeyEvent* event);
   void keyReleaseHandle(QKeyEvent* event);
 
@@ -45,4 +46,7 @@ class WindowKeyEvents : public QObject {
   static constexpr quint32 kF = 41;
   static constexpr quint32 kH = 43;
   static constexpr quint32 kM = 58;
+
+  // Whether the comma key last went down with Control alone.
+  bool commaPressedWithControl_ = false;
 };

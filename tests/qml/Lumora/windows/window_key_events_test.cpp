@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include <ostream>
+#include <vector>
 
 #include "Lumora/Windows/window_key_events.h"
 
@@ -88,6 +89,73 @@ TEST_P(WindowKeyEventsKeys, EmitAtMostTheExpectedSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyEventsKeys, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct KeyStep {
+  Kind kind;
+  quint32 code;
+  Qt::KeyboardModifiers modifiers;
+};
+
+struct SequenceCase {
+  const char* name;
+  std::vector<KeyStep> steps;  // the comma's own press and release; Control's events carry no comma
+  int shortcuts;
+};
+
+void PrintTo(const SequenceCase& sequence, std::ostream* out) { *out << sequence.name; }
+
+constexpr quint32 kControl = 37;
+
+const SequenceCase kSequenceCases[] = {
+    {"ControlReleasedLast",
+     {{Kind::kPress, kControl, Qt::NoModifier},
+      {Kind::kPress, kComma, Qt::ControlModifier},
+      {Kind::kRelease, kComma, Qt::ControlModifier},
+      {Kind::kRelease, kControl, Qt::ControlModifier}},
+     1},
+    {"ControlReleasedFirst",
+     {{Kind::kPress, kControl, Qt::NoModifier},
+      {Kind::kPress, kComma, Qt::ControlModifier},
+      {Kind::kRelease, kControl, Qt::ControlModifier},
+      {Kind::kRelease, kComma, Qt::NoModifier}},
+     1},
+    {"PlainCommaAfterTheShortcut",
+     {{Kind::kPress, kComma, Qt::ControlModifier},
+      {Kind::kRelease, kComma, Qt::NoModifier},
+      {Kind::kPress, kComma, Qt::NoModifier},
+      {Kind::kRelease, kComma, Qt::NoModifier}},
+     1},
+    {"ControlShiftReleasedFirst",
+     {{Kind::kPress, kComma, Qt::ControlModifier | Qt::ShiftModifier},
+      {Kind::kRelease, kComma, Qt::NoModifier}},
+     0},
+    {"ControlPressedAfterTheComma",
+     {{Kind::kPress, kComma, Qt::NoModifier},
+      {Kind::kPress, kControl, Qt::NoModifier},
+      {Kind::kRelease, kComma, Qt::ControlModifier}},
+     1},
+};
+
+class WindowKeyEventsSequences : public ::testing::TestWithParam<SequenceCase> {};
+
+// Key events in the order a keyboard (or xdotool) sends them; the shortcut counts once per comma.
+TEST_P(WindowKeyEventsSequences, CtrlCommaInEitherReleaseOrder) {
+  WindowKeyEvents events(nullptr);
+  QSignalSpy shortcut(&events, &WindowKeyEvents::ctrlCommaKeysSequence);
+  for (const KeyStep& step : GetParam().steps) {
+    QKeyEvent event(step.kind == Kind::kPress ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Z,
+                    step.modifiers, step.code, 0, 0);
+    if (step.kind == Kind::kPress) {
+      events.keyPressHandle(&event);
+    } else {
+      events.keyReleaseHandle(&event);
+    }
+  }
+  EXPECT_EQ(shortcut.count(), GetParam().shortcuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WindowKeyEventsSequences, ::testing::ValuesIn(kSequenceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowKeyEvents, LayoutCharacterOnAnotherKeyDoesNotCount) {

@@ -7,16 +7,15 @@ import threading
 
 
 def press_until_done(test, done):
-    # Control is held around the comma, as a user presses it: the comma's release then carries the
-    # Control modifier that the window's key events look for. A key sent before the server's focus
-    # settles can be lost, so it is pressed again each second until the test has seen it.
+    # xdotool releases Control before the comma, as a hasty hand does: the comma's release then
+    # carries no modifier. A key sent before the server's focus settles can be lost, so it is
+    # pressed again each second until the test has seen it.
     subprocess.run(["xdotool", "search", "--sync", "--name", "^Wall keys$", "windowfocus", "--sync"],
                    check=True, timeout=30)
     for _ in range(15):
         if test.poll() is not None or done.wait(1.0):
             return
-        subprocess.run(["xdotool", "keydown", "ctrl", "key", "comma", "keyup", "ctrl"], check=True,
-                       timeout=30)
+        subprocess.run(["xdotool", "key", "ctrl+comma"], check=True, timeout=30)
 
 
 def main():
