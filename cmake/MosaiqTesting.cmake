@@ -64,18 +64,24 @@ function(mosaiq_test_runs_program test definition program)
 endfunction()
 
 # mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...]
-#                     [QML_MODULES <static QML module targets>...])
+#                     [QML_MODULES <static QML module targets>...] [WARNINGS_FROM <address prefix>])
 # A Qt Quick Test runner over the tst_*.qml files of DIRECTORY, offscreen. The runner links the given
 # static QML modules and imports their plug-ins, since a module compiled into a binary cannot be
-# loaded from disk by another one.
+# loaded from disk by another one. With WARNINGS_FROM the test also fails on any warning that names a
+# document under that prefix.
 function(mosaiq_add_qml_test target)
-  cmake_parse_arguments(arg "" "DIRECTORY" "SOURCES;LIBS;QML_MODULES" ${ARGN})
+  cmake_parse_arguments(arg "" "DIRECTORY;WARNINGS_FROM" "SOURCES;LIBS;QML_MODULES" ${ARGN})
   set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
   file(CONFIGURE OUTPUT ${main} CONTENT "#include <QtQuickTest>\nQUICK_TEST_MAIN(${target})\n")
   add_executable(${target} ${main} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick mosaiq_test_paths ${arg_LIBS})
   mosaiq_import_qml_plugins(${target} MODULES ${arg_QML_MODULES})
-  add_test(NAME ${target} COMMAND ${target} -input ${arg_DIRECTORY})
+  if(arg_WARNINGS_FROM)
+    add_test(NAME ${target} COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/python/qml_runner_warnings.py
+             ${arg_WARNINGS_FROM} $<TARGET_FILE:${target}> -input ${arg_DIRECTORY})
+  else()
+    add_test(NAME ${target} COMMAND ${target} -input ${arg_DIRECTORY})
+  endif()
   file(GLOB test_files ${arg_DIRECTORY}/tst_*.qml)
   list(LENGTH test_files test_file_count)
   math(EXPR cost "4 * ${test_file_count}")

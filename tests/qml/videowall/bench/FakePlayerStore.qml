@@ -11,7 +11,8 @@ QtObject {
     property string visibility: "windowed"
     property string mode: "live"
     property bool exportMode: false
-    property QtObject exportStore: null
+    // The export panel reads it as soon as the cell is in export mode.
+    property QtObject exportStore: FakeExportStore {}
     property QtObject archiveStore: null
     property QtObject ptzStore: null
     property QtObject figuresStore: null

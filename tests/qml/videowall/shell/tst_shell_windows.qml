@@ -15,7 +15,7 @@ TestCase {
     Component {
         id: storeComponent
 
-        FakeWindowStore {}
+        FakeWallStore {}
     }
 
     function initTestCase() {

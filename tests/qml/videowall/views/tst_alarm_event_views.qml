@@ -134,10 +134,20 @@ ViewBench {
             return createTemporaryObject(alarmStoreComponent, testCase, { liveStore: live, archiveStore: archive })
         }
 
+        property var views: []
+
         function eventView(store) {
             const view = createTemporaryObject(eventViewComponent, bench.window, { store: store })
             verify(view)
+            views.push(view)
             return view
+        }
+
+        // The views go before the stores they show: none of them reads a store already gone.
+        function cleanup() {
+            for (const made of views)
+                made.destroy()
+            views = []
         }
 
         function players(view) {

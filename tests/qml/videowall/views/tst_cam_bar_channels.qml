@@ -164,7 +164,7 @@ ViewBench {
                 { tag: "offline first", online: false, access: false, preview: "", text: "offline_now_preview_aos" },
                 { tag: "then access", online: true, access: false, preview: "p", text: "camera_access_denied" },
                 { tag: "then preview", online: true, access: true, preview: "", text: "no_preview_available" },
-                { tag: "none", online: true, access: true, preview: "qrc:/none.png", text: "" }
+                { tag: "none", online: true, access: true, preview: Qt.resolvedUrl("red.png"), text: "" }
             ]
         }
 
@@ -187,7 +187,7 @@ ViewBench {
         }
 
         function test_dragCardFit(data) {
-            const face = createTemporaryObject(dragFaceComponent, bench, { previewSource: "qrc:/none.png" })
+            const face = createTemporaryObject(dragFaceComponent, bench, { previewSource: Qt.resolvedUrl("red.png") })
             face.aspectRatio = data.ratio
             const image = findChild(face, "previewImage")
             // The footer's line is laid out with the next frame.

@@ -170,7 +170,7 @@ ViewBench {
             return [
                 { tag: "offline", online: false, preview: "", text: "offline_now_preview_aos", dim: 0.6 },
                 { tag: "no preview", online: true, preview: "", text: "no_preview_available", dim: 0 },
-                { tag: "preview", online: true, preview: "qrc:/none.png", text: "", dim: 0 }
+                { tag: "preview", online: true, preview: Qt.resolvedUrl("red.png"), text: "", dim: 0 }
             ]
         }
 

@@ -63,6 +63,7 @@ ViewBench {
         when: windowShown
 
         property var cell: null
+        property var cells: []
 
         function makeStore(properties) {
             return createTemporaryObject(playerStoreComponent, bench, properties ?? {})
@@ -74,6 +75,7 @@ ViewBench {
 
         function makeView(store, properties, size) {
             cell = createTemporaryObject(cellComponent, window, { width: size ? size.width : 400, height: size ? size.height : 300 })
+            cells.push(cell)
             const view = createTemporaryObject(playerComponent, cell, Object.assign({
                 store: store,
                 parentWindow: window,
@@ -85,6 +87,13 @@ ViewBench {
 
         function part(view, name) {
             return findChild(view, name)
+        }
+
+        // The views go before the stores they show: none of them reads a store already gone.
+        function cleanup() {
+            for (const made of cells)
+                made.destroy()
+            cells = []
         }
 
         function init() {
