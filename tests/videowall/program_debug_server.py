@@ -1,5 +1,6 @@
 """The program's debug server exists only when the debugServer variable is exactly "True", and then
-listens on loopback only, on the port of the built-in configuration.
+listens on loopback only, on the port of the built-in configuration, and only when it has every
+loopback address of it. Held by a desktop application, the program ends cleanly with a dump in flight.
 
 Usage: program_debug_server.py PROGRAM [unittest arguments]"""
 
@@ -14,6 +15,14 @@ import time
 import unittest
 
 PROGRAM = sys.argv.pop(1)
+
+import grpc  # noqa: E402
+from google.protobuf import timestamp_pb2  # noqa: E402
+
+import desktop_peer  # noqa: E402
+from orvo.desktop.videowall.v1.debug import service_pb2, service_pb2_grpc  # noqa: E402
+from program_process import Program  # noqa: E402
+from waiting import START_SECONDS  # noqa: E402
 
 # The built-in configuration's port.
 PORT = 37699
@@ -118,10 +127,81 @@ class DebugServerSwitch(unittest.TestCase):
             self.skipTest(f"port {PORT} is taken by another program")
         self.assertEqual(code, 0, output[-3000:])
         self.assertIn(f"Server started on {PORT}", output)
+        self.assertIn(f"Every user of this machine can reach the debug server on port {PORT}", output)
         self.assertTrue(seen, output[-3000:])
         self.assertTrue(all(is_loopback(address) for address in seen), seen)
         # Shut down with the other services when the program ends.
         self.assertLess(output.index("Server started on"), output.index("shutdown done"))
+
+
+def wait_for_free_port(test):
+    # The port is fixed: another program on this machine may hold it for a while.
+    for _ in range(5):
+        if port_is_free():
+            return
+        time.sleep(2)
+    test.skipTest(f"port {PORT} is taken by another program")
+
+
+class HeldByTheDesktopApplication(unittest.TestCase):
+    """The program with its debug server, started as the desktop application starts it."""
+
+    def start(self, directory):
+        desktop, server, target = desktop_peer.serve(directory)
+        self.addCleanup(server.stop, 0)
+        program = Program(PROGRAM, desktop_peer.program_env(target, directory, debugServer="True"))
+
+        def kill():
+            if program.process.poll() is None:
+                program.process.kill()
+                program.process.wait()
+
+        self.addCleanup(kill)
+        self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
+        return server, program
+
+    def test_the_link_dropped_with_a_dump_in_flight_ends_with_0(self):
+        wait_for_free_port(self)
+        with tempfile.TemporaryDirectory() as directory:
+            server, program = self.start(directory)
+            self.assertTrue(program.wait_for(f"Server started on {PORT}", 30), program.text())
+
+            channel = grpc.secure_channel(f"localhost:{PORT}",
+                                          grpc.local_channel_credentials(grpc.LocalConnectionType.LOCAL_TCP))
+            self.addCleanup(channel.close)
+            request = service_pb2.DumpTimelineRequest(
+                space_id="space-1", video_edge_id="edge-1", channel_id="dump-in-flight", main=True,
+                start_time=timestamp_pb2.Timestamp(seconds=1000), end_time=timestamp_pb2.Timestamp(seconds=1100))
+            # No cloud: the dump's timelines never come, and the call stays open until the program ends.
+            call = service_pb2_grpc.DebugServiceStub(channel).DumpTimeline.future(request, timeout=120)
+            self.assertTrue(program.wait_for('channel_id: "dump-in-flight"', 30), program.text())
+            self.assertFalse(call.done(), program.text())
+
+            server.stop(0)
+            code, log, _ = program.finish(60)
+            self.assertEqual(code, 0, log[-3000:])
+            self.assertIn("App exited with code 0", log)
+            # Cut by the server's shutdown, without a reply.
+            self.assertIsNotNone(call.exception(timeout=30))
+
+    def test_a_taken_ipv4_loopback_port_starts_no_server(self):
+        wait_for_free_port(self)
+        with socket.socket(socket.AF_INET) as holder:
+            # Another program on 127.0.0.1 only: a server on ::1 alone would leave IPv4 clients to it.
+            holder.bind(("127.0.0.1", PORT))
+            holder.listen()
+            with tempfile.TemporaryDirectory() as directory:
+                server, program = self.start(directory)
+                self.assertTrue(program.wait_for("Failed to start server", 30), program.text())
+                # The program runs on without its debug server.
+                self.assertTrue(program.wait_for("Ignore Qt's quit event", 30), program.text())
+                self.assertEqual(listening_on_port(program.process.pid), [])
+                self.assertIsNone(program.process.poll(), program.text())
+
+                server.stop(0)
+                code, log, _ = program.finish(60)
+                self.assertEqual(code, 0, log[-3000:])
+                self.assertNotIn("Server started on", log)
 
 
 if __name__ == "__main__":

@@ -24,10 +24,15 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <exception>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace desktop::videowall {
 
@@ -37,6 +42,28 @@ Q_LOGGING_CATEGORY(lcDebugServer, "debug_server_service")
 
 using orvo::desktop::videowall::v1::debug::DumpTimelineRequest;
 using orvo::desktop::videowall::v1::debug::DumpTimelineResponse;
+
+bool ipv6LoopbackUsable() {
+  const int probe = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) {
+    return false;
+  }
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  const bool bound = ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(probe);
+  return bound;
+}
+
+// The addresses that "localhost" stands for on this machine: IPv6's only where the system has it.
+std::vector<std::string> loopbackAddresses(int port) {
+  std::vector<std::string> addresses{"127.0.0.1:" + std::to_string(port)};
+  if (ipv6LoopbackUsable()) {
+    addresses.push_back("[::1]:" + std::to_string(port));
+  }
+  return addresses;
+}
 
 }  // namespace
 
@@ -68,9 +95,12 @@ void DebugServerServiceImpl::init(const boost::property_tree::ptree& configurati
   const int port = configuration::requiredValue<int>(configuration, "debug_server_service.port");
 
   grpc::ServerBuilder builder;
-  // Local credentials refuse every peer that is not on this machine.
-  builder.AddListeningPort("localhost:" + std::to_string(port),
-                           grpc::experimental::LocalServerCredentials(LOCAL_TCP));
+  // Local credentials refuse every peer that is not on this machine. Each loopback address is a port
+  // of its own: the server is built only when every one of them is bound, so that no client reaches
+  // another process that holds one of them.
+  for (const std::string& address : loopbackAddresses(port)) {
+    builder.AddListeningPort(address, grpc::experimental::LocalServerCredentials(LOCAL_TCP));
+  }
   _context = std::make_unique<agrpc::GrpcContext>(builder.AddCompletionQueue(true), 1);
   builder.RegisterService(&_service);
   _server = builder.BuildAndStart();
@@ -79,6 +109,7 @@ void DebugServerServiceImpl::init(const boost::property_tree::ptree& configurati
     return;
   }
   qCInfo(lcDebugServer) << "Server started on" << port;
+  qCWarning(lcDebugServer) << "Every user of this machine can reach the debug server on port" << port;
 
   using DumpRPC = agrpc::ServerRPC<&AsyncService::RequestDumpTimeline>;
   const QtAsio::Executor<false> mainThread(QtAsio::ExecutionContext::fromObject(this), this);
@@ -108,7 +139,7 @@ void DebugServerServiceImpl::startDump(const std::shared_ptr<Dump>& dump) {
   if (_stopped) {
     return;
   }
-  // A child, so that a handler whose deletion never got its turn goes with the server.
+  // A child, so that shutdown finds the handlers whose deletion never got its turn.
   auto* handler = new DumpTimelineHandler(_driftwing.data(), this);
   dump->handler = handler;
   connect(handler, &DumpTimelineHandler::finished, handler, [handler, dump] {
@@ -143,6 +174,9 @@ void DebugServerServiceImpl::shutdown() {
   if (_thread.joinable()) {
     _thread.join();
   }
+  // No call can reach a handler any more, and each one releases its streams, which need the
+  // streaming service that goes right after this.
+  qDeleteAll(findChildren<DumpTimelineHandler*>(Qt::FindDirectChildrenOnly));
   qCDebug(lcDebugServer) << "shutdown done";
 }
 

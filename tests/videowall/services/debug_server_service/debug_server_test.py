@@ -289,6 +289,8 @@ class Dumps(DebugServer):
         log = self.log()
         self.assertLess(log.index("join"), log.index("shutdown done"))
         self.assertIn("run finished", log)
+        # The handler goes within shutdown, while the streaming service it lets its streams go to exists.
+        self.assertIn("dtor", log[log.index("join"):log.index("shutdown done")])
 
     def test_the_server_listens_on_loopback_only(self):
         addresses = listening_addresses(self.port)
