@@ -2,13 +2,16 @@
 on its own, and it ends with 0 when the link goes down after having been up. A live-frame
 subscription reaches the program's live-stream service and lasts until the desktop application
 says more on its call. Call metadata that gRPC would refuse does not end the program; gRPC's own
-error lines reach the (encrypted) log file.
+error lines reach the (encrypted) log file. A log-out ends the cloud session, and a log-in after it
+starts a new one.
 
 Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
 
+import json
 import os
 import queue
 import socket
+import subprocess
 import sys
 import tempfile
 import threading
@@ -31,8 +34,12 @@ import desktop_peer  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import source_id_pb2  # noqa: E402
+from orvo.desktop.videowall.v1.ipc import cloud_service_command_pb2 as cloud_pb2  # noqa: E402
 from program_process import Program  # noqa: E402
-from waiting import START_SECONDS  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
+
+FAKE_CLOUD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "services", "cloud_service", "fake_cloud.py")
+PING_STREAM = "PingPongService/pingPongStream"
 
 class Session:
     """One receiver call: the command it carries, what the program answered on it and how it ended."""
@@ -89,6 +96,39 @@ class Cloud(grpc.GenericRpcHandler):
     def service(self, handler_call_details):
         self.calls.put(dict(handler_call_details.invocation_metadata))
         return None
+
+
+class FakeCloud:
+    """The cloud services' fake cloud as a child process, with the events it reports."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([sys.executable, FAKE_CLOUD], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True)
+        self.port = json.loads(self.process.stdout.readline())["port"]
+        self.lock = threading.Lock()
+        self.events = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self.lock:
+                self.events.append(json.loads(line))
+
+    def count(self, kind, method=None):
+        with self.lock:
+            return sum(1 for event in self.events
+                       if event["event"] == kind and (method is None or event.get("method") == method))
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(30)
+        self.reader.join(10)
+        self.process.stdout.close()
+
+
+LOG_OUT = service_pb2.VideowallRequest(cloud_service_command=cloud_pb2.CloudServiceCommand(
+    set_configuration=cloud_pb2.CloudServiceCommand.SetConfiguration()))
 
 
 def not_tls_server():
@@ -218,6 +258,59 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                     program.process.wait()
                 server.stop(0)
                 cloud_server.stop(0)
+
+    def test_a_log_out_ends_the_cloud_session(self):
+        with tempfile.TemporaryDirectory() as directory:
+            desktop, server, target = desktop_peer.serve(directory, Desktop())
+            cloud = FakeCloud()
+            program = Program(PROGRAM, desktop_peer.program_env(target, directory))
+            try:
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
+                log_in = desktop_peer.cloud_configuration(f"127.0.0.1:{cloud.port}", "user-1")
+
+                def command(request):
+                    session = Session(request)
+                    desktop.sessions.put(session)
+                    self.assertTrue(session.done.wait(20), program.text())
+                    self.assertEqual(session.ending, "finished")
+
+                def streams_open():
+                    return cloud.count("call", PING_STREAM) - cloud.count("ping-stream-ended")
+
+                # A log-out right after a log-in, before the first ping is due (1 s after the log-in):
+                # no keep-alive stream is open afterwards, nor opens later.
+                command(log_in)
+                command(LOG_OUT)
+                time.sleep(4)
+                self.assertEqual(streams_open(), 0, program.text())
+
+                # The same log-in again starts the session again.
+                before = cloud.count("ping")
+                command(log_in)
+                self.assertTrue(wait_until(lambda: cloud.count("ping") > before, 30), program.text())
+
+                # A log-out after pings: the stream ends, and nothing pings or calls any more; the next
+                # ping would be due 5 s after the last one.
+                command(LOG_OUT)
+                self.assertTrue(wait_until(lambda: streams_open() == 0, 30), program.text())
+                pings, calls = cloud.count("ping"), cloud.count("call", PING_STREAM)
+                time.sleep(7)
+                self.assertEqual(cloud.count("ping"), pings, program.text())
+                self.assertEqual(cloud.count("call", PING_STREAM), calls, program.text())
+
+                command(log_in)
+                self.assertTrue(wait_until(lambda: cloud.count("call", PING_STREAM) == calls + 1, 30), program.text())
+                self.assertTrue(wait_until(lambda: cloud.count("ping") > pings, 30), program.text())
+
+                server.stop(0)
+                code, log, _ = program.finish(30)
+                self.assertEqual(code, 0, log)
+            finally:
+                if program.process.poll() is None:
+                    program.process.kill()
+                    program.process.wait()
+                server.stop(0)
+                cloud.close()
 
     def test_grpc_errors_reach_the_log_file(self):
         key = rsa.generate_private_key(public_exponent=65537, key_size=2048)

@@ -31,4 +31,9 @@ bool CloudService::Configuration::isLoopback() const {
   return !cloudHostname.empty() && isLoopbackHost(hostOf(cloudHostname));
 }
 
+bool CloudService::Configuration::isUnixSocket() const {
+  // gRPC's two schemes of Unix domain sockets, by path and abstract.
+  return cloudHostname.starts_with("unix:") || cloudHostname.starts_with("unix-abstract:");
+}
+
 }  // namespace desktop::videowall

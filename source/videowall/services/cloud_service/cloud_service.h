@@ -29,6 +29,8 @@ public:
     bool operator==(const Configuration& other) const;
     // Whether the cloud runs on this machine (a stand-in such as the demo's).
     bool isLoopback() const;
+    // Whether the target is a Unix domain socket, which never leaves this machine.
+    bool isUnixSocket() const;
   };
 
   using Service::Service;

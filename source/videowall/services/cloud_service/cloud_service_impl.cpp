@@ -46,7 +46,10 @@ void CloudServiceImpl::setConfiguration(const Configuration& configuration) {
     return;
   }
   if (configuration.cloudHostname.empty()) {
+    // A log-out ends the session: the stored configuration goes with the channel, so that no later
+    // reconnect request brings the old session back and the same log-in afterwards connects again.
     disconnectFromServer();
+    m_configuration = configuration;
     return;
   }
   m_configuration = configuration;
@@ -71,7 +74,7 @@ void CloudServiceImpl::connectToServer() {
   qCInfo(lcCloudService) << "connect to " << QString::fromStdString(m_configuration.cloudHostname) << " with ssl"
                          << (m_configuration.useSsl ? "enabled" : "disabled");
   qCInfo(lcCloudService) << "metadata map size" << m_configuration.metadata.size();
-  if (!m_configuration.useSsl && !m_configuration.isLoopback()) {
+  if (!m_configuration.useSsl && !m_configuration.isLoopback() && !m_configuration.isUnixSocket()) {
     qCWarning(lcCloudService) << "TLS is off for a remote host: the call metadata travels in clear";
   }
 

@@ -55,9 +55,13 @@ int64_t PingServiceImpl::pingPongDelay() const { return m_pingPongDelay; }
 void PingServiceImpl::setChannel(const std::shared_ptr<grpc::Channel>& channel) {
   m_client.setChannel(channel);
   Q_EMIT channelChanged();
+  // Whatever the running exchange does next, and any reconnect it asked for, belongs to a channel
+  // that is gone: without a channel (a log-out) no exchange runs at all.
+  ++m_generation;
   if (m_client.hasStub()) {
-    ++m_generation;
     m_task = CoroUtils::spawn(QtAsio::Executor<true>(this), runPingPong());
+  } else {
+    m_task.cancel();
   }
 }
 

@@ -145,17 +145,26 @@ TEST_F(CloudServiceImplTest, ChangedSessionContextAloneRebuildsTheChannel) {
   EXPECT_EQ(service.sessionContext().company_context().company_id(), "company");
 }
 
-TEST_F(CloudServiceImplTest, EmptyHostRemovesTheChannelAndKeepsTheStoredConfiguration) {
+// A log-out (an empty configuration) ends the session: nothing reconnects to the old host, and the
+// same log-in afterwards connects again.
+TEST_F(CloudServiceImplTest, EmptyHostEndsTheSession) {
   service.setConfiguration(configuration("127.0.0.1:1"));
   service.setConfiguration(CloudService::Configuration{});
   ASSERT_EQ(channels.size(), 2);
   EXPECT_EQ(channels.at(1).at(0).value<ChannelPointer>(), nullptr);
   EXPECT_EQ(sessions.size(), 1);
   EXPECT_EQ(service.channel(), nullptr);
+  EXPECT_TRUE(service.configuration() == CloudService::Configuration{});
 
   service.connectIfReachable();
-  EXPECT_EQ(channels.size(), 3);
+  EXPECT_EQ(channels.size(), 2);
+  EXPECT_EQ(service.channel(), nullptr);
+
+  service.setConfiguration(configuration("127.0.0.1:1"));
+  ASSERT_EQ(channels.size(), 3);
   EXPECT_NE(service.channel(), nullptr);
+  EXPECT_EQ(sessions.size(), 2);
+  EXPECT_EQ(service.sessionContext().user_id(), "user-1");
 }
 
 TEST_F(CloudServiceImplTest, ReachabilityDropsAndRebuildsTheChannel) {
@@ -199,6 +208,8 @@ TEST_F(CloudServiceImplTest, PlainCredentialsToARemoteHostAreWarnedAbout) {
     service.setConfiguration(configuration("localhost:1"));
     service.setConfiguration(configuration("[::1]:1"));
     service.setConfiguration(configuration("127.0.0.1:1"));
+    service.setConfiguration(configuration("unix:/run/cloud.sock"));
+    service.setConfiguration(configuration("unix-abstract:cloud"));
     EXPECT_FALSE(warned(capture));
   }
   {

@@ -1,7 +1,7 @@
 """A fake cloud on loopback for the cloud services' tests. It prints one JSON object per line on
 stdout: first {"event": "ready", "port": N, ...}, then one {"event": "call", ...} for every call it
-receives (method, initial metadata, time, request bytes in hex) and {"event": "ping", ...} for every
-ping. Its behaviour is chosen on the command line."""
+receives (method, initial metadata, time, request bytes in hex), {"event": "ping", ...} for every
+ping and {"event": "ping-stream-ended", ...} when a ping stream ends, whoever ended it. Its behaviour is chosen on the command line."""
 
 import argparse
 import datetime
@@ -95,6 +95,7 @@ class PingPeer(ping_endpoints_pb2_grpc.PingPongServiceServicer):
 
     def pingPongStream(self, request_iterator, context):
         record("PingPongService/pingPongStream", context, None)
+        context.add_callback(lambda: emit(event="ping-stream-ended", time=time.monotonic()))
         for count, ping in enumerate(request_iterator, 1):
             emit(event="ping", time=time.monotonic(), seconds=ping.timestamp.seconds)
             if count == self.end_after:

@@ -140,14 +140,21 @@ TEST_F(PingServiceImplTest, AStreamEndedByTheServerReconnectsWithoutAnErrorLine)
   EXPECT_FALSE(loggedError(capture));
 }
 
-TEST_F(PingServiceImplTest, ANullChannelLeavesTheRunningExchangeAlone) {
+// A log-out: the exchange of the old session ends at once and asks for no reconnect.
+TEST_F(PingServiceImplTest, ANullChannelEndsTheRunningExchange) {
   ping.init(durations("100", "300", "1000"));
   FakeCloud fake;
   connectTo(fake);
   ASSERT_TRUE(waitFor([&] { return fake.events("ping").size() == 1; }));
+  QtMessageCapture capture;
   ping.setChannel(nullptr);
-  ASSERT_TRUE(waitFor([&] { return fake.events("ping").size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return fake.events("ping-stream-ended").size() == 1; }));
+  // Longer than the period and the pong timeout together: a live exchange would have pinged again.
+  spin(std::chrono::milliseconds(1500));
+  EXPECT_EQ(fake.events("ping").size(), 1u);
   EXPECT_EQ(fake.events("call").size(), 1u);
+  EXPECT_EQ(channels.size(), 1);
+  EXPECT_FALSE(loggedError(capture));
 }
 
 TEST_F(PingServiceImplTest, ConfigurationKeepsDefaultsForValuesThatAreNotPositiveNumbers) {
