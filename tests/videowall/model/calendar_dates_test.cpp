@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ namespace {
 using systems::orvo::api::desktop::v2::common::video::videoedge::archive::Calendar;
 
 constexpr int64_t kDay = 86'400;
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int32_t kMinOffset = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMaxOffset = std::numeric_limits<int32_t>::max();
 
 struct Entry {
   int64_t daySeconds;
@@ -66,6 +72,19 @@ TEST(CalendarDates, RecordedDays) {
       // No entry covers these days: they show on their own date rather than not at all.
       {"no time-zone entries", calendarOf(100 * kDay, recorded(2, {0, 1}), {}), {100, 101}},
       {"day before the first entry", calendarOf(99 * kDay, recorded(2, {0, 1}), twoEntries), {99, 100}},
+      {"entries passed on unrecorded days still count",
+       calendarOf(100 * kDay, recorded(4, {0, 3}), {{100 * kDay, {0}}, {101 * kDay, {1}}, {102 * kDay, {-1, 0}}}),
+       {100, 102, 103}},
+      // The extremes of the 64-bit seconds and of the 32-bit offsets (day numbers worked out apart).
+      {"earliest start day", calendarOf(kMin, recorded(2, {0, 1}), {}), {-106'751'991'167'301, -106'751'991'167'300}},
+      {"latest start day", calendarOf(kMax, recorded(1, {0}), {}), {106'751'991'167'300}},
+      {"extreme offsets from the latest day", calendarOf(kMax, recorded(1, {0}), {{kMin, {kMinOffset, kMaxOffset}}}),
+       {106'749'843'683'652, 106'754'138'650'947}},
+      {"extreme offsets from the earliest day", calendarOf(kMin, recorded(1, {0}), {{kMin, {kMinOffset, kMaxOffset}}}),
+       {-106'754'138'650'949, -106'749'843'683'654}},
+      {"an entry on the latest day covers no earlier day",
+       calendarOf(kMax - 2 * kDay, recorded(2, {0, 1}), {{kMax, {kMaxOffset}}}),
+       {106'751'991'167'298, 106'751'991'167'299}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -77,6 +96,13 @@ TEST(CalendarDates, DatesAtMidnightUtc) {
   const auto dates = recordedDates(calendarOf(19'723 * kDay, recorded(2, {1}), {{0, {0}}}));
   ASSERT_EQ(dates.size(), 1u);
   EXPECT_EQ(dates[0], QDateTime(QDate(2024, 1, 2), QTime(0, 0), QTimeZone::UTC));
+}
+
+// The last day whose midnight has a 64-bit second count has its date; the day after it has none.
+TEST(CalendarDates, DatesStopAtTheLastDayWithSeconds) {
+  const Calendar calendar = calendarOf(kMax, recorded(1, {0}), {{0, {0, 1}}});
+  ASSERT_EQ(recordedDayNumbers(calendar), (std::vector<int64_t>{106'751'991'167'300, 106'751'991'167'301}));
+  EXPECT_EQ(recordedDates(calendar).size(), 1u);
 }
 
 }  // namespace
