@@ -52,6 +52,18 @@ bool isMetadataMap(const FieldDescriptor& field)
     return field.is_map() && lowercase(field.name()).find("metadata") != std::string::npos;
 }
 
+// HTTP headers carry credentials (Authorization, Cookie...) under any key: only the keys are shown.
+bool isHeaders(const FieldDescriptor& field)
+{
+    return lowercase(field.name()).find("header") != std::string::npos;
+}
+
+bool namesAHeader(const FieldDescriptor& field)
+{
+    const std::string lower = lowercase(field.name());
+    return lower == "key" || lower == "name";
+}
+
 std::string fieldName(const FieldDescriptor& field)
 {
     return field.is_extension() ? "[" + field.full_name() + "]" : field.name();
@@ -59,7 +71,8 @@ std::string fieldName(const FieldDescriptor& field)
 
 class Printer {
 public:
-    void message(const Message& message, int depth)
+    // A header's fields are all masked but the one that names it.
+    void message(const Message& message, int depth, bool header = false)
     {
         if (any(message, depth)) {
             return;
@@ -68,9 +81,10 @@ public:
         std::vector<const FieldDescriptor*> fields;
         reflection->ListFields(message, &fields);
         for (const FieldDescriptor* field : fields) {
+            const bool masked = isMasked(*field) || (header && !namesAHeader(*field));
             const int count = field->is_repeated() ? reflection->FieldSize(message, field) : 1;
             for (int index = 0; index < count; ++index) {
-                value(message, *field, field->is_repeated() ? index : -1, depth, isMasked(*field));
+                value(message, *field, field->is_repeated() ? index : -1, depth, masked);
             }
         }
     }
@@ -91,7 +105,7 @@ private:
             const Descriptor* entryType = entry.GetDescriptor();
             m_out += " {\n";
             value(entry, *entryType->map_key(), -1, depth + 1, false);
-            value(entry, *entryType->map_value(), -1, depth + 1, masked || isMetadataMap(field));
+            value(entry, *entryType->map_value(), -1, depth + 1, masked || isMetadataMap(field) || isHeaders(field));
             indent(depth);
             m_out += "}\n";
             return;
@@ -106,7 +120,7 @@ private:
             m_out += " {\n";
             this->message(index < 0 ? reflection->GetMessage(message, &field)
                                     : reflection->GetRepeatedMessage(message, &field, index),
-                          depth + 1);
+                          depth + 1, isHeaders(field));
             indent(depth);
             m_out += "}\n";
             return;

@@ -12,6 +12,7 @@ namespace orvo::desktop::rpc {
 // The one text form in which messages reach a log. It reads like protobuf's DebugString, with
 // secrets masked: values of fields whose names hold token, secret, password, credential or
 // authorization; values of fields marked not to be logged in the schema; values of metadata maps;
+// values of headers (maps or messages in fields whose names hold header: all but the key or name);
 // user info and query strings of URLs inside strings; ICE passwords of session descriptions inside
 // strings. Field names, map keys and message types stay.
 class RedactingMessagePrinter {

@@ -1,4 +1,5 @@
 #include "rpc_client_test/relay.pb.h"
+#include "v3/hx27svc/service/stream_cloud_archive_video_fragments_content/response.pb.h"
 
 #include <rpc_client/redacting_message_printer.h>
 
@@ -108,6 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"[type.googleapis.com/elsewhere.Secret]: "}, "s3cr3t"}),
     [](const testing::TestParamInfo<RedactionCase>& info) { return info.param.name; });
+
+// A signed fragment part: the headers that go with its URL carry the credential; their names stay.
+TEST(RedactingMessagePrinter, MasksTheValuesOfHeaders)
+{
+    using systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_video_fragments_content::
+        StreamCloudArchiveVideoFragmentsContentResponse;
+    StreamCloudArchiveVideoFragmentsContentResponse response;
+    auto* part = response.mutable_success()->mutable_fragment_part_content();
+    part->set_tag("t1");
+    part->set_content_url("https://cdn.example.com/part.mp4");
+    auto* authorization = part->add_content_url_headers();
+    authorization->set_key("Authorization");
+    authorization->set_value("Bearer s3cr3t-header");
+    auto* cookie = part->add_content_url_headers();
+    cookie->set_key("Cookie");
+    cookie->set_value("session=s3cr3t-cookie");
+
+    const std::string printed = RedactingMessagePrinter::print(response);
+    EXPECT_EQ(printed.find("s3cr3t"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("content_url_headers {\n      key: \"Authorization\"\n      value: <redacted>\n    }"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("key: \"Cookie\"\n      value: <redacted>"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("content_url: \"https://cdn.example.com/part.mp4\""), std::string::npos) << printed;
+    EXPECT_NE(printed.find("tag: \"t1\""), std::string::npos) << printed;
+}
 
 TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
 {
