@@ -72,11 +72,12 @@ boost::asio::awaitable<void> RingBellEventSubscriptionCloud::run(std::shared_ptr
     // A slot of the signals below may drop this subscription: after emitting, only the call, which
     // lives in this frame, is used.
     while (co_await stream->read(response)) {
-      // A malformed answer is the peer's fault, not ours: it ends the stream quietly.
+      // A malformed answer is the peer's fault, not ours: it ends the stream quietly. The call is
+      // dropped unfinished, which cancels it, rather than left to a peer that may never end it.
       if (response.has_success()) {
         if (!response.success().has_ring_bell_event()) {
           qCCritical(lcRingBellEventSubscription) << "No ring bell event";
-          break;
+          co_return;
         }
         const auto& event = response.success().ring_bell_event();
         if (event.is_accepted()) {
@@ -97,7 +98,7 @@ boost::asio::awaitable<void> RingBellEventSubscriptionCloud::run(std::shared_ptr
         break;
       }
       qCCritical(lcRingBellEventSubscription) << "No success or failure";
-      break;
+      co_return;
     }
     co_await stream->finish();
   } catch (const boost::system::system_error& error) {

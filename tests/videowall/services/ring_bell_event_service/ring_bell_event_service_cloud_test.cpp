@@ -200,7 +200,8 @@ TEST_F(RingBellEventServiceCloudTest, EventsOfTheStreamEndIt) {
 }
 
 // A malformed answer ends the stream with a critical line and no signal, also in debug mode, where a
-// failed check would end the process.
+// failed check would end the process. The call is cancelled: a peer that keeps the stream open would
+// otherwise hold it for good.
 TEST_F(RingBellEventServiceCloudTest, AMalformedAnswerEndsTheStreamQuietlyInEveryMode) {
   struct Case {
     const char* name;
@@ -208,9 +209,8 @@ TEST_F(RingBellEventServiceCloudTest, AMalformedAnswerEndsTheStreamQuietlyInEver
     QString line;
   };
   const std::vector<Case> cases = {
-      {"success without event", "success { }||success { ring_bell_event { is_declined: true } }",
-       "No ring bell event"},
-      {"neither success nor failure", "||success { ring_bell_event { is_accepted: true } }", "No success or failure"},
+      {"success without event", "success { }||hold", "No ring bell event"},
+      {"neither success nor failure", "||hold", "No success or failure"},
   };
   for (const bool debug : {true, false}) {
     checks::setDebugMode(debug);
@@ -223,6 +223,8 @@ TEST_F(RingBellEventServiceCloudTest, AMalformedAnswerEndsTheStreamQuietlyInEver
       ASSERT_NE(subscription, nullptr);
       Signals told(*subscription);
       ASSERT_TRUE(waitFor([&] { return !criticalLines(capture).empty(); }));
+      ASSERT_TRUE(waitFor([&] { return fake.events("stream_end", kStream).size() == 1; }));
+      EXPECT_TRUE(fake.events("stream_end", kStream).front().value("cancelled").toBool());
       spin(std::chrono::milliseconds(200));
       EXPECT_EQ(told.names(), "");
       EXPECT_EQ(criticalLines(capture), std::vector<QString>{entry.line});
