@@ -2,8 +2,6 @@
 
 #include "orvo/desktop/videowall/v1/ipc/service.pb.h"
 
-#include <grpcpp/support/status.h>
-
 namespace desktop::videowall {
 
 void FilteredRpcClientObserver::onMessageSent(const google::protobuf::Message& message)
@@ -20,9 +18,9 @@ void FilteredRpcClientObserver::onMessageSent(const google::protobuf::Message& m
 
 void FilteredRpcClientObserver::onFinished(const grpc::Status& status)
 {
-    if (status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+    if (!status.ok()) {
         const std::lock_guard lock(m_mutex);
-        if (!m_unavailable.allow()) {
+        if (!m_failures.try_emplace(status.error_code(), std::chrono::seconds(1)).first->second.allow()) {
             return;
         }
     }

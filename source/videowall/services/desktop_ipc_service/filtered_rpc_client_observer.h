@@ -4,13 +4,17 @@
 
 #include <rpc_client/logging_rpc_client_observer.h>
 
+#include <grpcpp/support/status.h>
+
+#include <map>
 #include <mutex>
 
 namespace desktop::videowall {
 
 // The desktop link's traffic log: everything the logging observer logs, except the answers that
 // carry channel previews or live frames, which are too frequent and too large to log, and all but one
-// UNAVAILABLE end a second: while the desktop application is away every call of the link fails.
+// failed end of each status a second: while the desktop application is away, or its address is
+// wrong, every call of the link fails over and over.
 class FilteredRpcClientObserver : public orvo::desktop::rpc::LoggingRpcClientObserver {
 public:
     using LoggingRpcClientObserver::LoggingRpcClientObserver;
@@ -20,7 +24,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    LogRateLimiter m_unavailable{std::chrono::seconds(1)};
+    std::map<grpc::StatusCode, LogRateLimiter> m_failures;
 };
 
 } // namespace desktop::videowall

@@ -1,9 +1,29 @@
 #include "videowall/services/desktop_ipc_service/proxy_manager.h"
 
+#include <google/protobuf/unknown_field_set.h>
+
+#include <QLoggingCategory>
+
 namespace desktop::videowall {
 
 using orvo::desktop::videowall::v1::ipc::VideowallRequest;
 using orvo::desktop::videowall::v1::ipc::VideowallState;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcProxyManager, "desktop_ipc_service")
+
+// The number of the command's alternative; for one this program does not know, the number of the
+// field it came in.
+int commandType(const VideowallRequest& request) {
+  if (request.request_case() != VideowallRequest::REQUEST_NOT_SET) {
+    return static_cast<int>(request.request_case());
+  }
+  const google::protobuf::UnknownFieldSet& unknown = request.GetReflection()->GetUnknownFields(request);
+  return unknown.field_count() > 0 ? unknown.field(0).number() : 0;
+}
+
+}  // namespace
 
 void ProxyManager::addProxy(ServiceProxy* proxy) {
   if (!proxy) {
@@ -26,6 +46,8 @@ boost::asio::awaitable<void> ProxyManager::onRequest(VideowallRequest& request,
       co_return;
     }
   }
+  // The command may carry anything: its type is logged, never its content.
+  qCWarning(lcProxyManager) << "Desktop command of type" << commandType(request) << "has no handler: cancelled";
 }
 
 VideowallState ProxyManager::getState() const {

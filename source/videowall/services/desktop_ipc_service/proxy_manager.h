@@ -17,7 +17,7 @@ public:
   using QObject::QObject;
 
   void addProxy(ServiceProxy* proxy);
-  // A command no proxy takes is dropped with its call, which is then cancelled.
+  // A command no proxy takes is logged by its type and dropped with its call, which is then cancelled.
   boost::asio::awaitable<void> onRequest(orvo::desktop::videowall::v1::ipc::VideowallRequest& request,
                                          std::shared_ptr<VideowallRequestStream> stream) const;
   orvo::desktop::videowall::v1::ipc::VideowallState getState() const;

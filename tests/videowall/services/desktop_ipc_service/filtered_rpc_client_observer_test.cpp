@@ -80,22 +80,28 @@ TEST_F(FilteredRpcClientObserverTest, LogsOtherMessagesReceivedMessagesAndStatus
         << text;
 }
 
-// While the desktop application is away each of the link's calls fails every second: one UNAVAILABLE
-// end a second reaches the log, every other status each time.
-TEST_F(FilteredRpcClientObserverTest, LogsOneUnavailableEndASecondAndEveryOtherFailure)
+// While the desktop application is away, or its address is malformed, each of the link's calls fails
+// over and over: one end a second of each failing status reaches the log, and every successful end.
+TEST_F(FilteredRpcClientObserverTest, LogsOneEndASecondOfEachFailure)
 {
+    const auto count = [](const std::string& text, const std::string& part) {
+        size_t found = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
     for (int i = 0; i < 128; ++i) {
         observer.onFinished(grpc::Status(grpc::StatusCode::UNAVAILABLE, "away"));
+        observer.onFinished(grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "malformed"));
+        observer.onFinished(grpc::Status(grpc::StatusCode::INTERNAL, "broken"));
+        observer.onFinished(grpc::Status::OK);
     }
-    observer.onFinished(grpc::Status(grpc::StatusCode::INTERNAL, "broken"));
-    observer.onFinished(grpc::Status(grpc::StatusCode::INTERNAL, "broken"));
     const std::string text = logged();
-    size_t unavailable = 0;
-    for (size_t at = text.find("UNAVAILABLE away"); at != std::string::npos; at = text.find("UNAVAILABLE away", at + 1)) {
-        ++unavailable;
-    }
-    EXPECT_EQ(unavailable, 1u) << text;
-    EXPECT_NE(text.find("INTERNAL broken"), text.rfind("INTERNAL broken")) << text;
+    EXPECT_EQ(count(text, "UNAVAILABLE away"), 1u) << text;
+    EXPECT_EQ(count(text, "INVALID_ARGUMENT malformed"), 1u) << text;
+    EXPECT_EQ(count(text, "INTERNAL broken"), 1u) << text;
+    EXPECT_EQ(count(text, "End: orvo.desktop.videowall.v1.ipc.VideowallService"), 128u) << text;
 }
 
 TEST(LogRateLimiter, LetsOneLineThroughAPeriodAndCountsTheRest)

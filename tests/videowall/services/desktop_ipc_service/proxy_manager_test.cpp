@@ -8,6 +8,8 @@
 
 #include "recording_services.h"
 
+#include <videowall/support/qt_message_capture.h>
+
 #include <rpc_client/grpc_status_exception.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -132,6 +134,35 @@ TEST_F(ProxyManagerTest, EmptyRequestReachesNoProxyAndWithoutStreamNothingRuns) 
   VideowallRequest request = monitorsRequest();
   run(manager.onRequest(request, nullptr));
   EXPECT_EQ(journal, std::vector<std::string>{"case 0"});
+}
+
+// A command that reaches no proxy, one of a newer desktop application among them, is cancelled with one
+// line that names its type and nothing of its content.
+TEST_F(ProxyManagerTest, ACommandWithoutHandlerIsLoggedByItsTypeOnly) {
+  manager.addProxy(new TestProxy(VideowallRequest::kMonitorsServiceCommand, "monitors", journal));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int type;
+  };
+  // Field 4 (the video-widget command) holding a close command; field 200, unknown here, holding text.
+  const Case cases[] = {
+      {"known type without proxy", std::string("\x22\x02\x12\x00", 4), 4},
+      {"unknown type", std::string("\xc2\x0c\x06s3cr3t", 9), 200},
+  };
+  for (const Case& command : cases) {
+    SCOPED_TRACE(command.name);
+    VideowallRequest request;
+    ASSERT_TRUE(request.ParseFromString(command.bytes));
+    test::QtMessageCapture capture;
+    run(manager.onRequest(request, stream));
+    EXPECT_TRUE(journal.empty());
+    ASSERT_EQ(capture.messages().size(), 1u);
+    const test::QtMessageCapture::Message& line = capture.messages().front();
+    EXPECT_EQ(line.type, QtWarningMsg);
+    EXPECT_EQ(line.category, "desktop_ipc_service");
+    EXPECT_EQ(line.text, QStringLiteral("Desktop command of type %1 has no handler: cancelled").arg(command.type));
+  }
 }
 
 TEST_F(ProxyManagerTest, StateComesFromMonitorsAndExportsAndTheirSignalsReachTheManager) {
