@@ -12,6 +12,9 @@
 #include "videowall/stores/valvora_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/stores/test_stores.h"
+#include "videowall/stores/archive/archive_test_stream.h"
+#include "videowall/stores/archive/fake_cloud_archive_services.h"
+#include "videowall/stores/archive/fake_simultaneous_playback.h"
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/spdlog_capture.h"
 #include "videowall/support/stream_test_kit.h"
@@ -19,8 +22,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -78,10 +79,16 @@ const std::vector<QString> kGlobalRows{
     "IAlarmEventStore", "IAlarmEventErrorStore", "LiveStore",     "ArchiveStore", "AiReminderStore",
     "ReportStore",     "ExportStore",           "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"};
 
-// Every factory goes through the checked registration, which names it once, in the table's order.
-// Rows whose stores the program does not build yet are absent; those built are all there.
+// Every factory goes through the checked registration, which names it once, in the table's order:
+// all the rows are there.
 TEST(StoreContextServiceImplTest, RegistersEachFactoryOnceInTheTablesOrder) {
   Program program;
+  // What the archive stores' factory takes when it is registered.
+  program.container.registerService(new test::FakeSimultaneousPlayback(&program.application));
+  program.container.registerService(new test::ArchiveTestDriftwing(&program.application));
+  program.container.registerService(new test::MemoryFragmentStorage(&program.application));
+  program.container.registerService(new test::ScriptedVideoListing(&program.application));
+  program.container.registerService(new test::ScriptedMetadataListing(&program.application));
   QtMessageCapture messages;
   StoreContextServiceImpl service(program.container, Application::kVideoWallApp, nullptr);
 
@@ -94,15 +101,8 @@ TEST(StoreContextServiceImplTest, RegistersEachFactoryOnceInTheTablesOrder) {
       registered.push_back(message.text.mid(prefix.size()));
     }
   }
-  std::vector<QString> inTableOrder;
-  std::copy_if(kGlobalRows.begin(), kGlobalRows.end(), std::back_inserter(inTableOrder),
-               [&](const QString& row) { return std::ranges::count(registered, row) > 0; });
-  EXPECT_EQ(registered, inTableOrder);
-  for (const char* built : {"ICalendarStore", "RequestAccessInSpaceStore", "IPlayerStore", "PtzStore", "AutomationControlStore",
-                            "IAlarmEventStore", "IAlarmEventErrorStore", "LiveStore", "AiReminderStore", "ReportStore",
-                            "ExportStore", "EzvizPlayerStore", "RtspPlayerStore", "ValvoraStore"}) {
-    EXPECT_EQ(std::ranges::count(registered, QString::fromLatin1(built)), 1) << built;
-  }
+  ASSERT_EQ(kGlobalRows.size(), 15u);
+  EXPECT_EQ(registered, kGlobalRows);
 }
 
 // Stores of the main windows only have no factory in the global context.
