@@ -9,7 +9,7 @@ import threading
 import time
 import unittest
 
-from PySide6.QtCore import QCoreApplication, QEventLoop
+from PySide6.QtCore import QCoreApplication, QEvent, QEventLoop, QObject
 
 from app import app_logging
 from app.utility.queuewell import DeferredTask, Queuewell
@@ -42,6 +42,20 @@ class Recorder(DeferredTask):
         self.log.append(self.name)
         if self.work:
             self.work()
+
+
+class EventRecorder(QObject):
+    """Notes each user event it receives in the log."""
+
+    def __init__(self, log):
+        super().__init__()
+        self.log = log
+
+    def event(self, event):
+        if event.type() == QEvent.Type.User:
+            self.log.append("event")
+            return True
+        return super().event(event)
 
 
 class QueueTest(unittest.TestCase):
@@ -162,9 +176,12 @@ class QueueTest(unittest.TestCase):
 
     def test_tasks_run_on_the_owner_thread_after_waiting_events(self):
         threads = []
+        recorder = EventRecorder(self.log)
+        QCoreApplication.postEvent(recorder, QEvent(QEvent.Type.User))
         queue = Queuewell()
-        queue.add_task_to_queue(Recorder("t", self.log, lambda: threads.append(threading.get_ident())))
+        queue.add_task_to_queue(Recorder("task", self.log, lambda: threads.append(threading.get_ident())))
         run_until(lambda: not queue.wakeup)
+        self.assertEqual(self.log, ["event", "task"])
         self.assertEqual(threads, [threading.get_ident()])
         self.assertTrue(queue.timer.isSingleShot())
 
