@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 #include <stdexcept>
@@ -136,10 +137,35 @@ bool touchesSymlink(const std::filesystem::path& destination, const std::filesys
   return false;
 }
 
-// Follows a symbolic link's target from the folder that holds the link, through the links already
-// extracted, the way the file system will: it must never climb above the destination.
-bool linkStaysBelow(const std::filesystem::path& destination, const std::filesystem::path& linkFolder,
-                    const std::filesystem::path& target)
+// The symbolic links an archive makes, by their names below the destination, with their targets.
+using Links = std::map<std::filesystem::path, std::filesystem::path>;
+
+std::filesystem::path normalName(const std::string& name)
+{
+  std::filesystem::path normal = std::filesystem::path(name).lexically_normal();
+  return normal.has_filename() ? normal : normal.parent_path();
+}
+
+// A link is judged by where it leads once the whole archive is out: a link made later may turn the
+// path of one made before it into a way out.
+Links archiveLinks(const std::filesystem::path& archive)
+{
+  Links links;
+  ArchiveWrapper wrapper(archive);
+  for (ArchiveIterator it(wrapper.get()); !it.atEnd(); it.advance()) {
+    archive_entry* entry = it.entry();
+    const char* target = archive_entry_symlink(entry);
+    if (archive_entry_filetype(entry) == AE_IFLNK && archive_entry_hardlink(entry) == nullptr && target != nullptr)
+      links[normalName(entryPath(entry))] = target;
+  }
+  return links;
+}
+
+// Follows a symbolic link's target from the folder that holds the link, through the archive's links
+// and those already at the destination, the way the file system will: it must never climb above the
+// destination.
+bool linkStaysBelow(const std::filesystem::path& destination, const Links& links,
+                    const std::filesystem::path& linkFolder, const std::filesystem::path& target)
 {
   std::vector<std::filesystem::path> resolved(linkFolder.begin(), linkFolder.end());
   std::deque<std::filesystem::path> pending(target.begin(), target.end());
@@ -156,14 +182,18 @@ bool linkStaysBelow(const std::filesystem::path& destination, const std::filesys
       continue;
     }
     resolved.push_back(element);
-    std::filesystem::path current = destination;
+    std::filesystem::path relative;
     for (const auto& part : resolved)
-      current /= part;
+      relative /= part;
+    std::filesystem::path next;
     std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+    if (const auto link = links.find(relative); link != links.end())
+      next = link->second;
+    else if (std::filesystem::is_symlink(std::filesystem::symlink_status(destination / relative, error)))
+      next = std::filesystem::read_symlink(destination / relative, error);
+    else
       continue;
-    const std::filesystem::path next = std::filesystem::read_symlink(current, error);
-    // A loop, or a link that this archive did not make, is not followed any further.
+    // A loop, or a link that leaves the tree, is not followed any further.
     if (error || ++followed > 40 || next.is_absolute() || next.has_root_name())
       return false;
     resolved.pop_back();
@@ -177,7 +207,8 @@ bool linkStaysBelow(const std::filesystem::path& destination, const std::filesys
   throw std::runtime_error("Refusing archive entry " + name + ": " + reason);
 }
 
-void checkEntry(archive_entry* entry, const std::string& name, const std::filesystem::path& destination)
+void checkEntry(archive_entry* entry, const std::string& name, const std::filesystem::path& destination,
+                const Links& links)
 {
   if (!staysBelow(name))
     refuse(name, "its path leaves the destination");
@@ -200,7 +231,7 @@ void checkEntry(archive_entry* entry, const std::string& name, const std::filesy
     const std::filesystem::path targetPath(target);
     if (targetPath.is_absolute() || targetPath.has_root_name())
       refuse(name, "its symbolic link points outside the destination");
-    if (!linkStaysBelow(destination, std::filesystem::path(name).parent_path(), targetPath))
+    if (!linkStaysBelow(destination, links, normalName(name).parent_path(), targetPath))
       refuse(name, "its symbolic link points outside the destination");
     return;
   }
@@ -212,11 +243,12 @@ void checkEntry(archive_entry* entry, const std::string& name, const std::filesy
 
 void extractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination)
 {
+  const Links links = archiveLinks(archive);
   ArchiveWrapper wrapper(archive);
   for (ArchiveIterator it(wrapper.get()); !it.atEnd(); it.advance()) {
     archive_entry* entry = it.entry();
     const std::string name = entryPath(entry);
-    checkEntry(entry, name, destination);
+    checkEntry(entry, name, destination, links);
 
     archive_entry_set_pathname(entry, (destination / name).c_str());
     // Hard-link targets are names inside the archive: resolve them below the destination too, not

@@ -7,7 +7,8 @@
 namespace Archive {
 
 // Extracts every entry below `destination`. Refuses (std::runtime_error, naming the entry) an entry
-// that would land outside it: absolute names or ".." elements, link targets that leave it, paths
+// that would land outside it: absolute names or ".." elements, link targets that leave it (followed
+// through every link the archive makes, before or after them, and those already there), paths
 // through or onto symbolic links, and device, FIFO and socket entries. Throws on the first failure;
 // entries written before stay.
 void extractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination);

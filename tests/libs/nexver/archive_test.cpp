@@ -74,6 +74,9 @@ TEST(NexverExtractArchive, RefusesEntriesThatLeaveTheDestination)
       {"symlink-escape", "outside"},
       // Each link alone stays inside; through the first, the second reaches the destination's parent.
       {"symlink-chain-escape", ""},
+      // The first link stays inside until the second, later in the archive, turns its path into one
+      // that reaches the destination's parent.
+      {"symlink-later-escape", ""},
       {"hardlink-escape", "outside.txt"},
       {"fifo", ""},
   };
