@@ -728,17 +728,20 @@ TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
   EXPECT_GT(peakOfWav(folder.filePath(QStringLiteral("played.wav")), 1.0), 1000) << output.toStdString();
 }
 
-// A test authority and a server certificate it signed for 127.0.0.1, and another authority, made by
-// the openssl program in `folder`.
+// A test authority with two server certificates it signed, one for the address 127.0.0.1 and one
+// for the name other.example, and another authority, made by the openssl program in `folder`.
 void makeCertificates(const QString& folder)
 {
   const QString script = QStringLiteral(
       "set -e\n"
       "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Mosaiq test authority'\n"
-      "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj '/CN=127.0.0.1'\n"
-      "printf 'subjectAltName=IP:127.0.0.1\\n' > server.ext\n"
-      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-      "-extfile server.ext\n"
+      "for name in server:IP:127.0.0.1 elsewhere:DNS:other.example; do\n"
+      "  file=${name%%:*}\n"
+      "  openssl req -newkey rsa:2048 -nodes -keyout $file.key -out $file.csr -subj \"/CN=${name#*:*:}\"\n"
+      "  printf 'subjectAltName=%s\\n' \"${name#*:}\" > $file.ext\n"
+      "  openssl x509 -req -in $file.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out $file.pem -days 2 "
+      "-extfile $file.ext\n"
+      "done\n"
       "openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 -subj '/CN=Another authority'\n");
   QProcess shell;
   shell.setWorkingDirectory(folder);
@@ -752,6 +755,7 @@ struct TlsCase
 {
   const char* name;
   const char* trusted; // the authority OpenSSL is told to trust, through SSL_CERT_FILE
+  const char* server;  // the registrar's certificate and key, without their extensions
   bool registers;
 };
 
@@ -761,9 +765,10 @@ class VoxlineTlsTest : public VoxlineTest, public testing::WithParamInterface<Tl
 {
 };
 
-// A TLS account checks the registrar against the system's authorities: one signed by a trusted
-// authority is registered with, any other is refused before a request reaches it.
-TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthorities)
+// A TLS account checks the registrar against the system's authorities and the address it dials: a
+// certificate a trusted authority signed for that address is registered with; one of another
+// authority, or one for another name, is refused before a request reaches the registrar.
+TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthoritiesAndItsAddress)
 {
   const TlsCase& c = GetParam();
   QTemporaryDir folder;
@@ -779,8 +784,8 @@ TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthorities)
       qunsetenv("SSL_CERT_FILE");
   });
   qputenv("SSL_CERT_FILE", folder.filePath(QString::fromLatin1(c.trusted)).toUtf8());
-  startPeer({QStringLiteral("--tls"), folder.filePath(QStringLiteral("server.pem")),
-             folder.filePath(QStringLiteral("server.key"))});
+  const QString server = folder.filePath(QString::fromLatin1(c.server));
+  startPeer({QStringLiteral("--tls"), server + QStringLiteral(".pem"), server + QStringLiteral(".key")});
   client_ = std::make_unique<Voxline>();
   signals_.attach(*client_);
   ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1:%1;transport=tls>").arg(peer_->port()),
@@ -789,18 +794,20 @@ TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthorities)
     EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
   } else {
     EXPECT_TRUE(peer_->waitFor(QStringLiteral("TLS_REFUSED")));
-    QElapsedTimer timer;
-    timer.start();
-    while (!logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL")) && timer.elapsed() < 10000)
-      std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL")));
+    EXPECT_TRUE(signals_.waitUntil([this] { return logged(QStringLiteral("[SIP] UA_EVENT REGISTER_FAIL")); }));
     EXPECT_FALSE(logged(QStringLiteral("[SIP] UA_EVENT REGISTER_OK")));
+    // Not even the first, unauthenticated REGISTER reached the registrar.
+    for (const QString& line : peer_->lines()) {
+      EXPECT_FALSE(line.startsWith(QStringLiteral("CHALLENGE"))) << line.toStdString();
+      EXPECT_FALSE(line.startsWith(QStringLiteral("REGISTERED"))) << line.toStdString();
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Authorities, VoxlineTlsTest,
-                         testing::Values(TlsCase{"TrustedAuthority", "ca.pem", true},
-                                         TlsCase{"UnknownAuthority", "other.pem", false}),
+                         testing::Values(TlsCase{"TrustedAuthorityRightAddress", "ca.pem", "server", true},
+                                         TlsCase{"UnknownAuthority", "other.pem", "server", false},
+                                         TlsCase{"TrustedAuthorityWrongName", "ca.pem", "elsewhere", false}),
                          [](const testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(VoxlineTest, UnansweredCallTimesOut)

@@ -1,6 +1,7 @@
 #include "core.h"
 
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 // libre builds on OpenSSL but declares its access to the OpenSSL context only for builds that say so.
 extern "C" struct ssl_ctx_st* tls_openssl_context(const struct tls* tls);
@@ -61,6 +62,39 @@ struct EventHandler
 ::list gEventHandlers{};
 
 std::string gConfigText;
+
+// Whether the certificate names the address of an agent's registrar given by number.
+bool namesRegistrarAddress(X509* certificate)
+{
+  for (::le* le = stack().userAgents.head; le != nullptr; le = le->next) {
+    ::pl text;
+    pl_set_str(&text, static_cast<struct ua*>(le->data)->acc->registrar);
+    ::uri decoded;
+    char host[64];
+    ::sa address;
+    if (uri_decode(&decoded, &text) == 0 && pl_strcpy(&decoded.host, host, sizeof host) == 0 &&
+        sa_set_str(&address, host, 0) == 0 && X509_check_ip_asc(certificate, host, 0) == 1)
+      return true;
+  }
+  return false;
+}
+
+// libre has OpenSSL check the name of a server it dials by name, but not the address of one dialled
+// by number, and it gives no way to learn which address a connection goes to. Such a server's
+// certificate must name the address of a registrar of this stack's agents: the chain alone would let
+// any certificate a trusted authority issued stand in for the registrar.
+int verifyServer(X509_STORE_CTX* store, void*)
+{
+  if (X509_verify_cert(store) != 1)
+    return 0;
+  if (X509_VERIFY_PARAM_get0_host(X509_STORE_CTX_get0_param(store), 0) != nullptr)
+    return 1;
+  if (namesRegistrarAddress(X509_STORE_CTX_get0_cert(store)))
+    return 1;
+  X509_STORE_CTX_set_error(store, X509_V_ERR_IP_ADDRESS_MISMATCH);
+  warning("tls: the server's certificate does not name the address dialled\n");
+  return 0;
+}
 
 } // namespace
 
@@ -262,10 +296,12 @@ int ua_init(const char* software, bool udp, bool tcp, bool tls)
   s.tlsTransport = tls;
   if (tls) {
     // Client side only: this agent has no certificate of its own. Servers are checked against the
-    // system's certificate authorities, as OpenSSL finds them.
+    // system's certificate authorities, as OpenSSL finds them, and against the name or address dialled.
     err = tls_alloc(&s.tls, TLS_METHOD_SSLV23, nullptr, nullptr);
     if (err == 0 && SSL_CTX_set_default_verify_paths(::tls_openssl_context(s.tls)) != 1)
       err = ENOENT;
+    if (err == 0)
+      SSL_CTX_set_cert_verify_callback(::tls_openssl_context(s.tls), verifyServer, nullptr);
     if (err != 0)
       goto fail;
   }
