@@ -810,6 +810,93 @@ INSTANTIATE_TEST_SUITE_P(Authorities, VoxlineTlsTest,
                                          TlsCase{"TrustedAuthorityWrongName", "ca.pem", "elsewhere", false}),
                          [](const testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
 
+enum class Ending { RemoteHangUp, DtmfFailure, NetworkChange };
+
+struct DropCase
+{
+  const char* name;
+  Ending ending;
+  bool deletes; // else resets
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineDropTest : public VoxlineTest, public testing::WithParamInterface<DropCase>
+{
+};
+
+// A receiver connected directly to the client's signals runs on the SIP thread, and may drop the client
+// there, resetting or deleting it, whatever ended the call: the stack goes on, and a new client of
+// the same stack registers. (A change of the host's address ends a call not yet answered; it happens
+// in a network namespace of the test's own.)
+TEST_P(VoxlineDropTest, ReceiverOnTheSipThreadMayDropTheClient)
+{
+  const DropCase& c = GetParam();
+  std::optional<OwnNetwork> network;
+  QStringList peerArguments;
+  if (c.ending == Ending::NetworkChange) {
+    if (!inOwnNetwork())
+      return;
+    network.emplace();
+    ASSERT_TRUE(network->up("lo"));
+    ASSERT_TRUE(network->setAddress("lo:1", "10.9.0.1"));
+    ASSERT_TRUE(network->setAddress("lo:2", "10.9.0.2"));
+    ASSERT_TRUE(network->setDefaultRoute("lo", "10.9.0.1"));
+    peerArguments = {QStringLiteral("--answer"), QStringLiteral("ringing")};
+  } else if (c.ending == Ending::DtmfFailure) {
+    peerArguments = {QStringLiteral("--info-codes"), QStringLiteral("202")};
+  }
+  startPeer(peerArguments);
+  auto owned = std::make_unique<Voxline>();
+  Voxline* client = owned.get();
+  std::atomic<bool> dropped{false};
+  const auto drop = [&] {
+    if (c.deletes)
+      owned.reset();
+    else
+      client->reset();
+    dropped = true;
+  };
+  if (c.ending == Ending::DtmfFailure)
+    QObject::connect(client, &Voxline::onDtmfStatus, drop);
+  else
+    QObject::connect(client, &Voxline::callFinished, drop);
+  ASSERT_TRUE(client->initialize(account(), password_, QString()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  ASSERT_TRUE(client->call(peerUri()));
+
+  switch (c.ending) {
+  case Ending::RemoteHangUp:
+    ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+    peer_->send(QStringLiteral("bye"));
+    break;
+  case Ending::DtmfFailure:
+    ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+    ASSERT_TRUE(client->sendDtmfCommand(QStringLiteral("12")));
+    break;
+  case Ending::NetworkChange:
+    ASSERT_TRUE(peer_->waitFor(QStringLiteral("INVITE ")));
+    ASSERT_TRUE(network->setDefaultRoute("lo", "10.9.0.2"));
+    break;
+  }
+  ASSERT_TRUE(signals_.waitUntil([&] { return dropped.load(); }, 20s));
+  EXPECT_EQ(owned == nullptr, c.deletes);
+
+  Voxline again;
+  ASSERT_TRUE(again.initialize(account(), password_, QString()));
+  EXPECT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, VoxlineDropTest,
+    testing::Values(DropCase{"RemoteHangUpResets", Ending::RemoteHangUp, false},
+                    DropCase{"RemoteHangUpDeletes", Ending::RemoteHangUp, true},
+                    DropCase{"DtmfFailureResets", Ending::DtmfFailure, false},
+                    DropCase{"DtmfFailureDeletes", Ending::DtmfFailure, true},
+                    DropCase{"NetworkChangeResets", Ending::NetworkChange, false},
+                    DropCase{"NetworkChangeDeletes", Ending::NetworkChange, true}),
+    [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
 TEST_F(VoxlineTest, UnansweredCallTimesOut)
 {
   startPeer({QStringLiteral("--answer"), QStringLiteral("silent")});

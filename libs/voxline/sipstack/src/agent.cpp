@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace mosaiq::voxsip {
 
@@ -390,13 +391,19 @@ int startRegistration(struct ua* agent)
                          agent->acc, true, registerResponse, agent, nullptr, nullptr);
 }
 
-void uaDestructor(void* data)
+void closeAgent(struct ua* agent)
 {
-  auto* agent = static_cast<struct ua*>(data);
   list_unlink(&agent->le);
+  agent->closed = true;
   releaseCalls(agent);
   // Releasing the registration sends the REGISTER with expiry 0.
   agent->reg = static_cast<::sipreg*>(mem_deref(agent->reg));
+}
+
+void uaDestructor(void* data)
+{
+  auto* agent = static_cast<struct ua*>(data);
+  closeAgent(agent);
   agent->acc = static_cast<struct account*>(mem_deref(agent->acc));
 }
 
@@ -426,6 +433,21 @@ int answerCall(struct call* c)
     callEvent(c, CALL_EVENT_ANSWERED, "%s", c->peer);
   }
   return err;
+}
+
+void callNetworkChanged(struct call* c, bool moved)
+{
+  if (!c->established || c->sess == nullptr) {
+    if (!moved)
+      endCall(c, "network changed");
+    return;
+  }
+  if (!moved)
+    return;
+  if (const int err = moveCall(c); err != 0) {
+    warning("call: could not move the call to the new address (%m)\n", err);
+    endCall(c, "network changed");
+  }
 }
 
 void sendInfoResponse(int err, const ::sip_msg* msg, void* arg)
@@ -518,21 +540,15 @@ void agentNetworkChanged(struct ua* agent, bool moved)
     agent->registered = false;
     raiseUaEvent(agent, UA_EVENT_REGISTER_FAIL, "%m", err);
   }
-  for (::le* le = agent->calls.head; le != nullptr;) {
-    auto* c = static_cast<struct call*>(le->data);
-    le = le->next;
-    const bool follows = c->established && c->sess != nullptr;
-    if (!moved) {
-      if (!follows)
-        endCall(c, "network changed");
-      continue;
-    }
-    if (!follows)
-      continue;
-    if (const int err = moveCall(c); err != 0) {
-      warning("call: could not move the call to the new address (%m)\n", err);
-      endCall(c, "network changed");
-    }
+  // A receiver of a call's events may end other calls or destroy the agent: each call is held by its
+  // reference, and the walk stops once the agent is closed.
+  std::vector<CallRef*> calls;
+  for (::le* le = agent->calls.head; le != nullptr; le = le->next)
+    calls.push_back(static_cast<CallRef*>(mem_ref(static_cast<struct call*>(le->data)->ref)));
+  for (CallRef* ref : calls) {
+    if (ref->call != nullptr && !agent->closed)
+      callNetworkChanged(ref->call, moved);
+    mem_deref(ref);
   }
 }
 
@@ -574,6 +590,10 @@ int ua_alloc(struct ua** uap, const char* aor)
 
 void ua_destroy(struct ua* ua)
 {
+  if (ua == nullptr)
+    return;
+  // Its calls and registration end now, even while a walk of the stack still holds the agent.
+  closeAgent(ua);
   mem_deref(ua);
 }
 

@@ -37,6 +37,9 @@ struct ua
   struct account* acc;
   ::sipreg* reg;
   bool registered;
+  // Destroyed by its owner: out of the stack, without calls or registration, though a walk of the
+  // stack may still hold it.
+  bool closed;
   ::list calls;
 };
 
@@ -103,7 +106,8 @@ void roamingStart();
 void roamingStop();
 // Before the transports move (`moved` false) the agent's calls that are not established end and its
 // registration is withdrawn from the old address; afterwards it registers from the new one and
-// offers the new media address to the peers of its established calls.
+// offers the new media address to the peers of its established calls. The caller holds a reference
+// to the agent: a receiver of a call's events may destroy it.
 void agentNetworkChanged(struct ua* ua, bool moved);
 
 // SDES-SRTP (RFC 4568) of one call's media, on the call's RTP socket.

@@ -1,5 +1,7 @@
 #include "core.h"
 
+#include <vector>
+
 namespace mosaiq::voxsip {
 namespace detail {
 namespace {
@@ -18,16 +20,26 @@ void check(void*)
   if (!sa_cmp(&current, &s.localAddress, SA_ADDR)) {
     info("netroam: the local address moved from %j to %j\n", &s.localAddress, &current);
     // From the old address the contact is withdrawn and calls that cannot follow end; then the
-    // transports move, the agents register again and established calls are re-INVITEd.
+    // transports move, the agents register again and established calls are re-INVITEd. A receiver of
+    // a call's events may destroy any agent: each is held until the walk is done, and one destroyed
+    // on the way is left alone.
+    std::vector<struct ua*> agents;
     for (::le* le = s.userAgents.head; le != nullptr; le = le->next)
-      agentNetworkChanged(static_cast<struct ua*>(le->data), false);
+      agents.push_back(static_cast<struct ua*>(mem_ref(le->data)));
+    for (struct ua* agent : agents) {
+      if (!agent->closed)
+        agentNetworkChanged(agent, false);
+    }
     s.localAddress = current;
     sip_transp_flush(s.sip);
     const int err = addTransports();
     if (err != 0)
       warning("netroam: SIP transports could not move to %j (%m)\n", &current, err);
-    for (::le* le = s.userAgents.head; le != nullptr; le = le->next)
-      agentNetworkChanged(static_cast<struct ua*>(le->data), true);
+    for (struct ua* agent : agents) {
+      if (!agent->closed)
+        agentNetworkChanged(agent, true);
+      mem_deref(agent);
+    }
   }
   tmr_start(&gCheck, kCheckIntervalMs, check, nullptr);
 }
