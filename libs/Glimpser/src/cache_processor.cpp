@@ -1,5 +1,6 @@
 #include "cache_processor.h"
 
+#include "loggable_url.h"
 #include "watchers.h"
 
 #include "qt_asio/queue_fence.h"
@@ -71,10 +72,10 @@ QVariant CacheProcessor::checkStorage(const PreviewRequestInfo& request)
   const QString key = request.edgeId + request.channelGuid;
   const QString remembered = urls.valueIfContains(key).toString();
   if (remembered == request.url) {
-    Logger::debug(createLogMessage(Q_FUNC_INFO, "Url is already updated. Url: ", remembered), getLoggerName());
+    Logger::debug(createLogMessage(Q_FUNC_INFO, "Url is already updated. Url: ", loggableUrl(remembered)), getLoggerName());
     if (cache->contains(request.url)) {
       const SourceRef ref = cache->getSrc(request.url);
-      Logger::debug(createLogMessage(Q_FUNC_INFO, "Image is present in the storage. Url: ", request.url,
+      Logger::debug(createLogMessage(Q_FUNC_INFO, "Image is present in the storage. Url: ", loggableUrl(request.url),
                                      ", channelGuid: ", request.channelGuid, ", edgeId: ", request.edgeId),
                     getLoggerName());
       return QVariant::fromValue(PreviewResponseInfo(request.edgeId, request.channelGuid, ref));

@@ -2,6 +2,7 @@
 
 #include "cache_processor.h"
 #include "incomming_data_processor.h"
+#include "loggable_url.h"
 #include "subscriber_dispatcher.h"
 
 #include "cellarix/cellarix.h"
@@ -87,7 +88,7 @@ SourceRef GlimpserImpl::getSrc(const QString& edgeId, const QString& guid, const
   const QVariant stored = store->getPreview(edgeId, guid);
   if (stored.isNull()) {
     Logger::debug(createLogMessage(Q_FUNC_INFO, "Return empty image for edgeId: ", edgeId, ", guid: ", guid,
-                                   ", url: ", url),
+                                   ", url: ", loggableUrl(url)),
                   getLoggerName());
     return {};
   }

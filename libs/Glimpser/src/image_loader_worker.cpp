@@ -1,5 +1,6 @@
 #include "image_loader_worker.h"
 
+#include "loggable_url.h"
 #include "watchers.h"
 
 #include "qt_asio/queue_fence.h"
@@ -25,11 +26,11 @@ using HandOver = QtAsio::Internal::QueueFence;
 ImageLoaderWorker::ImageInfo downloadImage(const PreviewRequestInfo& request)
 {
   Logger::debug(createLogMessage(Q_FUNC_INFO, "Start image loading for edgeId: ", request.edgeId,
-                                 ", chGuid: ", request.channelGuid, ", Url: ", request.url),
+                                 ", chGuid: ", request.channelGuid, ", Url: ", loggableUrl(request.url)),
                 getLoggerName());
   const auto failed = [&](QNetworkReply::NetworkError error) {
     Logger::debug(createLogMessage(Q_FUNC_INFO, "Error during image loading for eid: ", request.edgeId,
-                                   ", chGuid: ", request.channelGuid, ", Url: ", request.url,
+                                   ", chGuid: ", request.channelGuid, ", Url: ", loggableUrl(request.url),
                                    ", Error: ", static_cast<int>(error)),
                   getLoggerName());
   };

@@ -277,6 +277,35 @@ TEST_F(GlimpserTest, GetSrcAnswersFromCacheOrStore)
   EXPECT_EQ(server.requests().size(), 1);
 }
 
+// Signed preview addresses carry their secret in the query (and some in the user part): the log names
+// the address without either, on every path that logs it.
+TEST_F(GlimpserTest, LoggedUrlsLeaveOutQueryAndUserInfo)
+{
+  const QString token = QStringLiteral("secret-token-5d1f");
+  const QString password = QStringLiteral("secret-password-77c2");
+  const QString path = QStringLiteral("/signed.png?token=") + token;
+  server.route(path, {200, pngOf(Qt::red), 0, false});
+  const QString bare = server.url(QStringLiteral("/signed.png"));
+  const QString url = QStringLiteral("http://viewer:%1@%2").arg(password, server.url(path).mid(7));
+  glimpser->requestPreviews({{"edge", "c1", url, 1, true}});
+  QTRY_COMPARE_WITH_TIMEOUT(edge.packages.size(), 1, 10000);
+  ASSERT_EQ(server.requests(), QStringList{path});
+  // Again while the image is cached, and for a channel nothing is known of.
+  glimpser->requestPreviews({{"edge", "c1", url, 1, true}});
+  QTRY_COMPARE_WITH_TIMEOUT(edge.packages.size(), 2, 10000);
+  EXPECT_TRUE(glimpser->getSrc("edge", "c2", url, true).isNull());
+
+  for (const QString& text : {QStringLiteral("Start image loading for edgeId: edge, chGuid: c1, Url: ") + bare,
+                              QStringLiteral("Url is already updated. Url: ") + bare,
+                              QStringLiteral("Image is present in the storage. Url: ") + bare + QStringLiteral(","),
+                              QStringLiteral("Return empty image for edgeId: edge, guid: c2, url: ") + bare})
+    EXPECT_TRUE(logged(Level::Debug, text)) << text.toStdString();
+  for (const auto& record : capture.records()) {
+    EXPECT_FALSE(record.message.contains(token)) << record.message.toStdString();
+    EXPECT_FALSE(record.message.contains(password)) << record.message.toStdString();
+  }
+}
+
 TEST_F(GlimpserTest, SubscribersOfAnEdgeShareItsAnswers)
 {
   Recorder second;
