@@ -17,6 +17,14 @@ std::filesystem::path absolutePath(const QDir& directory)
   return std::filesystem::path(directory.absolutePath().toStdString());
 }
 
+// Whether `inner` is `outer` or lies below it, once links are followed.
+bool within(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+  const std::filesystem::path relative =
+      std::filesystem::weakly_canonical(inner).lexically_relative(std::filesystem::weakly_canonical(outer));
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 } // namespace
 
 MacOSPackageInstaller::MacOSPackageInstaller(const AppConfig& config, const QDir& installDirectory, QString opener)
@@ -32,6 +40,10 @@ bool MacOSPackageInstaller::installPackage(const Update& update)
     validateAppBundle();
     NEXVER_LOG(info, "Extracting update package from: ", update.packagePath().string(), " to: ",
                extractPath.string());
+    // The extract path is emptied first, so it must lie apart from the installed bundle: where the
+    // temporary folder is the one that holds the bundle, the two are the same.
+    if (within(extractPath, installPath) || within(installPath, extractPath))
+      throw std::runtime_error("Extract path is not apart from the installed bundle: " + extractPath.string());
     extractPackage(update.packagePath(), extractPath);
     NEXVER_LOG(info, "Installing extracted files to: ", installPath.string());
     installExtractedAppBundle(extractPath);

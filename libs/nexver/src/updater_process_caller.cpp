@@ -53,18 +53,18 @@ QStringList UpdaterProcessCaller::arguments(const Update& update) const
 
 bool UpdaterProcessCaller::installPackage(const Update& update)
 {
+  // The package may have changed since it was checked; nothing is taken from one that no longer
+  // verifies.
+  if (!update.ready()) {
+    NEXVER_LOG(error, "Update package no longer verifies, the updater is not started");
+    return false;
+  }
   const std::filesystem::path target = updaterTarget();
   if (std::filesystem::exists(std::filesystem::symlink_status(target)))
     std::filesystem::remove(target);
   Archive::extractSingleFileFromArchive(update.packagePath(), update.metadata().updaterPath(), target);
   // The extracted file is written with plain file permissions; its owner must be able to run it.
   std::filesystem::permissions(target, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-  // The package may have changed since it was checked; only a package that still verifies is run from.
-  if (!update.ready()) {
-    NEXVER_LOG(error, "Update package no longer verifies, the updater is not started");
-    std::filesystem::remove(target);
-    return false;
-  }
 
   QProcess process;
   process.setProgram(pathText(target));

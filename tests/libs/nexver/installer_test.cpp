@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -26,8 +27,14 @@ public:
   }
   std::string getDownloadUrl() const override { return "http://127.0.0.1/unused"; }
   const fs::path& packagePath() const override { return package; }
-  bool ready() const override { return verifies; }
+  bool ready() const override
+  {
+    if (onCheck)
+      onCheck();
+    return verifies;
+  }
   bool verifies = true;
+  std::function<void()> onCheck; // runs as the package is checked
   const Updates::Metadata& metadata() const override { return data; }
 
 private:
@@ -207,6 +214,27 @@ TEST_F(NexverMacOSInstaller, LeftoverExtractPathIsRemovedFirst)
   EXPECT_FALSE(fs::exists(bundle / "stale"));
 }
 
+// The extract path is emptied before unpacking: where the temporary folder is the one that holds the
+// installed bundle (itself or through a link), that would be the bundle, so nothing is done.
+TEST_F(NexverMacOSInstaller, ExtractPathThatIsTheInstalledBundleIsRefused)
+{
+  const fs::path linked = directory.path() / "linked";
+  fs::create_directory_symlink(bundle.parent_path(), linked);
+  for (const fs::path& temporary : {bundle.parent_path(), linked}) {
+    SCOPED_TRACE(temporary.string());
+    const Updates::AppConfig sharing(Updates::Version(1, 0, 0, 0), "http://127.0.0.1/", temporary, {});
+    Updates::MacOSPackageInstaller installer(sharing, QDir(QString::fromStdString(bundle.string())),
+                                             QString::fromStdString(opener.string()));
+    LoggerCapture capture;
+    EXPECT_FALSE(installer.installPackage(FakeUpdate(tempDir / "package.tgz", "")));
+    EXPECT_TRUE(logged(capture, Level::Error, "MacOSPackageInstaller: Failed to install package: "))
+        << ::testing::PrintToString(lines(capture));
+    EXPECT_EQ(readFile(bundle / "Contents" / "old.txt"), "old");
+    EXPECT_EQ(readFile(bundle / "Contents" / "Info.plist"), "<plist>old</plist>");
+    EXPECT_FALSE(fs::exists(directory.path() / "opener.args"));
+  }
+}
+
 TEST_F(NexverMacOSInstaller, OpenerFailureIsOnlyAWarning)
 {
   writeFile(directory.path() / "opener.exit", "3");
@@ -292,6 +320,21 @@ TEST_F(NexverUpdaterProcessCaller, PackageThatNoLongerVerifiesStartsNothing)
   EXPECT_TRUE(logged(capture, Level::Error, "Update package no longer verifies, the updater is not started"));
   EXPECT_FALSE(fs::exists(config.tempDir / "updater.exe"));
   EXPECT_TRUE(fs::is_empty(install));
+}
+
+// The package is checked before anything is taken from it: the updater program is not extracted
+// until the package verifies.
+TEST_F(NexverUpdaterProcessCaller, PackageIsCheckedBeforeTheUpdaterIsExtracted)
+{
+  const fs::path install = directory.path() / "install";
+  fs::create_directories(install);
+  Updates::UpdaterProcessCaller caller(config, QString::fromStdString(install.string()), "Orvo", "/var/log/orvo");
+  FakeUpdate update(config.tempDir / "package.tar", "desktop_cpp_modules/Updater.exe");
+  std::vector<bool> extractedAtCheck;
+  update.onCheck = [&] { extractedAtCheck.push_back(fs::exists(fs::symlink_status(config.tempDir / "updater.exe"))); };
+  ASSERT_TRUE(caller.installPackage(update));
+  EXPECT_EQ(extractedAtCheck, std::vector<bool>{false});
+  ASSERT_TRUE(waitFor([&] { return fs::exists(install / "updater.args"); }));
 }
 
 TEST_F(NexverUpdaterProcessCaller, MissingUpdaterEntryThrowsAndStartsNothing)
