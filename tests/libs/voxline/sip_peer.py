@@ -3,8 +3,10 @@
 caller, RTP sender and counter. Written from RFC 3261/2617/4566/3550 with the standard library only.
 
 It prints one event per line on standard output ("READY <port>" first) and takes commands on
-standard input: "bye", "info <body>", "invite", "rtpevent <key>", "strangerevent <key>" (sent from
-another source than the negotiated one), "stats", "quit"."""
+standard input: "bye", "info <body>", "invite", "reoffer <formats>" (a re-INVITE offering these
+payload types, in this order, while the peer goes on sending mu-law), "rtpevent <key>",
+"strangerevent <key>" (sent from another source than the negotiated one), "stats", "kinds" (the
+payload types and sizes received since the last re-offer), "quit"."""
 
 import argparse
 import hashlib
@@ -79,6 +81,7 @@ class Peer:
         self.remote_rtp = None
         self.rtp_rx = 0
         self.rtp_tx = 0
+        self.kinds = {}  # "<payload type>/<payload size>" -> packets, since the last re-offer
         self.sending = False
         self.cseq = 100
         self.info_count = 0
@@ -149,11 +152,15 @@ class Peer:
         lines.append("Content-Length: %d" % len(body))
         self.send(("\r\n".join(lines) + "\r\n\r\n").encode() + body, addr)
 
-    def sdp(self):
+    RTPMAPS = {"0": "a=rtpmap:0 PCMU/8000\r\n", "8": "a=rtpmap:8 PCMA/8000\r\n",
+               "96": "a=rtpmap:96 opus/48000/2\r\n",
+               "101": "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\n"}
+
+    def sdp(self, formats=("0", "101"), version=1):
         port = self.rtp.getsockname()[1]
-        return ("v=0\r\no=peer 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                "m=audio %d RTP/AVP 0 101\r\na=rtpmap:0 PCMU/8000\r\na=rtpmap:101 telephone-event/8000\r\n"
-                "a=fmtp:101 0-15\r\na=sendrecv\r\n" % port).encode()
+        return ("v=0\r\no=peer 1 %d IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                "m=audio %d RTP/AVP %s\r\n%sa=sendrecv\r\n"
+                % (version, port, " ".join(formats), "".join(self.RTPMAPS[f] for f in formats))).encode()
 
     def remote_media(self, body):
         text = body.decode(errors="replace")
@@ -168,9 +175,12 @@ class Peer:
     def rtp_receiver(self):
         while True:
             data, _ = self.rtp.recvfrom(2048)
-            if len(data) >= 12 and (data[1] & 0x7F) == 0:
+            if len(data) >= 12:
+                kind = "%d/%d" % (data[1] & 0x7F, len(data) - 12)
                 with self.lock:
-                    self.rtp_rx += 1
+                    self.kinds[kind] = self.kinds.get(kind, 0) + 1
+                    if (data[1] & 0x7F) == 0:
+                        self.rtp_rx += 1
 
     def rtp_sender(self):
         seq = random.randint(0, 1000)
@@ -316,7 +326,7 @@ class Peer:
             self.reply(headers, addr, 501, "Not Implemented")
 
     # ---- requests towards the agent ---------------------------------------------------------------------
-    def in_dialog(self, method, content_type=None, body=b""):
+    def in_dialog(self, method, content_type=None, body=b"", extra=()):
         d = self.dialog
         if not d:
             emit("NO_DIALOG")
@@ -327,6 +337,7 @@ class Peer:
                  "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
                  "Max-Forwards: 70", "From: " + d["local"], "To: " + d["remote"], "Call-ID: " + d["callid"],
                  "CSeq: %d %s" % (self.cseq, method)]
+        lines.extend(extra)
         if content_type:
             lines.append("Content-Type: " + content_type)
         lines.append("Content-Length: %d" % len(body))
@@ -377,6 +388,15 @@ class Peer:
                     self.dialog = None
             else:
                 emit("PROVISIONAL", code)
+        elif method == "INVITE" and d and code >= 200:
+            # The answer to the peer's own re-INVITE: acknowledged within the dialog.
+            host, port = re.search(r"@([\d.]+):(\d+)", d["target"]).groups()
+            ack = ["ACK %s SIP/2.0" % d["target"],
+                   "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
+                   "Max-Forwards: 70", "From: " + d["local"], "To: " + d["remote"], "Call-ID: " + d["callid"],
+                   "CSeq: %s ACK" % header(headers, "cseq").split()[0], "Content-Length: 0"]
+            self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
+            emit("REANSWERED", code, "formats", self.remote_media(body) if code == 200 else "")
         else:
             emit("RESPONSE", method, code)
 
@@ -397,6 +417,14 @@ class Peer:
             stranger.close()
         elif words[0] == "invite":
             self.invite()
+        elif words[0] == "reoffer":
+            with self.lock:
+                self.kinds = {}
+            self.in_dialog("INVITE", "application/sdp", self.sdp(words[1].split(), 2),
+                           ["Contact: <sip:peer@127.0.0.1:%d>" % self.port])
+        elif words[0] == "kinds":
+            with self.lock:
+                emit("KINDS", " ".join("%s:%d" % item for item in sorted(self.kinds.items())))
         elif words[0] == "stats":
             with self.lock:
                 emit("STATS", self.rtp_rx, self.rtp_tx)

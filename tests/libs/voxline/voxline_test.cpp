@@ -282,6 +282,33 @@ TEST_F(VoxlineTest, IncomingCallIsAnsweredAndCarriesAudio)
   EXPECT_TRUE(logged(QStringLiteral("[SIP] UA_EVENT CALL_CLOSED")));
 }
 
+// A re-INVITE of the peer that names its codecs in another order leaves the running one, mu-law here,
+// in place: Voxline's packets keep its payload type and size, its answer names it first, and the
+// peer's tone, still mu-law, goes on being heard.
+TEST_F(VoxlineTest, ReofferInAnotherOrderKeepsTheRunningCodec)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  ASSERT_TRUE(signals_.waitUntil([this] { return loudSamples_.load() > 4000; }));
+  peer_->send(QStringLiteral("reoffer 96 8 0 101"));
+  const auto answered = peer_->waitFor(QStringLiteral("REANSWERED "));
+  ASSERT_TRUE(answered);
+  EXPECT_TRUE(answered->startsWith(QStringLiteral("REANSWERED 200 formats 0 "))) << answered->toStdString();
+  // Another second of the peer's tone after the re-offer.
+  const size_t heard = loudSamples_.load();
+  EXPECT_TRUE(signals_.waitUntil([&] { return loudSamples_.load() > heard + 8000; }));
+  peer_->send(QStringLiteral("kinds"));
+  const auto kinds = peer_->waitFor(QStringLiteral("KINDS "));
+  ASSERT_TRUE(kinds);
+  // Only mu-law's payload type, each packet 20 ms of it: 160 bytes at 8 kHz.
+  const QStringList seen = kinds->mid(6).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  ASSERT_EQ(seen.size(), 1) << kinds->toStdString();
+  EXPECT_EQ(seen[0].section(QLatin1Char(':'), 0, 0), QStringLiteral("0/160")) << kinds->toStdString();
+  EXPECT_GE(seen[0].section(QLatin1Char(':'), 1, 1).toInt(), 40) << kinds->toStdString();
+  EXPECT_TRUE(client_->hangUp());
+}
+
 struct SendCase
 {
   const char* name;

@@ -104,8 +104,10 @@ int offerHandler(::mbuf** descp, const ::sip_msg* msg, void* arg)
   int err = sdp_decode(c->sdp, msg->mb, true);
   if (err == 0)
     err = audioSecure(c->audio, c->media, true);
-  if (err == 0)
+  if (err == 0) {
+    audioPreferRunning(c->audio, c->media);
     err = sdp_encode(descp, c->sdp, false);
+  }
   if (err == 0)
     audioStart(c->audio, c->media);
   return err;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
 
 namespace mosaiq::voxsip {
 
@@ -82,6 +83,30 @@ int16_t alawToLinear(uint8_t code)
     magnitude <<= segment - 1;
   }
   return static_cast<int16_t>((value & 0x80) != 0 ? magnitude : -magnitude);
+}
+
+std::optional<Codec> codecOf(const char* name)
+{
+  if (str_casecmp(name, "opus") == 0)
+    return Codec::Opus;
+  if (str_casecmp(name, "PCMU") == 0)
+    return Codec::Pcmu;
+  if (str_casecmp(name, "PCMA") == 0)
+    return Codec::Pcma;
+  return std::nullopt;
+}
+
+// The first format of the list that both sides take and that is `codec`, or any codec when none is
+// given.
+::sdp_format* commonFormat(const ::list* formats, std::optional<Codec> codec)
+{
+  for (::le* le = list_head(formats); le != nullptr; le = le->next) {
+    auto* format = static_cast<::sdp_format*>(le->data);
+    const std::optional<Codec> its = codecOf(format->name);
+    if (format->sup && its && (!codec || its == codec))
+      return format;
+  }
+  return nullptr;
 }
 
 char eventToKey(uint8_t event)
@@ -355,16 +380,27 @@ int audioSecure(struct audio* a, ::sdp_media* media, bool peerOffered)
   return a->menc != nullptr ? mencNegotiate(a->menc, media, peerOffered) : 0;
 }
 
+void audioPreferRunning(struct audio* a, ::sdp_media* media)
+{
+  if (!a->started)
+    return;
+  ::sdp_format* running = commonFormat(sdp_media_format_lst(media, true), a->codec);
+  if (running == nullptr)
+    return;
+  ::list* formats = running->le.list;
+  list_unlink(&running->le);
+  list_prepend(formats, &running->le, running);
+}
+
 int audioStart(struct audio* a, ::sdp_media* media)
 {
-  const ::sdp_format* chosen = nullptr;
-  for (::le* le = list_head(sdp_media_format_lst(media, false)); le != nullptr; le = le->next) {
-    const auto* format = static_cast<const ::sdp_format*>(le->data);
-    if (!format->sup || str_casecmp(format->name, "telephone-event") == 0)
-      continue;
-    chosen = format;
-    break;
-  }
+  // A re-offer keeps the running codec while the peer still takes it, under the peer's payload type
+  // for it; else the peer's first common codec starts, encoder and decoder together.
+  const ::sdp_format* chosen = a->started ? commonFormat(sdp_media_format_lst(media, false), a->codec) : nullptr;
+  if (a->started && chosen == nullptr)
+    audioStop(a);
+  if (chosen == nullptr)
+    chosen = commonFormat(sdp_media_format_lst(media, false), std::nullopt);
   if (chosen == nullptr || !sa_isset(sdp_media_raddr(media), SA_ALL)) {
     warning("audio: no common audio format or no remote address\n");
     return ENOENT;
@@ -377,20 +413,19 @@ int audioStart(struct audio* a, ::sdp_media* media)
     a->eventPt = event != nullptr ? event->pt : -1;
     if (a->started)
       return 0;
-    // The codec is chosen once per call; a re-offer only moves the media.
-    if (str_casecmp(chosen->name, "opus") == 0) {
-      int err = 0;
-      a->encoder = opus_encoder_create(kOpusRate, 1, OPUS_APPLICATION_VOIP, &err);
-      if (err == OPUS_OK)
+    a->codec = *codecOf(chosen->name);
+    if (a->codec == Codec::Opus) {
+      int err = OPUS_OK;
+      if (a->encoder == nullptr)
+        a->encoder = opus_encoder_create(kOpusRate, 1, OPUS_APPLICATION_VOIP, &err);
+      if (err == OPUS_OK && a->decoder == nullptr)
         a->decoder = opus_decoder_create(kOpusRate, 1, &err);
       if (err != OPUS_OK) {
         warning("audio: opus could not start (%d)\n", err);
         return ENOMEM;
       }
-      a->codec = Codec::Opus;
       a->sampleRate = kOpusRate;
     } else {
-      a->codec = str_casecmp(chosen->name, "PCMA") == 0 ? Codec::Pcma : Codec::Pcmu;
       a->sampleRate = kSampleRate;
     }
     a->started = true;

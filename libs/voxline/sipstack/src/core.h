@@ -88,6 +88,9 @@ int audioSecure(struct audio* audio, ::sdp_media* media, bool peerOffered);
 uint16_t audioLocalPort(const struct audio* audio);
 // Moves the media to a new RTP socket on `localAddress`; the encryption keys stay.
 int audioRebind(struct audio* audio, const ::sa* localAddress);
+// Before answering a re-offer: the running codec goes first in the answer, when the peer still takes
+// it, so that the peer sends what is decoded.
+void audioPreferRunning(struct audio* audio, ::sdp_media* media);
 // Starts (or re-targets) media once the SDP of both sides is known.
 int audioStart(struct audio* audio, ::sdp_media* media);
 void audioStop(struct audio* audio);
