@@ -83,6 +83,9 @@ Item {
                     return
                 destinationIndex = target.index
                 sortList.model.move(holder.index, target.index, 1)
+                // The list lays its rows out on the next frame; the next pointer move, which can
+                // come first, must find them where they now are.
+                listView.forceLayout()
             }
 
             function handleScrolling() {

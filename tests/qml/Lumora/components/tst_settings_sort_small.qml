@@ -90,26 +90,46 @@ Item {
             return point
         }
 
-        // Moves the pointer from y to y + dy in steps of 4 pixels, a frame apart, as a hand would:
-        // the list lays its rows out again between two steps.
-        function glide(bench, x, y, dy) {
+        // Moves the pointer from y to y + dy in steps of 4 pixels, pause milliseconds apart (0: no
+        // frame between two steps, as with a fast mouse).
+        function glide(bench, x, y, dy, pause) {
             const steps = Math.ceil(Math.abs(dy) / 4)
             for (let i = 1; i <= steps; ++i) {
                 mouseMove(bench, x, y + dy * i / steps)
-                wait(5)
+                if (pause)
+                    wait(pause)
             }
             return y + dy
         }
 
-        function test_dragPastThreeRowsMovesThreeTimesAndReportsOnce() {
+        // The list's order must not depend on how fast the pointer moves.
+        function paces_data() {
+            return [
+                { tag: "no frame between moves", pause: 0 },
+                { tag: "a frame apart", pause: 16 },
+                { tag: "30 ms apart", pause: 30 },
+            ]
+        }
+
+        function test_dragPastThreeRowsMovesThreeTimesAndReportsOnce_data() {
+            return paces_data()
+        }
+
+        function test_dragPastThreeRowsMovesThreeTimesAndReportsOnce(data) {
             const bench = make(5)
             const moves = createTemporaryObject(signalSpyComponent, root, { target: bench.rows, signalName: "rowsMoved" })
             const reports = createTemporaryObject(signalSpyComponent, root, { target: bench.list, signalName: "moveTo" })
             const start = pressHandle(bench, "r0")
-            let y = glide(bench, start.x, start.y, 3 * 69 + 10)
+            // The row's centre ends over the fourth row while its bottom stays above the view's
+            // auto-scroll margin (300 - 68 - 30): the list must not scroll under the held row,
+            // however long the machine takes.
+            const distance = 3 * 69 - 10
+            verify(distance <= bench.height - 68 - bench.list.scrollShift)
+            let y = glide(bench, start.x, start.y, distance, data.pause)
             compare(names(bench), "r1,r2,r3,r0,r4")
             compare(moves.count, 3)
             compare(reports.count, 0)
+            compare(bench.contentY, 0)
             mouseRelease(bench, start.x, y)
             compare(reports.count, 1)
             compare(reports.signalArguments[0][0], 0)
@@ -119,14 +139,18 @@ Item {
             compare(row(bench, "r0").isSelected, false)
         }
 
-        function test_awayAndBackReportsNothing() {
+        function test_awayAndBackReportsNothing_data() {
+            return paces_data()
+        }
+
+        function test_awayAndBackReportsNothing(data) {
             const bench = make(4)
             const reports = createTemporaryObject(signalSpyComponent, root, { target: bench.list, signalName: "moveTo" })
             const start = pressHandle(bench, "r1")
-            let y = glide(bench, start.x, start.y, 69 + 10)
+            let y = glide(bench, start.x, start.y, 69 + 10, data.pause)
             compare(names(bench), "r0,r2,r1,r3")
             compare(row(bench, "r1").isSelected, true)
-            y = glide(bench, start.x, y, -(69 + 10))
+            y = glide(bench, start.x, y, -(69 + 10), data.pause)
             compare(names(bench), "r0,r1,r2,r3")
             mouseRelease(bench, start.x, y)
             compare(reports.count, 0)
@@ -137,7 +161,7 @@ Item {
             const reports = createTemporaryObject(signalSpyComponent, root, { target: bench.list, signalName: "moveTo" })
             const point = row(bench, "r0").mapToItem(bench, 200, 34)
             mousePress(bench, point.x, point.y)
-            glide(bench, point.x, point.y, 150)
+            glide(bench, point.x, point.y, 150, 5)
             mouseRelease(bench, point.x, point.y + 150)
             compare(names(bench), "r0,r1,r2")
             compare(reports.count, 0)
@@ -157,24 +181,30 @@ Item {
             const lastRows = () => ["r0", "r1", "r2"].filter(name => row(bench, name).isLast)
             compare(lastRows(), ["r2"])
             const start = pressHandle(bench, "r0")
-            const y = glide(bench, start.x, start.y, 2 * 69 + 10)
+            const y = glide(bench, start.x, start.y, 2 * 69 + 10, 5)
             mouseRelease(bench, start.x, y)
             compare(names(bench), "r1,r2,r0")
             tryVerify(() => lastRows().length === 1 && lastRows()[0] === "r0")
         }
 
-        // Near the bottom edge the flickable scrolls towards the end, never past its content; near
-        // the top edge it scrolls back, and a move away from the edge stops it part way.
+        // Near the bottom edge the flickable scrolls towards the end, never past its content, and
+        // the held row passes every row beneath it; near the top edge it scrolls back, and a move
+        // away from the edge stops it part way. The way back takes 2 s (2 ms a pixel), far longer
+        // than a loaded machine keeps the test from moving the pointer away.
         function test_autoScrollStaysInsideTheContentAndStops() {
-            const bench = make(10)
+            const bench = make(20)
             const maxContentY = bench.contentHeight - bench.height
             const start = pressHandle(bench, "r1")
-            let y = glide(bench, start.x, start.y, 280 - start.y)
+            let y = glide(bench, start.x, start.y, 280 - start.y, 5)
             tryVerify(() => bench.contentY > 20)
-            tryCompare(bench, "contentY", maxContentY, 3000)
+            tryCompare(bench, "contentY", maxContentY, 20000)
             wait(100)
             compare(bench.contentY, maxContentY)
-            y = glide(bench, start.x, y, 10 - y)
+            compare(bench.rows.get(19).name, "r1")
+            // Out of the bottom margin, then one step into the top one.
+            y = glide(bench, start.x, y, 100 - y, 5)
+            y = 10
+            mouseMove(bench, start.x, y)
             tryVerify(() => bench.contentY < maxContentY - 20)
             y = 150
             mouseMove(bench, start.x, y)
@@ -183,7 +213,6 @@ Item {
             wait(100)
             compare(bench.contentY, settled)
             mouseRelease(bench, start.x, y)
-            verify(names(bench) !== "r0,r1,r2,r3,r4,r5,r6,r7,r8,r9")
         }
 
         function test_withoutDelegateRowsAreEmpty() {
