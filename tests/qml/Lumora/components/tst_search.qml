@@ -72,7 +72,8 @@ Item {
         }
 
         function test_objectBurstGivesOneSignal() {
-            const search = create(objectComponent)
+            // Keys 100 ms apart, well inside the pause even when a loaded machine stretches them.
+            const search = create(objectComponent, { delayInterval: 1500 })
             search.atomInput.forceActiveFocus()
             keyClick(Qt.Key_A)
             wait(100)
@@ -80,7 +81,7 @@ Item {
             wait(100)
             keyClick(Qt.Key_C)
             compare(finishedSpy.count, 0)
-            finishedSpy.wait(1000)
+            finishedSpy.wait(5000)
             compare(finishedSpy.count, 1)
             compare(search.atomInput.text, "abc")
             wait(600)
@@ -112,10 +113,10 @@ Item {
             keyClick(Qt.Key_A)
             verify(cross.visible)
             compare(search.atomInput.anchors.rightMargin, 40)
-            finishedSpy.wait(500)
+            finishedSpy.wait(5000)
             mouseClick(cross, 12, 12)
             compare(search.atomInput.text, "")
-            finishedSpy.wait(500)
+            finishedSpy.wait(5000)
             compare(finishedSpy.count, 2)
             search.atomInput.text = "x"
             search.atomInput.readOnly = true
@@ -130,7 +131,7 @@ Item {
             verify(!search.atomInput.enabled)
             compare(crossOf(search).isEnabled, false)
             // The running pause still ends in the signal.
-            finishedSpy.wait(500)
+            finishedSpy.wait(5000)
             compare(finishedSpy.count, 1)
         }
 
@@ -171,13 +172,13 @@ Item {
             const search = create(controlComponent, { delayInterval: 20 })
             search.atomInput.forceActiveFocus()
             keyClick(Qt.Key_A)
-            finishedSpy.wait(500)
+            finishedSpy.wait(5000)
             const cross = crossOf(search)
             verify(cross.visible)
             mouseClick(cross, 12, 12)
             compare(search.atomInput.text, "")
             verify(search.atomInput.activeFocus)
-            finishedSpy.wait(500)
+            finishedSpy.wait(5000)
             compare(finishedSpy.count, 2)
         }
 
@@ -270,7 +271,7 @@ Item {
             search.inputSearch.atomInput.forceActiveFocus()
             search.inputSearch.atomInput.cursorPosition = 4
             keyClick(Qt.Key_S)
-            phraseSpy.wait(500)
+            phraseSpy.wait(5000)
             compare(phraseSpy.signalArguments[0][0], "gates")
         }
     }

@@ -68,9 +68,27 @@ Item {
             const strip = createTemporaryObject(component ?? stripComponent, host, properties ?? {})
             verify(strip !== null)
             // The list lays its tabs out on the next frame.
-            waitForItemPolished(strip)
-            wait(50)
+            waitForItemPolished(listOf(strip))
             return strip
+        }
+
+        function listOf(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.orientation === ListView.Horizontal && child.highlightMoveDuration !== undefined)
+                    return child
+                const found = listOf(child)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // Presses a tab and holds the button until the strip has lifted it for a drag (a press delay
+        // and a hold, 400 ms in all when the machine keeps up).
+        function lift(t, x, y) {
+            mousePress(root, x, y)
+            tryVerify(() => t.ListView.view.parent.isDragging, 5000, "the held tab was not lifted")
         }
 
         function tab(strip, name) {
@@ -169,8 +187,7 @@ Item {
         function drag(strip, from, steps) {
             const t = tab(strip, from)
             const start = t.mapToItem(root, t.width / 2, 20)
-            mousePress(root, start.x, start.y)
-            wait(450)
+            lift(t, start.x, start.y)
             let x = start.x
             // No frame between the moves, as with a fast mouse: the strip must reorder by where
             // the tabs are after each move, not by where the last frame drew them.
@@ -246,8 +263,7 @@ Item {
             const strip = create({ model: tabs, dragnDrop: true })
             const one = tab(strip, "One")
             const start = one.mapToItem(root, one.width / 2, 20)
-            mousePress(root, start.x, start.y)
-            wait(450)
+            lift(one, start.x, start.y)
             let x = start.x
             const width = one.width + 16
             for (let i = 0; i < 2 * width + 20; i += 10) {
@@ -280,8 +296,7 @@ Item {
             const strip = create({ model: tabs, dragnDrop: true })
             const one = tab(strip, "One")
             const start = one.mapToItem(root, one.width / 2, 20)
-            mousePress(root, start.x, start.y)
-            wait(450)
+            lift(one, start.x, start.y)
             let x = start.x
             const width = one.width + 16
             for (let i = 0; i < 2 * width + 20; i += 10) {
@@ -316,8 +331,7 @@ Item {
             compare(windowBack.activations, 1)
             const one = tab(strip, "One")
             const start = one.mapToItem(root, one.width / 2, 20)
-            mousePress(root, start.x, start.y)
-            wait(450)
+            lift(one, start.x, start.y)
             mouseMove(root, start.x + 10, start.y)
             mouseMove(root, start.x + 20, start.y)
             keySequence("Alt+Left")
@@ -334,8 +348,7 @@ Item {
             const strip = create({ model: tabs, dragnDrop: true })
             const first = tab(strip, "Tab number 0")
             const start = first.mapToItem(root, first.width / 2, 20)
-            mousePress(root, start.x, start.y)
-            wait(450)
+            lift(first, start.x, start.y)
             let x = start.x
             // Into the right edge zone, then rest there.
             while (x < 600 - 40) {

@@ -396,14 +396,13 @@ Item {
         function pinch(o, from, to) {
             const sequence = touchEvent(o)
             sequence.press(0, o, from[0], 250).press(1, o, from[1], 250).commit()
-            // The window merges touch moves that arrive within one frame.
-            wait(20)
+            // Each move is delivered as it is sent (the test runs without the window's touch
+            // compression), whatever the frames in between.
             const steps = 10
             for (let i = 1; i <= steps; ++i) {
                 const left = from[0] + (to[0] - from[0]) * i / steps
                 const right = from[1] + (to[1] - from[1]) * i / steps
                 sequence.move(0, o, left, 250).move(1, o, right, 250).commit()
-                wait(20)
             }
             sequence.release(0, o, to[0], 250).release(1, o, to[1], 250).commit()
         }

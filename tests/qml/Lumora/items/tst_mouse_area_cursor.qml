@@ -192,15 +192,19 @@ Item {
         }
 
         function test_position_change_restarts_the_interval() {
-            TestStyleHints.setCursorFlashTime(400)
+            TestStyleHints.setCursorFlashTime(800)
             const input = createTemporaryObject(fakeInputComponent, root)
-            const timer = blinkTimer(input.cursor)
-            tryCompare(input.cursor, "opacity", 0, 1000)
+            tryCompare(input.cursor, "opacity", 0, 2000)
+            tryCompare(input.cursor, "opacity", 1, 2000)
+            // Half way through a solid interval, where the next blink would come early without the
+            // restart.
+            wait(200)
             input.cursorPositionChanged()
+            const moved = Date.now()
             compare(input.cursor.opacity, 1)
-            wait(120)
-            compare(input.cursor.opacity, 1, "solid for a whole interval after the move")
-            tryCompare(input.cursor, "opacity", 0, 1000)
+            tryCompare(input.cursor, "opacity", 0, 2000)
+            // A coarse timer may fire up to 5 % early, never sooner; a loaded machine only makes it late.
+            verify(Date.now() - moved >= 400 * 0.95 - 20, "solid for a whole interval after the move")
         }
     }
 }

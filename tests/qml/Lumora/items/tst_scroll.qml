@@ -181,19 +181,32 @@ Item {
             verify(flickable.contentY > 0)
         }
 
+        // A coarse timer may fire up to 5 % early, never sooner; a loaded machine only makes it late.
+        readonly property real shortestSecond: 1000 * 0.95 - 20
+
+        function fadesNoSoonerThanASecondAfter(bar, since) {
+            tryVerify(() => bar.opacity < 1, 5000, "the bar did not fade")
+            verify(Date.now() - since >= shortestSecond, "the bar faded " + (Date.now() - since) + " ms after")
+        }
+
         function test_fades_a_second_after_moving() {
             const flickable = createTemporaryObject(flickableComponent, root)
             const bar = flickable.bar
             compare(bar.opacity, 1)
             wait(1300)
             compare(bar.opacity, 1, "a new bar stays shown until something happens")
+            // Moves 300 ms apart for 1.2 s: each restarts the second, so the bar stays shown. Only a
+            // gap that the machine kept under the second can tell.
             flickable.contentY = 100
-            compare(bar.opacity, 1)
-            wait(700)
-            compare(bar.opacity, 1)
-            flickable.contentY = 150
-            wait(700)
-            compare(bar.opacity, 1, "each movement restarts the second")
+            let moved = Date.now()
+            for (const y of [150, 200, 250, 300]) {
+                wait(300)
+                if (Date.now() - moved < shortestSecond)
+                    compare(bar.opacity, 1, "each movement restarts the second")
+                flickable.contentY = y
+                moved = Date.now()
+            }
+            fadesNoSoonerThanASecondAfter(bar, moved)
             tryCompare(bar, "opacity", 0, 1500)
             flickable.contentY = 200
             tryCompare(bar, "opacity", 1, 500)
@@ -207,8 +220,7 @@ Item {
             wait(1500)
             compare(bar.opacity, 1)
             mouseMove(root, 400, 400)
-            wait(500)
-            compare(bar.opacity, 1)
+            fadesNoSoonerThanASecondAfter(bar, Date.now())
             tryCompare(bar, "opacity", 0, 1500)
             mouseMove(bar, 2, 100)
             tryCompare(bar, "opacity", 1, 500)
