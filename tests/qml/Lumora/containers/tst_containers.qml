@@ -283,9 +283,11 @@ Item {
             container.list.model = manyRows
             tryCompare(container.list, "count", data.rows)
             container.list.positionViewAtEnd()
+            tryCompare(container.list.ScrollBar.vertical, "visible", data.scrollBar)
+            tryCompare(bottomSpy, "count", data.emitted)
+            // And no second report.
             wait(50)
             compare(bottomSpy.count, data.emitted)
-            compare(container.list.ScrollBar.vertical.visible, data.scrollBar)
         }
 
         function test_position_view_at_beginning() {

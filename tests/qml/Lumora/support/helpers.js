@@ -18,3 +18,12 @@ function leftIn(item, other) {
 function rightIn(item, other) {
     return item.mapToItem(other, item.width, 0).x
 }
+
+// The item of the popup that holds item: its ancestor right under the window's overlay. A popup
+// takes clicks once its opening transition has brought this item's opacity to 1.
+function popupItemOf(item, overlay) {
+    let popupItem = item
+    while (popupItem.parent && popupItem.parent !== overlay)
+        popupItem = popupItem.parent
+    return popupItem
+}

@@ -219,7 +219,7 @@ ViewBench {
             const first = findChild(list, "channelArea_camA_ch0")
             let target = dragRowOverCell(list, first, 1)
             mouseRelease(first, target.x, target.y, Qt.LeftButton)
-            wait(100)
+            // The flight starts on the drop itself.
             verify(list.fakeRectangle.animation.running)
             const second = findChild(list, "channelArea_camB_ch0")
             target = dragRowOverCell(list, second, 0)

@@ -310,7 +310,7 @@ ViewBench {
             mouseClick(child(popup.contentItem, "deleteButton"))
             let confirm = null
             tryVerify(() => (confirm = H.byName(bench.Overlay.overlay, "dialog_popup_first_button_contained_area")) !== null)
-            wait(250)
+            tryCompare(H.popupItemOf(confirm, bench.Overlay.overlay), "opacity", 1)
             mouseClick(confirm)
             waitGone(popup)
             compare(SlideshowBench.storedCount(), 0)
@@ -324,7 +324,7 @@ ViewBench {
             mouseClick(child(popup.contentItem, "deleteButton"))
             let cancel = null
             tryVerify(() => (cancel = H.byName(bench.Overlay.overlay, "dialog_popup_third_button_area")) !== null)
-            wait(250)
+            tryCompare(H.popupItemOf(cancel, bench.Overlay.overlay), "opacity", 1)
             mouseClick(cancel)
             tryVerify(() => H.byName(bench.Overlay.overlay, "dialog_popup_third_button_area") === null)
             verify(popup.opened)

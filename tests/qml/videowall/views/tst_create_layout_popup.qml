@@ -223,7 +223,7 @@ ViewBench {
             let cancel = null
             tryVerify(() => (cancel = H.byName(bench.Overlay.overlay, "dialog_popup_third_button_area")) !== null)
             compare(removeSpy.count, 0)
-            wait(250)
+            tryCompare(H.popupItemOf(cancel, bench.Overlay.overlay), "opacity", 1)
             mouseClick(cancel)
             tryVerify(() => H.byName(bench.Overlay.overlay, "dialog_popup_third_button_area") === null)
             compare(removeSpy.count, 0)
@@ -231,7 +231,7 @@ ViewBench {
             row.clicked()
             let confirm = null
             tryVerify(() => (confirm = H.byName(bench.Overlay.overlay, "dialog_popup_first_button_contained_area")) !== null)
-            wait(250)
+            tryCompare(H.popupItemOf(confirm, bench.Overlay.overlay), "opacity", 1)
             mouseClick(confirm)
             compare(removeSpy.count, 1)
             compare(removeSpy.signalArguments[0][0], "tab-9")

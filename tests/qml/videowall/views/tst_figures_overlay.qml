@@ -221,16 +221,18 @@ ViewBench {
             compare(after[0].mapToItem(overlay, 0, 0).x, 200)
         }
 
-        // Samples the figures for 700 ms (more than one 600 ms cycle), checking the colour rule at
-        // each sample; returns the largest blink phase seen.
-        function sample(overlay, check) {
+        // Samples the figures until the blink phase has passed 0.9 (a 600 ms cycle peaks at 1),
+        // checking the colour rule at each sample. A loaded machine samples and animates less often
+        // and may miss a peak, so the samples go on for many cycles.
+        function sampleToThePeak(overlay, check) {
+            const deadline = Date.now() + 15000
             let highest = 0
-            for (let i = 0; i < 140; ++i) {
+            while (highest <= 0.9 && Date.now() < deadline) {
                 check()
                 highest = Math.max(highest, overlay.animationProgress)
                 wait(5)
             }
-            return highest
+            verify(highest > 0.9, `${highest}`)
         }
 
         // The fill of a blinking box runs from clear at a cycle's start to 30 percent of its colour
@@ -241,8 +243,7 @@ ViewBench {
             verify(box.color.a < 0.02, `${box.color.a}`)
             compare(box.color.g, 1)
             compare(box.border.color, Qt.color("#8000ff00"))
-            const highest = sample(overlay, () => fuzzyCompare(box.color.a, 0.3 * overlay.animationProgress, 0.01))
-            verify(highest > 0.9, `${highest}`)
+            sampleToThePeak(overlay, () => fuzzyCompare(box.color.a, 0.3 * overlay.animationProgress, 0.01))
         }
 
         function test_blinking_line_pulses_to_opaque() {
@@ -250,11 +251,10 @@ ViewBench {
                                                            color: Qt.rgba(0, 0, 1, 0.4), blinking: true }] })
             const path = figures(overlay)[0].data[0]
             fuzzyCompare(path.strokeColor.a, 0.4, 0.02)
-            const highest = sample(overlay, () => {
+            sampleToThePeak(overlay, () => {
                 fuzzyCompare(path.strokeColor.a, 0.4 + overlay.animationProgress * 0.6, 0.01)
                 compare(path.strokeColor.b, 1)
             })
-            verify(highest > 0.9, `${highest}`)
         }
 
         function test_blinking_off_keeps_the_colour() {

@@ -571,7 +571,8 @@ ViewBench {
                 const found = () => H.byName(bench.Overlay.overlay, "dialog_popup_first_button_contained_area") !== null
                 if (data.deleteDialog) {
                     tryVerify(found)
-                    wait(250)
+                    tryCompare(H.popupItemOf(H.byName(bench.Overlay.overlay, "dialog_popup_first_button_contained_area"),
+                                             bench.Overlay.overlay), "opacity", 1)
                     mouseClick(H.byName(bench.Overlay.overlay, "dialog_popup_first_button_contained_area"))
                     compare(storeCalls(), "removeTab(tab-1)")
                 } else {

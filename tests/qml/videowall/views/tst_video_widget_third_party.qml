@@ -209,9 +209,12 @@ ViewBench {
             mouseMove(view, 300, 300)
             wait(3000)
             mouseMove(view, 310, 300)
-            wait(3000)
-            compare(view.controlsItem.opacity, 1.0)
+            const moved = Date.now()
             compare(area.cursorShape, Qt.ArrowCursor)
+            // 5 s after the last move, not the first. A coarse timer may fire up to 5 % early, never
+            // sooner; a loaded machine only makes it late.
+            tryVerify(() => view.controlsItem.opacity < 1.0, 10000)
+            verify(Date.now() - moved >= 5000 * 0.95 - 20, "the controls went " + (Date.now() - moved) + " ms after the last move")
             tryCompare(view.controlsItem, "opacity", 0.0, 3000)
             compare(area.cursorShape, Qt.BlankCursor)
             mouseClick(view, 300, 300)
