@@ -127,16 +127,22 @@ TEST_F(FiguresStoreTest, DebugColoursAndKindsWithoutAList) {
 
 TEST_F(FiguresStoreTest, APausedListKeepsItsRemainingTime) {
   QSignalSpy changed(&store, &FiguresStore::objectFiguresChanged);
+  QElapsedTimer sinceUpdate;
+  sinceUpdate.start();
   store.update(message("type: OBJECT_DETECTOR duration { seconds: 2 } items { color: C_GREEN rect {} }"));
-  QTest::qWait(500);
+  QTest::qWait(1000);
   store.pause();
+  const qint64 shownBeforePause = sinceUpdate.elapsed();
   QTest::qWait(10000);
   EXPECT_EQ(store.objectFigures().size(), 1);
   QElapsedTimer sinceResume;
   sinceResume.start();
   store.resume();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return store.objectFigures().isEmpty(); }, std::chrono::seconds(5)));
-  EXPECT_NEAR(static_cast<double>(sinceResume.elapsed()), 1500.0, 100.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.objectFigures().isEmpty(); }, std::chrono::seconds(10)));
+  // What was left at the pause, not the whole two seconds again. A coarse timer may end up to 5 %
+  // early; a busy machine makes it late, by up to most of the second between the two.
+  EXPECT_GE(sinceResume.elapsed(), (2000 - shownBeforePause) * 95 / 100 - 20);
+  EXPECT_LT(sinceResume.elapsed(), 2000 * 95 / 100 - 20);
   EXPECT_EQ(changed.count(), 2);
 
   // Nothing to pause: a later resume does nothing either.

@@ -241,14 +241,15 @@ TEST_F(SlideshowStoreTest, TheTimerDrivesNextWhileRunning) {
   make();
   QSignalSpy running(store.get(), &SlideshowStore::runningChanged);
   QSignalSpy next(store.get(), &SlideshowStore::next);
+  QElapsedTimer sinceStart;
+  sinceStart.start();
   store->start();
   EXPECT_TRUE(store->running());
   ASSERT_EQ(running.count(), 1);
   EXPECT_TRUE(running.at(0).at(0).toBool());
-  // One second, not one millisecond.
-  QTest::qWait(300);
-  EXPECT_EQ(next.count(), 0);
+  // One second, not one millisecond: a coarse timer may end up to 5 % early, a busy machine only late.
   ASSERT_TRUE(next.wait(5000));
+  EXPECT_GE(sinceStart.elapsed(), 1000 * 95 / 100 - 20);
   EXPECT_TRUE(store->running());
 
   QSignalSpy suspended(store.get(), &SlideshowStore::suspendedChanged);

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QQmlComponent>
@@ -249,10 +250,12 @@ TEST_F(SearchTest, ThreeLettersGiveOneRequestAfterTheLast) {
   search.setSearchPhrase("la");
   QTest::qWait(100);
   search.setSearchPhrase("lak");
-  // Nothing before the pause after the last letter has passed, then the whole phrase once.
-  QTest::qWait(200);
-  EXPECT_TRUE(requests.isEmpty());
-  QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 2000);
+  QElapsedTimer sinceLastLetter;
+  sinceLastLetter.start();
+  // Nothing before the pause (300 ms) after the last letter has passed, then the whole phrase once.
+  // A coarse timer may end up to 5 % early; a busy machine only makes it late.
+  QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 5000);
+  EXPECT_GE(sinceLastLetter.elapsed(), 300 * 95 / 100 - 20);
   QTest::qWait(400);
   EXPECT_EQ(requests, QStringList{"lak"});
   // Down to empty: the results go without a request.
