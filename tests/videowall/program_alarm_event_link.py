@@ -75,7 +75,9 @@ class AlarmEventLink(unittest.TestCase):
         shutil.rmtree(self.directory, ignore_errors=True)
 
     def forward(self, link):
-        start = subprocess.run([PROGRAM, "--url", link], capture_output=True, text=True, timeout=30, env=self.env)
+        # The forwarding copy of the program starts as slowly as the first one may.
+        start = subprocess.run([PROGRAM, "--url", link], capture_output=True, text=True, timeout=START_SECONDS,
+                               env=self.env)
         self.assertEqual(start.returncode, 0, start.stdout + start.stderr)
 
     def test_a_forwarded_link_opens_the_event_and_never_the_url_opener(self):
