@@ -23,7 +23,7 @@
 #include "videowall/utils/video/decoder_impl.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 #include "videowall/utils/video/sink_impl.h"
-#include "videowall/utils/video/test_frames.h"
+#include "hw_video_decoding/test_frames.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

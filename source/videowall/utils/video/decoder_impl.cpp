@@ -1,15 +1,13 @@
 #include "videowall/utils/video/decoder_impl.h"
 
-#include <mutex>
-
 #include <spdlog/spdlog.h>
 
+#include "hw_video_decoding/hardware_decoder_probe.h"
 #include "init_logger.h"
 #include "videowall/utils/ffmpeg_err2str.h"
 #include "videowall/utils/frame_stamped.h"
 #include "videowall/utils/video/hardware_error_counter.h"
 #include "videowall/utils/video/sink.h"
-#include "videowall/utils/video/test_frames.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,22 +23,30 @@ const char* deviceTypeName(AVHWDeviceType type) {
   return name != nullptr ? name : "none";
 }
 
-// Looking a device's functions up, the Vulkan loader walks process-wide lists that another thread
-// making or freeing an instance changes unguarded (two cameras' decoders probing at once crashed in
-// it), and the other device libraries promise no more: the process makes, tries and frees its
-// hardware devices one at a time. Recursive: a failed candidate is freed while its probe holds it.
-std::recursive_mutex& hardwareDeviceMutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
+void freeContext(AVCodecContext*& context) { HardwareDecoderProbe::freeContext(context); }
 
-void freeContext(AVCodecContext*& context) {
-  std::unique_lock lock(hardwareDeviceMutex(), std::defer_lock);
-  if (context != nullptr && context->hw_device_ctx != nullptr) {
-    lock.lock();
+// The program's log lines of a hardware probe.
+class ProbeLog : public HardwareDecoderProbe::Listener {
+ public:
+  explicit ProbeLog(spdlog::logger& logger) : logger(logger) {}
+
+  void onDeviceFound(AVHWDeviceType type) override {
+    logger.debug("{}: Video Decoder: hardware decoder found: {}", "initDecoder", deviceTypeName(type));
   }
-  avcodec_free_context(&context);
-}
+  void onContextOpened(AVHWDeviceType type) override {
+    logger.debug("{}: Successfully create hardware accelerated video device: {}", "initDecoder", deviceTypeName(type));
+  }
+  void onTestSendFailed(int error) override {
+    logger.error("{}: test_frame send_packet error: {}", "initDecoder", ffmpeg_err2str(error));
+  }
+  void onTestReceiveFailed(int error) override {
+    logger.error("{}: test_frame receive_frame error: {}", "initDecoder", ffmpeg_err2str(error));
+  }
+  void onSoftwareFallback() override { logger.error("{}: test_frame codec fallback to sw, ignore codec", "initDecoder"); }
+
+ private:
+  spdlog::logger& logger;
+};
 
 }  // namespace
 
@@ -108,68 +114,19 @@ bool DecoderImpl::initDecoder(bool useHardware) {
     return true;
   }
 
-  const std::uint8_t* testData = nullptr;
-  int testSize = 0;
-  if (codec->id == AV_CODEC_ID_H264) {
-    testData = kH264TestFrame.data();
-    testSize = static_cast<int>(kH264TestFrame.size());
-  } else if (codec->id == AV_CODEC_ID_HEVC) {
-    testData = kHEVCMainTestFrame.data();
-    testSize = static_cast<int>(kHEVCMainTestFrame.size());
-  } else {
+  if (!HardwareDecoderProbe::canProbe(codec)) {
     logger->error("{}: Unsupported video codec: {}", "initDecoder", codec->name);
     return false;
   }
-  std::unique_ptr<AVPacket, AVPacketDeleter> testPacket(av_packet_alloc());
-  std::unique_ptr<AVFrame, AVFrameDeleter> testFrame(av_frame_alloc());
-  if (!testPacket || !testFrame) {
+  ProbeLog log(*logger);
+  context = HardwareDecoderProbe::probe(
+      codec, [&](AVHWDeviceType type) { return createVideoDecoder(codec, type); }, log);
+  if (context == nullptr) {
     return false;
   }
-  // The packet only points at the built-in bytes: no buffer reference, so FFmpeg copies what it keeps.
-  testPacket->data = const_cast<std::uint8_t*>(testData);
-  testPacket->size = testSize;
-  testPacket->flags = AV_PKT_FLAG_KEY;
-
-  const std::lock_guard lock(hardwareDeviceMutex());
-  for (int i = 0;; ++i) {
-    const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
-    if (config == nullptr) {
-      break;
-    }
-    if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) == 0) {
-      continue;
-    }
-    logger->debug("{}: Video Decoder: hardware decoder found: {}", "initDecoder", deviceTypeName(config->device_type));
-    AVCodecContext* candidate = createVideoDecoder(codec, config->device_type);
-    if (candidate == nullptr) {
-      continue;
-    }
-    logger->debug("{}: Successfully create hardware accelerated video device: {}", "initDecoder",
-                  deviceTypeName(config->device_type));
-    int result = avcodec_send_packet(candidate, testPacket.get());
-    if (result < 0) {
-      logger->error("{}: test_frame send_packet error: {}", "initDecoder", ffmpeg_err2str(result));
-      freeContext(candidate);
-      continue;
-    }
-    av_frame_unref(testFrame.get());
-    result = avcodec_receive_frame(candidate, testFrame.get());
-    if (result < 0) {
-      logger->error("{}: test_frame receive_frame error: {}", "initDecoder", ffmpeg_err2str(result));
-      freeContext(candidate);
-      continue;
-    }
-    if (testFrame->hw_frames_ctx == nullptr) {
-      logger->error("{}: test_frame codec fallback to sw, ignore codec", "initDecoder");
-      freeContext(candidate);
-      continue;
-    }
-    context = candidate;
-    hardware = true;
-    logger->debug("{}: Initialized {} decoder", "initDecoder", "HW");
-    return true;
-  }
-  return false;
+  hardware = true;
+  logger->debug("{}: Initialized {} decoder", "initDecoder", "HW");
+  return true;
 }
 
 AVCodecContext* DecoderImpl::createVideoDecoder(const AVCodec* codec, AVHWDeviceType deviceType) {

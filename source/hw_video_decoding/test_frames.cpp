@@ -1,4 +1,4 @@
-#include "videowall/utils/video/test_frames.h"
+#include "hw_video_decoding/test_frames.h"
 
 namespace orvo::desktop::utils::video {
 
