@@ -80,8 +80,8 @@ void logFfmpegMessage(int level, const char* text) {
   logger->log(target, "{}", message);
 }
 
-Factory::Factory(agrpc::GrpcContext& context, bool headless, std::shared_ptr<AudioSource> audioSource,
-                 const IService::PeerConnectionFactoryMaker& maker)
+Factory::Factory(agrpc::GrpcContext& context, bool headless, bool allowHardwareDecoding,
+                 std::shared_ptr<AudioSource> audioSource, const IService::PeerConnectionFactoryMaker& maker)
     : signalling_(std::make_shared<GrpcTaskRunner>(context)) {
   {
     std::lock_guard lock(g_ffmpegLoggerMutex);
@@ -96,7 +96,7 @@ Factory::Factory(agrpc::GrpcContext& context, bool headless, std::shared_ptr<Aud
   }
   Rtc::FactoryDependencies dependencies;
   dependencies.signalling = signalling_;
-  dependencies.videoDecoders = std::make_shared<H2645DecoderFactory>(headless);
+  dependencies.videoDecoders = std::make_shared<H2645DecoderFactory>(headless, allowHardwareDecoding);
   // The application's microphone source when it gives one, else the default devices through cubeb;
   // headless services without a source leave the layer its own default.
   if (audioSource) {

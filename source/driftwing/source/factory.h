@@ -16,13 +16,13 @@ namespace Orvo::Driftwing {
 class GrpcTaskRunner;
 
 // The media layer of one streaming service: its signalling runner on the gRPC thread, the video
-// decoders (H.264/H.265 on FFmpeg, or none when headless), the audio device, and the layer's
+// decoders (H.264/H.265 on FFmpeg, hardware first when allowed, or none when headless), the audio device, and the layer's
 // factory. Also routes FFmpeg's log output into the "ffmpeg" logger for the whole process.
 // Created, used and destroyed on the gRPC thread.
 class Factory {
  public:
-  Factory(agrpc::GrpcContext& context, bool headless, std::shared_ptr<AudioSource> audioSource,
-          const IService::PeerConnectionFactoryMaker& maker);
+  Factory(agrpc::GrpcContext& context, bool headless, bool allowHardwareDecoding,
+          std::shared_ptr<AudioSource> audioSource, const IService::PeerConnectionFactoryMaker& maker);
   ~Factory();
   Factory(const Factory&) = delete;
   Factory& operator=(const Factory&) = delete;

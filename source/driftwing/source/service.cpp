@@ -67,7 +67,8 @@ Service::~Service() {
 }
 
 void Service::initWebRtc() {
-  factory_ = std::make_unique<Factory>(grpcContext_, configuration_.headless, audioSource_, factoryMaker_);
+  factory_ = std::make_unique<Factory>(grpcContext_, configuration_.headless, configuration_.allowHardwareDecoding,
+                                       audioSource_, factoryMaker_);
 }
 
 void Service::connect(const std::shared_ptr<grpc::Channel>& channel) {

@@ -1,6 +1,7 @@
 #include "webrtc/h2645_decoder.h"
 
 #include "av_frame_buffer.h"
+#include "hw_video_decoding/hardware_decoder_probe.h"
 #include "library_logging.h"
 
 extern "C" {
@@ -26,6 +27,59 @@ spdlog::logger& decoderLog() {
   return *logger;
 }
 
+const char* deviceTypeName(AVHWDeviceType type) {
+  const char* name = av_hwdevice_get_type_name(type);
+  return name != nullptr ? name : "none";
+}
+
+// Every context decodes with the least delay: one thread, slice threading, damaged pictures shown.
+void setDecodingOptions(AVCodecContext* context) {
+  context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT | AV_CODEC_FLAG_LOW_DELAY;
+  context->flags2 |= AV_CODEC_FLAG2_SHOW_ALL;
+  context->pix_fmt = AV_PIX_FMT_YUV420P;
+  context->thread_count = 1;
+  context->thread_type = FF_THREAD_SLICE;
+}
+
+AVCodecContext* openContext(const AVCodec* decoder, AVHWDeviceType type) {
+  using orvo::desktop::utils::video::HardwareDecoderProbe;
+  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  if (context == nullptr) {
+    return nullptr;
+  }
+  setDecodingOptions(context);
+  if (type == AV_HWDEVICE_TYPE_DXVA2) {
+    HardwareDecoderProbe::freeContext(context);
+    return nullptr;
+  }
+  if (type != AV_HWDEVICE_TYPE_NONE && context->hw_device_ctx == nullptr) {
+    const int created = av_hwdevice_ctx_create(&context->hw_device_ctx, type, nullptr, nullptr, 0);
+    if (created < 0) {
+      decoderLog().error("Creation of hw accel {} failed {}", deviceTypeName(type), created);
+      HardwareDecoderProbe::freeContext(context);
+      return nullptr;
+    }
+    decoderLog().info("Creation of hw accel {} is successful", deviceTypeName(type));
+  }
+  if (avcodec_open2(context, decoder, nullptr) < 0) {
+    HardwareDecoderProbe::freeContext(context);
+    return nullptr;
+  }
+  return context;
+}
+
+// The library's log lines of a hardware probe.
+class ProbeLog : public orvo::desktop::utils::video::HardwareDecoderProbe::Listener {
+ public:
+  void onDeviceFound(AVHWDeviceType) override {}
+  void onContextOpened(AVHWDeviceType) override {}
+  void onTestSendFailed(int error) override { decoderLog().error("test_frame send_packet error: {}", errorText(error)); }
+  void onTestReceiveFailed(int error) override {
+    decoderLog().error("test_frame receive_frame error: {}", errorText(error));
+  }
+  void onSoftwareFallback() override { decoderLog().error("test_frame codec fallback to sw; Ignore codec"); }
+};
+
 // Decodes nothing: headless services only tap encoded frames.
 class NullDecoder : public Rtc::VideoDecoder {
  public:
@@ -38,7 +92,9 @@ class NullDecoder : public Rtc::VideoDecoder {
 
 }  // namespace
 
-void AVCodecContextDeleter::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+void AVCodecContextDeleter::operator()(AVCodecContext* context) const {
+  orvo::desktop::utils::video::HardwareDecoderProbe::freeContext(context);
+}
 
 H2645Decoder::~H2645Decoder() = default;
 
@@ -47,23 +103,20 @@ bool H2645Decoder::configure(Rtc::VideoCodec codec) {
   if (decoder == nullptr) {
     return false;
   }
-  if (context_) {
-    return true;
+  if (hardware_) {
+    context_.reset();
+    ProbeLog log;
+    AVCodecContext* probed = orvo::desktop::utils::video::HardwareDecoderProbe::probe(
+        decoder, [decoder](AVHWDeviceType type) { return openContext(decoder, type); }, log);
+    if (probed != nullptr) {
+      context_.reset(probed);
+      return true;
+    }
+    hardware_ = false;
   }
-  AVCodecContext* context = avcodec_alloc_context3(decoder);
-  if (context == nullptr) {
-    return true;
+  if (!context_) {
+    context_.reset(openContext(decoder, AV_HWDEVICE_TYPE_NONE));
   }
-  context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT | AV_CODEC_FLAG_LOW_DELAY;
-  context->flags2 |= AV_CODEC_FLAG2_SHOW_ALL;
-  context->pix_fmt = AV_PIX_FMT_YUV420P;
-  context->thread_count = 1;
-  context->thread_type = FF_THREAD_SLICE;
-  if (avcodec_open2(context, decoder, nullptr) < 0) {
-    avcodec_free_context(&context);
-    return true;
-  }
-  context_.reset(context);
   return true;
 }
 
@@ -98,8 +151,16 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
     av_frame_free(&picture);
     return Rtc::DecodeResult::kError;
   }
+  if (hardware_ && picture->hw_frames_ctx == nullptr) {
+    av_frame_free(&picture);
+    return Rtc::DecodeResult::kError;
+  }
   callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), frame.rtpTimestamp});
   return Rtc::DecodeResult::kOk;
+}
+
+Rtc::DecoderInfo H2645Decoder::info() const {
+  return hardware_ ? Rtc::DecoderInfo{"h2645-ffmpeg-hw", true} : Rtc::DecoderInfo{"h2645-ffmpeg-sw", false};
 }
 
 void H2645Decoder::registerDecodedFrameCallback(Rtc::DecodedFrameCallback* callback) { callback_ = callback; }
@@ -126,7 +187,7 @@ std::unique_ptr<Rtc::VideoDecoder> H2645DecoderFactory::createDecoder(const Rtc:
   if (headless_) {
     return std::make_unique<NullDecoder>();
   }
-  return std::make_unique<H2645Decoder>();
+  return std::make_unique<H2645Decoder>(allowHardware_);
 }
 
 }  // namespace Orvo::Driftwing

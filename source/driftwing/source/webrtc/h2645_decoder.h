@@ -13,33 +13,37 @@ struct AVCodecContextDeleter {
 };
 
 // H.264 and H.265 on libavcodec. Decoded pictures go out as AvFrameBuffers that own the FFmpeg
-// frame, so consumers take the picture without a copy. One packet yields at most one picture.
+// frame (a hardware surface when decoded in hardware), so consumers take the picture without a copy.
+// One packet yields at most one picture. A hardware decoder uses the first device that decodes a
+// built-in key frame; when none does, it decodes in software from then on.
 class H2645Decoder : public Rtc::VideoDecoder {
  public:
-  H2645Decoder() = default;
+  explicit H2645Decoder(bool hardware) : hardware_(hardware) {}
   ~H2645Decoder() override;
 
   bool configure(Rtc::VideoCodec codec) override;
   Rtc::DecodeResult decode(const Rtc::EncodedFrame& frame) override;
   void registerDecodedFrameCallback(Rtc::DecodedFrameCallback* callback) override;
   void release() override;
-  Rtc::DecoderInfo info() const override { return {"h2645-ffmpeg-sw", false}; }
+  Rtc::DecoderInfo info() const override;
 
  private:
+  bool hardware_;
   std::unique_ptr<AVCodecContext, AVCodecContextDeleter> context_;
   Rtc::DecodedFrameCallback* callback_ = nullptr;
 };
 
-// Makes the decoders above for H.264 and H.265; headless services get decoders that decode
-// nothing.
+// Makes the decoders above for H.264 and H.265, trying hardware first when allowed; headless
+// services get decoders that decode nothing.
 class H2645DecoderFactory : public Rtc::VideoDecoderFactory {
  public:
-  explicit H2645DecoderFactory(bool headless = false) : headless_(headless) {}
+  H2645DecoderFactory(bool headless, bool allowHardware) : headless_(headless), allowHardware_(allowHardware) {}
   std::vector<Rtc::VideoFormat> supportedFormats() const override;
   std::unique_ptr<Rtc::VideoDecoder> createDecoder(const Rtc::VideoFormat& format) override;
 
  private:
   const bool headless_;
+  const bool allowHardware_;
 };
 
 }  // namespace Orvo::Driftwing

@@ -2,18 +2,24 @@
 
 #include "av_frame_buffer.h"
 #include "encoded_video.h"
+#include "library_logging.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/hwcontext.h>
+#include <libavutil/pixfmt.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +44,7 @@ class H2645DecoderTest : public ::testing::TestWithParam<CodecCase> {};
 TEST_P(H2645DecoderTest, DecodesEveryAccessUnitIntoAnOwnedPicture) {
   const auto units = encodedAccessUnits(GetParam().id, 5);
   ASSERT_GE(units.size(), 5U);
-  H2645Decoder decoder;
+  H2645Decoder decoder(false);
   Pictures pictures;
   Rtc::EncodedFrame frame;
   frame.data = Rtc::SharedBytes(units[0]);
@@ -75,13 +81,166 @@ INSTANTIATE_TEST_SUITE_P(Codecs, H2645DecoderTest,
                                            CodecCase{Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC}),
                          [](const auto& info) { return info.param.id == AV_CODEC_ID_H264 ? "H264" : "H265"; });
 
+// The decoders' log lines while a test runs.
+class DecoderLog {
+ public:
+  DecoderLog() : logger_(registeredLogger("webrtc")), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
+    logger_->sinks().push_back(sink_);
+  }
+  ~DecoderLog() { logger_->sinks().pop_back(); }
+  DecoderLog(const DecoderLog&) = delete;
+  DecoderLog& operator=(const DecoderLog&) = delete;
+
+  // How many lines begin with the text.
+  long count(const std::string& text) const {
+    const auto lines = sink_->last_raw();
+    return std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+      return std::string(line.payload.begin(), line.payload.end()).starts_with(text);
+    });
+  }
+
+ private:
+  std::shared_ptr<spdlog::logger> logger_;
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+};
+
+// Points the device libraries at drivers that do not exist, so that no hardware device opens here.
+class NoHardwareDevices {
+ public:
+  NoHardwareDevices() {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      setenv(name, "/nonexistent/driver", 1);
+    }
+    setenv("CUDA_VISIBLE_DEVICES", "", 1);
+  }
+  ~NoHardwareDevices() {
+    for (std::size_t index = 0; index < std::size(kVariables); ++index) {
+      if (saved_[index]) {
+        setenv(kVariables[index], saved_[index]->c_str(), 1);
+      } else {
+        unsetenv(kVariables[index]);
+      }
+    }
+    unsetenv("CUDA_VISIBLE_DEVICES");
+  }
+  NoHardwareDevices(const NoHardwareDevices&) = delete;
+  NoHardwareDevices& operator=(const NoHardwareDevices&) = delete;
+
+ private:
+  static constexpr const char* kVariables[] = {"LIBVA_DRIVER_NAME", "LIBVA_DRIVERS_PATH", "VDPAU_DRIVER",
+                                               "VDPAU_DRIVER_PATH", "VK_DRIVER_FILES", "VK_ICD_FILENAMES"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+// The device types FFmpeg offers for decoding the codec through a device context.
+std::vector<AVHWDeviceType> deviceTypes(AVCodecID id) {
+  std::vector<AVHWDeviceType> types;
+  const AVCodec* codec = avcodec_find_decoder(id);
+  for (int index = 0; codec != nullptr; ++index) {
+    const AVCodecHWConfig* config = avcodec_get_hw_config(codec, index);
+    if (config == nullptr) {
+      break;
+    }
+    if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) != 0) {
+      types.push_back(config->device_type);
+    }
+  }
+  return types;
+}
+
+std::vector<Rtc::VideoFrame> decodeAll(Rtc::VideoDecoder& decoder, const std::vector<std::vector<uint8_t>>& units,
+                                       Pictures& pictures) {
+  decoder.registerDecodedFrameCallback(&pictures);
+  for (std::size_t index = 0; index < units.size(); ++index) {
+    Rtc::EncodedFrame unit;
+    unit.data = Rtc::SharedBytes(units[index]);
+    unit.keyFrame = index == 0;
+    EXPECT_EQ(decoder.decode(unit), Rtc::DecodeResult::kOk) << index;
+  }
+  return pictures.frames;
+}
+
+AVFrame* pictureOf(const Rtc::VideoFrame& frame) {
+  auto* buffer = dynamic_cast<AvFrameBuffer*>(frame.buffer.get());
+  return buffer != nullptr ? buffer->take() : nullptr;
+}
+
+// With hardware allowed but no device that opens, the decoder tries each device type FFmpeg offers,
+// then decodes in software under the software name; with hardware not allowed it tries none.
+TEST_P(H2645DecoderTest, FallsBackToSoftwareWhenNoHardwareDeviceOpens) {
+  const auto units = encodedAccessUnits(GetParam().id, 3);
+  ASSERT_GE(units.size(), 3U);
+  const std::vector<AVHWDeviceType> types = deviceTypes(GetParam().id);
+  NoHardwareDevices noDevices;
+  for (const bool allowHardware : {true, false}) {
+    SCOPED_TRACE(allowHardware ? "hardware allowed" : "software only");
+    DecoderLog log;
+    auto decoder = H2645DecoderFactory(false, allowHardware).createDecoder(
+        Rtc::VideoFormat{GetParam().id == AV_CODEC_ID_H264 ? "H264" : "H265", {}});
+    ASSERT_TRUE(decoder);
+    ASSERT_TRUE(decoder->configure(GetParam().codec));
+    EXPECT_EQ(decoder->info().implementationName, "h2645-ffmpeg-sw");
+    EXPECT_FALSE(decoder->info().hardwareAccelerated);
+    long tried = 0;
+    for (const AVHWDeviceType type : types) {
+      if (type != AV_HWDEVICE_TYPE_DXVA2) {
+        tried += log.count(std::string("Creation of hw accel ") + av_hwdevice_get_type_name(type) + " failed ");
+      }
+    }
+    EXPECT_EQ(tried, allowHardware ? static_cast<long>(std::count_if(types.begin(), types.end(), [](auto type) {
+                                       return type != AV_HWDEVICE_TYPE_DXVA2;
+                                     }))
+                                   : 0L);
+    Pictures pictures;
+    const auto frames = decodeAll(*decoder, units, pictures);
+    ASSERT_EQ(frames.size(), units.size());
+    std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frames.back()));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->hw_frames_ctx, nullptr);
+    EXPECT_EQ(picture->format, AV_PIX_FMT_YUV420P);
+    EXPECT_EQ(picture->width, 160);
+  }
+}
+
+// Where a VA-API, VDPAU or CUDA device opens, a hardware decoder decodes into hardware surfaces.
+TEST(H2645HardwareDecoderTest, DecodesIntoHardwareSurfacesWhereADeviceOpens) {
+  bool deviceOpens = false;
+  for (const AVHWDeviceType type : {AV_HWDEVICE_TYPE_VAAPI, AV_HWDEVICE_TYPE_VDPAU, AV_HWDEVICE_TYPE_CUDA}) {
+    AVBufferRef* device = nullptr;
+    if (av_hwdevice_ctx_create(&device, type, nullptr, nullptr, 0) == 0) {
+      av_buffer_unref(&device);
+      deviceOpens = true;
+      break;
+    }
+  }
+  if (!deviceOpens) {
+    GTEST_SKIP() << "no VA-API, VDPAU or CUDA device opens on this machine";
+  }
+  const auto units = encodedAccessUnits(AV_CODEC_ID_H264, 3);
+  ASSERT_GE(units.size(), 3U);
+  H2645Decoder decoder(true);
+  ASSERT_TRUE(decoder.configure(Rtc::VideoCodec::kH264));
+  EXPECT_EQ(decoder.info().implementationName, "h2645-ffmpeg-hw");
+  EXPECT_TRUE(decoder.info().hardwareAccelerated);
+  Pictures pictures;
+  const auto frames = decodeAll(decoder, units, pictures);
+  ASSERT_EQ(frames.size(), units.size());
+  std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frames.back()));
+  ASSERT_TRUE(picture);
+  EXPECT_NE(picture->hw_frames_ctx, nullptr);
+  EXPECT_EQ(picture->width, 160);
+}
+
 TEST(H2645DecoderFactoryTest, MakesDecodersForBothCodecsOnly) {
-  H2645DecoderFactory factory;
+  H2645DecoderFactory factory(false, true);
   EXPECT_EQ(factory.supportedFormats().size(), 5U);
   EXPECT_TRUE(factory.createDecoder(Rtc::VideoFormat{"H264", {}}));
   EXPECT_TRUE(factory.createDecoder(Rtc::VideoFormat{"H265", {}}));
   EXPECT_FALSE(factory.createDecoder(Rtc::VideoFormat{"VP8", {}}));
-  EXPECT_EQ(H2645DecoderFactory(true).createDecoder(Rtc::VideoFormat{"H264", {}})->info().implementationName, "null");
+  EXPECT_EQ(H2645DecoderFactory(true, true).createDecoder(Rtc::VideoFormat{"H264", {}})->info().implementationName,
+            "null");
 }
 
 }  // namespace
