@@ -1,7 +1,7 @@
 #include "factory.h"
 
-#include "cubeb_audio_device.h"
-#include "external_audio_device.h"
+#include "cubeb_audio_device_module.h"
+#include "external_audio_device_module.h"
 #include "grpc_task_runner.h"
 #include "library_logging.h"
 #include "webrtc/h2645_decoder.h"
@@ -100,9 +100,9 @@ Factory::Factory(agrpc::GrpcContext& context, bool headless, bool allowHardwareD
   // The application's microphone source when it gives one, else the default devices through cubeb;
   // headless services without a source leave the layer its own default.
   if (audioSource) {
-    dependencies.audioDevice = std::make_shared<ExternalAudioDevice>(std::move(audioSource));
+    dependencies.audioDevice = std::make_shared<ExternalAudioDeviceModule>(std::move(audioSource));
   } else if (!headless) {
-    dependencies.audioDevice = std::make_shared<CubebAudioDevice>();
+    dependencies.audioDevice = std::make_shared<CubebAudioDeviceModule>();
   }
   factory_ = maker(dependencies);
 }

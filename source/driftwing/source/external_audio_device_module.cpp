@@ -1,4 +1,4 @@
-#include "external_audio_device.h"
+#include "external_audio_device_module.h"
 
 #include <array>
 #include <chrono>
@@ -11,21 +11,21 @@ constexpr int kSampleRate = 48000;
 constexpr auto kBlock = std::chrono::milliseconds(10);
 }  // namespace
 
-ExternalAudioDevice::ExternalAudioDevice(std::shared_ptr<AudioSource> source) : source_(std::move(source)) {}
+ExternalAudioDeviceModule::ExternalAudioDeviceModule(std::shared_ptr<AudioSource> source) : source_(std::move(source)) {}
 
-ExternalAudioDevice::~ExternalAudioDevice() {
+ExternalAudioDeviceModule::~ExternalAudioDeviceModule() {
   recording_.store(false);
   if (thread_.joinable()) {
     thread_.join();
   }
 }
 
-void ExternalAudioDevice::registerAudioTransport(Rtc::AudioTransport* transport) {
+void ExternalAudioDeviceModule::registerAudioTransport(Rtc::AudioTransport* transport) {
   std::lock_guard lock(transportMutex_);
   transport_ = transport;
 }
 
-bool ExternalAudioDevice::startRecording() {
+bool ExternalAudioDeviceModule::startRecording() {
   if (recording_.exchange(true)) {
     return true;
   }
@@ -36,13 +36,13 @@ bool ExternalAudioDevice::startRecording() {
   return true;
 }
 
-void ExternalAudioDevice::stopRecording() {
+void ExternalAudioDeviceModule::stopRecording() {
   if (recording_.exchange(false) && thread_.joinable()) {
     thread_.join();
   }
 }
 
-void ExternalAudioDevice::recordingLoop() {
+void ExternalAudioDeviceModule::recordingLoop() {
   auto next = std::chrono::steady_clock::now();
   std::array<int16_t, kSamplesPerBlock> samples{};
   while (recording_.load()) {

@@ -1,4 +1,4 @@
-#include "external_audio_device.h"
+#include "external_audio_device_module.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ bool waitFor(const std::function<bool()>& done) {
 
 TEST(ExternalAudioDeviceTest, RecordsTenMillisecondBlocksFromTheSource) {
   auto source = std::make_shared<CountingSource>();
-  ExternalAudioDevice device(source);
+  ExternalAudioDeviceModule device(source);
   RecordingTransport transport;
   device.registerAudioTransport(&transport);
   EXPECT_FALSE(device.playing());
@@ -77,7 +77,7 @@ TEST(ExternalAudioDeviceTest, RecordsTenMillisecondBlocksFromTheSource) {
 }
 
 TEST(ExternalAudioDeviceTest, SilenceWithoutASourceAndReadsWithoutATransport) {
-  ExternalAudioDevice silent(nullptr);
+  ExternalAudioDeviceModule silent(nullptr);
   RecordingTransport transport;
   silent.registerAudioTransport(&transport);
   silent.startRecording();
@@ -86,7 +86,7 @@ TEST(ExternalAudioDeviceTest, SilenceWithoutASourceAndReadsWithoutATransport) {
   EXPECT_EQ(transport.blocks[0].first, 0);
 
   auto source = std::make_shared<CountingSource>();
-  ExternalAudioDevice unheard(source);
+  ExternalAudioDeviceModule unheard(source);
   unheard.startRecording();
   ASSERT_TRUE(waitFor([&] { return source->reads.load() >= 2; }));
 }

@@ -13,10 +13,10 @@ namespace Orvo::Driftwing {
 
 // Microphone audio from the application's AudioSource: no playout; while recording, a thread of
 // its own reads 480 samples (10 ms of mono 48 kHz) every 10 ms and hands them to the media layer.
-class ExternalAudioDevice : public Rtc::AudioDevice {
+class ExternalAudioDeviceModule : public Rtc::AudioDevice {
  public:
-  explicit ExternalAudioDevice(std::shared_ptr<AudioSource> source);
-  ~ExternalAudioDevice() override;
+  explicit ExternalAudioDeviceModule(std::shared_ptr<AudioSource> source);
+  ~ExternalAudioDeviceModule() override;
 
   void registerAudioTransport(Rtc::AudioTransport* transport) override;
   bool init() override { return true; }
