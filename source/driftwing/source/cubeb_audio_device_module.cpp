@@ -124,53 +124,42 @@ CubebAudioDeviceGeneric* CubebAudioDeviceModule::stream(const std::unique_ptr<Cu
   return which.get();
 }
 
-bool CubebAudioDeviceModule::startPlayout() {
+bool CubebAudioDeviceModule::startStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) {
   std::lock_guard lock(mutex_);
-  CubebAudioDeviceGeneric* playout = stream(playout_, "StartPlayout");
-  if (playout == nullptr) {
+  CubebAudioDeviceGeneric* started = stream(which, operation);
+  if (started == nullptr) {
     return false;
   }
-  playout->initialize();
-  playout->start();
+  started->initialize();
+  started->start();
   return true;
 }
 
-void CubebAudioDeviceModule::stopPlayout() {
+void CubebAudioDeviceModule::stopStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) {
   std::lock_guard lock(mutex_);
-  if (CubebAudioDeviceGeneric* playout = stream(playout_, "StopPlayout")) {
-    playout->stop();
+  if (CubebAudioDeviceGeneric* stopped = stream(which, operation)) {
+    stopped->stop();
   }
 }
 
-bool CubebAudioDeviceModule::playing() const {
+bool CubebAudioDeviceModule::streamStarted(const std::unique_ptr<CubebAudioDeviceGeneric>& which,
+                                           const char* operation) const {
   std::lock_guard lock(mutex_);
-  const CubebAudioDeviceGeneric* playout = stream(playout_, "Playing");
-  return playout != nullptr && playout->started();
+  const CubebAudioDeviceGeneric* asked = stream(which, operation);
+  return asked != nullptr && asked->started();
 }
 
-bool CubebAudioDeviceModule::startRecording() {
-  std::lock_guard lock(mutex_);
-  CubebAudioDeviceGeneric* recording = stream(recording_, "StartRecording");
-  if (recording == nullptr) {
-    return false;
-  }
-  recording->initialize();
-  recording->start();
-  return true;
-}
+bool CubebAudioDeviceModule::startPlayout() { return startStream(playout_, "StartPlayout"); }
 
-void CubebAudioDeviceModule::stopRecording() {
-  std::lock_guard lock(mutex_);
-  if (CubebAudioDeviceGeneric* recording = stream(recording_, "StopRecording")) {
-    recording->stop();
-  }
-}
+void CubebAudioDeviceModule::stopPlayout() { stopStream(playout_, "StopPlayout"); }
 
-bool CubebAudioDeviceModule::recording() const {
-  std::lock_guard lock(mutex_);
-  const CubebAudioDeviceGeneric* recording = stream(recording_, "Recording");
-  return recording != nullptr && recording->started();
-}
+bool CubebAudioDeviceModule::playing() const { return streamStarted(playout_, "Playing"); }
+
+bool CubebAudioDeviceModule::startRecording() { return startStream(recording_, "StartRecording"); }
+
+void CubebAudioDeviceModule::stopRecording() { stopStream(recording_, "StopRecording"); }
+
+bool CubebAudioDeviceModule::recording() const { return streamStarted(recording_, "Recording"); }
 
 int CubebAudioDeviceModule::playoutDelay() const {
   std::lock_guard lock(mutex_);

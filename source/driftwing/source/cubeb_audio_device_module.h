@@ -47,6 +47,10 @@ class CubebAudioDeviceModule : public Rtc::AudioDevice {
   void handleDeviceUpdates();
   // The stream, or null after logging that the module is not initialised.
   CubebAudioDeviceGeneric* stream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) const;
+  // Opens the stream when it has none, then starts it; false when the module is not initialised.
+  bool startStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation);
+  void stopStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation);
+  bool streamStarted(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) const;
 
   std::shared_ptr<spdlog::logger> logger_;
   std::atomic<Rtc::AudioTransport*> transport_ = nullptr;
