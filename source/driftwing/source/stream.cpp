@@ -386,14 +386,29 @@ struct SkippedFrames {
 }  // namespace
 
 void Stream::deliverTimeline(const dcp::ArchiveTimeline& message) {
-  const std::optional<Timeline> timeline = makeTimeline(message, request_.requestId);
+  std::optional<Timeline> timeline = makeTimeline(message, request_.requestId);
   if (!timeline) {
     logger_.error("archive timeline time out of range");
     return;
   }
+  const std::size_t sent = timeline->seconds.size();
+  const int64_t from = timeline->from;
+  const int64_t to = timeline->to;
+  switch (fitTimeline(*timeline, request_.archiveFrom, request_.archiveTo)) {
+    case TimelineFit::kRefused:
+      logger_.error("archive timeline of {} seconds from {} to {} refused: none inside the requested {} to {}", sent,
+                    from, to, request_.archiveFrom, request_.archiveTo);
+      return;
+    case TimelineFit::kCut:
+      logger_.warn("archive timeline of {} seconds from {} to {} cut to {} seconds from {} to {}", sent, from, to,
+                   timeline->seconds.size(), timeline->from, timeline->to);
+      break;
+    case TimelineFit::kWhole:
+      break;
+  }
   std::lock_guard lock(callbacksMutex_);
   if (timelineCallback_) {
-    timelineCallback_(*timeline);
+    timelineCallback_(std::move(*timeline));
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <google/protobuf/util/time_util.h>
 
+#include <algorithm>
+
 namespace Orvo::Driftwing {
 
 namespace dcp = orvo::dcp::v1;
@@ -44,6 +46,29 @@ std::optional<Timeline> makeTimeline(const dcp::ArchiveTimeline& timeline, uint3
     result.timezones.push_back(Timezone{entry.ts().seconds(), entry.tz_offset().seconds()});
   }
   return result;
+}
+
+TimelineFit fitTimeline(Timeline& timeline, int64_t first, int64_t last) {
+  const std::size_t sent = timeline.seconds.size();
+  if (sent == 0) {
+    return TimelineFit::kWhole;
+  }
+  const int64_t begin = std::max(timeline.from, first);
+  const int64_t end = std::min(timeline.to, last);
+  if (end < begin || static_cast<uint64_t>(begin - timeline.from) >= sent) {
+    return TimelineFit::kRefused;
+  }
+  const auto skipped = static_cast<std::size_t>(begin - timeline.from);
+  const std::size_t kept = std::min<uint64_t>(sent - skipped, static_cast<uint64_t>(end - begin) + 1);
+  if (skipped == 0 && kept == sent) {
+    return TimelineFit::kWhole;
+  }
+  timeline.seconds.erase(timeline.seconds.begin(), timeline.seconds.begin() + static_cast<std::ptrdiff_t>(skipped));
+  timeline.seconds.resize(kept);
+  timeline.seconds.shrink_to_fit();
+  timeline.from = begin;
+  timeline.to = end;
+  return TimelineFit::kCut;
 }
 
 QualityReport makeQualityReport(const dcp::QualityReport& report, uint32_t requestId) {

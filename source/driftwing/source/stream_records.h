@@ -132,6 +132,14 @@ std::optional<int64_t> epochMilliseconds(const google::protobuf::Timestamp& time
 // Builders from the data-channel messages; nothing where a time is out of range.
 std::optional<Status> makeStatus(const orvo::dcp::v1::ArchivePlayerStatus& status, uint32_t syncMarker, uint32_t requestId);
 std::optional<Timeline> makeTimeline(const orvo::dcp::v1::ArchiveTimeline& timeline, uint32_t requestId);
+
+enum class TimelineFit { kWhole, kCut, kRefused };
+
+// Keeps only the bytes of seconds inside both the timeline's own range [from, to] and [first, last],
+// the range its stream asked for, moving `from` and `to` in with them when it cuts: bytes beyond
+// them describe nothing anybody shows, yet every reader would walk them. Refused when it has bytes
+// and none of them is left.
+TimelineFit fitTimeline(Timeline& timeline, int64_t first, int64_t last);
 QualityReport makeQualityReport(const orvo::dcp::v1::QualityReport& report, uint32_t requestId);
 Hello makeHello(const orvo::dcp::v1::ServerMsg_Hello& hello);
 ExportArchiveStatus makeExportArchiveStatus(const orvo::dcp::v1::ExportArchiveStatus& status);

@@ -165,10 +165,16 @@ def frame_errors_counted(out):
     emit(out, frame(message))
 
 
+def timeline_message(first, last, seconds, update=archive_pb2.ArchiveTimeline.REPLACE):
+    timeline = archive_pb2.ArchiveTimeline(update_type=update, seconds=seconds)
+    timeline.ts_range.min_value.seconds = first
+    timeline.ts_range.max_value.seconds = last
+    return timeline
+
+
 def inflated_timelines(limit, extra):
-    """Timelines merged field by field, 4096 bytes each, `limit` bytes of them, then `extra` more."""
-    seconds = b"\x01" * 4090
-    timeline = b"\x1a" + varint(len(seconds)) + seconds
+    """Timelines of 1000 to 2000 merged field by field, 4096 bytes each, `limit` bytes of them, then `extra` more."""
+    timeline = timeline_message(1000, 2000, b"\x01" * 4078, archive_pb2.ArchiveTimeline.NONE).SerializeToString()
     record = b"\x12" + varint(len(timeline)) + timeline
     assert len(record) == 4096 and int(limit) % 4096 == 0
     content = record * (int(limit) // 4096)
@@ -185,6 +191,23 @@ def inflate_at_cap(out, limit):
 
 def inflate_over_cap(out, limit):
     emit(out, frame(compressed(inflated_timelines(limit, True), ZLIB)))
+
+
+def long_timeline(out, length, first=1000, tag=0):
+    """Ten seconds from `first` described by `length` bytes of key frames and gaps: about 1 KB deflated for a million."""
+    inner = dcp_pb2.ServerMsg.Uncompressed()
+    first = int(first)
+    inner.archive_timeline.CopyFrom(timeline_message(first, first + 9, b"\x81\x00" * (int(length) // 2)))
+    message = compressed(inner.SerializeToString(), GZIP)
+    message.tag = int(tag)
+    emit(out, frame(message))
+
+
+def timelines_beside_the_request(out):
+    """For a stream that asked for 1000 to 2000: one timeline reaching past both ends, one far away."""
+    wide = dcp_pb2.ServerMsg(tag=0, archive_timeline=timeline_message(500, 2500, b"\x01" * 2001))
+    far = dcp_pb2.ServerMsg(tag=0, archive_timeline=timeline_message(10**9, 10**9 + 9, b"\x01" * 10))
+    emit(out, frame(wide) + frame(far))
 
 
 def backlog_flood(out, limit, size=1 << 20):
@@ -266,6 +289,8 @@ CASES = {
     "inflate-at-cap": inflate_at_cap,
     "inflate-over-cap": inflate_over_cap,
     "backlog-flood": backlog_flood,
+    "long-timeline": long_timeline,
+    "timelines-beside-the-request": timelines_beside_the_request,
     "old-and-new-tag": old_and_new_tag,
 }
 

@@ -48,6 +48,54 @@ TEST(StreamRecordsTest, TimelineOfADayInWholeSeconds) {
   EXPECT_EQ(record.timezones[0].offset, -3600);
 }
 
+struct FitCase {
+  const char* name;
+  int64_t from;
+  int64_t to;
+  std::size_t bytes;  // byte i is i % 251, so that what is kept shows where it came from
+  TimelineFit fit;
+  int64_t keptFrom;
+  int64_t keptTo;
+  std::size_t firstKept;  // index of the first byte kept
+  std::size_t kept;
+};
+
+TEST(StreamRecordsTest, TimelinesKeepOnlySecondsOfTheirRangeAndOfTheRequest) {
+  // The stream asked for 1000 to 2000.
+  const std::vector<FitCase> cases = {
+      {"inside", 1200, 1300, 101, TimelineFit::kWhole, 1200, 1300, 0, 101},
+      {"shorter than its range", 1200, 1300, 5, TimelineFit::kWhole, 1200, 1300, 0, 5},
+      {"no bytes far away", 5000, 6000, 0, TimelineFit::kWhole, 5000, 6000, 0, 0},
+      {"longer than its range", 1200, 1209, 1000000, TimelineFit::kCut, 1200, 1209, 0, 10},
+      {"one second, two bytes", 1500, 1500, 2, TimelineFit::kCut, 1500, 1500, 0, 1},
+      {"past both ends", 500, 2500, 2001, TimelineFit::kCut, 1000, 2000, 500, 1001},
+      {"bytes ending before the request", 500, 2500, 500, TimelineFit::kRefused, 0, 0, 0, 0},
+      {"bytes reaching the request", 500, 2500, 501, TimelineFit::kCut, 1000, 2000, 500, 1},
+      {"after the request", 2001, 2010, 10, TimelineFit::kRefused, 0, 0, 0, 0},
+      {"before the request", 0, 999, 1000, TimelineFit::kRefused, 0, 0, 0, 0},
+      {"inverted range", 1500, 1400, 10, TimelineFit::kRefused, 0, 0, 0, 0},
+  };
+  for (const FitCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    Timeline timeline;
+    timeline.from = row.from;
+    timeline.to = row.to;
+    for (std::size_t i = 0; i < row.bytes; ++i) {
+      timeline.seconds.push_back(static_cast<uint8_t>(i % 251));
+    }
+    ASSERT_EQ(fitTimeline(timeline, 1000, 2000), row.fit);
+    if (row.fit == TimelineFit::kRefused) {
+      continue;
+    }
+    EXPECT_EQ(timeline.from, row.keptFrom);
+    EXPECT_EQ(timeline.to, row.keptTo);
+    ASSERT_EQ(timeline.seconds.size(), row.kept);
+    for (std::size_t i = 0; i < row.kept; ++i) {
+      ASSERT_EQ(timeline.seconds[i], static_cast<uint8_t>((row.firstKept + i) % 251)) << i;
+    }
+  }
+}
+
 struct ActivityCase {
   const char* name;
   std::function<void(metadata::A&)> fill;
