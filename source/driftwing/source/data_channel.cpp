@@ -44,7 +44,7 @@ void DataChannel::onMessage(const Rtc::DataBuffer& buffer) {
   if (buffer.data.empty() || !queue_.is_open() || overflowed_) {
     return;
   }
-  backlogBytes_ += buffer.data.size();
+  backlogBytes_ += buffer.cost();
   if (backlogBytes_ > kMaxBacklogBytes) {
     // Dropping a message would cut a frame: the reader gives the channel up instead.
     overflowed_ = true;
@@ -72,7 +72,7 @@ boost::asio::awaitable<std::optional<Rtc::SharedBytes>> DataChannel::readMessage
     co_return std::nullopt;
   }
   Rtc::SharedBytes bytes = co_await queue_.async_receive(boost::asio::use_awaitable);
-  backlogBytes_ -= bytes.size();
+  backlogBytes_ -= Rtc::DataBuffer{bytes}.cost();
   if (overflowed_) {
     co_return std::nullopt;
   }

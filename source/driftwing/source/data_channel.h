@@ -50,7 +50,7 @@ class DataChannel : public Rtc::DataChannelObserver {
 
   std::shared_ptr<Rtc::DataChannel> channel_;
   Queue queue_;
-  // Bytes received and not yet read; both sides run on the gRPC thread.
+  // What the messages received and not yet read cost (DataBuffer::cost); both sides run on the gRPC thread.
   std::size_t backlogBytes_ = 0;
   bool overflowed_ = false;
   spdlog::logger logger_;

@@ -193,6 +193,13 @@ def inflate_over_cap(out, limit):
     emit(out, frame(compressed(inflated_timelines(limit, True), ZLIB)))
 
 
+def tiny_message_flood(out, limit, overhead):
+    """A frame of 16 MiB announced, then one-byte messages: more than `limit` once each is charged `overhead` more."""
+    emit(out, struct.pack("<I", 16 << 20))
+    for _ in range(int(limit) // (1 + int(overhead)) + 1):
+        emit(out, b"\x00")
+
+
 def long_timeline(out, length, first=1000, tag=0):
     """Ten seconds from `first` described by `length` bytes of key frames and gaps: about 1 KB deflated for a million."""
     inner = dcp_pb2.ServerMsg.Uncompressed()
@@ -290,6 +297,7 @@ CASES = {
     "inflate-over-cap": inflate_over_cap,
     "backlog-flood": backlog_flood,
     "long-timeline": long_timeline,
+    "tiny-message-flood": tiny_message_flood,
     "timelines-beside-the-request": timelines_beside_the_request,
     "old-and-new-tag": old_and_new_tag,
 }

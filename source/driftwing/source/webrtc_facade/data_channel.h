@@ -2,6 +2,7 @@
 
 #include "webrtc_facade/rtc_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,11 @@ std::string_view dataStateName(DataState state);
 struct DataBuffer {
   SharedBytes data;
   bool binary = true;
+
+  // What holding the message costs a queue: its payload plus the shared buffer, queue entry and
+  // posted task around it, so that a flood of tiny messages is charged what it takes.
+  std::size_t cost() const { return data.size() + kOverheadBytes; }
+  static constexpr std::size_t kOverheadBytes = 256;
 };
 
 // Called on the signalling runner, never after unregisterObserver() returned.

@@ -23,8 +23,8 @@ void DataChannelInbox::deliver(const DataBuffer& buffer) {
     std::lock_guard lock(mutex_);
     observer = observer_;
     if (observer == nullptr) {
-      if (heldBytes_ + buffer.data.size() <= kMaxHeldBytes) {
-        heldBytes_ += buffer.data.size();
+      if (heldBytes_ + buffer.cost() <= kMaxHeldBytes) {
+        heldBytes_ += buffer.cost();
         held_.push_back(buffer);
       }
       return;
@@ -51,7 +51,7 @@ void DataChannelInbox::drain(const std::function<bool()>& proceed) {
       }
       buffer = std::move(held_.front());
       held_.pop_front();
-      heldBytes_ -= buffer.data.size();
+      heldBytes_ -= buffer.cost();
     }
     current->onMessage(buffer);
   }

@@ -145,8 +145,9 @@ void WebrtcbinDataChannel::deliver(DataBuffer buffer) {
     return;
   }
   const std::size_t size = buffer.data.size();
-  if (inFlightBytes_.fetch_add(size) + size > kMaxInFlightBytes) {
-    inFlightBytes_ -= size;
+  const std::size_t cost = buffer.cost();
+  if (inFlightBytes_.fetch_add(cost) + cost > kMaxInFlightBytes) {
+    inFlightBytes_ -= cost;
     if (!overflowed_.exchange(true)) {
       close();
     }
@@ -157,12 +158,12 @@ void WebrtcbinDataChannel::deliver(DataBuffer buffer) {
     counters_.bytesReceived += size;
     ++counters_.messagesReceived;
   }
-  signalling_->post([weak = weak_from_this(), buffer = std::move(buffer), size] {
+  signalling_->post([weak = weak_from_this(), buffer = std::move(buffer), cost] {
     auto self = weak.lock();
     if (!self) {
       return;
     }
-    self->inFlightBytes_ -= size;
+    self->inFlightBytes_ -= cost;
     if (!self->detached_ && !self->overflowed_) {
       self->inbox_.deliver(buffer);
     }
