@@ -24,16 +24,26 @@ void Client::onDataChannel(std::shared_ptr<Rtc::DataChannel> channel) {
 boost::asio::awaitable<void> Client::runDataChannel(std::shared_ptr<Rtc::DataChannel> rtcChannel) {
   logger_.info("dcp channel in {} state", Rtc::dataStateName(rtcChannel->state()));
   auto channel = std::make_shared<DataChannel>(grpcContext_, rtcChannel);
+  std::shared_ptr<DataChannel> replaced;
   {
     std::lock_guard lock(dataChannelMutex_);
-    (rtcChannel->label() == "export-archive" ? exportDataChannel_ : mainDataChannel_) = channel;
+    std::weak_ptr<DataChannel>& role = rtcChannel->label() == "export-archive" ? exportDataChannel_ : mainDataChannel_;
+    replaced = role.lock();
+    role = channel;
+  }
+  // One channel per role: an edge that opens more cannot make the older ones hold readers and buffers.
+  if (replaced) {
+    logger_.warn("dcp channel {} replaced by {}: closed", replaced->channel().label(), rtcChannel->label());
+    replaced->retire();
   }
   try {
     co_await (runDCP(*channel) || restartEvent_.wait());
   } catch (const std::exception& error) {
     logger_.warn("DCP loop ended: {}", error.what());
   }
-  restartEvent_.set();
+  if (!channel->retired()) {
+    restartEvent_.set();
+  }
 }
 
 boost::asio::awaitable<void> Client::runDCP(DataChannel& channel) {

@@ -53,8 +53,18 @@ void DataChannel::onMessage(const Rtc::DataBuffer& buffer) {
   queue_.async_send(boost::system::error_code(), buffer.data, boost::asio::detached);
 }
 
+void DataChannel::retire() {
+  retired_ = true;
+  queue_.close();
+  stateEvent_.set();
+  channel_->close();
+}
+
 boost::asio::awaitable<bool> DataChannel::waitForOpen() {
   for (;;) {
+    if (retired_) {
+      co_return false;
+    }
     const Rtc::DataState state = channel_->state();
     if (state == Rtc::DataState::kOpen) {
       co_return true;

@@ -40,6 +40,9 @@ class DataChannel : public Rtc::DataChannelObserver {
   boost::asio::awaitable<std::optional<Rtc::SharedBytes>> readMessage();
 
   Rtc::DataChannel& channel() const { return *channel_; }
+  // Gives the channel up for a newer one of the same role: closes it and ends its reader.
+  void retire();
+  bool retired() const { return retired_; }
 
   void onStateChange() override;
   void onMessage(const Rtc::DataBuffer& buffer) override;
@@ -53,6 +56,7 @@ class DataChannel : public Rtc::DataChannelObserver {
   // What the messages received and not yet read cost (DataBuffer::cost); both sides run on the gRPC thread.
   std::size_t backlogBytes_ = 0;
   bool overflowed_ = false;
+  bool retired_ = false;
   spdlog::logger logger_;
   Event stateEvent_;
 };

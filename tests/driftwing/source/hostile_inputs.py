@@ -193,6 +193,13 @@ def inflate_over_cap(out, limit):
     emit(out, frame(compressed(inflated_timelines(limit, True), ZLIB)))
 
 
+def unfinished_frame(out, size, piece=1 << 20):
+    """A frame of 16 MiB announced and only `size` bytes of it sent, in messages of `piece` bytes."""
+    data = struct.pack("<I", 16 << 20) + b"\x00" * (int(size) - 4)
+    for start in range(0, len(data), int(piece)):
+        emit(out, data[start:start + int(piece)])
+
+
 def tiny_message_flood(out, limit, overhead):
     """A frame of 16 MiB announced, then one-byte messages: more than `limit` once each is charged `overhead` more."""
     emit(out, struct.pack("<I", 16 << 20))
@@ -298,6 +305,7 @@ CASES = {
     "backlog-flood": backlog_flood,
     "long-timeline": long_timeline,
     "tiny-message-flood": tiny_message_flood,
+    "unfinished-frame": unfinished_frame,
     "timelines-beside-the-request": timelines_beside_the_request,
     "old-and-new-tag": old_and_new_tag,
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <mutex>
 
 namespace Orvo::Driftwing::test {
@@ -361,6 +363,47 @@ INSTANTIATE_TEST_SUITE_P(
                      .logged = {"archive status time out of range", "frame time out of range in A",
                                 "archive timeline time out of range"}}),
     [](const auto& info) { return info.param.name; });
+
+// Bytes the allocator has handed out and not taken back, mapped blocks included.
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST(DataChannelProtocolTest, ANewerChannelClosesTheOneItReplacesWithItsBuffers) {
+  OpenChannel open;
+  ASSERT_TRUE(open.ready());
+  StreamingHarness& harness = open.harness;
+  const std::size_t before = heapInUse();
+  // Eight more channels, each left with 15 MiB of a frame unfinished.
+  std::vector<std::shared_ptr<Rtc::ScriptedDataChannel>> channels{open.channel};
+  for (int index = 0; index < 8; ++index) {
+    auto channel = open.connection->openDataChannel("extra-" + std::to_string(index), Rtc::DataState::kOpen);
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return channel->sent().size() == 1; }));
+    ASSERT_TRUE(test::forEachHostileInput("unfinished-frame", {std::to_string(15 << 20)},
+                                          [&](std::string_view message) { channel->receive(message); }));
+    channels.push_back(channel);
+  }
+  // Every channel but the newest is closed and read no more.
+  for (std::size_t index = 0; index + 1 < channels.size(); ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(harness.cloud().waitUntil(
+        [&] { return channels[index]->state() == Rtc::DataState::kClosed && !channels[index]->observed(); },
+        std::chrono::seconds(60)));
+  }
+  EXPECT_EQ(channels.back()->state(), Rtc::DataState::kOpen);
+  EXPECT_EQ(occurrences(harness.logText(), "replaced by extra-"), 8);
+  // The newest still carries the edge's reports (once its frame is finished), and the session goes on.
+  channels.back()->receive(std::string(1 << 20, '\0'));
+  for (const std::string& message : hostileInputs("sentinel")) {
+    channels.back()->receive(message);
+  }
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !open.records.copy(open.records.reports).empty(); },
+                                        std::chrono::seconds(60)));
+  EXPECT_EQ(harness.cloud().callCount(), 1);
+  const std::size_t after = heapInUse();
+  EXPECT_LT(after > before ? after - before : 0, 32U << 20);
+}
 
 TEST(DataChannelProtocolTest, ArchiveReopenMovesTheStreamToANewTag) {
   OpenChannel open;

@@ -261,9 +261,19 @@ class EdgePeer {
     return sent != FALSE;
   }
 
-  bool channelClosed() const {
+  bool channelClosed() const { return closed(channel_); }
+
+  // Another data channel of the edge on the running association; owned by the edge.
+  GstWebRTCDataChannel* openChannel(const std::string& label) {
+    GstWebRTCDataChannel* channel = nullptr;
+    g_signal_emit_by_name(webrtc_, "create-data-channel", label.c_str(), nullptr, &channel);
+    extraChannels_.push_back(channel);
+    return channel;
+  }
+
+  static bool closed(GstWebRTCDataChannel* channel) {
     GstWebRTCDataChannelState state = GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING;
-    g_object_get(channel_, "ready-state", &state, nullptr);
+    g_object_get(channel, "ready-state", &state, nullptr);
     return state == GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
   }
 
@@ -390,6 +400,7 @@ class EdgePeer {
   GstElement* pipeline_ = nullptr;
   GstElement* webrtc_ = nullptr;
   GstWebRTCDataChannel* channel_ = nullptr;
+  std::vector<GstWebRTCDataChannel*> extraChannels_;
 };
 
 // Records what the backend reports; every callback must arrive on the signalling thread.
@@ -855,6 +866,34 @@ TEST_P(WebrtcbinPeerConnectionTest, ClosesADataChannelWhoseMessagesPileUpUnread)
   // Nothing of a channel given up reaches its reader: only the greeting came through.
   std::lock_guard lock(waiter.mutex);
   EXPECT_EQ(channelObserver.messages.size(), 1u);
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, ClosesDataChannelsBeyondTheOpenBound) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
+  ASSERT_TRUE(waitRelaying([&] { return observer.channels[0]->state() == DataState::kOpen; }));
+  // Eight more from the edge: the bound's worth are announced, every further one is closed.
+  std::vector<GstWebRTCDataChannel*> extra;
+  for (int index = 0; index < 8; ++index) {
+    extra.push_back(edge->openChannel("extra-" + std::to_string(index)));
+    const std::size_t announced = std::min<std::size_t>(index + 2, WebrtcbinPeerConnection::kMaxOpenDataChannels);
+    ASSERT_TRUE(waitRelaying([&] { return observer.channels.size() == announced || EdgePeer::closed(extra.back()); }))
+        << index;
+  }
+  const std::size_t refused = 8 + 1 - WebrtcbinPeerConnection::kMaxOpenDataChannels;
+  ASSERT_TRUE(waitRelaying([&] {
+    return std::count_if(extra.begin(), extra.end(), [](auto* channel) { return EdgePeer::closed(channel); }) ==
+           static_cast<std::ptrdiff_t>(refused);
+  }));
+  for (std::size_t index = 0; index < extra.size(); ++index) {
+    EXPECT_EQ(EdgePeer::closed(extra[index]), index + 1 >= WebrtcbinPeerConnection::kMaxOpenDataChannels) << index;
+  }
+  std::lock_guard lock(waiter.mutex);
+  EXPECT_EQ(observer.channels.size(), WebrtcbinPeerConnection::kMaxOpenDataChannels);
+  EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                          [](const auto& entry) { return entry.second.find(" refused: 4 channels are open") != std::string::npos; }),
+            static_cast<std::ptrdiff_t>(refused));
 }
 
 TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFingerprint) {

@@ -42,6 +42,10 @@ struct FactoryServices {
 // remote description, or the connection fails and nothing received is handed on.
 class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared_from_this<WebrtcbinPeerConnection> {
  public:
+  // Data channels the edge may hold open at once: the two a session uses, each with room for a
+  // replacement while the channel it replaces closes. Any further one is closed on arrival.
+  static constexpr std::size_t kMaxOpenDataChannels = 4;
+
   static std::shared_ptr<WebrtcbinPeerConnection> create(std::shared_ptr<TaskRunner> signalling,
                                                          std::shared_ptr<QueueThread> worker,
                                                          PeerConnectionObserver* observer,
