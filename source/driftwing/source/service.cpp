@@ -145,6 +145,12 @@ std::shared_ptr<IStream> Service::createStream(const StreamRequestData& request,
     }
     return proxy;
   }
+  if (grpcContext_.get_executor().running_in_this_thread()) {
+    // The wait below would be for this very thread: it would never end.
+    logger_->critical("archive or export stream {} requested on the gRPC thread, which would wait for itself",
+                      copy.id);
+    return nullptr;
+  }
   std::promise<std::shared_ptr<IStream>> promise;
   std::future<std::shared_ptr<IStream>> result = promise.get_future();
   if (!grpcContext_.is_stopped()) {

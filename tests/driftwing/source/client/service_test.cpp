@@ -36,6 +36,24 @@ TEST(ServiceTest, RequestsWithoutEdgeOrChannelGetNoStream) {
   EXPECT_EQ(harness.cloud().callCount(), 0);
 }
 
+TEST(ServiceTest, AnArchiveStreamAskedForOnTheGrpcThreadFailsInsteadOfWaitingForItself) {
+  StreamingHarness harness;
+  StreamRequestData archive = liveEdgeRequest();
+  archive.live = false;
+  archive.archiveFrom = 1000;
+  archive.archiveTo = 2000;
+  std::promise<bool> created;
+  boost::asio::post(harness.context(),
+                    [&] { created.set_value(harness.service().createStream(archive) != nullptr); });
+  std::future<bool> result = created.get_future();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_FALSE(result.get());
+  EXPECT_NE(harness.logText().find("archive or export stream edge-1_channel-1-ams requested on the gRPC thread"),
+            std::string::npos);
+  // From another thread the same request is served.
+  EXPECT_TRUE(harness.service().createStream(archive));
+}
+
 struct StreamIdCase {
   StreamRequestData request;
   std::string id;
