@@ -288,7 +288,7 @@ void CamBarSubscriptionImpl::handleVideoEdgeUpdated(const Update& update) {
       if (!snapshot.name().empty()) {
         edge->set_name(snapshot.name());
       }
-      edge->set_id(snapshot.id());
+      // The edge stays the one the update names: a snapshot's own id never renames it.
       edge->set_connection_state(snapshot.connection_state());
       // Only channels the edge has are refreshed; none is added or removed.
       for (const auto& channelSnapshot : snapshot.channels()) {

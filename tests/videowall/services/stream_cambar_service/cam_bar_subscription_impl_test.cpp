@@ -111,10 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "e1:Gate:2{c1:Door:r1:g1:LO;c2:Yard:::}" + kRest, ""},
         UpdateCase{"EdgeSnapshot",
                    R"(updates { video_edge_updated { video_edge_id: "e1" snapshot {
-                        id: "e9" connection_state: OFFLINE
+                        id: "e1" connection_state: OFFLINE
                         channels { id: "c1" zombie: true }
                         channels { id: "cX" name: "Ghost" is_online: true } } } })",
-                   "e9:Gate:2{c1:Door:r1:g1:LZ;c2:Yard:::}" + kRest, ""},
+                   "e1:Gate:2{c1:Door:r1:g1:LZ;c2:Yard:::}" + kRest, ""},
+        UpdateCase{"EdgeSnapshotCarryingAnotherIdKeepsTheEdgesId",
+                   R"(updates { video_edge_updated { video_edge_id: "e1" snapshot { id: "e9" connection_state: OFFLINE } } }
+                      updates { video_edge_updated { video_edge_id: "e1" name: "Porch" } })",
+                   "e1:Porch:2{c1:Door:r1:g1:LO;c2:Yard:::}" + kRest, ""},
+        UpdateCase{"EdgeSnapshotWithoutIdKeepsTheEdgesId",
+                   R"(updates { video_edge_updated { video_edge_id: "e1" snapshot { connection_state: OFFLINE } } })",
+                   "e1:Gate:2{c1:Door:r1:g1:LO;c2:Yard:::}" + kRest, ""},
         UpdateCase{"EdgeUpdateWithoutKind", R"(updates { video_edge_updated { video_edge_id: "e1" } })",
                    kEdge + kRest, "Unknown update kind for video edge: \"e1\"\n"},
         UpdateCase{"EdgeUpdateOfUnknownEdge", R"(updates { video_edge_updated { video_edge_id: "eX" name: "A" } })",
