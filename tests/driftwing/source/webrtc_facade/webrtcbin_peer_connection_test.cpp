@@ -4,6 +4,7 @@
 #include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 #include "webrtc_facade/gst/webrtcbin_factory.h"
+#include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 #include "webrtc_facade/queue_thread.h"
 #include "webrtc_facade/rtp_fragment_reassembler.h"
 
