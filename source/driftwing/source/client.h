@@ -152,6 +152,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   // Data-channel protocol.
   boost::asio::awaitable<void> runDataChannel(std::shared_ptr<Rtc::DataChannel> channel);
   boost::asio::awaitable<void> runDCP(DataChannel& channel);
+  // Makes the channel the one of its role; the one it replaces is retired and not kept.
+  void retireReplaced(const std::shared_ptr<DataChannel>& channel, std::weak_ptr<DataChannel>& role);
   bool sendMessageInternal(const orvo::dcp::v1::ClientMsg& message, Rtc::DataChannel& channel);
   void routeMessage(const orvo::dcp::v1::ServerMsg& message);
   boost::asio::awaitable<void> runMjpegProcessing();

@@ -24,18 +24,7 @@ void Client::onDataChannel(std::shared_ptr<Rtc::DataChannel> channel) {
 boost::asio::awaitable<void> Client::runDataChannel(std::shared_ptr<Rtc::DataChannel> rtcChannel) {
   logger_.info("dcp channel in {} state", Rtc::dataStateName(rtcChannel->state()));
   auto channel = std::make_shared<DataChannel>(grpcContext_, rtcChannel);
-  std::shared_ptr<DataChannel> replaced;
-  {
-    std::lock_guard lock(dataChannelMutex_);
-    std::weak_ptr<DataChannel>& role = rtcChannel->label() == "export-archive" ? exportDataChannel_ : mainDataChannel_;
-    replaced = role.lock();
-    role = channel;
-  }
-  // One channel per role: an edge that opens more cannot make the older ones hold readers and buffers.
-  if (replaced) {
-    logger_.warn("dcp channel {} replaced by {}: closed", replaced->channel().label(), rtcChannel->label());
-    replaced->retire();
-  }
+  retireReplaced(channel, rtcChannel->label() == "export-archive" ? exportDataChannel_ : mainDataChannel_);
   try {
     co_await (runDCP(*channel) || restartEvent_.wait());
   } catch (const std::exception& error) {
@@ -43,6 +32,20 @@ boost::asio::awaitable<void> Client::runDataChannel(std::shared_ptr<Rtc::DataCha
   }
   if (!channel->retired()) {
     restartEvent_.set();
+  }
+}
+
+void Client::retireReplaced(const std::shared_ptr<DataChannel>& channel, std::weak_ptr<DataChannel>& role) {
+  std::shared_ptr<DataChannel> replaced;
+  {
+    std::lock_guard lock(dataChannelMutex_);
+    replaced = role.lock();
+    role = channel;
+  }
+  // One channel per role: an edge that opens more cannot make the older ones hold readers and buffers.
+  if (replaced) {
+    logger_.warn("dcp channel {} replaced by {}: closed", replaced->channel().label(), channel->channel().label());
+    replaced->retire();
   }
 }
 

@@ -86,14 +86,14 @@ TEST(WebRtcArchiveStoreStreamingTest, ATimelineLongerThanItsRangeCostsTheMainThr
   QObject::connect(&turns, &QTimer::timeout, [&] {
     longestPause = std::max(longestPause, sinceTurn.restart());
   });
+  const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+      "long-timeline", {"1000000", std::to_string(kDay), std::to_string(*videoTag)});
+  ASSERT_EQ(messages.size(), 1U);
   const std::size_t before = heapInUse();
   QElapsedTimer handled;
   handled.start();
   sinceTurn.start();
   turns.start();
-  const std::vector<std::string> messages = Driftwing::test::hostileInputs(
-      "long-timeline", {"1000000", std::to_string(kDay), std::to_string(*videoTag)});
-  ASSERT_EQ(messages.size(), 1U);
   channel->receive(messages[0]);
   ASSERT_TRUE(test::processUntil([&] { return boost::icl::contains(store->getIFrames(), kDay + 8); }));
   const qint64 took = handled.elapsed();
