@@ -32,6 +32,7 @@ using orvo::desktop::videowall::v1::settings::PersistedSettings;
 using orvo::desktop::videowall::v1::settings::PersistedUI;
 
 constexpr auto kRowId = "persisted_settings";
+constexpr auto kUnreadablePrefix = "persisted_settings_unreadable_";
 
 bool isGzip(const unsigned char* bytes, int size) {
   return size >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
@@ -173,10 +174,20 @@ void SettingsServiceImpl::load() {
 }
 
 void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
+  // A start that changes nothing leaves the row as it was: kept once, not once per start.
+  SQLite::Statement kept(*_db,
+                         "SELECT id FROM settings_service WHERE substr(id, 1, length(?1)) = ?1 AND data = ?2");
+  kept.bind(1, kUnreadablePrefix);
+  kept.bind(2, bytes.data(), static_cast<int>(bytes.size()));
+  if (kept.executeStep()) {
+    qCCritical(lcSettings) << "Unreadable settings already kept as"
+                           << QString::fromStdString(kept.getColumn(0).getString());
+    return;
+  }
   // Appended in place: GCC 14 at -O2 (the release build) mistakes the temporary of string + literal for an
   // out-of-bounds copy.
-  std::string id = kRowId;
-  id.append("_unreadable_").append(std::to_string(QDateTime::currentMSecsSinceEpoch()));
+  std::string id = kUnreadablePrefix;
+  id.append(std::to_string(QDateTime::currentMSecsSinceEpoch()));
   SQLite::Statement insert(*_db, "INSERT OR REPLACE INTO settings_service (id, data) VALUES (?, ?)");
   insert.bind(1, id);
   insert.bind(2, bytes.data(), static_cast<int>(bytes.size()));

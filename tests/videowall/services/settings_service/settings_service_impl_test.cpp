@@ -5,6 +5,7 @@
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -287,6 +289,32 @@ TEST_F(SettingsServiceImplTest, AnUnreadableRowIsKeptUnderItsOwnIdAndTheServiceS
   const std::string text = storedText();
   EXPECT_NE(text.find("screenshot_save_path: \"/new\""), std::string::npos) << text;
   EXPECT_EQ(keptBlobs(), QList<QByteArray>{corrupt});
+}
+
+TEST_F(SettingsServiceImplTest, AnUnreadableRowIsKeptOnceHoweverOftenTheProgramStarts) {
+  // Each start at a later moment than the one before, so a copy named after its moment is a new row.
+  const auto laterStart = [this] {
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentMSecsSinceEpoch() > before; }, 5000));
+    start()->shutdown();
+  };
+  const QByteArray corrupt("\x1f\x8b\x08\x00not-a-gzip-stream", 21);
+  storeBlob(corrupt);
+  for (int count = 1; count <= 3; ++count) {
+    SCOPED_TRACE(count);
+    laterStart();
+    EXPECT_EQ(keptBlobs(), QList<QByteArray>{corrupt});
+  }
+
+  // A different unreadable row is kept beside the first.
+  const QByteArray other("\x1f\x8b\x08\x00another-damaged-row", 23);
+  storeBlob(other);
+  laterStart();
+  QList<QByteArray> kept = keptBlobs();
+  std::sort(kept.begin(), kept.end());
+  QList<QByteArray> expected{corrupt, other};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kept, expected);
 }
 
 TEST_F(SettingsServiceImplTest, TheArchivePositionIsForgottenAtEveryStart) {
