@@ -104,7 +104,7 @@ void SlideshowServiceImpl::migrateSlideshows(const std::string& userId, const st
 }
 
 void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::RepeatedPtrField<StoredSlideshow>& list) {
-  const google::protobuf::RepeatedPtrField<StoredSlideshow> copy = list;
+  google::protobuf::RepeatedPtrField<StoredSlideshow> merged = list;
   if (_userSlideshows == nullptr) {
     qCritical() << kNotInitialized;
     return;
@@ -117,7 +117,16 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
     _userSlideshows = &stored;
     _pendingEntry.reset();
   }
-  *_userSlideshows->mutable_slideshows() = copy;
+  // The migrated slideshows come first; those the user saved while the migration ran follow them.
+  const int migratedCount = merged.size();
+  for (const StoredSlideshow& saved : _userSlideshows->slideshows()) {
+    const auto migrated = merged.begin() + migratedCount;
+    if (std::none_of(merged.begin(), migrated,
+                     [&](const StoredSlideshow& candidate) { return candidate.id() == saved.id(); })) {
+      *merged.Add() = saved;
+    }
+  }
+  *_userSlideshows->mutable_slideshows() = std::move(merged);
   _settingsService->save();
   _ready = true;
   changed();

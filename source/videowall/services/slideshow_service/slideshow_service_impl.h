@@ -57,7 +57,8 @@ private:
   std::optional<std::vector<Slideshow>> _cache;
   orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows* _userSlideshows = nullptr;
   // A new user's entry while the migration runs; it joins the persisted settings only when the
-  // migration completes, so one that never does is run again at the next selection.
+  // migration completes, so one that never does is run again at the next selection. Slideshows
+  // saved meanwhile wait in it and are kept beside the migrated ones.
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows> _pendingEntry;
   std::shared_ptr<SlideshowMigrator> _migrator;
 };

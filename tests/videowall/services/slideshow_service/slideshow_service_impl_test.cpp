@@ -157,16 +157,32 @@ std::vector<std::string> slideIds(const SlideshowService::Slideshow& slideshow) 
   return result;
 }
 
+// A migration's result: one slideshow, Lobby, showing tab t1.
+Slideshows lobbyOfT1() {
+  Slideshows migrated;
+  auto* lobby = migrated.Add();
+  lobby->set_id("lobby");
+  lobby->set_name("Lobby");
+  lobby->add_layouts()->set_tab_id("t1");
+  return migrated;
+}
+
 class SlideshowTest : public MainThreadTest {
 protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     db = std::make_shared<SQLite::Database>(folder.filePath("videowall_settings.db3").toStdString(),
                                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    settings = std::make_unique<SettingsServiceImpl>(db, nullptr);
+    settings = startSettings();
+  }
+
+  // A settings service reading the test's database as at a start of the program.
+  std::unique_ptr<SettingsServiceImpl> startSettings() {
+    auto service = std::make_unique<SettingsServiceImpl>(db, nullptr);
     boost::property_tree::ptree configuration;
     configuration.put("settings_service.save_timeout_seconds", 0);
-    settings->init(configuration);
+    service->init(configuration);
+    return service;
   }
 
   void createLegacyTables() {
@@ -336,12 +352,7 @@ TEST_F(SlideshowTest, AUserIsMarkedMigratedOnlyWhenTheMigrationCompletes) {
   EXPECT_EQ(migrator->requests, (std::vector<std::string>{"u1", "u1"}));
   EXPECT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 0);
 
-  Slideshows migrated;
-  auto* lobby = migrated.Add();
-  lobby->set_id("lobby");
-  lobby->set_name("Lobby");
-  lobby->add_layouts()->set_tab_id("t1");
-  Q_EMIT migrator->migrationCompleted(migrated);
+  Q_EMIT migrator->migrationCompleted(lobbyOfT1());
   ASSERT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 1);
   const auto& stored = settings->persistedSettings()->slideshows().user_slideshows(0);
   EXPECT_EQ(stored.user_id(), "u1");
@@ -353,6 +364,32 @@ TEST_F(SlideshowTest, AUserIsMarkedMigratedOnlyWhenTheMigrationCompletes) {
   service.setContext(userContext("u1"));
   EXPECT_EQ(migrator->requests.size(), 2u);
   EXPECT_EQ(service.getSlideshows().size(), 1u);
+}
+
+TEST_F(SlideshowTest, ASlideshowSavedWhileTheMigrationRunsIsKeptWithTheMigratedOnes) {
+  auto migrator = std::make_shared<ScriptedMigrator>();
+  tabs.publish({savedTab("t1"), savedTab("t2")});
+  auto service = std::make_unique<SlideshowServiceImpl>(migrator, settings.get(), &tabs, nullptr);
+  service->setContext(userContext("u1"));
+  ASSERT_EQ(migrator->requests, (std::vector<std::string>{"u1"}));
+
+  const QString id = service->saveSlideshow({{}, "Made meanwhile", {layoutSlide("t2")}});
+  ASSERT_FALSE(id.isEmpty());
+
+  Q_EMIT migrator->migrationCompleted(lobbyOfT1());
+
+  // Read back from the database by the settings service of a new start.
+  service.reset();
+  settings.reset();
+  settings = startSettings();
+  ASSERT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 1);
+  const auto& stored = settings->persistedSettings()->slideshows().user_slideshows(0);
+  ASSERT_EQ(stored.slideshows_size(), 2);
+  EXPECT_EQ(stored.slideshows(0).id(), "lobby");
+  EXPECT_EQ(stored.slideshows(1).id(), id.toStdString());
+  EXPECT_EQ(stored.slideshows(1).name(), "Made meanwhile");
+  ASSERT_EQ(stored.slideshows(1).layouts_size(), 1);
+  EXPECT_EQ(stored.slideshows(1).layouts(0).tab_id(), "t2");
 }
 
 TEST_F(SlideshowTest, StaleSlidesAndSlideshowsWithoutSlidesAreDroppedOnRebuild) {
