@@ -99,7 +99,9 @@ SlideshowConfigStoreImpl::SlideshowConfigStoreImpl(TabsService* tabsService, Sli
                                                    ChannelPreviewService* previewService,
                                                    std::chrono::milliseconds delay, AbstractStore* parent)
     : SlideshowConfigStore(parent),
-      _filterDelay(new utils::DelayExecutor(delay, this)),
+      _layoutsFilterDelay(new utils::DelayExecutor(delay, this)),
+      _channelsFilterDelay(new utils::DelayExecutor(delay, this)),
+      _spacesFilterDelay(new utils::DelayExecutor(delay, this)),
       _tabsService(tabsService),
       _slideshowService(slideshowService),
       _camBarService(camBarService),
@@ -129,7 +131,9 @@ SlideshowConfigStoreImpl::~SlideshowConfigStoreImpl() {
   disconnect(_selectedConnection);
   _selectedSubscription.reset();
   delete std::exchange(_spacesStore, nullptr);
-  _filterDelay->stop();
+  _layoutsFilterDelay->stop();
+  _channelsFilterDelay->stop();
+  _spacesFilterDelay->stop();
 }
 
 void SlideshowConfigStoreImpl::setSlideshow(const SlideshowService::Slideshow& slideshow) {
@@ -444,21 +448,21 @@ void SlideshowConfigStoreImpl::toggleSectionSelection(const QString& sectionName
 }
 
 void SlideshowConfigStoreImpl::setLayoutsFilter(const QString& filter) {
-  _filterDelay->delayCall(this, [this, filter] {
+  _layoutsFilterDelay->delayCall(this, [this, filter] {
     _layoutsFilter = filter;
     Q_EMIT layoutsToSelectChanged();
   });
 }
 
 void SlideshowConfigStoreImpl::setChannelsFilter(const QString& filter) {
-  _filterDelay->delayCall(this, [this, filter] {
+  _channelsFilterDelay->delayCall(this, [this, filter] {
     _channelsFilter = filter;
     Q_EMIT channelsToSelectChanged();
   });
 }
 
 void SlideshowConfigStoreImpl::setSpacesFilter(const QString& filter) {
-  _filterDelay->delayCall(this, [this, filter] {
+  _spacesFilterDelay->delayCall(this, [this, filter] {
     _spacesFilter = filter;
     _spacesStore->setSearchPhrase(spacesFilter());
   });

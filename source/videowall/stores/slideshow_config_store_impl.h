@@ -109,7 +109,10 @@ private:
 
   QString _selectedSpaceId;
   bool _tabsHasChanges = false;
-  utils::DelayExecutor* _filterDelay;
+  // One delay per filter: text typed into one field is not dropped by typing into another.
+  utils::DelayExecutor* _layoutsFilterDelay;
+  utils::DelayExecutor* _channelsFilterDelay;
+  utils::DelayExecutor* _spacesFilterDelay;
   QList<QPair<QString, QString>> _referenceTabs;
   QVariantList _appliedRows;
   QVariantList _spaceSnapshot;

@@ -428,26 +428,28 @@ TEST_F(SlideshowEditorTest, SelectingSpaces) {
   EXPECT_EQ(editor->channelsLoaded(), 0);
 }
 
-TEST_F(SlideshowEditorTest, FiltersShareOneDelay) {
+TEST_F(SlideshowEditorTest, EachFilterKeepsItsOwnTextAfterItsOwnDelay) {
   edit({});
   QSignalSpy layouts(editor.get(), &SlideshowConfigStore::layoutsFilterChanged);
   QSignalSpy channels(editor.get(), &SlideshowConfigStore::channelsFilterChanged);
   QElapsedTimer clock;
-  editor->setLayoutsFilter("lob");
-  QTest::qWait(100);
   clock.start();
+  // Typed into all three fields within one delay; each keeps the last text typed into it.
+  editor->setLayoutsFilter("lo");
+  editor->setLayoutsFilter("lob");
   editor->setChannelsFilter("gate");
-  ASSERT_TRUE(channels.wait(3000));
+  editor->setSpacesFilter("North");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return editor->layoutsFilter() == "lob" && editor->channelsFilter() == "gate" &&
+               spaces->getSearchPhrase() == "North";
+      },
+      5000));
   // A coarse timer may end up to 5 % early.
   EXPECT_GE(clock.elapsed(), 285);
-  EXPECT_EQ(editor->channelsFilter(), "gate");
-  QTest::qWait(400);
-  EXPECT_EQ(layouts.count(), 0);
-  EXPECT_EQ(editor->layoutsFilter(), "");
-
-  editor->setSpacesFilter("North");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return spaces->getSearchPhrase() == "North"; }, 3000));
   EXPECT_EQ(editor->spacesFilter(), "North");
+  EXPECT_EQ(layouts.count(), 1);
+  EXPECT_EQ(channels.count(), 1);
 }
 
 TEST_F(SlideshowEditorTest, LayoutsToPickMatchTheFilterByName) {
