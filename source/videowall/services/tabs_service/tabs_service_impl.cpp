@@ -22,7 +22,10 @@
 
 #include <chrono>
 #include <exception>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace desktop::videowall {
 
@@ -155,6 +158,8 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
   PersistedTabs::UserTabs entry;
   entry.set_user_id(_userId);
   entry.set_company_id(_companyId);
+  // Attempts in which each space did not load; at the bound its tabs keep their own names.
+  std::map<std::string, int> spaceFailures;
   for (;;) {
     try {
       entry.clear_tabs();
@@ -184,18 +189,22 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
                 QtAsio::waitForSignal(subscription.get(), &SpaceSubscription::errorOccurred,
                                       boost::asio::use_awaitable) ||
                 QtAsio::sleep(_spaceLoadLimit));
-            if (subscription->isLoading()) {
+          }
+          if (!subscription || subscription->isLoading()) {
+            if (++spaceFailures[spaceId] < kSpaceLoadAttempts) {
               throw std::runtime_error("space " + spaceId + " did not load");
             }
+            qCWarning(lcTabs) << "Space" << QString::fromStdString(spaceId) << "did not load after"
+                              << kSpaceLoadAttempts << "attempts; its tabs keep their own names";
           }
         }
-        if (!subscription) {
-          throw std::runtime_error("no subscription to space " + spaceId);
-        }
-        const auto name = model::migratedTabName(tab.name(), subscription->getSpace());
-        if (!name) {
-          qCDebug(lcTabs) << "Tab" << QString::fromStdString(tab.id()) << "has no profile in space"
-                          << QString::fromStdString(spaceId) << "and keeps its own name";
+        std::optional<std::string> name;
+        if (subscription && !subscription->isLoading()) {
+          name = model::migratedTabName(tab.name(), subscription->getSpace());
+          if (!name) {
+            qCDebug(lcTabs) << "Tab" << QString::fromStdString(tab.id()) << "has no profile in space"
+                            << QString::fromStdString(spaceId) << "and keeps its own name";
+          }
         }
         Tab* stored = entry.add_tabs();
         *stored = tab;

@@ -24,8 +24,11 @@ class SpaceService;
 // the first time gets the tabs the desktop application still holds, each named after its space.
 class TabsServiceImpl : public TabsService {
 public:
+  // Attempts of the migration to load a tab's space before the tab keeps its own name.
+  static constexpr int kSpaceLoadAttempts = 3;
+
   // A migrated tab's space that has not loaded within spaceLoadLimit (or failed to load) is asked
-  // for again with the next attempt.
+  // for again with the next attempt, up to kSpaceLoadAttempts times.
   TabsServiceImpl(SettingsService* settingsService, DesktopIpcService* desktopIpcService, SpaceService* spaceService,
                   QObject* parent, std::chrono::milliseconds spaceLoadLimit = std::chrono::seconds(30));
 

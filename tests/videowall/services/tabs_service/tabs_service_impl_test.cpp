@@ -12,12 +12,14 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -261,6 +263,41 @@ TEST_F(TabsServiceImplTest, ASpaceThatDoesNotLoadIsAskedForAgain) {
     ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
     EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Door (Shop)"}));
     EXPECT_EQ(spaces.subscribed, (std::vector<std::string>{"A", "A"}));
+  }
+}
+
+TEST_F(TabsServiceImplTest, TabsOfASpaceThatNeverLoadsKeepTheirOwnNamesAfterTheLastAttempt) {
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "no answer within the limit" : "the space's stream fails");
+    FetchTabsResponse response;
+    *response.add_tabs() = tab("t1", "Door", "never");
+    *response.add_tabs() = tab("t2", "Gate", "never");
+    *response.add_tabs() = tab("t3", "Yard", "A");
+    ipc.answers.assign(TabsServiceImpl::kSpaceLoadAttempts + 2, response);
+    spaces.spaces["A"] = spaceWithProfile("Shop");
+    spaces.failures["never"] = 1000;
+    spaces.silent = silent;
+    spaces.subscribed.clear();
+
+    const std::string user = silent ? "u2" : "u3";
+    auto service = std::make_unique<TabsServiceImpl>(settings.get(), &ipc, &spaces, nullptr,
+                                                     std::chrono::milliseconds(200));
+    service->setContext(userContext(user));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->isReady(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"Door", "Gate", "Yard (Shop)"}));
+    EXPECT_EQ(std::count(spaces.subscribed.begin(), spaces.subscribed.end(), "never"),
+              TabsServiceImpl::kSpaceLoadAttempts);
+
+    // Stored so: a new start finds the list and does not ask again.
+    service.reset();
+    settings.reset();
+    settings = startSettings();
+    const int calls = ipc.calls;
+    auto restarted = startTabs();
+    restarted->setContext(userContext(user));
+    EXPECT_TRUE(restarted->isReady());
+    EXPECT_EQ(names(restarted->getTabs()), (std::vector<std::string>{"Door", "Gate", "Yard (Shop)"}));
+    EXPECT_EQ(ipc.calls, calls);
   }
 }
 
