@@ -13,7 +13,6 @@ import gzip
 import json
 import os
 import re
-import sqlite3
 import sys
 import tempfile
 import time
@@ -24,11 +23,11 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_test_support import click, click_at, locate, stop_reporting_failure  # noqa: E402
+from program_test_support import (add_camera_slideshow, click, click_at, locate,  # noqa: E402
+                                  stop_reporting_failure, write_settings_database)
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
-from orvo.desktop.videowall.v1.types import slideshow_pb2  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2  # noqa: E402
 from waiting import wait_until  # noqa: E402
 from window_grabs import find_window, grab, share_of_colour  # noqa: E402
@@ -48,22 +47,8 @@ def saved_settings():
     """The settings service's stored form: one row of gzip-compressed PersistedSettings holding the
     user's slideshow of one channel slide per camera, in order, and its interval."""
     settings = settings_pb2.PersistedSettings()
-    user = settings.slideshows.user_slideshows.add(user_id=demo.USER_ID, company_id="", interval_seconds=INTERVAL)
-    show = user.slideshows.add(id="{saved-show}", name="Rounds")
-    for edge, channel, name in SLIDES:
-        show.layouts.add(channel=slideshow_pb2.Slideshow.SlideshowLayout.Channel(
-            channel_id=channel, video_edge_id=edge, space_id=demo_cloud.SPACE_ID, channel_name=name,
-            space_name=demo_cloud.SPACE_NAME))
+    add_camera_slideshow(settings, "{saved-show}", "Rounds", SLIDES, INTERVAL)
     return gzip.compress(settings.SerializeToString())
-
-
-def write_settings_database(cache):
-    os.makedirs(cache, exist_ok=True)
-    with sqlite3.connect(os.path.join(cache, "videowall_settings.db3")) as database:
-        database.execute("CREATE TABLE settings_service (id TEXT, data BLOB, PRIMARY KEY (id))")
-        database.execute("INSERT INTO settings_service (id, data) VALUES (?, ?)",
-                         ("persisted_settings", saved_settings()))
-    database.close()
 
 
 def subscriptions(cloud_log):
@@ -102,7 +87,7 @@ class SlideshowPlayback(unittest.TestCase):
     def test_a_saved_slideshow_plays_on_the_wall_at_its_interval(self):
         with tempfile.TemporaryDirectory() as output:
             os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-            write_settings_database(os.path.join(output, "cache"))
+            write_settings_database(os.path.join(output, "cache"), saved_settings())
             environment = demo.Environment(PROGRAM, output)
             cloud_log = os.path.join(output, "cloud.log")
             (first_edge, first, _), (second_edge, second, _), (third_edge, third, _) = SLIDES

@@ -2,6 +2,7 @@
 import json
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 
@@ -35,6 +36,30 @@ def stop_reporting_failure(environment):
     if sys.exc_info()[0] is not None and os.path.exists(environment.program_log):
         with open(environment.program_log) as out:
             sys.stderr.write(out.read()[-4000:])
+
+
+def write_settings_database(cache, data):
+    """A settings database in the program's cache folder holding data as the stored settings row."""
+    os.makedirs(cache, exist_ok=True)
+    with sqlite3.connect(os.path.join(cache, "videowall_settings.db3")) as database:
+        database.execute("CREATE TABLE settings_service (id TEXT, data BLOB, PRIMARY KEY (id))")
+        database.execute("INSERT INTO settings_service (id, data) VALUES (?, ?)", ("persisted_settings", data))
+    database.close()
+
+
+def add_camera_slideshow(settings, show_id, name, cameras, interval):
+    """Adds to the PersistedSettings message a slideshow of the demo user with one channel frame
+    per (edge, channel, name) of the demo space's cameras, in order."""
+    import demo
+    import demo_cloud
+    from orvo.desktop.videowall.v1.types import slideshow_pb2
+
+    user = settings.slideshows.user_slideshows.add(user_id=demo.USER_ID, company_id="", interval_seconds=interval)
+    show = user.slideshows.add(id=show_id, name=name)
+    for edge, channel, camera in cameras:
+        show.layouts.add(channel=slideshow_pb2.Slideshow.SlideshowLayout.Channel(
+            channel_id=channel, video_edge_id=edge, space_id=demo_cloud.SPACE_ID, channel_name=camera,
+            space_name=demo_cloud.SPACE_NAME))
 
 
 def accessible_nodes(pid):

@@ -34,6 +34,11 @@ LumoraScreens.ScreenItemPopupSmall {
     readonly property alias nameInput: nameInput
     readonly property alias gridPicker: gridPicker
     readonly property bool isNameOk: !nameInput.isEmpty && nameInput.isValid
+    readonly property string initialName: isEditing ? String(editTab.name)
+                                                    : qsTrId("layout_default_name").replace("{0}", tabsCount + 1)
+    // The limit is for names the user types: a longer stored name (the tabs import appends the
+    // space's name) shows whole and is saved unchanged.
+    readonly property int nameLimit: Math.max(24, initialName.length)
     readonly property bool hasChanges: {
         if (!isEditing)
             return true
@@ -205,10 +210,9 @@ LumoraScreens.ScreenItemPopupSmall {
                 regex: /^[^\s][^\x00]*$/
                 labelText: qsTrId("name_object")
                 atomInput.isRequired: true
-                atomInput.maximumLength: 24
+                atomInput.maximumLength: popup.nameLimit
                 atomInput.placeholderTextValue: qsTrId("layout_name_input_tip")
-                atomInput.text: popup.isEditing ? String(popup.editTab.name)
-                                                : qsTrId("layout_default_name").replace("{0}", popup.tabsCount + 1)
+                atomInput.text: popup.initialName
                 accessiblePrefix: popup.accessiblePrefix + "_input_layout_name"
                 atomInput.onTextChanged: errorText = ""
             }

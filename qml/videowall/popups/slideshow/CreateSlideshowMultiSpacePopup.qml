@@ -207,11 +207,14 @@ LumoraScreens.ScreenItemPopupSmall {
                         radius: ui.rounding
                         labelText: qsTrId("name_object")
                         atomInput.isRequired: true
-                        atomInput.maximumLength: 48
                         atomInput.placeholderTextValue: qsTrId("slideshow_template_name_hint")
                         accessiblePrefix: popup.accessiblePrefix + "_slideshow_name"
-                        // Taken once: later changes of the store's name or count leave it alone.
-                        Component.onCompleted: atomInput.text = popup.initialName
+                        // Taken once: later changes of the store's name or count leave it alone. The
+                        // limit is for names the user types; a longer stored name shows whole.
+                        Component.onCompleted: {
+                            atomInput.maximumLength = Math.max(48, popup.initialName.length)
+                            atomInput.text = popup.initialName
+                        }
                     }
                 }
 

@@ -213,6 +213,31 @@ ViewBench {
                                                        columns: 5, bigCells: {}, cells: cells })
         }
 
+        // A stored name longer than a typed one may be (the tabs import adds the space's name) shows
+        // whole, leaves the button disabled and is saved unchanged with a new grid.
+        function test_aLongStoredNameIsKeptWhole() {
+            const stored = "Demo cameras (Demo space)"
+            const popup = make({ editTab: { id: "tab-1", name: stored, template: "template_4", rows: 4, columns: 4,
+                                            cells: cellsOf(16, -1, 1) } })
+            compare(popup.nameInput.atomInput.text, stored)
+            verify(!submitButton(popup).isEnabled)
+            mouseClick(findChild(popup.contentItem, "templateRow0"))
+            verify(submitButton(popup).isEnabled)
+            mouseClick(submitButton(popup))
+            compare(updateSpy.count, 1)
+            compare(updateSpy.signalArguments[0][0].name, stored)
+            compare(updateSpy.signalArguments[0][0].template, "template_1")
+        }
+
+        function test_aTypedNameTakesAtMost24Characters() {
+            const popup = make({})
+            setName(popup, "")
+            popup.nameInput.atomInput.forceActiveFocus()
+            for (const key of "abcdefghijklmnopqrstuvwxyz")
+                keyClick(key)
+            compare(popup.nameInput.atomInput.text, "abcdefghijklmnopqrstuvwx")
+        }
+
         function test_deleteAsksFirst() {
             const popup = make({ editTab: { id: "tab-9", name: "Main", template: "template_1", rows: 1, columns: 1,
                                             cells: cellsOf(1, -1, 1) } })

@@ -1,0 +1,152 @@
+"""Names the user stored stay whole when their settings are saved again: the program starts in front of
+the demo environment on a settings database holding a layout and a slideshow whose names are longer
+than a typed name may be (a layout named by the tabs import after its space, a slideshow named
+likewise). The user opens the layout's settings, picks another grid and saves; then opens the
+slideshow's editor, removes a frame and saves. The settings database, read back by sqlcipher, gzip
+and protoc, holds each change under the whole name.
+
+The clicks go where an assistive tool finds the controls over AT-SPI, in a D-Bus session of its own.
+
+Usage: program_stored_names.py PROGRAM DEMO_SCRIPT PROTO_DIR [unittest arguments]"""
+
+import gzip
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+DEMO = sys.argv.pop(1)
+PROTO_DIR = sys.argv.pop(1)
+sys.path.insert(0, os.path.dirname(DEMO))
+
+import demo  # noqa: E402
+import demo_cloud  # noqa: E402
+from google.protobuf import text_format  # noqa: E402
+from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
+from program_test_support import click, stop_reporting_failure, write_settings_database  # noqa: E402
+from waiting import wait_until  # noqa: E402
+
+# The tabs import names a layout "<its name> (<its space's name>)": 25 characters, one more than a
+# typed layout name may have.
+LAYOUT_NAME = "Demo cameras (%s)" % demo_cloud.SPACE_NAME
+# 49 characters, one more than a typed slideshow name may have.
+SLIDESHOW_NAME = "Rounds of the entrances and the yard (%s)" % demo_cloud.SPACE_NAME
+# A second layout, so the slideshow can show two layouts and keep one.
+SECOND_LAYOUT = "Second"
+SETTINGS_TYPE = "orvo.desktop.videowall.v1.settings.PersistedSettings"
+
+
+def saved_settings():
+    """The stored form of the settings service: the user's layout of the four demo cameras under its
+    long name and a second layout, and a slideshow of both layouts under its long name."""
+    settings = settings_pb2.PersistedSettings()
+    tabs = settings.tabs.user_tabs.add(user_id=demo.USER_ID, company_id="")
+    tab = tabs.tabs.add()
+    tab.CopyFrom(demo.demo_tab())
+    tab.name = LAYOUT_NAME
+    second = tabs.tabs.add()
+    second.CopyFrom(demo.demo_tab())
+    second.id = "second-tab"
+    second.name = SECOND_LAYOUT
+    shows = settings.slideshows.user_slideshows.add(user_id=demo.USER_ID, company_id="", interval_seconds=30)
+    show = shows.slideshows.add(id="{long-show}", name=SLIDESHOW_NAME)
+    for tab_id in (tab.id, second.id):
+        show.layouts.add(tab_id=tab_id)
+    return gzip.compress(settings.SerializeToString())
+
+
+def stored_settings(path):
+    """The stored row as sqlcipher reads it, gzip unpacks it and protoc decodes it; None while any of
+    them fails (the program may be writing)."""
+    row = subprocess.run(["sqlcipher", path, "SELECT hex(data) FROM settings_service WHERE id='persisted_settings'"],
+                         capture_output=True, text=True, timeout=30)
+    if row.returncode != 0 or not row.stdout.strip():
+        return None
+    raw = subprocess.run(["gzip", "-dc"], input=bytes.fromhex(row.stdout.strip()), capture_output=True, timeout=30)
+    if raw.returncode != 0:
+        return None
+    text = subprocess.run(["protoc", "--decode=" + SETTINGS_TYPE, "-I" + PROTO_DIR,
+                           "orvo/desktop/videowall/v1/settings/settings.proto"],
+                          input=raw.stdout, capture_output=True, timeout=30)
+    if text.returncode != 0:
+        return None
+    return text_format.Parse(text.stdout.decode(), settings_pb2.PersistedSettings())
+
+
+def stored_until(path, condition, timeout=30):
+    """The stored settings once they meet the condition, or the last read when they never do."""
+    last = []
+
+    def met():
+        settings = stored_settings(path)
+        last.append(settings)
+        return settings is not None and condition(settings)
+
+    wait_until(met, timeout)
+    return last[-1] if last else None
+
+
+class StoredNames(unittest.TestCase):
+    def run_wall(self, steps):
+        """Starts the program on the saved settings, opens its wall and runs the steps with the
+        program's process id and the settings database's path."""
+        with tempfile.TemporaryDirectory() as output:
+            os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            write_settings_database(os.path.join(output, "cache"), saved_settings())
+            database = os.path.join(output, "cache", "videowall_settings.db3")
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                environment.start()
+                self.assertTrue(environment.configure_cloud())
+                self.assertTrue(environment.open_wall())
+                steps(environment.program.pid, database)
+                self.assertIsNone(environment.program.poll())
+            finally:
+                stop_reporting_failure(environment)
+
+    def test_a_long_layout_name_stays_whole_when_its_grid_changes(self):
+        def steps(pid, database):
+            self.assertTrue(click(pid, "videowall_toolbar_layout_settings_button_button_area"),
+                            "no layout settings button")
+            self.assertTrue(click(pid, "create_layout_popup_single_selection_videowall_template_one_area"),
+                            "no row of the one-camera grid")
+            self.assertTrue(click(pid, "create_layout_popup_button_contained_area"), "no save button")
+
+            def one_camera_grid(settings):
+                return settings.tabs.user_tabs[0].tabs[0].template_name == "template_1"
+
+            settings = stored_until(database, one_camera_grid)
+            self.assertIsNotNone(settings, "the settings database cannot be read")
+            self.assertTrue(one_camera_grid(settings), "the new grid was never stored")
+            self.assertEqual([tab.name for tab in settings.tabs.user_tabs[0].tabs], [LAYOUT_NAME, SECOND_LAYOUT])
+
+        self.run_wall(steps)
+
+    def test_a_long_slideshow_name_stays_whole_when_its_frames_change(self):
+        def steps(pid, database):
+            self.assertTrue(click(pid, "videowall_toolbar_toggle_slideshow_button_button_area"),
+                            "no slideshows button")
+            self.assertTrue(click(pid, "videowall_base_slideshow_grid_0_card_area"), "no card of the slideshow")
+            self.assertTrue(click(pid, "videowall_toolbar_edit_slideshow_button_button_area"), "no edit button")
+            self.assertTrue(click(pid, "create_slideshow_popup_device_sort_small_%s_remove_button_icon_area"
+                                  % SECOND_LAYOUT), "no remove button of the second frame")
+            self.assertTrue(click(pid, "create_slideshow_popup_button_contained_area"), "no save button")
+
+            def one_frame(settings):
+                return len(settings.slideshows.user_slideshows[0].slideshows[0].layouts) == 1
+
+            settings = stored_until(database, one_frame)
+            self.assertIsNotNone(settings, "the settings database cannot be read")
+            self.assertTrue(one_frame(settings), "the changed frames were never stored")
+            show = settings.slideshows.user_slideshows[0].slideshows[0]
+            self.assertEqual(show.id, "{long-show}")
+            self.assertEqual(show.name, SLIDESHOW_NAME)
+            self.assertEqual(show.layouts[0].tab_id, "demo-tab")
+
+        self.run_wall(steps)
+
+
+if __name__ == "__main__":
+    unittest.main()
