@@ -34,15 +34,15 @@ from v3.hx27svc.commonmodels.video.videoedge.channel import channel_reference_pb
 from v3.hx27svc.service.stream_cambar import cambar_channel_pb2, cambar_pb2, cambar_room_pb2  # noqa: E402
 from v3.hx27svc.service.stream_cambar import cambar_video_edge_pb2  # noqa: E402
 from v3.hx27svc.service.stream_cambar import response_pb2 as cambar_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_cambar import service_pb2_grpc as cambar_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_cambar import request_pb2 as cambar_request_pb2  # noqa: E402
 from v3.hx27svc.service.stream_light_devices import response_pb2 as light_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_light_devices import service_pb2_grpc as light_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_light_devices import request_pb2 as light_request_pb2  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import response_pb2 as wall_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_multi_space_video_wall import service_pb2_grpc as wall_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2 as wall_request_pb2  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import video_wall_channel_pb2, video_wall_pb2  # noqa: E402
 from v3.hx27svc.service.stream_multi_space_video_wall import video_wall_source_aliases_pb2 as aliases_pb2  # noqa: E402
 from v3.hx27svc.service.stream_spaces_list import response_pb2 as spaces_response_pb2  # noqa: E402
-from v3.hx27svc.service.stream_spaces_list import service_pb2_grpc as spaces_service_pb2_grpc  # noqa: E402
+from v3.hx27svc.service.stream_spaces_list import request_pb2 as spaces_request_pb2  # noqa: E402
 from v3.hx27svc.service.stream_webrtc import service_pb2_grpc as webrtc_service_pb2_grpc  # noqa: E402
 
 SPACE_ID = "demo-space"
@@ -134,23 +134,30 @@ def main():
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=64))
     webrtc_service_pb2_grpc.add_StreamWebrtcServiceServicer_to_server(
         fake_signalling_cloud.SignallingPeer(webrtc_camera.CameraSession), server)
-    wall_service_pb2_grpc.add_StreamMultiSpaceVideoWallServiceServicer_to_server(
-        fake_video_wall_cloud.VideoWallPeer(DemoVideoWallCalls("video_wall")), server)
+    handler = fake_video_wall_cloud.handler
+    ServerStreamPeer = fake_video_wall_cloud.ServerStreamPeer
     Spaces = spaces_response_pb2.StreamSpacesListResponse
     spaces = Spaces(success=Spaces.Success(spaces=[lite_space_pb2.LiteSpace(
         id=SPACE_ID, profile=space_profile_pb2.SpaceProfile(name=SPACE_NAME))]))
-    spaces_service_pb2_grpc.add_StreamSpacesListServiceServicer_to_server(
-        fake_video_wall_cloud.SpacesListPeer(AnsweringCalls("spaces_list", spaces), Spaces), server)
     Cambar = cambar_response_pb2.StreamCambarResponse
     cambar = Cambar(success=Cambar.Success(cambar=cambar_pb2.Cambar(
         space_name=SPACE_NAME, video_edges=[cambar_video_edge(*camera) for camera in CAMERAS],
         rooms=[cambar_room_pb2.CambarRoom(id=room, name=name) for room, name in ROOMS])))
-    cambar_service_pb2_grpc.add_StreamCambarServiceServicer_to_server(
-        fake_video_wall_cloud.CambarPeer(AnsweringCalls("cambar", cambar), Cambar), server)
     Lights = light_response_pb2.StreamLightDevicesResponse
     lights = Lights(success=Lights.Success(snapshot=Lights.Success.Snapshot()))
-    light_service_pb2_grpc.add_StreamLightDevicesServiceServicer_to_server(
-        fake_video_wall_cloud.LightDevicesPeer(AnsweringCalls("light_devices", lights), Lights), server)
+    server.add_generic_rpc_handlers([
+        handler("stream_multi_space_video_wall.StreamMultiSpaceVideoWallService",
+                fake_video_wall_cloud.VideoWallPeer(DemoVideoWallCalls("video_wall")).execute,
+                wall_request_pb2.StreamMultiSpaceVideoWallRequest, grpc.stream_stream_rpc_method_handler),
+        handler("stream_spaces_list.StreamSpacesListService",
+                ServerStreamPeer(AnsweringCalls("spaces_list", spaces)).execute,
+                spaces_request_pb2.StreamSpacesListRequest),
+        handler("stream_cambar.StreamCambarService", ServerStreamPeer(AnsweringCalls("cambar", cambar)).execute,
+                cambar_request_pb2.StreamCambarRequest),
+        handler("stream_light_devices.StreamLightDevicesService",
+                ServerStreamPeer(AnsweringCalls("light_devices", lights)).execute,
+                light_request_pb2.StreamLightDevicesRequest),
+    ])
     space_service_pb2_grpc.add_SpaceServiceServicer_to_server(DemoSpacePeer(), server)
     ping_endpoints_pb2_grpc.add_PingPongServiceServicer_to_server(fake_cloud.PingPeer(True, 0), server)
     port = server.add_insecure_port("127.0.0.1:0")
