@@ -21,9 +21,11 @@ protected:
     QTest::qWait(duration);
   }
 
+  // Waits on the condition itself; the limit only ends a test that has failed. A Python peer under a
+  // loaded machine's suite took over 5 s to see a cancelled call end.
   template <typename Predicate>
   static bool waitFor(Predicate predicate) {
-    return QTest::qWaitFor(predicate, std::chrono::seconds(5));
+    return QTest::qWaitFor(predicate, std::chrono::seconds(30));
   }
 
   int argc = 1;
