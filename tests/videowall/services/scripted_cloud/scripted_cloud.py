@@ -134,8 +134,14 @@ def make_handlers(answers, delays):
                 hold = bool(parts) and parts[-1] == "hold"
                 if hold:
                     parts = parts[:-1]
-                for part in parts:
-                    yield respond(part, context)
+                try:
+                    for part in parts:
+                        yield respond(part, context)
+                except GeneratorExit:
+                    # A client that cancels while an answer waits to go out: gRPC closes the
+                    # generator at its yield, and the end is reported all the same.
+                    emit(event="stream_end", method=path, cancelled=not context.is_active())
+                    raise
                 while hold and context.is_active():
                     time.sleep(0.02)
                 emit(event="stream_end", method=path, cancelled=not context.is_active())
