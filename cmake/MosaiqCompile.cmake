@@ -19,6 +19,11 @@ elseif(MOSAIQ_SANITIZE STREQUAL "fuzzer")
 elseif(NOT MOSAIQ_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MOSAIQ_SANITIZE must be empty, 'address', 'thread' or 'fuzzer', not '${MOSAIQ_SANITIZE}'")
 endif()
+if(MOSAIQ_SANITIZE MATCHES "^(address|thread)$")
+  # A sanitizer report needs functions, files and lines, not local variables: line tables only
+  # (after the build type's -g, so it wins) keep the sanitizer trees about half the size.
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
+endif()
 
 # The program's libraries (source/, proto/) are linked as shared libraries even where they are
 # declared STATIC: every test program would otherwise link its own copy of all the libraries it uses,
