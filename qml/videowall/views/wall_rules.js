@@ -8,13 +8,14 @@
 // tab store's hasUnsavedChanges, canUndo and canRedo. A missing value counts as false or empty.
 function modeMap(state) {
     if (state.mode === "slideshow") {
-        if (state.isWallMode === true)
+        const view = slideshowView(state.isWallMode, state.slideshowCount)
+        if (view === "Videowall")
             return {
                 name: "slideshow_videowall",
                 isPlaying: state.suspended !== true && state.running === true,
                 expanded: state.expanded === true
             }
-        return { name: state.slideshowCount > 0 ? "slideshow_grid" : "slideshow_empty" }
+        return { name: "slideshow_" + view.toLowerCase() }
     }
     if (state.expandedCellMode === "export")
         return { name: "export" }
@@ -40,12 +41,17 @@ function modeMap(state) {
 // The body the base loads: "slideshowVideowall", "slideshowGrid", "slideshowEmpty", "wallGrid" or
 // "wallEmpty".
 function bodyChoice(mode, isWallMode, slideshowCount, tabCount) {
-    if (mode === "slideshow") {
-        if (isWallMode === true)
-            return "slideshowVideowall"
-        return slideshowCount > 0 ? "slideshowGrid" : "slideshowEmpty"
-    }
+    if (mode === "slideshow")
+        return "slideshow" + slideshowView(isWallMode, slideshowCount)
     return tabCount > 0 ? "wallGrid" : "wallEmpty"
+}
+
+// What slideshow mode shows, for the toolbar and the body alike: "Videowall" while a slideshow
+// plays on the wall, else "Grid" with slideshows to choose from or "Empty" without.
+function slideshowView(isWallMode, slideshowCount) {
+    if (isWallMode === true)
+        return "Videowall"
+    return slideshowCount > 0 ? "Grid" : "Empty"
 }
 
 // What one click of the back button undoes, innermost first: "exitExportMode", "closeExpanded",
