@@ -3,6 +3,7 @@ import QtQuick.Effects
 import QtMultimedia
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
+import "qrc:/qt/qml/videowall/views/fitOrFill.js" as FitOrFill
 
 // A drag-card face that shows a player store's live video instead of a still preview. It publishes
 // its output's sink in `videoSink` for its user to hand to the store; it writes nothing itself.
@@ -14,13 +15,11 @@ Item {
     readonly property size renderSize: {
         if (!store)
             return Qt.size(0, 0)
-        const w = videoArea.width
-        const h = videoArea.height
         const ratio = store.aspectRatio
+        // A card without a known shape fills its area.
         if (!ratio || ratio.width <= 0 || ratio.height <= 0)
-            return Qt.size(w, h)
-        const rw = h * ratio.width / ratio.height
-        return rw <= w ? Qt.size(rw, h) : Qt.size(w, w * ratio.height / ratio.width)
+            return Qt.size(videoArea.width, videoArea.height)
+        return FitOrFill.renderSize(videoArea.width, videoArea.height, ratio, 0)
     }
     readonly property var mark: {
         if (!store)

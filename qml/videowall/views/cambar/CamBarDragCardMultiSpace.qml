@@ -3,6 +3,7 @@ import QtQuick.Effects
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
 import "qrc:/qt/qml/videowall/views/cambar/cornerMask.js" as CornerMask
+import "qrc:/qt/qml/videowall/views/fitOrFill.js" as FitOrFill
 
 // The face of the channel drag card: the channel's preview fitted to its aspect ratio with rounded
 // corners, a mark for an offline channel, missing access or a missing preview, and the name.
@@ -18,12 +19,10 @@ Item {
     property string previewSource: ""
     property string spaceId: ""
     readonly property size renderSize: {
-        const w = imageContainer.width
-        const h = imageContainer.height
+        // A card without a known shape fills its area.
         if (aspectRatio.width <= 0 || aspectRatio.height <= 0)
-            return Qt.size(w, h)
-        const rw = h * aspectRatio.width / aspectRatio.height
-        return rw <= w ? Qt.size(rw, h) : Qt.size(w, w * aspectRatio.height / aspectRatio.width)
+            return Qt.size(imageContainer.width, imageContainer.height)
+        return FitOrFill.renderSize(imageContainer.width, imageContainer.height, aspectRatio, 0)
     }
     readonly property var mark: {
         if (!isChannelOnline)
