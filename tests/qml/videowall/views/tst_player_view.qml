@@ -210,6 +210,24 @@ ViewBench {
             fuzzyCompare(output.y, (300 - data.size.height) / 2, 0.01)
         }
 
+        // The zoom of an expanded picture goes with its rendered size, not with each new resolution.
+        function test_zoomResetsOnlyWhenTheRenderedSizeChanges_data() {
+            return [
+                { tag: "same shape, new resolution", ratio: Qt.size(1280, 720), reset: false },
+                { tag: "new picture shape", ratio: Qt.size(4, 3), reset: true },
+            ]
+        }
+
+        function test_zoomResetsOnlyWhenTheRenderedSizeChanges(data) {
+            const store = makeStore({ aspectRatio: Qt.size(16, 9), visibility: "expanded" })
+            const view = makeView(store, { disablePlayerAutostart: true })
+            const overlay = part(view, "zoomOverlay")
+            overlay.zoom(200, 150, 3)
+            compare(overlay.scale, 3)
+            store.aspectRatio = data.ratio
+            compare(overlay.scale, data.reset ? 1 : 3)
+        }
+
         function test_timelineRule_data() {
             return [
                 { tag: "live", mode: "live", archive: true, simultaneous: true, visibility: "windowed", size: Qt.size(400, 300), shown: false },
