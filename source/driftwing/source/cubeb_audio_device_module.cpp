@@ -45,9 +45,17 @@ CubebAudioDeviceModule::CubebAudioDeviceModule() : logger_(registeredLogger("cub
 
 CubebAudioDeviceModule::~CubebAudioDeviceModule() { terminateImpl(); }
 
-void CubebAudioDeviceModule::registerAudioTransport(Rtc::AudioTransport* transport) { transport_.store(transport); }
+int CubebAudioDeviceModule::activeAudioLayer(Rtc::AudioLayer& layer) const {
+  layer = Rtc::AudioLayer::kPlatformDefaultAudio;
+  return 0;
+}
 
-bool CubebAudioDeviceModule::init() {
+int CubebAudioDeviceModule::registerAudioTransport(Rtc::AudioTransport* transport) {
+  transport_.store(transport);
+  return 0;
+}
+
+int CubebAudioDeviceModule::init() {
   std::lock_guard lock(mutex_);
   cubeb_set_log_callback(CUBEB_LOG_DISABLED, nullptr);
   cubeb* context = nullptr;
@@ -55,7 +63,7 @@ bool CubebAudioDeviceModule::init() {
     logger_->error("unable to initialize cubeb context.");
     terminateImpl();
     logger_->error("audio module wasn't initialized. The audio i/o will be unavailable.");
-    return true;
+    return 0;
   }
   context_ = context;
   std::uint32_t rate = 0;
@@ -68,12 +76,13 @@ bool CubebAudioDeviceModule::init() {
   updates_ = std::make_unique<Rtc::QueueThread>("cubeb-devices");
   guard_ = std::make_unique<NotificationGuard>(*this);
   logger_->debug("module successfully initialized");
-  return true;
+  return 0;
 }
 
-void CubebAudioDeviceModule::terminate() {
+int CubebAudioDeviceModule::terminate() {
   terminateImpl();
   logger_->info("module has been terminated.");
+  return 0;
 }
 
 void CubebAudioDeviceModule::terminateImpl() {
@@ -116,55 +125,157 @@ bool CubebAudioDeviceModule::initialized() const {
   return context_ != nullptr;
 }
 
-CubebAudioDeviceGeneric* CubebAudioDeviceModule::stream(const std::unique_ptr<CubebAudioDeviceGeneric>& which,
-                                                        const char* operation) const {
+template <typename Result, typename Call>
+Result CubebAudioDeviceModule::onStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation,
+                                        Result absent, Call call) const {
+  std::lock_guard lock(mutex_);
   if (!which) {
     logger_->error("{}: module isn't initialized.", operation);
+    return absent;
   }
-  return which.get();
+  return call(*which);
 }
 
-bool CubebAudioDeviceModule::startStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) {
-  std::lock_guard lock(mutex_);
-  CubebAudioDeviceGeneric* started = stream(which, operation);
-  if (started == nullptr) {
-    return false;
-  }
-  started->initialize();
-  started->start();
-  return true;
+int CubebAudioDeviceModule::notExpected(const char* operation) const {
+  logger_->error("{}: not expected to be called.", operation);
+  return -1;
 }
 
-void CubebAudioDeviceModule::stopStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) {
-  std::lock_guard lock(mutex_);
-  if (CubebAudioDeviceGeneric* stopped = stream(which, operation)) {
-    stopped->stop();
-  }
+int CubebAudioDeviceModule::playoutDeviceName(std::uint16_t, std::string&, std::string&) {
+  return notExpected("PlayoutDeviceName");
 }
 
-bool CubebAudioDeviceModule::streamStarted(const std::unique_ptr<CubebAudioDeviceGeneric>& which,
-                                           const char* operation) const {
-  std::lock_guard lock(mutex_);
-  const CubebAudioDeviceGeneric* asked = stream(which, operation);
-  return asked != nullptr && asked->started();
+int CubebAudioDeviceModule::recordingDeviceName(std::uint16_t, std::string&, std::string&) {
+  return notExpected("RecordingDeviceName");
 }
 
-bool CubebAudioDeviceModule::startPlayout() { return startStream(playout_, "StartPlayout"); }
-
-void CubebAudioDeviceModule::stopPlayout() { stopStream(playout_, "StopPlayout"); }
-
-bool CubebAudioDeviceModule::playing() const { return streamStarted(playout_, "Playing"); }
-
-bool CubebAudioDeviceModule::startRecording() { return startStream(recording_, "StartRecording"); }
-
-void CubebAudioDeviceModule::stopRecording() { stopStream(recording_, "StopRecording"); }
-
-bool CubebAudioDeviceModule::recording() const { return streamStarted(recording_, "Recording"); }
-
-int CubebAudioDeviceModule::playoutDelay() const {
-  std::lock_guard lock(mutex_);
-  const CubebAudioDeviceGeneric* playout = stream(playout_, "PlayoutDelay");
-  return playout != nullptr ? static_cast<int>(playout->latency()) : -1;
+int CubebAudioDeviceModule::playoutIsAvailable(bool& available) {
+  available = true;
+  return 0;
 }
+
+int CubebAudioDeviceModule::initPlayout() {
+  return onStream(playout_, "InitPlayout", -1, [](CubebAudioDeviceGeneric& stream) { return stream.initialize(); });
+}
+
+bool CubebAudioDeviceModule::playoutIsInitialized() const {
+  return onStream(playout_, "PlayoutIsInitialized", false,
+                  [](const CubebAudioDeviceGeneric& stream) { return stream.initialized(); });
+}
+
+int CubebAudioDeviceModule::recordingIsAvailable(bool& available) {
+  available = true;
+  return 0;
+}
+
+int CubebAudioDeviceModule::initRecording() {
+  return onStream(recording_, "InitRecording", -1, [](CubebAudioDeviceGeneric& stream) { return stream.initialize(); });
+}
+
+bool CubebAudioDeviceModule::recordingIsInitialized() const {
+  return onStream(recording_, "RecordingIsInitialized", false,
+                  [](const CubebAudioDeviceGeneric& stream) { return stream.initialized(); });
+}
+
+int CubebAudioDeviceModule::startPlayout() {
+  return onStream(playout_, "StartPlayout", -1, [](CubebAudioDeviceGeneric& stream) { return stream.start(); });
+}
+
+int CubebAudioDeviceModule::stopPlayout() {
+  return onStream(playout_, "StopPlayout", -1, [](CubebAudioDeviceGeneric& stream) { return stream.stop(); });
+}
+
+bool CubebAudioDeviceModule::playing() const {
+  return onStream(playout_, "Playing", false, [](const CubebAudioDeviceGeneric& stream) { return stream.started(); });
+}
+
+int CubebAudioDeviceModule::startRecording() {
+  return onStream(recording_, "StartRecording", -1, [](CubebAudioDeviceGeneric& stream) { return stream.start(); });
+}
+
+int CubebAudioDeviceModule::stopRecording() {
+  return onStream(recording_, "StopRecording", -1, [](CubebAudioDeviceGeneric& stream) { return stream.stop(); });
+}
+
+bool CubebAudioDeviceModule::recording() const {
+  return onStream(recording_, "Recording", false,
+                  [](const CubebAudioDeviceGeneric& stream) { return stream.started(); });
+}
+
+int CubebAudioDeviceModule::speakerVolumeIsAvailable(bool& available) {
+  available = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::setSpeakerVolume(std::uint32_t) { return notExpected("SetSpeakerVolume"); }
+
+int CubebAudioDeviceModule::speakerVolume(std::uint32_t&) const { return notExpected("SpeakerVolume"); }
+
+int CubebAudioDeviceModule::maxSpeakerVolume(std::uint32_t&) const { return notExpected("MaxSpeakerVolume"); }
+
+int CubebAudioDeviceModule::minSpeakerVolume(std::uint32_t&) const { return notExpected("MinSpeakerVolume"); }
+
+int CubebAudioDeviceModule::microphoneVolumeIsAvailable(bool& available) {
+  available = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::setMicrophoneVolume(std::uint32_t) { return notExpected("SetMicrophoneVolume"); }
+
+int CubebAudioDeviceModule::microphoneVolume(std::uint32_t&) const { return notExpected("MicrophoneVolume"); }
+
+int CubebAudioDeviceModule::maxMicrophoneVolume(std::uint32_t&) const { return notExpected("MaxMicrophoneVolume"); }
+
+int CubebAudioDeviceModule::minMicrophoneVolume(std::uint32_t&) const { return notExpected("MinMicrophoneVolume"); }
+
+int CubebAudioDeviceModule::speakerMuteIsAvailable(bool& available) {
+  available = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::setSpeakerMute(bool) { return notExpected("SetSpeakerMute"); }
+
+int CubebAudioDeviceModule::speakerMute(bool&) const { return notExpected("SpeakerMute"); }
+
+int CubebAudioDeviceModule::microphoneMuteIsAvailable(bool& available) {
+  available = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::setMicrophoneMute(bool) { return notExpected("SetMicrophoneMute"); }
+
+int CubebAudioDeviceModule::microphoneMute(bool& enabled) const {
+  enabled = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::stereoPlayoutIsAvailable(bool& available) const {
+  available = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::stereoPlayout(bool& enabled) const {
+  enabled = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::stereoRecordingIsAvailable(bool& available) const {
+  available = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::stereoRecording(bool& enabled) const {
+  enabled = false;
+  return 0;
+}
+
+int CubebAudioDeviceModule::playoutDelay(std::uint32_t& delay) const {
+  return onStream(playout_, "PlayoutDelay", -1, [&delay](const CubebAudioDeviceGeneric& stream) {
+    delay = stream.latency();
+    return 0;
+  });
+}
+
+int CubebAudioDeviceModule::getPlayoutUnderrunCount() const { return notExpected("GetPlayoutUnderrunCount"); }
 
 }  // namespace Orvo::Driftwing

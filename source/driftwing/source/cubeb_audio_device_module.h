@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace Orvo::Driftwing {
 
@@ -25,19 +26,79 @@ class CubebAudioDeviceModule : public Rtc::AudioDevice {
   CubebAudioDeviceModule(const CubebAudioDeviceModule&) = delete;
   CubebAudioDeviceModule& operator=(const CubebAudioDeviceModule&) = delete;
 
-  void registerAudioTransport(Rtc::AudioTransport* transport) override;
-  // Always true: a module without sound keeps the session going, silent.
-  bool init() override;
-  void terminate() override;
-  bool initialized() const;
-  bool startPlayout() override;
-  void stopPlayout() override;
+  int activeAudioLayer(Rtc::AudioLayer& layer) const override;
+  int registerAudioTransport(Rtc::AudioTransport* transport) override;
+
+  // Always 0: a module without sound keeps the session going, silent.
+  int init() override;
+  int terminate() override;
+  bool initialized() const override;
+
+  // The default devices only; which device is asked for is ignored.
+  int playoutDevices() override { return 1; }
+  int recordingDevices() override { return 1; }
+  int playoutDeviceName(std::uint16_t index, std::string& name, std::string& guid) override;
+  int recordingDeviceName(std::uint16_t index, std::string& name, std::string& guid) override;
+  int setPlayoutDevice(std::uint16_t) override { return 0; }
+  int setRecordingDevice(std::uint16_t) override { return 0; }
+
+  int playoutIsAvailable(bool& available) override;
+  int initPlayout() override;
+  bool playoutIsInitialized() const override;
+  int recordingIsAvailable(bool& available) override;
+  int initRecording() override;
+  bool recordingIsInitialized() const override;
+
+  int startPlayout() override;
+  int stopPlayout() override;
   bool playing() const override;
-  bool startRecording() override;
-  void stopRecording() override;
+  int startRecording() override;
+  int stopRecording() override;
   bool recording() const override;
-  // Playout latency in ms (frames / (rate / 1000)); -1 before init.
-  int playoutDelay() const;
+
+  int initSpeaker() override { return 0; }
+  bool speakerIsInitialized() const override { return true; }
+  int initMicrophone() override { return 0; }
+  bool microphoneIsInitialized() const override { return true; }
+
+  // Neither volume nor mute is offered.
+  int speakerVolumeIsAvailable(bool& available) override;
+  int setSpeakerVolume(std::uint32_t volume) override;
+  int speakerVolume(std::uint32_t& volume) const override;
+  int maxSpeakerVolume(std::uint32_t& volume) const override;
+  int minSpeakerVolume(std::uint32_t& volume) const override;
+  int microphoneVolumeIsAvailable(bool& available) override;
+  int setMicrophoneVolume(std::uint32_t volume) override;
+  int microphoneVolume(std::uint32_t& volume) const override;
+  int maxMicrophoneVolume(std::uint32_t& volume) const override;
+  int minMicrophoneVolume(std::uint32_t& volume) const override;
+  int speakerMuteIsAvailable(bool& available) override;
+  int setSpeakerMute(bool enable) override;
+  int speakerMute(bool& enabled) const override;
+  int microphoneMuteIsAvailable(bool& available) override;
+  int setMicrophoneMute(bool enable) override;
+  int microphoneMute(bool& enabled) const override;
+
+  // Mono only.
+  int stereoPlayoutIsAvailable(bool& available) const override;
+  int setStereoPlayout(bool) override { return -1; }
+  int stereoPlayout(bool& enabled) const override;
+  int stereoRecordingIsAvailable(bool& available) const override;
+  int setStereoRecording(bool) override { return -1; }
+  int stereoRecording(bool& enabled) const override;
+
+  // The playout stream's latency.
+  int playoutDelay(std::uint32_t& delay) const override;
+
+  // No built-in effects: switching one off succeeds, switching one on fails.
+  bool builtInAECIsAvailable() const override { return false; }
+  bool builtInAGCIsAvailable() const override { return false; }
+  bool builtInNSIsAvailable() const override { return false; }
+  int enableBuiltInAEC(bool enable) override { return enable ? -1 : 0; }
+  int enableBuiltInAGC(bool enable) override { return enable ? -1 : 0; }
+  int enableBuiltInNS(bool enable) override { return enable ? -1 : 0; }
+
+  int getPlayoutUnderrunCount() const override;
 
  private:
   class NotificationGuard;
@@ -45,12 +106,13 @@ class CubebAudioDeviceModule : public Rtc::AudioDevice {
   void terminateImpl();
   // Rebuilds the streams that wait for a device (update thread).
   void handleDeviceUpdates();
-  // The stream, or null after logging that the module is not initialised.
-  CubebAudioDeviceGeneric* stream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) const;
-  // Opens the stream when it has none, then starts it; false when the module is not initialised.
-  bool startStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation);
-  void stopStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation);
-  bool streamStarted(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation) const;
+  // Runs `call` on the stream with the streams locked; without the stream, logs that `operation`
+  // found the module not initialised and answers `absent`.
+  template <typename Result, typename Call>
+  Result onStream(const std::unique_ptr<CubebAudioDeviceGeneric>& which, const char* operation, Result absent,
+                  Call call) const;
+  // Logs that `operation` is not for this module; -1.
+  int notExpected(const char* operation) const;
 
   std::shared_ptr<spdlog::logger> logger_;
   std::atomic<Rtc::AudioTransport*> transport_ = nullptr;

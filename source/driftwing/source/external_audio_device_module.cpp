@@ -20,26 +20,28 @@ ExternalAudioDeviceModule::~ExternalAudioDeviceModule() {
   }
 }
 
-void ExternalAudioDeviceModule::registerAudioTransport(Rtc::AudioTransport* transport) {
+int ExternalAudioDeviceModule::registerAudioTransport(Rtc::AudioTransport* transport) {
   std::lock_guard lock(transportMutex_);
   transport_ = transport;
+  return 0;
 }
 
-bool ExternalAudioDeviceModule::startRecording() {
+int ExternalAudioDeviceModule::startRecording() {
   if (recording_.exchange(true)) {
-    return true;
+    return 0;
   }
   if (thread_.joinable()) {
     thread_.join();
   }
   thread_ = std::thread([this] { recordingLoop(); });
-  return true;
+  return 0;
 }
 
-void ExternalAudioDeviceModule::stopRecording() {
+int ExternalAudioDeviceModule::stopRecording() {
   if (recording_.exchange(false) && thread_.joinable()) {
     thread_.join();
   }
+  return 0;
 }
 
 void ExternalAudioDeviceModule::recordingLoop() {

@@ -2,7 +2,7 @@
 
 #include "streaming_interface.h"
 
-#include "webrtc_facade/audio_device.h"
+#include "webrtc_facade/default_audio_device.h"
 
 #include <atomic>
 #include <memory>
@@ -13,19 +13,16 @@ namespace Orvo::Driftwing {
 
 // Microphone audio from the application's AudioSource: no playout; while recording, a thread of
 // its own reads 480 samples (10 ms of mono 48 kHz) every 10 ms and hands them to the media layer.
-class ExternalAudioDeviceModule : public Rtc::AudioDevice {
+// Every operation besides recording answers as the device without hardware does.
+class ExternalAudioDeviceModule : public Rtc::DefaultAudioDevice {
  public:
   explicit ExternalAudioDeviceModule(std::shared_ptr<AudioSource> source);
   ~ExternalAudioDeviceModule() override;
 
-  void registerAudioTransport(Rtc::AudioTransport* transport) override;
-  bool init() override { return true; }
-  void terminate() override { stopRecording(); }
-  bool startPlayout() override { return true; }
-  void stopPlayout() override {}
-  bool playing() const override { return false; }
-  bool startRecording() override;
-  void stopRecording() override;
+  int registerAudioTransport(Rtc::AudioTransport* transport) override;
+  int terminate() override { return stopRecording(); }
+  int startRecording() override;
+  int stopRecording() override;
   bool recording() const override { return recording_.load(); }
 
  private:

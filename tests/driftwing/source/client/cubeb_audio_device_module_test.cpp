@@ -1,4 +1,6 @@
 #include "cubeb_audio_device_module.h"
+
+#include "audio_device_operations.h"
 #include "library_logging.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,10 +58,11 @@ class CountingTransport : public Rtc::AudioTransport {
   std::atomic<int> pushes = 0;
 };
 
-// The module's log lines while a test runs, at every level.
+// The lines a logger writes while a test runs, at every level.
 class ModuleLog {
  public:
-  ModuleLog() : logger_(registeredLogger("cubeb")), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
+  explicit ModuleLog(const std::string& name)
+      : logger_(registeredLogger(name)), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
     level_ = logger_->level();
     logger_->set_level(spdlog::level::trace);
     logger_->sinks().push_back(sink_);
@@ -70,11 +74,19 @@ class ModuleLog {
   ModuleLog(const ModuleLog&) = delete;
   ModuleLog& operator=(const ModuleLog&) = delete;
 
-  bool has(spdlog::level::level_enum level, const std::string& text) const {
-    const auto lines = sink_->last_raw();
-    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
-      return line.level == level && std::string(line.payload.begin(), line.payload.end()) == text;
-    });
+  // Error lines as their bare text, every other line behind its level's name.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> texts;
+    for (const auto& line : sink_->last_raw()) {
+      const std::string text(line.payload.begin(), line.payload.end());
+      if (line.level == spdlog::level::err) {
+        texts.push_back(text);
+      } else {
+        const auto level = spdlog::level::to_string_view(line.level);
+        texts.push_back(std::string(level.begin(), level.end()) + ": " + text);
+      }
+    }
+    return texts;
   }
 
  private:
@@ -82,6 +94,12 @@ class ModuleLog {
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
   spdlog::level::level_enum level_;
 };
+
+std::vector<std::string> moduleLines(const std::function<void()>& call) {
+  ModuleLog log("cubeb");
+  call();
+  return log.texts();
+}
 
 // A PulseAudio daemon of the test's own on a private socket, with no sink until one is loaded. This
 // process's PULSE_SERVER points at it, so nothing reaches the machine's sound hardware or server.
@@ -138,7 +156,7 @@ class SoundServer {
 
   // pactl's output, or nothing when it failed.
   std::optional<std::string> pactl(const std::string& arguments) const {
-    const std::string command = "pactl -s '" + server_ + "' " + arguments + " 2>/dev/null";
+    const std::string command = "LC_ALL=C pactl -s '" + server_ + "' " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
       return std::nullopt;
@@ -157,72 +175,298 @@ class SoundServer {
     return output && output->find(text) != std::string::npos;
   }
 
+  // The index of the module that holds the new sink.
+  std::optional<std::string> loadNullSink(const std::string& name) const {
+    auto index = pactl("load-module module-null-sink sink_name=" + name);
+    if (index) {
+      index->erase(index->find_last_not_of(" \n") + 1);
+    }
+    return index;
+  }
+
+  std::size_t count(const std::string& what) const {
+    const auto output = pactl("list short " + what);
+    return output ? static_cast<std::size_t>(std::count(output->begin(), output->end(), '\n')) : 0;
+  }
+
+  // A field of the sink input or source output ("sink-inputs", "source-outputs") with that media
+  // name, as pactl lists it; empty when there is none.
+  std::string streamField(const std::string& kind, const std::string& mediaName, const std::string& field,
+                          const std::string& separator = ": ") const {
+    const auto output = pactl("list " + kind);
+    if (!output) {
+      return {};
+    }
+    std::size_t begin = 0;
+    while (begin < output->size()) {
+      std::size_t end = output->find("\n\n", begin);
+      end = end == std::string::npos ? output->size() : end;
+      const std::string block = output->substr(begin, end - begin);
+      begin = end + 2;
+      if (block.find("media.name = \"" + mediaName + "\"") == std::string::npos) {
+        continue;
+      }
+      std::istringstream lines(block);
+      std::string line;
+      while (std::getline(lines, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        const std::string label = field + separator;
+        if (start != std::string::npos && line.compare(start, label.size(), label) == 0) {
+          return line.substr(start + label.size());
+        }
+      }
+    }
+    return {};
+  }
+
  private:
   std::string dir_;
   std::string server_;
   pid_t pid_ = -1;
 };
 
-TEST(CubebAudioDeviceModuleTest, StreamOperationsBeforeInitSayTheModuleIsNotInitialized) {
-  ModuleLog log;
-  CubebAudioDeviceModule module;
-  EXPECT_FALSE(module.initialized());
-  EXPECT_FALSE(module.startRecording());
-  EXPECT_FALSE(module.startPlayout());
-  EXPECT_FALSE(module.playing());
-  EXPECT_FALSE(module.recording());
-  module.stopPlayout();
-  module.stopRecording();
-  EXPECT_EQ(module.playoutDelay(), -1);
-  for (const char* text :
-       {"StartRecording: module isn't initialized.", "StartPlayout: module isn't initialized.",
-        "Playing: module isn't initialized.", "Recording: module isn't initialized.",
-        "StopPlayout: module isn't initialized.", "StopRecording: module isn't initialized.",
-        "PlayoutDelay: module isn't initialized."}) {
-    EXPECT_TRUE(log.has(spdlog::level::err, text)) << text;
+// The answers that do not depend on the module's state.
+const AudioDeviceAnswers kFixedAnswers = {
+    {"ActiveAudioLayer", {0, static_cast<std::int64_t>(Rtc::AudioLayer::kPlatformDefaultAudio)}},
+    {"PlayoutDevices", {1}},
+    {"RecordingDevices", {1}},
+    {"PlayoutDeviceName", {-1, kUntouched, "PlayoutDeviceName: not expected to be called."}},
+    {"RecordingDeviceName", {-1, kUntouched, "RecordingDeviceName: not expected to be called."}},
+    {"SetPlayoutDevice(1)", {0}},
+    {"SetRecordingDevice(1)", {0}},
+    {"PlayoutIsAvailable", {0, kYes}},
+    {"RecordingIsAvailable", {0, kYes}},
+    {"InitSpeaker", {0}},
+    {"SpeakerIsInitialized", {kYes}},
+    {"InitMicrophone", {0}},
+    {"MicrophoneIsInitialized", {kYes}},
+    {"SpeakerVolumeIsAvailable", {0, kNo}},
+    {"SetSpeakerVolume", {-1, kUntouched, "SetSpeakerVolume: not expected to be called."}},
+    {"SpeakerVolume", {-1, kUntouched, "SpeakerVolume: not expected to be called."}},
+    {"MaxSpeakerVolume", {-1, kUntouched, "MaxSpeakerVolume: not expected to be called."}},
+    {"MinSpeakerVolume", {-1, kUntouched, "MinSpeakerVolume: not expected to be called."}},
+    {"MicrophoneVolumeIsAvailable", {0, kNo}},
+    {"SetMicrophoneVolume", {-1, kUntouched, "SetMicrophoneVolume: not expected to be called."}},
+    {"MicrophoneVolume", {-1, kUntouched, "MicrophoneVolume: not expected to be called."}},
+    {"MaxMicrophoneVolume", {-1, kUntouched, "MaxMicrophoneVolume: not expected to be called."}},
+    {"MinMicrophoneVolume", {-1, kUntouched, "MinMicrophoneVolume: not expected to be called."}},
+    {"SpeakerMuteIsAvailable", {0, kNo}},
+    {"SetSpeakerMute", {-1, kUntouched, "SetSpeakerMute: not expected to be called."}},
+    {"SpeakerMute", {-1, kUntouched, "SpeakerMute: not expected to be called."}},
+    {"MicrophoneMuteIsAvailable", {0, kNo}},
+    {"SetMicrophoneMute", {-1, kUntouched, "SetMicrophoneMute: not expected to be called."}},
+    {"MicrophoneMute", {0, kNo}},
+    {"StereoPlayoutIsAvailable", {0, kNo}},
+    {"SetStereoPlayout(true)", {-1}},
+    {"SetStereoPlayout(false)", {-1}},
+    {"StereoPlayout", {0, kNo}},
+    {"StereoRecordingIsAvailable", {0, kNo}},
+    {"SetStereoRecording(true)", {-1}},
+    {"SetStereoRecording(false)", {-1}},
+    {"StereoRecording", {0, kNo}},
+    {"BuiltInAECIsAvailable", {kNo}},
+    {"BuiltInAGCIsAvailable", {kNo}},
+    {"BuiltInNSIsAvailable", {kNo}},
+    {"EnableBuiltInAEC(true)", {-1}},
+    {"EnableBuiltInAEC(false)", {0}},
+    {"EnableBuiltInAGC(true)", {-1}},
+    {"EnableBuiltInAGC(false)", {0}},
+    {"EnableBuiltInNS(true)", {-1}},
+    {"EnableBuiltInNS(false)", {0}},
+    {"GetPlayoutUnderrunCount", {-1, kUntouched, "GetPlayoutUnderrunCount: not expected to be called."}},
+};
+
+// The stream operations without the streams that Init makes: before Init, after Terminate.
+const AudioDeviceAnswers kUninitialisedAnswers = {
+    {"Initialized", {kNo}},
+    {"InitPlayout", {-1, kUntouched, "InitPlayout: module isn't initialized."}},
+    {"PlayoutIsInitialized", {kNo, kUntouched, "PlayoutIsInitialized: module isn't initialized."}},
+    {"InitRecording", {-1, kUntouched, "InitRecording: module isn't initialized."}},
+    {"RecordingIsInitialized", {kNo, kUntouched, "RecordingIsInitialized: module isn't initialized."}},
+    {"StartPlayout", {-1, kUntouched, "StartPlayout: module isn't initialized."}},
+    {"StopPlayout", {-1, kUntouched, "StopPlayout: module isn't initialized."}},
+    {"Playing", {kNo, kUntouched, "Playing: module isn't initialized."}},
+    {"StartRecording", {-1, kUntouched, "StartRecording: module isn't initialized."}},
+    {"StopRecording", {-1, kUntouched, "StopRecording: module isn't initialized."}},
+    {"Recording", {kNo, kUntouched, "Recording: module isn't initialized."}},
+    {"PlayoutDelay", {-1, kUntouched, "PlayoutDelay: module isn't initialized."}},
+};
+
+// After Init, before any stream is opened.
+const AudioDeviceAnswers kIdleAnswers = {
+    {"Initialized", {kYes}},
+    {"PlayoutIsInitialized", {kNo}},
+    {"RecordingIsInitialized", {kNo}},
+    {"Playing", {kNo}},
+    {"Recording", {kNo}},
+    {"StopPlayout", {0}},
+    {"StopRecording", {0}},
+    {"PlayoutDelay", {0, 0}},
+};
+
+bool listed(const AudioDeviceAnswers& answers, const std::string& name) {
+  return std::any_of(answers.begin(), answers.end(), [&](const auto& answer) { return answer.first == name; });
+}
+
+TEST(CubebAudioDeviceModuleTest, TheTablesAnswerEveryOperation) {
+  for (const AudioDeviceOperation& operation : audioDeviceOperations()) {
+    EXPECT_TRUE(listed(kFixedAnswers, operation.name) || listed(kUninitialisedAnswers, operation.name) ||
+                operation.name == "RegisterAudioCallback" || operation.name == "Init" || operation.name == "Terminate")
+        << operation.name;
   }
 }
 
-// Against a sound server with no output device: playout is started all the same and waits; a sink
-// that appears later is picked up, plays, and the input records from its monitor.
-TEST(CubebAudioDeviceModuleTest, PlaysOnASinkThatAppearsAfterStartAndTearsDownCleanly) {
+TEST(CubebAudioDeviceModuleTest, BeforeInitStreamOperationsSayTheModuleIsNotInitialized) {
+  CubebAudioDeviceModule module;
+  expectAnswers(module, kFixedAnswers, moduleLines);
+  expectAnswers(module, kUninitialisedAnswers, moduleLines);
+}
+
+// The daemon has two output devices (and their monitors as inputs): the module still offers the
+// default devices only, and refuses what it does not offer just as without a sound server.
+TEST(CubebAudioDeviceModuleTest, AnswersOnASoundServerWithSeveralDevicesAndAfterTerminate) {
   SoundServer server;
   ASSERT_TRUE(server.ready()) << "no PulseAudio daemon";
-  ModuleLog log;
+  ASSERT_TRUE(server.loadNullSink("first"));
+  ASSERT_TRUE(server.loadNullSink("second"));
+  ASSERT_EQ(server.count("sinks"), 2U);
+  ASSERT_EQ(server.count("sources"), 2U);
+
+  CubebAudioDeviceModule module;
+  EXPECT_EQ(moduleLines([&] { EXPECT_EQ(module.init(), 0); }),
+            std::vector<std::string>{"debug: module successfully initialized"});
+  ASSERT_TRUE(module.initialized()) << "cubeb did not reach the test's PulseAudio daemon";
+  EXPECT_TRUE(server.lists("clients", "application.name = \"Orvo Kordel audio backend\""));
+  expectAnswers(module, kFixedAnswers, moduleLines);
+  expectAnswers(module, kIdleAnswers, moduleLines);
+  EXPECT_FALSE(server.lists("sink-inputs", "Orvo output"));
+  EXPECT_FALSE(server.lists("source-outputs", "Orvo input"));
+
+  EXPECT_EQ(moduleLines([&] { EXPECT_EQ(module.terminate(), 0); }),
+            std::vector<std::string>{"info: module has been terminated."});
+  EXPECT_TRUE(waitUntil([&] { return !server.lists("clients", "Orvo Kordel audio backend"); }));
+  expectAnswers(module, kUninitialisedAnswers, moduleLines);
+  expectAnswers(module, kFixedAnswers, moduleLines);
+}
+
+// Init opens the stream paused, start runs it, stop takes it away; the module never reads or
+// changes the volume or mute of its streams.
+TEST(CubebAudioDeviceModuleTest, PlaysAndRecordsOnTheDefaultDevices) {
+  SoundServer server;
+  ASSERT_TRUE(server.ready()) << "no PulseAudio daemon";
+  ASSERT_TRUE(server.loadNullSink("speaker"));
+  CountingTransport transport;
+  CubebAudioDeviceModule module;
+  EXPECT_EQ(module.registerAudioTransport(&transport), 0);
+  ASSERT_EQ(module.init(), 0);
+  ASSERT_TRUE(module.initialized());
+
+  EXPECT_EQ(module.initPlayout(), 0);
+  EXPECT_TRUE(module.playoutIsInitialized());
+  EXPECT_FALSE(module.playing());
+  EXPECT_EQ(server.streamField("sink-inputs", "Orvo output", "Corked"), "yes");
+  EXPECT_EQ(module.startPlayout(), 0);
+  EXPECT_TRUE(module.playing());
+  ASSERT_TRUE(waitUntil([&] { return server.streamField("sink-inputs", "Orvo output", "Corked") == "no"; }));
+  ASSERT_TRUE(waitUntil([&] { return transport.pulls.load() > 5; }));
+  std::uint32_t delay = 12345;
+  EXPECT_EQ(module.playoutDelay(delay), 0);
+  EXPECT_LT(delay, 12345U);
+
+  const std::string sinkInput = server.streamField("sink-inputs", "Orvo output", "Sink Input #", "");
+  ASSERT_FALSE(sinkInput.empty());
+  ASSERT_TRUE(server.pactl("set-sink-input-volume " + sinkInput + " 50%").has_value());
+  ASSERT_TRUE(waitUntil(
+      [&] { return server.streamField("sink-inputs", "Orvo output", "Volume").find("50%") != std::string::npos; }));
+  std::uint32_t volume = 0;
+  bool muted = false;
+  EXPECT_EQ(module.setSpeakerVolume(100), -1);
+  EXPECT_EQ(module.speakerVolume(volume), -1);
+  EXPECT_EQ(module.setSpeakerMute(true), -1);
+  EXPECT_EQ(module.speakerMute(muted), -1);
+  EXPECT_NE(server.streamField("sink-inputs", "Orvo output", "Volume").find("50%"), std::string::npos);
+  EXPECT_EQ(server.streamField("sink-inputs", "Orvo output", "Mute"), "no");
+
+  EXPECT_EQ(module.initRecording(), 0);
+  EXPECT_TRUE(module.recordingIsInitialized());
+  EXPECT_EQ(server.streamField("source-outputs", "Orvo input", "Corked"), "yes");
+  EXPECT_EQ(module.startRecording(), 0);
+  EXPECT_TRUE(module.recording());
+  ASSERT_TRUE(waitUntil([&] { return server.streamField("source-outputs", "Orvo input", "Corked") == "no"; }));
+  ASSERT_TRUE(waitUntil([&] { return transport.pushes.load() > 5; }));
+  EXPECT_EQ(module.setMicrophoneMute(true), -1);
+  EXPECT_EQ(server.streamField("source-outputs", "Orvo input", "Mute"), "no");
+
+  EXPECT_EQ(module.stopPlayout(), 0);
+  EXPECT_EQ(module.stopRecording(), 0);
+  EXPECT_TRUE(waitUntil([&] { return !server.lists("sink-inputs", "Orvo output"); }));
+  EXPECT_TRUE(waitUntil([&] { return !server.lists("source-outputs", "Orvo input"); }));
+  expectAnswers(module, kIdleAnswers, moduleLines);
+  EXPECT_EQ(module.terminate(), 0);
+}
+
+// Against a sound server with no output device: playout is initialised and started all the same
+// and waits; a sink that appears later is picked up and plays.
+TEST(CubebAudioDeviceModuleTest, PlaysOnASinkThatAppearsAfterStart) {
+  SoundServer server;
+  ASSERT_TRUE(server.ready()) << "no PulseAudio daemon";
   CountingTransport transport;
   CubebAudioDeviceModule module;
   module.registerAudioTransport(&transport);
-  ASSERT_TRUE(module.init());
-  ASSERT_TRUE(module.initialized()) << "cubeb did not reach the test's PulseAudio daemon";
-  EXPECT_TRUE(log.has(spdlog::level::debug, "module successfully initialized"));
-  EXPECT_TRUE(server.lists("clients", "application.name = \"Orvo Kordel audio backend\""));
+  ASSERT_EQ(module.init(), 0);
+  ASSERT_TRUE(module.initialized());
 
-  EXPECT_TRUE(module.startPlayout());
+  ModuleLog playoutLog("cubeb-playout");
+  EXPECT_EQ(module.initPlayout(), 0);
+  EXPECT_TRUE(module.playoutIsInitialized());
+  EXPECT_EQ(module.startPlayout(), 0);
   EXPECT_TRUE(module.playing());
+  EXPECT_EQ(playoutLog.texts(), std::vector<std::string>{"warning: unable to initialize device."});
   EXPECT_FALSE(server.lists("sink-inputs", "Orvo output"));
 
-  ASSERT_TRUE(server.pactl("load-module module-null-sink sink_name=speaker").has_value());
-  ASSERT_TRUE(waitUntil([&] { return server.lists("sink-inputs", "media.name = \"Orvo output\""); }))
+  ASSERT_TRUE(server.loadNullSink("speaker"));
+  ASSERT_TRUE(waitUntil([&] { return server.streamField("sink-inputs", "Orvo output", "Corked") == "no"; }))
       << "the playout stream was not rebuilt on the new sink";
   ASSERT_TRUE(waitUntil([&] { return transport.pulls.load() > 5; }));
   EXPECT_TRUE(module.playing());
-  EXPECT_GE(module.playoutDelay(), 0);
+  EXPECT_EQ(playoutLog.texts(), std::vector<std::string>{"warning: unable to initialize device."});
 
-  EXPECT_TRUE(module.startRecording());
-  EXPECT_TRUE(module.recording());
-  ASSERT_TRUE(waitUntil([&] { return server.lists("source-outputs", "media.name = \"Orvo input\""); }));
-  ASSERT_TRUE(waitUntil([&] { return transport.pushes.load() > 5; }));
-
-  module.stopPlayout();
-  module.stopRecording();
+  EXPECT_EQ(module.stopPlayout(), 0);
   EXPECT_FALSE(module.playing());
-  EXPECT_FALSE(module.recording());
-  EXPECT_EQ(module.playoutDelay(), 0);
+  EXPECT_FALSE(module.playoutIsInitialized());
+  std::uint32_t delay = 12345;
+  EXPECT_EQ(module.playoutDelay(delay), 0);
+  EXPECT_EQ(delay, 0U);
   EXPECT_TRUE(waitUntil([&] { return !server.lists("sink-inputs", "Orvo output"); }));
-  module.terminate();
-  EXPECT_FALSE(module.initialized());
-  EXPECT_TRUE(log.has(spdlog::level::info, "module has been terminated."));
-  module.terminate();
+  EXPECT_EQ(module.terminate(), 0);
+  EXPECT_EQ(module.terminate(), 0);
+}
+
+// A running stream whose device goes away waits, still playing for the media layer, and runs
+// again on the next device that appears.
+TEST(CubebAudioDeviceModuleTest, PlaysOnTheNextSinkWhenItsSinkGoesAway) {
+  SoundServer server;
+  ASSERT_TRUE(server.ready()) << "no PulseAudio daemon";
+  const std::optional<std::string> first = server.loadNullSink("first");
+  ASSERT_TRUE(first);
+  CountingTransport transport;
+  CubebAudioDeviceModule module;
+  module.registerAudioTransport(&transport);
+  ASSERT_EQ(module.init(), 0);
+  ASSERT_EQ(module.initPlayout(), 0);
+  ASSERT_EQ(module.startPlayout(), 0);
+  ASSERT_TRUE(waitUntil([&] { return server.streamField("sink-inputs", "Orvo output", "Corked") == "no"; }));
+
+  ASSERT_TRUE(server.pactl("unload-module " + *first).has_value());
+  ASSERT_TRUE(waitUntil([&] { return !server.lists("sink-inputs", "Orvo output"); }));
+  EXPECT_TRUE(module.playing());
+  ASSERT_TRUE(server.loadNullSink("second"));
+  ASSERT_TRUE(waitUntil([&] { return server.streamField("sink-inputs", "Orvo output", "Corked") == "no"; }))
+      << "the playout stream was not rebuilt on the next sink";
+  const int pulls = transport.pulls.load();
+  EXPECT_TRUE(waitUntil([&] { return transport.pulls.load() > pulls + 5; }));
+  EXPECT_TRUE(module.playing());
+  EXPECT_EQ(module.terminate(), 0);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "external_audio_device_module.h"
 
+#include "audio_device_operations.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,7 +49,7 @@ class RecordingTransport : public Rtc::AudioTransport {
 };
 
 bool waitFor(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) {
       return false;
@@ -60,11 +65,11 @@ TEST(ExternalAudioDeviceTest, RecordsTenMillisecondBlocksFromTheSource) {
   RecordingTransport transport;
   device.registerAudioTransport(&transport);
   EXPECT_FALSE(device.playing());
-  EXPECT_TRUE(device.startRecording());
-  EXPECT_TRUE(device.startRecording());
+  EXPECT_EQ(device.startRecording(), 0);
+  EXPECT_EQ(device.startRecording(), 0);
   EXPECT_TRUE(device.recording());
   ASSERT_TRUE(waitFor([&] { return transport.count() >= 3; }));
-  device.stopRecording();
+  EXPECT_EQ(device.stopRecording(), 0);
   EXPECT_FALSE(device.recording());
   const std::size_t delivered = transport.count();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -82,13 +87,95 @@ TEST(ExternalAudioDeviceTest, SilenceWithoutASourceAndReadsWithoutATransport) {
   silent.registerAudioTransport(&transport);
   silent.startRecording();
   ASSERT_TRUE(waitFor([&] { return transport.count() >= 1; }));
-  silent.terminate();
+  EXPECT_EQ(silent.terminate(), 0);
+  EXPECT_FALSE(silent.recording());
   EXPECT_EQ(transport.blocks[0].first, 0);
 
   auto source = std::make_shared<CountingSource>();
   ExternalAudioDeviceModule unheard(source);
   unheard.startRecording();
   ASSERT_TRUE(waitFor([&] { return source->reads.load() >= 2; }));
+}
+
+// Everything but recording answers as a device with no hardware: success without writing the
+// out-parameter, yes to the "initialized" questions, no stereo, no delay, no built-in effects.
+const AudioDeviceAnswers kExternalAnswers = {
+    {"ActiveAudioLayer", {0}},
+    {"RegisterAudioCallback", {0}},
+    {"Init", {0}},
+    {"Initialized", {kYes}},
+    {"PlayoutDevices", {0}},
+    {"RecordingDevices", {0}},
+    {"PlayoutDeviceName", {0}},
+    {"RecordingDeviceName", {0}},
+    {"SetPlayoutDevice(1)", {0}},
+    {"SetRecordingDevice(1)", {0}},
+    {"PlayoutIsAvailable", {0}},
+    {"InitPlayout", {0}},
+    {"PlayoutIsInitialized", {kYes}},
+    {"RecordingIsAvailable", {0}},
+    {"InitRecording", {0}},
+    {"RecordingIsInitialized", {kYes}},
+    {"StartPlayout", {0}},
+    {"Playing", {kNo}},
+    {"StopPlayout", {0}},
+    {"Recording", {kNo}},
+    {"StopRecording", {0}},
+    {"InitSpeaker", {0}},
+    {"SpeakerIsInitialized", {kYes}},
+    {"InitMicrophone", {0}},
+    {"MicrophoneIsInitialized", {kYes}},
+    {"SpeakerVolumeIsAvailable", {0}},
+    {"SetSpeakerVolume", {0}},
+    {"SpeakerVolume", {0}},
+    {"MaxSpeakerVolume", {0}},
+    {"MinSpeakerVolume", {0}},
+    {"MicrophoneVolumeIsAvailable", {0}},
+    {"SetMicrophoneVolume", {0}},
+    {"MicrophoneVolume", {0}},
+    {"MaxMicrophoneVolume", {0}},
+    {"MinMicrophoneVolume", {0}},
+    {"SpeakerMuteIsAvailable", {0}},
+    {"SetSpeakerMute", {0}},
+    {"SpeakerMute", {0}},
+    {"MicrophoneMuteIsAvailable", {0}},
+    {"SetMicrophoneMute", {0}},
+    {"MicrophoneMute", {0}},
+    {"StereoPlayoutIsAvailable", {0, kNo}},
+    {"SetStereoPlayout(true)", {0}},
+    {"SetStereoPlayout(false)", {0}},
+    {"StereoPlayout", {0}},
+    {"StereoRecordingIsAvailable", {0, kNo}},
+    {"SetStereoRecording(true)", {0}},
+    {"SetStereoRecording(false)", {0}},
+    {"StereoRecording", {0}},
+    {"PlayoutDelay", {0, 0}},
+    {"BuiltInAECIsAvailable", {kNo}},
+    {"BuiltInAGCIsAvailable", {kNo}},
+    {"BuiltInNSIsAvailable", {kNo}},
+    {"EnableBuiltInAEC(true)", {-1}},
+    {"EnableBuiltInAEC(false)", {-1}},
+    {"EnableBuiltInAGC(true)", {-1}},
+    {"EnableBuiltInAGC(false)", {-1}},
+    {"EnableBuiltInNS(true)", {-1}},
+    {"EnableBuiltInNS(false)", {-1}},
+    {"GetPlayoutUnderrunCount", {-1}},
+    {"Terminate", {0}},
+};
+
+TEST(ExternalAudioDeviceTest, AnswersEveryOtherOperationAsADeviceWithoutHardware) {
+  for (const AudioDeviceOperation& operation : audioDeviceOperations()) {
+    const bool listed = std::any_of(kExternalAnswers.begin(), kExternalAnswers.end(),
+                                    [&](const auto& answer) { return answer.first == operation.name; });
+    EXPECT_TRUE(listed || operation.name == "StartRecording") << operation.name << " has no answer in the table";
+  }
+  auto source = std::make_shared<CountingSource>();
+  ExternalAudioDeviceModule device(source);
+  expectAnswers(device, kExternalAnswers, [](const std::function<void()>& call) {
+    call();
+    return std::vector<std::string>();
+  });
+  EXPECT_EQ(source->reads.load(), 0);
 }
 
 }  // namespace

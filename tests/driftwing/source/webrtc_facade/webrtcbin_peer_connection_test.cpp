@@ -1,6 +1,7 @@
 // The GStreamer backend against a real second peer in the same process: a webrtcbin that plays
 // the video edge, offering H.264 video, Opus audio and a data channel over loopback ICE.
 
+#include "webrtc_facade/default_audio_device.h"
 #include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 #include "webrtc_facade/gst/webrtcbin_factory.h"
@@ -529,21 +530,57 @@ struct Tap : FrameTransformer {
   std::vector<EncodedFrame> frames;
 };
 
-// The speaker as the media layer sees it; the test pulls playout in its place.
-struct PulledAudioDevice : AudioDevice {
-  void registerAudioTransport(AudioTransport* value) override { transport = value; }
-  bool init() override { return initialised = true; }
-  void terminate() override { initialised = false; }
-  bool startPlayout() override { return playout = true; }
-  void stopPlayout() override { playout = false; }
+// The speaker as the media layer sees it; the test pulls playout in its place. As a real device,
+// it plays and captures only on streams made ready first, which a stop takes down again.
+struct PulledAudioDevice : DefaultAudioDevice {
+  int registerAudioTransport(AudioTransport* value) override {
+    transport = value;
+    return 0;
+  }
+  int init() override {
+    initialised = true;
+    return 0;
+  }
+  int terminate() override {
+    initialised = false;
+    return 0;
+  }
+  int initPlayout() override {
+    playoutReady = true;
+    return 0;
+  }
+  bool playoutIsInitialized() const override { return playoutReady; }
+  int startPlayout() override {
+    playout = playoutReady.load();
+    return playout ? 0 : -1;
+  }
+  int stopPlayout() override {
+    playout = false;
+    playoutReady = false;
+    return 0;
+  }
   bool playing() const override { return playout; }
-  bool startRecording() override { return capturing = true; }
-  void stopRecording() override { capturing = false; }
+  int initRecording() override {
+    recordingReady = true;
+    return 0;
+  }
+  bool recordingIsInitialized() const override { return recordingReady; }
+  int startRecording() override {
+    capturing = recordingReady.load();
+    return capturing ? 0 : -1;
+  }
+  int stopRecording() override {
+    capturing = false;
+    recordingReady = false;
+    return 0;
+  }
   bool recording() const override { return capturing; }
 
   std::atomic<AudioTransport*> transport = nullptr;
   std::atomic<bool> initialised = false;
+  std::atomic<bool> playoutReady = false;
   std::atomic<bool> playout = false;
+  std::atomic<bool> recordingReady = false;
   std::atomic<bool> capturing = false;
 };
 

@@ -66,7 +66,7 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
     services.start = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
       if (auto thread = worker.lock()) {
         thread->post([device] {
-          if (!device->playing()) {
+          if (!device->playing() && device->initPlayout() == 0) {
             device->startPlayout();
           }
         });
@@ -77,7 +77,7 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
     services.startRecording = [worker = std::weak_ptr<QueueThread>(worker_), device = dependencies_.audioDevice] {
       if (auto thread = worker.lock()) {
         thread->post([device] {
-          if (!device->recording()) {
+          if (!device->recording() && device->initRecording() == 0) {
             device->startRecording();
           }
         });
