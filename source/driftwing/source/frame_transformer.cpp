@@ -4,6 +4,8 @@
 #include "stream.h"
 
 #include <charconv>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Orvo::Driftwing {
@@ -20,6 +22,17 @@ std::string_view trim(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
+}
+
+// Writes the line when its limiter lets it through, followed by the count of those it left out.
+void warn(Rtc::LogRateLimiter& limiter, const std::string& line) {
+  if (const std::optional<long> leftOut = limiter.allow()) {
+    const auto logger = registeredLogger("webrtc");
+    logger->warn(line);
+    if (*leftOut > 0) {
+      logger->warn("{} more lines like the one before left out", *leftOut);
+    }
+  }
 }
 
 std::optional<int> wholeNumber(std::string_view text) {
@@ -137,14 +150,14 @@ void FrameTransformer::transform(std::unique_ptr<Rtc::EncodedFrame> frame) {
     }
     const auto codec = payloads_.find(frame->payloadType);
     if (codec == payloads_.end()) {
-      registeredLogger("webrtc")->warn("Payload type {} not found in rtp map", frame->payloadType);
+      warn(unknownPayloadLines_, fmt::format("Payload type {} not found in rtp map", frame->payloadType));
       return;
     }
     if (type_ == Type::kVideo) {
       if (frame->kind == Rtc::MediaKind::kVideo) {
         stream->onEncodedRtcFrame(*frame, codec->second.name, codec->second.clockRate);
       } else {
-        registeredLogger("webrtc")->warn("Video transformer received a non-video frame");
+        warn(nonVideoLines_, "Video transformer received a non-video frame");
       }
     } else {
       stream->onEncodedRtcFrame(*frame, codec->second.name, codec->second.clockRate);

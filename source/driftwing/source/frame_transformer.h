@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/frame_transformer.h"
+#include "webrtc_facade/log_rate_limiter.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,8 @@ class Stream;
 
 // Taps the encoded frames of one receiver for its stream (headless clients): frames not newer
 // than the last one are dropped, the payload type is named from the peer's rtpmap lines, and the
-// frame goes back to the decoder when passing on.
+// frame goes back to the decoder when passing on. A frame it cannot use is warned of once a second
+// at most, however many the peer sends.
 class FrameTransformer : public Rtc::FrameTransformer {
  public:
   enum class Type { kAudio = 0, kVideo = 1 };
@@ -49,6 +51,8 @@ class FrameTransformer : public Rtc::FrameTransformer {
   PayloadMap payloads_;
   std::optional<uint32_t> lastTimestamp_;
   std::shared_ptr<Rtc::TransformedFrameSink> sink_;
+  Rtc::LogRateLimiter unknownPayloadLines_;
+  Rtc::LogRateLimiter nonVideoLines_;
 };
 
 }  // namespace Orvo::Driftwing

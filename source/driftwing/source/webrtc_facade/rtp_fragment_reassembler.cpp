@@ -44,9 +44,19 @@ RtpFragmentReassembler::RtpFragmentReassembler(std::uint32_t maxPendingBytes, st
       clock_(clock ? std::move(clock) : Clock(steadyMilliseconds)),
       debugName_(std::move(debugName)) {}
 
-void RtpFragmentReassembler::log(LogLevel level, const std::string& text) const {
-  if (log_) {
-    log_(level, (debugName_ ? debugName_() : std::string()) + text);
+void RtpFragmentReassembler::log(LineKind kind, LogLevel level, const std::string& text) {
+  if (!log_) {
+    return;
+  }
+  const auto now = LogRateLimiter::Clock::time_point(std::chrono::milliseconds(clock_()));
+  const std::optional<long> leftOut = limiters_[static_cast<std::size_t>(kind)].allow(now);
+  if (!leftOut) {
+    return;
+  }
+  const std::string name = debugName_ ? debugName_() : std::string();
+  log_(level, name + text);
+  if (*leftOut > 0) {
+    log_(level, name + ": " + std::to_string(*leftOut) + " more lines like the one before left out");
   }
 }
 
@@ -68,11 +78,11 @@ DatagramVerdict RtpFragmentReassembler::onDatagram(std::span<const std::uint8_t>
     return DatagramVerdict::kPass;
   }
   if (read16(bytes + headerLength + 2) != kFragmentExtensionLength) {
-    log(LogLevel::kError, ": in fragmented RTP bad ext len");
+    log(LineKind::kBadExtensionLength, LogLevel::kError, ": in fragmented RTP bad ext len");
     return DatagramVerdict::kDrop;
   }
   if ((bytes[0] & 0x20) != 0) {
-    log(LogLevel::kError, ": in fragmented RTP has padding");
+    log(LineKind::kPadding, LogLevel::kError, ": in fragmented RTP has padding");
     return DatagramVerdict::kDrop;
   }
   const std::uint32_t word = read32(bytes + headerLength + 4);
@@ -86,9 +96,10 @@ DatagramVerdict RtpFragmentReassembler::onDatagram(std::span<const std::uint8_t>
   auto found = inPackets_.try_emplace(id).first;
   InPacket& packet = found->second;
   if (packet.fragments[index].size != 0) {
-    log(LogLevel::kWarning, ": in fragmented RTP dup (" + std::to_string(id) + ":" + std::to_string(index) +
-                                "), sz match = " + std::to_string(packet.fragments[index].size == dataSize ? 1 : 0) +
-                                ", tot match = " + std::to_string(packet.total == count ? 1 : 0));
+    log(LineKind::kDuplicate, LogLevel::kWarning,
+        ": in fragmented RTP dup (" + std::to_string(id) + ":" + std::to_string(index) + "), sz match = " +
+            std::to_string(packet.fragments[index].size == dataSize ? 1 : 0) +
+            ", tot match = " + std::to_string(packet.total == count ? 1 : 0));
     return DatagramVerdict::kDrop;
   }
   packet.timeMs = clock_();
@@ -118,8 +129,8 @@ DatagramVerdict RtpFragmentReassembler::onDatagram(std::span<const std::uint8_t>
   for (unsigned position = 0; position < current.total; ++position) {
     const Fragment& fragment = current.fragments[position];
     if (fragment.size == 0) {
-      log(LogLevel::kWarning, ": in fragmented RTP missing fragment (" + std::to_string(id) + ":" +
-                                  std::to_string(position) + ")");
+      log(LineKind::kMissingFragment, LogLevel::kWarning,
+          ": in fragmented RTP missing fragment (" + std::to_string(id) + ":" + std::to_string(position) + ")");
       inPackets_.erase(found);
       return DatagramVerdict::kDrop;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/datagram_hook.h"
+#include "webrtc_facade/log_rate_limiter.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +26,8 @@ class RtpFragmentReassembler : public DatagramReceiveHook {
 
   // The budget is charged with the fragment data held and with each pending packet's own cost
   // (kPacketCost), so that many tiny fragments of distinct ids stay as bounded as a few large ones.
-  // A limit of 0 switches reassembly off. `debugName` prefixes every log line (may be empty).
+  // A limit of 0 switches reassembly off. `debugName` prefixes every log line (may be empty). Each
+  // kind of line is written once a second at most, by the clock given.
   RtpFragmentReassembler(std::uint32_t maxPendingBytes, std::uint32_t maxAgeMs, Log log = {}, Clock clock = {},
                          std::function<std::string()> debugName = {});
 
@@ -60,7 +62,9 @@ class RtpFragmentReassembler : public DatagramReceiveHook {
  private:
   void reap(std::int64_t nowMs);
   void evict(std::map<std::uint32_t, InPacket>::iterator packet);
-  void log(LogLevel level, const std::string& text) const;
+  // The kinds of line a faulty datagram writes; each has its own limiter.
+  enum class LineKind { kBadExtensionLength, kPadding, kDuplicate, kMissingFragment, kCount };
+  void log(LineKind kind, LogLevel level, const std::string& text);
 
   const std::uint32_t maxPendingBytes_;
   const std::uint32_t maxAgeMs_;
@@ -69,6 +73,7 @@ class RtpFragmentReassembler : public DatagramReceiveHook {
   const std::function<std::string()> debugName_;
   std::map<std::uint32_t, InPacket> inPackets_;
   std::uint32_t inTotalBytes_ = 0;
+  std::array<LogRateLimiter, static_cast<std::size_t>(LineKind::kCount)> limiters_;
 };
 
 // Whether a datagram is RTP (version 2, at least a fixed header, payload type outside the RTCP

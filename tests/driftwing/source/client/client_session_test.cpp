@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace Orvo::Driftwing::test {
@@ -448,6 +449,45 @@ TEST(ClientSessionTest, HeadlessClientTapsEncodedFrames) {
 
 namespace Orvo::Driftwing::test {
 namespace {
+
+// A peer may send frames that cannot be used by the thousand: each kind of warning is written once
+// a second at most, so the log holds no more of them than the flood lasted seconds, and one.
+TEST(ClientSessionTest, AFloodOfUnusableFramesWritesEachWarningOnceASecond) {
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.headless = true;
+  StreamingHarness harness(configuration);
+  auto proxy = harness.service().createStream(liveRequest(true));
+  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  ASSERT_TRUE(connection);
+  auto receiver = connection->transceiverByMid("0")->scriptedReceiver();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return receiver->frameTransformer() != nullptr; }));
+
+  auto frame = [](Rtc::MediaKind kind, uint32_t timestamp, int payloadType) {
+    Rtc::EncodedFrame encoded;
+    encoded.kind = kind;
+    encoded.rtpTimestamp = timestamp;
+    encoded.payloadType = payloadType;
+    encoded.data = Rtc::SharedBytes::fromString(std::string_view("\x00\x00\x00\x01\x41", 5));
+    return encoded;
+  };
+  const auto began = std::chrono::steady_clock::now();
+  constexpr uint32_t kFlood = 5000;
+  for (uint32_t index = 0; index < kFlood; ++index) {
+    connection->deliverFrame("0", frame(Rtc::MediaKind::kVideo, 3000 * (2 * index + 1), 50));
+    connection->deliverFrame("0", frame(Rtc::MediaKind::kAudio, 3000 * (2 * index + 2), 96));
+  }
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began);
+  const std::string log = harness.logText();
+  for (const char* line : {"Payload type 50 not found in rtp map", "Video transformer received a non-video frame"}) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+      ++count;
+    }
+    EXPECT_GE(count, 1U) << line;
+    EXPECT_LE(count, static_cast<std::size_t>(seconds.count()) + 1) << line;
+  }
+  proxy.reset();
+}
 
 TEST(ClientSessionTest, ReceivedH264IsDecodedForTheStream) {
   StreamingHarness harness;

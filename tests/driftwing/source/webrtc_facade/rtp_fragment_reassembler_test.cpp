@@ -122,12 +122,53 @@ TEST_F(Reassembly, DuplicateIsDroppedAndLogged) {
   auto reassembler = make();
   feed(reassembler, fragment({.index = 0, .count = 2}));
   EXPECT_EQ(feed(reassembler, fragment({.index = 0, .count = 2})), DatagramVerdict::kDrop);
+  now += 1000;
   EXPECT_EQ(feed(reassembler, fragment({.index = 0, .count = 3, .data = {9}})), DatagramVerdict::kDrop);
   ASSERT_EQ(logs.size(), 2u);
   EXPECT_EQ(logs[0].first, RtpFragmentReassembler::LogLevel::kWarning);
   EXPECT_EQ(logs[0].second, "conn: in fragmented RTP dup (7:0), sz match = 1, tot match = 1");
   EXPECT_EQ(logs[1].second, "conn: in fragmented RTP dup (7:0), sz match = 0, tot match = 0");
   EXPECT_EQ(reassembler.pendingBytes(), 3u);
+}
+
+// A peer may send thousands of faulty datagrams a second: each kind of line is written once a
+// second at most, and the next one written is followed by the count of those left out.
+TEST_F(Reassembly, AFloodOfFaultyFragmentsWritesALineOfEachKindASecond) {
+  auto reassembler = make();
+  feed(reassembler, fragment({.id = 7, .index = 0, .count = 2}));
+  constexpr int kFlood = 10000;
+  for (int datagram = 0; datagram < kFlood; ++datagram) {
+    feed(reassembler, fragment({.id = 7, .index = 0, .count = 2}));
+    feed(reassembler, fragment({.extensionLength = 5}));
+    feed(reassembler, fragment({.fragmentPadding = true}));
+    // A packet whose first fragment is missing, completed by its last.
+    feed(reassembler, fragment({.id = 100, .index = 1, .count = 2}));
+    feed(reassembler, fragment({.id = 100, .index = 2, .count = 2}));
+  }
+  now += 999;
+  feed(reassembler, fragment({.id = 7, .index = 0, .count = 2}));
+  std::vector<std::string> texts;
+  for (const auto& [level, text] : logs) {
+    texts.push_back(text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"conn: in fragmented RTP dup (7:0), sz match = 1, tot match = 1",
+                                             "conn: in fragmented RTP bad ext len",
+                                             "conn: in fragmented RTP has padding",
+                                             "conn: in fragmented RTP missing fragment (100:0)"}));
+
+  logs.clear();
+  now += 1;
+  feed(reassembler, fragment({.id = 7, .index = 0, .count = 2}));
+  feed(reassembler, fragment({.fragmentPadding = true}));
+  ASSERT_EQ(logs.size(), 4u);
+  EXPECT_EQ(logs[0].first, RtpFragmentReassembler::LogLevel::kWarning);
+  EXPECT_EQ(logs[0].second, "conn: in fragmented RTP dup (7:0), sz match = 1, tot match = 1");
+  EXPECT_EQ(logs[1].first, RtpFragmentReassembler::LogLevel::kWarning);
+  EXPECT_EQ(logs[1].second, "conn: " + std::to_string(kFlood) + " more lines like the one before left out");
+  EXPECT_EQ(logs[2].first, RtpFragmentReassembler::LogLevel::kError);
+  EXPECT_EQ(logs[2].second, "conn: in fragmented RTP has padding");
+  EXPECT_EQ(logs[3].first, RtpFragmentReassembler::LogLevel::kError);
+  EXPECT_EQ(logs[3].second, "conn: " + std::to_string(kFlood - 1) + " more lines like the one before left out");
 }
 
 TEST_F(Reassembly, MissingFragmentDropsThePacket) {

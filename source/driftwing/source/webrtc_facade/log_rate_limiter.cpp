@@ -1,0 +1,18 @@
+#include "webrtc_facade/log_rate_limiter.h"
+
+namespace Orvo::Driftwing::Rtc {
+
+LogRateLimiter::LogRateLimiter(Clock::duration period) : period_(period) {}
+
+std::optional<long> LogRateLimiter::allow(Clock::time_point now) {
+  if (lastAllowed_ && now - *lastAllowed_ < period_) {
+    ++leftOut_;
+    return std::nullopt;
+  }
+  lastAllowed_ = now;
+  const long leftOut = leftOut_;
+  leftOut_ = 0;
+  return leftOut;
+}
+
+}  // namespace Orvo::Driftwing::Rtc
