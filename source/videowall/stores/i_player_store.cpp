@@ -578,6 +578,14 @@ QBindable<bool> IPlayerStore::bindableIsLoading() {
   return &_isLoading;
 }
 
+bool IPlayerStore::hasLiveError() const {
+  return _hasLiveError.value();
+}
+
+QBindable<bool> IPlayerStore::bindableHasLiveError() {
+  return &_hasLiveError;
+}
+
 bool IPlayerStore::hovered() const {
   return _hovered.value();
 }

@@ -90,6 +90,8 @@ class IPlayerStore : public AbstractStore {
   Q_PROPERTY(bool muteFigures READ muteFigures WRITE setMuteFigures NOTIFY muteFiguresChanged BINDABLE bindableMuteFigures FINAL)
   Q_PROPERTY(bool muteMicrophone READ muteMicrophone NOTIFY muteMicrophoneChanged BINDABLE bindableMuteMicrophone FINAL)
   Q_PROPERTY(bool isLoading READ isLoading WRITE setIsLoading NOTIFY isLoadingChanged BINDABLE bindableIsLoading FINAL)
+  // The live stream failed and is not connected again yet; only the store sets it.
+  Q_PROPERTY(bool hasLiveError READ hasLiveError NOTIFY hasLiveErrorChanged BINDABLE bindableHasLiveError FINAL)
   Q_PROPERTY(bool hovered READ hovered WRITE setHovered NOTIFY hoveredChanged BINDABLE bindableHovered FINAL)
   Q_PROPERTY(bool inActiveWindow READ inActiveWindow WRITE setInActiveWindow NOTIFY inActiveWindowChanged BINDABLE bindableInActiveWindow FINAL)
   Q_PROPERTY(QSize aspectRatio READ aspectRatio WRITE setAspectRatio NOTIFY aspectRatioChanged BINDABLE bindableAspectRatio FINAL)
@@ -283,6 +285,8 @@ public:
   bool isLoading() const;
   void setIsLoading(bool value);
   QBindable<bool> bindableIsLoading();
+  bool hasLiveError() const;
+  QBindable<bool> bindableHasLiveError();
   bool hovered() const;
   void setHovered(bool value);
   QBindable<bool> bindableHovered();
@@ -439,6 +443,7 @@ signals:
   void muteFiguresChanged(bool value);
   void muteMicrophoneChanged(bool value);
   void isLoadingChanged(bool value);
+  void hasLiveErrorChanged(bool value);
   void hoveredChanged(bool value);
   void inActiveWindowChanged(bool value);
   void aspectRatioChanged(QSize value);
@@ -520,6 +525,7 @@ private:
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, bool, _muteFigures, false, &IPlayerStore::muteFiguresChanged)
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, bool, _muteMicrophone, false, &IPlayerStore::muteMicrophoneChanged)
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, bool, _isLoading, false, &IPlayerStore::isLoadingChanged)
+  Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, bool, _hasLiveError, false, &IPlayerStore::hasLiveErrorChanged)
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, bool, _hovered, false, &IPlayerStore::hoveredChanged)
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(IPlayerStore, bool, _inActiveWindow, false, &IPlayerStore::inActiveWindowChanged)
   Q_OBJECT_BINDABLE_PROPERTY(IPlayerStore, QSize, _aspectRatio, &IPlayerStore::aspectRatioChanged)

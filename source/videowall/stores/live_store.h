@@ -93,6 +93,9 @@ public:
   // Both register a dependency when read inside a property binding.
   virtual bool isPlaying() const = 0;
   virtual bool isConnecting() const = 0;
+  // The video stream reported a connection error and has not been connected since; the streaming
+  // client goes on trying. Registers a dependency when read inside a property binding.
+  virtual bool hasFailed() const = 0;
 
 Q_SIGNALS:
   void qualityChanged(QString value);

@@ -115,6 +115,7 @@ void LiveStoreImpl::play(QString spaceLocator, QString videoEdgeId, QString chan
   _mainStream = mainStreamSelected();
   _playing = true;
   _connecting = true;
+  _failed = false;
 
   release(_audioStream);
   _audioStream = _service.createStream(liveRequest(Kind::kAudio));
@@ -133,6 +134,7 @@ void LiveStoreImpl::play(QString spaceLocator, QString videoEdgeId, QString chan
 
 void LiveStoreImpl::createVideoStream() {
   release(_videoStream);
+  ++_videoStreamNumber;
   _videoStream = _service.createStream(liveRequest(Kind::kVideo));
   if (!_videoStream) {
     // Without a stream nothing will ever connect: the cell stays in its connecting state.
@@ -190,6 +192,20 @@ void LiveStoreImpl::installVideoCallbacks(IStream& stream) {
     queueCall(this, [this, report] { onQualityReport(report); });
   });
   stream.setConnectionStatusCallback([this](bool) { queueCall(this, [this] { updateConnecting(); }); });
+  stream.setConnectionErrorCallback([this, number = _videoStreamNumber](Orvo::Driftwing::ConnectionError error) {
+    queueCall(this, [this, number, error] { onConnectionError(number, error); });
+  });
+}
+
+void LiveStoreImpl::onConnectionError(quint64 streamNumber, Orvo::Driftwing::ConnectionError error) {
+  // An error of a stream already replaced, or reaching a stopped store, is no longer ours.
+  if (!_playing.value() || streamNumber != _videoStreamNumber) {
+    return;
+  }
+  qWarning().noquote() << "Live stream of" << _videoEdgeId << _channelId << "failed:"
+                       << QString::fromUtf8(Orvo::Driftwing::connectionErrorName(error));
+  _failed = true;
+  _connecting = false;
 }
 
 void LiveStoreImpl::stop() {
@@ -204,6 +220,7 @@ void LiveStoreImpl::stop() {
   }
   _playing = false;
   _connecting = false;
+  _failed = false;
   _qualityDegraded = false;
 }
 
@@ -213,6 +230,7 @@ void LiveStoreImpl::reset() {
   release(_audioStream);
   _playing = false;
   _connecting = false;
+  _failed = false;
   _qualityDegraded = false;
 }
 
@@ -222,6 +240,10 @@ bool LiveStoreImpl::isPlaying() const {
 
 bool LiveStoreImpl::isConnecting() const {
   return _connecting.value();
+}
+
+bool LiveStoreImpl::hasFailed() const {
+  return _failed.value();
 }
 
 bool LiveStoreImpl::mainStreamSelected() const {
@@ -304,7 +326,12 @@ void LiveStoreImpl::onQualityReport(const Orvo::Driftwing::QualityReport& report
 }
 
 void LiveStoreImpl::updateConnecting() {
-  _connecting = !_videoStream || !_videoStream->isConnected();
+  const bool connected = _videoStream && _videoStream->isConnected();
+  if (connected) {
+    _failed = false;
+  }
+  // After a failure nothing is awaited until the stream connects again.
+  _connecting = !connected && !_failed.value();
 }
 
 void LiveStoreImpl::postForceRequest() {

@@ -33,6 +33,7 @@ public:
   void reset() override;
   bool isPlaying() const override;
   bool isConnecting() const override;
+  bool hasFailed() const override;
 
 private:
   enum class Kind { kAudio, kVideo };
@@ -46,6 +47,7 @@ private:
   void updateQuality();
   void onQualityReport(const Orvo::Driftwing::QualityReport& report);
   void updateConnecting();
+  void onConnectionError(quint64 streamNumber, Orvo::Driftwing::ConnectionError error);
   void postForceRequest();
   void releaseStreams();
 
@@ -61,6 +63,7 @@ private:
   QString _mediaDeviceId;
   QProperty<bool> _playing{false};
   QProperty<bool> _connecting{false};
+  QProperty<bool> _failed{false};
   bool _mainStream = false;
   bool _qualityDegraded = false;
   Clock _clock;
@@ -71,6 +74,8 @@ private:
   std::mutex _frameMailboxMutex;
   Orvo::Driftwing::FramePointer _frameMailbox;
   std::shared_ptr<Orvo::Driftwing::IStream> _videoStream;
+  // Counts the video streams made, so that a report posted by one already replaced is known.
+  quint64 _videoStreamNumber = 0;
   std::shared_ptr<Orvo::Driftwing::IStream> _audioStream;
 };
 

@@ -143,6 +143,7 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   initGenericStore(live);
   live->bindableHasMicrophone().setBinding([this] { return hasMicrophone(); });
   live->bindableMuteMicrophone().setBinding([this] { return muteMicrophone(); });
+  bindableHasLiveError().setBinding([live] { return live->hasFailed(); });
 
   auto* exports = context()->createStore<ExportStore>(this);
   setExportStore(exports);
@@ -493,8 +494,10 @@ void PlayerStore::openLive() {
 
 void PlayerStore::bindLiveLoading() {
   LiveStore* live = liveStore();
-  bindableIsLoading().setBinding(
-      [this, live] { return (_stalled.value() && live->isPlaying()) || live->isConnecting(); });
+  // A failed stream is not loading: the cell shows the failure until the stream connects again.
+  bindableIsLoading().setBinding([this, live] {
+    return !live->hasFailed() && ((_stalled.value() && live->isPlaying()) || live->isConnecting());
+  });
 }
 
 void PlayerStore::closeLive() {

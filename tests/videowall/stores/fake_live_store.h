@@ -10,7 +10,8 @@
 namespace desktop::videowall::test {
 
 // A live store without a stream, whose state moves as the real one's does: play makes it playing and
-// connecting, the first frame of a stream ends connecting, stop and reset end both. The test hands
+// connecting, the first frame of a stream ends connecting, a failure ends it too, stop and reset end
+// all three. The test hands
 // it frames and reports, which it emits on the main thread like the real store.
 class FakeLiveStore : public LiveStore {
   Q_OBJECT
@@ -28,19 +29,29 @@ public:
     calls.push_back("play");
     playing = true;
     connecting = true;
+    failed = false;
   }
   void stop() override {
     calls.push_back("stop");
     playing = false;
     connecting = false;
+    failed = false;
   }
   void reset() override {
     calls.push_back("reset");
     playing = false;
     connecting = false;
+    failed = false;
   }
   bool isPlaying() const override { return playing.value(); }
   bool isConnecting() const override { return connecting.value(); }
+  bool hasFailed() const override { return failed.value(); }
+
+  // The stream's connection error, as the real store takes it.
+  void fail() {
+    connecting = false;
+    failed = true;
+  }
 
   // A decoded frame of the playing stream.
   void deliver(Orvo::Driftwing::FramePointer frame, std::optional<bool> main = std::nullopt) {
@@ -52,6 +63,7 @@ public:
   std::vector<std::string> calls;
   QProperty<bool> playing{false};
   QProperty<bool> connecting{false};
+  QProperty<bool> failed{false};
 };
 
 }  // namespace desktop::videowall::test

@@ -685,6 +685,67 @@ TEST_F(LiveStoreImplTest, ConnectingFollowsTheVideoStream) {
   EXPECT_TRUE(connecting.value());
 }
 
+// The streaming client keeps trying after it reports a failure: the store shows the failure and
+// stops claiming to connect until the video stream is connected again; a new start waits afresh.
+TEST_F(LiveStoreImplTest, AConnectionErrorEndsConnectingUntilTheStreamConnects) {
+  QProperty<bool> failed;
+  failed.setBinding([&] { return store->hasFailed(); });
+  play();
+  auto stream = video();
+  EXPECT_FALSE(failed.value());
+  stream->fireConnectionError(Orvo::Driftwing::ConnectionError::kUnknown);
+  EXPECT_TRUE(store->isConnecting()) << "posted, not yet run";
+  runPosted();
+  EXPECT_FALSE(store->isConnecting());
+  EXPECT_TRUE(failed.value());
+  // A status report of the still unconnected stream keeps the failure.
+  stream->fireConnectionStatus(false);
+  runPosted();
+  EXPECT_FALSE(store->isConnecting());
+  EXPECT_TRUE(failed.value());
+  stream->setConnected(true);
+  stream->fireConnectionStatus(true);
+  runPosted();
+  EXPECT_FALSE(store->isConnecting());
+  EXPECT_FALSE(failed.value());
+  stream->setConnected(false);
+  stream->fireConnectionStatus(false);
+  runPosted();
+  EXPECT_TRUE(store->isConnecting()) << "connected since the failure: waiting again";
+
+  struct Case {
+    const char* name;
+    std::function<void()> after;
+  };
+  const std::vector<Case> clearing = {
+      {"stop", [&] { store->stop(); }},
+      {"reset", [&] { store->reset(); }},
+      {"a new start", [&] { store->play("space-1", "edge-1", "channel-2", ""); }},
+  };
+  for (const Case& test : clearing) {
+    SCOPED_TRACE(test.name);
+    play();
+    video()->fireConnectionError(Orvo::Driftwing::ConnectionError::kVideoEdgeOffline);
+    runPosted();
+    ASSERT_TRUE(failed.value());
+    test.after();
+    EXPECT_FALSE(failed.value());
+    store->reset();
+  }
+
+  // An error of a stream already replaced changes nothing, nor does one reaching a stopped store.
+  play();
+  video()->fireConnectionError(Orvo::Driftwing::ConnectionError::kPermissionDenied);
+  store->play("space-1", "edge-1", "channel-3", "");
+  runPosted();
+  EXPECT_FALSE(failed.value());
+  EXPECT_TRUE(store->isConnecting());
+  video()->fireConnectionError(Orvo::Driftwing::ConnectionError::kPermissionDenied);
+  store->stop();
+  runPosted();
+  EXPECT_FALSE(failed.value());
+}
+
 TEST_F(LiveStoreImplTest, PostedCallsAreDroppedWithTheStore) {
   store->setHasStatistics(true);
   play();

@@ -342,6 +342,33 @@ TEST_F(PlayerStoreTest, AStalledStreamShowsLoadingUntilTheNextFrame) {
   EXPECT_FALSE(player->isLoading());
 }
 
+// A live stream that failed shows its error, not loading for ever; once the stream is back the cell
+// loads and plays as before.
+TEST_F(PlayerStoreTest, AFailedLiveStreamShowsItsErrorInsteadOfLoading) {
+  startPlayer();
+  player->openLive();
+  EXPECT_TRUE(player->isLoading());
+  EXPECT_FALSE(player->hasLiveError());
+  QSignalSpy errors(player.get(), &IPlayerStore::hasLiveErrorChanged);
+
+  live->fail();
+  EXPECT_FALSE(player->isLoading());
+  EXPECT_TRUE(player->hasLiveError());
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors.at(0).at(0), true);
+
+  // Connected again: waiting for the first frame is loading again.
+  live->failed = false;
+  live->connecting = true;
+  EXPECT_FALSE(player->hasLiveError());
+  EXPECT_TRUE(player->isLoading());
+
+  live->fail();
+  player->stop();
+  EXPECT_FALSE(player->hasLiveError());
+  EXPECT_FALSE(player->isLoading());
+}
+
 TEST_F(PlayerStoreTest, ANewSinkGetsTheLastFrameAtOnce) {
   const auto frames = testFrames(64, 48, 1);
   startPlayer();

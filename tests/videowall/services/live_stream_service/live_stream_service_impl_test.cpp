@@ -61,6 +61,7 @@ public:
   void reset() override { playing = false; }
   bool isPlaying() const override { return playing; }
   bool isConnecting() const override { return false; }
+  bool hasFailed() const override { return false; }
 
   std::vector<std::array<QString, 4>> plays;
   int stops = 0;
