@@ -1,5 +1,7 @@
 #include "client.h"
 
+#include "byte_budget.h"
+#include "data_channel.h"
 #include "library_logging.h"
 #include "rpc_client/redacting_message_printer.h"
 #include "service.h"
@@ -95,6 +97,7 @@ Client::Client(std::string videoEdgeId, std::string spaceId, Service& service, s
       requestChannel_(boost::asio::any_io_executor(grpcContext_.get_executor()), 0),
       logger_(privateLogger(clientLoggerName(videoEdgeId_))),
       headless_(headless) {
+  dataBudget_ = std::make_shared<ByteBudget>(DataChannel::kMaxBacklogBytes);
   // Nothing wants statistics yet, so a task may start as soon as a stream asks for them.
   statisticsEvent_.set();
   logger_.info("client ctor {}", std::hash<std::thread::id>{}(std::this_thread::get_id()));

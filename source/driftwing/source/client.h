@@ -31,6 +31,7 @@ class GrpcContext;
 
 namespace Orvo::Driftwing {
 
+class ByteBudget;
 class DataChannel;
 class FrameTransformer;
 class Service;
@@ -190,6 +191,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   uint32_t dcpTagCounter_ = 0;
   boost::container::flat_map<std::string, int32_t> trackStreamIds_;
   std::atomic<uint32_t> dcpSyncMarker_ = 0;
+  // What the data channels' queues hold together, whichever channels the edge opens.
+  std::shared_ptr<ByteBudget> dataBudget_;
   mutable std::mutex dataChannelMutex_;
   std::weak_ptr<DataChannel> mainDataChannel_;
   std::weak_ptr<DataChannel> exportDataChannel_;

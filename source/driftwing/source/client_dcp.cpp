@@ -1,4 +1,5 @@
 #include "client.h"
+#include "byte_budget.h"
 #include "data_channel.h"
 #include "dcp_framing.h"
 #include "frame_count.h"
@@ -23,7 +24,7 @@ void Client::onDataChannel(std::shared_ptr<Rtc::DataChannel> channel) {
 
 boost::asio::awaitable<void> Client::runDataChannel(std::shared_ptr<Rtc::DataChannel> rtcChannel) {
   logger_.info("dcp channel in {} state", Rtc::dataStateName(rtcChannel->state()));
-  auto channel = std::make_shared<DataChannel>(grpcContext_, rtcChannel);
+  auto channel = std::make_shared<DataChannel>(grpcContext_, rtcChannel, dataBudget_);
   retireReplaced(channel, rtcChannel->label() == "export-archive" ? exportDataChannel_ : mainDataChannel_);
   try {
     co_await (runDCP(*channel) || restartEvent_.wait());

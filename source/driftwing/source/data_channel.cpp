@@ -20,8 +20,12 @@ spdlog::logger dcpLogger() {
 
 }  // namespace
 
-DataChannel::DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataChannel> channel)
-    : channel_(std::move(channel)), queue_(boost::asio::any_io_executor(context.get_executor()), 1), logger_(dcpLogger()) {
+DataChannel::DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataChannel> channel,
+                         std::shared_ptr<ByteBudget> budget)
+    : channel_(std::move(channel)),
+      queue_(boost::asio::any_io_executor(context.get_executor()), 1),
+      budget_(std::move(budget)),
+      logger_(dcpLogger()) {
   channel_->registerObserver(this);
   logger_.trace("dcp channel created");
 }
@@ -29,6 +33,8 @@ DataChannel::DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataC
 DataChannel::~DataChannel() {
   channel_->unregisterObserver();
   stateEvent_.set();
+  // The messages still queued go with the channel.
+  budget_->give(backlogBytes_);
 }
 
 void DataChannel::onStateChange() {
@@ -44,12 +50,12 @@ void DataChannel::onMessage(const Rtc::DataBuffer& buffer) {
   if (buffer.data.empty() || !queue_.is_open() || overflowed_) {
     return;
   }
-  backlogBytes_ += buffer.cost();
-  if (backlogBytes_ > kMaxBacklogBytes) {
+  if (!budget_->take(buffer.cost())) {
     // Dropping a message would cut a frame: the reader gives the channel up instead.
     overflowed_ = true;
     return;
   }
+  backlogBytes_ += buffer.cost();
   queue_.async_send(boost::system::error_code(), buffer.data, boost::asio::detached);
 }
 
@@ -82,7 +88,9 @@ boost::asio::awaitable<std::optional<Rtc::SharedBytes>> DataChannel::readMessage
     co_return std::nullopt;
   }
   Rtc::SharedBytes bytes = co_await queue_.async_receive(boost::asio::use_awaitable);
-  backlogBytes_ -= Rtc::DataBuffer{bytes}.cost();
+  const std::size_t cost = Rtc::DataBuffer{bytes}.cost();
+  backlogBytes_ -= cost;
+  budget_->give(cost);
   if (overflowed_) {
     co_return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byte_budget.h"
 #include "dcp_framing.h"
 #include "event.h"
 
@@ -21,14 +22,16 @@ class GrpcContext;
 namespace Orvo::Driftwing {
 
 // One data channel of the media layer as awaitable steps on the gRPC thread: wait until open,
-// read the next message. Incoming messages queue in order; the media layer is never blocked, and
-// a reader that falls behind by more than kMaxBacklogBytes loses the channel.
+// read the next message. Incoming messages queue in order; the media layer is never blocked. The
+// messages queued on all channels of one client are charged to one budget of the client; the
+// channel whose message does not fit loses the channel.
 class DataChannel : public Rtc::DataChannelObserver {
  public:
-  // Room for the two largest frames a reader may need at once.
+  // The budget of one client: room for the two largest frames a reader may need at once.
   static constexpr std::size_t kMaxBacklogBytes = 2 * static_cast<std::size_t>(DcpFraming::kMaxFrameLength);
 
-  DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataChannel> channel);
+  DataChannel(agrpc::GrpcContext& context, std::shared_ptr<Rtc::DataChannel> channel,
+              std::shared_ptr<ByteBudget> budget);
   ~DataChannel() override;
   DataChannel(const DataChannel&) = delete;
   DataChannel& operator=(const DataChannel&) = delete;
@@ -53,7 +56,9 @@ class DataChannel : public Rtc::DataChannelObserver {
 
   std::shared_ptr<Rtc::DataChannel> channel_;
   Queue queue_;
-  // What the messages received and not yet read cost (DataBuffer::cost); both sides run on the gRPC thread.
+  std::shared_ptr<ByteBudget> budget_;
+  // What the messages received and not yet read cost (DataBuffer::cost), taken from the budget;
+  // both sides run on the gRPC thread.
   std::size_t backlogBytes_ = 0;
   bool overflowed_ = false;
   bool retired_ = false;

@@ -144,6 +144,7 @@ struct ScenarioCase {
   std::vector<std::string> arguments = {};
   bool playFirst = false;  // a playback command first: the stream's sync marker becomes 1
   bool burst = false;      // every message in one step of the signalling thread, as while it is busy
+  bool exportToo = false;  // the messages also on an "export-archive" channel, in the same step
   bool restarts = false;   // the data channel is given up and the session starts again
   std::vector<std::pair<int64_t, uint32_t>> statuses = {};  // position, sync marker
   std::vector<std::vector<std::pair<uint8_t, int64_t>>> activities = {};  // kind, end time, per batch
@@ -172,7 +173,11 @@ TEST_P(DataChannelScenarioTest, EdgeMessagesBecomeRecords) {
   }
   const std::vector<std::string> messages = hostileInputs(row.input, row.arguments);
   ASSERT_FALSE(messages.empty());
-  if (row.burst) {
+  if (row.exportToo) {
+    auto exportChannel = open.connection->openDataChannel("export-archive", Rtc::DataState::kOpen);
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return exportChannel->sent().size() == 1; }));
+    Rtc::ScriptedDataChannel::receiveBursts({{open.channel, messages}, {exportChannel, messages}});
+  } else if (row.burst) {
     open.channel->receiveBurst(messages);
   } else {
     for (const std::string& message : messages) {
@@ -344,6 +349,14 @@ INSTANTIATE_TEST_SUITE_P(
                      .arguments = {std::to_string(DataChannel::kMaxBacklogBytes),
                                    std::to_string(Rtc::DataBuffer::kOverheadBytes)},
                      .burst = true,
+                     .restarts = true,
+                     .logged = {"dcp backlog over limit"}},
+        // Each channel's share alone fits the limit; together they pass it.
+        ScenarioCase{.name = "FloodOfOneByteMessagesOverTwoChannelsSharesTheClientsOneBudget",
+                     .input = "tiny-message-flood",
+                     .arguments = {std::to_string(DataChannel::kMaxBacklogBytes / 2),
+                                   std::to_string(Rtc::DataBuffer::kOverheadBytes)},
+                     .exportToo = true,
                      .restarts = true,
                      .logged = {"dcp backlog over limit"}},
         ScenarioCase{.name = "MillionBytesOfATenSecondTimelineAreCutToItsRange",

@@ -50,14 +50,27 @@ void ScriptedDataChannel::receive(DataBuffer buffer) {
 }
 
 void ScriptedDataChannel::receiveBurst(const std::vector<std::string>& messages) {
-  std::vector<DataBuffer> buffers;
-  for (const std::string& message : messages) {
-    buffers.push_back(DataBuffer{SharedBytes::fromString(message), true});
+  receiveBursts({{shared_from_this(), messages}});
+}
+
+void ScriptedDataChannel::receiveBursts(
+    const std::vector<std::pair<std::shared_ptr<ScriptedDataChannel>, std::vector<std::string>>>& bursts) {
+  if (bursts.empty()) {
+    return;
   }
-  signalling_->post([self = shared_from_this(), buffers = std::move(buffers)] {
-    for (const DataBuffer& buffer : buffers) {
-      if (self->state_.load() == DataState::kOpen) {
-        self->inbox_.deliver(buffer);
+  std::vector<std::pair<std::shared_ptr<ScriptedDataChannel>, std::vector<DataBuffer>>> buffered;
+  for (const auto& [channel, messages] : bursts) {
+    auto& buffers = buffered.emplace_back(channel, std::vector<DataBuffer>{}).second;
+    for (const std::string& message : messages) {
+      buffers.push_back(DataBuffer{SharedBytes::fromString(message), true});
+    }
+  }
+  bursts.front().first->signalling_->post([buffered = std::move(buffered)] {
+    for (const auto& [channel, buffers] : buffered) {
+      for (const DataBuffer& buffer : buffers) {
+        if (channel->state_.load() == DataState::kOpen) {
+          channel->inbox_.deliver(buffer);
+        }
       }
     }
   });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvo::Driftwing::Rtc {
@@ -36,6 +37,10 @@ class ScriptedDataChannel : public DataChannel, public std::enable_shared_from_t
   // Script: several messages in one step of the signalling runner, as a burst that arrives while
   // the reader is busy.
   void receiveBurst(const std::vector<std::string>& messages);
+  // Script: several bursts, one per channel in the order given, all in one step of the first
+  // channel's signalling runner (the channels of one connection share it).
+  static void receiveBursts(
+      const std::vector<std::pair<std::shared_ptr<ScriptedDataChannel>, std::vector<std::string>>>& bursts);
   // Script: make send() refuse (as a full or broken channel would).
   void refuseSends(bool refuse) { refuseSends_ = refuse; }
   // What the client sent, in order (any thread).
