@@ -302,10 +302,8 @@ TEST_F(GlimpserTest, LoggedUrlsLeaveOutQueryAndUserInfo)
                               QStringLiteral("Return empty image for edgeId: edge, guid: c2, url: ") +
                                   server.url(QStringLiteral("/other.png"))})
     EXPECT_TRUE(logged(Level::Debug, text)) << text.toStdString();
-  // Glimpser's own lines; the image cache's lines name its keys as they are.
+  // Neither Glimpser's lines nor those of the image cache it stores the previews in.
   for (const auto& record : capture.records()) {
-    if (record.message.contains(QStringLiteral("PictoraCacheImpl::")))
-      continue;
     EXPECT_FALSE(record.message.contains(token)) << record.message.toStdString();
     EXPECT_FALSE(record.message.contains(password)) << record.message.toStdString();
   }
