@@ -17,7 +17,8 @@ class SlideshowMigrator : public QObject {
 public:
   using QObject::QObject;
 
-  // Starts reading and checking the user's old slideshows; the result comes as migrationCompleted.
+  // Starts reading and checking the user's old slideshows; the result comes as migrationCompleted,
+  // or migrationFailed when every attempt failed.
   virtual void requestSlideshowsMigration(const std::string& userId) = 0;
   // The user's old slide interval in seconds (5 when there is none).
   virtual int migratedInterval(const std::string& userId) = 0;
@@ -25,6 +26,8 @@ public:
 
 Q_SIGNALS:
   void migrationCompleted(google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow> data);
+  // The migration gave up; a cancelled one reports nothing.
+  void migrationFailed();
 };
 
 }  // namespace desktop::videowall

@@ -30,7 +30,6 @@ using SlideshowLayout = Slideshow::SlideshowLayout;
 
 constexpr int kDefaultInterval = 5;
 constexpr int kAttempts = 5;
-constexpr int kRetrySeconds = 3;
 
 bool tableExists(SQLite::Database& db, const char* query) {
   SQLite::Statement statement(db, query);
@@ -40,8 +39,13 @@ bool tableExists(SQLite::Database& db, const char* query) {
 }  // namespace
 
 SlideshowMigratorImpl::SlideshowMigratorImpl(std::shared_ptr<SQLite::Database> db, StreamCambarService* cambarService,
-                                             QObject* parent, std::chrono::milliseconds spaceLoadLimit)
-    : SlideshowMigrator(parent), _db(std::move(db)), _cambarService(cambarService), _spaceLoadLimit(spaceLoadLimit) {}
+                                             QObject* parent, std::chrono::milliseconds spaceLoadLimit,
+                                             std::chrono::milliseconds retryDelay)
+    : SlideshowMigrator(parent),
+      _db(std::move(db)),
+      _cambarService(cambarService),
+      _spaceLoadLimit(spaceLoadLimit),
+      _retryDelay(retryDelay) {}
 
 void SlideshowMigratorImpl::requestSlideshowsMigration(const std::string& userId) {
   _migration = CoroUtils::spawn(QtAsio::Executor<true>(this), handleMigration(userId));
@@ -153,10 +157,12 @@ boost::asio::awaitable<void> SlideshowMigratorImpl::handleMigration(std::string 
       Q_EMIT migrationCompleted(valid);
       co_return;
     } catch (const std::exception& e) {
-      qWarning() << "Migration failed:" << e.what() << "Retrying in" << kRetrySeconds << "second";
+      qWarning() << "Migration failed:" << e.what() << "Retrying in"
+                 << std::chrono::duration_cast<std::chrono::seconds>(_retryDelay).count() << "second";
     }
-    co_await QtAsio::sleep(std::chrono::seconds(kRetrySeconds));
+    co_await QtAsio::sleep(_retryDelay);
   }
+  Q_EMIT migrationFailed();
 }
 
 boost::asio::awaitable<SlideshowMigratorImpl::Slideshows> SlideshowMigratorImpl::getValidSlideshows(

@@ -31,9 +31,10 @@ public:
   using Groups = QHash<std::string, Slideshows>;
 
   // A space whose camera bar has not arrived within spaceLoadLimit fails the attempt, which is
-  // retried.
+  // retried after retryDelay.
   SlideshowMigratorImpl(std::shared_ptr<SQLite::Database> db, StreamCambarService* cambarService, QObject* parent,
-                        std::chrono::milliseconds spaceLoadLimit = std::chrono::seconds(30));
+                        std::chrono::milliseconds spaceLoadLimit = std::chrono::seconds(30),
+                        std::chrono::milliseconds retryDelay = std::chrono::seconds(3));
 
   void requestSlideshowsMigration(const std::string& userId) override;
   int migratedInterval(const std::string& userId) override;
@@ -52,6 +53,7 @@ private:
   CoroUtils::ScopedCancelable _migration;
   StreamCambarService* _cambarService;
   std::chrono::milliseconds _spaceLoadLimit;
+  std::chrono::milliseconds _retryDelay;
 };
 
 }  // namespace desktop::videowall

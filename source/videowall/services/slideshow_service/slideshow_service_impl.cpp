@@ -73,6 +73,7 @@ void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types:
   // An unfinished migration's entry never joins the settings; both paths below point
   // _userSlideshows anew.
   _pendingEntry.reset();
+  _migrationFailed = false;
   const model::UserKey key = model::userKeyOf(context);
   PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
   auto* entry = model::findUserSlideshows(*all, key);
@@ -100,6 +101,8 @@ void SlideshowServiceImpl::migrateSlideshows(const std::string& userId, const st
   // Once for all users: a second connection would apply every result twice.
   connect(_migrator.get(), &SlideshowMigrator::migrationCompleted, this, &SlideshowServiceImpl::onMigrationCompleted,
           Qt::UniqueConnection);
+  connect(_migrator.get(), &SlideshowMigrator::migrationFailed, this, &SlideshowServiceImpl::onMigrationFailed,
+          Qt::UniqueConnection);
   _migrator->requestSlideshowsMigration(userId);
 }
 
@@ -111,11 +114,7 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
   }
   if (_pendingEntry) {
     // Only a completed migration marks the user as migrated.
-    PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
-    auto& stored = model::addUserSlideshows(*all, model::UserKey{_pendingEntry->user_id(), _pendingEntry->company_id()});
-    stored = *_pendingEntry;
-    _userSlideshows = &stored;
-    _pendingEntry.reset();
+    storePendingEntry();
   }
   // The migrated slideshows come first; those the user saved while the migration ran follow them.
   const int migratedCount = merged.size();
@@ -130,6 +129,37 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
   _settingsService->save();
   _ready = true;
   changed();
+}
+
+void SlideshowServiceImpl::onMigrationFailed() {
+  if (!_pendingEntry) {
+    return;
+  }
+  _migrationFailed = true;
+  if (keepSlideshowsOfFailedMigration()) {
+    _settingsService->save();
+    changed();
+  }
+}
+
+// A failed migration's entry stays out of the settings, so that the next selection migrates again,
+// until it holds a slideshow of the user's: kept from then on, at the cost of that retry, so that it
+// outlives the program. True when the entry joined the settings now.
+bool SlideshowServiceImpl::keepSlideshowsOfFailedMigration() {
+  if (!_migrationFailed || !_pendingEntry || _pendingEntry->slideshows().empty()) {
+    return false;
+  }
+  storePendingEntry();
+  _ready = true;
+  return true;
+}
+
+void SlideshowServiceImpl::storePendingEntry() {
+  PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
+  auto& stored = model::addUserSlideshows(*all, model::UserKey{_pendingEntry->user_id(), _pendingEntry->company_id()});
+  stored = *_pendingEntry;
+  _userSlideshows = &stored;
+  _pendingEntry.reset();
 }
 
 void SlideshowServiceImpl::requestSlideshowUpdate() {
@@ -265,6 +295,7 @@ QString SlideshowServiceImpl::createSlideshow(const Slideshow& slideshow) {
     toLayout(tab, *created->add_layouts());
   }
   const QString id = QString::fromStdString(created->id());
+  keepSlideshowsOfFailedMigration();
   _settingsService->save();
   changed();
   return id;

@@ -49,6 +49,9 @@ private:
   void migrateSlideshows(const std::string& userId, const std::string& companyId);
   void onMigrationCompleted(
       const google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow>& list);
+  void onMigrationFailed();
+  bool keepSlideshowsOfFailedMigration();
+  void storePendingEntry();
   void changed();
 
   bool _ready = false;
@@ -58,8 +61,10 @@ private:
   orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows* _userSlideshows = nullptr;
   // A new user's entry while the migration runs; it joins the persisted settings only when the
   // migration completes, so one that never does is run again at the next selection. Slideshows
-  // saved meanwhile wait in it and are kept beside the migrated ones.
+  // saved meanwhile wait in it and are kept beside the migrated ones; when the migration fails, a
+  // slideshow saved before or after makes the entry join the settings as it is.
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows> _pendingEntry;
+  bool _migrationFailed = false;
   std::shared_ptr<SlideshowMigrator> _migrator;
 };
 

@@ -337,6 +337,23 @@ TEST_F(SlideshowTest, AStalledCameraBarFailsTheAttemptAndTheMigrationIsRetried) 
   }));
 }
 
+TEST_F(SlideshowTest, AMigrationWhoseAttemptsAllFailGivesUpAndSaysSo) {
+  createLegacyTables();
+  legacySlideshow("lobby", "s1", "Lobby", R"([{"type":"channel","edgeId":"e1","channelGuid":"c1"}])");
+  cambars.cambars["s1"] = cambarOf("East Wing", {{"e1", "c1"}});
+  cambars.silent["s1"] = 5;
+  SlideshowMigratorImpl subject(db, &cambars, nullptr, std::chrono::milliseconds(100), std::chrono::milliseconds(50));
+  int failures = 0;
+  int completions = 0;
+  QObject::connect(&subject, &SlideshowMigrator::migrationFailed, [&] { ++failures; });
+  QObject::connect(&subject, &SlideshowMigrator::migrationCompleted, [&](const Slideshows&) { ++completions; });
+  subject.requestSlideshowsMigration("u1");
+  ASSERT_TRUE(waitFor([&] { return failures > 0; }));
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(cambars.subscribed.size(), 5u);
+}
+
 TEST_F(SlideshowTest, AUserIsMarkedMigratedOnlyWhenTheMigrationCompletes) {
   auto migrator = std::make_shared<ScriptedMigrator>();
   tabs.publish({savedTab("t1")});
@@ -390,6 +407,67 @@ TEST_F(SlideshowTest, ASlideshowSavedWhileTheMigrationRunsIsKeptWithTheMigratedO
   EXPECT_EQ(stored.slideshows(1).name(), "Made meanwhile");
   ASSERT_EQ(stored.slideshows(1).layouts_size(), 1);
   EXPECT_EQ(stored.slideshows(1).layouts(0).tab_id(), "t2");
+}
+
+// A failed migration leaves the user unmigrated, so the next start tries again; but slideshows the
+// user saved meanwhile or afterwards are kept, at the cost of that retry.
+TEST_F(SlideshowTest, ASlideshowSavedAroundAFailedMigrationIsStored) {
+  struct Case {
+    const char* name;
+    bool saveBeforeFailure;
+    bool saveAfterFailure;
+  };
+  const std::vector<Case> cases{
+      {"saved while it ran", true, false},
+      {"saved after it failed", false, true},
+      {"nothing saved", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings->persistedSettings()->clear_slideshows();
+    settings->save();
+    auto migrator = std::make_shared<ScriptedMigrator>();
+    tabs.publish({savedTab("t1"), savedTab("t2")});
+    auto service = std::make_unique<SlideshowServiceImpl>(migrator, settings.get(), &tabs, nullptr);
+    service->setContext(userContext("u1"));
+    ASSERT_EQ(migrator->requests, (std::vector<std::string>{"u1"}));
+    const auto save = [&] { return service->saveSlideshow({{}, "Made meanwhile", {layoutSlide("t2")}}); };
+    QString id;
+    if (c.saveBeforeFailure) {
+      id = save();
+    }
+    Q_EMIT migrator->migrationFailed();
+    if (c.saveAfterFailure) {
+      id = save();
+    }
+    const bool saved = !id.isEmpty();
+    EXPECT_EQ(saved, c.saveBeforeFailure || c.saveAfterFailure);
+    EXPECT_EQ(service->getSlideshows().size(), saved ? 1u : 0u);
+
+    // Read back from the database by the settings service of a new start.
+    service.reset();
+    settings.reset();
+    settings = startSettings();
+    const auto& all = settings->persistedSettings()->slideshows();
+    if (!saved) {
+      EXPECT_EQ(all.user_slideshows_size(), 0);
+    } else {
+      ASSERT_EQ(all.user_slideshows_size(), 1);
+      const auto& stored = all.user_slideshows(0);
+      EXPECT_EQ(stored.user_id(), "u1");
+      EXPECT_EQ(stored.interval_seconds(), 7);
+      ASSERT_EQ(stored.slideshows_size(), 1);
+      EXPECT_EQ(stored.slideshows(0).id(), id.toStdString());
+      EXPECT_EQ(stored.slideshows(0).name(), "Made meanwhile");
+      ASSERT_EQ(stored.slideshows(0).layouts_size(), 1);
+      EXPECT_EQ(stored.slideshows(0).layouts(0).tab_id(), "t2");
+    }
+    auto again = std::make_shared<ScriptedMigrator>();
+    SlideshowServiceImpl restarted(again, settings.get(), &tabs, nullptr);
+    restarted.setContext(userContext("u1"));
+    EXPECT_EQ(again->requests.size(), saved ? 0u : 1u);
+    EXPECT_EQ(restarted.getSlideshows().size(), saved ? 1u : 0u);
+  }
 }
 
 TEST_F(SlideshowTest, StaleSlidesAndSlideshowsWithoutSlidesAreDroppedOnRebuild) {
