@@ -66,7 +66,6 @@ Item {
     }
 
     function runAnimation(item) {
-        console.log("RUN")
         enableBehaviors = true
         target = item
         handOverData = cardData()
