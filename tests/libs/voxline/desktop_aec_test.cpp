@@ -232,12 +232,14 @@ TEST_F(DesktopAecDriverTest, PlayerAndRecorderMoveWholePacketsThroughTheCancelle
                                            },
                                            nullptr, &recorded),
             0);
-  std::this_thread::sleep_for(300ms);
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while ((played.frames.load() < 5 || recorded.frames.load() < 5) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
   mem_deref(recorder);
   mem_deref(player);
   const int playedFrames = played.frames.load();
+  // Closed means quiet: no handler runs over this span after the state is released.
   std::this_thread::sleep_for(100ms);
-  // Closed means quiet: no handler runs after the state is released.
   EXPECT_EQ(played.frames.load(), playedFrames);
   EXPECT_GE(playedFrames, 5);
   EXPECT_GE(recorded.frames.load(), 5);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include <stdexcept>
+#include <thread>
 
 SipPeerProcess::SipPeerProcess(const QStringList& arguments)
 {
@@ -57,6 +58,22 @@ std::optional<QString> SipPeerProcess::waitFor(const QString& prefix, std::chron
     if (left <= 0 || process_.state() != QProcess::Running)
       return std::nullopt;
     process_.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
+  }
+}
+
+int SipPeerProcess::waitForReceivedPackets(int packets, std::chrono::milliseconds timeout)
+{
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    send(QStringLiteral("stats"));
+    const auto stats = waitFor(QStringLiteral("STATS "));
+    if (!stats)
+      return -1;
+    const int received = stats->section(QLatin1Char(' '), 1, 1).toInt();
+    if (received >= packets || timer.elapsed() >= timeout.count())
+      return received;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 

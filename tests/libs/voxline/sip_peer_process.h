@@ -18,6 +18,9 @@ public:
   quint16 port() const { return port_; }
   // The first line starting with `prefix` not consumed yet, waiting up to `timeout`.
   std::optional<QString> waitFor(const QString& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The RTP packets the peer has received, asked for again until there are at least `packets` or
+  // `timeout` has passed; -1 when the peer does not answer.
+  int waitForReceivedPackets(int packets, std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Every line seen so far, consumed or not.
   QStringList lines() const { return all_; }
   void send(const QString& command);

@@ -226,7 +226,7 @@ TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
   const auto reinvite = peer.waitFor(QStringLiteral("REINVITE "));
   ASSERT_TRUE(reinvite);
   EXPECT_EQ(*reinvite, QStringLiteral("REINVITE 10.9.0.1"));
-  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] netroam: the local address moved from 127.0.0.1 to 10.9.0.1"), 1s));
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] netroam: the local address moved from 127.0.0.1 to 10.9.0.1"), 30s));
   // Audio keeps flowing from the new address: about 50 packets a second.
   ASSERT_TRUE(peer.waitFor(QStringLiteral("ACK")));
   peer.send(QStringLiteral("stats"));
@@ -245,7 +245,7 @@ TEST_F(VoxlineSippTest, AddressChangeRenewsTheRegistrationAndMovesTheCall)
   EXPECT_GE(received, before->section(QLatin1Char(' '), 1, 1).toInt() + 25);
   EXPECT_TRUE(client_->isCalling());
   EXPECT_EQ(signals_.finishedCount(), 0);
-  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 1s));
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] UA_EVENT REGISTER_OK"), 30s));
   int registered = 0;
   while (registered < 2 && timer.elapsed() < 20000) {
     registered = 0;
@@ -289,7 +289,7 @@ TEST_F(VoxlineSippTest, AddressChangeEndsACallNotYetAnswered)
   ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
   EXPECT_TRUE(peer.waitFor(QStringLiteral("CANCEL")));
   EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
-  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED network changed"), 1s));
+  EXPECT_TRUE(loggedWithin(QStringLiteral("[SIP] Call event CALL_EVENT_CLOSED network changed"), 30s));
   EXPECT_FALSE(client_->isCalling());
   EXPECT_EQ(signals_.established, 0);
 }

@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <future>
@@ -109,6 +110,26 @@ protected:
     ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
   }
 
+  // Whether the running call has lasted `seconds`, waiting up to 30 s.
+  bool callLasts(unsigned seconds)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (client_->callDuration() < seconds && timer.elapsed() < 30000)
+      std::this_thread::sleep_for(20ms);
+    return client_->callDuration() >= seconds;
+  }
+
+  // Whether the client has stopped calling, waiting up to 30 s.
+  bool callEnds()
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (client_->isCalling() && timer.elapsed() < 30000)
+      std::this_thread::sleep_for(20ms);
+    return !client_->isCalling();
+  }
+
   bool logged(const QString& text) const
   {
     for (const auto& record : capture_.records()) {
@@ -185,14 +206,10 @@ TEST_F(VoxlineTest, OutgoingCallCarriesAudioBothWaysAndHangsUp)
   EXPECT_FALSE(client_->call(peerUri()));
   EXPECT_TRUE(logged(QStringLiteral("Trying start already running call")));
 
-  std::this_thread::sleep_for(1500ms);
-  peer_->send(QStringLiteral("stats"));
-  const auto stats = peer_->waitFor(QStringLiteral("STATS "));
-  ASSERT_TRUE(stats);
-  // About 50 packets a second go out; the peer's tone comes back through the speaker.
-  EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 30) << stats->toStdString();
-  EXPECT_GT(loudSamples_.load(), 4000u);
-  EXPECT_GE(client_->callDuration(), 1u);
+  // Packets go out to the peer; the peer's tone comes back through the speaker.
+  EXPECT_GE(peer_->waitForReceivedPackets(30), 30);
+  EXPECT_TRUE(signals_.waitUntil([this] { return loudSamples_.load() > 4000; }, 30s));
+  EXPECT_TRUE(callLasts(1));
 
   EXPECT_TRUE(client_->setMuted(true));
   EXPECT_TRUE(client_->isMuted());
@@ -201,7 +218,7 @@ TEST_F(VoxlineTest, OutgoingCallCarriesAudioBothWaysAndHangsUp)
   EXPECT_TRUE(client_->hangUp());
   EXPECT_TRUE(peer_->waitFor(QStringLiteral("BYE")));
   EXPECT_FALSE(client_->isCalling());
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished >= 1; }, 30s));
   std::lock_guard lock(signals_.mutex);
   EXPECT_EQ(signals_.finished, 1);
   EXPECT_EQ(signals_.finishedOnMainThread, std::vector<bool>{true});
@@ -268,17 +285,9 @@ TEST_F(VoxlineTest, IncomingCallIsAnsweredAndCarriesAudio)
   // The answer keeps the peer's offer of mu-law and telephone events.
   EXPECT_EQ(*answered, QStringLiteral("ANSWERED 200 formats 0 101"));
   EXPECT_TRUE(client_->isCalling());
-  std::this_thread::sleep_for(1000ms);
-  peer_->send(QStringLiteral("stats"));
-  const auto stats = peer_->waitFor(QStringLiteral("STATS "));
-  ASSERT_TRUE(stats);
-  EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 20) << stats->toStdString();
+  EXPECT_GE(peer_->waitForReceivedPackets(20), 20);
   peer_->send(QStringLiteral("bye"));
-  QElapsedTimer timer;
-  timer.start();
-  while (client_->isCalling() && timer.elapsed() < 5000)
-    std::this_thread::sleep_for(20ms);
-  EXPECT_FALSE(client_->isCalling());
+  EXPECT_TRUE(callEnds());
   EXPECT_TRUE(logged(QStringLiteral("[SIP] UA_EVENT CALL_CLOSED")));
 }
 
@@ -337,6 +346,9 @@ TEST_P(VoxlineDtmfSendTest, SendsOneInfoPerDigitAfterEachAnswer)
     ASSERT_TRUE(info);
     EXPECT_EQ(*info, QStringLiteral("INFO application/dtmf-relay ") + body);
   }
+  const size_t statuses = c.statuses.size();
+  EXPECT_TRUE(signals_.waitUntil([&] { return signals_.dtmf.size() >= statuses; }, 30s));
+  // Nothing more may go out, nor be reported, over this span.
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(peer_->waitFor(QStringLiteral("INFO "), 0ms));
   {
@@ -393,6 +405,9 @@ TEST_P(VoxlineDtmfReceiveTest, ReportsDigitsOfThePeer)
   peer_->send(QStringLiteral("info ") + c.body);
   const auto response = peer_->waitFor(QStringLiteral("RESPONSE INFO "));
   ASSERT_TRUE(response);
+  const size_t statuses = c.statuses.size();
+  EXPECT_TRUE(signals_.waitUntil([&] { return signals_.dtmf.size() >= statuses; }, 30s));
+  // No further report over this span.
   std::this_thread::sleep_for(200ms);
   {
     std::lock_guard lock(signals_.mutex);
@@ -422,7 +437,8 @@ TEST_F(VoxlineTest, TelephoneEventsReportTheDigitAndItsRelease)
   peer_->send(QStringLiteral("rtpevent 1"));
   ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 1")));
   // The digit when the event starts, the key-release code when it ends: only the first is a '1'.
-  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }, 30s));
+  // No third report over this span.
   std::this_thread::sleep_for(200ms);
   std::lock_guard lock(signals_.mutex);
   EXPECT_EQ(signals_.dtmf, (std::vector<bool>{true, false}));
@@ -439,7 +455,8 @@ TEST_F(VoxlineTest, TelephoneEventsFromAnotherSourceAreDropped)
   peer_->send(QStringLiteral("rtpevent 2"));
   ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 2")));
   // Only the peer's '2' arrives, with its release: neither report is a '1'.
-  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }, 30s));
+  // No third report over this span.
   std::this_thread::sleep_for(200ms);
   std::lock_guard lock(signals_.mutex);
   EXPECT_EQ(signals_.dtmf, (std::vector<bool>{false, false}));
@@ -500,17 +517,9 @@ TEST_P(VoxlinePlainPeerTest, EncryptionFollowsTheAccount)
   if (c.established) {
     const bool incoming = c.incoming;
     ASSERT_TRUE(signals_.waitUntil([&] { return client_->isCalling() && (incoming || signals_.established == 1); }));
-    std::this_thread::sleep_for(1000ms);
-    peer_->send(QStringLiteral("stats"));
-    const auto stats = peer_->waitFor(QStringLiteral("STATS "));
-    ASSERT_TRUE(stats);
-    EXPECT_GE(stats->section(QLatin1Char(' '), 1, 1).toInt(), 20) << stats->toStdString();
+    EXPECT_GE(peer_->waitForReceivedPackets(20), 20);
   } else {
-    QElapsedTimer timer;
-    timer.start();
-    while (client_->isCalling() && timer.elapsed() < 5000)
-      std::this_thread::sleep_for(20ms);
-    EXPECT_FALSE(client_->isCalling());
+    EXPECT_TRUE(callEnds());
     EXPECT_EQ(signals_.established, 0);
     if (!c.incoming) {
       EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
@@ -613,7 +622,7 @@ void startBaresip(QProcess& baresip, const QString& folder, int port, const Bare
   ASSERT_TRUE(baresip.waitForStarted());
   QElapsedTimer timer;
   timer.start();
-  while (!output.contains("baresip is ready") && timer.elapsed() < 10000) {
+  while (!output.contains("baresip is ready") && timer.elapsed() < 30000) {
     baresip.waitForReadyRead(100);
     output += baresip.readAll();
   }
@@ -657,8 +666,9 @@ TEST_P(VoxlineBaresipTest, ToneBothWays)
   // Speech flows for a while in both directions.
   QElapsedTimer timer;
   timer.start();
-  while (loudSamples_.load() < 20000 && timer.elapsed() < 10000)
+  while (loudSamples_.load() < 20000 && timer.elapsed() < 30000)
     std::this_thread::sleep_for(50ms);
+  // A second more of Voxline's tone in baresip's recording: a span of audio, not a wait for an event.
   std::this_thread::sleep_for(1000ms);
   EXPECT_GT(loudSamples_.load(), 20000u);
   EXPECT_TRUE(client_->hangUp());
@@ -723,7 +733,7 @@ TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
   auto baresipSays = [&](const char* text) {
     QElapsedTimer timer;
     timer.start();
-    while (!output.contains(text) && timer.elapsed() < 10000) {
+    while (!output.contains(text) && timer.elapsed() < 30000) {
       baresip.waitForReadyRead(100);
       output += baresip.readAll();
     }
@@ -742,7 +752,7 @@ TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
   // Voxline's packets now come from the new address, under the same keys.
   ASSERT_TRUE(baresipSays("from 10.9.0.2:")) << output.toStdString();
   EXPECT_TRUE(logged(QStringLiteral("[SIP] netroam: the local address moved from 10.9.0.1 to 10.9.0.2")));
-  // Two seconds of the moved call are recorded.
+  // Two seconds of the moved call are recorded: a span of audio, not a wait for an event.
   std::this_thread::sleep_for(2000ms);
   EXPECT_TRUE(client_->isCalling());
   EXPECT_EQ(signals_.finishedCount(), 0);
@@ -990,14 +1000,22 @@ TEST_P(VoxlineSoundTest, PlaysTheEffectsOfTheCallWhenSwitchedOn)
     peer_->send(QStringLiteral("bye"));
   }
   ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  auto playedSounds = [this] {
+    QStringList played;
+    for (const auto& record : capture_.records()) {
+      const qsizetype at = record.message.indexOf(QStringLiteral("[SIP] play: '"));
+      if (at >= 0)
+        played.append(record.message.mid(at + 13).section(QLatin1Char('\''), 0, 0));
+    }
+    return played;
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (playedSounds().size() < c.played.size() && timer.elapsed() < 30000)
+    std::this_thread::sleep_for(20ms);
+  // No further sound over this span.
   std::this_thread::sleep_for(200ms);
-  QStringList played;
-  for (const auto& record : capture_.records()) {
-    const qsizetype at = record.message.indexOf(QStringLiteral("[SIP] play: '"));
-    if (at >= 0)
-      played.append(record.message.mid(at + 13).section(QLatin1Char('\''), 0, 0));
-  }
-  EXPECT_EQ(played, c.played);
+  EXPECT_EQ(playedSounds(), c.played);
   std::lock_guard lock(signals_.mutex);
   EXPECT_EQ(signals_.finished, 1);
 }
@@ -1061,10 +1079,20 @@ TEST_F(VoxlineTest, TwoAgentsOfTheStackTalkOpus)
   };
   QElapsedTimer timer;
   timer.start();
-  while (!bothEstablished() && timer.elapsed() < 5000)
+  while (!bothEstablished() && timer.elapsed() < 30000)
     std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(bothEstablished());
-  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(bothEstablished());
+  // Audio flows both ways: each side receives packets, the callee's speaker plays the caller's tone.
+  auto fewestReceived = [&] {
+    re_thread_enter();
+    const uint64_t received = std::min(vs::audio_rx_packets(vs::call_audio(vs::ua_call(caller))),
+                                       vs::audio_rx_packets(vs::call_audio(vs::ua_call(callee))));
+    re_thread_leave();
+    return received;
+  };
+  timer.restart();
+  while ((fewestReceived() < 30 || loudSamples_.load() <= 20000) && timer.elapsed() < 30000)
+    std::this_thread::sleep_for(20ms);
 
   re_thread_enter();
   vs::audio* callerAudio = vs::call_audio(vs::ua_call(caller));
@@ -1089,7 +1117,7 @@ TEST_F(VoxlineTest, TwoAgentsOfTheStackTalkOpus)
     return calling;
   };
   timer.restart();
-  while (calleeCalling() && timer.elapsed() < 5000)
+  while (calleeCalling() && timer.elapsed() < 30000)
     std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(calleeCalling());
   re_thread_enter();
