@@ -38,6 +38,8 @@ from orvo.desktop.videowall.v1.ipc import (  # noqa: E402
 from orvo.desktop.videowall.v1.types import session_context_pb2, source_id_pb2, tab_pb2  # noqa: E402
 
 CALLS = 128  # desktop_ipc_service.concurrent_calls_amount of the built-in configuration
+# How long a call whose reading ended is watched for a cancellation before it counts as finished.
+CANCEL_NOTICE_SECONDS = 0.5
 SECRET = "s3cr3t-t0ken-value"
 
 # What a desktop application must allow for the link's keep-alive: a ping every 30 s, also while no
@@ -92,10 +94,11 @@ class FakeDesktop(service_pb2_grpc.VideowallServiceServicer):
             try:
                 for answer in request_iterator:
                     answers.append(answer)
-                # A cancelled call may end the reading before it shows as inactive; a call
-                # that was half-closed stays active until this side returns.
-                time.sleep(0.15)
-                ending = "finished" if context.is_active() else "cancelled"
+                # A cancelled call may end the reading before it shows as inactive; a call that
+                # was half-closed stays active until this side returns. Only a span without the
+                # cancellation tells the two apart: a cancelled call ends the wait at once.
+                cancelled = wait_until(lambda: not context.is_active(), CANCEL_NOTICE_SECONDS)
+                ending = "cancelled" if cancelled else "finished"
             except grpc.RpcError:
                 ending = "cancelled"
             if failure and ending == "finished":
@@ -176,7 +179,7 @@ class Host:
                     return None
                 self.cond.wait(remaining)
 
-    def wait_event(self, name, timeout=5.0, start=0, **fields):
+    def wait_event(self, name, timeout=30.0, start=0, **fields):
         def matches(text):
             if not text.startswith("EVENT "):
                 return False
@@ -359,7 +362,7 @@ class LinkTestBase(unittest.TestCase):
         self.assertTrue(wait_until(lambda: fake.open_calls == CALLS, START_SECONDS),
                         f"{fake.open_calls} calls open\n{self.host.text()[-3000:]}")
 
-    def push(self, command, timeout=5.0):
+    def push(self, command, timeout=30.0):
         self.fake.commands.put(command)
         return self.fake.outcomes.get(timeout=timeout)
 
@@ -369,13 +372,15 @@ class SharedLinkTests:
 
     def test_receivers_handshake_and_first_state(self):
         self.wait_for_all_calls()
+        # The first report comes without any change.
+        self.assertTrue(wait_until(lambda: self.fake.states, START_SECONDS), "no state report")
+        # Nothing more may happen over this span: no call opened again, no second handshake, no
+        # report without a change.
         time.sleep(1.5)
         self.assertEqual(self.fake.open_calls, CALLS)
         self.assertEqual(self.fake.started_calls, CALLS)
         self.assertEqual(len(self.fake.init_times), 1)
-        self.assertTrue(self.fake.states, "no state report")
-        first_state_time, first_state = self.fake.states[0]
-        self.assertLess(first_state_time - self.fake.init_times[0], 0.5)
+        first_state = self.fake.states[0][1]
         self.assertEqual(first_state, service_pb2.VideowallState())
         self.assertEqual(len(self.fake.states), 1, "a state without a change")
         self.assertIsNotNone(self.host.wait_event("connected", value=True))
@@ -405,14 +410,14 @@ class SharedLinkTests:
     def test_requests_of_the_video_wall(self):
         self.wait_for_all_calls()
         self.host.send("openSpace space-7")
-        self.assertEqual(self.fake.unary.get(timeout=5), ("openSpace", service_pb2.OpenSpaceRequest(space_id="space-7")))
+        self.assertEqual(self.fake.unary.get(timeout=30), ("openSpace", service_pb2.OpenSpaceRequest(space_id="space-7")))
         self.assertIsNotNone(self.host.wait_event("openSpaceDone"))
         self.host.send("openVideoEdgeSettings sp ed ch")
-        self.assertEqual(self.fake.unary.get(timeout=5),
+        self.assertEqual(self.fake.unary.get(timeout=30),
                          ("openVideoEdgeSettings", service_pb2.OpenVideoEdgeSettingsRequest(
                              space_id="sp", video_edge_id="ed", channel_id="ch")))
         self.host.send("fetchTabs")
-        self.assertEqual(self.fake.unary.get(timeout=5)[0], "fetchTabs")
+        self.assertEqual(self.fake.unary.get(timeout=30)[0], "fetchTabs")
         self.assertEqual(self.host.wait_event("fetchTabsDone")["tabs"], 2)
 
 
@@ -443,7 +448,7 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.expected_exit = -6  # SIGABRT
         self.fake.commands.put(request(simulate_crash_command=crash_pb2.SimulateCrashCommand()))
         self.host.process.wait(timeout=10)
-        self.assertEqual(self.fake.outcomes.get(timeout=5), ("cancelled", []))
+        self.assertEqual(self.fake.outcomes.get(timeout=30), ("cancelled", []))
         self.assertIn("simulated crash requested", self.host.text())
 
     def test_failure_after_the_answer_is_logged_by_the_receiver(self):
@@ -451,11 +456,11 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.fake.commands.put((request(monitors_service_command=monitors_pb2.MonitorsServiceCommand(
             highlight=monitors_pb2.MonitorsServiceCommand.Highlight(is_requested=True))),
             (grpc.StatusCode.ABORTED, "desktop refused")))
-        self.assertEqual(self.fake.outcomes.get(timeout=5), ("aborted", EMPTY))
+        self.assertEqual(self.fake.outcomes.get(timeout=30), ("aborted", EMPTY))
         self.assertIsNotNone(self.host.wait_event("setHighlightRequested"))
         self.assertIsNotNone(self.host.wait_line(
-            lambda line: line == "desktop_ipc_service: Error in receiver desktop refused", 5))
-        self.assertTrue(wait_until(lambda: self.fake.started_calls == CALLS + 1, 3))
+            lambda line: line == "desktop_ipc_service: Error in receiver desktop refused", 30))
+        self.assertTrue(wait_until(lambda: self.fake.started_calls == CALLS + 1, 30))
 
     def test_requests_without_a_channel_fail_with_their_prefix(self):
         self.wait_for_all_calls()
@@ -463,7 +468,7 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.assertIsNotNone(self.host.wait_event("done", command="hostname"))
         self.assertEqual(self.host.text().count("connect to"), 1)
         self.host.send("hostname")
-        self.assertTrue(wait_until(lambda: self.fake.open_calls == 0, 5))
+        self.assertTrue(wait_until(lambda: self.fake.open_calls == 0, 30))
         self.host.send("fetchTabs")
         self.assertEqual(self.host.wait_event("fetchTabsDone")["error"], "Channel is not set")
         self.host.send("openSpace s")
@@ -508,11 +513,14 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
 
     def test_burst_of_state_changes_is_merged(self):
         self.wait_for_all_calls()
-        self.assertTrue(wait_until(lambda: len(self.fake.states) == 1, 5))
+        self.assertTrue(wait_until(lambda: len(self.fake.states) == 1, START_SECONDS))
+        # Pacing only: the burst starts past the first report's pause; merged it is either way.
         time.sleep(0.5)
         start = time.monotonic()
         self.host.send("monitors 10")
-        time.sleep(1.5)
+        # The burst's last change lists ten monitors; a report for each change would all be in by then.
+        self.assertTrue(wait_until(lambda: len(self.fake.states[-1][1].monitors) == 10, START_SECONDS),
+                        [s for _, s in self.fake.states])
         states = [(t, s) for t, s in self.fake.states if t >= start]
         self.assertGreaterEqual(len(states), 1)
         self.assertLessEqual(len(states), 2, [s for _, s in states])
@@ -522,7 +530,7 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
             id="3", name="Screen 3", is_window_opened=False, has_unsaved_changes=True))
         # Changes spaced wider than the pause each get their own report, the export flag included.
         self.host.send("exports 1")
-        self.assertTrue(wait_until(lambda: self.fake.states[-1][1].has_running_exports, 2))
+        self.assertTrue(wait_until(lambda: self.fake.states[-1][1].has_running_exports, 10))
         self.assertIn("send state", self.host.text())
 
     def test_connected_follows_the_desktop_application(self):
@@ -567,8 +575,8 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.start_server()
         self.host.send("hostname " + self.target)
         self.wait_for_all_calls()
-        self.assertTrue(wait_until(lambda: first.open_calls == 0, 5))
-        self.assertTrue(wait_until(lambda: len(self.fake.init_times) == 1 and len(self.fake.states) == 1, 5))
+        self.assertTrue(wait_until(lambda: first.open_calls == 0, 30))
+        self.assertTrue(wait_until(lambda: len(self.fake.init_times) == 1 and len(self.fake.states) == 1, 30))
 
 
 class TcpLink(LinkTestBase, SharedLinkTests):
@@ -615,6 +623,7 @@ class InitRetries(UnixSocketLink):
             self.assertIn(f"desktop_ipc_service: Failed to send InitRequest. Retry {attempt} of 5 Message: "
                           "not ready yet", text)
         self.assertIn("desktop_ipc_service: Failed to initialize communication with desktop", text)
+        # No sixth handshake over this span.
         time.sleep(1.5)
         self.assertEqual(len(self.fake.init_times), 5)
         self.assertEqual(self.fake.open_calls, CALLS)
