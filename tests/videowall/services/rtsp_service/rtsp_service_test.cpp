@@ -98,9 +98,10 @@ private:
   int _height = 0;
 };
 
-// Polls condition for a while.
+// Polls condition for up to 30 s.
 bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 500; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) {
       return true;
     }
@@ -325,6 +326,8 @@ TEST_F(RtspServiceTest, TheLastReleaseOnTheMainThreadLeavesTheTeardownToAPoolThr
   EXPECT_FALSE(audio->closed);
   EXPECT_EQ(audio->volume, 0.0f);
 
+  // Pacing only: the gate opens while the service's end most likely waits for it; opened earlier,
+  // the end still has to find the teardown done.
   std::thread opener([&] {
     std::this_thread::sleep_for(200ms);
     audio->setGate(true);
@@ -352,6 +355,7 @@ TEST_F(RtspServiceTest, TheLastReleaseOnAnotherThreadTearsDownThere) {
     released = true;
   });
   ASSERT_TRUE(audio->waitClosing(20s));
+  // The release must not end over this span while the teardown is held.
   std::this_thread::sleep_for(100ms);
   EXPECT_FALSE(released);
   audio->setGate(true);
