@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -250,6 +251,24 @@ class EdgePeer {
   }
 
   std::atomic<int> receivedAudioBuffers = 0;
+
+  // Withdraws the edge's pending offer.
+  void rollBack() {
+    GstSDPMessage* empty = nullptr;
+    gst_sdp_message_new(&empty);
+    GstWebRTCSessionDescription* rollback = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ROLLBACK, empty);
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "set-local-description", rollback, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gst_webrtc_session_description_free(rollback);
+  }
+
+  bool stable() const {
+    GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_CLOSED;
+    g_object_get(webrtc_, "signaling-state", &state, nullptr);
+    return state == GST_WEBRTC_SIGNALING_STATE_STABLE;
+  }
 
   // One binary message on the edge's data channel; false when the channel refuses it.
   bool sendData(std::string_view bytes) {
@@ -659,6 +678,12 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     for (const IceCandidate& candidate : fromUs) {
       edge->addCandidate(candidate.sdpMLineIndex, candidate.candidate);
     }
+  }
+
+  SignalingState signalingState() {
+    SignalingState state = SignalingState::kClosed;
+    signalling->blockingCall([&] { state = connection->signalingState(); });
+    return state;
   }
 
   bool waitRelaying(const std::function<bool()>& predicate, std::chrono::seconds timeout = 20s) {
@@ -1091,6 +1116,200 @@ TEST_P(WebrtcbinPeerConnectionTest, ReassemblesFragmentedRtpBelowSrtp) {
   EXPECT_GE(edge->fragmentedPackets.load(), 20);
   EXPECT_GE(reassembled->load(), 20);
   signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(nullptr); });
+}
+
+// Polls a condition that nothing announces, until it holds or the time is up.
+bool eventually(const std::function<bool()>& predicate, std::chrono::seconds timeout = 20s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      return false;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// The jitter buffers rtpbin makes in this process, with the SSRC each serves; every rtpbin's signal
+// passes here, whichever bin emitted it.
+struct JitterBuffers {
+  JitterBuffers() {
+    GstElement* probe = gst_element_factory_make("rtpbin", nullptr);
+    signal = g_signal_lookup("new-jitterbuffer", G_OBJECT_TYPE(probe));
+    gst_object_unref(probe);
+    hook = g_signal_add_emission_hook(signal, 0, &JitterBuffers::added, this, nullptr);
+  }
+  ~JitterBuffers() {
+    g_signal_remove_emission_hook(signal, hook);
+    std::lock_guard lock(mutex);
+    for (const auto& [ssrc, element] : bySsrc) {
+      gst_object_unref(element);
+    }
+  }
+  static gboolean added(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+    auto* self = static_cast<JitterBuffers*>(data);
+    HandOffScope scope(self);
+    if (count >= 4) {
+      std::lock_guard lock(self->mutex);
+      auto* element = GST_ELEMENT(g_value_dup_object(&values[1]));
+      if (!self->bySsrc.emplace(g_value_get_uint(&values[3]), element).second) {
+        gst_object_unref(element);
+      }
+    }
+    return TRUE;
+  }
+  // The jitter buffer of an SSRC, once there is one.
+  GstElement* find(std::uint32_t ssrc) {
+    std::lock_guard lock(mutex);
+    auto found = bySsrc.find(ssrc);
+    return found != bySsrc.end() ? found->second : nullptr;
+  }
+
+  guint signal = 0;
+  gulong hook = 0;
+  std::mutex mutex;
+  std::map<std::uint32_t, GstElement*> bySsrc;
+};
+
+// The SSRC a section of the given kind announces in a description ("a=ssrc:<n> ...").
+std::optional<std::uint32_t> announcedSsrc(const std::string& sdp, const std::string& kind) {
+  const auto section = sdp.find("m=" + kind + " ");
+  if (section == std::string::npos) {
+    return std::nullopt;
+  }
+  const auto end = sdp.find("\nm=", section);
+  std::smatch match;
+  const std::string body = sdp.substr(section, end == std::string::npos ? std::string::npos : end - section);
+  if (!std::regex_search(body, match, std::regex("a=ssrc:([0-9]+) "))) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(std::stoul(match[1].str()));
+}
+
+// The configured audio jitter buffer (in packets of 20 ms) bounds what the audio receive path holds;
+// video keeps webrtcbin's own buffering.
+TEST_P(WebrtcbinPeerConnectionTest, BoundsTheAudioJitterBufferByTheConfiguredPackets) {
+  JitterBuffers jitterBuffers;
+  signalling->blockingCall([&] {
+    connection->close();
+    PeerConnectionConfig config;
+    config.audioJitterBufferMaxPackets = 5;
+    connection = factory->createPeerConnection(&observer, config);
+  });
+  ASSERT_TRUE(connection);
+  const std::string offer = edge->createOffer();
+  const auto audioSsrc = announcedSsrc(offer, "audio");
+  const auto videoSsrc = announcedSsrc(offer, "video");
+  ASSERT_TRUE(audioSsrc && videoSsrc) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] {
+    return observer.saw(PeerConnectionState::kConnected) && jitterBuffers.find(*audioSsrc) != nullptr &&
+           jitterBuffers.find(*videoSsrc) != nullptr;
+  }));
+  auto settings = [](GstElement* element) {
+    guint latency = 0;
+    gboolean drop = FALSE;
+    g_object_get(element, "latency", &latency, "drop-on-latency", &drop, nullptr);
+    return std::pair{latency, drop != FALSE};
+  };
+  // The audio buffer takes its bound from its first packet on.
+  GstElement* audio = jitterBuffers.find(*audioSsrc);
+  EXPECT_TRUE(eventually([&] { return settings(audio) == std::pair{5u * 20u, true}; })) << settings(audio).first;
+  GstElement* webrtcbinDefaults = gst_element_factory_make("webrtcbin", nullptr);
+  guint defaultLatency = 0;
+  g_object_get(webrtcbinDefaults, "latency", &defaultLatency, nullptr);
+  gst_object_unref(webrtcbinDefaults);
+  EXPECT_EQ(settings(jitterBuffers.find(*videoSsrc)), std::pair(defaultLatency, false));
+}
+
+// Both sides offering at once: the edge's offer arrives while the client's own offer waits for an
+// answer. An offer that adds nothing gives way; the client answers the edge.
+TEST_P(WebrtcbinPeerConnectionTest, RollsBackItsOwnOfferWhenTheEdgeOffersToo) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  ASSERT_TRUE(eventually([&] { return signalingState() == SignalingState::kHaveLocalOffer; }));
+
+  const RtcError applied = await([&](CompletionCallback done) {
+    connection->setRemoteDescription({SdpType::kOffer, edge->createOffer()}, std::move(done));
+  });
+  ASSERT_TRUE(applied.ok) << applied.message;
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->type, SdpType::kAnswer);
+  edge->setAnswer(answer->sdp);
+  EXPECT_TRUE(eventually([&] { return signalingState() == SignalingState::kStable; }));
+  EXPECT_TRUE(edge->stable());
+}
+
+// An offer that adds media (the microphone) cannot be withdrawn on webrtcbin: the edge's offer is
+// refused, the client's offer stands, and the edge, once it has withdrawn its own, answers it.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsItsOfferThatAddsMediaWhenTheEdgeOffersToo) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  std::shared_ptr<MediaTrack> microphone;
+  std::shared_ptr<Transceiver> transceiver;
+  RtcError error = RtcError::failure("not called");
+  signalling->blockingCall([&] {
+    microphone = factory->createAudioTrack("2-m", AudioOptions{true, true, true, true});
+    transceiver = connection->addTransceiver(microphone, {"2-m"}, &error);
+  });
+  ASSERT_TRUE(transceiver) << error.message;
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  ASSERT_TRUE(eventually([&] { return signalingState() == SignalingState::kHaveLocalOffer; }));
+  std::optional<SessionDescription> offer;
+  signalling->blockingCall([&] { offer = connection->localDescription(); });
+
+  EXPECT_FALSE(await([&](CompletionCallback done) {
+                 connection->setRemoteDescription({SdpType::kOffer, edge->createOffer()}, std::move(done));
+               }).ok);
+  EXPECT_FALSE(await([&](CompletionCallback done) {
+                 connection->setRemoteDescription({SdpType::kRollback, ""}, std::move(done));
+               }).ok);
+  EXPECT_EQ(signalingState(), SignalingState::kHaveLocalOffer);
+
+  edge->rollBack();
+  ASSERT_TRUE(await([&](CompletionCallback done) {
+                connection->setRemoteDescription({SdpType::kAnswer, edge->answerOffer(offer->sdp)}, std::move(done));
+              }).ok);
+  AudioTransport* capture = audioDevice->transport;
+  ASSERT_NE(capture, nullptr);
+  std::vector<std::int16_t> tone(480, 8000);
+  for (int block = 0; block < 500 && edge->receivedAudioBuffers.load() < 20; ++block) {
+    capture->pushRecorded(tone.data(), tone.size(), 48000, 1);
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_GE(edge->receivedAudioBuffers.load(), 20);
+  signalling->blockingCall([&] { EXPECT_TRUE(transceiver->sender()->setTrack(nullptr)); });
+}
+
+// A rollback from the remote side withdraws the client's pending offer; with nothing pending it is
+// refused.
+TEST_P(WebrtcbinPeerConnectionTest, RollsBackAPendingOfferOnRequest) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  EXPECT_FALSE(await([&](CompletionCallback done) {
+                 connection->setRemoteDescription({SdpType::kRollback, ""}, std::move(done));
+               }).ok);
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  ASSERT_TRUE(eventually([&] { return signalingState() == SignalingState::kHaveLocalOffer; }));
+  const RtcError rolledBack = await([&](CompletionCallback done) {
+    connection->setRemoteDescription({SdpType::kRollback, ""}, std::move(done));
+  });
+  ASSERT_TRUE(rolledBack.ok) << rolledBack.message;
+  EXPECT_TRUE(eventually([&] { return signalingState() == SignalingState::kStable; }));
+  // The description in effect is the answer of the last negotiation again (with the candidates
+  // gathered since).
+  std::optional<SessionDescription> local;
+  signalling->blockingCall([&] { local = connection->localDescription(); });
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->type, SdpType::kAnswer);
+  const std::regex candidates("a=(end-of-)?candidates?[^\r\n]*\r\n");
+  EXPECT_EQ(std::regex_replace(local->sdp, candidates, ""), std::regex_replace(answer->sdp, candidates, ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));

@@ -126,6 +126,47 @@ WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* messag
   return result;
 }
 
+// The mid of each media section, in order; the section's index where it names none.
+std::vector<std::string> sectionMids(const GstSDPMessage* message) {
+  std::vector<std::string> mids;
+  for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
+    const char* mid = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(message, index), "mid");
+    mids.emplace_back(mid != nullptr ? mid : std::to_string(index));
+  }
+  return mids;
+}
+
+SdpType mapSdpType(GstWebRTCSDPType type) {
+  switch (type) {
+    case GST_WEBRTC_SDP_TYPE_ANSWER:
+      return SdpType::kAnswer;
+    case GST_WEBRTC_SDP_TYPE_PRANSWER:
+      return SdpType::kPrAnswer;
+    case GST_WEBRTC_SDP_TYPE_ROLLBACK:
+      return SdpType::kRollback;
+    default:
+      return SdpType::kOffer;
+  }
+}
+
+GstWebRTCSDPType webrtcbinSdpType(SdpType type) {
+  switch (type) {
+    case SdpType::kAnswer:
+      return GST_WEBRTC_SDP_TYPE_ANSWER;
+    case SdpType::kPrAnswer:
+      return GST_WEBRTC_SDP_TYPE_PRANSWER;
+    case SdpType::kRollback:
+      return GST_WEBRTC_SDP_TYPE_ROLLBACK;
+    case SdpType::kOffer:
+      break;
+  }
+  return GST_WEBRTC_SDP_TYPE_OFFER;
+}
+
+// Audio senders packetize 20 ms per packet unless they negotiate otherwise (WebRTC's default
+// packet time), so a size in packets is a duration.
+constexpr guint kAudioPacketMs = 20;
+
 SignalingState mapSignaling(GstWebRTCSignalingState state) {
   switch (state) {
     case GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER:
@@ -433,6 +474,16 @@ bool WebrtcbinPeerConnection::start() {
               self->onPadAdded(pad);
             }
           }));
+  // rtpbin makes a jitter buffer for every received stream; it lives as long as webrtcbin.
+  if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")) {
+    connect(rtpbin, "new-jitterbuffer",
+            G_CALLBACK(+[](GstElement*, GstElement* jitterBuffer, guint, guint, gpointer data) {
+              if (auto self = static_cast<Context*>(data)->lock()) {
+                self->onNewJitterBuffer(jitterBuffer);
+              }
+            }));
+    gst_object_unref(rtpbin);
+  }
   return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
@@ -465,21 +516,39 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
     completeLater(std::move(done), RtcError::failure("peer connection closed"));
     return;
   }
-  GstWebRTCSDPType type = GST_WEBRTC_SDP_TYPE_OFFER;
-  switch (description.type) {
-    case SdpType::kOffer:
-      type = GST_WEBRTC_SDP_TYPE_OFFER;
-      break;
-    case SdpType::kAnswer:
-      type = GST_WEBRTC_SDP_TYPE_ANSWER;
-      break;
-    case SdpType::kPrAnswer:
-      type = GST_WEBRTC_SDP_TYPE_PRANSWER;
-      break;
-    case SdpType::kRollback:
-      completeLater(std::move(done), RtcError::failure("rollback is not supported"));
-      return;
+  GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
+  g_object_get(webrtc_, "signaling-state", &state, nullptr);
+  const bool localOfferPending = state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER;
+  const bool rollback = description.type == SdpType::kRollback ||
+                        (description.type == SdpType::kOffer && localOfferPending && config_.implicitRollback);
+  if (rollback && !localOfferPending) {
+    completeLater(std::move(done), RtcError::failure("only a pending local offer can be rolled back"));
+    return;
   }
+  if (rollback && !localOfferAddsNoSection()) {
+    // The local offer stands; the remote side may still answer it.
+    completeLater(std::move(done), RtcError::failure("a local offer that adds media cannot be rolled back"));
+    return;
+  }
+  if (description.type == SdpType::kRollback) {
+    rollBackLocalOffer(std::move(done));
+    return;
+  }
+  if (rollback) {
+    // Both sides offered at once: the local offer gives way, then the remote one is applied.
+    rollBackLocalOffer([self = shared_from_this(), description = std::move(description),
+                        done = std::move(done)](RtcError error) mutable {
+      if (!error.ok) {
+        if (done) {
+          done(std::move(error));
+        }
+        return;
+      }
+      self->setRemoteDescription(std::move(description), std::move(done));
+    });
+    return;
+  }
+  const GstWebRTCSDPType type = webrtcbinSdpType(description.type);
   GstSDPMessage* message = nullptr;
   if (gst_sdp_message_new_from_text(description.sdp.c_str(), &message) != GST_SDP_OK || message == nullptr ||
       gst_sdp_message_medias_len(message) == 0) {
@@ -646,6 +715,56 @@ void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& med
   }
 }
 
+bool WebrtcbinPeerConnection::localOfferAddsNoSection() const {
+  GstWebRTCSessionDescription* pending = nullptr;
+  GstWebRTCSessionDescription* current = nullptr;
+  g_object_get(webrtc_, "pending-local-description", &pending, "current-local-description", &current, nullptr);
+  const bool result = pending != nullptr && current != nullptr &&
+                      gst_sdp_message_medias_len(pending->sdp) <= gst_sdp_message_medias_len(current->sdp);
+  for (GstWebRTCSessionDescription* description : {pending, current}) {
+    if (description != nullptr) {
+      gst_webrtc_session_description_free(description);
+    }
+  }
+  return result;
+}
+
+void WebrtcbinPeerConnection::rollBackLocalOffer(CompletionCallback done) {
+  GstSDPMessage* empty = nullptr;
+  gst_sdp_message_new(&empty);
+  GstWebRTCSessionDescription* rollback = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ROLLBACK, empty);
+  auto weak = weak_from_this();
+  GstPromise* promise = PendingOperation::promise([weak, done](const GstStructure*, const std::string& error) mutable {
+    auto self = weak.lock();
+    if (!self) {
+      return;
+    }
+    if (!error.empty()) {
+      self->completeLater(std::move(done), RtcError::failure(error));
+      return;
+    }
+    GstWebRTCSessionDescription* current = nullptr;
+    g_object_get(self->webrtc_, "current-local-description", &current, nullptr);
+    {
+      std::lock_guard lock(self->mutex_);
+      if (current != nullptr) {
+        self->local_ = SessionDescription{mapSdpType(current->type), sdpText(current->sdp)};
+        self->localMids_ = sectionMids(current->sdp);
+      } else {
+        self->local_.reset();
+        self->localMids_.clear();
+      }
+    }
+    if (current != nullptr) {
+      gst_webrtc_session_description_free(current);
+    }
+    self->completeLater(std::move(done), RtcError::success());
+  });
+  g_signal_emit_by_name(webrtc_, "set-local-description", rollback, promise);
+  gst_promise_unref(promise);
+  gst_webrtc_session_description_free(rollback);
+}
+
 void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media) {
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> added;
   std::vector<std::shared_ptr<WebrtcbinReceiver>> removed;
@@ -791,11 +910,7 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
   }
   const bool answer = description->type == GST_WEBRTC_SDP_TYPE_ANSWER;
   SessionDescription local{answer ? SdpType::kAnswer : SdpType::kOffer, sdpText(description->sdp)};
-  std::vector<std::string> mids;
-  for (guint index = 0; index < gst_sdp_message_medias_len(description->sdp); ++index) {
-    const char* mid = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(description->sdp, index), "mid");
-    mids.emplace_back(mid != nullptr ? mid : std::to_string(index));
-  }
+  const std::vector<std::string> mids = sectionMids(description->sdp);
   SectionCodecs negotiated;
   if (answer) {
     negotiated = sectionCodecs(description->sdp);
@@ -1102,6 +1217,67 @@ void WebrtcbinPeerConnection::onDataChannel(GstWebRTCDataChannel* channel) {
     dataChannels_.push_back(wrapped);
   }
   postToObserver([wrapped](PeerConnectionObserver& observer) { observer.onDataChannel(wrapped); });
+}
+
+void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer) {
+  GstPad* pad = gst_element_get_static_pad(jitterBuffer, "sink");
+  if (pad == nullptr) {
+    return;
+  }
+  // Which stream the buffer serves shows in its first packet's payload type.
+  auto* context = new Context{weak_from_this()};
+  handOver(context);
+  gst_pad_add_probe(
+      pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+      [](GstPad* sinkPad, GstPadProbeInfo* info, gpointer data) {
+        GstBuffer* buffer = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
+                                ? GST_PAD_PROBE_INFO_BUFFER(info)
+                                : gst_buffer_list_length(GST_PAD_PROBE_INFO_BUFFER_LIST(info)) > 0
+                                      ? gst_buffer_list_get(GST_PAD_PROBE_INFO_BUFFER_LIST(info), 0)
+                                      : nullptr;
+        GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+        if (buffer == nullptr || !gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp)) {
+          return GST_PAD_PROBE_OK;
+        }
+        const int payloadType = gst_rtp_buffer_get_payload_type(&rtp);
+        gst_rtp_buffer_unmap(&rtp);
+        if (auto self = static_cast<Context*>(data)->lock()) {
+          GstElement* element = gst_pad_get_parent_element(sinkPad);
+          if (element != nullptr) {
+            self->boundAudioJitterBuffer(element, payloadType);
+            gst_object_unref(element);
+          }
+        }
+        return GST_PAD_PROBE_REMOVE;
+      },
+      context,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<Context*>(data);
+      });
+  gst_object_unref(pad);
+}
+
+void WebrtcbinPeerConnection::boundAudioJitterBuffer(GstElement* jitterBuffer, int payloadType) {
+  if (config_.audioJitterBufferMaxPackets <= 0) {
+    return;
+  }
+  bool audio = false;
+  {
+    std::lock_guard lock(mutex_);
+    audio = std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [payloadType](const MediaInfo& info) {
+      return !info.application && info.kind == MediaKind::kAudio && info.codecs.contains(payloadType);
+    });
+  }
+  if (!audio) {
+    return;
+  }
+  // rtpjitterbuffer knows no bound in packets: the size as a duration bounds what it holds (it
+  // drops the oldest beyond it), and it never waits longer than webrtcbin's own latency.
+  guint latency = 0;
+  g_object_get(webrtc_, "latency", &latency, nullptr);
+  const guint bound = static_cast<guint>(config_.audioJitterBufferMaxPackets) * kAudioPacketMs;
+  g_object_set(jitterBuffer, "latency", std::min(latency, bound), "drop-on-latency", TRUE, nullptr);
 }
 
 void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {

@@ -99,6 +99,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   bool admits() const;
   void log(LogSeverity severity, const std::string& text) const;
 
+  // webrtcbin's rollback keeps the m-line index the withdrawn offer gave a new transceiver, and
+  // its next check whether to negotiate aborts the process on it: only an offer that adds no media
+  // section to the last negotiation can be withdrawn.
+  bool localOfferAddsNoSection() const;
+  // Withdraws the pending local offer; the local description becomes that of the last negotiation.
+  void rollBackLocalOffer(CompletionCallback done);
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
   void prepareReceivers(const std::vector<MediaInfo>& media);
   void applyNegotiatedCodecs(const SectionCodecs& negotiated);
@@ -117,6 +123,9 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onStateNotify(const char* property);
   void onDataChannel(GstWebRTCDataChannel* channel);
   void onPadAdded(GstPad* pad);
+  // Bounds a new jitter buffer by the configured audio size once its first packet shows audio.
+  void onNewJitterBuffer(GstElement* jitterBuffer);
+  void boundAudioJitterBuffer(GstElement* jitterBuffer, int payloadType);
   // Decodes a received audio stream for the playout mixer, beside its encoded path.
   bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver);
   // Watches the ICE transport under a DTLS transport for changes of its selected pair.
