@@ -3,7 +3,7 @@
 // and given, through the streams' timeline callbacks, to the three readers that keep what it says: an
 // edge's archive store (recorded runs, key-frame and audio seconds, time zones, the load that ends
 // with the first reply), the thumbnail store it owns (the seconds a preview may be asked for) and a
-// timeline dump (the first full reply as intervals). The decoding itself is fuzz_timeline_seconds'.
+// timeline dump (the first full reply as intervals). The making of the record is fuzz_timeline_seconds'.
 // Oracle: an independent set of the seconds each reply marks, a full reply starting over.
 
 #include <QCoreApplication>
@@ -59,11 +59,11 @@ Orvo::Driftwing::Timeline emptyReplace(uint32_t requestId) {
   return timeline;
 }
 
-// The seconds whose lowest bit (recorded) is set, and with it `bit`.
+// The seconds whose byte carries `bit` (1 recorded, 128 key frame, 2 audio), each on its own.
 Seconds marked(const Orvo::Driftwing::Timeline& timeline, uint8_t bit) {
   Seconds result;
   for (std::size_t i = 0; i < timeline.seconds.size(); ++i) {
-    if ((timeline.seconds[i] & 1U) != 0 && (timeline.seconds[i] & bit) == bit) {
+    if ((timeline.seconds[i] & bit) != 0) {
       const long long second = timeline.from + static_cast<long long>(i);
       result += Timeline::Interval(second, second + 1);
     }
@@ -170,10 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       keyFrames.clear();
       audio.clear();
       if (!dumped) {
-        dumped = marked(reply, 0);
+        dumped = marked(reply, 0x01);
       }
     }
-    recorded += marked(reply, 0);
+    recorded += marked(reply, 0x01);
     keyFrames += marked(reply, 0x80);
     audio += marked(reply, 0x02);
     reply.requestId = av->created.requestId;

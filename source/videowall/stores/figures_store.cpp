@@ -1,5 +1,6 @@
 #include "videowall/stores/figures_store.h"
 
+#include "videowall/model/figure_palette.h"
 #include "videowall/stores/figures_context.h"
 
 #include <orvo/video/v1/metadata/metadata.pb.h>
@@ -21,82 +22,6 @@ namespace {
 namespace metadata = orvo::video::v1::metadata;
 namespace types = orvo::video::v1::types;
 
-const QColor kTransparent(0, 0, 0, 0);
-
-QColor opaque(const char* name) {
-  return QColor(QString::fromLatin1(name));
-}
-
-QColor objectColor(int value) {
-  switch (value) {
-    case types::C_GREEN:
-      return opaque("#03a9f4");
-    case types::C_YELLOW:
-      return opaque("#a280ff");
-    case types::C_BLUE:
-      return opaque("#adf75e");
-    default:
-      return kTransparent;
-  }
-}
-
-// Line-crossing lines are drawn at 40 % so that the picture stays visible under them.
-QColor lineCrossingColor(int value) {
-  QColor color;
-  switch (value) {
-    case types::C_YELLOW_GREEN:
-      color = opaque("#adf75e");
-      break;
-    case types::C_MEDIUM_ORCHID:
-      color = opaque("#d080ff");
-      break;
-    case types::C_TOMATO:
-      color = opaque("#ff725c");
-      break;
-    case types::C_GOLDENROD:
-      color = opaque("#f8df52");
-      break;
-    default:
-      return kTransparent;
-  }
-  color.setAlpha(0x66);
-  return color;
-}
-
-QColor debugColor(int value) {
-  switch (value) {
-    case types::C_RED:
-      return opaque("#ff0000");
-    case types::C_GREEN:
-      return opaque("#00ff00");
-    case types::C_YELLOW:
-      return opaque("#ffff00");
-    case types::C_BLACK:
-      return opaque("#000000");
-    case types::C_ORANGE:
-      return opaque("#ffa500");
-    case types::C_BLUE:
-      return opaque("#0000ff");
-    case types::C_WHITE:
-      return opaque("#ffffff");
-    default:
-      return kTransparent;
-  }
-}
-
-QColor colorOf(metadata::Figures::Type type, int value) {
-  switch (type) {
-    case metadata::Figures::OBJECT_DETECTOR:
-      return objectColor(value);
-    case metadata::Figures::LINE_CROSSING:
-      return lineCrossingColor(value);
-    case metadata::Figures::DEBUG:
-      return debugColor(value);
-    default:
-      return kTransparent;
-  }
-}
-
 // Positions are fractions of the picture: nothing is drawn outside it.
 QRectF unitRect(const types::Rect2f& rect) {
   const QRectF given(rect.top_left().x(), rect.top_left().y(), rect.size().x(), rect.size().y());
@@ -110,7 +35,7 @@ QPointF unitPoint(const types::Point2f& point) {
 QVariantList parse(const metadata::Figures& message, bool linesAllowed) {
   QVariantList figures;
   for (const metadata::Figure& item : message.items()) {
-    QVariantMap figure{{QStringLiteral("color"), colorOf(message.type(), item.color())},
+    QVariantMap figure{{QStringLiteral("color"), QColor::fromRgba(model::figureColor(message.type(), item.color()))},
                        {QStringLiteral("blinking"), item.highlight() == metadata::Figure::H_BLINKING}};
     switch (item.type_union_case()) {
       case metadata::Figure::kRect:

@@ -2,6 +2,7 @@
 
 #include "archive_store.h"
 #include "queued_call.h"
+#include "timeline_seconds.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -106,11 +107,8 @@ void ThumbnailStore::onTimeline(const Orvo::Driftwing::Timeline& timeline) {
   if (timeline.updateType == 2) {
     _available.clear();
   }
-  for (std::size_t i = 0; i < timeline.seconds.size(); ++i) {
-    if ((timeline.seconds[i] & 1) != 0) {
-      const qint64 second = timeline.from + static_cast<qint64>(i);
-      _available.add(boost::icl::interval<qint64>::right_open(second, second + 1));
-    }
+  for (const auto& [first, end] : Orvo::Driftwing::TimelineSeconds::decode(timeline).recorded) {
+    _available.add(boost::icl::interval<qint64>::right_open(first, end));
   }
 }
 

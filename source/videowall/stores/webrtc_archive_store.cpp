@@ -1,7 +1,9 @@
 #include "webrtc_archive_store.h"
 
+#include "activity_span.h"
 #include "queued_call.h"
 #include "thumbnail_store.h"
+#include "timeline_seconds.h"
 #include "videowall/checks/checks.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
@@ -25,14 +27,6 @@ constexpr long long kDay = 86400;
 constexpr int32_t kStatePlaying = 1;
 constexpr int32_t kStatePaused = 2;
 constexpr int32_t kLowQuality = 3;
-
-long long floorDiv(long long a, long long b) {
-  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
-}
-
-long long ceilDiv(long long a, long long b) {
-  return -floorDiv(-a, b);
-}
 
 // Numbers the stores of the process for their stream keys.
 quint64 nextStreamKeyNumber() {
@@ -346,35 +340,17 @@ void WebRtcArchiveStore::onVideoTimeline(const Orvo::Driftwing::Timeline& timeli
     _timeZoneMap.setValue({});
     Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
   }
-  bool added = false;
-  std::optional<long long> runStart;
-  const auto endRun = [&](long long end) {
-    if (runStart) {
-      _timeline.add(Timeline::Interval(*runStart, end), Timeline::kPermanentRecord);
-      runStart.reset();
-      added = true;
-    }
-  };
-  const auto count = static_cast<long long>(timeline.seconds.size());
-  for (long long i = 0; i < count; ++i) {
-    const uint8_t bits = timeline.seconds[static_cast<std::size_t>(i)];
-    const long long second = timeline.from + i;
-    if ((bits & 1) == 0) {
-      endRun(second);
-      continue;
-    }
-    if (!runStart) {
-      runStart = second;
-    }
-    if ((bits & 0x80) != 0) {
-      _iFrames.add(Timeline::Interval(second, second + 1));
-      added = true;
-    }
-    if ((bits & 0x02) != 0) {
-      _audioFrames.add(Timeline::Interval(second, second + 1));
-    }
+  const Orvo::Driftwing::TimelineSeconds decoded = Orvo::Driftwing::TimelineSeconds::decode(timeline);
+  for (const auto& [first, end] : decoded.recorded) {
+    _timeline.add(Timeline::Interval(first, end), Timeline::kPermanentRecord);
   }
-  endRun(timeline.from + count);
+  for (const auto& [first, end] : decoded.keyFrames) {
+    _iFrames.add(Timeline::Interval(first, end));
+  }
+  for (const auto& [first, end] : decoded.audio) {
+    _audioFrames.add(Timeline::Interval(first, end));
+  }
+  const bool added = !decoded.recorded.empty() || !decoded.keyFrames.empty();
   qDebug() << "Video tl" << elapsed.elapsed();
   if (!_videoTimelineLoaded.value()) {
     _videoTimelineLoaded.setValue(true);
@@ -421,13 +397,13 @@ void WebRtcArchiveStore::onActivityBatch(const Orvo::Driftwing::ActivityBatch& b
   long long smallest = Timeline::kTimelineEnd;
   long long largest = 0;
   for (const Orvo::Driftwing::Activity& item : batch.activities) {
-    const long long start = floorDiv(item.timestamp - static_cast<long long>(item.duration), 1000);
-    const long long end = ceilDiv(item.timestamp, 1000);
-    if (start < end) {
-      _timeline.add(Timeline::Interval(start, end), static_cast<int>(item.type));
+    const Orvo::Driftwing::ActivitySpan span = Orvo::Driftwing::ActivitySpan::of(item);
+    if (span.empty()) {
+      continue;
     }
-    smallest = std::min(smallest, start);
-    largest = std::max(largest, end);
+    _timeline.add(Timeline::Interval(span.start, span.end), static_cast<int>(item.type));
+    smallest = std::min<long long>(smallest, span.start);
+    largest = std::max<long long>(largest, span.end);
   }
   qDebug() << "Activity batch" << elapsed.elapsed();
   if (largest >= smallest && Timeline::isEmpty(_loadingInterval.value())) {

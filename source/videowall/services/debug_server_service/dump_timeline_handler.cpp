@@ -2,6 +2,8 @@
 
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/timeline/container.h"
+#include "activity_span.h"
+#include "timeline_seconds.h"
 
 #include "orvo/dcp/v1/archive.pb.h"
 #include "v2/common/video/types.pb.h"
@@ -9,8 +11,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -217,31 +217,16 @@ DumpTimelineResponse DumpTimelineHandler::response() const {
   Timeline::Container container;
   container.setStaticBuffers(kActivityBufferBefore, kActivityBufferAfter);
 
-  // Each run of recorded seconds is one interval.
-  const auto& seconds = _videoTimeline.seconds;
-  const int64_t rangeStart = _videoTimeline.from;
-  std::size_t runStart = 0;
-  bool inRun = false;
-  for (std::size_t index = 0; index <= seconds.size(); ++index) {
-    const bool recorded = index < seconds.size() && (seconds[index] & 1U) != 0;
-    if (recorded && !inRun) {
-      runStart = index;
-      inRun = true;
-    } else if (!recorded && inRun) {
-      container.add(Timeline::Interval(rangeStart + static_cast<int64_t>(runStart), rangeStart + static_cast<int64_t>(index)),
-                    Timeline::kPermanentRecord);
-      inRun = false;
-    }
+  for (const auto& [first, end] : Orvo::Driftwing::TimelineSeconds::decode(_videoTimeline).recorded) {
+    container.add(Timeline::Interval(first, end), Timeline::kPermanentRecord);
   }
 
-  // An activity's timestamp is its end; one longer than the time since the epoch starts at 0 rather
-  // than wrapping around.
   for (const auto& batch : _activityBatches) {
     for (const auto& activity : batch.activities) {
-      const int64_t startMs = std::max<int64_t>(0, activity.timestamp - static_cast<int64_t>(activity.duration));
-      const auto start = static_cast<long long>(std::floor(static_cast<double>(startMs) / 1000.0));
-      const auto end = static_cast<long long>(std::ceil(static_cast<double>(activity.timestamp) / 1000.0));
-      container.add(Timeline::Interval(start, end), static_cast<int>(activity.type));
+      const Orvo::Driftwing::ActivitySpan span = Orvo::Driftwing::ActivitySpan::of(activity);
+      if (!span.empty()) {
+        container.add(Timeline::Interval(span.start, span.end), static_cast<int>(activity.type));
+      }
     }
   }
 

@@ -1,5 +1,6 @@
 #include "videowall/services/live_stream_service/live_stream_frame_converter.h"
 
+#include "videowall/model/figure_palette.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 
 #include <orvo/video/v1/metadata/metadata.pb.h>
@@ -56,36 +57,9 @@ bool LiveStreamFrameConverter::convert(const std::shared_ptr<AVFrame>& decoded, 
 
 namespace {
 
-QString colorOf(orvo::video::v1::types::Color color, detections::Type type) {
-  using orvo::video::v1::types::Color;
-  if (type == detections::ObjectDetector) {
-    switch (color) {
-    case Color::C_GREEN:
-      return QStringLiteral("#03a9f4");
-    case Color::C_YELLOW:
-      return QStringLiteral("#a280ff");
-    case Color::C_BLUE:
-      return QStringLiteral("#adf75e");
-    default:
-      return QStringLiteral("#000000");
-    }
-  }
-  switch (color) {
-  case Color::C_RED:
-    return QStringLiteral("#ff0000");
-  case Color::C_GREEN:
-    return QStringLiteral("#00ff00");
-  case Color::C_YELLOW:
-    return QStringLiteral("#ffff00");
-  case Color::C_ORANGE:
-    return QStringLiteral("#ffa500");
-  case Color::C_BLUE:
-    return QStringLiteral("#0000ff");
-  case Color::C_WHITE:
-    return QStringLiteral("#ffffff");
-  default:
-    return QStringLiteral("#000000");
-  }
+// The forwarded colour: the drawn one's red, green and blue, as #rrggbb.
+QString colorOf(const orvo::video::v1::metadata::Figures& figures, int color) {
+  return QStringLiteral("#%1").arg(model::figureColor(figures.type(), color) & 0xFFFFFFU, 6, 16, QLatin1Char('0'));
 }
 
 detections::Figure rectangle(const orvo::video::v1::types::Rect2f& rect, QString color, QString text) {
@@ -112,10 +86,10 @@ std::optional<std::vector<detections::Figure>> figuresFor(const orvo::video::v1:
   for (const Figure& item : figures.items()) {
     switch (item.type_union_case()) {
     case Figure::kRect:
-      result.push_back(rectangle(item.rect(), colorOf(item.color(), type), {}));
+      result.push_back(rectangle(item.rect(), colorOf(figures, item.color()), {}));
       break;
     case Figure::kRectWithText:
-      result.push_back(rectangle(item.rect_with_text().rect(), colorOf(item.color(), type),
+      result.push_back(rectangle(item.rect_with_text().rect(), colorOf(figures, item.color()),
                                  QString::fromStdString(item.rect_with_text().text())));
       break;
     case Figure::kMask: {

@@ -213,6 +213,25 @@ TEST_F(WebRtcArchiveStoreTest, ReplaceThenMergeTimelines) {
   EXPECT_TRUE(s.getAudioFrames().empty());
 }
 
+// Bits 7 and 1 mark a second whether or not bit 0 says it is recorded.
+TEST_F(WebRtcArchiveStoreTest, KeyFrameAndAudioMarksDoNotNeedARecordedSecond) {
+  WebRtcArchiveStore& s = makeStore();
+  s.start({QDateTime::fromSecsSinceEpoch(kDay, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
+  av()->fireTimeline(videoTimeline(av()->created.requestId, 2, kDay, {0x80, 0x02, 0x82, 0x00, 0x83, 0x7C}));
+  settle();
+  EXPECT_THAT(s.getActivities(Interval(kDay, kDay + 100), 255),
+              ElementsAre(std::make_pair(Interval(kDay + 4, kDay + 5), Timeline::kPermanentRecord)));
+  Timeline::Container::IntervalSet keyFrames;
+  keyFrames += Interval(kDay, kDay + 1);
+  keyFrames += Interval(kDay + 2, kDay + 3);
+  keyFrames += Interval(kDay + 4, kDay + 5);
+  Timeline::Container::IntervalSet audio;
+  audio += Interval(kDay + 1, kDay + 3);
+  audio += Interval(kDay + 4, kDay + 5);
+  EXPECT_EQ(s.getIFrames(), keyFrames);
+  EXPECT_EQ(s.getAudioFrames(), audio);
+}
+
 TEST_F(WebRtcArchiveStoreTest, RecordsOfAnOlderRequestChangeNothing) {
   WebRtcArchiveStore& s = makeStore();
   s.start({QDateTime::fromSecsSinceEpoch(kDay, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
