@@ -10,12 +10,22 @@
 #include <v2/common/video/videoedge/video_edge.pb.h>
 #include <v3/hx27svc/commonmodels/company/employee_access_right.pb.h>
 
+#include <agrpc/grpc_context.h>
+
+#include <boost/asio/post.hpp>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+#include <grpcpp/support/client_interceptor.h>
+
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace desktop::videowall {
@@ -39,6 +49,69 @@ struct SubscriptionLog {
   }
 
   std::vector<std::string> entries;
+};
+
+// Counts the messages that calls on its channels have received, once each message's completion has
+// been handed on: the count moves in work posted to the gRPC thread while it finishes the message, so
+// that work runs after the completion went to the main thread's queue.
+class ReceiptCounter {
+public:
+  explicit ReceiptCounter(agrpc::GrpcContext& context) : m_state(std::make_shared<State>(context)) {}
+
+  std::shared_ptr<grpc::Channel> channel(const std::string& address) const {
+    std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> factories;
+    factories.push_back(std::make_unique<Factory>(m_state));
+    return grpc::experimental::CreateCustomChannelWithInterceptors(address, grpc::InsecureChannelCredentials(),
+                                                                   grpc::ChannelArguments(), std::move(factories));
+  }
+
+  // Blocks the main thread, so that nothing queued to it runs meanwhile.
+  bool waitForCount(int count) const {
+    QElapsedTimer timer;
+    timer.start();
+    while (m_state->count.load() < count) {
+      if (timer.hasExpired(30000)) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+private:
+  // Shared with the channels' interceptors, which may outlive the counter.
+  struct State {
+    explicit State(agrpc::GrpcContext& context) : context(context) {}
+    agrpc::GrpcContext& context;
+    std::atomic<int> count{0};
+  };
+
+  class Interceptor : public grpc::experimental::Interceptor {
+  public:
+    explicit Interceptor(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    void Intercept(grpc::experimental::InterceptorBatchMethods* methods) override {
+      if (methods->QueryInterceptionHookPoint(grpc::experimental::InterceptionHookPoints::POST_RECV_MESSAGE)) {
+        boost::asio::post(m_state->context, [state = m_state] { ++state->count; });
+      }
+      methods->Proceed();
+    }
+
+  private:
+    std::shared_ptr<State> m_state;
+  };
+
+  class Factory : public grpc::experimental::ClientInterceptorFactoryInterface {
+  public:
+    explicit Factory(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    grpc::experimental::Interceptor* CreateClientInterceptor(grpc::experimental::ClientRpcInfo*) override {
+      return new Interceptor(m_state);
+    }
+
+  private:
+    std::shared_ptr<State> m_state;
+  };
+
+  std::shared_ptr<State> m_state;
 };
 
 class MultiSpaceVideoWallServiceTest : public MainThreadTest {
@@ -363,6 +436,43 @@ TEST_F(MultiSpaceVideoWallServiceTest, EmployeeRightsCountOnlyInACompanyContext)
   configuration.sessionContext.mutable_user_context();
   cloud.setConfiguration(CloudService::Configuration{fake.address(), {}, false, configuration.sessionContext});
   EXPECT_EQ(service.getEmployeeAccessRights(), EmployeeAccessRights{});
+}
+
+// The desktop switches the company while rights of the first company's call wait in the main thread's
+// queue: they came on a call the switch replaced and are not applied over the new session's.
+TEST_F(MultiSpaceVideoWallServiceTest, RightsOfAReplacedCallAreNotAppliedAfterACompanySwitch) {
+  FakeVideoWallCloud fake;
+  ReceiptCounter receipts(cloud.context());
+  CloudService::Configuration configuration;
+  configuration.cloudHostname = fake.address();
+  configuration.sessionContext.mutable_company_context()->set_company_id("company");
+  cloud.setConfiguration(configuration);
+  service.setChannel(receipts.channel(fake.address()));
+  std::shared_ptr<MultiSpaceVideoWallSubscription> channel = subscribe("s1/e1/c1");
+  ASSERT_EQ(requests(fake, 0, 1).size(), 1u);
+
+  multispace::VideoWall firstCompany;
+  firstCompany.mutable_employee_rights()->add_access_rights(company::EMPLOYEE_ACCESS_RIGHT_VIDEO_VIEW_ARCHIVE);
+  fake.send(test::subscribeResponse(firstCompany));
+  ASSERT_TRUE(receipts.waitForCount(1));
+
+  // As the cloud service does it: the new channel first, then the new session.
+  SubscriptionLog log(*channel);
+  service.setChannel(receipts.channel(fake.address()));
+  configuration.sessionContext.mutable_company_context()->set_company_id("other");
+  cloud.setConfiguration(configuration);
+  EXPECT_EQ(log.entries, std::vector<std::string>{"updated"});
+  ASSERT_EQ(requests(fake, 1, 1), std::vector<std::string>{"subscribe s1/e1/c1"});
+  spin(std::chrono::milliseconds(100));
+  EXPECT_EQ(service.getEmployeeAccessRights(), EmployeeAccessRights::none());
+  EXPECT_EQ(log.entries, std::vector<std::string>{"updated"});
+
+  // The new call's rights count.
+  multispace::VideoWall otherCompany;
+  otherCompany.mutable_employee_rights()->add_access_rights(company::EMPLOYEE_ACCESS_RIGHT_VIDEO_PTZ);
+  fake.send(test::subscribeResponse(otherCompany));
+  ASSERT_TRUE(waitFor([&] { return log.entries.size() >= 2; }));
+  EXPECT_EQ(service.getEmployeeAccessRights(), (EmployeeAccessRights{false, false, false, false, true}));
 }
 
 TEST_F(MultiSpaceVideoWallServiceTest, ANewChannelReopensTheCallWithEverySubscription) {
