@@ -31,7 +31,6 @@ namespace content = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_
 namespace cloudarchive = systems::orvo::api::ecosystem::v3::hx27svc::commonmodels::video::videoedge::cloudarchive;
 
 constexpr int kCacheIntervalMs = 60000;
-constexpr int kStallMs = 5000;
 constexpr int kMaxRetries = 3;
 constexpr qint64 kExpiryMarginSeconds = 60;
 constexpr int kLookAhead = 3;
@@ -88,7 +87,7 @@ AVFragmentLoader::AVFragmentLoader(QNetworkAccessManager& manager,
   connect(&_cacheTimer, &QTimer::timeout, this, &AVFragmentLoader::clearCache);
   _stallTimer.setParent(this);
   _stallTimer.setTimerType(Qt::VeryCoarseTimer);
-  _stallTimer.setInterval(kStallMs);
+  _stallTimer.setInterval(kDefaultStallLimitMs);
   _stallTimer.setSingleShot(true);
   connect(&_stallTimer, &QTimer::timeout, this, &AVFragmentLoader::onStall);
   _retryTimer.setParent(this);

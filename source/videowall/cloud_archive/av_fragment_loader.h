@@ -74,6 +74,10 @@ public:
   // Fragments whose address the stream leaves unanswered this long are reported as download errors.
   static constexpr int kDefaultAnswerLimitMs = 10000;
   void setAnswerLimit(int ms) { _answerTimer.setInterval(ms); }
+  // A download that shows no progress this long is aborted and takes the retry path. The timer counts
+  // whole seconds.
+  static constexpr int kDefaultStallLimitMs = 5000;
+  void setStallLimit(int ms) { _stallTimer.setInterval(ms); }
 
 Q_SIGNALS:
   void streamFailed();

@@ -31,7 +31,6 @@ namespace {
 
 namespace cloudarchive = systems::orvo::api::ecosystem::v3::hx27svc::commonmodels::video::videoedge::cloudarchive;
 
-constexpr std::chrono::milliseconds kAttemptLimit{5000};
 constexpr int kAttempts = 3;
 
 // Tells the owner that the stream task came to its end, however it ended, while the owner exists.
@@ -208,7 +207,7 @@ boost::asio::awaitable<void> MetadataLoader::downloadFragment(quint64 id, QUrl u
                      });
     qInfo() << _metadataType << id << "req started";
     co_await (QtAsio::waitForSignal(reply.get(), &QNetworkReply::finished, boost::asio::use_awaitable) ||
-              QtAsio::sleep(kAttemptLimit));
+              QtAsio::sleep(_attemptLimit));
     qInfo() << _metadataType << id << "req ended";
     if (!reply.get()->isFinished()) {
       reply.get()->abort();

@@ -50,6 +50,9 @@ public:
   // Ids the stream leaves unanswered this long after they were asked for are reported as download errors.
   static constexpr std::chrono::milliseconds kDefaultAnswerLimit{10000};
   void setAnswerLimit(std::chrono::milliseconds limit) { _answerTimer.setInterval(limit); }
+  // One download attempt that has not finished this long is aborted.
+  static constexpr std::chrono::milliseconds kDefaultAttemptLimit{5000};
+  void setAttemptLimit(std::chrono::milliseconds limit) { _attemptLimit = limit; }
 
 Q_SIGNALS:
   void fragmentNotFound(quint64 id);
@@ -79,6 +82,7 @@ private:
   qint64 _maxFragmentBytes = kDefaultMaxFragmentBytes;
   bool _loopbackHttpAllowed = false;
   QTimer _answerTimer;
+  std::chrono::milliseconds _attemptLimit = kDefaultAttemptLimit;
   bool _destroying = false;
 };
 

@@ -7,6 +7,7 @@
 #include <videowall/services/service_container.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
 
@@ -207,6 +208,32 @@ TEST_F(AVFragmentLoaderTest, AnAddressTheStreamLeavesUnansweredEndsAsAnErrorAndT
   loader.load({7});
   ASSERT_TRUE(waitFor([&] { return without("limit").size() == 3; }));
   EXPECT_EQ(without("limit").back(), "downloaded 7 whole");
+}
+
+// A server that takes the request and stays silent costs each attempt the stall limit; one that
+// keeps sending, however slowly, is never cut off.
+TEST_F(AVFragmentLoaderTest, ASilentServerIsLeftAfterTheStallLimitOfEachAttemptAndASlowOneIsNot) {
+  EXPECT_EQ(AVFragmentLoader::kDefaultStallLimitMs, 5000);
+  loader.setStallLimit(1000);
+  loader.start("edge", "1", "space");
+  QElapsedTimer timer;
+  timer.start();
+  loader.load({25});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 1; }));
+  const qint64 elapsed = timer.elapsed();
+  EXPECT_EQ(without("limit"), std::vector<std::string>{"error 25"});
+  EXPECT_EQ(fake.events("http").size(), 4u);
+  // Four stalls of a second, which the whole-second timer ends between half a second and one and a
+  // half, and the retry delays of 800, 1280 and 2048 ms; stalls of 5 s would take over 22 s.
+  EXPECT_GE(elapsed, 4128 + 4 * 500);
+  EXPECT_LT(elapsed, 4128 + 4 * 3500);
+
+  // 2.5 s of body in pieces 0.1 s apart: never 2 s without progress.
+  loader.setStallLimit(2000);
+  loader.load({27});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
+  EXPECT_EQ(without("limit").back(), "downloaded 27 whole");
+  EXPECT_EQ(fake.events("http").size(), 5u);
 }
 
 TEST(AVFragmentLoaderExpiryTest, AnAddressExpiresAMinuteBeforeItsEnd) {

@@ -6,11 +6,13 @@
 #include <videowall/services/cloud_service/cloud_service_impl.h>
 #include <videowall/services/service_container.h>
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,28 @@ TEST_F(MetadataLoaderTest, AFragmentLargerThanTheBoundIsRefusedWithoutRetries) {
   ASSERT_TRUE(waitFor([&] { return !outcomes.empty(); }));
   EXPECT_EQ(outcomes, std::vector<std::string>{"error 1"});
   EXPECT_EQ(fake.events("http").size(), 1u);
+}
+
+// Each attempt has its time limit, whether the server stays silent or sends slowly.
+TEST_F(MetadataLoaderTest, AnAttemptThatOutlastsItsLimitIsAbortedAndTheThirdFailureReported) {
+  EXPECT_EQ(MetadataLoader::kDefaultAttemptLimit, std::chrono::milliseconds(5000));
+  loader.setAttemptLimit(std::chrono::milliseconds(1000));
+  loader.start("edge", "1", "space");
+  QElapsedTimer timer;
+  timer.start();
+  // 25 never answers; 27 sends its body over 2.5 s.
+  loader.load({25, 27});
+  ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+  const qint64 elapsed = timer.elapsed();
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"error 25", "error 27"}));
+  std::map<int, int> attempts;
+  for (const QJsonObject& download : fake.events("http")) {
+    ++attempts[download.value("fragment").toInt()];
+  }
+  EXPECT_EQ(attempts, (std::map<int, int>{{25, 3}, {27, 3}}));
+  // Three attempts of a second each and the retry delays of 800 and 1280 ms.
+  EXPECT_GE(elapsed, 3 * 1000 + 800 + 1280);
+  EXPECT_LT(elapsed, 3 * 2500 + 800 + 1280);
 }
 
 TEST_F(MetadataLoaderTest, WithoutAChannelTheStreamFinishesAtOnce) {
