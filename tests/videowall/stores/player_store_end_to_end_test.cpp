@@ -1,3 +1,5 @@
+#include "archive/fake_simultaneous_playback.h"
+#include "archive/test_archive_store.h"
 #include "fake_video_wall_cloud.h"
 #include "idle_automation_control_store.h"
 #include "recording_export_store.h"
@@ -6,6 +8,7 @@
 #include "videowall/services/cloud_service/cloud_service_impl.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service_impl.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_stream_factory_impl.h"
+#include "videowall/services/store_context_service/store_factories/archive_store_factory.h"
 #include "videowall/stores/live_store_impl.h"
 #include "videowall/stores/player_store.h"
 #include "videowall/stores/test_stores.h"
@@ -20,6 +23,8 @@
 #include <v2/common/video/videoedge/video_edge.pb.h>
 
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -52,6 +57,22 @@ multispace::VideoWallChannel cameraWithDisplayedRecorder() {
   return record;
 }
 
+// A recording camera of the edge e1 in the given zone, whose live view and archive the user may watch.
+multispace::VideoWallChannel recordingCameraIn(const std::string& zone) {
+  multispace::VideoWallChannel record = test::channelRecord("s1/e1/c1", "Gate");
+  record.set_video_edge_name("Camera");
+  record.set_video_edge_connection_state(videoedge::ONLINE);
+  record.add_states(videoedge::channel::ONLINE);
+  record.add_states(videoedge::channel::HAVE_ARCHIVE);
+  record.add_permissions(privacy::VIEW_LIVE_STREAM);
+  record.add_permissions(privacy::VIEW_ARCHIVE);
+  record.set_timezone_id(zone);
+  record.mutable_video_wall_source_aliases()->add_sources()->mutable_primary_source()->set_type(
+      videoedge::about::About::TURRET);
+  record.mutable_displayed_wall_source_aliases()->add_sources()->mutable_primary_source();
+  return record;
+}
+
 class PlayerStoreEndToEndTest : public MainThreadTest {
 protected:
   PlayerStoreEndToEndTest() {
@@ -62,6 +83,22 @@ protected:
     });
     context->registerFactory<ExportStore>(
         [](AbstractStore* parent) -> ExportStore* { return new test::RecordingExportStore(parent); });
+  }
+
+  // Subscribed to the cloud's video wall, with every request of the first call seen.
+  std::shared_ptr<PlayerSourcesRepositoryMultiSpace> subscribe(FakeVideoWallCloud& fake) {
+    CloudService::Configuration configuration;
+    configuration.cloudHostname = fake.address();
+    cloud.setConfiguration(configuration);
+    service.setChannel(cloud.channel());
+    auto repository = std::make_shared<PlayerSourcesRepositoryMultiSpace>(&service, "s1", "e1", "c1");
+    EXPECT_TRUE(waitFor([&] {
+      const auto requests = fake.requests(0);
+      return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+        return test::textOf(request).find("s1/e1/c1") != std::string::npos;
+      });
+    }));
+    return repository;
   }
 
   CloudServiceImpl cloud{nullptr};
@@ -76,17 +113,8 @@ protected:
 // The cloud's answer decides the source; the live store then asks the streaming service for it.
 TEST_F(PlayerStoreEndToEndTest, TheOnlineRecorderOfTheCloudsAnswerIsPlayedLive) {
   FakeVideoWallCloud fake;
-  CloudService::Configuration configuration;
-  configuration.cloudHostname = fake.address();
-  cloud.setConfiguration(configuration);
-  service.setChannel(cloud.channel());
-  auto repository = std::make_shared<PlayerSourcesRepositoryMultiSpace>(&service, "s1", "e1", "c1");
-  ASSERT_TRUE(waitFor([&] {
-    const auto requests = fake.requests(0);
-    return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
-      return test::textOf(request).find("s1/e1/c1") != std::string::npos;
-    });
-  }));
+  const std::shared_ptr<PlayerSourcesRepositoryMultiSpace> repository = subscribe(fake);
+  ASSERT_FALSE(HasFailure());
 
   fake.send(test::channelsResponse({cameraWithDisplayedRecorder()}));
   multispace::Update recorderOnline;
@@ -118,6 +146,43 @@ TEST_F(PlayerStoreEndToEndTest, TheOnlineRecorderOfTheCloudsAnswerIsPlayedLive) 
   EXPECT_EQ(video->created.channelId, "nc1");
   EXPECT_TRUE(video->created.live);
   EXPECT_TRUE(player.isLoading());
+}
+
+// The cloud moves the edge to another zone while the cell shows its archive: the archive's days and
+// hours follow the new zone, in the archive already open.
+TEST_F(PlayerStoreEndToEndTest, AnArchiveShownFollowsTheZoneTheCloudGivesItsEdge) {
+  test::FakeSimultaneousPlayback playback{nullptr};
+  std::vector<test::TestArchiveStore*> archives;
+  registerStoreFactory<ArchiveStore, QSourceId, bool, ArchiveStoreFactory::ArchiveType>(
+      *context, [&](AbstractStore* parent, QSourceId key, bool, ArchiveStoreFactory::ArchiveType) {
+        archives.push_back(new test::TestArchiveStore(parent, key, true, playback));
+        return archives.back();
+      });
+  FakeVideoWallCloud fake;
+  const std::shared_ptr<PlayerSourcesRepositoryMultiSpace> repository = subscribe(fake);
+  ASSERT_FALSE(HasFailure());
+  fake.send(test::channelsResponse({recordingCameraIn("Europe/Berlin")}));
+  ASSERT_TRUE(waitFor([&] { return repository->getState() == PlayerStateClass::kLoaded; }));
+
+  PlayerStore player(nullptr, &streaming, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     std::chrono::milliseconds(30000), &root);
+  player.init("s1", "e1", "c1", repository, std::nullopt);
+  // 2023-11-14 13:30 UTC: 14:30 in Berlin, 22:30 in Tokyo.
+  constexpr int64_t kShown = 1699968600;
+  player.openArchive(kShown * 1000);
+  ASSERT_EQ(archives.size(), 1u);
+  EXPECT_EQ(player.timeZone(), QTimeZone("Europe/Berlin"));
+  EXPECT_EQ(archives[0]->getVideoTimeZone(kShown), QTimeZone("Europe/Berlin"));
+
+  multispace::Update moved;
+  moved.mutable_video_edge_updated()->set_video_edge_id("e1");
+  moved.mutable_video_edge_updated()->set_timezone_id("Asia/Tokyo");
+  fake.send(test::updatesResponse("s1", {moved}));
+  ASSERT_TRUE(waitFor([&] { return player.timeZone() == QTimeZone("Asia/Tokyo"); }));
+  EXPECT_EQ(archives[0]->getVideoTimeZone(kShown), QTimeZone("Asia/Tokyo"));
+  EXPECT_EQ(archives[0]->timeZoneId(), "Asia/Tokyo");
+  EXPECT_EQ(player.mode(), "archive");
+  EXPECT_EQ(archives.size(), 1u);
 }
 
 }  // namespace
