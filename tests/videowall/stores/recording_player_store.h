@@ -40,7 +40,7 @@ public:
   void closeArchive() override {}
   void savePlayerMode() override {}
   void restorePlayerMode() override {}
-  void stop() override {}
+  void stop() override { calls.push_back("stop"); }
   void reset() override {}
   void showPreview() override {}
   void selectSource(int) override {}

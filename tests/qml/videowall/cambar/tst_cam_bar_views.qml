@@ -174,6 +174,47 @@ ViewBench {
             compare(CamBarBench.cellPlayer(realTab, 0), null)
         }
 
+        function test_aCellOverTheLimitAndBackKeepsItsStore_data() {
+            return [
+                { tag: "over the limit and back in separate turns", oneTurn: false },
+                { tag: "over the limit and back in one turn", oneTurn: true }
+            ]
+        }
+
+        // A loaded cell of the real tab store whose channel goes over the video wall's limit and
+        // comes back: its player store is stopped once and opened once again, the same store
+        // throughout, shown by one player view. The bench's channels outlive a test: this one is
+        // its own.
+        function test_aCellOverTheLimitAndBackKeepsItsStore(data) {
+            const realTab = CamBarBench.tabStore()
+            makeGrid(false, realTab)
+            realTab.replaceCell(0, "s9", "camL", "chL", "", Qt.size(16, 9))
+            CamBarBench.setChannelState("s9", "camL", "chL", Wall.PlayerStateClass.PlayerState.kLoaded)
+            const player = CamBarBench.cellPlayer(realTab, 0)
+            verify(player)
+            tryVerify(() => CamBarBench.playerCalls(player).includes("openLive"))
+            compare(CamBarBench.playerCalls(player), ["init", "openLive"])
+            const cell = findChild(grid, "cellLoader0")
+
+            CamBarBench.setChannelState("s9", "camL", "chL", Wall.PlayerStateClass.PlayerState.kLimit)
+            compare(CamBarBench.cellPlayer(realTab, 0), null)
+            if (!data.oneTurn) {
+                verify(cell.item instanceof LoadingPlayerStub)
+                tryVerify(() => CamBarBench.playerCalls(player).includes("stop"))
+                wait(100)
+                compare(CamBarBench.playerCalls(player), ["init", "openLive", "stop"])
+            }
+
+            CamBarBench.setChannelState("s9", "camL", "chL", Wall.PlayerStateClass.PlayerState.kLoaded)
+            compare(CamBarBench.cellPlayer(realTab, 0), player)
+            tryVerify(() => CamBarBench.playerCalls(player).length >= 4)
+            wait(100)
+            compare(CamBarBench.playerCalls(player), ["init", "openLive", "stop", "openLive"])
+            verify(cell.item instanceof PlayerView)
+            compare(cell.item.store, player)
+            compare(viewsOf(cell, player).filter(view => view instanceof PlayerView).length, 1)
+        }
+
         function test_cancelledOrIgnoredDragsPlaceNothing_data() {
             return [
                 { tag: "released outside the grid", end: "outside" },
