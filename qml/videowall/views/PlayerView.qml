@@ -365,6 +365,7 @@ RowLayout {
                     isEdgeOnline: player.store?.isEdgeOnline ?? false
                     isEdgeSleeping: player.store?.isEdgeSleeping ?? false
                     isLoading: player.store?.isLoading ?? false
+                    hasLiveError: player.store?.hasLiveError ?? false
                     mode: player.store?.mode ?? "live"
                     isAccessRequestButtonVisible: player.operatorView ? false : player.store?.isAccessRequestPossible ?? false
                     isCloudArchive: player.store?.mode === "archive" && player.store.isCloudArchive

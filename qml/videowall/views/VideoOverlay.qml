@@ -23,6 +23,8 @@ Item {
     required property bool isEdgeSleeping
     required property bool isLikeFullscreen
     required property bool hardLimitExceeded
+    // The live stream failed and is not connected again yet.
+    property bool hasLiveError: false
     required property bool isLoading
     required property bool isCodecSupported
     readonly property bool isOverlayVisible: background.opacity > 0.0 || spinner.visible
@@ -158,6 +160,15 @@ Item {
             PropertyChanges { background.opacity: overlay.opacityValue }
             PropertyChanges { icon.source: ui.icons.LockFilled.M }
             PropertyChanges { textElement.text: qsTrId("camera_access_denied") }
+            PropertyChanges { spinner.visible: false }
+        },
+        State {
+            name: "liveFailed"
+            when: overlay.mode === "live" && overlay.hasLiveError
+
+            PropertyChanges { background.opacity: overlay.opacityValue }
+            PropertyChanges { icon.source: ui.icons.VideoOff.M }
+            PropertyChanges { textElement.text: qsTrId("camera_error") }
             PropertyChanges { spinner.visible: false }
         },
         State {
