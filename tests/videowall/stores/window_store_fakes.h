@@ -137,7 +137,7 @@ public:
   void enterSlideshowMode() override {}
   void closeSlideshowMode() override {}
   QString getId() const override { return {}; }
-  QString getName() const override { return {}; }
+  QString getName() const override { return name; }
   void start() override { ++starts; }
   void stop() override {}
   void suspend() override {}
@@ -159,6 +159,7 @@ public:
   void tick() { Q_EMIT next(); }
 
   QList<SlideshowTab> tabs;
+  QString name;
   QStringList cached;
   int starts = 0;
 };

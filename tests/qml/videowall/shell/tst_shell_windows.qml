@@ -1,22 +1,17 @@
 import QtQuick
 import QtTest
-import "../bench"
+import ShellTest
 
 // The root document's video-wall window and highlights on three offscreen screens. The windows are
-// made from the document's window component with fake window stores, as its openWindow handler
-// makes them; the root store itself is the program's and not the subject here.
+// made from the document's window component, as its openWindow handler makes them, with window
+// stores of the bench: the program's type over fake child stores, which the root store takes back
+// when a window ends. The root store itself is the program's and not the subject here.
 TestCase {
     id: testCase
 
     name: "ShellWindows"
 
     property var shell: null
-
-    Component {
-        id: storeComponent
-
-        FakeWallStore {}
-    }
 
     function initTestCase() {
         const component = Qt.createComponent("qrc:/qt/qml/videowall/main.qml")
@@ -29,8 +24,8 @@ TestCase {
         shell.updateMonitorHighlight(false)
     }
 
-    function makeWindow(monitorIndex, properties) {
-        const store = createTemporaryObject(storeComponent, testCase, properties ?? {})
+    function makeWindow(monitorIndex, mode, unsavedChanges) {
+        const store = ShellBench.windowStore(mode ?? "wall", unsavedChanges ?? false)
         const window = shell.windowComponent.createObject(null, {
             rootStore: shell.rootStore,
             store: store,
@@ -65,9 +60,8 @@ TestCase {
     }
 
     function test_title(data) {
-        const window = makeWindow(data.monitor, { mode: data.mode })
-        window.store.slideshowStore.isWallMode = data.wallMode
-        window.store.slideshowStore.name = data.name
+        const window = makeWindow(data.monitor, data.mode)
+        ShellBench.showSlideshow(window.store, data.wallMode, data.name)
         compare(window.statusBarTitle, data.expected)
         compare(window.title, data.expected)
         window.destroy()
@@ -97,7 +91,7 @@ TestCase {
 
     // With changes: the dialog, one at a time; cancel keeps the window, discard closes it.
     function test_closeGuard() {
-        const window = makeWindow(0, { unsavedChanges: true })
+        const window = makeWindow(0, "wall", true)
         const store = window.store
         const isGone = gone(window)
         window.close()
@@ -116,8 +110,8 @@ TestCase {
         tryCompare(second, "opened", true)
         second.discardAction(second)
         tryVerify(isGone)
-        compare(store.log.names(),
-                "hasUnsavedChanges,hasUnsavedChanges,hasUnsavedChanges,discardChanges,hasUnsavedChanges")
+        compare(ShellBench.discards(store), 1)
+        compare(ShellBench.saves(store), 0)
     }
 
     function test_closeWithoutChanges() {
@@ -126,11 +120,12 @@ TestCase {
         const isGone = gone(window)
         window.close()
         tryVerify(isGone)
-        compare(store.log.names(), "hasUnsavedChanges")
+        compare(ShellBench.discards(store), 0)
+        compare(ShellBench.saves(store), 0)
     }
 
     function test_underPopup() {
-        const window = makeWindow(0, { unsavedChanges: true })
+        const window = makeWindow(0, "wall", true)
         window.requestActivate()
         tryVerify(() => window.active)
         verify(!window.underPopup)
