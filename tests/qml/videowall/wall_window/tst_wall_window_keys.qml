@@ -17,8 +17,10 @@ Item {
     Component {
         id: windowComponent
 
+        // Named `window`, as the shell names its video-wall windows: the documents under it reach
+        // their window by that name.
         LumoraWindows.WindowLarge {
-            id: wallWindow
+            id: window
 
             property QtObject store: FakeWallStore {}
             property bool underPopup: false
@@ -32,9 +34,9 @@ Item {
             title: "Wall keys"
             bodyComponent: MainScreen {
                 rootStore: null
-                store: wallWindow.store
-                parentWindow: wallWindow
-                popupRegistry: wallWindow.popupRegistry
+                store: window.store
+                parentWindow: window
+                popupRegistry: window.popupRegistry
             }
         }
     }

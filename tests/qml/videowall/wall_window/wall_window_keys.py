@@ -1,9 +1,12 @@
 """Ctrl+Comma pressed with xdotool in a real window holding the main screen opens the layout
-settings. Usage: wall_window_keys.py RUNNER TEST_DIRECTORY (under an X server)."""
+settings. A warning from a document of the program's module (a script error in a binding or a
+handler) fails the test too. Usage: wall_window_keys.py RUNNER TEST_DIRECTORY (under an X server)."""
 
 import subprocess
 import sys
 import threading
+
+MODULE = "qrc:/qt/qml/videowall/"
 
 
 def press_until_done(test, done):
@@ -40,6 +43,9 @@ def main():
     text = "".join(output)
     if code != 0 or presser is None:
         sys.exit(f"the window test failed (exit {code})\n{text}")
+    warnings = [line for line in output if line.startswith("QWARN") and MODULE in line]
+    if warnings:
+        sys.exit(f"{len(warnings)} warning(s) from {MODULE}:\n" + "".join(warnings) + "\n" + text)
     print(text)
 
 
