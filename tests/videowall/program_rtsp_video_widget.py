@@ -87,24 +87,29 @@ class RtspVideoWidget(unittest.TestCase):
     def screenshot(self, window, directory, home):
         x, y, width, height = window_geometry(window)
         # Hovering shows the controls; the screenshot button is the second of the bottom-left row.
-        run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
-        time.sleep(0.5)
-        run("xdotool", "mousemove", str(x + 84), str(y + height - 26))
-        time.sleep(0.5)
-        run("xdotool", "click", "1")
-        # The save dialog, a window of its own, opens on the suggested file; its Save button (left of
-        # Cancel in the bottom right corner) saves it there.
-        dialog = find_window("Mosaiq", 10, lambda geometry: geometry[2] > 100)
+        # A click the window does not take yet (a loaded machine) opens nothing: it is made again.
+        dialog = None
+        for _ in range(3):
+            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+            run("xdotool", "mousemove", str(x + 84), str(y + height - 26), "click", "1")
+            # The save dialog, a window of its own, opens on the suggested file.
+            dialog = find_window("Mosaiq", 20, lambda geometry: geometry[2] > 100)
+            if dialog:
+                break
         self.assertIsNotNone(dialog, "no save dialog")
-        time.sleep(0.5)
-        dx, dy, dwidth, dheight = window_geometry(dialog)
-        run("xdotool", "mousemove", str(dx + dwidth - 184), str(dy + dheight - 28), "click", "1")
-        deadline = time.monotonic() + 10
+        # Its Save button (left of Cancel in the bottom right corner) saves it there; a click made
+        # before the dialog takes input is made again, at the dialog's place then.
         saved = []
-        while not saved and time.monotonic() < deadline:
-            time.sleep(0.2)
-            saved = [os.path.join(root, name) for root, _, names in os.walk(home) for name in names
-                     if name.endswith(".png")]
+        for _ in range(3):
+            dx, dy, dwidth, dheight = window_geometry(dialog)
+            run("xdotool", "mousemove", str(dx + dwidth - 184), str(dy + dheight - 28), "click", "1")
+            deadline = time.monotonic() + 20
+            while not saved and time.monotonic() < deadline:
+                time.sleep(0.2)
+                saved = [os.path.join(root, name) for root, _, names in os.walk(home) for name in names
+                         if name.endswith(".png")]
+            if saved or find_window("Mosaiq", 0.5, lambda geometry: geometry[2] > 100) != dialog:
+                break
         self.assertTrue(saved, "no screenshot written under " + home)
         shutil.copy(saved[0], os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory), "rtsp_screenshot.png"))
         probe = json.loads(run("ffprobe", "-v", "error", "-show_streams", "-of", "json", saved[0]))
