@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtMultimedia
 import Lumora as Lumora
 import Lumora.Components.Rows as LumoraRows
 import Lumora.Controls as LumoraControls
+import "fitOrFill.js" as FitOrFill
 import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // The view of one player store: its video with detection figures, zoom, status overlay, controls
@@ -132,7 +134,7 @@ RowLayout {
                 if (store) {
                     if (player.parentWindow && player.parentWindow.store)
                         store.windowId = player.parentWindow.store.windowId
-                    store.videoSink = videoOutputContainer.output.videoSink
+                    store.videoSink = videoOutput.videoSink
                 }
                 previousStore = store
                 fileDialog.close()
@@ -164,12 +166,14 @@ RowLayout {
                     player.parentWindow.store.isFullscreenVideo = false
             }
 
-            VideoContainer {
+            Rectangle {
                 id: videoOutputContainer
 
-                playerStore: player.store
-                // Expanded and full screen never stretch the picture.
-                aspectRatioTolerance: playerView.isLikeFullscreen || !player.store ? 0 : player.store.aspectRatioTolerance
+                readonly property size renderSize: player.store && player.store.aspectRatio
+                                                   ? FitOrFill.renderSize(width, height, player.store.aspectRatio,
+                                                                          playerView.isLikeFullscreen ? 0 : player.store.aspectRatioTolerance)
+                                                   : Qt.size(0, 0)
+
                 anchors.fill: parent
                 color: player.operatorView ? Lumora.Style.ds4.bg.lowest : Lumora.Style.ds4.special.black
                 transform: Matrix4x4 {
@@ -177,6 +181,27 @@ RowLayout {
                 }
 
                 onRenderSizeChanged: zoomOverlay.resetZoom()
+
+                VideoOutput {
+                    id: videoOutput
+                    objectName: "videoOutput"
+
+                    width: videoOutputContainer.renderSize.width
+                    height: videoOutputContainer.renderSize.height
+                    x: (videoOutputContainer.width - width) / 2
+                    y: (videoOutputContainer.height - height) / 2
+                    fillMode: VideoOutput.Stretch
+
+                    Component.onCompleted: {
+                        if (player.store)
+                            player.store.videoSink = videoOutput.videoSink
+                    }
+                    // Another view may have taken the store's frames over meanwhile: its sink stays.
+                    Component.onDestruction: {
+                        if (player.store && player.store.videoSink === videoOutput.videoSink)
+                            player.store.videoSink = null
+                    }
+                }
             }
 
             Loader {
@@ -192,10 +217,10 @@ RowLayout {
                 sourceComponent: Item {
                     FiguresOverlay {
                         store: player.store?.figuresStore ?? null
-                        width: videoOutputContainer.output.contentRect.width
-                        height: videoOutputContainer.output.contentRect.height
-                        x: (parent.width - videoOutputContainer.output.width) / 2 + videoOutputContainer.output.contentRect.x
-                        y: (parent.height - videoOutputContainer.output.height) / 2 + videoOutputContainer.output.contentRect.y
+                        width: videoOutput.contentRect.width
+                        height: videoOutput.contentRect.height
+                        x: (parent.width - videoOutput.width) / 2 + videoOutput.contentRect.x
+                        y: (parent.height - videoOutput.height) / 2 + videoOutput.contentRect.y
                     }
                 }
             }

@@ -1,6 +1,8 @@
 import QtQuick
+import QtMultimedia
 import Lumora as Lumora
 import Lumora.Controls as LumoraControls
+import "fitOrFill.js" as FitOrFill
 
 // The video of one player store, fitted or filled, with zoom and a loading spinner. The store
 // plays; this view hands it a video sink and reads its picture shape and loading state.
@@ -16,17 +18,46 @@ Item {
     Accessible.ignored: !visible
     Accessible.role: Accessible.Pane
 
-    VideoContainer {
+    Rectangle {
         id: videoContainer
 
-        playerStore: view.playerStore
+        // The store may go a moment before its host destroys this view.
+        readonly property size renderSize: view.playerStore
+                                           ? FitOrFill.renderSize(width, height, view.playerStore.aspectRatio,
+                                                                  view.playerStore.aspectRatioTolerance)
+                                           : Qt.size(0, 0)
+        // A new resolution of the same shape gives the same size again: the zoom stays.
+        property size shownRenderSize: Qt.size(0, 0)
+
         anchors.fill: parent
         color: Lumora.Style.ds4.special.black
         transform: Matrix4x4 {
             matrix: zoomOverlay.getMatrix()
         }
 
-        onRenderSizeChanged: zoomOverlay.resetZoom()
+        onRenderSizeChanged: {
+            if (renderSize.width === shownRenderSize.width && renderSize.height === shownRenderSize.height)
+                return
+            shownRenderSize = renderSize
+            zoomOverlay.resetZoom()
+        }
+
+        VideoOutput {
+            id: videoOutput
+
+            width: videoContainer.renderSize.width
+            height: videoContainer.renderSize.height
+            x: (videoContainer.width - width) / 2.0
+            y: (videoContainer.height - height) / 2.0
+            fillMode: VideoOutput.Stretch
+
+            Component.onCompleted: view.playerStore.videoSink = videoOutput.videoSink
+            // A newer view may have taken the store over meanwhile: its sink stays.
+            Component.onDestruction: {
+                if (view.playerStore && view.playerStore.videoSink === videoOutput.videoSink)
+                    view.playerStore.videoSink = null
+            }
+        }
     }
 
     LumoraControls.ZoomOverlay {
