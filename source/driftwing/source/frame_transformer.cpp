@@ -25,7 +25,7 @@ std::string_view trim(std::string_view text) {
 }
 
 // Writes the line when its limiter lets it through, followed by the count of those it left out.
-void warn(Rtc::LogRateLimiter& limiter, const std::string& line) {
+void warn(orvo::desktop::utils::LogRateLimiter& limiter, const std::string& line) {
   if (const std::optional<long> leftOut = limiter.allow()) {
     const auto logger = registeredLogger("webrtc");
     logger->warn(line);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/frame_transformer.h"
-#include "webrtc_facade/log_rate_limiter.h"
+#include "log_rate_limiter/log_rate_limiter.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,8 +51,8 @@ class FrameTransformer : public Rtc::FrameTransformer {
   PayloadMap payloads_;
   std::optional<uint32_t> lastTimestamp_;
   std::shared_ptr<Rtc::TransformedFrameSink> sink_;
-  Rtc::LogRateLimiter unknownPayloadLines_;
-  Rtc::LogRateLimiter nonVideoLines_;
+  orvo::desktop::utils::LogRateLimiter unknownPayloadLines_;
+  orvo::desktop::utils::LogRateLimiter nonVideoLines_;
 };
 
 }  // namespace Orvo::Driftwing

@@ -48,7 +48,7 @@ void RtpFragmentReassembler::log(LineKind kind, LogLevel level, const std::strin
   if (!log_) {
     return;
   }
-  const auto now = LogRateLimiter::Clock::time_point(std::chrono::milliseconds(clock_()));
+  const auto now = orvo::desktop::utils::LogRateLimiter::Clock::time_point(std::chrono::milliseconds(clock_()));
   const std::optional<long> leftOut = limiters_[static_cast<std::size_t>(kind)].allow(now);
   if (!leftOut) {
     return;

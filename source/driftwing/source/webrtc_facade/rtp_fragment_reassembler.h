@@ -1,7 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/datagram_hook.h"
-#include "webrtc_facade/log_rate_limiter.h"
+#include "log_rate_limiter/log_rate_limiter.h"
 
 #include <array>
 #include <cstdint>
@@ -73,7 +73,7 @@ class RtpFragmentReassembler : public DatagramReceiveHook {
   const std::function<std::string()> debugName_;
   std::map<std::uint32_t, InPacket> inPackets_;
   std::uint32_t inTotalBytes_ = 0;
-  std::array<LogRateLimiter, static_cast<std::size_t>(LineKind::kCount)> limiters_;
+  std::array<orvo::desktop::utils::LogRateLimiter, static_cast<std::size_t>(LineKind::kCount)> limiters_;
 };
 
 // Whether a datagram is RTP (version 2, at least a fixed header, payload type outside the RTCP

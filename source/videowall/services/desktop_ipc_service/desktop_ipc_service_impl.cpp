@@ -241,7 +241,7 @@ boost::asio::awaitable<void> DesktopIpcServiceImpl::runReceiver() {
 }
 
 void DesktopIpcServiceImpl::reportLinkError(const char* what, const QString& detail) {
-  if (const std::optional<int> leftOut = m_linkErrors.allow()) {
+  if (const std::optional<long> leftOut = m_linkErrors.allow()) {
     qCCritical(lcDesktopIpc).noquote() << what << detail;
     if (*leftOut > 0) {
       qCInfo(lcDesktopIpc) << *leftOut << "more failures of the link's calls left out of the log";

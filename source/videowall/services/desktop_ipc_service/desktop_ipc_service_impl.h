@@ -1,7 +1,7 @@
 #pragma once
 
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
-#include "videowall/services/desktop_ipc_service/log_rate_limiter.h"
+#include "log_rate_limiter/log_rate_limiter.h"
 #include "videowall/services/desktop_ipc_service/proxy_manager.h"
 
 #include "orvo/desktop/videowall/v1/ipc/service.grpc.pb.h"
@@ -74,7 +74,7 @@ private:
   CoroUtils::Cancelable m_stateUpdater;
   CoroUtils::Cancelable m_initSender;
   std::uint64_t m_receiverCount = 0;
-  LogRateLimiter m_linkErrors{std::chrono::seconds(1)};
+  orvo::desktop::utils::LogRateLimiter m_linkErrors{std::chrono::seconds(1)};
   CoroUtils::ScopedCancelable m_settingsRequest;
 };
 

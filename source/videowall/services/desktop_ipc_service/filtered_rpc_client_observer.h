@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/services/desktop_ipc_service/log_rate_limiter.h"
+#include "log_rate_limiter/log_rate_limiter.h"
 
 #include <rpc_client/logging_rpc_client_observer.h>
 
@@ -24,7 +24,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::map<grpc::StatusCode, LogRateLimiter> m_failures;
+    std::map<grpc::StatusCode, orvo::desktop::utils::LogRateLimiter> m_failures;
 };
 
 } // namespace desktop::videowall

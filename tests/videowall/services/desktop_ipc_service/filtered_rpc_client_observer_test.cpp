@@ -1,7 +1,7 @@
 #include "orvo/desktop/videowall/v1/ipc/service.pb.h"
 
 #include <videowall/services/desktop_ipc_service/filtered_rpc_client_observer.h>
-#include <videowall/services/desktop_ipc_service/log_rate_limiter.h>
+#include <log_rate_limiter/log_rate_limiter.h>
 
 #include <grpcpp/support/status.h>
 #include <gtest/gtest.h>
@@ -107,11 +107,11 @@ TEST_F(FilteredRpcClientObserverTest, LogsOneEndASecondOfEachFailure)
 TEST(LogRateLimiter, LetsOneLineThroughAPeriodAndCountsTheRest)
 {
     using namespace std::chrono_literals;
-    LogRateLimiter limiter(1s);
-    const LogRateLimiter::Clock::time_point start{};
+    orvo::desktop::utils::LogRateLimiter limiter(1s);
+    const orvo::desktop::utils::LogRateLimiter::Clock::time_point start{};
     const struct {
         std::chrono::milliseconds at;
-        std::optional<int> expected;
+        std::optional<long> expected;
     } cases[] = {
         {0ms, 0},        {1ms, std::nullopt}, {999ms, std::nullopt}, {1000ms, 2},
         {1500ms, std::nullopt}, {1999ms, std::nullopt}, {2000ms, 2}, {5000ms, 0},

@@ -1,6 +1,6 @@
-#include "webrtc_facade/log_rate_limiter.h"
+#include "log_rate_limiter/log_rate_limiter.h"
 
-namespace Orvo::Driftwing::Rtc {
+namespace orvo::desktop::utils {
 
 LogRateLimiter::LogRateLimiter(Clock::duration period) : period_(period) {}
 
@@ -15,4 +15,4 @@ std::optional<long> LogRateLimiter::allow(Clock::time_point now) {
   return leftOut;
 }
 
-}  // namespace Orvo::Driftwing::Rtc
+}  // namespace orvo::desktop::utils

@@ -3,10 +3,11 @@
 #include <chrono>
 #include <optional>
 
-namespace Orvo::Driftwing::Rtc {
+namespace orvo::desktop::utils {
 
 // Lets one line of a kind through per period and counts the rest: a peer may send thousands of
-// faulty datagrams or frames a second, and each would otherwise write a line of its own.
+// faulty datagrams or frames a second, or a link fail every call, and each would otherwise write a
+// line of its own.
 class LogRateLimiter {
  public:
   using Clock = std::chrono::steady_clock;
@@ -23,4 +24,4 @@ class LogRateLimiter {
   long leftOut_ = 0;
 };
 
-}  // namespace Orvo::Driftwing::Rtc
+}  // namespace orvo::desktop::utils
