@@ -218,10 +218,10 @@ TEST_F(AVFragmentLoaderTest, ASilentServerIsLeftAfterTheStallLimitOfEachAttemptA
   loader.start("edge", "1", "space");
   QElapsedTimer timer;
   timer.start();
-  loader.load({25});
+  loader.load({925});
   ASSERT_TRUE(waitFor([&] { return without("limit").size() == 1; }));
   const qint64 elapsed = timer.elapsed();
-  EXPECT_EQ(without("limit"), std::vector<std::string>{"error 25"});
+  EXPECT_EQ(without("limit"), std::vector<std::string>{"error 925"});
   EXPECT_EQ(fake.events("http").size(), 4u);
   // Four stalls of a second, which the whole-second timer ends between half a second and one and a
   // half, and the retry delays of 800, 1280 and 2048 ms; stalls of 5 s would take over 22 s.
@@ -230,9 +230,9 @@ TEST_F(AVFragmentLoaderTest, ASilentServerIsLeftAfterTheStallLimitOfEachAttemptA
 
   // 2.5 s of body in pieces 0.1 s apart: never 2 s without progress.
   loader.setStallLimit(2000);
-  loader.load({27});
+  loader.load({927});
   ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; }));
-  EXPECT_EQ(without("limit").back(), "downloaded 27 whole");
+  EXPECT_EQ(without("limit").back(), "downloaded 927 whole");
   EXPECT_EQ(fake.events("http").size(), 5u);
 }
 

@@ -148,16 +148,16 @@ TEST_F(MetadataLoaderTest, AnAttemptThatOutlastsItsLimitIsAbortedAndTheThirdFail
   loader.start("edge", "1", "space");
   QElapsedTimer timer;
   timer.start();
-  // 25 never answers; 27 sends its body over 2.5 s.
-  loader.load({25, 27});
+  // 925 never answers; 927 sends its body over 2.5 s.
+  loader.load({925, 927});
   ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
   const qint64 elapsed = timer.elapsed();
-  EXPECT_EQ(sorted(), (std::vector<std::string>{"error 25", "error 27"}));
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"error 925", "error 927"}));
   std::map<int, int> attempts;
   for (const QJsonObject& download : fake.events("http")) {
     ++attempts[download.value("fragment").toInt()];
   }
-  EXPECT_EQ(attempts, (std::map<int, int>{{25, 3}, {27, 3}}));
+  EXPECT_EQ(attempts, (std::map<int, int>{{925, 3}, {927, 3}}));
   // Three attempts of a second each and the retry delays of 800 and 1280 ms.
   EXPECT_GE(elapsed, 3 * 1000 + 800 + 1280);
   EXPECT_LT(elapsed, 3 * 2500 + 800 + 1280);

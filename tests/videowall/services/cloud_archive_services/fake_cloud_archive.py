@@ -15,7 +15,8 @@ The addresses point at an HTTP server of the same process: /fragment/N answers t
 ("fragment N." repeated 200 times), 404 for N = 5 and 500 for N = 11. Addresses are pre-signed for an
 hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
 N = 17 is answered with a local file's address, which a client must refuse; N = 19 is never answered.
-/fragment/25 takes the request and stays silent; /fragment/27 sends its body in 25 pieces, 0.1 s apart.
+/fragment/925 takes the request and stays silent; /fragment/927 sends its body in 25 pieces, 0.1 s apart
+(numbers no media fragment of a test uses).
 
 With --media DIR, /fragment/N answers the file DIR/N.mp4 (a real media fragment) or DIR/N.bin (metadata)
 where one exists, and when DIR/listing.json exists, listings answer from it instead: {"ST_MAIN": [[id,
@@ -147,7 +148,7 @@ class FragmentHandler(http.server.BaseHTTPRequestHandler):
         fragment_id = int(self.path.split("?")[0].rsplit("/", 1)[1])
         emit(event="http", fragment=fragment_id, user_agent=self.headers.get("User-Agent", ""),
              headers=len(self.headers))
-        if fragment_id == 25:
+        if fragment_id == 925:
             # Held until the client gives up; the server's threads are daemons.
             threading.Event().wait()
         code = {5: 404, 11: 500}.get(fragment_id, 200)
@@ -155,7 +156,7 @@ class FragmentHandler(http.server.BaseHTTPRequestHandler):
         self.send_response(code)
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
-        if fragment_id != 27:
+        if fragment_id != 927:
             self.wfile.write(payload)
             return
         pieces = 25
