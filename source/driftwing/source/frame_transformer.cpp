@@ -24,17 +24,6 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// Writes the line when its limiter lets it through, followed by the count of those it left out.
-void warn(orvo::desktop::utils::LogRateLimiter& limiter, const std::string& line) {
-  if (const std::optional<long> leftOut = limiter.allow()) {
-    const auto logger = registeredLogger("webrtc");
-    logger->warn(line);
-    if (*leftOut > 0) {
-      logger->warn("{} more lines like the one before left out", *leftOut);
-    }
-  }
-}
-
 std::optional<int> wholeNumber(std::string_view text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -150,14 +139,14 @@ void FrameTransformer::transform(std::unique_ptr<Rtc::EncodedFrame> frame) {
     }
     const auto codec = payloads_.find(frame->payloadType);
     if (codec == payloads_.end()) {
-      warn(unknownPayloadLines_, fmt::format("Payload type {} not found in rtp map", frame->payloadType));
+      warnLimited(*registeredLogger("webrtc"), unknownPayloadLines_, fmt::format("Payload type {} not found in rtp map", frame->payloadType));
       return;
     }
     if (type_ == Type::kVideo) {
       if (frame->kind == Rtc::MediaKind::kVideo) {
         stream->onEncodedRtcFrame(*frame, codec->second.name, codec->second.clockRate);
       } else {
-        warn(nonVideoLines_, "Video transformer received a non-video frame");
+        warnLimited(*registeredLogger("webrtc"), nonVideoLines_, "Video transformer received a non-video frame");
       }
     } else {
       stream->onEncodedRtcFrame(*frame, codec->second.name, codec->second.clockRate);

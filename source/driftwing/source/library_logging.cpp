@@ -1,6 +1,7 @@
 #include "library_logging.h"
 
 #include <mutex>
+#include <optional>
 
 namespace Orvo::Driftwing {
 
@@ -20,6 +21,15 @@ spdlog::logger privateLogger(const std::string& name) {
   spdlog::logger logger(name, defaultLogger->sinks().begin(), defaultLogger->sinks().end());
   logger.set_level(spdlog::level::trace);
   return logger;
+}
+
+void warnLimited(spdlog::logger& logger, orvo::desktop::utils::LogRateLimiter& limiter, const std::string& line) {
+  if (const std::optional<long> leftOut = limiter.allow()) {
+    logger.warn(line);
+    if (*leftOut > 0) {
+      logger.warn("{} more lines like the one before left out", *leftOut);
+    }
+  }
 }
 
 }  // namespace Orvo::Driftwing

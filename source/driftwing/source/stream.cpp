@@ -676,11 +676,9 @@ void Stream::onEncodedRtcFrame(const Rtc::EncodedFrame& frame, std::string_view 
   const bool codecFits = video ? std::holds_alternative<EncodedFrame::VideoCodec>(record.codec)
                                : std::holds_alternative<EncodedFrame::AudioCodec>(record.codec);
   if (!codecFits) {
-    if (video) {
-      logger_.warn("Video codec {} not supported", codec);
-    } else {
-      logger_.warn("Audio codec {} not supported", codec);
-    }
+    std::lock_guard lock(unsupportedCodecMutex_);
+    warnLimited(logger_, unsupportedCodecLines_[video ? 0 : 1],
+                fmt::format(fmt::runtime(video ? "Video codec {} not supported" : "Audio codec {} not supported"), codec));
     return;
   }
   if (clockRate == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "callback_stream.h"
+#include "log_rate_limiter/log_rate_limiter.h"
 
 #include "orvo/dcp/v1/dcp.pb.h"
 #include "orvo/video/v1/metadata/metadata.pb.h"
@@ -8,6 +9,7 @@
 
 #include <spdlog/logger.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -117,6 +119,9 @@ class Stream : public CallbackStream, public Rtc::VideoSink {
   spdlog::logger logger_;
   bool trackRestarting_ = false;
   std::optional<std::chrono::system_clock::time_point> restartTime_;
+  // Video first: the video and audio transformers call from threads of their own.
+  std::mutex unsupportedCodecMutex_;
+  std::array<orvo::desktop::utils::LogRateLimiter, 2> unsupportedCodecLines_;
 };
 
 }  // namespace Orvo::Driftwing

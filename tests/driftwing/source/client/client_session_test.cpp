@@ -457,7 +457,9 @@ TEST(ClientSessionTest, AFloodOfUnusableFramesWritesEachWarningOnceASecond) {
   configuration.headless = true;
   StreamingHarness harness(configuration);
   auto proxy = harness.service().createStream(liveRequest(true));
-  auto connection = harness.negotiate(0, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")});
+  Rtc::ScriptedMedia video = Rtc::ScriptedOffer::video("0", "2-v");
+  video.codecs.emplace_back(97, "VP8/90000");
+  auto connection = harness.negotiate(0, {"2"}, {video});
   ASSERT_TRUE(connection);
   auto receiver = connection->transceiverByMid("0")->scriptedReceiver();
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return receiver->frameTransformer() != nullptr; }));
@@ -473,12 +475,14 @@ TEST(ClientSessionTest, AFloodOfUnusableFramesWritesEachWarningOnceASecond) {
   const auto began = std::chrono::steady_clock::now();
   constexpr uint32_t kFlood = 5000;
   for (uint32_t index = 0; index < kFlood; ++index) {
-    connection->deliverFrame("0", frame(Rtc::MediaKind::kVideo, 3000 * (2 * index + 1), 50));
-    connection->deliverFrame("0", frame(Rtc::MediaKind::kAudio, 3000 * (2 * index + 2), 96));
+    connection->deliverFrame("0", frame(Rtc::MediaKind::kVideo, 3000 * (3 * index + 1), 50));
+    connection->deliverFrame("0", frame(Rtc::MediaKind::kAudio, 3000 * (3 * index + 2), 96));
+    connection->deliverFrame("0", frame(Rtc::MediaKind::kVideo, 3000 * (3 * index + 3), 97));
   }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began);
   const std::string log = harness.logText();
-  for (const char* line : {"Payload type 50 not found in rtp map", "Video transformer received a non-video frame"}) {
+  for (const char* line : {"Payload type 50 not found in rtp map", "Video transformer received a non-video frame",
+                           "Video codec VP8 not supported"}) {
     std::size_t count = 0;
     for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
       ++count;
