@@ -132,26 +132,30 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
 }
 
 void SlideshowServiceImpl::onMigrationFailed() {
-  if (!_pendingEntry) {
+  if (_ready || _userSlideshows == nullptr) {
     return;
   }
   _migrationFailed = true;
-  if (keepSlideshowsOfFailedMigration()) {
-    _settingsService->save();
-    changed();
+  if (_pendingEntry) {
+    // Stays out of the settings, so that the next selection migrates again.
+    return;
   }
+  // Slideshows the user saved meanwhile brought the entry in: they are the list.
+  _ready = true;
+  changed();
 }
 
-// A failed migration's entry stays out of the settings, so that the next selection migrates again,
-// until it holds a slideshow of the user's: kept from then on, at the cost of that retry, so that it
-// outlives the program. True when the entry joined the settings now.
-bool SlideshowServiceImpl::keepSlideshowsOfFailedMigration() {
-  if (!_migrationFailed || !_pendingEntry || _pendingEntry->slideshows().empty()) {
-    return false;
+// An unfinished migration's entry stays out of the settings, so that the next selection migrates
+// again, until it holds a slideshow of the user's: kept from then on, at the cost of that retry, so
+// that it outlives a failed migration and a program that ends before the migration does.
+void SlideshowServiceImpl::keepSlideshowsSavedDuringMigration() {
+  if (!_pendingEntry || _pendingEntry->slideshows().empty()) {
+    return;
   }
   storePendingEntry();
-  _ready = true;
-  return true;
+  if (_migrationFailed) {
+    _ready = true;
+  }
 }
 
 void SlideshowServiceImpl::storePendingEntry() {
@@ -295,7 +299,7 @@ QString SlideshowServiceImpl::createSlideshow(const Slideshow& slideshow) {
     toLayout(tab, *created->add_layouts());
   }
   const QString id = QString::fromStdString(created->id());
-  keepSlideshowsOfFailedMigration();
+  keepSlideshowsSavedDuringMigration();
   _settingsService->save();
   changed();
   return id;

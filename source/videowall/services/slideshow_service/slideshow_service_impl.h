@@ -50,7 +50,7 @@ private:
   void onMigrationCompleted(
       const google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow>& list);
   void onMigrationFailed();
-  bool keepSlideshowsOfFailedMigration();
+  void keepSlideshowsSavedDuringMigration();
   void storePendingEntry();
   void changed();
 
@@ -59,10 +59,10 @@ private:
   TabsService* _tabsService;
   std::optional<std::vector<Slideshow>> _cache;
   orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows* _userSlideshows = nullptr;
-  // A new user's entry while the migration runs; it joins the persisted settings only when the
-  // migration completes, so one that never does is run again at the next selection. Slideshows
-  // saved meanwhile wait in it and are kept beside the migrated ones; when the migration fails, a
-  // slideshow saved before or after makes the entry join the settings as it is.
+  // A new user's entry while the migration runs; it joins the persisted settings when the migration
+  // completes, so one that never does is run again at the next selection. The first slideshow the
+  // user saves meanwhile, or after a failure, makes it join at once; the migrated ones are put
+  // before the user's when the migration completes.
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows> _pendingEntry;
   bool _migrationFailed = false;
   std::shared_ptr<SlideshowMigrator> _migrator;

@@ -409,18 +409,21 @@ TEST_F(SlideshowTest, ASlideshowSavedWhileTheMigrationRunsIsKeptWithTheMigratedO
   EXPECT_EQ(stored.slideshows(1).layouts(0).tab_id(), "t2");
 }
 
-// A failed migration leaves the user unmigrated, so the next start tries again; but slideshows the
-// user saved meanwhile or afterwards are kept, at the cost of that retry.
-TEST_F(SlideshowTest, ASlideshowSavedAroundAFailedMigrationIsStored) {
+// A migration that fails or never ends leaves the user unmigrated, so the next start tries again;
+// but slideshows the user saved meanwhile or afterwards are kept, at the cost of that retry.
+TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStored) {
   struct Case {
     const char* name;
     bool saveBeforeFailure;
+    bool fails;  // else the program ends while the migration still runs
     bool saveAfterFailure;
   };
   const std::vector<Case> cases{
-      {"saved while it ran", true, false},
-      {"saved after it failed", false, true},
-      {"nothing saved", false, false},
+      {"saved while it ran", true, true, false},
+      {"saved after it failed", false, true, true},
+      {"nothing saved", false, true, false},
+      {"saved, then the program ended while it ran", true, false, false},
+      {"nothing saved, the program ended while it ran", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -436,13 +439,17 @@ TEST_F(SlideshowTest, ASlideshowSavedAroundAFailedMigrationIsStored) {
     if (c.saveBeforeFailure) {
       id = save();
     }
-    Q_EMIT migrator->migrationFailed();
+    if (c.fails) {
+      Q_EMIT migrator->migrationFailed();
+    }
     if (c.saveAfterFailure) {
       id = save();
     }
     const bool saved = !id.isEmpty();
     EXPECT_EQ(saved, c.saveBeforeFailure || c.saveAfterFailure);
-    EXPECT_EQ(service->getSlideshows().size(), saved ? 1u : 0u);
+    if (c.fails) {
+      EXPECT_EQ(service->getSlideshows().size(), saved ? 1u : 0u);
+    }
 
     // Read back from the database by the settings service of a new start.
     service.reset();
