@@ -28,7 +28,6 @@ extern "C" {
 #include <mutex>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 namespace Orvo::Driftwing::test {
@@ -186,7 +185,8 @@ class WebrtcbinStreamingTest : public ::testing::Test {
     return *probes_.back();
   }
 
-  // Pictures of the probe's stream arrive, of the edge's size, and differ a second apart.
+  // Pictures of the probe's stream arrive, of the edge's size, and differ a second of the edge's
+  // pictures apart.
   void expectMovingPictures(FrameProbe& probe, const std::string& name, std::pair<int, int> size) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(agrpc_test::waitUntil([&] { return probe.count() > 0; }, 30s)) << "no decoded picture";
@@ -194,9 +194,8 @@ class WebrtcbinStreamingTest : public ::testing::Test {
     const std::vector<uint8_t> first = probe.luma();
     ASSERT_EQ(first.size(), std::size_t(size.first) * size.second);
     const int counted = probe.count();
-    std::this_thread::sleep_for(1s);
-    // A live edge at 15 pictures a second: most of a second's pictures arrive.
-    EXPECT_GT(probe.count() - counted, 5);
+    // A live edge sends 15 pictures a second; counted, not timed, so a busy machine only waits longer.
+    ASSERT_TRUE(agrpc_test::waitUntil([&] { return probe.count() - counted >= 15; }, 30s)) << "the pictures stopped";
     // The moving shape (a twentieth of the picture's width or more) has moved by its own size.
     EXPECT_GT(changedPixels(first, probe.luma()), 300);
   }

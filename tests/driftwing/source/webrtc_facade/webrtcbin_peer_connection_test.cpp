@@ -819,7 +819,8 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   AudioTransport* speaker = audioDevice->transport;
   ASSERT_NE(speaker, nullptr);
   bool heard = false;
-  for (int block = 0; block < 300 && !heard; ++block) {
+  const auto hearingDeadline = std::chrono::steady_clock::now() + 30s;
+  while (!heard && std::chrono::steady_clock::now() < hearingDeadline) {
     std::vector<std::int16_t> samples(480 * 2);
     EXPECT_EQ(speaker->pullPlayout(samples.data(), 480, 48000, 2), 480u);
     heard = std::any_of(samples.begin(), samples.end(), [](std::int16_t value) { return std::abs(value) > 1000; });
@@ -828,7 +829,6 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   EXPECT_TRUE(heard);
   // A disabled track is not heard.
   observer.tracks[1]->receiver()->track()->setEnabled(false);
-  std::this_thread::sleep_for(100ms);
   for (int block = 0; block < 20; ++block) {
     std::vector<std::int16_t> samples(480);
     speaker->pullPlayout(samples.data(), 480, 48000, 1);
