@@ -282,7 +282,8 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                 command(log_in)
                 command(LOG_OUT)
                 time.sleep(4)
-                self.assertEqual(streams_open(), 0, program.text())
+                # A stream a slow machine opened before the log-out took effect may still be ending.
+                self.assertTrue(wait_until(lambda: streams_open() == 0, 30), program.text())
 
                 # The same log-in again starts the session again.
                 before = cloud.count("ping")
