@@ -17,8 +17,8 @@
 #include "init_logger.h"
 #include "log_qt_message_handler.h"
 #include "openssl_lifetime/openssl_lifetime.h"
-#include "videowall/application/application.h"
 #include "videowall/alarm_event_intake/alarm_event_intake.h"
+#include "videowall/application/application.h"
 #include "videowall/application/root_document.h"
 #include "videowall/checks/checks.h"
 #include "videowall/configuration/environment.h"
@@ -27,7 +27,7 @@
 #include "videowall/services/store_context_service/store_context_service.h"
 #include "videowall/services/url_service/alarm_event_service_url.h"
 #include "videowall/services/url_service/url_service_linux.h"
-#include "videowall/stores/alarm_event_root_store.h"
+#include "videowall/stores/events/alarm_event_root_store.h"
 
 namespace {
 

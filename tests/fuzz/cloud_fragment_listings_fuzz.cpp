@@ -26,7 +26,7 @@
 #include "qt_asio/execution_context.h"
 #include "qt_asio/executor.h"
 #include "videowall/services/service_container.h"
-#include "videowall/stores/cloud_archive_store.h"
+#include "videowall/stores/archive/cloud_archive_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 namespace {

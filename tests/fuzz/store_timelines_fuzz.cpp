@@ -33,8 +33,8 @@
 #include "orvo/dcp/v1/archive.pb.h"
 #include "stream_records.h"
 #include "videowall/services/debug_server_service/dump_timeline_handler.h"
-#include "videowall/stores/thumbnail_store.h"
-#include "videowall/stores/webrtc_archive_store.h"
+#include "videowall/stores/archive/thumbnail_store.h"
+#include "videowall/stores/archive/webrtc_archive_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "activity_color.h"
 
 #include "videowall/configuration/environment.h"
-#include "videowall/stores/archive_store.h"
-#include "videowall/stores/cloud_archive_store.h"
+#include "videowall/stores/archive/archive_store.h"
+#include "videowall/stores/archive/cloud_archive_store.h"
 #include "videowall/timeline/screen_items.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>

@@ -4,7 +4,7 @@
 // row: the median seek.
 //   archive_seek_benchmark [--smoke]
 
-#include "videowall/stores/cloud_archive_store.h"
+#include "videowall/stores/archive/cloud_archive_store.h"
 
 #include "archive_fragment_fixture.h"
 #include "loopback_cloud_archive.h"

@@ -6,8 +6,8 @@
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service_impl.h"
-#include "videowall/stores/rtsp_player_store.h"
-#include "videowall/stores/video_widget_third_party_content_store.h"
+#include "videowall/stores/third_party_player/rtsp_player_store.h"
+#include "videowall/stores/video_widget/video_widget_third_party_content_store.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -3,11 +3,11 @@
 #include "cam_bar_fakes.h"
 #include "fake_multi_space_video_wall_service.h"
 #include "fake_player_sources_repository.h"
-#include "recording_player_store.h"
-#include "videowall/stores/alarm_event_store.h"
-#include "videowall/stores/alarm_event_store_factories.h"
-#include "videowall/support/fake_user_settings_service.h"
 #include "orvo/video/v1/metadata/metadata.pb.h"
+#include "recording_player_store.h"
+#include "videowall/stores/events/alarm_event_store.h"
+#include "videowall/stores/events/alarm_event_store_factories.h"
+#include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/stream_test_kit.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/live_store.h"
+#include "videowall/stores/player/live_store.h"
 
 #include <QProperty>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "videowall/services/video_widget_ui_service/ezviz_stream_data.h"
-#include "videowall/stores/ezviz_player_store.h"
-#include "videowall/stores/rtsp_player_store.h"
+#include "videowall/stores/third_party_player/ezviz_player_store.h"
+#include "videowall/stores/third_party_player/rtsp_player_store.h"
 
 #include <QString>
 

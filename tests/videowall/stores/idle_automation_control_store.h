@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/automation_control_store.h"
+#include "videowall/stores/automation/automation_control_store.h"
 
 namespace desktop::videowall::test {
 

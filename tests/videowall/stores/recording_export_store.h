@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/export_store.h"
+#include "videowall/stores/archive/export_store.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/i_player_store.h"
+#include "videowall/stores/player/i_player_store.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "scripted_cloud_test.h"
 #include "support/test_paths.h"
 #include "videowall/services/push_service/push_service.h"
-#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/framework/abstract_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 #include <QByteArray>

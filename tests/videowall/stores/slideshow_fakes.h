@@ -4,10 +4,10 @@
 
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/multi_space_videowall_service/multi_space_video_wall_service.h"
-#include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/slideshow_service/slideshow_service.h"
+#include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
-#include "videowall/stores/slideshow_config_store.h"
+#include "videowall/stores/slideshow/slideshow_config_store.h"
 
 #include "orvo/desktop/videowall/v1/types/tab.pb.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/framework/abstract_store.h"
 
 #include <QString>
 

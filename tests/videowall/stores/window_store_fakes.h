@@ -1,9 +1,9 @@
 #pragma once
 
-#include "videowall/stores/i_spaces_cam_bar_store.h"
-#include "videowall/stores/i_tab_store.h"
-#include "videowall/stores/multi_space_cam_bar_store.h"
-#include "videowall/stores/slideshow_store.h"
+#include "videowall/stores/cam_bar/i_spaces_cam_bar_store.h"
+#include "videowall/stores/cam_bar/multi_space_cam_bar_store.h"
+#include "videowall/stores/slideshow/slideshow_store.h"
+#include "videowall/stores/wall/i_tab_store.h"
 
 #include <QList>
 #include <QStringList>

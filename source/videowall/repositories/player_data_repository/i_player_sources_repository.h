@@ -2,7 +2,7 @@
 
 #include "videowall/repositories/player_data_repository/player_source_data.h"
 #include "videowall/services/server_error/server_error.h"
-#include "videowall/stores/player_state_class.h"
+#include "videowall/stores/player/player_state_class.h"
 
 #include <QList>
 #include <QObject>

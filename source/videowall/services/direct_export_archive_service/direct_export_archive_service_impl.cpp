@@ -4,7 +4,7 @@
 #include "videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/service_container.h"
-#include "videowall/stores/queued_call.h"
+#include "videowall/stores/framework/queued_call.h"
 
 #include <QDir>
 #include <QFileInfo>

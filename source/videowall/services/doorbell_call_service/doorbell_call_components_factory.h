@@ -2,7 +2,7 @@
 
 #include "videowall/services/doorbell_call_service/call_ringer.h"
 #include "videowall/services/window_service/simple_window.h"
-#include "videowall/stores/doorbell_call_content_store.h"
+#include "videowall/stores/events/doorbell_call_content_store.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include "videowall/services/doorbell_call_service/q_media_player_call_ringer.h"
 #include "videowall/services/store_context_service/store_context_service.h"
 #include "videowall/services/window_service/window_service.h"
-#include "videowall/stores/doorbell_call_content_store_impl.h"
+#include "videowall/stores/events/doorbell_call_content_store_impl.h"
 
 #include <QUrl>
 

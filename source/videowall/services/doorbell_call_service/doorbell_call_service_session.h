@@ -4,7 +4,7 @@
 #include "videowall/services/doorbell_call_service/doorbell_call_components_factory.h"
 #include "videowall/services/ring_bell_event_service/ring_bell_event_service.h"
 #include "videowall/services/window_service/simple_window.h"
-#include "videowall/stores/doorbell_call_content_store.h"
+#include "videowall/stores/events/doorbell_call_content_store.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "videowall/services/live_stream_service/live_stream_data_provider_impl.h"
 
 #include "videowall/checks/checks.h"
-#include "videowall/stores/live_store_manager.h"
+#include "videowall/stores/player/live_store_manager.h"
 
 namespace desktop::videowall {
 

@@ -3,7 +3,7 @@
 #include "videowall/services/live_stream_service/live_stream_data_provider.h"
 #include "videowall/services/live_stream_service/live_stream_frame_converter.h"
 #include "videowall/services/video_widget_ui_service/q_source_id.h"
-#include "videowall/stores/live_store.h"
+#include "videowall/stores/player/live_store.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "videowall/services/live_stream_service/live_stream_data_provider_impl.h"
 #include "videowall/services/live_stream_service/live_stream_subscription_impl.h"
 #include "videowall/services/power_management_service/power_management_service.h"
-#include "videowall/stores/live_store_manager.h"
+#include "videowall/stores/player/live_store_manager.h"
 
 #include <QLoggingCategory>
 

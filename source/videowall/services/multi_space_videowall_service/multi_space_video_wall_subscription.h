@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/player_state_class.h"
+#include "videowall/stores/player/player_state_class.h"
 
 #include <v3/hx27svc/service/stream_multi_space_video_wall/video_wall_channel.pb.h>
 

@@ -5,12 +5,12 @@
 #include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
-#include "videowall/stores/abstract_store.h"
-#include "videowall/stores/alarm_event_store_factories.h"
-#include "videowall/stores/ezviz_player_store_impl.h"
-#include "videowall/stores/rtsp_player_store_impl.h"
-#include "videowall/stores/shared_store_factories.h"
-#include "videowall/stores/store_context.h"
+#include "videowall/stores/events/alarm_event_store_factories.h"
+#include "videowall/stores/framework/abstract_store.h"
+#include "videowall/stores/framework/shared_store_factories.h"
+#include "videowall/stores/framework/store_context.h"
+#include "videowall/stores/third_party_player/ezviz_player_store_impl.h"
+#include "videowall/stores/third_party_player/rtsp_player_store_impl.h"
 
 namespace desktop::videowall {
 

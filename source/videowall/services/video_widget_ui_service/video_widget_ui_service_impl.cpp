@@ -4,8 +4,8 @@
 #include "videowall/services/store_context_service/store_context_service.h"
 #include "videowall/services/window_service/reusable_window.h"
 #include "videowall/services/window_service/window_service.h"
-#include "videowall/stores/video_widget_multi_space_content_store.h"
-#include "videowall/stores/video_widget_third_party_content_store.h"
+#include "videowall/stores/video_widget/video_widget_multi_space_content_store.h"
+#include "videowall/stores/video_widget/video_widget_third_party_content_store.h"
 
 #include <QQmlContext>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "video_widget_ui_service.h"
-#include "videowall/stores/player_state_class.h"
+#include "videowall/stores/player/player_state_class.h"
 
 #include <QPointer>
 #include <QQmlEngine>

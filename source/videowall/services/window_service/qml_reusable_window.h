@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reusable_window.h"
-#include "videowall/stores/window_content_store.h"
+#include "videowall/stores/framework/window_content_store.h"
 
 #include <QtQmlIntegration/qqmlintegration.h>
 

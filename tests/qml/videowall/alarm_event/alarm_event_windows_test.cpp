@@ -1,5 +1,5 @@
-#include "videowall/stores/alarm_event_root_store.h"
 #include "support/test_paths.h"
+#include "videowall/stores/events/alarm_event_root_store.h"
 
 #include "videowall/stores/alarm_event_test_kit.h"
 #include "videowall/support/gui_application_environment.h"

@@ -1,8 +1,8 @@
 #include "automation_bench.h"
 #include "support/test_paths.h"
 
-#include "videowall/stores/automation_control_store_impl.h"
-#include "videowall/stores/valvora_store_impl.h"
+#include "videowall/stores/automation/automation_control_store_impl.h"
+#include "videowall/stores/automation/valvora_store_impl.h"
 
 #include <google/protobuf/text_format.h>
 

@@ -5,7 +5,7 @@
 #include "videowall/services/hub_service/hub_service_impl.h"
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/space_service/space_service.h"
-#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/framework/abstract_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 #include <fake_cloud.h>

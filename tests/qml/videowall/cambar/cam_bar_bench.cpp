@@ -1,10 +1,10 @@
 #include "cam_bar_bench.h"
 
-#include "videowall/stores/multi_space_cam_bar_store_impl.h"
-#include "videowall/stores/multi_space_channels_cam_bar_store.h"
+#include "videowall/stores/cam_bar/multi_space_cam_bar_store_impl.h"
+#include "videowall/stores/cam_bar/multi_space_channels_cam_bar_store.h"
+#include "videowall/stores/cam_bar/spaces_cam_bar_store.h"
 #include "videowall/stores/recording_player_store.h"
-#include "videowall/stores/spaces_cam_bar_store.h"
-#include "videowall/stores/tab_store_multi_space.h"
+#include "videowall/stores/wall/tab_store_multi_space.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

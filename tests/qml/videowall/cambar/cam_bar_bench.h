@@ -1,9 +1,9 @@
 #pragma once
 
-#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/archive/fake_simultaneous_playback.h"
 #include "videowall/stores/cam_bar_fakes.h"
 #include "videowall/stores/fake_multi_space_video_wall_service.h"
-#include "videowall/stores/archive/fake_simultaneous_playback.h"
+#include "videowall/stores/framework/abstract_store.h"
 #include "videowall/stores/recording_tabs_service.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/qt_message_capture.h"

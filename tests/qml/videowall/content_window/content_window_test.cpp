@@ -1,10 +1,10 @@
 #include "videowall/qml_components/qml_component_creator_impl.h"
+#include "videowall/services/window_service/fake_platform_service.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
-#include "videowall/stores/store_context.h"
-#include "videowall/stores/window_content_store.h"
+#include "videowall/stores/framework/store_context.h"
+#include "videowall/stores/framework/window_content_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
-#include "videowall/services/window_service/fake_platform_service.h"
 
 #include "Lumora/Windows/window.h"
 

@@ -1,6 +1,6 @@
 #include "figures_bench.h"
 
-#include <videowall/stores/figures_store.h>
+#include <videowall/stores/player/figures_store.h>
 
 #include <orvo/video/v1/metadata/metadata.pb.h>
 

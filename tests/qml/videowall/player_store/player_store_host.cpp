@@ -1,7 +1,7 @@
 #include "videowall/stores/fake_live_store.h"
 #include "videowall/stores/idle_automation_control_store.h"
+#include "videowall/stores/player/player_store.h"
 #include "videowall/stores/recording_export_store.h"
-#include "videowall/stores/player_store.h"
 #include "videowall/stores/test_stores.h"
 #include "videowall/support/fake_user_settings_service.h"
 

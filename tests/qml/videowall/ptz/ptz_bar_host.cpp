@@ -4,7 +4,7 @@
 
 #include <videowall/services/channel_ptz_service/channel_ptz_control.h>
 #include <videowall/services/settings_service/settings_service_impl.h>
-#include <videowall/stores/ptz_store_impl.h>
+#include <videowall/stores/player/ptz_store_impl.h>
 
 #include <SQLiteCpp/Database.h>
 #include <boost/property_tree/ptree.hpp>

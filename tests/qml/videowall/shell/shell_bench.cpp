@@ -1,6 +1,6 @@
 #include "shell_bench.h"
 
-#include "videowall/stores/toolbar_store.h"
+#include "videowall/stores/wall/toolbar_store.h"
 #include "videowall/stores/window_store_fakes.h"
 
 #include <QCoreApplication>

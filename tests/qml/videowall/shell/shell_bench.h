@@ -1,8 +1,8 @@
 #pragma once
 
+#include "videowall/stores/framework/store_context.h"
 #include "videowall/stores/saved_tabs.h"
-#include "videowall/stores/store_context.h"
-#include "videowall/stores/window_store.h"
+#include "videowall/stores/wall/window_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 #include <QObject>

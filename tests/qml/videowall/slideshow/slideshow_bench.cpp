@@ -3,9 +3,9 @@
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/slideshow_service/slideshow_service_impl.h"
 #include "videowall/services/stream_cambar_service/cambar.h"
-#include "videowall/stores/slideshow_config_store_impl.h"
-#include "videowall/stores/slideshow_multispace_store_impl.h"
-#include "videowall/stores/spaces_cam_bar_store.h"
+#include "videowall/stores/cam_bar/spaces_cam_bar_store.h"
+#include "videowall/stores/slideshow/slideshow_config_store_impl.h"
+#include "videowall/stores/slideshow/slideshow_multispace_store_impl.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 

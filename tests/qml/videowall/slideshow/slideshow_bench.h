@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/abstract_store.h"
+#include "videowall/stores/framework/abstract_store.h"
 #include "videowall/stores/slideshow_fakes.h"
 #include "videowall/support/fake_user_settings_service.h"
 

@@ -2,13 +2,13 @@
 // context, both windows from stand-in documents under the program's resource paths, and the ringer.
 #include "fake_ring_bell_event_service.h"
 
+#include "../../stores/fake_multi_space_video_wall_service.h"
 #include "../window_service/window_test_fixture.h"
 #include "videowall/services/doorbell_call_service/doorbell_call_components_factory_impl.h"
 #include "videowall/services/doorbell_call_service/doorbell_call_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service.h"
-#include "videowall/stores/doorbell_call_content_store.h"
+#include "videowall/stores/events/doorbell_call_content_store.h"
 #include "videowall/support/gui_application_environment.h"
-#include "../../stores/fake_multi_space_video_wall_service.h"
 
 #include <QGuiApplication>
 #include <QPointer>

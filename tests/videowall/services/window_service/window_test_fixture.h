@@ -5,8 +5,8 @@
 #include "videowall/qml_components/qml_component_creator_impl.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/services/window_service/window_service_impl.h"
+#include "videowall/stores/framework/window_content_store.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/stores/window_content_store.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>

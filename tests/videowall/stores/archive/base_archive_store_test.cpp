@@ -1,4 +1,4 @@
-#include "videowall/stores/base_archive_store.h"
+#include "videowall/stores/archive/base_archive_store.h"
 
 #include "fake_companion_stores.h"
 #include "fake_simultaneous_playback.h"

@@ -2,7 +2,7 @@
 // streams and its HTTP server serving fragments made by ffmpeg, as a cell of the demo environment plays
 // them. Then the archive loop's waits with the Qt timer replaced.
 
-#include "videowall/stores/cloud_archive_store.h"
+#include "videowall/stores/archive/cloud_archive_store.h"
 
 #include "archive_fragment_fixture.h"
 #include "loopback_cloud_archive.h"

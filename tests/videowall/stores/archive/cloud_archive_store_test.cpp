@@ -1,5 +1,5 @@
-#include "videowall/stores/cloud_archive_store.h"
 #include "support/test_paths.h"
+#include "videowall/stores/archive/cloud_archive_store.h"
 
 #include "fake_cloud_archive_services.h"
 #include "fake_simultaneous_playback.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "videowall/stores/ai_reminder_store.h"
-#include "videowall/stores/report_store.h"
+#include "videowall/stores/player/ai_reminder_store.h"
+#include "videowall/stores/player/report_store.h"
 
 #include <optional>
 #include <vector>

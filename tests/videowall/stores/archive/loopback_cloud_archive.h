@@ -4,7 +4,7 @@
 // link to the fake (its listings, its fragment-address streams and its HTTP server serving the fragments
 // of a media folder), and the cloud archive store over them, as a cell of the demo environment has it.
 
-#include "videowall/stores/cloud_archive_store.h"
+#include "videowall/stores/archive/cloud_archive_store.h"
 
 #include "fake_cloud_archive.h"
 #include "fake_cloud_archive_services.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "videowall/stores/base_archive_store.h"
+#include "videowall/stores/archive/base_archive_store.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "videowall/stores/thumbnail_store.h"
+#include "videowall/stores/archive/thumbnail_store.h"
 
 #include "archive_test_stream.h"
 #include "videowall/support/gui_application_environment.h"

@@ -1,4 +1,4 @@
-#include "videowall/stores/webrtc_archive_store.h"
+#include "videowall/stores/archive/webrtc_archive_store.h"
 
 #include "../streaming_test_kit.h"
 #include "fake_simultaneous_playback.h"

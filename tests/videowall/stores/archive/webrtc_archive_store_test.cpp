@@ -1,8 +1,8 @@
-#include "videowall/stores/webrtc_archive_store.h"
+#include "videowall/stores/archive/webrtc_archive_store.h"
 
 #include "archive_test_stream.h"
 #include "fake_simultaneous_playback.h"
-#include "videowall/stores/thumbnail_store.h"
+#include "videowall/stores/archive/thumbnail_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
 

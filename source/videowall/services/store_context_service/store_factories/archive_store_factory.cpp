@@ -1,8 +1,8 @@
 #include "archive_store_factory.h"
 
 #include "videowall/checks/checks.h"
-#include "videowall/stores/cloud_archive_store.h"
-#include "videowall/stores/webrtc_archive_store.h"
+#include "videowall/stores/archive/cloud_archive_store.h"
+#include "videowall/stores/archive/webrtc_archive_store.h"
 
 namespace desktop::videowall {
 

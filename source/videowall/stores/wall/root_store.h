@@ -1,0 +1,112 @@
+#pragma once
+
+#include "videowall/application/application.h"
+#include "videowall/services/monitors_service/monitors_service.h"
+#include "videowall/stores/wall/window_store.h"
+
+#include <QList>
+#include <QObject>
+#include <QScreen>
+#include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class QQmlEngine;
+
+namespace desktop::videowall {
+
+class ChannelPreviewService;
+class CloudService;
+class ServiceContainer;
+class SettingsService;
+class StoreContext;
+class TabsService;
+class UserSettingsService;
+
+// The top of the main windows' store tree, made by the root QML document. On the desktop
+// application's monitor commands it opens at most one window store per screen, each on a store
+// context of its own, and closes them; QML makes and destroys the windows themselves in answer to
+// its signals. It keeps each closed window's tab and camera-bar space per user, company and screen
+// name in the persisted settings, and reports the screens' windows to the monitors service.
+class RootStore : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+public:
+  // Fills a window's fresh context with the factories of its stores.
+  using WindowFactories = std::function<void(StoreContext& context, const QString& windowId)>;
+
+  // As the program's QML makes it: the application's services, type, engine and window factories.
+  // Without the program's application object it reports the missing services and stays idle.
+  explicit RootStore(QObject* parent = nullptr);
+  // engine, when given, is the one whose root context each window store gets.
+  RootStore(const ServiceContainer& services, Application::ApplicationType applicationType, QQmlEngine* engine,
+            WindowFactories windowFactories, QObject* parent);
+  ~RootStore() override;
+
+  // QML reports that the window of windowStore was destroyed.
+  Q_INVOKABLE void windowClosed(desktop::videowall::WindowStore* windowStore, bool deactivate);
+  // Whether the environment variable ff is exactly "True"; unset, defaultValue decides.
+  Q_INVOKABLE bool featureFlag(const QString& ff, bool defaultValue = true) const;
+  Q_INVOKABLE void onWindowStoreCreated(QObject* windowStore);
+  Q_INVOKABLE void onWindowCreated(QObject* window);
+
+Q_SIGNALS:
+  void openWindow(desktop::videowall::WindowStore* windowStore, QScreen* screen, int monitorIndex);
+  void closeWindow(desktop::videowall::WindowStore* windowStore, bool deactivate);
+  void updateScreens(QList<QScreen*> availableScreens);
+  void resetHighlight(bool isEnabled);
+
+private Q_SLOTS:
+  void onScreenAdded(QScreen* screen);
+  void onScreenRemoved(QScreen* screen);
+  void onPrimaryScreenChanged(QScreen* screen);
+  void onMonitorControl(QList<QScreen*> targets, desktop::videowall::MonitorsService::MonitorControlCommand command);
+  void onMonitorHighlight(bool isEnabled);
+  void onWindowStoreChangesAvailable();
+
+private:
+  enum WindowEntryState : std::int32_t { Opened = 0, Closing = 1 };
+
+  struct WindowEntry {
+    WindowStore* store = nullptr;  // owned
+    WindowEntryState state = Opened;
+    // The screen had no name: the window's id is made up and means nothing to a later start.
+    bool generatedId = false;
+  };
+
+  RootStore(Application* application, QObject* parent);
+
+  void makeConnections();
+  void openWindowOn(QScreen* screen, const std::optional<std::string>& tabId,
+                    const std::optional<std::string>& camBarSpaceId);
+  void closeWindowOn(QScreen* screen, bool save, bool deactivate);
+  void openSavedWindow(QScreen* screen);
+  void restoreWindowsFromSettingsMultiSpace(const QList<QScreen*>& screens);
+  void saveWindowToSettingsMultiSpace(const std::string& userKey, const std::string& windowId,
+                                      const std::optional<std::string>& tabId,
+                                      const std::optional<std::string>& camBarSpaceId, bool deactivate);
+  void updateMonitorsStatus();
+  void refreshHighlight();
+  std::string userKey() const;
+
+  const ServiceContainer& _services;
+  Application::ApplicationType _applicationType;
+  QQmlEngine* _engine;
+  WindowFactories _windowFactories;
+  std::unordered_map<QScreen*, WindowEntry> _windows;
+  bool _highlightRequested = false;
+  UserSettingsService* _userSettingsService = nullptr;
+  SettingsService* _settingsService = nullptr;
+  MonitorsService* _monitorsService = nullptr;
+  TabsService* _tabsService = nullptr;
+  ChannelPreviewService* _channelPreviewService = nullptr;
+  CloudService* _cloudService = nullptr;
+};
+
+}  // namespace desktop::videowall

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "i_tab_store.h"
+#include "video_wall_cell.h"
+#include "videowall/components/utils/scoped_connection.h"
+#include "videowall/stores/cam_bar/space_channels_prefetcher.h"
+#include "videowall/stores/player/player_state_class.h"
+
+#include "qsyncable/qs_list_model.h"
+#include "qsyncable/qs_patch.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QUndoStack>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+class IPlayerSourcesRepository;
+
+namespace desktop::videowall {
+
+class ISimultaneousPlaybackService;
+class MultiSpaceVideoWallService;
+class TabsService;
+class UserSettingsService;
+
+// The tab store of a window: the grid of the selected tab, a player per channel cell, the camera-bar
+// player and the edits with their undo stack until they are saved through the tabs service. It adds
+// no meta-object: QML sees it as an ITabStore.
+class TabStoreMultiSpace : public ITabStore {
+public:
+  // A channel cell's player: its sources and, once they were loaded, its store.
+  struct GridPlayer {
+    std::shared_ptr<IPlayerSourcesRepository> repository;
+    QPointer<IPlayerStore> store;
+    std::vector<utils::ScopedConnection> connections;
+  };
+
+  // The channel previewed over the grid from the camera bar; its store is the playerStore property.
+  struct CamBarPlayer {
+    std::shared_ptr<IPlayerSourcesRepository> repository;
+    std::vector<utils::ScopedConnection> connections;
+    // The state follower that openCamBarPlayer makes: one per prepared channel, however often it is
+    // opened, so that one kLoaded makes one store.
+    utils::ScopedConnection typeConnection;
+  };
+
+  // A space dragged from the camera bar, whose channels may arrive before or after the drop.
+  struct DragSnapshot {
+    int startIndex = -1;
+    bool cellsReceived = false;
+    // The drop was accepted before the channels arrived.
+    bool dropRequested = false;
+    QList<VideoWallCell> draggedCells;
+  };
+
+  // The services are not owned; playback may be null.
+  TabStoreMultiSpace(TabsService* tabs, UserSettingsService* userSettings, ISimultaneousPlaybackService* playback,
+                     MultiSpaceVideoWallService* videoWall, std::unique_ptr<SpaceChannelsPrefetcher> prefetcher,
+                     const QString& windowId, AbstractStore* parent);
+  ~TabStoreMultiSpace() override;
+
+  QString getName() const override;
+  QString getId() const override;
+  QString getTemplateName() const override;
+  QVariant getCellsStorage() const override;
+  int getRows() const override;
+  int getColumns() const override;
+  bool canUndo() const override;
+  bool canRedo() const override;
+  bool hasUnsavedChanges() const override;
+  QAbstractListModel* getCells() override;
+  void setData(QVariantMap data) override;
+  void beginDrag() override;
+  void endDrag() override;
+  void videoPlaybackTogglePlay() override;
+  void videoPlaybackPause() override;
+  void updateVideoPlaybackSpeed(double videoPlaybackSpeed) override;
+  void updateHighlightedCells(int startIndex) override;
+  void undo() override;
+  void redo() override;
+  void resetChanges() override;
+  void saveChanges() override;
+  void saveChanges(QVariantMap data) override;
+  void move(int first, int second) override;
+  void clearCell(int index) override;
+  void replaceCell(int index, const QString& spaceId, const QString& edgeId, const QString& channelId,
+                   const QString& preview, QSize aspectRatio) override;
+  void closeCamBarPlayer() override;
+  void prepareCamBarPlayer(const QString& spaceId, const QString& edgeId, const QString& channelId) override;
+  void openCamBarPlayer(const QString& spaceId, const QString& edgeId, const QString& channelId) override;
+  GridCellType::Type getCamBarPlayerType() const override;
+  void beginSpaceDrag(const QString& spaceId) override;
+  void advancePosition(int msecs) override;
+  void setGlobalSound(bool enabled) override;
+  void pushCells(const QList<VideoWallCell>& cells) override;
+  void spaceDropped(bool success) override;
+
+  void setName(const QString& name);
+  void setRows(int rows);
+  void setColumns(int columns);
+  // Whether a cell shows the channel of that key (edge id, "_", channel id).
+  bool isChannelAdded(const QString& key) const;
+  // The edge id, "_" and the channel id of the cell at index ("_" for an empty cell).
+  QString getCellIdAt(int index) const;
+  // The id of the empty cell at index when there is one, else a new one.
+  QString emptyCellId(int index) const;
+  void setCellsList(QVariantList list, bool resetAll);
+  void updateChannelsInGrid();
+
+  static QVariant getCellType(PlayerStateClass::PlayerState state);
+
+private:
+  struct Removal {
+    QString spaceId;
+    QString edgeId;
+    QString channelId;
+  };
+
+  // Players and cell states.
+  void constructPlayerObject(QVariantMap& record, const QString& spaceId, const QString& edgeId,
+                             const QString& channelId, const QString& preview, QSize aspectRatio);
+  IPlayerStore* createPlayerStore(const QString& spaceId, const QString& edgeId, const QString& channelId,
+                                  const std::shared_ptr<IPlayerSourcesRepository>& repository);
+  void updateCellState(int index, const QString& spaceId, const QString& edgeId, const QString& channelId,
+                       GridPlayer& player);
+  void onPlayerRepositoryStateChanged(const QString& key, const QString& spaceId, const QString& edgeId,
+                                      const QString& channelId, PlayerStateClass::PlayerState state);
+  void removePlayer(const QString& spaceId, const QString& edgeId, const QString& channelId);
+  void flushPendingRemovals();
+  void dropPlayer(const QString& key);
+  void emptyCellsOf(const QString& key);
+  void updateCamBarPlayerType(const QString& spaceId, const QString& edgeId, const QString& channelId);
+  void dropCamBarPlayerStore();
+  void onSimultaneousPlayersChanged();
+  void onAvailableVideoPlaybackSpeedsChanged(const std::set<double>& speeds);
+  void onSimultaneousVideoPlaybackSpeedChanged(double speed);
+  void connectPlayback();
+
+  // Edits.
+  void updateUndoStack(const QVariantList& oldList, const QVariantList& newList);
+  void pushCommand(QList<QSPatch> undoPatches, QList<QSPatch> redoPatches);
+  void handleUndoRedo();
+  void refreshCellStates();
+  void checkSelection();
+  void storeDraggedCells(const QList<VideoWallCell>& cells);
+  void applyDragSnapshotChanges();
+  int calculateMaxCellsToHighlight(const DragSnapshot& snapshot, int start, int end) const;
+  QSet<QString> collectDraggedCellIds(const DragSnapshot& snapshot) const;
+  QList<int> buildHighlightedIndexList(int start, int end, unsigned long maxCount, const QSet<QString>& ids) const;
+
+  GridCellType::Type _camBarPlayerType = GridCellType::Type::Loading;
+  QString _name;
+  QString _id;
+  QString _templateName;
+  int _rows = 0;
+  int _columns = 0;
+  QString _windowId;
+  QVariantList _savedCells;
+  QUndoStack _undoStack;
+  QSListModel _cellsModel;
+  TabsService* _tabsService;
+  UserSettingsService* _userSettingsService;
+  ISimultaneousPlaybackService* _playbackService;
+  MultiSpaceVideoWallService* _videoWallService;
+  std::unordered_map<QString, GridPlayer> _players;
+  std::vector<Removal> _pendingRemovals;
+  bool _removalsScheduled = false;
+  // A removal flush kept the user's edits: the reload it causes only moves the baseline.
+  bool _keepEditsOnReload = false;
+  std::optional<CamBarPlayer> _camBarPlayer;
+  std::optional<DragSnapshot> _dragSnapshot;
+  bool _dragCursorShown = false;
+  std::unique_ptr<SpaceChannelsPrefetcher> _prefetcher;
+};
+
+}  // namespace desktop::videowall

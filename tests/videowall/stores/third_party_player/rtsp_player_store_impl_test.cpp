@@ -1,0 +1,274 @@
+#include "videowall/services/rtsp_service/pulling_audio_output.h"
+#include "videowall/services/rtsp_service/rtsp_service_impl.h"
+#include "videowall/services/rtsp_service/rtsp_test_server.h"
+#include "videowall/services/screenshot_service/screenshot_service_impl.h"
+#include "videowall/services/service_container.h"
+#include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/store_context_service/store_context_service_impl.h"
+#include "videowall/stores/third_party_player/rtsp_player_store.h"
+#include "videowall/stores/video_widget/video_widget_third_party_content_store.h"
+#include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/gui_application_environment.h"
+#include "videowall/support/qt_message_capture.h"
+#include "videowall/utils/audio/sink_impl.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace desktop::videowall {
+namespace {
+
+using test::PullingAudioOutput;
+using test::QtMessageCapture;
+using test::RtspTestServer;
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
+
+constexpr int kWait = 20000;
+
+// The services an RTSP window stands on, as the program has them, with audio going to a device-less
+// output and screenshots suggested in a temporary pictures folder.
+struct Program {
+  QTemporaryDir pictures;
+  std::shared_ptr<PullingAudioOutput::State> audio = std::make_shared<PullingAudioOutput::State>();
+  QObject application;
+  ServiceContainer container;
+  std::shared_ptr<SQLite::Database> database =
+      std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+
+  Program() {
+    auto* userSettings = new test::FakeUserSettingsService(&application);
+    userSettings->setLocale(QStringLiteral("en_US"));
+    container.registerService(userSettings);
+    auto* settings = new SettingsServiceImpl(database, &application);
+    container.registerService(settings);
+    container.registerService(new ScreenshotServiceImpl(settings, pictures.path(), &application));
+    container.registerService(new RtspServiceImpl(&application, [state = audio] {
+      return std::make_shared<orvo::desktop::utils::audio::SinkImpl>(std::make_unique<PullingAudioOutput>(state));
+    }));
+    container.registerService(new StoreContextServiceImpl(container, Application::kKordelApp, &application));
+  }
+
+  std::shared_ptr<VideoWidgetThirdPartyContentStore> window() {
+    return std::make_shared<VideoWidgetThirdPartyContentStore>(
+        container.get<StoreContextService>()->getStoreContext());
+  }
+};
+
+class RtspPlayerStoreImplTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { server = std::make_unique<RtspTestServer>(); }
+  static void TearDownTestSuite() { server.reset(); }
+
+  RtspPlayerStore* open(const std::string& path) {
+    content->openRtsp(QStringLiteral("Front door"), QString::fromStdString(server->url(path)));
+    return qobject_cast<RtspPlayerStore*>(content->playerStore());
+  }
+  // Frames the sink has received so far.
+  int shownFrames() const { return frames; }
+
+  static inline std::unique_ptr<RtspTestServer> server;
+  Program program;
+  std::shared_ptr<VideoWidgetThirdPartyContentStore> content = program.window();
+  QVideoSink sink;
+  int frames = 0;
+  QMetaObject::Connection counting = QObject::connect(&sink, &QVideoSink::videoFrameChanged, [this](const QVideoFrame&) {
+    ++frames;
+  });
+};
+
+TEST_F(RtspPlayerStoreImplTest, PlaysTheCameraIntoTheVideoSink) {
+  RtspPlayerStore* player = open("/video");
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_EQ(player->aspectRatio(), QSize(14, 9));
+  // The stream's states reach the store through its event loop.
+  QSignalSpy loading(player, &ThirdPartyPlayerStore::isLoadingChanged);
+  player->setVideoSink(&sink);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownFrames() >= 3; }, kWait));
+  ASSERT_FALSE(loading.isEmpty());
+  EXPECT_TRUE(loading.front().front().toBool());
+  EXPECT_FALSE(loading.back().front().toBool());
+  EXPECT_FALSE(player->hasAudio());
+  EXPECT_EQ(player->aspectRatio(), QSize(RtspTestServer::kWidth, RtspTestServer::kHeight));
+  EXPECT_EQ(sink.videoSize(), QSize(RtspTestServer::kWidth, RtspTestServer::kHeight));
+  EXPECT_FALSE(content->hasError());
+}
+
+TEST_F(RtspPlayerStoreImplTest, PauseStopsTheFramesAndPlayResumesThem) {
+  RtspPlayerStore* player = open("/video");
+  ASSERT_NE(player, nullptr);
+  player->setVideoSink(&sink);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownFrames() >= 1; }, kWait));
+
+  QSignalSpy playing(player, &ThirdPartyPlayerStore::isPlayingChanged);
+  player->pause();
+  EXPECT_FALSE(player->isPlaying());
+  ASSERT_EQ(playing.count(), 1);
+  // Frames already posted may still land; after that nothing comes.
+  QTest::qWait(200);
+  const int paused = shownFrames();
+  QTest::qWait(500);
+  EXPECT_EQ(shownFrames(), paused);
+
+  player->play();
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shownFrames() > paused + 2; }, kWait));
+  EXPECT_FALSE(player->isLoading());
+}
+
+TEST_F(RtspPlayerStoreImplTest, MutesTheCamerasAudio) {
+  RtspPlayerStore* player = open("/av");
+  ASSERT_NE(player, nullptr);
+  player->setVideoSink(&sink);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->hasAudio(); }, kWait));
+  EXPECT_TRUE(program.audio->started);
+  EXPECT_EQ(program.audio->volume, 1.0f);
+
+  player->setIsMuted(true);
+  EXPECT_EQ(program.audio->volume, 0.0f);
+  player->setIsMuted(false);
+  EXPECT_EQ(program.audio->volume, 1.0f);
+}
+
+TEST_F(RtspPlayerStoreImplTest, AMutedPlayerStartsItsNextStreamMuted) {
+  RtspPlayerStore* player = open("/av");
+  ASSERT_NE(player, nullptr);
+  player->setIsMuted(true);
+  player->pause();
+  player->play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player->hasAudio(); }, kWait));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return program.audio->volume == 0.0f; }, kWait));
+}
+
+TEST_F(RtspPlayerStoreImplTest, ThreeBreaksInARowAreAnErrorOfTheWindow) {
+  QtMessageCapture capture;
+  content->openRtsp(QStringLiteral("Gate"),
+                    QStringLiteral("rtsp://127.0.0.1:%1/video").arg(test::closedTcpPort()));
+  auto* player = qobject_cast<RtspPlayerStore*>(content->playerStore());
+  ASSERT_NE(player, nullptr);
+  QSignalSpy errors(player, &ThirdPartyPlayerStore::errorOccurred);
+  QSignalSpy playing(player, &ThirdPartyPlayerStore::isPlayingChanged);
+  QSignalSpy loading(player, &ThirdPartyPlayerStore::isLoadingChanged);
+  QPointer<RtspPlayerStore> watched(player);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return content->hasError(); }, kWait));
+  EXPECT_EQ(errors.count(), 1);
+  // It stopped playing and loading before the window let it go.
+  ASSERT_FALSE(playing.isEmpty());
+  EXPECT_FALSE(playing.back().front().toBool());
+  ASSERT_FALSE(loading.isEmpty());
+  EXPECT_FALSE(loading.back().front().toBool());
+  EXPECT_EQ(content->playerStore(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, kWait));
+  const auto& messages = capture.messages();
+  const auto broken = std::count_if(messages.begin(), messages.end(), [](const QtMessageCapture::Message& m) {
+    return m.text == "RTSP stream state changed to kStreamBrokenConnection";
+  });
+  EXPECT_EQ(broken, 3);
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QtMessageCapture::Message& m) {
+    return m.type == QtWarningMsg && m.text == "Error occurred in player store";
+  }));
+}
+
+TEST_F(RtspPlayerStoreImplTest, AnAddressThatIsNotRtspIsAnErrorOfTheWindow) {
+  QtMessageCapture capture;
+  content->openRtsp(QStringLiteral("Gate"), QStringLiteral("http://viewer:s3cr3t@example.com/camera"));
+  EXPECT_TRUE(content->hasError());
+  EXPECT_EQ(content->playerStore(), nullptr);
+  const auto& messages = capture.messages();
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QtMessageCapture::Message& m) {
+    return m.type == QtWarningMsg && m.category == "third_party_player" &&
+           m.text == "Failed to start RTSP stream for URL: http://<redacted>@example.com/camera";
+  }));
+  EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
+                           [](const QtMessageCapture::Message& m) { return m.text.contains("s3cr3t"); }));
+}
+
+TEST_F(RtspPlayerStoreImplTest, OpeningASecondTimeChangesNothing) {
+  RtspPlayerStore* player = open("/video");
+  ASSERT_NE(player, nullptr);
+  content->openRtsp(QStringLiteral("Other"), QStringLiteral("rtsp://127.0.0.1:1/other"));
+  EXPECT_EQ(content->playerStore(), player);
+  EXPECT_EQ(content->cameraName(), "Front door");
+}
+
+TEST_F(RtspPlayerStoreImplTest, SavesTheShownFrameAsAScreenshotAlsoWhilePaused) {
+  RtspPlayerStore* player = open("/video");
+  ASSERT_NE(player, nullptr);
+  QSignalSpy dialogs(player, &ThirdPartyPlayerStore::openScreenshotFileDialog);
+  {
+    QtMessageCapture capture;
+    player->prepareScreenshot(QStringLiteral("Front door"));
+    EXPECT_EQ(dialogs.count(), 0);
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(capture.messages().front().text, "Invalid frame for screenshot");
+  }
+
+  player->setVideoSink(&sink);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownFrames() >= 1; }, kWait));
+  player->pause();
+  player->prepareScreenshot(QStringLiteral("Front door"));
+  ASSERT_EQ(dialogs.count(), 1);
+  const QUrl suggested = dialogs.front().front().toUrl();
+  ASSERT_TRUE(suggested.isLocalFile());
+  const QFileInfo suggestedFile(suggested.toLocalFile());
+  EXPECT_EQ(suggestedFile.absolutePath(), QDir(program.pictures.path()).absolutePath());
+  EXPECT_TRUE(suggestedFile.fileName().startsWith("Front door "));
+  EXPECT_TRUE(suggestedFile.fileName().endsWith(".png"));
+
+  QTemporaryDir chosen;
+  const QString file = QDir(chosen.path()).filePath(QStringLiteral("door.png"));
+  player->saveScreenshot(QUrl::fromLocalFile(file));
+  QThreadPool::globalInstance()->waitForDone();
+  const QImage image(file);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(RtspTestServer::kWidth, RtspTestServer::kHeight));
+
+  // The screenshot frame went with the save; the next one needs a new prepare.
+  QtMessageCapture capture;
+  player->saveScreenshot(QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("again.png"))));
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_EQ(capture.messages().front().text, "Invalid frame for screenshot");
+
+  // The next suggestion lies in the folder chosen last.
+  player->prepareScreenshot(QStringLiteral("Front door"));
+  ASSERT_EQ(dialogs.count(), 2);
+  EXPECT_EQ(QFileInfo(dialogs.back().front().toUrl().toLocalFile()).absolutePath(),
+            QDir(chosen.path()).absolutePath());
+}
+
+TEST_F(RtspPlayerStoreImplTest, AnEzvizWindowShowsItsErrorWithoutAnEzvizService) {
+  QtMessageCapture capture;
+  EzvizStreamData data;
+  data.serial = "C123";
+  content->openEzviz(QStringLiteral("Yard"), data);
+  EXPECT_TRUE(content->hasError());
+  EXPECT_EQ(content->playerStore(), nullptr);
+  EXPECT_EQ(content->cameraName(), "Yard");
+  const auto& messages = capture.messages();
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QtMessageCapture::Message& m) {
+    return m.type == QtWarningMsg &&
+           m.text == "Failed to create Ezviz player store: Store factory not found in container";
+  }));
+}
+
+}  // namespace
+}  // namespace desktop::videowall
