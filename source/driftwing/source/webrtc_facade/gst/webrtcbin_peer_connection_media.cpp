@@ -1,0 +1,524 @@
+// WebrtcbinPeerConnection: received media (receive paths, jitter buffers, playout) and the sent
+// microphone.
+
+#include "webrtc_facade/gst/webrtcbin_peer_connection.h"
+
+#include "webrtc_facade/gst/ascii_case.h"
+#include "webrtc_facade/gst/handoff.h"
+#include "webrtc_facade/gst/webrtcbin_peer_connection_internals.h"
+
+#define GST_USE_UNSTABLE_API
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/rtp/gstrtpbuffer.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <algorithm>
+#include <deque>
+#include <utility>
+
+namespace Orvo::Driftwing::Rtc {
+
+namespace {
+
+// Audio senders packetize 20 ms per packet unless they negotiate otherwise (WebRTC's default
+// packet time), so a size in packets is a duration.
+constexpr guint kAudioPacketMs = 20;
+
+// The receive path of one source pad: depacketizer, parser, sink; and what the probe learnt of
+// the RTP packets (timestamps by presentation time, SSRC, payload type).
+struct ReceiveChain {
+  std::weak_ptr<WebrtcbinReceiver> receiver;
+  MediaKind kind = MediaKind::kVideo;
+  std::string mid;
+  std::string codec;
+  int clockRate = 0;
+  int payloadType = -1;
+  std::mutex mutex;
+  std::deque<std::pair<GstClockTime, std::uint32_t>> timestamps;
+  std::uint32_t ssrc = 0;
+  std::uint32_t lastTimestamp = 0;
+
+  void noteRtp(GstBuffer* buffer) {
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    if (!gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp)) {
+      return;
+    }
+    const std::uint32_t timestamp = gst_rtp_buffer_get_timestamp(&rtp);
+    const std::uint32_t source = gst_rtp_buffer_get_ssrc(&rtp);
+    gst_rtp_buffer_unmap(&rtp);
+    std::lock_guard lock(mutex);
+    ssrc = source;
+    lastTimestamp = timestamp;
+    if (timestamps.empty() || timestamps.back().second != timestamp) {
+      timestamps.emplace_back(GST_BUFFER_PTS(buffer), timestamp);
+      while (timestamps.size() > 128) {
+        timestamps.pop_front();
+      }
+    }
+  }
+
+  std::uint32_t timestampFor(GstClockTime pts) {
+    std::lock_guard lock(mutex);
+    for (auto it = timestamps.rbegin(); it != timestamps.rend(); ++it) {
+      if (it->first == pts) {
+        return it->second;
+      }
+    }
+    return lastTimestamp;
+  }
+};
+
+}  // namespace
+
+void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer) {
+  GstPad* pad = gst_element_get_static_pad(jitterBuffer, "sink");
+  if (pad == nullptr) {
+    return;
+  }
+  // Which stream the buffer serves shows in its first packet's payload type.
+  auto* context = new Context{weak_from_this()};
+  handOver(context);
+  gst_pad_add_probe(
+      pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+      [](GstPad* sinkPad, GstPadProbeInfo* info, gpointer data) {
+        GstBuffer* buffer = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER)
+                                ? GST_PAD_PROBE_INFO_BUFFER(info)
+                                : gst_buffer_list_length(GST_PAD_PROBE_INFO_BUFFER_LIST(info)) > 0
+                                      ? gst_buffer_list_get(GST_PAD_PROBE_INFO_BUFFER_LIST(info), 0)
+                                      : nullptr;
+        GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+        if (buffer == nullptr || !gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp)) {
+          return GST_PAD_PROBE_OK;
+        }
+        const int payloadType = gst_rtp_buffer_get_payload_type(&rtp);
+        gst_rtp_buffer_unmap(&rtp);
+        if (auto self = static_cast<Context*>(data)->lock()) {
+          GstElement* element = gst_pad_get_parent_element(sinkPad);
+          if (element != nullptr) {
+            self->boundAudioJitterBuffer(element, payloadType);
+            gst_object_unref(element);
+          }
+        }
+        return GST_PAD_PROBE_REMOVE;
+      },
+      context,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<Context*>(data);
+      });
+  gst_object_unref(pad);
+}
+
+void WebrtcbinPeerConnection::boundAudioJitterBuffer(GstElement* jitterBuffer, int payloadType) {
+  if (config_.audioJitterBufferMaxPackets <= 0) {
+    return;
+  }
+  bool audio = false;
+  {
+    std::lock_guard lock(mutex_);
+    audio = std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [payloadType](const MediaInfo& info) {
+      return !info.application && info.kind == MediaKind::kAudio && info.codecs.contains(payloadType);
+    });
+  }
+  if (!audio) {
+    return;
+  }
+  // rtpjitterbuffer knows no bound in packets: the size as a duration bounds what it holds (it
+  // drops the oldest beyond it), and it never waits longer than webrtcbin's own latency.
+  guint latency = 0;
+  g_object_get(webrtc_, "latency", &latency, nullptr);
+  const guint bound = static_cast<guint>(config_.audioJitterBufferMaxPackets) * kAudioPacketMs;
+  g_object_set(jitterBuffer, "latency", std::min(latency, bound), "drop-on-latency", TRUE, nullptr);
+}
+
+void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
+  if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
+    return;
+  }
+  GstWebRTCRTPTransceiver* gstTransceiver = nullptr;
+  g_object_get(pad, "transceiver", &gstTransceiver, nullptr);
+  std::string mid;
+  if (gstTransceiver != nullptr) {
+    gchar* text = nullptr;
+    g_object_get(gstTransceiver, "mid", &text, nullptr);
+    if (text != nullptr) {
+      mid = text;
+      g_free(text);
+    }
+    gst_object_unref(gstTransceiver);
+  }
+  std::shared_ptr<WebrtcbinTransceiver> transceiver;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = transceivers_.find(mid); found != transceivers_.end()) {
+      transceiver = found->second;
+    }
+  }
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  if (caps == nullptr) {
+    caps = gst_pad_query_caps(pad, nullptr);
+  }
+  auto chain = std::make_shared<ReceiveChain>();
+  chain->mid = mid;
+  if (caps != nullptr && gst_caps_get_size(caps) > 0) {
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    if (const char* name = gst_structure_get_string(structure, "encoding-name")) {
+      chain->codec = asciiUpper(name);
+    }
+    if (const char* media = gst_structure_get_string(structure, "media")) {
+      chain->kind = std::string_view(media) == "audio" ? MediaKind::kAudio : MediaKind::kVideo;
+    }
+    gst_structure_get_int(structure, "payload", &chain->payloadType);
+    gst_structure_get_int(structure, "clock-rate", &chain->clockRate);
+  }
+  if (caps != nullptr) {
+    gst_caps_unref(caps);
+  }
+
+  std::vector<std::string> elements;
+  std::string sinkCaps;
+  if (chain->codec == "H264") {
+    elements = {"rtph264depay", "h264parse"};
+    sinkCaps = "video/x-h264,stream-format=byte-stream,alignment=au";
+  } else if (chain->codec == "H265") {
+    elements = {"rtph265depay", "h265parse"};
+    sinkCaps = "video/x-h265,stream-format=byte-stream,alignment=au";
+  } else if (chain->codec == "OPUS") {
+    elements = {"rtpopusdepay"};
+  } else if (chain->codec == "PCMA") {
+    elements = {"rtppcmadepay"};
+  } else if (chain->codec == "PCMU") {
+    elements = {"rtppcmudepay"};
+  }
+  if (!transceiver || elements.empty()) {
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(pipeline_), sink);
+    gst_element_sync_state_with_parent(sink);
+    GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+    return;
+  }
+  chain->receiver = transceiver->webrtcbinReceiver();
+
+  std::vector<GstElement*> made;
+  for (const std::string& factory : elements) {
+    GstElement* element = gst_element_factory_make(factory.c_str(), nullptr);
+    if (element == nullptr) {
+      for (GstElement* created : made) {
+        gst_object_unref(created);
+      }
+      return;
+    }
+    if (factory == "h264parse" || factory == "h265parse") {
+      g_object_set(element, "config-interval", -1, nullptr);
+    }
+    made.push_back(element);
+  }
+  GstElement* appsink = gst_element_factory_make("appsink", nullptr);
+  g_object_set(appsink, "sync", FALSE, "async", FALSE, "max-buffers", 16, "drop", TRUE, nullptr);
+  if (!sinkCaps.empty()) {
+    GstCaps* filter = gst_caps_from_string(sinkCaps.c_str());
+    g_object_set(appsink, "caps", filter, nullptr);
+    gst_caps_unref(filter);
+  }
+  // Audio that can be heard is split after the depacketizer: encoded frames on one branch, the
+  // decoder towards the playout mixer on the other.
+  GstElement* tee = nullptr;
+  if (chain->kind == MediaKind::kAudio && services_.mixer) {
+    tee = gst_element_factory_make("tee", nullptr);
+    GstElement* queue = gst_element_factory_make("queue", nullptr);
+    if (tee != nullptr && queue != nullptr) {
+      made.push_back(tee);
+      made.push_back(queue);
+    } else {
+      if (tee != nullptr) {
+        gst_object_unref(tee);
+        tee = nullptr;
+      }
+      if (queue != nullptr) {
+        gst_object_unref(queue);
+      }
+    }
+  }
+  made.push_back(appsink);
+  for (GstElement* element : made) {
+    gst_bin_add(GST_BIN(pipeline_), element);
+  }
+  for (std::size_t index = 0; index + 1 < made.size(); ++index) {
+    gst_element_link(made[index], made[index + 1]);
+  }
+  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, transceiver->webrtcbinReceiver()) && services_.start) {
+    services_.start();
+  }
+
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = [](GstAppSink* sink, gpointer data) -> GstFlowReturn {
+    HandOffScope scope(data);
+    auto& chain = **static_cast<std::shared_ptr<ReceiveChain>*>(data);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (sample == nullptr) {
+      return GST_FLOW_OK;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    auto receiver = chain.receiver.lock();
+    GstMapInfo map;
+    if (receiver && buffer != nullptr && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      EncodedFrame frame;
+      frame.kind = chain.kind;
+      frame.data = SharedBytes(map.data, map.size);
+      frame.rtpTimestamp = chain.timestampFor(GST_BUFFER_PTS(buffer));
+      frame.payloadType = chain.payloadType;
+      {
+        std::lock_guard lock(chain.mutex);
+        frame.ssrc = chain.ssrc;
+      }
+      frame.keyFrame = chain.kind == MediaKind::kVideo && !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+      frame.mid = chain.mid;
+      gst_buffer_unmap(buffer, &map);
+      int width = 0;
+      int height = 0;
+      if (GstCaps* caps = gst_sample_get_caps(sample); caps != nullptr && gst_caps_get_size(caps) > 0) {
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &width);
+        gst_structure_get_int(gst_caps_get_structure(caps, 0), "height", &height);
+      }
+      receiver->onEncodedFrame(std::move(frame), chain.codec, chain.clockRate, width, height);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+  };
+  auto* sinkHolder = new std::shared_ptr<ReceiveChain>(chain);
+  handOver(sinkHolder);
+  gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, sinkHolder, [](gpointer data) {
+    takeOver(data);
+    delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
+  });
+
+  GstPad* depaySink = gst_element_get_static_pad(made.front(), "sink");
+  auto* probeHolder = new std::shared_ptr<ReceiveChain>(chain);
+  handOver(probeHolder);
+  gst_pad_add_probe(
+      depaySink, GST_PAD_PROBE_TYPE_BUFFER,
+      [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+        HandOffScope scope(data);
+        if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+          (*static_cast<std::shared_ptr<ReceiveChain>*>(data))->noteRtp(buffer);
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      probeHolder,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
+      });
+  for (GstElement* element : made) {
+    gst_element_sync_state_with_parent(element);
+  }
+  gst_pad_link(pad, depaySink);
+  gst_object_unref(depaySink);
+}
+
+bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::string& codec,
+                                               const std::shared_ptr<WebrtcbinReceiver>& receiver) {
+  const char* decoderName = codec == "OPUS" ? "opusdec" : codec == "PCMA" ? "alawdec" : codec == "PCMU" ? "mulawdec" : nullptr;
+  if (decoderName == nullptr) {
+    return false;
+  }
+  std::vector<GstElement*> branch;
+  for (const char* factory : {"queue", decoderName, "audioconvert", "audioresample", "appsink"}) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element == nullptr) {
+      for (GstElement* created : branch) {
+        gst_object_unref(created);
+      }
+      return false;
+    }
+    branch.push_back(element);
+  }
+  GstElement* sink = branch.back();
+  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING,
+                                      "interleaved", "rate", G_TYPE_INT, PlayoutMixer::kSampleRate, "channels",
+                                      G_TYPE_INT, 1, nullptr);
+  g_object_set(sink, "sync", FALSE, "async", FALSE, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  for (GstElement* element : branch) {
+    gst_bin_add(GST_BIN(pipeline_), element);
+  }
+  for (std::size_t index = 0; index + 1 < branch.size(); ++index) {
+    gst_element_link(branch[index], branch[index + 1]);
+  }
+  gst_element_link(tee, branch.front());
+
+  auto weakReceiver = std::weak_ptr<WebrtcbinReceiver>(receiver);
+  auto weakSelf = weak_from_this();
+  auto* source = new std::shared_ptr<PlayoutMixer::Source>(services_.mixer->addSource([weakReceiver, weakSelf] {
+    auto self = weakSelf.lock();
+    auto owner = weakReceiver.lock();
+    return self && owner && self->admits() && owner->track()->enabled();
+  }));
+  handOver(source);
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
+    HandOffScope scope(data);
+    auto& target = **static_cast<std::shared_ptr<PlayoutMixer::Source>*>(data);
+    GstSample* sample = gst_app_sink_pull_sample(appsink);
+    if (sample == nullptr) {
+      return GST_FLOW_OK;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer != nullptr && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      target.push(reinterpret_cast<const std::int16_t*>(map.data), map.size / sizeof(std::int16_t));
+      gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+  };
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, source, [](gpointer data) {
+    takeOver(data);
+    delete static_cast<std::shared_ptr<PlayoutMixer::Source>*>(data);
+  });
+  for (GstElement* element : branch) {
+    gst_element_sync_state_with_parent(element);
+  }
+  return true;
+}
+
+std::vector<std::shared_ptr<Transceiver>> WebrtcbinPeerConnection::transceivers() const {
+  std::lock_guard lock(mutex_);
+  return {transceiverOrder_.begin(), transceiverOrder_.end()};
+}
+
+std::shared_ptr<Transceiver> WebrtcbinPeerConnection::addTransceiver(std::shared_ptr<MediaTrack> track,
+                                                                     std::vector<std::string> streamIds,
+                                                                     RtcError* error) {
+  auto fail = [error](std::string message) -> std::shared_ptr<Transceiver> {
+    if (error != nullptr) {
+      *error = RtcError::failure(std::move(message));
+    }
+    return nullptr;
+  };
+  if (closed_) {
+    return fail("peer connection closed");
+  }
+  auto local = std::dynamic_pointer_cast<WebrtcbinLocalTrack>(track);
+  if (!local) {
+    return fail("only local audio tracks of this factory can be sent");
+  }
+  // Captured audio (48 kHz mono) -> Opus -> RTP -> a new sending pad of webrtcbin.
+  std::vector<GstElement*> chain;
+  for (const char* factory : {"appsrc", "audioconvert", "audioresample", "opusenc", "rtpopuspay", "capsfilter"}) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element == nullptr) {
+      for (GstElement* created : chain) {
+        gst_object_unref(created);
+      }
+      return fail(std::string("GStreamer element missing: ") + factory);
+    }
+    chain.push_back(element);
+  }
+  GstElement* source = chain.front();
+  GstCaps* raw = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING,
+                                     "interleaved", "rate", G_TYPE_INT, PlayoutMixer::kSampleRate, "channels",
+                                     G_TYPE_INT, 1, nullptr);
+  g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", raw, "block", FALSE,
+               "max-bytes", static_cast<guint64>(PlayoutMixer::kSampleRate), nullptr);
+  gst_caps_unref(raw);
+  g_object_set(chain[4], "pt", 111, nullptr);
+  GstCaps* rtp = gst_caps_from_string("application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000");
+  g_object_set(chain[5], "caps", rtp, nullptr);
+  gst_caps_unref(rtp);
+  for (GstElement* element : chain) {
+    gst_bin_add(GST_BIN(pipeline_), element);
+  }
+  for (std::size_t index = 0; index + 1 < chain.size(); ++index) {
+    gst_element_link(chain[index], chain[index + 1]);
+  }
+  GstPad* sinkPad = gst_element_request_pad_simple(webrtc_, "sink_%u");
+  if (sinkPad == nullptr) {
+    return fail("no sending pad");
+  }
+  if (!streamIds.empty()) {
+    g_object_set(sinkPad, "msid", streamIds.front().c_str(), nullptr);
+  }
+  GstPad* sourcePad = gst_element_get_static_pad(chain.back(), "src");
+  gst_pad_link(sourcePad, sinkPad);
+  gst_object_unref(sourcePad);
+  GstWebRTCRTPTransceiver* gstTransceiver = nullptr;
+  g_object_get(sinkPad, "transceiver", &gstTransceiver, nullptr);
+  {
+    std::lock_guard lock(mutex_);
+    localPads_.push_back(sinkPad);  // the request's reference, released with the connection
+  }
+  if (gstTransceiver != nullptr) {
+    g_object_set(gstTransceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+  }
+  for (GstElement* element : chain) {
+    gst_element_sync_state_with_parent(element);
+  }
+  // 20 ms of silence settle the sending caps before any capture arrives.
+  GstBuffer* silence = gst_buffer_new_allocate(nullptr, 960 * sizeof(std::int16_t), nullptr);
+  gst_buffer_memset(silence, 0, 0, 960 * sizeof(std::int16_t));
+  gst_app_src_push_buffer(GST_APP_SRC(source), silence);
+
+  auto sender = std::make_shared<WebrtcbinSender>(streamIds);
+  sender->setTrack(local);
+  auto weak = weak_from_this();
+  std::shared_ptr<WebrtcbinTransceiver> transceiver;
+  {
+    std::lock_guard lock(mutex_);
+    const std::string name = "local-" + std::to_string(localCount_++);
+    auto receiver = std::make_shared<WebrtcbinReceiver>("receiver-" + name, MediaKind::kAudio, "remote-" + name,
+                                                        std::vector<std::string>{}, decoders_, [weak] {
+                                                          auto self = weak.lock();
+                                                          return self && self->admits();
+                                                        });
+    transceiver = std::make_shared<WebrtcbinTransceiver>(signalling_, MediaKind::kAudio, std::nullopt, receiver, sender);
+    transceiverOrder_.push_back(transceiver);
+    localTransceivers_.emplace_back(transceiver, gstTransceiver);
+  }
+  if (services_.mixer) {
+    // Captured audio goes out while the sender holds a track: as captured while the track is
+    // enabled, as silence while it is disabled.
+    auto* appsrc = GST_APP_SRC(gst_object_ref(source));
+    auto release = [](GstAppSrc* element) { gst_object_unref(element); };
+    std::shared_ptr<GstAppSrc> target(appsrc, release);
+    auto token = services_.mixer->addCaptureSink(
+        [weak, weakSender = std::weak_ptr<WebrtcbinSender>(sender), target](const std::int16_t* samples,
+                                                                             std::size_t frames) {
+          auto self = weak.lock();
+          auto owner = weakSender.lock();
+          if (!self || !owner || self->closed_) {
+            return;
+          }
+          const auto current = owner->track();
+          if (!current) {
+            return;
+          }
+          GstBuffer* buffer = gst_buffer_new_allocate(nullptr, frames * sizeof(std::int16_t), nullptr);
+          if (current->enabled()) {
+            gst_buffer_fill(buffer, 0, samples, frames * sizeof(std::int16_t));
+          } else {
+            gst_buffer_memset(buffer, 0, 0, frames * sizeof(std::int16_t));
+          }
+          gst_app_src_push_buffer(target.get(), buffer);
+        });
+    {
+      std::lock_guard lock(mutex_);
+      captureTokens_.push_back(std::move(token));
+    }
+    if (services_.startRecording) {
+      services_.startRecording();
+    }
+  }
+  postToObserver([](PeerConnectionObserver& observer) { observer.onRenegotiationNeeded(); });
+  if (error != nullptr) {
+    *error = RtcError::success();
+  }
+  return transceiver;
+}
+
+}  // namespace Orvo::Driftwing::Rtc

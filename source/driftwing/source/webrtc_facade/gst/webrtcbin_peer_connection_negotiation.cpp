@@ -1,0 +1,577 @@
+// WebrtcbinPeerConnection: the remote and local descriptions, offers and answers, rollback.
+
+#include "webrtc_facade/gst/webrtcbin_peer_connection.h"
+
+#include "webrtc_facade/gst/ascii_case.h"
+#include "webrtc_facade/gst/bundled_ice_credentials.h"
+#include "webrtc_facade/gst/webrtcbin_peer_connection_internals.h"
+
+#define GST_USE_UNSTABLE_API
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace Orvo::Driftwing::Rtc {
+
+namespace {
+
+std::string sdpText(const GstSDPMessage* message) {
+  gchar* text = gst_sdp_message_as_text(message);
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+// The payload type and codec ("H264/90000") of an rtpmap attribute of a section; nothing for another
+// attribute or a value that names no codec, as a peer may send.
+std::optional<std::pair<int, std::string_view>> rtpmapEntry(const GstSDPAttribute* entry) {
+  if (entry->key == nullptr || std::string_view(entry->key) != "rtpmap" || entry->value == nullptr) {
+    return std::nullopt;
+  }
+  const std::string_view value = entry->value;
+  const auto space = value.find_first_of(" \t");
+  int payloadType = -1;
+  if (space == std::string_view::npos ||
+      std::from_chars(value.data(), value.data() + space, payloadType).ptr != value.data() + space) {
+    return std::nullopt;
+  }
+  const auto codec = value.find_first_not_of(" \t", space);
+  if (codec == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::pair{payloadType, value.substr(codec)};
+}
+
+// The rtpmap entries of each media section by mid: payload type and codec ("H264/90000").
+WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* message) {
+  WebrtcbinPeerConnection::SectionCodecs result;
+  for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
+    const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
+    const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
+    auto& codecs = result[mid != nullptr ? mid : std::to_string(index)];
+    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
+      if (const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute))) {
+        codecs.emplace_back(entry->first, std::string(entry->second));
+      }
+    }
+  }
+  return result;
+}
+
+// The mid of each media section, in order; the section's index where it names none.
+std::vector<std::string> sectionMids(const GstSDPMessage* message) {
+  std::vector<std::string> mids;
+  for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
+    const char* mid = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(message, index), "mid");
+    mids.emplace_back(mid != nullptr ? mid : std::to_string(index));
+  }
+  return mids;
+}
+
+SdpType mapSdpType(GstWebRTCSDPType type) {
+  switch (type) {
+    case GST_WEBRTC_SDP_TYPE_ANSWER:
+      return SdpType::kAnswer;
+    case GST_WEBRTC_SDP_TYPE_PRANSWER:
+      return SdpType::kPrAnswer;
+    case GST_WEBRTC_SDP_TYPE_ROLLBACK:
+      return SdpType::kRollback;
+    default:
+      return SdpType::kOffer;
+  }
+}
+
+GstWebRTCSDPType webrtcbinSdpType(SdpType type) {
+  switch (type) {
+    case SdpType::kAnswer:
+      return GST_WEBRTC_SDP_TYPE_ANSWER;
+    case SdpType::kPrAnswer:
+      return GST_WEBRTC_SDP_TYPE_PRANSWER;
+    case SdpType::kRollback:
+      return GST_WEBRTC_SDP_TYPE_ROLLBACK;
+    case SdpType::kOffer:
+      break;
+  }
+  return GST_WEBRTC_SDP_TYPE_OFFER;
+}
+
+// Encoding names the receive chains can depacketize.
+bool receivable(MediaKind kind, const std::string& name) {
+  if (kind == MediaKind::kVideo) {
+    return name == "H264" || name == "H265";
+  }
+  return name == "OPUS" || name == "PCMA" || name == "PCMU";
+}
+
+}  // namespace
+
+void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription description, CompletionCallback done) {
+  if (closed_) {
+    completeLater(std::move(done), RtcError::failure("peer connection closed"));
+    return;
+  }
+  GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
+  g_object_get(webrtc_, "signaling-state", &state, nullptr);
+  const bool localOfferPending = state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER;
+  const bool rollback = description.type == SdpType::kRollback ||
+                        (description.type == SdpType::kOffer && localOfferPending && config_.implicitRollback);
+  if (rollback && !localOfferPending) {
+    completeLater(std::move(done), RtcError::failure("only a pending local offer can be rolled back"));
+    return;
+  }
+  if (rollback && !localOfferAddsNoSection()) {
+    // The local offer stands; the remote side may still answer it.
+    completeLater(std::move(done), RtcError::failure("a local offer that adds media cannot be rolled back"));
+    return;
+  }
+  if (description.type == SdpType::kRollback) {
+    rollBackLocalOffer(std::move(done));
+    return;
+  }
+  if (rollback) {
+    // Both sides offered at once: the local offer gives way, then the remote one is applied.
+    rollBackLocalOffer([self = shared_from_this(), description = std::move(description),
+                        done = std::move(done)](RtcError error) mutable {
+      if (!error.ok) {
+        if (done) {
+          done(std::move(error));
+        }
+        return;
+      }
+      self->setRemoteDescription(std::move(description), std::move(done));
+    });
+    return;
+  }
+  const GstWebRTCSDPType type = webrtcbinSdpType(description.type);
+  GstSDPMessage* message = nullptr;
+  if (gst_sdp_message_new_from_text(description.sdp.c_str(), &message) != GST_SDP_OK || message == nullptr ||
+      gst_sdp_message_medias_len(message) == 0) {
+    if (message != nullptr) {
+      gst_sdp_message_free(message);
+    }
+    completeLater(std::move(done), RtcError::failure("SessionDescription is malformed"));
+    return;
+  }
+
+  std::vector<MediaInfo> media;
+  for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
+    const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
+    MediaInfo info;
+    const std::string kind = gst_sdp_media_get_media(section) != nullptr ? gst_sdp_media_get_media(section) : "";
+    info.kind = kind == "audio" ? MediaKind::kAudio : MediaKind::kVideo;
+    const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
+    info.mid = mid != nullptr ? mid : std::to_string(index);
+    // The media stream and track ids: from a=msid, or from the older a=ssrc:<n> msid:<stream> <track>.
+    std::string msid;
+    if (const char* value = gst_sdp_media_get_attribute_val(section, "msid")) {
+      msid = value;
+    }
+    for (guint attribute = 0; msid.empty() && attribute < gst_sdp_media_attributes_len(section); ++attribute) {
+      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute);
+      if (entry->key != nullptr && std::string_view(entry->key) == "ssrc" && entry->value != nullptr) {
+        const std::string value = entry->value;
+        if (const auto found = value.find(" msid:"); found != std::string::npos) {
+          msid = value.substr(found + 6);
+        }
+      }
+    }
+    if (!msid.empty()) {
+      const auto space = msid.find(' ');
+      info.streamId = msid.substr(0, space);
+      info.trackId = space == std::string::npos ? std::string() : msid.substr(space + 1);
+    }
+    const bool sendonly = gst_sdp_media_get_attribute_val(section, "sendonly") != nullptr;
+    const bool recvonly = gst_sdp_media_get_attribute_val(section, "recvonly") != nullptr;
+    const bool inactive = gst_sdp_media_get_attribute_val(section, "inactive") != nullptr;
+    // A bundled section may carry port 0 with bundle-only and still be in use.
+    const bool inUse = gst_sdp_media_get_port(section) != 0 ||
+                       gst_sdp_media_get_attribute_val(section, "bundle-only") != nullptr;
+    info.remoteSends = (kind == "audio" || kind == "video") && inUse && !recvonly && !inactive;
+    (void)sendonly;
+    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
+      const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute));
+      if (!entry) {
+        continue;
+      }
+      const std::string_view encoding = entry->second;
+      const auto slash = encoding.find('/');
+      int clock = 0;
+      if (slash != std::string_view::npos &&
+          std::from_chars(encoding.data() + slash + 1, encoding.data() + encoding.size(), clock).ec != std::errc()) {
+        continue;
+      }
+      info.codecs[entry->first] = {asciiUpper(encoding.substr(0, slash)), clock};
+    }
+    if (kind == "application") {
+      info.application = true;
+      info.remoteSends = false;
+    }
+    media.push_back(std::move(info));
+  }
+  const std::vector<DtlsFingerprint> fingerprints = sdpFingerprints(description.sdp);
+  if (fingerprints.empty()) {
+    log(LogSeverity::kWarning, "remote description without DTLS fingerprint refused");
+    gst_sdp_message_free(message);
+    completeLater(std::move(done), RtcError::failure("no DTLS fingerprint in the remote description"));
+    return;
+  }
+  if (description.type == SdpType::kOffer) {
+    prepareReceivers(media);
+  }
+  unifyBundledIceCredentials(message);
+  // An answer completes a negotiation: its sections name the codecs each receiver takes.
+  SectionCodecs negotiated;
+  if (description.type != SdpType::kOffer) {
+    negotiated = sectionCodecs(message);
+  }
+
+  GstWebRTCSessionDescription* session = gst_webrtc_session_description_new(type, message);
+  auto weak = weak_from_this();
+  GstPromise* promise = PendingOperation::promise(
+      [weak, description, media, fingerprints, negotiated, done](const GstStructure*, const std::string& error) mutable {
+        auto self = weak.lock();
+        if (!self) {
+          return;
+        }
+        if (!error.empty()) {
+          self->completeLater(std::move(done), RtcError::failure(error));
+          return;
+        }
+        {
+          std::lock_guard lock(self->mutex_);
+          self->fingerprints_ = fingerprints;
+        }
+        self->assignLocalMids();
+        self->applyRemote(description, media);
+        self->applyNegotiatedCodecs(negotiated);
+        self->watchDtlsTransports();
+        self->completeLater(std::move(done), RtcError::success());
+      });
+  g_signal_emit_by_name(webrtc_, "set-remote-description", session, promise);
+  gst_promise_unref(promise);
+  gst_webrtc_session_description_free(session);
+}
+
+void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& media) {
+  std::vector<std::string> supportedVideo;
+  if (decoders_) {
+    for (const VideoFormat& format : decoders_->supportedFormats()) {
+      supportedVideo.push_back(asciiUpper(format.name));
+    }
+  } else {
+    supportedVideo = {"H264", "H265"};
+  }
+  GArray* existing = nullptr;
+  g_signal_emit_by_name(webrtc_, "get-transceivers", &existing);
+  std::set<std::string> knownMids;
+  if (existing != nullptr) {
+    for (guint index = 0; index < existing->len; ++index) {
+      GstWebRTCRTPTransceiver* transceiver = g_array_index(existing, GstWebRTCRTPTransceiver*, index);
+      gchar* mid = nullptr;
+      g_object_get(transceiver, "mid", &mid, nullptr);
+      if (mid != nullptr) {
+        knownMids.insert(mid);
+        g_free(mid);
+      }
+    }
+    g_array_unref(existing);
+  }
+  for (const MediaInfo& info : media) {
+    if (!info.remoteSends || knownMids.contains(info.mid)) {
+      continue;
+    }
+    GstCaps* caps = gst_caps_new_empty();
+    for (const auto& [payloadType, codec] : info.codecs) {
+      const auto& [name, clock] = codec;
+      const bool wanted = receivable(info.kind, name) &&
+                          (info.kind == MediaKind::kAudio ||
+                           std::find(supportedVideo.begin(), supportedVideo.end(), name) != supportedVideo.end());
+      if (!wanted) {
+        continue;
+      }
+      gst_caps_append_structure(
+          caps, gst_structure_new("application/x-rtp", "media", G_TYPE_STRING,
+                                  info.kind == MediaKind::kAudio ? "audio" : "video", "encoding-name", G_TYPE_STRING,
+                                  name.c_str(), "payload", G_TYPE_INT, payloadType, "clock-rate", G_TYPE_INT, clock,
+                                  nullptr));
+    }
+    if (gst_caps_is_empty(caps)) {
+      gst_caps_unref(caps);
+      continue;
+    }
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_signal_emit_by_name(webrtc_, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps,
+                          &transceiver);
+    gst_caps_unref(caps);
+    if (transceiver != nullptr) {
+      gst_object_unref(transceiver);
+    }
+  }
+}
+
+bool WebrtcbinPeerConnection::localOfferAddsNoSection() const {
+  GstWebRTCSessionDescription* pending = nullptr;
+  GstWebRTCSessionDescription* current = nullptr;
+  g_object_get(webrtc_, "pending-local-description", &pending, "current-local-description", &current, nullptr);
+  const bool result = pending != nullptr && current != nullptr &&
+                      gst_sdp_message_medias_len(pending->sdp) <= gst_sdp_message_medias_len(current->sdp);
+  for (GstWebRTCSessionDescription* description : {pending, current}) {
+    if (description != nullptr) {
+      gst_webrtc_session_description_free(description);
+    }
+  }
+  return result;
+}
+
+void WebrtcbinPeerConnection::rollBackLocalOffer(CompletionCallback done) {
+  GstSDPMessage* empty = nullptr;
+  gst_sdp_message_new(&empty);
+  GstWebRTCSessionDescription* rollback = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ROLLBACK, empty);
+  auto weak = weak_from_this();
+  GstPromise* promise = PendingOperation::promise([weak, done](const GstStructure*, const std::string& error) mutable {
+    auto self = weak.lock();
+    if (!self) {
+      return;
+    }
+    if (!error.empty()) {
+      self->completeLater(std::move(done), RtcError::failure(error));
+      return;
+    }
+    GstWebRTCSessionDescription* current = nullptr;
+    g_object_get(self->webrtc_, "current-local-description", &current, nullptr);
+    {
+      std::lock_guard lock(self->mutex_);
+      if (current != nullptr) {
+        self->local_ = SessionDescription{mapSdpType(current->type), sdpText(current->sdp)};
+        self->localMids_ = sectionMids(current->sdp);
+      } else {
+        self->local_.reset();
+        self->localMids_.clear();
+      }
+    }
+    if (current != nullptr) {
+      gst_webrtc_session_description_free(current);
+    }
+    self->completeLater(std::move(done), RtcError::success());
+  });
+  g_signal_emit_by_name(webrtc_, "set-local-description", rollback, promise);
+  gst_promise_unref(promise);
+  gst_webrtc_session_description_free(rollback);
+}
+
+void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media) {
+  std::vector<std::shared_ptr<WebrtcbinTransceiver>> added;
+  std::vector<std::shared_ptr<WebrtcbinReceiver>> removed;
+  {
+    std::lock_guard lock(mutex_);
+    if (description.type == SdpType::kOffer) {
+      pendingRemote_ = description;
+    } else {
+      currentRemote_ = description;
+      pendingRemote_.reset();
+    }
+    remoteMedia_ = media;
+    for (const MediaInfo& info : media) {
+      auto found = transceivers_.find(info.mid);
+      if (found == transceivers_.end()) {
+        if (!info.remoteSends) {
+          continue;
+        }
+        std::vector<std::string> streamIds;
+        if (!info.streamId.empty() && info.streamId != "-") {
+          streamIds.push_back(info.streamId);
+        }
+        auto weak = weak_from_this();
+        auto receiver = std::make_shared<WebrtcbinReceiver>(
+            "receiver-" + info.mid, info.kind, info.trackId.empty() ? "track-" + info.mid : info.trackId, streamIds,
+            decoders_, [weak] {
+              auto self = weak.lock();
+              return self && self->admits();
+            });
+        auto transceiver = std::make_shared<WebrtcbinTransceiver>(signalling_, info.kind, info.mid, receiver);
+        transceivers_.emplace(info.mid, transceiver);
+        transceiverOrder_.push_back(transceiver);
+        added.push_back(transceiver);
+      } else if (!info.remoteSends) {
+        removed.push_back(found->second->webrtcbinReceiver());
+      }
+    }
+  }
+  for (const auto& receiver : removed) {
+    postToObserver([receiver](PeerConnectionObserver& observer) { observer.onRemoveTrack(receiver); });
+  }
+  for (const auto& transceiver : added) {
+    postToObserver([transceiver](PeerConnectionObserver& observer) { observer.onTrack(transceiver); });
+  }
+}
+
+void WebrtcbinPeerConnection::applyNegotiatedCodecs(const SectionCodecs& negotiated) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [mid, codecs] : negotiated) {
+    if (auto found = transceivers_.find(mid); found != transceivers_.end()) {
+      found->second->webrtcbinReceiver()->setNegotiatedCodecs(codecs);
+    }
+  }
+}
+
+void WebrtcbinPeerConnection::setLocalDescription(CompletionCallback done) {
+  if (closed_) {
+    completeLater(std::move(done), RtcError::failure("peer connection closed"));
+    return;
+  }
+  GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
+  g_object_get(webrtc_, "signaling-state", &state, nullptr);
+  const char* action = nullptr;
+  const char* field = nullptr;
+  if (state == GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER) {
+    action = "create-answer";
+    field = "answer";
+  } else if (state == GST_WEBRTC_SIGNALING_STATE_STABLE) {
+    action = "create-offer";
+    field = "offer";
+  } else {
+    completeLater(std::move(done), RtcError::failure("no description fits the signalling state"));
+    return;
+  }
+  const bool offer = state == GST_WEBRTC_SIGNALING_STATE_STABLE;
+  if (readyToDescribe(offer)) {
+    createDescription(action, field, std::move(done));
+    return;
+  }
+  // A sending pad whose caps are not known yet would be offered without its media stream id, and
+  // an offer made before the remote side's data channel is announced would drop the negotiated
+  // data section: wait for both (on the worker, bounded), then create.
+  worker_->post([weak = weak_from_this(), action, field, offer, done = std::move(done)]() mutable {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto self = weak.lock();
+      if (!self || self->closed_ || self->readyToDescribe(offer)) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (auto self = weak.lock(); self && !self->closed_) {
+      self->createDescription(action, field, std::move(done));
+    } else if (self) {
+      self->completeLater(std::move(done), RtcError::failure("peer connection closed"));
+    }
+  });
+}
+
+bool WebrtcbinPeerConnection::readyToDescribe(bool offer) const {
+  std::lock_guard lock(mutex_);
+  // webrtcbin writes the data section into an offer only while it holds a data channel.
+  if (offer && dataChannels_.empty() &&
+      std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [](const MediaInfo& info) { return info.application; })) {
+    return false;
+  }
+  for (GstPad* pad : localPads_) {
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == nullptr) {
+      return false;
+    }
+    gst_caps_unref(caps);
+  }
+  return true;
+}
+
+void WebrtcbinPeerConnection::createDescription(const char* action, const char* field, CompletionCallback done) {
+  auto weak = weak_from_this();
+  GstPromise* promise = PendingOperation::promise(
+      [weak, field, done](const GstStructure* reply, const std::string& error) mutable {
+        auto self = weak.lock();
+        if (!self) {
+          return;
+        }
+        GstWebRTCSessionDescription* description = nullptr;
+        if (error.empty() && reply != nullptr) {
+          gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
+        }
+        if (description == nullptr) {
+          self->completeLater(std::move(done), RtcError::failure(error.empty() ? "no description created" : error));
+          return;
+        }
+        self->applyLocal(description, std::move(done));
+        gst_webrtc_session_description_free(description);
+      });
+  g_signal_emit_by_name(webrtc_, action, nullptr, promise);
+  gst_promise_unref(promise);
+}
+
+void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* description, CompletionCallback done) {
+  if (closed_) {
+    completeLater(std::move(done), RtcError::failure("peer connection closed"));
+    return;
+  }
+  const bool answer = description->type == GST_WEBRTC_SDP_TYPE_ANSWER;
+  SessionDescription local{answer ? SdpType::kAnswer : SdpType::kOffer, sdpText(description->sdp)};
+  const std::vector<std::string> mids = sectionMids(description->sdp);
+  SectionCodecs negotiated;
+  if (answer) {
+    negotiated = sectionCodecs(description->sdp);
+  }
+  auto weak = weak_from_this();
+  GstPromise* promise = PendingOperation::promise(
+      [weak, local, mids, answer, negotiated, done](const GstStructure*, const std::string& error) mutable {
+        auto self = weak.lock();
+        if (!self) {
+          return;
+        }
+        if (!error.empty()) {
+          self->completeLater(std::move(done), RtcError::failure(error));
+          return;
+        }
+        {
+          std::lock_guard lock(self->mutex_);
+          self->local_ = local;
+          self->localMids_ = mids;
+          if (answer && self->pendingRemote_) {
+            self->currentRemote_ = std::exchange(self->pendingRemote_, std::nullopt);
+          }
+        }
+        self->assignLocalMids();
+        self->applyNegotiatedCodecs(negotiated);
+        self->watchDtlsTransports();
+        self->completeLater(std::move(done), RtcError::success());
+      });
+  g_signal_emit_by_name(webrtc_, "set-local-description", description, promise);
+  gst_promise_unref(promise);
+}
+
+void WebrtcbinPeerConnection::assignLocalMids() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [transceiver, gstTransceiver] : localTransceivers_) {
+    if (gstTransceiver == nullptr || transceiver->mid()) {
+      continue;
+    }
+    gchar* mid = nullptr;
+    g_object_get(gstTransceiver, "mid", &mid, nullptr);
+    if (mid != nullptr) {
+      transceiver->setMid(mid);
+      transceivers_.emplace(mid, transceiver);
+      g_free(mid);
+    }
+  }
+}
+
+std::optional<SessionDescription> WebrtcbinPeerConnection::localDescription() const {
+  std::lock_guard lock(mutex_);
+  return local_;
+}
+
+std::optional<SessionDescription> WebrtcbinPeerConnection::remoteDescription() const {
+  std::lock_guard lock(mutex_);
+  return pendingRemote_ ? pendingRemote_ : currentRemote_;
+}
+
+std::optional<SessionDescription> WebrtcbinPeerConnection::currentRemoteDescription() const {
+  std::lock_guard lock(mutex_);
+  return currentRemote_;
+}
+
+}  // namespace Orvo::Driftwing::Rtc
