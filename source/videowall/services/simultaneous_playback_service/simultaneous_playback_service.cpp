@@ -33,6 +33,34 @@ bool contiguous(const Timeline::Interval& first, const Timeline::Interval& secon
   return (first.lower() < second.upper() && second.lower() < first.upper()) || second.lower() == first.upper();
 }
 
+// The second a step to `second` lands on within an activity: the nearest playable one at or after it
+// (before it going back), or the first (last) playable one of an activity that does not hold it.
+std::optional<long long> playableSecond(const Timeline::Interval& activity,
+                                        const Timeline::Container::IntervalSet& playable, long long second,
+                                        bool forward) {
+  const bool inside = holds(activity, second);
+  if (forward) {
+    for (const Timeline::Interval& part : playable) {
+      if (!inside) {
+        return part.lower();
+      }
+      if (part.upper() > second) {
+        return std::max(part.lower(), second);
+      }
+    }
+  } else {
+    for (auto it = playable.rbegin(); it != playable.rend(); ++it) {
+      if (!inside) {
+        return it->upper() - 1;
+      }
+      if (it->lower() <= second) {
+        return std::min(it->upper() - 1, second);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 const char* archiveTypeName(int type) {
   switch (type) {
     case ISimultaneousPlaybackService::kWebrtcArchive:
@@ -542,9 +570,7 @@ void SimultaneousPlaybackService::synchronizePlayer(const QString& id) {
   if (difference > kDriftLimitMsecs) {
     _log->error("{} player position {} | {} master position - {} | Difference with master is {}", id.toStdString(),
                 date(player->positionMsecs), master->toStdString(), date(masterPosition), difference);
-    player->type = kWaiting;
-    Q_EMIT simultaneousDummyPlayerSet(id);
-    Q_EMIT simultaneousPause(id);
+    makeDummy(id, kWaiting);
   }
 }
 
@@ -591,10 +617,14 @@ void SimultaneousPlaybackService::playDummyPlayers(std::int64_t positionMsecs) {
       }
       Q_EMIT simultaneousSeek(id, positionMsecs, true);
     }
-    if (SimultaneousPlayer* again = find(id)) {
-      again->playingSpeed = _playingSpeed;
-      Q_EMIT simultaneousPlay(id, _playingSpeed, true);
-    }
+    playAlong(id);
+  }
+}
+
+void SimultaneousPlaybackService::playAlong(const QString& id) {
+  if (SimultaneousPlayer* player = find(id)) {
+    player->playingSpeed = _playingSpeed;
+    Q_EMIT simultaneousPlay(id, _playingSpeed, true);
   }
 }
 
@@ -642,38 +672,43 @@ void SimultaneousPlaybackService::updatePlayerArchiveLoadedStatus(QString unique
   if (!isPlaybackActive()) {
     player->type = isLoaded ? kSimultaneousMaster : kLoading;
     player->positionMsecs = msecs;
-    return;
+  } else if (!isLoaded) {
+    leaveGroupWhileLoading(uniquePlayerId);
+  } else if (player->type == kLoading) {
+    joinGroupOnLoad(uniquePlayerId);
   }
-  if (!isLoaded) {
-    const std::int64_t group = getSimultaneousPositionMsecs();
-    const PlayerType type = player->type;
-    player->type = kLoading;
-    if (type == kWaiting || type == kDefault) {
-      if (_playing) {
-        Q_EMIT simultaneousPause(uniquePlayerId);
-      }
-      if (const SimultaneousPlayer* again = find(uniquePlayerId); again && group > again->positionMsecs) {
-        Q_EMIT simultaneousPlayerPositionUpdate(uniquePlayerId, group, false, false);
-      }
-    } else if (type == kSimultaneousMaster) {
-      if (_playing) {
-        Q_EMIT simultaneousPause(uniquePlayerId);
-      }
-      if (setSimultaneousMasterPlayer()) {
-        updateDummyPlayersPosition(getSimultaneousPositionMsecs(), false);
-      } else if (_playing) {
-        requestSimultaneousPause();
-      }
-    }
-    return;
-  }
-  if (player->type != kLoading) {
-    return;
-  }
-  player->type = kDummy;
-  Q_EMIT simultaneousDummyPlayerSet(uniquePlayerId);
+}
+
+void SimultaneousPlaybackService::leaveGroupWhileLoading(const QString& id) {
+  SimultaneousPlayer* player = find(id);
   const std::int64_t group = getSimultaneousPositionMsecs();
-  player = find(uniquePlayerId);
+  const PlayerType type = player->type;
+  player->type = kLoading;
+  if (type == kWaiting || type == kDefault) {
+    if (_playing) {
+      Q_EMIT simultaneousPause(id);
+    }
+    if (const SimultaneousPlayer* again = find(id); again && group > again->positionMsecs) {
+      Q_EMIT simultaneousPlayerPositionUpdate(id, group, false, false);
+    }
+  } else if (type == kSimultaneousMaster) {
+    if (_playing) {
+      Q_EMIT simultaneousPause(id);
+    }
+    if (setSimultaneousMasterPlayer()) {
+      updateDummyPlayersPosition(getSimultaneousPositionMsecs(), false);
+    } else if (_playing) {
+      requestSimultaneousPause();
+    }
+  }
+}
+
+void SimultaneousPlaybackService::joinGroupOnLoad(const QString& id) {
+  SimultaneousPlayer* player = find(id);
+  player->type = kDummy;
+  Q_EMIT simultaneousDummyPlayerSet(id);
+  const std::int64_t group = getSimultaneousPositionMsecs();
+  player = find(id);
   if (!player) {
     return;
   }
@@ -681,24 +716,23 @@ void SimultaneousPlaybackService::updatePlayerArchiveLoadedStatus(QString unique
     _log->error("Invalid simultaneousMaster position");
     return;
   }
-  const std::optional<Interval> a = getPlayerActivity(uniquePlayerId, group / 1000, true, true);
+  const std::optional<Interval> a = getPlayerActivity(id, group / 1000, true, true);
   player->activity = a;
   player->lastPositionUpdate = -1;
   player->positionMsecs = group;
   if (a && holds(*a, group / 1000)) {
     player->type = kDefault;
-    Q_EMIT simultaneousDummyPlayerReset(uniquePlayerId);
+    Q_EMIT simultaneousDummyPlayerReset(id);
     if (!isSimultaneousMasterPlayerSet()) {
       setSimultaneousMasterPlayer();
     }
-    Q_EMIT simultaneousSeek(uniquePlayerId, group, true);
-    if (SimultaneousPlayer* again = find(uniquePlayerId); again && _playing) {
-      again->playingSpeed = _playingSpeed;
-      Q_EMIT simultaneousPlay(uniquePlayerId, _playingSpeed, true);
+    Q_EMIT simultaneousSeek(id, group, true);
+    if (_playing) {
+      playAlong(id);
     }
   }
-  if (const SimultaneousPlayer* again = find(uniquePlayerId)) {
-    Q_EMIT simultaneousPlayerPositionUpdate(uniquePlayerId, again->positionMsecs, isTruePlayer(again->type), false);
+  if (const SimultaneousPlayer* again = find(id)) {
+    Q_EMIT simultaneousPlayerPositionUpdate(id, again->positionMsecs, isTruePlayer(again->type), false);
   }
 }
 
@@ -796,14 +830,7 @@ bool SimultaneousPlaybackService::handOverAtGap(const QString& id, const Interva
     return false;
   }
   const std::optional<std::pair<QString, Interval>> missed = findOverJumpedActivity(Interval(a.upper(), following.lower()));
-  std::optional<QString> behind;
-  for (const auto& [otherId, other] : _players) {
-    if (other.type == kDefault && other.positionMsecs / 1000 <= following.lower()) {
-      behind = otherId;
-      break;
-    }
-  }
-  if (behind) {
+  if (playerBehind(following.lower())) {
     makeDummy(id, kDummy);
     if (SimultaneousPlayer* again = find(id)) {
       again->positionMsecs = a.upper() * 1000;
@@ -824,26 +851,33 @@ bool SimultaneousPlaybackService::handOverAtGap(const QString& id, const Interva
   player->positionMsecs = a.upper() * 1000;
   player->activity = following;
   makeDummy(id, kDummy);
-  SimultaneousPlayer* other = find(otherId);
-  if (!other) {
-    return true;
-  }
-  const bool inPlace = other->type == kWaiting && holds(m, other->positionMsecs / 1000);
-  other->activity = m;
-  other->lastPositionUpdate = -1;
-  other->positionMsecs = m.lower() * 1000;
-  other->type = kSimultaneousMaster;
-  Q_EMIT simultaneousDummyPlayerReset(otherId);
-  Q_EMIT simultaneousPlayerPositionUpdate(otherId, m.lower() * 1000, true, animate);
-  updateDummyPlayersPosition(m.lower() * 1000, animate);
-  if (!inPlace) {
-    Q_EMIT simultaneousSeek(otherId, m.lower() * 1000, true);
-  }
-  if (SimultaneousPlayer* again = find(otherId)) {
-    again->playingSpeed = _playingSpeed;
-    Q_EMIT simultaneousPlay(otherId, _playingSpeed, true);
-  }
+  playMissedActivity(otherId, m, animate);
   return true;
+}
+
+bool SimultaneousPlaybackService::playerBehind(long long second) const {
+  return std::any_of(_players.begin(), _players.end(), [second](const auto& entry) {
+    return entry.second.type == kDefault && entry.second.positionMsecs / 1000 <= second;
+  });
+}
+
+void SimultaneousPlaybackService::playMissedActivity(const QString& id, const Interval& missed, bool animate) {
+  SimultaneousPlayer* player = find(id);
+  if (!player) {
+    return;
+  }
+  const bool inPlace = player->type == kWaiting && holds(missed, player->positionMsecs / 1000);
+  player->activity = missed;
+  player->lastPositionUpdate = -1;
+  player->positionMsecs = missed.lower() * 1000;
+  player->type = kSimultaneousMaster;
+  Q_EMIT simultaneousDummyPlayerReset(id);
+  Q_EMIT simultaneousPlayerPositionUpdate(id, missed.lower() * 1000, true, animate);
+  updateDummyPlayersPosition(missed.lower() * 1000, animate);
+  if (!inPlace) {
+    Q_EMIT simultaneousSeek(id, missed.lower() * 1000, true);
+  }
+  playAlong(id);
 }
 
 void SimultaneousPlaybackService::applyPositionUpdate(const QString& id, long long s, const Interval& a,
@@ -902,41 +936,8 @@ void SimultaneousPlaybackService::requestSimultaneousSeek(long long msecs) {
   _seekInProgress = true;
   holdReturnOff();
   Q_EMIT syncAllPlayersPosition(msecs);
-  const long long s = msecs / 1000;
   for (const QString& id : ids()) {
-    SimultaneousPlayer* player = find(id);
-    if (!player) {
-      continue;
-    }
-    const std::optional<Interval> a = getPlayerActivity(id, s, true, true);
-    player->activity = a;
-    player->lastPositionUpdate = -1;
-    player->playingSpeed = _playingSpeed;
-    player->positionMsecs = msecs;
-    if (player->type == kLoading) {
-      continue;
-    }
-    bool playable = false;
-    if (a) {
-      const Interval borders = getPlayerIFramesBorders(id, *a);
-      playable = borders.lower() <= s && s <= borders.upper();
-    }
-    if (playable && isTruePlayer(player->type)) {
-      Q_EMIT simultaneousSeek(id, msecs, _playing);
-    } else if (playable) {
-      _log->debug("{} is not dummy now", id.toStdString());
-      player->type = kDefault;
-      Q_EMIT simultaneousDummyPlayerReset(id);
-      Q_EMIT simultaneousSeek(id, msecs, _playing);
-      if (const SimultaneousPlayer* again = find(id); again && _playing) {
-        Q_EMIT simultaneousPlay(id, again->playingSpeed, true);
-      }
-    } else if (player->type != kDummy) {
-      _log->debug("{} is dummy now", id.toStdString());
-      player->type = kDummy;
-      Q_EMIT simultaneousDummyPlayerSet(id);
-      Q_EMIT simultaneousPause(id);
-    }
+    seekPlayer(id, msecs);
   }
   setSimultaneousMasterPlayer();
   if (!isSimultaneousMasterPlayerSet()) {
@@ -946,6 +947,41 @@ void SimultaneousPlaybackService::requestSimultaneousSeek(long long msecs) {
     }
   }
   _seekInProgress = false;
+}
+
+void SimultaneousPlaybackService::seekPlayer(const QString& id, long long msecs) {
+  SimultaneousPlayer* player = find(id);
+  if (!player) {
+    return;
+  }
+  const long long s = msecs / 1000;
+  const std::optional<Interval> a = getPlayerActivity(id, s, true, true);
+  player->activity = a;
+  player->lastPositionUpdate = -1;
+  player->playingSpeed = _playingSpeed;
+  player->positionMsecs = msecs;
+  if (player->type == kLoading) {
+    return;
+  }
+  bool playable = false;
+  if (a) {
+    const Interval borders = getPlayerIFramesBorders(id, *a);
+    playable = borders.lower() <= s && s <= borders.upper();
+  }
+  if (playable && isTruePlayer(player->type)) {
+    Q_EMIT simultaneousSeek(id, msecs, _playing);
+  } else if (playable) {
+    _log->debug("{} is not dummy now", id.toStdString());
+    player->type = kDefault;
+    Q_EMIT simultaneousDummyPlayerReset(id);
+    Q_EMIT simultaneousSeek(id, msecs, _playing);
+    if (const SimultaneousPlayer* again = find(id); again && _playing) {
+      Q_EMIT simultaneousPlay(id, again->playingSpeed, true);
+    }
+  } else if (player->type != kDummy) {
+    _log->debug("{} is dummy now", id.toStdString());
+    makeDummy(id, kDummy);
+  }
 }
 
 void SimultaneousPlaybackService::requestSimultaneousPlay(double speed) {
@@ -1026,36 +1062,9 @@ void SimultaneousPlaybackService::advancePosition(long long msecs) {
       _log->error("No activity for advance position");
       return;
     }
-    const long long s = target / 1000;
-    const bool inside = holds(r->activity, s);
-    if (forward) {
-      for (const Interval& part : r->playable) {
-        if (!inside) {
-          result = part.lower();
-          break;
-        }
-        if (part.upper() > s) {
-          result = std::max(part.lower(), s);
-          break;
-        }
-      }
-      if (!result) {
-        target = r->activity.upper() * 1000;
-      }
-    } else {
-      for (auto it = r->playable.rbegin(); it != r->playable.rend(); ++it) {
-        if (!inside) {
-          result = it->upper() - 1;
-          break;
-        }
-        if (it->lower() <= s) {
-          result = std::min(it->upper() - 1, s);
-          break;
-        }
-      }
-      if (!result) {
-        target = (r->activity.lower() - 1) * 1000;
-      }
+    result = playableSecond(r->activity, r->playable, target / 1000, forward);
+    if (!result) {
+      target = (forward ? r->activity.upper() : r->activity.lower() - 1) * 1000;
     }
   }
   requestSimultaneousSeek(*result * 1000);

@@ -98,12 +98,24 @@ private:
   void synchronizePlayer(const QString& id);
   void updateDummyPlayersPosition(std::int64_t positionMsecs, bool applyAnimation);
   void playDummyPlayers(std::int64_t positionMsecs);
+  // Plays a player that exists at the group's speed.
+  void playAlong(const QString& id);
+  // A player's part of a group seek: a true player seeks, one with nothing to show there waits as a
+  // stand-in, a stand-in that can play there plays again.
+  void seekPlayer(const QString& id, long long msecs);
+  // An archive that loads again waits as a stand-in; a loaded one joins the group where it is.
+  void leaveGroupWhileLoading(const QString& id);
+  void joinGroupOnLoad(const QString& id);
   // The parts of a true player's position report: a player that cannot play on pauses as a stand-in;
   // at a gap the master may hand over; otherwise the position is applied and the stand-ins follow.
   void makeDummy(const QString& id, PlayerType type);
   void stopAtActivityEnd(const QString& id, long long msecs, bool inside);
   // True when the report is fully handled.
   bool handOverAtGap(const QString& id, const Interval& a, const Interval& following);
+  // Whether a true player other than the master stands at or before that second.
+  bool playerBehind(long long second) const;
+  // Makes the player that has the activity a gap jumps over the master and plays it from its start.
+  void playMissedActivity(const QString& id, const Interval& missed, bool animate);
   void applyPositionUpdate(const QString& id, long long s, const Interval& a, const std::optional<Interval>& following,
                            bool isContiguous, bool inside);
   void updateCurrentPlayersType();
