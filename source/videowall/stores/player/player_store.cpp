@@ -121,6 +121,25 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   _bootTimer.setInterval(bootDelay);
   connect(&_bootTimer, &QTimer::timeout, this, &PlayerStore::update);
 
+  setInitialProperties();
+  createLiveStore();
+  createExportStore();
+  connectModeReactions();
+  bindScreenshotAndArchiveSwitch();
+  setUpStallWatch();
+  connectPictureReactions();
+
+  setUniquePlayerId(QString::number(reinterpret_cast<quintptr>(this)));
+
+  _localArchivePosition = std::make_unique<ArchivePosition>();
+  _now = [] { return QDateTime::currentDateTimeUtc(); };
+  connectArchiveReactions();
+  if (_powerManagementEnabled) {
+    connectEdgeWakeUps();
+  }
+}
+
+void PlayerStore::setInitialProperties() {
   setChannelName(QStringLiteral("Fake Camera"));
   setIsEdgeOnline(true);
   setIsChannelOnline(true);
@@ -137,14 +156,18 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   StoreContext* storeContext = context().get();
   bindableUseAmPm().setBinding([storeContext] { return storeContext->amPm(); });
   bindableLocale().setBinding([storeContext] { return storeContext->locale(); });
+}
 
+void PlayerStore::createLiveStore() {
   auto* live = context()->createStore<LiveStore>(this);
   setLiveStore(live);
   initGenericStore(live);
   live->bindableHasMicrophone().setBinding([this] { return hasMicrophone(); });
   live->bindableMuteMicrophone().setBinding([this] { return muteMicrophone(); });
   bindableHasLiveError().setBinding([live] { return live->hasFailed(); });
+}
 
+void PlayerStore::createExportStore() {
   auto* exports = context()->createStore<ExportStore>(this);
   setExportStore(exports);
   exports->bindableWindowId().setBinding([this] { return windowId(); });
@@ -154,7 +177,9 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   exports->bindableSubBitrate().setBinding([this] { return subBitrate(); });
   connect(exports, &ExportStore::exportModeChanged, this, &PlayerStore::onExportModeChanged);
   connect(this, &IPlayerStore::hasAccessToExportArchiveChanged, this, &PlayerStore::onHasAccessToExportArchiveChanged);
+}
 
+void PlayerStore::connectModeReactions() {
   connect(this, &IPlayerStore::modeChanged, this, [this] {
     setPtzMode(false);
     setAutomationControlMode(false);
@@ -172,6 +197,9 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
     }
   });
   connect(this, &IPlayerStore::muteFiguresChanged, this, &PlayerStore::onMuteFiguresChanged);
+}
+
+void PlayerStore::bindScreenshotAndArchiveSwitch() {
   bindableIsScreenshotEnabled().setBinding([this] {
     const bool base = _hasFrame.value() && isCodecSupported() && !isLoading() && !isEdgeSleeping();
     if (mode() == kLive) {
@@ -187,12 +215,17 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
   });
   bindableIsArchiveSwitchSupported().setBinding(
       [this] { return isCloudArchiveSource() || (isEdgeOnline() && hasArchive()); });
+}
+
+void PlayerStore::setUpStallWatch() {
   _stalled = true;
   _stallTimer.setInterval(kStallCheckInterval);
   _stallTimer.setTimerType(Qt::VeryCoarseTimer);
   connect(&_stallTimer, &QTimer::timeout, this, &PlayerStore::onStallTick);
   setIsLoading(true);
+}
 
+void PlayerStore::connectPictureReactions() {
   connect(this, &IPlayerStore::visibilityChanged, this, &PlayerStore::onVisibilityChanged);
   connect(this, &IPlayerStore::mainStreamInWindowedChanged, this, &PlayerStore::updateWindowedQuality);
   connect(this, &IPlayerStore::hasAccessToLiveChanged, this, &PlayerStore::onHasAccessToLiveChanged);
@@ -204,11 +237,9 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
     }
   });
   connect(this, &IPlayerStore::isCodecSupportedChanged, this, &PlayerStore::onIsCodecSupportedChanged);
+}
 
-  setUniquePlayerId(QString::number(reinterpret_cast<quintptr>(this)));
-
-  _localArchivePosition = std::make_unique<ArchivePosition>();
-  _now = [] { return QDateTime::currentDateTimeUtc(); };
+void PlayerStore::connectArchiveReactions() {
   connect(this, &IPlayerStore::hasAccessToArchiveChanged, this, &PlayerStore::onHasAccessToArchiveChanged);
   connect(this, &IPlayerStore::hasArchiveChanged, this, &PlayerStore::onHasArchiveChanged);
   connect(this, &IPlayerStore::isEdgeOnlineChanged, this, &PlayerStore::onSimultaneousPlaybackStateUpdateRequested);
@@ -218,14 +249,14 @@ PlayerStore::PlayerStore(ChannelPreviewService* channelPreviewService, Driftwing
       onSimultaneousPlaybackStateUpdateRequested();
     }
   });
+}
 
-  if (_powerManagementEnabled) {
-    // The user interacting with the cell wakes a sleeping edge.
-    connect(this, &IPlayerStore::qualityChanged, this, &PlayerStore::wakeUpEdge);
-    connect(this, &IPlayerStore::muteMicrophoneChanged, this, &PlayerStore::wakeUpEdge);
-    connect(this, &IPlayerStore::muteAudioChanged, this, &PlayerStore::wakeUpEdge);
-    connect(this, &IPlayerStore::ptzModeChanged, this, &PlayerStore::wakeUpEdge);
-  }
+void PlayerStore::connectEdgeWakeUps() {
+  // The user interacting with the cell wakes a sleeping edge.
+  connect(this, &IPlayerStore::qualityChanged, this, &PlayerStore::wakeUpEdge);
+  connect(this, &IPlayerStore::muteMicrophoneChanged, this, &PlayerStore::wakeUpEdge);
+  connect(this, &IPlayerStore::muteAudioChanged, this, &PlayerStore::wakeUpEdge);
+  connect(this, &IPlayerStore::ptzModeChanged, this, &PlayerStore::wakeUpEdge);
 }
 
 PlayerStore::~PlayerStore() {
@@ -301,54 +332,65 @@ void PlayerStore::update() {
   if (current == sources.end()) {
     return;
   }
+  applySource(*primary, *current);
+  updatePowerManagement(*primary, *current);
+  if (!hasSubStream()) {
+    setQuality(QStringLiteral("HQ"));
+  }
+  updateTimeZone(current->timezoneId);
+  updateMainStreamSize(current->mainResolution);
+}
 
+void PlayerStore::applySource(const PlayerSourceData& primary, const PlayerSourceData& current) {
   // Each setter notifies at once, so a reaction to an earlier property sees the older values of the
   // later ones.
-  setPrimaryEdgeType(primary->videoEdgeType);
-  setIsChannelOnline(current->isChannelOnline);
-  setIsEdgeOnline(current->isEdgeOnline);
-  setIsMonoChannel(current->isMonoChannel);
-  setIsZombieChannel(current->isZombieChannel);
-  setHasAccessToLive(current->hasAccessToLive);
-  setHasAccessToArchive(current->hasAccessToArchive);
-  setHasAccessToExportArchive(current->hasAccessToExportArchive);
-  setHasAccessToSound(current->hasAccessToSound);
-  setHasAccessToPtz(current->hasAccessToPtz);
-  setHasAudio(primary->hasAudio);
-  setHasMicrophone(primary->hasAudio && current->hasSpeaker);
-  setHasSubStream(current->hasSubStream);
-  setChannelName(primary->channelName);
-  setHasObjectDetection(current->hasObjectDetection);
-  setHasRingDetector(current->hasRingDetector);
-  setPtzFlags(current->ptzFlags);
-  _ptzPresetsLimit = current->ptzMaxPresets;
-  setEdgeType(current->videoEdgeType);
-  setAudioBitrate(current->audioBitrate);
-  setMainBitrate(current->mainBitrate);
-  setSubBitrate(current->subBitrate);
+  setPrimaryEdgeType(primary.videoEdgeType);
+  setIsChannelOnline(current.isChannelOnline);
+  setIsEdgeOnline(current.isEdgeOnline);
+  setIsMonoChannel(current.isMonoChannel);
+  setIsZombieChannel(current.isZombieChannel);
+  setHasAccessToLive(current.hasAccessToLive);
+  setHasAccessToArchive(current.hasAccessToArchive);
+  setHasAccessToExportArchive(current.hasAccessToExportArchive);
+  setHasAccessToSound(current.hasAccessToSound);
+  setHasAccessToPtz(current.hasAccessToPtz);
+  setHasAudio(primary.hasAudio);
+  setHasMicrophone(primary.hasAudio && current.hasSpeaker);
+  setHasSubStream(current.hasSubStream);
+  setChannelName(primary.channelName);
+  setHasObjectDetection(current.hasObjectDetection);
+  setHasRingDetector(current.hasRingDetector);
+  setPtzFlags(current.ptzFlags);
+  _ptzPresetsLimit = current.ptzMaxPresets;
+  setEdgeType(current.videoEdgeType);
+  setAudioBitrate(current.audioBitrate);
+  setMainBitrate(current.mainBitrate);
+  setSubBitrate(current.subBitrate);
+}
 
-  _powerManaged = primary->pauseInterval.has_value();
+void PlayerStore::updatePowerManagement(const PlayerSourceData& primary, const PlayerSourceData& current) {
+  _powerManaged = primary.pauseInterval.has_value();
   if (!_powerManaged) {
     _bootTimer.stop();
   } else if (_notInitialized) {
     scheduleBooting();
   }
-  setHasArchive(isCloudArchiveSource() || current->hasArchive || _bootTimer.isActive());
-  if (!hasSubStream()) {
-    setQuality(QStringLiteral("HQ"));
+  setHasArchive(isCloudArchiveSource() || current.hasArchive || _bootTimer.isActive());
+}
+
+void PlayerStore::updateTimeZone(const QString& name) {
+  if (name == _timeZoneName) {
+    return;
   }
-  if (current->timezoneId != _timeZoneName) {
-    _timeZoneName = current->timezoneId;
-    const QTimeZone zone = VideoWall::Components::TimeZone::TimeZoneProvider::getTimeZone(_timeZoneName.toUtf8());
-    if (zone != _timeZone) {
-      _timeZone = zone;
-    }
-    // An archive already shown follows the edge's new zone (its days and hours are the edge's).
-    if (ArchiveStore* archive = archiveStore()) {
-      archive->setTimeZone(_timeZoneName);
-    }
+  _timeZoneName = name;
+  const QTimeZone zone = VideoWall::Components::TimeZone::TimeZoneProvider::getTimeZone(_timeZoneName.toUtf8());
+  if (zone != _timeZone) {
+    _timeZone = zone;
   }
-  updateMainStreamSize(current->mainResolution);
+  // An archive already shown follows the edge's new zone (its days and hours are the edge's).
+  if (ArchiveStore* archive = archiveStore()) {
+    archive->setTimeZone(_timeZoneName);
+  }
 }
 
 void PlayerStore::updateAvailableSources(const QList<PlayerSourceData>& sources) {
@@ -373,6 +415,16 @@ void PlayerStore::updateAvailableSources(const QList<PlayerSourceData>& sources)
 
   setEdgeID({});
   setChannelGUID({});
+  if (const std::optional<int> index = preferredSourceIndex(available)) {
+    selectSource(*index);
+  }
+  if (channelGUID().isEmpty() || edgeID().isEmpty()) {
+    qCCritical(player_store) << " Correct source was not found";
+    selectSource(0);
+  }
+}
+
+std::optional<int> PlayerStore::preferredSourceIndex(const QVariantList& available) const {
   QString preferredEdge;
   QString preferredChannel;
   PlayerSourceType preferredType = kUnknownSource;
@@ -397,14 +449,10 @@ void PlayerStore::updateAvailableSources(const QList<PlayerSourceData>& sources)
                            type == preferredType
                      : type == kNvrSource && entry.value(QStringLiteral("isEdgeOnline")).toBool();
     if (chosen) {
-      selectSource(index);
-      break;
+      return index;
     }
   }
-  if (channelGUID().isEmpty() || edgeID().isEmpty()) {
-    qCCritical(player_store) << " Correct source was not found";
-    selectSource(0);
-  }
+  return std::nullopt;
 }
 
 void PlayerStore::selectSource(int index) {
@@ -487,8 +535,7 @@ void PlayerStore::openLive() {
     setIsEdgeSleeping(false);
     scheduleSleeping();
   } else {
-    liveStore()->reset();
-    setIsLoading(false);
+    closeLive();
   }
 }
 
@@ -793,8 +840,7 @@ void PlayerStore::sleepEdge() {
   }
   if (mode() == kLive) {
     setIsEdgeSleeping(true);
-    liveStore()->reset();
-    setIsLoading(false);
+    closeLive();
   } else if (mode() == kArchive && shouldSleepEdge()) {
     setIsEdgeSleeping(true);
     archiveStore()->sleepEdge();

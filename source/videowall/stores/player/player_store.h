@@ -164,6 +164,17 @@ private:
     store->bindableHasStatistics().setBinding([this] { return hasStatistics(); });
     store->bindableHasAccessToSound().setBinding([this] { return hasAccessToSound(); });
   }
+  // The steps of construction, in their order: what a cell shows before its source is known, its live
+  // and export stores, the reactions to its own properties, and the loading state until a picture.
+  void setInitialProperties();
+  void createLiveStore();
+  void createExportStore();
+  void connectModeReactions();
+  void bindScreenshotAndArchiveSwitch();
+  void setUpStallWatch();
+  void connectPictureReactions();
+  void connectArchiveReactions();
+  void connectEdgeWakeUps();
   // Makes the archive store of the selected source; none when the context cannot make one.
   void initArchive();
   // Joins the cell's archive to its window's simultaneous playback, and leaves it.
@@ -184,7 +195,15 @@ private:
   // Feeds the figures store from the archive store as from the live store.
   void connectArchiveFigures(ArchiveStore& archive, FiguresStore& figures);
   void update();
+  // The steps of an update from the repository: the selected source's properties, whether its edge
+  // sleeps, and its recording time zone.
+  void applySource(const PlayerSourceData& primary, const PlayerSourceData& current);
+  void updatePowerManagement(const PlayerSourceData& primary, const PlayerSourceData& current);
+  void updateTimeZone(const QString& name);
   void updateAvailableSources(const QList<PlayerSourceData>& sources);
+  // The source of those listed that the saved settings or the start options ask for, or without
+  // either the first online recorder.
+  std::optional<int> preferredSourceIndex(const QVariantList& available) const;
   void scheduleBooting();
   void updateWindowedQuality();
   void onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> main);
