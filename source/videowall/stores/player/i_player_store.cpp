@@ -18,6 +18,15 @@ IPlayerStore::IPlayerStore(AbstractStore* parent)
       _isStatisticsEnabled(environment::statistics()),
       _isAutomationControlEnabled(environment::automationControlVideoWall()) {}
 
+template <typename Value>
+void IPlayerStore::setAndNotify(Value& member, const Value& value, void (IPlayerStore::*changed)(Value)) {
+  if (member == value) {
+    return;
+  }
+  member = value;
+  Q_EMIT(this->*changed)(member);
+}
+
 QString IPlayerStore::primaryEdgeID() const {
   return _primaryEdgeID.value();
 }
@@ -751,11 +760,7 @@ bool IPlayerStore::isCodecSupported() const {
 }
 
 void IPlayerStore::setIsCodecSupported(bool value) {
-  if (_isCodecSupported == value) {
-    return;
-  }
-  _isCodecSupported = value;
-  Q_EMIT isCodecSupportedChanged(value);
+  setAndNotify(_isCodecSupported, value, &IPlayerStore::isCodecSupportedChanged);
 }
 
 bool IPlayerStore::hasCurrentFrame() const {
@@ -763,11 +768,7 @@ bool IPlayerStore::hasCurrentFrame() const {
 }
 
 void IPlayerStore::setHasCurrentFrame(bool value) {
-  if (_hasCurrentFrame == value) {
-    return;
-  }
-  _hasCurrentFrame = value;
-  Q_EMIT hasCurrentFrameChanged(value);
+  setAndNotify(_hasCurrentFrame, value, &IPlayerStore::hasCurrentFrameChanged);
 }
 
 QStringList IPlayerStore::videoStatistics() const {
@@ -775,11 +776,7 @@ QStringList IPlayerStore::videoStatistics() const {
 }
 
 void IPlayerStore::setVideoStatistics(const QStringList& value) {
-  if (_videoStatistics == value) {
-    return;
-  }
-  _videoStatistics = value;
-  Q_EMIT videoStatisticsChanged(_videoStatistics);
+  setAndNotify(_videoStatistics, value, &IPlayerStore::videoStatisticsChanged);
 }
 
 ArchiveStore* IPlayerStore::archiveStore() const {
@@ -799,11 +796,7 @@ LiveStore* IPlayerStore::liveStore() const {
 }
 
 void IPlayerStore::setLiveStore(LiveStore* value) {
-  if (_liveStore == value) {
-    return;
-  }
-  _liveStore = value;
-  Q_EMIT liveStoreChanged(value);
+  setAndNotify(_liveStore, value, &IPlayerStore::liveStoreChanged);
 }
 
 RequestAccessInSpaceStore* IPlayerStore::requestAccessInSpaceStore() const {
@@ -823,11 +816,7 @@ ICalendarStore* IPlayerStore::calendarStore() const {
 }
 
 void IPlayerStore::setCalendarStore(ICalendarStore* value) {
-  if (_calendarStore == value) {
-    return;
-  }
-  _calendarStore = value;
-  Q_EMIT calendarStoreChanged(value);
+  setAndNotify(_calendarStore, value, &IPlayerStore::calendarStoreChanged);
 }
 
 PtzStore* IPlayerStore::ptzStore() const {
@@ -835,11 +824,7 @@ PtzStore* IPlayerStore::ptzStore() const {
 }
 
 void IPlayerStore::setPtzStore(PtzStore* value) {
-  if (_ptzStore == value) {
-    return;
-  }
-  _ptzStore = value;
-  Q_EMIT ptzStoreChanged(value);
+  setAndNotify(_ptzStore, value, &IPlayerStore::ptzStoreChanged);
 }
 
 ExportStore* IPlayerStore::exportStore() const {
@@ -847,11 +832,7 @@ ExportStore* IPlayerStore::exportStore() const {
 }
 
 void IPlayerStore::setExportStore(ExportStore* value) {
-  if (_exportStore == value) {
-    return;
-  }
-  _exportStore = value;
-  Q_EMIT exportStoreChanged(value);
+  setAndNotify(_exportStore, value, &IPlayerStore::exportStoreChanged);
 }
 
 FiguresStore* IPlayerStore::figuresStore() const {
@@ -871,11 +852,7 @@ AutomationControlStore* IPlayerStore::automationControlStore() const {
 }
 
 void IPlayerStore::setAutomationControlStore(AutomationControlStore* value) {
-  if (_automationControlStore == value) {
-    return;
-  }
-  _automationControlStore = value;
-  Q_EMIT automationControlStoreChanged(value);
+  setAndNotify(_automationControlStore, value, &IPlayerStore::automationControlStoreChanged);
 }
 
 float IPlayerStore::aspectRatioTolerance() const {

@@ -478,6 +478,10 @@ protected:
   void setMuteMicrophone(bool value);
 
 private:
+  // Stores a plain member's new value and tells of it; nothing happens for the value it holds.
+  template <typename Value>
+  void setAndNotify(Value& member, const Value& value, void (IPlayerStore::*changed)(Value));
+
   Q_OBJECT_BINDABLE_PROPERTY(IPlayerStore, QString, _primaryEdgeID, &IPlayerStore::primaryEdgeIDChanged)
   Q_OBJECT_BINDABLE_PROPERTY(IPlayerStore, QString, _primaryChannelGUID, &IPlayerStore::primaryChannelGUIDChanged)
   Q_OBJECT_BINDABLE_PROPERTY(IPlayerStore, QString, _primaryEdgeType, &IPlayerStore::primaryEdgeTypeChanged)
