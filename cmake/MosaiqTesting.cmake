@@ -19,6 +19,11 @@ if(MOSAIQ_SANITIZE STREQUAL "address")
        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
        LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+  # Programs whose leak suppressions name a function inside a library built without frame pointers
+  # (tests/lsan.supp) pass MOSAIQ_LSAN_FULL_UNWIND_ENVIRONMENT as their ENVIRONMENT: only a full unwind
+  # finds that name, and it makes every allocation slower, so the others do without.
+  set(MOSAIQ_LSAN_FULL_UNWIND_ENVIRONMENT
+      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0)
 elseif(MOSAIQ_SANITIZE STREQUAL "thread")
   set(tsan_options halt_on_error=1:second_deadlock_stack=1)
   list(APPEND MOSAIQ_TEST_ENVIRONMENT TSAN_OPTIONS=${tsan_options}:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp)
