@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   new QGuiApplication(*argc, *argv);
-  // The store's coroutines run on the main thread's execution context, as in the program.
-  new QtAsio::ExecutionContext(QThread::currentThread());
+  // The store's coroutines run on the main thread's execution context, as in the program. It lives
+  // as long as the process: held here, it is not a leak.
+  static QtAsio::ExecutionContext* const context = new QtAsio::ExecutionContext(QThread::currentThread());
+  (void)context;
   return 0;
 }
 
