@@ -106,8 +106,12 @@ class ServerStreamPeer:
     def execute(self, request, context):
         index, commands = self.calls.open()
         self.calls.request(index, request)
-        yield from self.calls.serve(commands, context)
-        self.calls.requests_done(index)
+        try:
+            yield from self.calls.serve(commands, context)
+        finally:
+            # Also when gRPC, seeing the call cancelled after an answer, closes the generator instead of
+            # resuming it: a busy machine makes that order likely.
+            self.calls.requests_done(index)
 
 
 def as_given(response):
