@@ -2,11 +2,17 @@
 # and GoogleTest headers. A few donor targets build one precompiled header each; every one of our
 # targets that uses those libraries reuses the donor's (REUSE_FROM) instead of parsing them again.
 #
-# g++ accepts a precompiled header only when the flags that reach the headers match: -fPIC or -fPIE
-# (so libraries and programs have separate donors), the sanitizer and debug flags (global anyway),
-# and every macro the headers look at. The two such macros that only some targets got (from re2's
-# pkg-config, through gRPC) are therefore defined everywhere in MosaiqCompile.cmake. A header that
-# cannot be used makes -Winvalid-pch fail our -Werror targets, so a mismatch never goes unnoticed.
+# Each donor's header takes 0.2-0.4 GB, so there are as few as the rules below allow: protobuf's and
+# gRPC's headers go into every donor (a target that does not use them only loads them), programs
+# compile -fPIC like the libraries (one donor serves both; a PIE program links position-independent
+# objects as they are), and only Qt GUI (it changes what qApp means) and GoogleTest (test code only)
+# make donors of their own.
+#
+# g++ accepts a precompiled header only when the flags that reach the headers match: -fPIC, the
+# sanitizer and debug flags (global anyway), and every macro the headers look at. The two such macros
+# that only some targets got (from re2's pkg-config, through gRPC) are therefore defined everywhere in
+# MosaiqCompile.cmake. A header that cannot be used makes -Winvalid-pch fail our -Werror targets, so a
+# mismatch never goes unnoticed.
 #
 # The headers are named <pch/...> through an include directory rather than by absolute path, so the
 # precompiled header, and with it every object file, is the same in every clone (compiler cache hits).
@@ -59,17 +65,12 @@ function(_mosaiq_pch_usage target out_var)
   set(${out_var} ${seen} PARENT_SCOPE)
 endfunction()
 
-# The donor for one set of headers and one kind of position-independent code, made on first use.
-function(_mosaiq_pch_donor flavor pie out_var)
-  set(donor mosaiq_pch_${flavor}_${pie})
+# The donor for one set of headers, made on first use.
+function(_mosaiq_pch_donor flavor out_var)
+  set(donor mosaiq_pch_${flavor})
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/pch_donor.cpp)
     target_include_directories(${donor} PRIVATE ${PROJECT_SOURCE_DIR}/cmake)
-    if(pie STREQUAL "pie")
-      # Programs compile -fPIE; the header they load must be built the same way.
-      set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-      target_compile_options(${donor} PRIVATE -fPIE)
-    endif()
     set(headers "")
     string(REPLACE "_" ";" parts ${flavor})
     foreach(part IN LISTS parts)
@@ -122,25 +123,23 @@ function(_mosaiq_pch_target target)
   elseif(usage MATCHES "(^|;)Qt6::Core(;|$)")
     list(APPEND parts qtcore)
   endif()
-  if(usage MATCHES "(^|;)protobuf::libprotobuf(;|$)")
-    list(APPEND parts protobuf)
-  endif()
-  if(usage MATCHES "(^|;)gRPC::grpc\\+\\+(;|$)")
-    list(APPEND parts grpc)
-  endif()
+  set(gtest OFF)
   if(usage MATCHES "(^|;)GTest::(gtest|gmock|GTest|Main|gtest_main|gmock_main)(;|$)")
-    list(APPEND parts gtest)
+    set(gtest ON)
   endif()
-  if(NOT parts)
+  if(NOT parts AND NOT gtest AND NOT usage MATCHES "(^|;)(protobuf::libprotobuf|gRPC::grpc\\+\\+)(;|$)")
     return()
+  endif()
+  list(APPEND parts protobuf grpc)
+  if(gtest)
+    list(APPEND parts gtest)
   endif()
   list(JOIN parts "_" flavor)
   if(type STREQUAL "EXECUTABLE")
-    set(pie pie)
-  else()
-    set(pie pic)
+    # After CMake's -fPIE, so it wins: the program shares the libraries' donor.
+    target_compile_options(${target} PRIVATE -fPIC)
   endif()
-  _mosaiq_pch_donor(${flavor} ${pie} donor)
+  _mosaiq_pch_donor(${flavor} donor)
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
