@@ -24,3 +24,25 @@ function(mosaiq_import_qml_plugins target)
   file(GENERATE OUTPUT ${file} CONTENT "${imports}")
   target_sources(${target} PRIVATE ${file})
 endfunction()
+
+# The C++ that Qt generates for the QML modules (documents compiled ahead of time, type registrations)
+# is most of each QML test program and took most of a build tree: compiled against the shared
+# precompiled header, each file carried the debug information of every type in it, and every test
+# program linked all of it. Those files compile without the precompiled header (no slower: they
+# include little) and with line tables only: a crash inside them still shows function, file and line.
+function(mosaiq_light_qml_generated_code)
+  mosaiq_compiled_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    set(generated "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "/\\.rcc/qmlcache/.*\\.cpp$|_qmltyperegistrations\\.cpp$|_qmlcache_loader\\.cpp$")
+        list(APPEND generated ${source})
+      endif()
+    endforeach()
+    if(generated)
+      set_source_files_properties(${generated} TARGET_DIRECTORY ${target} PROPERTIES
+                                  SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS -g1)
+    endif()
+  endforeach()
+endfunction()
