@@ -62,6 +62,9 @@ add_link_options(-fuse-ld=mold)
 # them as they are.
 add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-gz=zlib>)
 add_link_options(LINKER:--compress-debug-sections=zlib)
+# Relative relocations packed (DT_RELR, glibc 2.36 and later): AddressSanitizer's metadata of every
+# global is a table of pointers, whose relocations took a third of each sanitizer test program.
+add_link_options(LINKER:-z,pack-relative-relocs)
 
 # Our own code builds warning-free with g++; generated code (protobuf, moc of third-party headers) does
 # not link this and keeps the compiler's defaults. clang (the fuzz build) warns on other things and
