@@ -17,7 +17,8 @@ def window_tree(display=None):
     command = ["xwininfo", *(["-display", display] if display else []), "-root", "-tree"]
     for _ in range(10):
         result = subprocess.run(command, capture_output=True, text=True)
-        if result.returncode == 0 or "X Error of failed request" not in result.stderr:
+        # "X Error of failed request" from Xlib's handler, "X Error: <code>: ..." from xwininfo's own.
+        if result.returncode == 0 or "X Error" not in result.stderr:
             break
         time.sleep(0.05)
     if result.returncode != 0:
