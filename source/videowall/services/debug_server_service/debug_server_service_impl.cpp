@@ -163,7 +163,12 @@ void DebugServerServiceImpl::run() {
   }
 }
 
+void DebugServerServiceImpl::stopGrpcThread() { shutdown(); }
+
 void DebugServerServiceImpl::shutdown() {
+  if (_stopped) {
+    return;
+  }
   qCDebug(lcDebugServer) << "shutdown";
   _stopped = true;
   if (_server) {

@@ -35,6 +35,9 @@ public:
   ~DebugServerServiceImpl() override;
 
   void init(const boost::property_tree::ptree& configuration) override;
+  // The server's thread ends with the other gRPC threads, while the streaming service's thread still
+  // runs: the dumps' streams it releases then go the normal way. Shutting down again does nothing.
+  void stopGrpcThread() override;
   void shutdown() override;
 
 private:
