@@ -106,6 +106,10 @@ Client::Client(std::string videoEdgeId, std::string spaceId, Service& service, s
 Client::~Client() { logger_.trace("dtor"); }
 
 void Client::spawn(boost::asio::awaitable<void> task, bool untilRestart) {
+  if (stopEvent_.isSet()) {
+    // A stopped client may outlive its service and its gRPC thread: it starts nothing more.
+    return;
+  }
   auto body = [](Client* self, boost::asio::awaitable<void> work, bool race,
                  UseCounter::Use) -> boost::asio::awaitable<void> {
     if (race) {

@@ -58,6 +58,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   // Any thread: ends the current session; the client reconnects by itself.
   void restart();
   bool isConnected() const;
+  // Stopped, and no task of it runs or waits to: no thread reaches it or its streams any more.
+  bool hasEnded() const { return stopEvent_.isSet() && useCounter_.count() == 0; }
   const std::string& videoEdgeId() const { return videoEdgeId_; }
   const std::string& spaceId() const { return spaceId_; }
   Event& restartEvent() { return restartEvent_; }

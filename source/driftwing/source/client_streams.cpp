@@ -106,11 +106,16 @@ int32_t Client::calculateStreamID(const StreamRequestData& request, const Stream
 
 void Client::streamDeleter(Stream* stream) {
   stream->nullifyCallbacks();
-  UseCounter::Use use = useCounter_.use();
   if (grpcContext_.is_stopped()) {
+    // Nothing runs on the context any more. An ended client reaches its streams no more: the stream
+    // goes here, and the last one takes a client that outlived its service with it. Otherwise the
+    // media threads may still reach the stream, so it is left.
+    if (hasEnded()) {
+      delete stream;
+    }
     return;
   }
-  boost::asio::post(grpcContext_, [this, stream, use = std::move(use)]() mutable {
+  boost::asio::post(grpcContext_, [this, stream, use = useCounter_.use()]() mutable {
     delete stream;
     updateStreams();
     use.reset();

@@ -24,20 +24,23 @@ namespace Orvo::Driftwing {
 
 using namespace boost::asio::experimental::awaitable_operators;
 
-// Hands a client whose last stream went to the removal instead of deleting it.
+// Hands a client whose last stream went to the removal instead of deleting it, or, once the service
+// has ended, deletes it.
 class Service::ClientDeleter {
  public:
-  ClientDeleter(Service& service) : service_(&service), use_(service.useCounter_.use()) {}
-  ClientDeleter(ClientDeleter&&) = default;
+  explicit ClientDeleter(std::shared_ptr<Link> link) : link_(std::move(link)) {}
   void operator()(Client* client) {
-    service_->scheduleRemoval(client);
-    // Weak references keep the deleter; the use must not outlive the client's ownership.
-    use_.reset();
+    std::unique_lock lock(link_->mutex);
+    if (link_->service != nullptr) {
+      link_->service->scheduleRemoval(client);
+      return;
+    }
+    lock.unlock();
+    deleteOrphan(client);
   }
 
  private:
-  Service* service_;
-  UseCounter::Use use_;
+  std::shared_ptr<Link> link_;
 };
 
 Service::Service(const Configuration& configuration, const Dependencies& dependencies, agrpc::GrpcContext& grpcContext)
@@ -46,7 +49,8 @@ Service::Service(const Configuration& configuration, const Dependencies& depende
       factoryMaker_(dependencies.peerConnectionFactory),
       rpcFactory_(dependencies.rpcFactory ? dependencies.rpcFactory : std::make_shared<DesktopRpcFactory>()),
       logger_(registeredLogger("driftwing_service")),
-      grpcContext_(grpcContext) {
+      grpcContext_(grpcContext),
+      link_(std::make_shared<Link>(this)) {
   logger_->set_level(spdlog::level::trace);
   if (!grpcContext_.is_stopped()) {
     boost::asio::post(grpcContext_, [this] { initWebRtc(); });
@@ -169,10 +173,13 @@ std::shared_ptr<IStream> Service::createStream(const StreamRequestData& request,
   return result.get();
 }
 
-std::shared_ptr<Client> Service::ownClient(Client* client) { return std::shared_ptr<Client>(client, ClientDeleter(*this)); }
+std::shared_ptr<Client> Service::ownClient(Client* client) { return std::shared_ptr<Client>(client, ClientDeleter(link_)); }
 
 std::shared_ptr<IStream> Service::createStreamInternal(const StreamRequestData& request,
                                                        IStream::StreamCallbacks callbacks) {
+  if (stoppingEvent_.isSet()) {
+    return nullptr;
+  }
   std::vector<std::shared_ptr<Client>> matching;
   for (const auto& weak : clients_) {
     if (auto client = weak.lock(); client && client->videoEdgeId() == request.videoEdgeId) {
@@ -254,17 +261,52 @@ boost::asio::awaitable<void> Service::removeNow(Client* client, UseCounter::Use 
 }
 
 boost::asio::awaitable<void> Service::shutdown() {
+  if (stoppingEvent_.isSet()) {
+    co_return;
+  }
   logger_->trace("service dtor started");
+  stoppingEvent_.set();
   for (PendingRemoval& removal : pendingRemovals_) {
     removal.alarm->cancel();
   }
-  stoppingEvent_.set();
   channelEvent_.reset();
   channel_.reset();
+  // Streams held elsewhere keep their clients; their sessions end here all the same.
+  std::vector<std::shared_ptr<Client>> live;
+  for (const auto& weak : clients_) {
+    if (auto client = weak.lock()) {
+      live.push_back(std::move(client));
+    }
+  }
+  for (const auto& client : live) {
+    co_await client->stop();
+  }
+  live.clear();
   co_await useCounter_.wait(grpcContext_);
+  {
+    std::lock_guard lock(link_->mutex);
+    link_->service = nullptr;
+  }
   clients_.clear();
   factory_.reset();
   logger_->trace("service dtor ended");
+}
+
+void Service::deleteOrphan(Client* client) {
+  agrpc::GrpcContext& context = client->grpcContext();
+  if (!context.is_stopped()) {
+    auto removal = [](Client* orphan) -> boost::asio::awaitable<void> {
+      co_await orphan->stop();
+      delete orphan;
+    };
+    boost::asio::co_spawn(context, removal(client), [](const std::exception_ptr&) {});
+    return;
+  }
+  // Nothing runs any more; work still queued on the context refers to the client, which must then
+  // outlive it.
+  if (client->hasEnded()) {
+    delete client;
+  }
 }
 
 std::shared_ptr<IService> createService(const IService::Configuration& configuration,

@@ -10,6 +10,7 @@
 
 #include <list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace agrpc {
@@ -24,7 +25,9 @@ class Factory;
 // The one streaming service of the application, on its cloud gRPC context: the media layer's
 // factory, the signalling channel, one client per video edge and the delayed removal of clients no
 // stream needs any more. After construction everything runs on the gRPC thread except connect,
-// disconnect, the posting half of createStream and the destructor's wait.
+// disconnect, the posting half of createStream and the destructor's wait. The destructor ends the
+// service without waiting for streams held elsewhere: it stops their clients, and each such client
+// goes when its last stream does, also once the gRPC thread has stopped.
 class Service : public IService, public std::enable_shared_from_this<Service> {
  public:
   Service(const Configuration& configuration, const Dependencies& dependencies, agrpc::GrpcContext& grpcContext);
@@ -50,6 +53,13 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
     Client* client;
     std::unique_ptr<agrpc::Alarm> alarm;
   };
+  // What the owners of a client reach of the service: the service until its shutdown has ended,
+  // then nothing.
+  struct Link {
+    explicit Link(Service* owner) : service(owner) {}
+    std::mutex mutex;
+    Service* service;
+  };
   class ClientDeleter;
 
   std::shared_ptr<IStream> createStreamInternal(const StreamRequestData& request, IStream::StreamCallbacks callbacks);
@@ -59,6 +69,9 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
   boost::asio::awaitable<void> delayedRemoval(std::list<PendingRemoval>::iterator entry, UseCounter::Use use);
   boost::asio::awaitable<void> removeNow(Client* client, UseCounter::Use use);
   boost::asio::awaitable<void> shutdown();
+  // A client released after the service ended: stopped by the shutdown, it goes once the work of
+  // its last streams is done.
+  static void deleteOrphan(Client* client);
   void doConnect(const std::shared_ptr<grpc::Channel>& channel);
   void doDisconnect();
 
@@ -75,6 +88,7 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
   std::list<PendingRemoval> pendingRemovals_;
   std::shared_ptr<spdlog::logger> logger_;
   agrpc::GrpcContext& grpcContext_;
+  std::shared_ptr<Link> link_;
 };
 
 }  // namespace Orvo::Driftwing

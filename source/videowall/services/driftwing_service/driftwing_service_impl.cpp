@@ -79,6 +79,8 @@ void DriftwingServiceImpl::shutdown() {
   }
 }
 
+void DriftwingServiceImpl::stopGrpcThread() { shutdown(); }
+
 std::shared_ptr<Orvo::Driftwing::IStream> DriftwingServiceImpl::intercept(
     std::shared_ptr<Orvo::Driftwing::IStream> stream, const Orvo::Driftwing::StreamRequestData& request) const {
   // Each interceptor gets whatever the one before it returned, even an empty stream.

@@ -37,6 +37,9 @@ public:
   std::shared_ptr<Orvo::Driftwing::IStream> createStream(const Orvo::Driftwing::StreamRequestData& request,
                                                          Orvo::Driftwing::IStream::StreamCallbacks callbacks) override;
   void shutdown() override;
+  // Ends the streaming client while the cloud connection's gRPC thread, which it runs on, still
+  // runs: the clients of streams that stores still hold stop there, and go with those streams.
+  void stopGrpcThread() override;
 
 private:
   std::shared_ptr<Orvo::Driftwing::IStream> intercept(std::shared_ptr<Orvo::Driftwing::IStream> stream,

@@ -142,6 +142,37 @@ TEST(ServiceTest, ReleasedOnAStoppedContextTheServiceGoesWithTheContext) {
   harness.destroyContext();
 }
 
+// The program's exit: the streaming service ends while the gRPC thread still runs, though stores
+// still hold streams; then, in the program, the thread stops before the stores let them go. The
+// service's end must not wait for those streams (it hung), must end their clients' sessions, and
+// each client must go with its last stream, also on the stopped context (it was left otherwise).
+TEST(ServiceTest, TheServiceEndsWithoutWaitingForHeldStreamsWhoseClientsGoWithThem) {
+  for (const bool threadStopsFirst : {false, true}) {
+    const std::string edge = threadStopsFirst ? "held-past-the-thread" : "held-past-the-service";
+    SCOPED_TRACE(edge);
+    IService::Configuration configuration = StreamingHarness::testConfiguration();
+    configuration.clientRemovalDelay = 60000;
+    StreamingHarness harness(configuration);
+    auto held = harness.service().createStream(liveEdgeRequest(edge));
+    ASSERT_TRUE(connectedSession(harness, 0));
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return held->isConnected(); }));
+
+    harness.releaseService();
+    EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
+    const std::string clientGone = "[driftwing_client_" + edge + "_0] [trace] dtor";
+    EXPECT_EQ(harness.logText().find(clientGone), std::string::npos);
+
+    if (threadStopsFirst) {
+      harness.stopContext();
+    }
+    held.reset();
+    EXPECT_TRUE(harness.cloud().waitUntil(
+        [&] { return harness.logText().find(clientGone) != std::string::npos; }));
+    EXPECT_NE(harness.logText().find("destroy stream " + edge + "_channel-1-m"), std::string::npos);
+    harness.destroyContext();
+  }
+}
+
 TEST(ServiceTest, RequestDuringTheRemovalDelayTakesTheClientBack) {
   IService::Configuration configuration = StreamingHarness::testConfiguration();
   configuration.clientRemovalDelay = 60000;
