@@ -18,7 +18,11 @@ if(MOSAIQ_SANITIZE STREQUAL "address")
   list(APPEND MOSAIQ_TEST_ENVIRONMENT
        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
        LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
-       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+       # The Vulkan loader unloads a driver with the last instance (Qt Multimedia's FFmpeg plug-in
+       # makes and frees one at start); what Mesa's software driver still holds from its globals then
+       # looks leaked, in a module gone from the report. Drivers stay loaded in these runs.
+       VK_LOADER_DISABLE_DYNAMIC_LIBRARY_UNLOADING=1)
   # Programs whose leak suppressions name a function inside a library built without frame pointers
   # (tests/lsan.supp) pass MOSAIQ_LSAN_FULL_UNWIND_ENVIRONMENT as their ENVIRONMENT: only a full unwind
   # finds that name, and it makes every allocation slower, so the others do without.
