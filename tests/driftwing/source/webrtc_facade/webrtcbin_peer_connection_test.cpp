@@ -917,14 +917,17 @@ TEST_P(WebrtcbinPeerConnectionTest, ClosesADataChannelWhoseMessagesPileUpUnread)
                                           }
                                         }));
   EXPECT_EQ(sent, static_cast<int>(bound / (64 * 1024)) + 1);
+  // Carrying the flood through SCTP takes a while where every allocation is slow (15 s alone under
+  // the leak checker's full unwinds): the deadline is for a channel that never closes.
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
   bool closed = false;
-  for (int poll = 0; poll < 400 && !closed; ++poll) {
+  while (!closed && std::chrono::steady_clock::now() < deadline) {
     closed = edge->channelClosed();
     std::this_thread::sleep_for(50ms);
   }
   release.set_value();
   EXPECT_TRUE(closed);
-  ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kClosed; }));
+  ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kClosed; }, 60s));
   signalling->blockingCall([] {});
   // Nothing of a channel given up reaches its reader: only the greeting came through.
   std::lock_guard lock(waiter.mutex);
