@@ -255,15 +255,16 @@ boost::asio::awaitable<void> Service::delayedRemoval(std::list<PendingRemoval>::
 
 boost::asio::awaitable<void> Service::removeNow(Client* client, UseCounter::Use use) {
   logger_->debug("remove client {}", client->videoEdgeId());
-  co_await client->stop();
-  delete client;
+  co_await stopAndDelete(client);
   use.reset();
 }
 
+boost::asio::awaitable<void> Service::stopAndDelete(Client* client) {
+  co_await client->stop();
+  delete client;
+}
+
 boost::asio::awaitable<void> Service::shutdown() {
-  if (stoppingEvent_.isSet()) {
-    co_return;
-  }
   logger_->trace("service dtor started");
   stoppingEvent_.set();
   for (PendingRemoval& removal : pendingRemovals_) {
@@ -281,6 +282,7 @@ boost::asio::awaitable<void> Service::shutdown() {
   for (const auto& client : live) {
     co_await client->stop();
   }
+  // Before the wait: a client whose last owner this was goes to the removal, which the wait covers.
   live.clear();
   co_await useCounter_.wait(grpcContext_);
   {
@@ -295,11 +297,7 @@ boost::asio::awaitable<void> Service::shutdown() {
 void Service::deleteOrphan(Client* client) {
   agrpc::GrpcContext& context = client->grpcContext();
   if (!context.is_stopped()) {
-    auto removal = [](Client* orphan) -> boost::asio::awaitable<void> {
-      co_await orphan->stop();
-      delete orphan;
-    };
-    boost::asio::co_spawn(context, removal(client), [](const std::exception_ptr&) {});
+    boost::asio::co_spawn(context, stopAndDelete(client), [](const std::exception_ptr&) {});
     return;
   }
   // Nothing runs any more; work still queued on the context refers to the client, which must then

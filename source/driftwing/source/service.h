@@ -68,6 +68,8 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
   void scheduleRemoval(Client* client);
   boost::asio::awaitable<void> delayedRemoval(std::list<PendingRemoval>::iterator entry, UseCounter::Use use);
   boost::asio::awaitable<void> removeNow(Client* client, UseCounter::Use use);
+  // Ends what the client runs, then deletes it.
+  static boost::asio::awaitable<void> stopAndDelete(Client* client);
   boost::asio::awaitable<void> shutdown();
   // A client released after the service ended: stopped by the shutdown, it goes once the work of
   // its last streams is done.

@@ -20,7 +20,8 @@ public:
   virtual void shutdown();
   // Stops and joins the gRPC thread the service runs, if any, for good: no call on it completes any
   // more, so the calls that services and stores cancel and release afterwards end on the thread
-  // that does so, not half on the gRPC thread.
+  // that does so, not half on the gRPC thread. A service that runs on another service's gRPC thread
+  // ends its work there instead: that service was created before it, so its thread stops after.
   virtual void stopGrpcThread();
 };
 
