@@ -10,6 +10,12 @@ LumoraControls.LumoraControl {
     property string contextMenuTitle: ""
     property var contextMenuModel: [{ text: "" }]
     property int currentIndex: 0
+    // Empty while the index lies outside the model: a model may shrink under it.
+    readonly property string currentText: {
+        const entry = contextMenuModel && currentIndex >= 0 && currentIndex < contextMenuModel.length
+            ? contextMenuModel[currentIndex] : null
+        return entry && entry.text !== undefined ? entry.text : ""
+    }
     readonly property real textOpacity: !buttonMouseArea.enabled ? 1
         : (buttonMouseArea.pressed ? 0.3 : (buttonMouseArea.containsMouse ? 0.6 : 1))
     property var selectSearchCriteriaCallback: function (index) {
@@ -101,7 +107,7 @@ LumoraControls.LumoraControl {
                 hasElide: true
                 wrapMode: Text.NoWrap
                 verticalAlignment: Text.AlignVCenter
-                text: control.contextMenuModel[control.currentIndex].text
+                text: control.currentText
                 opacity: control.textOpacity
                 accessiblePrefix: control.accessiblePrefix + "_current_value"
             }
@@ -111,7 +117,7 @@ LumoraControls.LumoraControl {
 
                 aStyle: ui.ds4.text.button.SBold
                 wrapMode: Text.NoWrap
-                text: control.contextMenuModel[control.currentIndex].text
+                text: control.currentText
                 visible: false
             }
         }

@@ -75,6 +75,28 @@ Item {
             compare(entries.map(e => e.isSelected), [false, false, true])
         }
 
+        // A model that shrinks under the current index, or an index outside it, shows an empty label,
+        // marks no entry and throws nothing.
+        function test_index_outside_the_model_data() {
+            return [
+                { tag: "shrunk to one", model: [{ text: "Name" }], index: 1 },
+                { tag: "emptied", model: [], index: 1 },
+                { tag: "negative index", model: [{ text: "Name" }, { text: "Serial" }], index: -1 },
+            ]
+        }
+
+        function test_index_outside_the_model(data) {
+            failOnWarning(/TypeError/)
+            const control = create({ accessiblePrefix: "d",
+                                     contextMenuModel: [{ text: "Name" }, { text: "Serial" }, { text: "Address" }],
+                                     currentIndex: 1 })
+            compare(H.byName(control, "d_current_value_text").text, "Serial")
+            control.contextMenuModel = data.model
+            control.currentIndex = data.index
+            compare(H.byName(control, "d_current_value_text").text, "")
+            compare(data.model.filter(e => e.isSelected).length, 0)
+        }
+
         function test_label_width_data() {
             return [
                 { tag: "short", text: "Name", elided: false },
