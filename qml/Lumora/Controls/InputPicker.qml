@@ -122,28 +122,33 @@ LumoraControl {
     }
 
     // The field's text stays chosen when the new model holds it as an identical entry, else the
-    // first value is chosen. Values are read from the new model: the drop-down may not have it yet.
+    // first value is chosen; an empty model leaves nothing chosen, and so does every later model
+    // until the user picks. Values are read from the new model: the drop-down may not have it yet.
     function modelRule() {
         if (!completed)
             return
         knownModel = JSON.stringify(model)
-        if (inputPickerComboBox.currentIndex === -1)
+        // Nothing chosen: the drop-down's own pick of its first value is undone, and its index
+        // follows the picker's again.
+        if (currentIndex === -1) {
+            if (inputPickerComboBox.currentIndex !== -1)
+                inputPickerComboBox.currentIndex = Qt.binding(() => inputPicker.currentIndex)
             return
+        }
         const text = fieldText()
         const values = Array.isArray(model) ? model : []
         const found = values.findIndex(value => value === text)
-        const index = found !== -1 ? found : 0
+        const index = found !== -1 ? found : (values.length > 0 ? 0 : -1)
         currentIndex = index
         customHighlightedIndex = index
         inputPickerComboBox.currentIndex = index
-        setFieldText(values.length > index ? String(values[index]) : "")
+        setFieldText(index !== -1 ? String(values[index]) : "")
     }
 
     __version__: 4.16
     width: parent ? parent.width : 0
     height: inputPickerComboBox.height
 
-    onModelChanged: modelRule()
     // A picker disabled while in use lets go of its list and of the keyboard.
     onIsEnabledChanged: {
         if (isEnabled)
@@ -187,6 +192,8 @@ LumoraControl {
         background: Item {}
         onActivated: inputPicker.onPickerActivated()
         onCurrentIndexChanged: inputPicker.currentIndexRule()
+        // After the drop-down has moved its index for the new model, not before.
+        onModelChanged: inputPicker.modelRule()
 
         contentItem: InputSingleLine {
             id: input

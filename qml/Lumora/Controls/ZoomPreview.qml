@@ -7,7 +7,7 @@ Rectangle {
 
     property point deltaXY: Qt.point(0, 0)
     // Takes the place of the item's own scale for users; the item keeps its default of 1.
-    property real scale: 0
+    property real scale: 1
     property color fillColor
     property var previewSource
     property real rightMargin: 0

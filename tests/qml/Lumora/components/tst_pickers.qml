@@ -216,6 +216,36 @@ Item {
             compare(field(picker).text, data.text)
         }
 
+        // An emptied model leaves nothing chosen, and a later model chooses nothing by itself; the
+        // halves of the double picker alike.
+        function test_emptiedModel_data() {
+            const half = side => () => {
+                const pair = createTemporaryObject(doubleComponent, root)
+                const picker = pair[side]
+                picker.model = ["00", "01", "02"]
+                picker.currentIndex = 1
+                return picker
+            }
+            return [
+                { tag: "single", make: () => create({ currentIndex: 1 }), later: ["Echo", "Foxtrot"] },
+                { tag: "double, left", make: half("leftPicker"), later: ["10", "11"] },
+                { tag: "double, right", make: half("rightPicker"), later: ["10", "11"] }
+            ]
+        }
+
+        function test_emptiedModel(data) {
+            const picker = data.make()
+            verify(field(picker).text !== "")
+            picker.model = []
+            compare(picker.currentIndex, -1)
+            compare(picker.inputPickerComboBox.currentIndex, -1)
+            compare(field(picker).text, "")
+            picker.model = data.later
+            compare(picker.currentIndex, -1)
+            compare(picker.inputPickerComboBox.currentIndex, -1)
+            compare(field(picker).text, "")
+        }
+
         function test_focusChangeClearsTheError() {
             const picker = create()
             openWithFocus(picker)

@@ -103,11 +103,18 @@ Item {
             const p = createTemporaryObject(bareZoomPreviewComponent, root)
             verify(p !== null)
             compare(p.deltaXY, Qt.point(0, 0))
-            compare(p.scale, 0)
+            // Not 0: the marked zone is the preview's size divided by it, so a preview alone shows
+            // the whole frame marked.
+            compare(p.scale, 1)
             compare(p.rightMargin, 0)
             compare(p.topMargin, 0)
             compare(p.previewSource, undefined)
             verify(!p.fillColor.valid)
+            p.width = 100
+            p.height = 60
+            const zone = Array.from(p.children).find(child => child.borderWidth !== undefined)
+            compare(zone.width, 100)
+            compare(zone.height, 60)
         }
 
         function test_zoom_clamps_and_keeps_point_data() {
