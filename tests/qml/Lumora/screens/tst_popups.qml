@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Lumora as Lumora
+import Lumora.Containers as LumoraContainers
 import Lumora.Screens as LumoraScreens
 
 // The popup frame: the sizing rule, closing and destruction, keys, and the chain of steps.
@@ -27,8 +28,15 @@ Item {
             firstStepComponent: LumoraScreens.ScreenItemPopupStep {
                 title: "First"
 
-                Item {
-                    property real contentHeight: popup.stepContent
+                // As the application's popups hold their content: as tall as it, at most the area.
+                LumoraContainers.ContainerContent {
+                    height: Math.min(contentHeight, parent.height)
+
+                    // The content kind's margins, 24 above and below, make up the rest.
+                    Item {
+                        width: 10
+                        height: popup.stepContent - 48
+                    }
                 }
             }
         }
@@ -83,6 +91,16 @@ Item {
             compare(popup.width, 500)
             compare(popup.title, "First")
             compare(popup.currentStepIndex, 0)
+            // A container taller than the area takes the area's height and scrolls.
+            const container = popup.child.children[0].children[0]
+            compare(container.contentHeight, data.content)
+            compare(container.height, Math.min(data.content, data.area))
+            const flickable = container.flickable
+            mouseWheel(container, container.width / 2, container.height / 2, 0, -120)
+            if (data.content > data.area)
+                tryVerify(() => flickable.contentY > 0)
+            else
+                compare(flickable.contentY, 0)
         }
 
         function test_fixed_height() {

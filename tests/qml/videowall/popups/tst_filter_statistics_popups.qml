@@ -160,6 +160,40 @@ ViewBench {
             compare(applySpy.count, 0)
         }
 
+        // At the wall window's lowest heights (800, and 712 on a screen of at most 768 px) every row
+        // is reached with the wheel over the content and chosen with a click; the footer never
+        // covers it.
+        function test_lastRowsReachedAtTheLowestWindow_data() {
+            const rows = []
+            for (const height of [800, 712])
+                rows.push(...test_bits_data().map(bit => Object.assign({}, bit, { tag: bit.tag + ", " + height,
+                                                                                 windowHeight: height })))
+            return rows
+        }
+
+        function cleanup() {
+            bench.height = 800
+        }
+
+        function test_lastRowsReachedAtTheLowestWindow(data) {
+            bench.height = data.windowHeight
+            const popup = openFilter({ checkMask: 0x01, orvoDevice: true, displayRing: true })
+            const target = row(popup, data.id)
+            const areaTop = popup.headerHeight
+            const areaBottom = popup.height - popup.footerHeight
+            const inReach = () => {
+                const top = target.mapToItem(popup.contentItem, 0, 0).y
+                return top >= areaTop && top + target.height <= areaBottom
+            }
+            for (let turn = 0; turn < 30 && !inReach(); ++turn) {
+                mouseWheel(popup.contentItem, popup.width / 2, (areaTop + areaBottom) / 2, 0, -120)
+                wait(0)
+            }
+            verify(inReach(), data.id + " stays out of reach")
+            mouseClick(target)
+            compare(popup.checkMask, data.mask)
+        }
+
         function test_statisticsFollowOpenState() {
             const store = createTemporaryObject(statisticsStoreComponent, bench)
             store.videoStatistics = ["fps: 25", "<b>bitrate</b>: 1 Mbit/s"]
