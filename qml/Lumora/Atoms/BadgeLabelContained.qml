@@ -31,12 +31,14 @@ Item {
             return { "backgroundColor": figure.secondary, "textColor": figure.inverted }
         }
     }
+    // A longer text is elided at this width.
+    property real maximumWidth: Infinity
     property string text: ""
     property var textColor: null
     property alias textRenderType: label.renderType
 
     visible: text !== ""
-    width: Math.max(label.implicitWidth + 8, 20)
+    width: Math.min(Math.max(label.implicitWidth + 8, 20), maximumWidth)
     height: 20
     opacity: isEnabled ? 1 : ui.disabledOpacity
 
@@ -54,6 +56,8 @@ Item {
         id: label
 
         anchors.centerIn: parent
+        width: Math.min(implicitWidth, badgeLabelContained.width - 8)
+        hasElide: true
         aStyle: ui.ds4.text.special.BadgeRegular
         color: badgeLabelContained.textColor ?? badgeLabelContained.statusColors.textColor
         wrapMode: Text.NoWrap

@@ -424,6 +424,8 @@ Item {
             objectName: "cameraNameBadge"
 
             accessiblePrefix: controls.accessiblePrefix + "_camera_name_badge"
+            // Left of the top-right row, whatever length of name the cloud sends.
+            maximumWidth: Math.max(0, (topRow.visible ? topRow.x : controls.width) - 2 * controls.buttonMargin)
             status: ui.ds4.status.TRANSLUCENT
             text: controls.store ? controls.store.channelName ?? "" : ""
         }

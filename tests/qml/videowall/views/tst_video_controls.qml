@@ -216,6 +216,32 @@ ViewBench {
             compare(part(controls, "cameraNameBadge").text, "Front door")
         }
 
+        // A camera name as long as a peer cloud may send stays left of the top-right row, elided;
+        // a short one keeps its own width.
+        function test_longCameraNameStopsBeforeTheTopRow_data() {
+            return [
+                { tag: "short", name: "Front door", elided: false },
+                { tag: "300 characters", name: "Gate ".repeat(60), elided: true },
+                { tag: "one word of 400", name: "W".repeat(400), elided: true }
+            ]
+        }
+
+        function test_longCameraNameStopsBeforeTheTopRow(data) {
+            const store = archiveStore({ mode: "live", channelName: data.name })
+            const controls = makeControls(store)
+            const badge = part(controls, "cameraNameBadge")
+            const topRow = part(controls, "topRow")
+            verify(shown(topRow))
+            compare(badge.text, data.name)
+            const badgeRight = badge.mapToItem(controls, badge.width, 0).x
+            const rowLeft = topRow.mapToItem(controls, 0, 0).x
+            verify(badgeRight <= rowLeft - controls.buttonMargin,
+                   "the badge ends at " + badgeRight + ", the top row begins at " + rowLeft)
+            const label = Array.from(badge.children).find(child => child.truncated !== undefined)
+            compare(label.truncated, data.elided)
+            verify(label.x >= 0 && label.x + label.width <= badge.width)
+        }
+
         // An operator-view archive player: the overflow button replaces four buttons while the
         // bottom-right row comes within seven button widths.
         function test_overflowRule_data() {
