@@ -130,36 +130,35 @@ def iris(inward):
     return circle(12, 12, 8.5) + blades + arrows
 
 
-def layout_grid(rows, cols):
-    cells = []
-    cw, ch = 20 / cols, 18 / rows
+def layout_cells(columns, rows, big=None):
+    """The grid a layout template makes: cells in rows, then columns; `big` is (index, span) of the
+    one cell that covers span x span places, as the layout popup's template names it."""
+    cw, ch = 20 / columns, 18 / rows
+    taken, cells, index = set(), [], 0
     for r in range(rows):
-        for c in range(cols):
+        for c in range(columns):
+            if (r, c) in taken:
+                continue
+            span = big[1] if big and big[0] == index else 1
+            taken.update((r + i, c + j) for i in range(span) for j in range(span))
             cells.append(rect(round(2 + c * cw + 0.75, 2), round(3 + r * ch + 0.75, 2),
-                              round(cw - 1.5, 2), round(ch - 1.5, 2), rx=1, fill=True))
+                              round(span * cw - 1.5, 2), round(span * ch - 1.5, 2), rx=1, fill=True))
+            index += 1
     return "".join(cells)
 
 
-def big_small_layout(small):
-    """One large tile and `small` small ones along its right and bottom edges."""
-    parts = [rect(2.75, 3.75, 12.5, 11.5, rx=1, fill=True)]
-    side = [(17, 3.75), (17, 9.75)]
-    bottom = [(2.75, 16.75), (9, 16.75), (15.25, 16.75)]
-    for x, y in (side + bottom)[:small]:
-        parts.append(rect(x, y, 4.25 if x == 17 else 5, 4.5, rx=1, fill=True))
-    return "".join(parts)
-
-
+# Each icon draws the grid of the template that names it; the custom grid's icon is a grid of
+# unequal sides, like the rows and columns a user picks.
 VIDEO_LAYOUTS = {
-    1: layout_grid(1, 1),
-    2: layout_grid(1, 2),
-    3: big_small_layout(2),
-    4: layout_grid(2, 2),
-    5: big_small_layout(5),
-    6: layout_grid(2, 3),
-    7: big_small_layout(4),
-    8: layout_grid(2, 4),
-    9: layout_grid(3, 3),
+    1: layout_cells(1, 1),
+    2: layout_cells(3, 3, (0, 2)),
+    3: layout_cells(4, 4),
+    4: layout_cells(4, 4, (5, 2)),
+    5: layout_cells(2, 2),
+    6: layout_cells(3, 3),
+    7: layout_cells(4, 4, (0, 3)),
+    8: layout_cells(5, 5),
+    9: layout_cells(3, 2),
 }
 
 DRAWINGS = {

@@ -70,6 +70,26 @@ def drawing(file_name, folder):
     return canvas, colours
 
 
+# The layout popup's grid templates and the icon each names: columns, rows, and the one cell that
+# spans more than one (its index in the grid's order and its span), if any.
+LAYOUT_ICONS = {
+    "VideoLayout-1.svg": (1, 1, None),
+    "VideoLayout-5.svg": (2, 2, None),
+    "VideoLayout-6.svg": (3, 3, None),
+    "VideoLayout-3.svg": (4, 4, None),
+    "VideoLayout-4.svg": (4, 4, (5, 2)),
+    "VideoLayout-2.svg": (3, 3, (0, 2)),
+    "VideoLayout-7.svg": (4, 4, (0, 3)),
+    "VideoLayout-8.svg": (5, 5, None),
+}
+
+
+def cell_rects(file_name):
+    root = ElementTree.parse(os.path.join(GRAPHICS, "icons", file_name)).getroot()
+    return [tuple(float(rect.get(key)) for key in ("x", "y", "width", "height"))
+            for rect in root.iter(SVG + "rect")]
+
+
 class PictureFiles(unittest.TestCase):
     def test_exactly_the_named_files(self):
         for folder in ("icons", "multicolor_icons", "illustrations"):
@@ -88,6 +108,30 @@ class PictureFiles(unittest.TestCase):
                     side = 16 if file_name.endswith("-S.svg") else 24
                     expected = ((side, side, f"0 0 {side} {side}"), {"#FFFFFF"})
                 self.assertEqual(drawing(file_name, "icons"), expected)
+
+    def test_layout_icons_draw_their_grids(self):
+        for file_name, (columns, rows, big) in LAYOUT_ICONS.items():
+            with self.subTest(file=file_name):
+                rects = cell_rects(file_name)
+                span = big[1] if big else 1
+                self.assertEqual(len(rects), columns * rows - span * span + 1)
+                # Cells start on the grid's lines: one distinct start per column and per row.
+                self.assertEqual(len({round(x, 1) for x, _, _, _ in rects}), columns)
+                self.assertEqual(len({round(y, 1) for _, y, _, _ in rects}), rows)
+                smallest = min(width for _, _, width, _ in rects)
+                large = [rect for rect in rects if rect[2] > 1.5 * smallest]
+                self.assertEqual(len(large), 1 if big else 0)
+                if big:
+                    index, span = big
+                    x, y, width, height = large[0]
+                    # A column's pitch is the distance between two neighbouring starts; a cell is
+                    # one pitch less the gap between cells.
+                    starts = sorted({round(x, 2) for x, _, _, _ in rects})
+                    pitch = starts[1] - starts[0]
+                    self.assertAlmostEqual((width + pitch - smallest) / pitch, span, delta=0.05)
+                    # In the grid's order (rows, then columns) the large cell comes at its index.
+                    ordered = sorted(rects, key=lambda r: (round(r[1], 1), round(r[0], 1)))
+                    self.assertEqual(ordered.index(large[0]), index)
 
     def test_multicolour_discs(self):
         for file_name, (side, disc) in MULTICOLOR.items():
