@@ -106,6 +106,7 @@ DEVICE_PICTURES = [
     ("DomeModel25", "dome", 3, ["Black", "White"]),
     ("IndoorModel6", "indoor", 0, ["Black", "White"]),
     ("Camera", "camera", 0, ["White"]),
+    ("Valvora", "valve", 0, ["Black", "White"]),
 ]
 
 
@@ -184,6 +185,18 @@ def _paint_device(kind, variant, colour):
         painter.drawRoundedRect(R(62, 108, 36, 20), 6, 6)
         painter.drawRoundedRect(R(40, 32, 80, 80), 20, 20)
         lens_at(80, 68, 18)
+    elif kind == "valve":
+        # A pipe through the valve's body, the motor housing on top and its lever.
+        painter.drawRoundedRect(R(14, 96, 132, 26), 6, 6)
+        painter.drawRoundedRect(R(54, 84, 52, 50), 10, 10)
+        painter.drawRoundedRect(R(46, 26, 68, 58), 14, 14)
+        painter.drawRoundedRect(R(70, 14, 20, 14), 4, 4)
+        painter.drawRoundedRect(R(86, 16, 56, 10), 5, 5)
+        painter.save()
+        painter.setPen(QtCore.Qt.PenStyle.NoPen)
+        painter.setBrush(glint)
+        painter.drawEllipse(QtCore.QPointF(80, 56), 6, 6)
+        painter.restore()
     else:
         painter.drawRoundedRect(R(20, 50, 88, 60), 12, 12)
         lens_at(64, 80, 18)

@@ -36,7 +36,9 @@ function(videowall_add_images target)
     ${dir}/device_images/DomeModel25-White.png
     ${dir}/device_images/IndoorModel6-Black.png
     ${dir}/device_images/IndoorModel6-White.png
-    ${dir}/device_images/Camera-White.png)
+    ${dir}/device_images/Camera-White.png
+    ${dir}/device_images/Valvora-Black.png
+    ${dir}/device_images/Valvora-White.png)
   qt_add_resources(${target} videowall_application_icon PREFIX / BASE ${dir}
     FILES ${dir}/desktop.ico)
 endfunction()
