@@ -15,13 +15,15 @@ extern "C" {
 namespace Orvo::CloudArchive {
 
 // One element between the read thread and a decoder: a data packet (packet set), a codec packet (only
-// codec set: switch decoders) or a control packet (neither: flush the decoder, or end after shutdown).
+// codec set: switch decoders) or a control packet (neither: flush the decoder, or end after shutdown;
+// with endOfFragment, drain the decoder of the fragment's last pictures).
 struct Packet {
   std::unique_ptr<AVPacket, orvo::desktop::utils::AVPacketDeleter> packet;
   std::shared_ptr<AVCodecContext> codec;
   double duration = 0;
   std::uint64_t tag = 0;
   bool show = true;
+  bool endOfFragment = false;
 };
 
 // The packets of one stream on their way to its decoder. Every packet carries the tag of the run it

@@ -8,12 +8,12 @@
 #include "videowall/cloud_archive/packet_q.h"
 #include "videowall/cloud_archive/segment_demuxer.h"
 #include "videowall/cloud_archive/video_delay.h"
+#include "videowall/cloud_archive/video_frame_decoder.h"
 #include "videowall/stores/framework/queued_call.h"
 #include "videowall/utils/audio/cubeb_audio_output.h"
 #include "videowall/utils/audio/null_audio_output.h"
 #include "videowall/utils/master_clock.h"
 
-#include <QDebug>
 #include <QTimer>
 
 #include <spdlog/spdlog.h>
@@ -304,6 +304,10 @@ void Player::Private::packetReadLoop(std::int64_t from) {
     }
     std::unique_ptr<AVPacket, orvo::desktop::utils::AVPacketDeleter> packet(av_packet_alloc());
     if (!packet || av_read_frame(format, packet.get()) < 0) {
+      // The decoder holds its last pictures back until it is told that no packet follows.
+      if (segment.videoStream() >= 0) {
+        videoPackets.put(Packet{nullptr, nullptr, 0, 0, true, true});
+      }
       return;
     }
     const int index = packet->stream_index;
@@ -352,41 +356,21 @@ std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool pr
 // Decoder threads and the audio device
 
 void Player::Private::videoThread() {
-  std::shared_ptr<AVCodecContext> codec;
+  VideoFrameDecoder decoder([this](Frame frame) { videoFrames.put(std::move(frame)); });
   while (true) {
     Packet packet = videoPackets.get();
     videoBusy = true;
-    if (!packet.packet) {
-      if (packet.codec) {
-        codec = std::move(packet.codec);
-      } else if (videoPackets.isShutdown()) {
-        videoBusy = false;
-        return;
-      } else if (codec) {
-        avcodec_flush_buffers(codec.get());
-      }
+    if (packet.packet) {
+      decoder.decode(packet);
+    } else if (packet.codec) {
+      decoder.setCodec(std::move(packet.codec));
+    } else if (packet.endOfFragment) {
+      decoder.drain();
+    } else if (videoPackets.isShutdown()) {
       videoBusy = false;
-      continue;
-    }
-    if (!codec) {
-      videoBusy = false;
-      continue;
-    }
-    std::unique_ptr<AVFrame, orvo::desktop::utils::AVFrameDeleter> frame(av_frame_alloc());
-    int result = avcodec_send_packet(codec.get(), packet.packet.get());
-    if (result >= 0) {
-      result = avcodec_receive_frame(codec.get(), frame.get());
-    }
-    if (result < 0) {
-      if (result != AVERROR(EAGAIN)) {
-        qWarning() << "failed to decode frame";
-      }
-      frame.reset();
-    }
-    if (packet.show) {
-      const std::int64_t timestamp = frame ? frame->best_effort_timestamp : packet.packet->pts;
-      const double pts = seconds(codec->time_base, timestamp);
-      videoFrames.put(Frame{std::move(frame), pts, 0, packet.tag});
+      return;
+    } else {
+      decoder.flush();
     }
     videoBusy = false;
   }

@@ -14,13 +14,20 @@
 
 namespace Orvo::CloudArchive::test {
 
-// An archive fragment as the cloud keeps one: H.264 and AAC in MP4, made by ffmpeg, with timestamps in
-// seconds since the epoch starting at `start`. Pictures are `size` large at 25 per second, a key
-// picture every second.
+// How a fragment's pictures are encoded: the ffmpeg encoder and the B-frames between reference pictures.
+struct VideoEncoding {
+  std::string encoder = "libx264";
+  int bFrames = 0;
+};
+
+// An archive fragment as the cloud keeps one: H.264 (or `video`'s codec) and AAC in MP4, made by ffmpeg,
+// with timestamps in seconds since the epoch starting at `start`. Pictures are `size` large at 25 per
+// second, a key picture every second.
 class ArchiveFragment {
 public:
-  ArchiveFragment(double start, double seconds, const std::string& size = "160x120", bool audio = true)
-      : file("fragment.mp4", arguments(start, seconds, size, audio)) {}
+  ArchiveFragment(double start, double seconds, const std::string& size = "160x120", bool audio = true,
+                  const VideoEncoding& video = {})
+      : file("fragment.mp4", arguments(start, seconds, size, audio, video)) {}
 
   bool made() const { return file.made(); }
   std::string path() const { return file.path(); }
@@ -51,14 +58,18 @@ public:
   }
 
 private:
-  static std::vector<std::string> arguments(double start, double seconds, const std::string& size, bool audio) {
+  static std::vector<std::string> arguments(double start, double seconds, const std::string& size, bool audio,
+                                            const VideoEncoding& video) {
     const std::string duration = number(seconds);
     std::vector<std::string> all{"-f", "lavfi", "-i", "testsrc2=d=" + duration + ":s=" + size + ":r=25"};
     if (audio) {
       all.insert(all.end(), {"-f", "lavfi", "-i", "sine=d=" + duration + ":r=48000"});
     }
-    all.insert(all.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-pix_fmt",
-                           "yuv420p", "-output_ts_offset", number(start)});
+    all.insert(all.end(), {"-c:v", video.encoder, "-preset", "ultrafast", "-g", "25", "-bf",
+                           std::to_string(video.bFrames), "-pix_fmt", "yuv420p", "-output_ts_offset", number(start)});
+  if (video.encoder == "libx265") {
+    all.insert(all.end(), {"-x265-params", "log-level=error", "-tag:v", "hvc1"});
+  }
     if (audio) {
       all.insert(all.end(), {"-c:a", "aac", "-shortest"});
     }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <map>
@@ -60,6 +61,13 @@ public:
 private:
   std::shared_ptr<std::atomic<int>> heard;
 };
+
+// A time as ffprobe prints it.
+std::string ptsText(double pts) {
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.6f", pts);
+  return digits;
+}
 
 struct Shown {
   double pts;
@@ -152,25 +160,58 @@ TEST_F(PlayerTest, PlaysAtRealSpeedThePicturesFfprobeDecodesAcrossGluedFragments
   EXPECT_LT(shown.front().pts, kT0 + 2);
   EXPECT_TRUE(shownAtOrAfter(kT0 + 2));
 
-  const auto text = [](double pts) {
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.6f", pts);
-    return std::string(digits);
-  };
   std::vector<std::string> expected = fixtures->main0.probe("v", "frame=best_effort_timestamp_time");
   const std::vector<std::string> second = fixtures->main1.probe("v", "frame=best_effort_timestamp_time");
   expected.insert(expected.end(), second.begin(), second.end());
   for (const Shown& s : shown) {
-    EXPECT_NE(std::find(expected.begin(), expected.end(), text(s.pts)), expected.end()) << text(s.pts);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), ptsText(s.pts)), expected.end()) << ptsText(s.pts);
   }
   // Every picture passes the clock, shown or (on a machine running late) dropped as late: none is lost
   // where the fragments are glued.
   std::vector<std::string> passed;
-  std::transform(positions.begin(), positions.end(), std::back_inserter(passed), text);
+  std::transform(positions.begin(), positions.end(), std::back_inserter(passed), ptsText);
   for (const std::string& pts : expected) {
     EXPECT_NE(std::find(passed.begin(), passed.end(), pts), passed.end()) << pts;
   }
   EXPECT_GT(heard->load(), 0);
+}
+
+// Pictures encoded with B-frames leave the decoder later than their packets and in another order: every
+// picture ffprobe finds in the fragment passes the clock, the last ones too, in time order.
+TEST_F(PlayerTest, EveryPictureOfAFragmentWithBFramesPassesTheClockInTimeOrder) {
+  struct BFramesCase {
+    const char* name;
+    test::VideoEncoding encoding;
+  };
+  const BFramesCase cases[] = {{"H.264", {"libx264", 2}}, {"H.265", {"libx265", 2}}};
+  for (const BFramesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ArchiveFragment fragment(kT0, 2, "320x240", true, c.encoding);
+    ASSERT_TRUE(fragment.made());
+    const std::vector<std::string> types = fragment.probe("v", "frame=pict_type");
+    ASSERT_NE(std::count(types.begin(), types.end(), "B"), 0);
+    // ffprobe's pictures, in presentation order.
+    const std::vector<std::string> expected = fragment.probe("v", "frame=best_effort_timestamp_time");
+    ASSERT_EQ(expected.size(), 50u);
+    shown.clear();
+    positions.clear();
+    endedAt.clear();
+    SetUp();
+    add(fragment, kT0, 2, 1, true);
+    player->seek(kT0);
+    player->play(1.0);
+    ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 20000));
+    // Shown or (on a machine running late) dropped as late, each picture moves the position once; the
+    // first position is the seek's own.
+    ASSERT_FALSE(positions.empty());
+    std::vector<std::string> passed;
+    std::transform(positions.begin() + 1, positions.end(), std::back_inserter(passed), ptsText);
+    EXPECT_EQ(passed, expected);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                               [](const Shown& a, const Shown& b) { return a.pts <= b.pts; }));
+    player.reset();
+  }
 }
 
 TEST_F(PlayerTest, AtDoubleSpeedFourSecondsPlayInAboutTwo) {
