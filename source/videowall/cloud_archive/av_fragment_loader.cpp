@@ -315,8 +315,8 @@ void AVFragmentLoader::onRequestFinished() {
     Q_EMIT fragmentDownloadError(id);
     return;
   }
-  if (error == QNetworkReply::NoError) {
-    const QByteArray body = reply->readAll();
+  const QByteArray body = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+  if (!body.isEmpty()) {
     head.reply = nullptr;
     _requests.erase(_requests.begin());
     Q_EMIT fragmentDownloaded(id, body);
@@ -330,11 +330,17 @@ void AVFragmentLoader::onRequestFinished() {
     beginDownload();
     return;
   }
+  // Storage that answers 200 without a body has not given the fragment: the attempt failed.
+  if (error == QNetworkReply::NoError) {
+    qWarning() << "empty fragment body" << id;
+  }
   if (head.retries >= kMaxRetries) {
     qDebug() << "retries exceeded";
     head.reply = nullptr;
     _requests.erase(_requests.begin());
     Q_EMIT fragmentDownloadError(id);
+    // The fragments after it must not wait for the next load: the player passes over this one.
+    beginDownload();
     return;
   }
   qDebug() << "Retry request" << id;

@@ -18,7 +18,11 @@ void FragmentIndex::addFragment(std::uint64_t id, QByteArray bytes, bool main) {
 
 void FragmentIndex::removeFragment(std::uint64_t id, bool main) { (main ? _mainStore : _subStore).remove(id); }
 
-QByteArray FragmentIndex::bytes(std::uint64_t id, bool main) const { return (main ? _mainStore : _subStore).value(id); }
+std::optional<QByteArray> FragmentIndex::bytes(std::uint64_t id, bool main) const {
+  const auto& store = main ? _mainStore : _subStore;
+  const auto found = store.find(id);
+  return found == store.end() ? std::nullopt : std::optional<QByteArray>(*found);
+}
 
 std::optional<FragmentRef> FragmentIndex::candidate(const Index& index, std::chrono::microseconds position,
                                                     bool main) {
@@ -38,9 +42,8 @@ bool FragmentIndex::hasBytes(const std::optional<FragmentRef>& fragment) const {
   if (!fragment) {
     return false;
   }
-  const auto& store = fragment->isMain ? _mainStore : _subStore;
-  const auto bytes = store.find(fragment->id);
-  return bytes != store.end() && !bytes->isEmpty();
+  const std::optional<QByteArray> downloaded = bytes(fragment->id, fragment->isMain);
+  return downloaded && !downloaded->isEmpty();
 }
 
 std::optional<FragmentRef> FragmentIndex::findFragmentToPlay(std::chrono::microseconds position,

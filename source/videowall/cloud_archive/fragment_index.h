@@ -34,11 +34,11 @@ class FragmentIndex {
 public:
   // Fills only the parts of the interval that no fragment covers yet.
   void addFragmentInfo(FragmentInterval interval, std::uint64_t id, bool main);
-  // Replaces earlier bytes of the same fragment.
+  // Replaces earlier bytes of the same fragment. Empty bytes: its download ended without any.
   void addFragment(std::uint64_t id, QByteArray bytes, bool main);
   void removeFragment(std::uint64_t id, bool main);
-  // Null when the fragment has no bytes yet.
-  QByteArray bytes(std::uint64_t id, bool main) const;
+  // None while the fragment's download has not ended; empty when it ended without bytes.
+  std::optional<QByteArray> bytes(std::uint64_t id, bool main) const;
 
   // The fragment covering the position, or else the next one after it, by the quality rule:
   // automatic prefers a downloaded main fragment, then a downloaded sub one, then main, then sub.

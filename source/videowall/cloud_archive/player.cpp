@@ -197,7 +197,7 @@ void Player::Private::readThread() {
 
     std::optional<FragmentRef> current;
     std::optional<FragmentRef> next;
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     {
       std::unique_lock lock(fragmentsMutex);
       current = fragments.findFragmentToPlay(microseconds(target), preferredQuality);
@@ -207,7 +207,7 @@ void Player::Private::readThread() {
       }
       next = fragments.findFragmentToPlay(current->interval.upper(), preferredQuality);
       bytes = fragments.bytes(current->id, current->isMain);
-      if (bytes.isEmpty()) {
+      if (!bytes) {
         fragmentsCondition.wait_for(lock, kFragmentWait);
         continue;
       }
@@ -215,7 +215,8 @@ void Player::Private::readThread() {
     segmentInterval = current->interval;
     segmentIsMain = current->isMain;
 
-    if (!segment.open(std::move(bytes))) {
+    // A fragment whose download ended without bytes is passed over like one that does not open.
+    if (bytes->isEmpty() || !segment.open(std::move(*bytes))) {
       spdlog::critical("init segment failed {}", current->id);
     } else {
       // The decoders switch to this fragment's contexts before its first packet.

@@ -44,7 +44,8 @@ public:
 
   // Fills only the parts of the interval no fragment of that quality covers yet.
   void addFragmentInfo(FragmentInterval interval, std::uint64_t id, bool main);
-  // The downloaded bytes of a fragment; replaces earlier ones.
+  // The downloaded bytes of a fragment; replaces earlier ones. Empty bytes say its download ended
+  // without any: the fragment is passed over until bytes come.
   void addFragment(std::uint64_t id, QByteArray bytes, bool main);
   // Forgets a fragment's bytes (its interval stays known); the player waits for them again if it
   // needs the fragment later. Bytes of the fragment being read stay alive until it is left.

@@ -128,6 +128,25 @@ TEST_F(AVFragmentLoaderTest, AFailingDownloadIsTriedFourTimesThenReportedOnce) {
   EXPECT_EQ(fake.events("http").size(), 4u);
 }
 
+// Storage that answers 200 with no body has not given the fragment: the attempt counts as failed. Once
+// a fragment is given up, the queue goes on with the next one.
+class EmptyBodyTest : public AVFragmentLoaderTest {
+protected:
+  EmptyBodyTest() : AVFragmentLoaderTest({"--empty-body", "3"}) {}
+};
+
+TEST_F(EmptyBodyTest, AnEmptyBodyIsTriedFourTimesThenReportedAsAnErrorAndTheNextFragmentLoads) {
+  loader.start("edge", "1", "space");
+  loader.load({3, 7});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return without("limit").size() == 2; }, std::chrono::seconds(15)))
+      << ::testing::PrintToString(without("limit"));
+  EXPECT_EQ(without("limit"), (std::vector<std::string>{"error 3", "downloaded 7 whole"}));
+  const auto downloads = fake.events("http");
+  EXPECT_EQ(std::count_if(downloads.begin(), downloads.end(),
+                          [](const QJsonObject& download) { return download.value("fragment").toInt() == 3; }),
+            4);
+}
+
 TEST_F(AVFragmentLoaderTest, AddressesAreReusedOnlyWithMoreThanAMinuteToLive) {
   loader.start("edge", "1", "space");
   for (const quint64 id : {23, 21, 13}) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -59,8 +61,20 @@ TEST(FragmentIndexTest, EmptyBytesDoNotCountAsDownloaded) {
   EXPECT_EQ(index.findFragmentToPlay(microseconds(5), Quality::Auto), (FragmentRef{iv(0, 10), 2, false}));
   index.addFragment(1, QByteArray("main"), true);
   EXPECT_EQ(index.findFragmentToPlay(microseconds(5), Quality::Auto), (FragmentRef{iv(0, 10), 1, true}));
-  EXPECT_EQ(index.bytes(1, true), QByteArray("main"));
-  EXPECT_TRUE(index.bytes(1, false).isNull());
+  EXPECT_EQ(index.bytes(1, true), std::optional<QByteArray>("main"));
+  EXPECT_EQ(index.bytes(1, false), std::nullopt);
+}
+
+// Bytes handed over empty say that the fragment's download ended without any: known, unlike bytes never
+// handed over, and forgotten when the fragment is.
+TEST(FragmentIndexTest, AFragmentWhoseDownloadEndedWithoutBytesIsKnownAsSuch) {
+  FragmentIndex index;
+  index.addFragmentInfo(iv(0, 10), 1, true);
+  EXPECT_EQ(index.bytes(1, true), std::nullopt);
+  index.addFragment(1, QByteArray(), true);
+  EXPECT_EQ(index.bytes(1, true), std::optional<QByteArray>(QByteArray()));
+  index.removeFragment(1, true);
+  EXPECT_EQ(index.bytes(1, true), std::nullopt);
 }
 
 }  // namespace

@@ -214,6 +214,38 @@ TEST_F(PlayerTest, EveryPictureOfAFragmentWithBFramesPassesTheClockInTimeOrder) 
   }
 }
 
+// A fragment whose download ended without bytes, or whose bytes no demuxer opens, is passed over: the
+// player goes on with the fragment after it.
+TEST_F(PlayerTest, AFragmentWithoutBytesOrThatCannotBeOpenedIsSkipped) {
+  struct SkipCase {
+    const char* name;
+    QByteArray bytes;
+    double seekTo;
+  };
+  const SkipCase cases[] = {
+      {"no bytes, reached playing", QByteArray(), kT0 + 1},
+      {"no bytes, sought into", QByteArray(), kT0 + 3},
+      {"not media", QByteArray("not a media file"), kT0 + 1},
+  };
+  for (const SkipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    positions.clear();
+    endedAt.clear();
+    SetUp();
+    add(fixtures->main0, kT0, 2, 1, true);
+    player->addFragmentInfo(interval(kT0 + 2, 2), 2, true);
+    player->addFragment(2, c.bytes, true);
+    // 0.5 s after the skipped fragment: glued to it.
+    add(fixtures->near, kT0 + 4.5, 1, 3, true);
+    player->seek(c.seekTo);
+    player->play(4.0);
+    ASSERT_TRUE(waitFor([&] { return shownAtOrAfter(kT0 + 5.4); }, 20000));
+    EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const Shown& s) { return s.pts >= kT0 + 2 && s.pts < kT0 + 4; }));
+    player.reset();
+  }
+}
+
 TEST_F(PlayerTest, AtDoubleSpeedFourSecondsPlayInAboutTwo) {
   add(fixtures->main0, kT0, 2, 1, true);
   add(fixtures->main1, kT0 + 2, 2, 2, true);

@@ -64,6 +64,8 @@ void CloudArchiveStore::onVideoFragmentNotFound(bool main, uint64_t id) {
 
 void CloudArchiveStore::onVideoFragmentDownloadError(bool main, uint64_t id) {
   statesOf(main)[id].state = 2;
+  // The player passes over it rather than wait for bytes; a later download that succeeds hands them over.
+  _player->addFragment(id, QByteArray(), main);
 }
 
 void CloudArchiveStore::onActivityFragmentDownloadFinished(uint64_t id, QByteArray data) {

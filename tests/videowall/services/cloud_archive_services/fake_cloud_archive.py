@@ -16,7 +16,8 @@ The addresses point at an HTTP server of the same process: /fragment/N answers t
 hour, except N = 13 (no signature), N = 21 (ends 59 s from now) and N = 23 (ends 61 s from now).
 N = 17 is answered with a local file's address, which a client must refuse; N = 19 is never answered.
 /fragment/925 takes the request and stays silent; /fragment/927 sends its body in 25 pieces, 0.1 s apart
-(numbers no media fragment of a test uses).
+(numbers no media fragment of a test uses). --empty-body N (repeatable) answers /fragment/N with 200 and an
+empty body, as storage sometimes does.
 
 With --media DIR, /fragment/N answers the file DIR/N.mp4 (a real media fragment) or DIR/N.bin (metadata)
 where one exists, and when DIR/listing.json exists, listings answer from it instead: {"ST_MAIN": [[id,
@@ -119,6 +120,7 @@ class MetadataInfoPeer(metadata_info_grpc.FindAllCloudArchiveMetadataFragmentsIn
 HTTP_PORT = [0]
 MEDIA_DIR = [None]
 PLAYBACK_LIMIT = [90.5]
+EMPTY_BODIES = set()
 
 
 def body(fragment_id):
@@ -153,6 +155,8 @@ class FragmentHandler(http.server.BaseHTTPRequestHandler):
             threading.Event().wait()
         code = {5: 404, 11: 500}.get(fragment_id, 200)
         payload = body(fragment_id) if code == 200 else b"no"
+        if fragment_id in EMPTY_BODIES:
+            payload = b""
         self.send_response(code)
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
@@ -218,7 +222,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--media")
     parser.add_argument("--playback-limit", type=float, default=90.5)
+    parser.add_argument("--empty-body", type=int, action="append", default=[])
     arguments = parser.parse_args()
+    EMPTY_BODIES.update(arguments.empty_body)
     MEDIA_DIR[0] = arguments.media
     PLAYBACK_LIMIT[0] = arguments.playback_limit
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=8))

@@ -161,6 +161,26 @@ TEST_F(CloudArchiveStorePlaybackTest, ACellPlaysAcrossTheFragmentsOfALoopbackClo
               ::testing::Contains(::testing::Pair(Timeline::Interval(kT0 + 2, kT0 + 4), Timeline::kHuman)));
 }
 
+// Storage that answers a video fragment with 200 and no body: the fragment is reported as failed, and the
+// cell plays on past it with the next one.
+class CloudArchiveStoreEmptyFragmentTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreEmptyFragmentTest() : CloudArchiveStorePlaybackTest(false, "space", {"--empty-body", "25"}) {}
+};
+
+TEST_F(CloudArchiveStoreEmptyFragmentTest, TheErrorIsReportedAndThePositionPassesTheFragment) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->positionTimestamp() >= kT0 + 5; }, 30s))
+      << store->positionTimestamp();
+  const std::optional<CloudArchiveStore::FragmentEntry> empty = store->fragmentEntry(false, 25);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->state, 2);
+  EXPECT_TRUE(std::is_sorted(shownAt.begin(), shownAt.end()));
+  EXPECT_TRUE(std::any_of(shownAt.begin(), shownAt.end(), [](double at) { return at >= kT0 + 4 && at < kT0 + 6; }));
+  EXPECT_TRUE(std::none_of(shownAt.begin(), shownAt.end(), [](double at) { return at >= kT0 + 2 && at < kT0 + 4; }));
+}
+
 class CloudArchiveStoreTlsCloudTest : public CloudArchiveStorePlaybackTest {
 protected:
   CloudArchiveStoreTlsCloudTest() : CloudArchiveStorePlaybackTest(true) {}
