@@ -191,8 +191,8 @@ void MetadataLoader::onAnswer(const Service::Response& response) {
 
 boost::asio::awaitable<void> MetadataLoader::downloadFragment(quint64 id, QUrl url) {
   using namespace boost::asio::experimental::awaitable_operators;
-  // A receiver of the outcome may drop the loader.
-  const QPointer<MetadataLoader> self(this);
+  // Each outcome is reported once the fragment is resolved: its receiver may load again at once, or drop
+  // the loader.
   for (int attempt = 0;; ++attempt) {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", "OrvoKordelDesktop/x.x videowall");
@@ -215,33 +215,25 @@ boost::asio::awaitable<void> MetadataLoader::downloadFragment(quint64 id, QUrl u
     const QNetworkReply::NetworkError error = reply.get()->error();
     if (oversized) {
       qWarning() << _metadataType << "id" << id << "fragment too large";
+      resolve(id);
       Q_EMIT fragmentDownloadError(id);
-      if (self) {
-        resolve(id);
-      }
       co_return;
     }
     if (error == QNetworkReply::NoError) {
       const QByteArray body = reply.get()->readAll();
+      resolve(id);
       Q_EMIT fragmentDownloaded(id, body);
-      if (self) {
-        resolve(id);
-      }
       co_return;
     }
     qWarning() << _metadataType << "id" << id << errorName(error);
     if (error == QNetworkReply::ContentNotFoundError || error == QNetworkReply::ContentGoneError) {
+      resolve(id);
       Q_EMIT fragmentNotFound(id);
-      if (self) {
-        resolve(id);
-      }
       co_return;
     }
     if (attempt + 1 >= kAttempts) {
+      resolve(id);
       Q_EMIT fragmentDownloadError(id);
-      if (self) {
-        resolve(id);
-      }
       co_return;
     }
     co_await QtAsio::sleep(std::chrono::milliseconds(static_cast<int>(std::pow(1.6, attempt) * 800)));

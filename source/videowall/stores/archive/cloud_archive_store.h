@@ -83,10 +83,17 @@ public:
     long long start = 0;
     long long end = 0;
     QByteArray data;
+    // Activities: downloads since the listing last gave the fragment its end, `downloadsListedEnd`.
+    int downloads = 0;
+    long long downloadsListedEnd = 0;
   };
 
   // How the archive loop waits: its back-off between loader restarts and its pause between listing passes.
   using Sleep = std::function<boost::asio::awaitable<void>(std::chrono::milliseconds)>;
+
+  // Downloads of an activity fragment that still comes out shorter than listed (or fails), after which
+  // what it holds is taken as all there is.
+  static constexpr int kMaxActivityDownloads = 3;
 
   // Inflated metadata beyond this is refused as unparsable.
   static constexpr long long kMaxInflatedMetadata = 64LL * 1024 * 1024;

@@ -70,6 +70,7 @@ void CloudArchiveStore::onVideoFragmentDownloadError(bool main, uint64_t id) {
 
 void CloudArchiveStore::onActivityFragmentDownloadFinished(uint64_t id, QByteArray data) {
   FragmentEntry& entry = _activitiesFragmentStates[id];
+  ++entry.downloads;
   entry.data = std::move(data);
   entry.state = 1;
   entry.flag = false;
@@ -82,7 +83,9 @@ void CloudArchiveStore::onActivityFragmentDownloadFinished(uint64_t id, QByteArr
 }
 
 void CloudArchiveStore::onActivityFragmentDownloadError(uint64_t id) {
-  _activitiesFragmentStates[id].state = 2;
+  FragmentEntry& entry = _activitiesFragmentStates[id];
+  ++entry.downloads;
+  entry.state = 2;
   updateActivities();
 }
 
@@ -97,6 +100,11 @@ void CloudArchiveStore::updateActivities() {
   for (const FragmentInfo& info : _activitiesFragmentsInfo) {
     FragmentEntry& entry = _activitiesFragmentStates[info.id];
     const auto complete = [&] { return entry.start == info.start && entry.end == info.end; };
+    // Downloads count against the listing they were made for: one that lists the fragment longer fetches it anew.
+    if (entry.downloadsListedEnd != info.end) {
+      entry.downloadsListedEnd = info.end;
+      entry.downloads = 0;
+    }
     if (entry.state == 3) {
       continue;
     }
@@ -125,6 +133,11 @@ void CloudArchiveStore::updateActivities() {
           continue;
         }
       }
+    }
+    // A fragment stored shorter than listed, or one that keeps failing, would keep the day loading for good.
+    if (entry.downloads >= kMaxActivityDownloads) {
+      qWarning() << "Activity fragment" << info.id << "taken as it is after" << entry.downloads << "downloads";
+      continue;
     }
     if (std::find(requests.begin(), requests.end(), info.id) == requests.end()) {
       requests.push_back(info.id);
@@ -294,6 +307,7 @@ void CloudArchiveStore::updateTimelineRange(Timeline::Interval range) {
       entry.state = 0;
       entry.flag = false;
       entry.data.clear();
+      entry.downloads = 0;
     }
   }
   _timeline.clear(Timeline::Interval(0, range.lower()));

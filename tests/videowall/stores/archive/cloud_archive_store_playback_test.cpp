@@ -74,8 +74,9 @@ QByteArray activityFragment() {
   return test::compressedFrames(frames);
 }
 
-// Writes the fragments, made by ffmpeg, the activity fragment and the listing the fake answers from.
-QString makeMedia(const QTemporaryDir& dir) {
+// Writes the fragments, made by ffmpeg, the activity fragment and the listing the fake answers from; the
+// listing gives the activity fragment `listedActivitySeconds` (it holds 4).
+QString makeMedia(const QTemporaryDir& dir, long long listedActivitySeconds) {
   QFile activities(dir.filePath(QString::number(kActivityFragment) + ".bin"));
   if (!activities.open(QIODevice::WriteOnly) || activities.write(activityFragment()) <= 0) {
     return {};
@@ -94,7 +95,7 @@ QString makeMedia(const QTemporaryDir& dir) {
   if (!listing.open(QIODevice::WriteOnly) ||
       listing.write(QJsonDocument(QJsonObject{{"ST_SUB", sub},
                                               {"A", QJsonArray{QJsonArray{static_cast<qint64>(kActivityFragment),
-                                                                          kT0, 4}}}})
+                                                                          kT0, listedActivitySeconds}}}})
                         .toJson()) <= 0) {
     return {};
   }
@@ -105,8 +106,8 @@ QString makeMedia(const QTemporaryDir& dir) {
 class CloudArchiveStorePlaybackTest : public ::testing::Test {
 protected:
   explicit CloudArchiveStorePlaybackTest(bool useSsl = false, const QString& space = "space",
-                                         const QStringList& cloudArguments = {})
-      : cell(mediaPath, useSsl, space, cloudArguments) {
+                                         const QStringList& cloudArguments = {}, long long listedActivitySeconds = 4)
+      : mediaPath(makeMedia(media, listedActivitySeconds)), cell(mediaPath, useSsl, space, cloudArguments) {
     store->setQuality("LQ");
     // The activities themselves, without the buffers drawn around them.
     store->setPrePostBuffers(0, 0);
@@ -124,7 +125,7 @@ protected:
   }
 
   QTemporaryDir media;
-  QString mediaPath = makeMedia(media);
+  QString mediaPath;
   test::LoopbackCloudArchive cell;
   test::FakeCloud& fake = cell.fake;
   std::unique_ptr<CloudArchiveStore>& store = cell.store;
@@ -179,6 +180,27 @@ TEST_F(CloudArchiveStoreEmptyFragmentTest, TheErrorIsReportedAndThePositionPasse
   EXPECT_TRUE(std::is_sorted(shownAt.begin(), shownAt.end()));
   EXPECT_TRUE(std::any_of(shownAt.begin(), shownAt.end(), [](double at) { return at >= kT0 + 4 && at < kT0 + 6; }));
   EXPECT_TRUE(std::none_of(shownAt.begin(), shownAt.end(), [](double at) { return at >= kT0 + 2 && at < kT0 + 4; }));
+}
+
+// An activity fragment stored shorter than its listing stays so however often it is fetched: after a
+// bounded number of downloads the day ends loading with what the fragment holds.
+class CloudArchiveStoreShortActivityTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreShortActivityTest() : CloudArchiveStorePlaybackTest(false, "space", {}, 6) {}
+};
+
+TEST_F(CloudArchiveStoreShortActivityTest, LoadingEndsAfterABoundedNumberOfDownloads) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isLoading(); }, 20s));
+  const auto downloads = fake.events("http");
+  EXPECT_EQ(std::count_if(downloads.begin(), downloads.end(),
+                          [](const QJsonObject& download) {
+                            return download.value("fragment").toInteger() == static_cast<qint64>(kActivityFragment);
+                          }),
+            CloudArchiveStore::kMaxActivityDownloads);
+  EXPECT_THAT(store->getActivities(Timeline::Interval(kT0, kT0 + 6), 1 << Timeline::kHuman),
+              ::testing::Contains(::testing::Pair(Timeline::Interval(kT0 + 2, kT0 + 4), Timeline::kHuman)));
 }
 
 class CloudArchiveStoreTlsCloudTest : public CloudArchiveStorePlaybackTest {
