@@ -74,9 +74,14 @@ QByteArray activityFragment() {
   return test::compressedFrames(frames);
 }
 
-// Writes the fragments, made by ffmpeg, the activity fragment and the listing the fake answers from; the
-// listing gives the activity fragment `listedActivitySeconds` (it holds 4).
-QString makeMedia(const QTemporaryDir& dir, long long listedActivitySeconds) {
+// The activity fragment the listing names, and the seconds it gives it.
+struct ActivityListing {
+  quint64 id = kActivityFragment;
+  long long seconds = 4;
+};
+
+// Writes the fragments, made by ffmpeg, the activity fragment and the listing the fake answers from.
+QString makeMedia(const QTemporaryDir& dir, const ActivityListing& listed) {
   QFile activities(dir.filePath(QString::number(kActivityFragment) + ".bin"));
   if (!activities.open(QIODevice::WriteOnly) || activities.write(activityFragment()) <= 0) {
     return {};
@@ -94,8 +99,8 @@ QString makeMedia(const QTemporaryDir& dir, long long listedActivitySeconds) {
   QFile listing(dir.filePath("listing.json"));
   if (!listing.open(QIODevice::WriteOnly) ||
       listing.write(QJsonDocument(QJsonObject{{"ST_SUB", sub},
-                                              {"A", QJsonArray{QJsonArray{static_cast<qint64>(kActivityFragment),
-                                                                          kT0, listedActivitySeconds}}}})
+                                              {"A", QJsonArray{QJsonArray{static_cast<qint64>(listed.id), kT0,
+                                                                          listed.seconds}}}})
                         .toJson()) <= 0) {
     return {};
   }
@@ -106,8 +111,8 @@ QString makeMedia(const QTemporaryDir& dir, long long listedActivitySeconds) {
 class CloudArchiveStorePlaybackTest : public ::testing::Test {
 protected:
   explicit CloudArchiveStorePlaybackTest(bool useSsl = false, const QString& space = "space",
-                                         const QStringList& cloudArguments = {}, long long listedActivitySeconds = 4)
-      : mediaPath(makeMedia(media, listedActivitySeconds)), cell(mediaPath, useSsl, space, cloudArguments) {
+                                         const QStringList& cloudArguments = {}, const ActivityListing& activity = {})
+      : mediaPath(makeMedia(media, activity)), cell(mediaPath, useSsl, space, cloudArguments) {
     store->setQuality("LQ");
     // The activities themselves, without the buffers drawn around them.
     store->setPrePostBuffers(0, 0);
@@ -186,7 +191,7 @@ TEST_F(CloudArchiveStoreEmptyFragmentTest, TheErrorIsReportedAndThePositionPasse
 // bounded number of downloads the day ends loading with what the fragment holds.
 class CloudArchiveStoreShortActivityTest : public CloudArchiveStorePlaybackTest {
 protected:
-  CloudArchiveStoreShortActivityTest() : CloudArchiveStorePlaybackTest(false, "space", {}, 6) {}
+  CloudArchiveStoreShortActivityTest() : CloudArchiveStorePlaybackTest(false, "space", {}, {kActivityFragment, 6}) {}
 };
 
 TEST_F(CloudArchiveStoreShortActivityTest, LoadingEndsAfterABoundedNumberOfDownloads) {
@@ -201,6 +206,23 @@ TEST_F(CloudArchiveStoreShortActivityTest, LoadingEndsAfterABoundedNumberOfDownl
             CloudArchiveStore::kMaxActivityDownloads);
   EXPECT_THAT(store->getActivities(Timeline::Interval(kT0, kT0 + 6), 1 << Timeline::kHuman),
               ::testing::Contains(::testing::Pair(Timeline::Interval(kT0 + 2, kT0 + 4), Timeline::kHuman)));
+}
+
+// An activity fragment whose downloads keep failing (the fake answers 500 for fragment 11): after the
+// bounded number of downloads, of three attempts each, the day ends loading without it.
+class CloudArchiveStoreFailingActivityTest : public CloudArchiveStorePlaybackTest {
+protected:
+  CloudArchiveStoreFailingActivityTest() : CloudArchiveStorePlaybackTest(false, "space", {}, {11, 4}) {}
+};
+
+TEST_F(CloudArchiveStoreFailingActivityTest, LoadingEndsAfterABoundedNumberOfDownloads) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isLoading(); }, 40s));
+  const auto downloads = fake.events("http");
+  EXPECT_EQ(std::count_if(downloads.begin(), downloads.end(),
+                          [](const QJsonObject& download) { return download.value("fragment").toInteger() == 11; }),
+            CloudArchiveStore::kMaxActivityDownloads * 3);
 }
 
 class CloudArchiveStoreTlsCloudTest : public CloudArchiveStorePlaybackTest {
