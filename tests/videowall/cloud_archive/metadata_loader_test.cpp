@@ -79,6 +79,33 @@ TEST_F(MetadataLoaderTest, ABatchIsTakenOnlyWhenNothingIsPendingAndAskedForInOne
   EXPECT_EQ(questions(), (std::vector<std::vector<quint64>>{{7, 8, 3}, {9}}));
 }
 
+// The last fragment of a batch is resolved before its outcome is reported: the receiver may hand over
+// the next batch from its handler, whatever the outcome.
+TEST_F(MetadataLoaderTest, AReceiverOfTheLastOutcomeMayLoadTheNextBatchAtOnce) {
+  struct NextBatchCase {
+    quint64 first;
+    std::string firstOutcome;
+  };
+  const NextBatchCase cases[] = {{1, "downloaded 1 whole"}, {5, "not found 5"}, {11, "error 11"}};
+  loader.start("edge", "1", "space");
+  for (const NextBatchCase& c : cases) {
+    SCOPED_TRACE(c.firstOutcome);
+    outcomes.clear();
+    const auto loadNext = [this] { loader.load({3}); };
+    const QMetaObject::Connection connections[] = {
+        QObject::connect(&loader, &MetadataLoader::fragmentDownloaded, loadNext),
+        QObject::connect(&loader, &MetadataLoader::fragmentNotFound, loadNext),
+        QObject::connect(&loader, &MetadataLoader::fragmentDownloadError, loadNext)};
+    loader.load({c.first});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, std::chrono::seconds(15)));
+    for (const QMetaObject::Connection& connection : connections) {
+      QObject::disconnect(connection);
+    }
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{c.firstOutcome, "downloaded 3 whole"}));
+  }
+}
+
 TEST_F(MetadataLoaderTest, RefusedGoneAndFailingFragmentsAreReportedAfterThreeAttempts) {
   loader.start("edge", "1", "space");
   loader.load({5, 11, 15});
