@@ -1,6 +1,6 @@
 #include "cache_processor.h"
 
-#include "loggable_url.h"
+#include "tagwell/loggable_url.h"
 #include "watchers.h"
 
 #include "qt_asio/queue_fence.h"

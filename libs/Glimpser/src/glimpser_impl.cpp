@@ -2,7 +2,7 @@
 
 #include "cache_processor.h"
 #include "incomming_data_processor.h"
-#include "loggable_url.h"
+#include "tagwell/loggable_url.h"
 #include "subscriber_dispatcher.h"
 
 #include "cellarix/cellarix.h"

@@ -1,6 +1,6 @@
 #include "image_loader_worker.h"
 
-#include "loggable_url.h"
+#include "tagwell/loggable_url.h"
 #include "watchers.h"
 
 #include "qt_asio/queue_fence.h"

@@ -2,10 +2,10 @@
 
 #include "logger/logger.h"
 #include "tagwell/create_log_message.h"
+#include "tagwell/loggable_url.h"
 #include "tagwell/logger_name.h"
 
 #include <QCryptographicHash>
-#include <QUrl>
 
 #include <boost/thread/locks.hpp>
 
@@ -14,22 +14,10 @@ QString getHashFromString(const QString& key)
   return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-namespace {
-
-// A key as the log shows it: keys are preview addresses, and signed ones carry their secrets in the
-// query and user part. Glimpser, which stores the previews here, has the same helper, but it builds
-// on this library, so this one cannot use Glimpser's.
-QString loggableKey(const QString& key)
-{
-  return QUrl(key, QUrl::TolerantMode).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
-}
-
-} // namespace
-
 SourceRef PictoraCacheImpl::storeImage(const QString& key, const QByteArray& img)
 {
   const QString hash = getHashFromString(key);
-  Logger::debug(createLogMessage(Q_FUNC_INFO, "Hash for key: ", loggableKey(key), " is: ", hash), getLoggerName());
+  Logger::debug(createLogMessage(Q_FUNC_INFO, "Hash for key: ", loggableUrl(key), " is: ", hash), getLoggerName());
 
   auto lockedReferences = references.data.unique_synchronize(boost::defer_lock);
   auto lockedImages = images.data.unique_synchronize(boost::defer_lock);
@@ -41,7 +29,7 @@ SourceRef PictoraCacheImpl::storeImage(const QString& key, const QByteArray& img
     // A reference whose last copy is being released right now has expired; its deleter leaves a
     // fresh reference alone, so one is made here instead of handing out a null handle.
     if (QSharedPointer<QString> live = found.value().toStrongRef()) {
-      Logger::debug(createLogMessage(Q_FUNC_INFO, "Return image for: ", loggableKey(key), " hash: ", hash),
+      Logger::debug(createLogMessage(Q_FUNC_INFO, "Return image for: ", loggableUrl(key), " hash: ", hash),
                     getLoggerName());
       return SourceRef(live);
     }
@@ -94,7 +82,7 @@ SourceRef PictoraCacheImpl::getSrc(const QString& key) const
 {
   const QVariant found = references.valueIfContains(getHashFromString(key));
   if (found.isNull()) {
-    Logger::debug(createLogMessage(Q_FUNC_INFO, "SourceRef is not found for key: ", loggableKey(key)), getLoggerName());
+    Logger::debug(createLogMessage(Q_FUNC_INFO, "SourceRef is not found for key: ", loggableUrl(key)), getLoggerName());
     return {};
   }
   return SourceRef(found.value<QWeakPointer<QString>>().toStrongRef());

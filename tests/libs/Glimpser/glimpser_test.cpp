@@ -277,16 +277,20 @@ TEST_F(GlimpserTest, GetSrcAnswersFromCacheOrStore)
   EXPECT_EQ(server.requests().size(), 1);
 }
 
-// Signed preview addresses carry their secret in the query (and some in the user part): the log names
-// the address without either, on every path that logs it.
-TEST_F(GlimpserTest, LoggedUrlsLeaveOutQueryAndUserInfo)
+// Signed preview addresses carry their secrets in the user part, the query, the fragment or the path's
+// ';' parameters: the log names the address by scheme, host, port and path alone, on every path that
+// logs it.
+TEST_F(GlimpserTest, LoggedUrlsKeepOnlySchemeHostPortAndPath)
 {
   const QString token = QStringLiteral("secret-token-5d1f");
   const QString password = QStringLiteral("secret-password-77c2");
-  const QString path = QStringLiteral("/signed.png?token=") + token;
+  const QString session = QStringLiteral("secret-session-31a9");
+  const QString fragment = QStringLiteral("secret-fragment-c04e");
+  const QString path = QStringLiteral("/v;key=%1/signed.png;jsessionid=%1?token=%2").arg(session, token);
   server.route(path, {200, pngOf(Qt::red), 0, false});
-  const QString bare = server.url(QStringLiteral("/signed.png"));
-  const QString url = QStringLiteral("http://viewer:%1@%2").arg(password, server.url(path).mid(7));
+  const QString bare = server.url(QStringLiteral("/v/signed.png"));
+  const QString url =
+      QStringLiteral("http://viewer:%1@%2#%3").arg(password, server.url(path).mid(7), fragment);
   glimpser->requestPreviews({{"edge", "c1", url, 1, true}});
   QTRY_COMPARE_WITH_TIMEOUT(edge.packages.size(), 1, 10000);
   ASSERT_EQ(server.requests(), QStringList{path});
@@ -300,12 +304,12 @@ TEST_F(GlimpserTest, LoggedUrlsLeaveOutQueryAndUserInfo)
                               QStringLiteral("Url is already updated. Url: ") + bare,
                               QStringLiteral("Image is present in the storage. Url: ") + bare + QStringLiteral(","),
                               QStringLiteral("Return empty image for edgeId: edge, guid: c2, url: ") +
-                                  server.url(QStringLiteral("/other.png"))})
+                                  server.url(QStringLiteral("/v/other.png"))})
     EXPECT_TRUE(logged(Level::Debug, text)) << text.toStdString();
   // Neither Glimpser's lines nor those of the image cache it stores the previews in.
   for (const auto& record : capture.records()) {
-    EXPECT_FALSE(record.message.contains(token)) << record.message.toStdString();
-    EXPECT_FALSE(record.message.contains(password)) << record.message.toStdString();
+    for (const QString& secret : {token, password, session, fragment})
+      EXPECT_FALSE(record.message.contains(secret)) << record.message.toStdString();
   }
 }
 

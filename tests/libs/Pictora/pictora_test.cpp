@@ -81,24 +81,28 @@ TEST_F(PictoraTest, ReferenceKeepsImageAliveAndSharesOneUrl)
   EXPECT_TRUE(logged(Level::Debug, QStringLiteral("SourceRef is not found for key: https://x/a.png")));
 }
 
-// Keys are preview addresses; signed ones carry their secret in the query (some in the user part),
-// so the log names a key without either. The hash stays that of the whole key.
-TEST_F(PictoraTest, LoggedKeysLeaveOutQueryAndUserInfo)
+// Keys are preview addresses; signed ones carry their secrets in the user part, the query, the fragment
+// or the path's ';' parameters, so the log names a key by scheme, host, port and path alone. The hash
+// stays that of the whole key.
+TEST_F(PictoraTest, LoggedKeysKeepOnlySchemeHostPortAndPath)
 {
   const QString token = QStringLiteral("secret-token-5d1f");
   const QString password = QStringLiteral("secret-password-77c2");
-  const QString key = QStringLiteral("https://viewer:%1@x/signed.png?token=%2").arg(password, token);
+  const QString session = QStringLiteral("secret-session-31a9");
+  const QString fragment = QStringLiteral("secret-fragment-c04e");
+  const QString key = QStringLiteral("https://viewer:%1@x:8443/v;key=%3/signed.png;jsessionid=%3?token=%2#%4")
+                          .arg(password, token, session, fragment);
   const SourceRef first = cache.storeImage(key, pngOf(2, 2, Qt::red));
   const SourceRef second = cache.storeImage(key, pngOf(2, 2, Qt::red));
   EXPECT_TRUE(cache.getSrc(QString(key).replace(QStringLiteral("signed"), QStringLiteral("other"))).isNull());
 
-  for (const QString& text : {QStringLiteral("Hash for key: https://x/signed.png is: ") + md5(key),
-                              QStringLiteral("Return image for: https://x/signed.png hash: ") + md5(key),
-                              QStringLiteral("SourceRef is not found for key: https://x/other.png")})
+  for (const QString& text : {QStringLiteral("Hash for key: https://x:8443/v/signed.png is: ") + md5(key),
+                              QStringLiteral("Return image for: https://x:8443/v/signed.png hash: ") + md5(key),
+                              QStringLiteral("SourceRef is not found for key: https://x:8443/v/other.png")})
     EXPECT_TRUE(logged(Level::Debug, text)) << text.toStdString();
   for (const auto& record : capture.records()) {
-    EXPECT_FALSE(record.message.contains(token)) << record.message.toStdString();
-    EXPECT_FALSE(record.message.contains(password)) << record.message.toStdString();
+    for (const QString& secret : {token, password, session, fragment})
+      EXPECT_FALSE(record.message.contains(secret)) << record.message.toStdString();
   }
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+// An address as a log line shows it: scheme, host, port and path alone. Signed preview addresses carry
+// their secrets in the user part, the query, the fragment or the ';' parameters of a path segment.
+// Header-only, like the line builder beside it.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+inline QString loggableUrl(const QString& url)
+{
+  const QUrl parsed(url, QUrl::TolerantMode);
+  QStringList segments = parsed.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+  for (QString& segment : segments)
+    segment = segment.section(QLatin1Char(';'), 0, 0);
+  QUrl shown;
+  shown.setScheme(parsed.scheme());
+  shown.setHost(parsed.host(QUrl::FullyEncoded), QUrl::TolerantMode);
+  shown.setPort(parsed.port());
+  shown.setPath(segments.join(QLatin1Char('/')), QUrl::TolerantMode);
+  return shown.toString();
+}

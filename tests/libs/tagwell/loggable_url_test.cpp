@@ -1,0 +1,37 @@
+#include "tagwell/loggable_url.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace {
+
+struct UrlCase
+{
+  const char* what;
+  QString url;
+  QString shown;
+};
+
+// Only scheme, host, port and path reach a log line; every other part may carry a secret.
+TEST(LoggableUrl, KeepsSchemeHostPortAndPathOnly)
+{
+  const UrlCase cases[] = {
+      {"plain", QStringLiteral("https://x/a/b.png"), QStringLiteral("https://x/a/b.png")},
+      {"user part", QStringLiteral("http://viewer:pw@x/a.png"), QStringLiteral("http://x/a.png")},
+      {"query", QStringLiteral("https://x/a.png?token=t&sig=s"), QStringLiteral("https://x/a.png")},
+      {"fragment", QStringLiteral("https://x/a.png#token"), QStringLiteral("https://x/a.png")},
+      {"path parameters", QStringLiteral("https://x/v;key=k/a.png;jsessionid=s"), QStringLiteral("https://x/v/a.png")},
+      {"all of them", QStringLiteral("https://u:p@x.example:8443/v;k=1/a.png;jsessionid=s?token=t#f"),
+       QStringLiteral("https://x.example:8443/v/a.png")},
+      {"address and port", QStringLiteral("http://127.0.0.1:8080/p?q"), QStringLiteral("http://127.0.0.1:8080/p")},
+      {"IPv6 address", QStringLiteral("http://[::1]:81/p;x"), QStringLiteral("http://[::1]:81/p")},
+      // An escaped semicolon is part of the segment's name, not a parameter.
+      {"escaped semicolon", QStringLiteral("https://x/a%3Bb.png"), QStringLiteral("https://x/a%3Bb.png")},
+      {"no path", QStringLiteral("rtsp://u:p@cam:554?x"), QStringLiteral("rtsp://cam:554")},
+  };
+  for (const UrlCase& c : cases)
+    EXPECT_EQ(loggableUrl(c.url), c.shown) << c.what;
+}
+
+} // namespace
