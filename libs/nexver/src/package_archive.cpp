@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <stdexcept>
 
@@ -137,6 +138,31 @@ bool touchesSymlink(const std::filesystem::path& destination, const std::filesys
   return false;
 }
 
+// What the judgement needs of one entry.
+struct Entry
+{
+  std::string name;
+  mode_t type;
+  std::optional<std::string> hardlink;
+  std::optional<std::string> symlink;
+};
+
+std::vector<Entry> readEntries(const std::filesystem::path& archive)
+{
+  std::vector<Entry> entries;
+  ArchiveWrapper wrapper(archive);
+  for (ArchiveIterator it(wrapper.get()); !it.atEnd(); it.advance()) {
+    archive_entry* entry = it.entry();
+    Entry read{entryPath(entry), archive_entry_filetype(entry), std::nullopt, std::nullopt};
+    if (const char* hardlink = archive_entry_hardlink(entry); hardlink != nullptr)
+      read.hardlink = hardlink;
+    else if (const char* target = archive_entry_symlink(entry); read.type == AE_IFLNK && target != nullptr)
+      read.symlink = target;
+    entries.push_back(std::move(read));
+  }
+  return entries;
+}
+
 // The symbolic links an archive makes, by their names below the destination, with their targets.
 using Links = std::map<std::filesystem::path, std::filesystem::path>;
 
@@ -146,19 +172,17 @@ std::filesystem::path normalName(const std::string& name)
   return normal.has_filename() ? normal : normal.parent_path();
 }
 
-// A link is judged by where it leads once the whole archive is out: a link made later may turn the
-// path of one made before it into a way out.
-Links archiveLinks(const std::filesystem::path& archive)
+// Whether the archive makes a link of a folder on the way to `name`, or of `name` itself when asked.
+bool passesArchiveLink(const Links& links, const std::string& name, bool itself)
 {
-  Links links;
-  ArchiveWrapper wrapper(archive);
-  for (ArchiveIterator it(wrapper.get()); !it.atEnd(); it.advance()) {
-    archive_entry* entry = it.entry();
-    const char* target = archive_entry_symlink(entry);
-    if (archive_entry_filetype(entry) == AE_IFLNK && archive_entry_hardlink(entry) == nullptr && target != nullptr)
-      links[normalName(entryPath(entry))] = target;
+  const std::filesystem::path normal = normalName(name);
+  std::filesystem::path prefix;
+  for (const auto& element : normal) {
+    prefix /= element;
+    if ((prefix != normal || itself) && links.contains(prefix))
+      return true;
   }
-  return links;
+  return false;
 }
 
 // Follows a symbolic link's target from the folder that holds the link, through the archive's links
@@ -207,49 +231,66 @@ bool linkStaysBelow(const std::filesystem::path& destination, const Links& links
   throw std::runtime_error("Refusing archive entry " + name + ": " + reason);
 }
 
-void checkEntry(archive_entry* entry, const std::string& name, const std::filesystem::path& destination,
-                const Links& links)
+// An entry is judged against the tree the whole archive leaves, whatever the order of its entries:
+// the links it makes, before or after the entry, and those already at the destination.
+void checkEntry(const Entry& entry, const std::filesystem::path& destination, const Links& links,
+                const std::map<std::filesystem::path, int>& nameCounts)
 {
+  const std::string& name = entry.name;
   if (!staysBelow(name))
     refuse(name, "its path leaves the destination");
-  if (touchesSymlink(destination, name))
+  if (touchesSymlink(destination, name) || passesArchiveLink(links, name, false))
     refuse(name, "its path passes through a symbolic link");
+  // A link made twice, or a name made both a link and something else, would be judged by one target
+  // and land with another.
+  if (nameCounts.at(normalName(name)) > 1 && links.contains(normalName(name)))
+    refuse(name, "the archive makes this symbolic link's name more than once");
 
-  const mode_t type = archive_entry_filetype(entry);
-  const char* hardlink = archive_entry_hardlink(entry);
-  if (hardlink != nullptr) {
-    if (!staysBelow(hardlink))
+  if (entry.hardlink) {
+    if (!staysBelow(*entry.hardlink))
       refuse(name, "its link target leaves the destination");
-    if (touchesSymlink(destination, hardlink))
+    if (touchesSymlink(destination, *entry.hardlink) || passesArchiveLink(links, *entry.hardlink, true))
       refuse(name, "its link target passes through a symbolic link");
     return;
   }
-  if (type == AE_IFLNK) {
-    const char* target = archive_entry_symlink(entry);
-    if (target == nullptr || *target == '\0')
+  if (entry.type == AE_IFLNK) {
+    if (!entry.symlink || entry.symlink->empty())
       refuse(name, "symbolic link without a target");
-    const std::filesystem::path targetPath(target);
+    const std::filesystem::path targetPath(*entry.symlink);
     if (targetPath.is_absolute() || targetPath.has_root_name())
       refuse(name, "its symbolic link points outside the destination");
     if (!linkStaysBelow(destination, links, normalName(name).parent_path(), targetPath))
       refuse(name, "its symbolic link points outside the destination");
     return;
   }
-  if (type != AE_IFREG && type != AE_IFDIR)
+  if (entry.type != AE_IFREG && entry.type != AE_IFDIR)
     refuse(name, "only files, directories and links are extracted");
+}
+
+// Judges every entry before anything is written, so that a refusal leaves the destination as it was.
+void judgeArchive(const std::filesystem::path& archive, const std::filesystem::path& destination)
+{
+  const std::vector<Entry> entries = readEntries(archive);
+  Links links;
+  std::map<std::filesystem::path, int> nameCounts;
+  for (const Entry& entry : entries) {
+    ++nameCounts[normalName(entry.name)];
+    if (entry.symlink)
+      links[normalName(entry.name)] = *entry.symlink;
+  }
+  for (const Entry& entry : entries)
+    checkEntry(entry, destination, links, nameCounts);
 }
 
 } // namespace
 
 void extractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination)
 {
-  const Links links = archiveLinks(archive);
+  judgeArchive(archive, destination);
   ArchiveWrapper wrapper(archive);
   for (ArchiveIterator it(wrapper.get()); !it.atEnd(); it.advance()) {
     archive_entry* entry = it.entry();
     const std::string name = entryPath(entry);
-    checkEntry(entry, name, destination, links);
-
     archive_entry_set_pathname(entry, (destination / name).c_str());
     // Hard-link targets are names inside the archive: resolve them below the destination too, not
     // against the process's working directory.

@@ -6,11 +6,12 @@
 // Update packages are zip or tar archives, optionally gzip-compressed.
 namespace Archive {
 
-// Extracts every entry below `destination`. Refuses (std::runtime_error, naming the entry) an entry
-// that would land outside it: absolute names or ".." elements, link targets that leave it (followed
-// through every link the archive makes, before or after them, and those already there), paths
-// through or onto symbolic links, and device, FIFO and socket entries. Throws on the first failure;
-// entries written before stay.
+// Extracts every entry below `destination`. The whole archive is judged first, and nothing is written
+// when an entry is refused (std::runtime_error, naming the entry): one that would land outside the
+// destination through absolute names or ".." elements, link targets that leave it (followed through
+// every link the archive makes and those already there), paths through or onto symbolic links, a
+// link's name made more than once, and device, FIFO and socket entries. A failure while writing
+// leaves the entries written before it.
 void extractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination);
 
 // Returns when every header reads and every entry has a non-empty name; throws otherwise.

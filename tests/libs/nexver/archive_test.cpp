@@ -1,6 +1,9 @@
 #include "package_archive.h"
 
+#include "ed25519.h"
+#include "metadata_serialization.h"
 #include "nexver_test_support.h"
+#include "logger/crypto_wrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,53 @@ TEST(NexverExtractArchive, RefusesEntriesThatLeaveTheDestination)
     }
   }
   EXPECT_FALSE(fs::exists("/tmp/nexver-escape-absolute.txt"));
+}
+
+// The links under `root` that resolve outside it.
+std::vector<std::string> linksLeading(const fs::path& root)
+{
+  std::vector<std::string> leaving;
+  if (!fs::exists(root))
+    return leaving;
+  const fs::path inside = fs::canonical(root);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_symlink())
+      continue;
+    std::error_code error;
+    const fs::path relative = fs::weakly_canonical(entry.path(), error).lexically_relative(inside);
+    if (error || relative.empty() || *relative.begin() == "..")
+      leaving.push_back(entry.path().lexically_relative(root).string());
+  }
+  return leaving;
+}
+
+// A package its publisher signed with the test key, whose second link to "d" would undo what the first
+// one makes of "x": the client's signature check takes it, so the extraction judges the whole archive
+// before writing anything, and its refusal leaves no link that leads out of the destination.
+TEST(NexverExtractArchive, SignedPackageReplacingALinkIsRefusedBeforeAnythingIsWritten)
+{
+  TemporaryDirectory directory;
+  const fs::path archive = directory.path() / "package.tar";
+  makeArchive("symlink-replaced-escape", archive);
+  std::string publicKey;
+  std::string privateKey;
+  Updates::Ed25519::generateEd25519KeyPair(publicKey, privateKey);
+  const Updates::Ed25519::Ed25519MetadataSigner signer(privateKey);
+  const std::string hash = CryptoWrapper::calculateFileSha256(archive);
+  const std::string signedText = Updates::JsonMetadataSerializer(signer).serialize(
+      Updates::Metadata(hash, fs::file_size(archive), Updates::Version(2, 0, 0, 0), "2", "package.tar",
+                        "desktop_cpp_modules/Updater.exe"));
+  const Updates::Ed25519::Ed25519SignatureVerifier verifier(publicKey);
+  const auto accepted = Updates::JsonMetadataDeserializer(verifier).validateAndDeserialize(signedText);
+  ASSERT_TRUE(accepted);
+  ASSERT_EQ(accepted->fileHash(), hash);
+
+  const fs::path destination = directory.path() / "dest";
+  fs::create_directories(destination);
+  const std::string error = errorOf([&] { Archive::extractArchive(archive, destination); });
+  EXPECT_NE(error.find("Refusing archive entry d"), std::string::npos) << error;
+  EXPECT_EQ(linksLeading(destination), std::vector<std::string>{});
+  EXPECT_EQ(listTree(destination), std::vector<std::string>{});
 }
 
 TEST(NexverExtractArchive, AcceptsDotsInsideNamesInnerSymlinksAndInnerHardLinks)

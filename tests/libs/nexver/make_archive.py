@@ -3,7 +3,8 @@
   make_archive.py KIND OUTPUT
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
-through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, symlink-later-escape, hardlink-escape, hardlink-inside, fifo,
+through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, symlink-later-escape,
+symlink-replaced-escape, hardlink-escape, hardlink-inside, fifo,
 inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), empty-tar, big (a
 100 KiB bundle),
 not-archive.
@@ -84,6 +85,11 @@ elif kind == "symlink-chain-escape":
     simple_tar([("s1", None, tarfile.SYMTYPE, "."), ("d/s2", None, tarfile.SYMTYPE, "../s1/..")])
 elif kind == "symlink-later-escape":
     simple_tar([("x", None, tarfile.SYMTYPE, "d/.."), ("d", None, tarfile.SYMTYPE, ".")])
+elif kind == "symlink-replaced-escape":
+    # "d" is made twice: the first link, to ".", turns "x" into a way out; the second, to "sub", would
+    # turn it back.
+    simple_tar([("sub", None, tarfile.DIRTYPE, "", 0o755), ("d", None, tarfile.SYMTYPE, "."), ("x", None, tarfile.SYMTYPE, "d/.."),
+                ("d", None, tarfile.SYMTYPE, "sub")])
 elif kind == "hardlink-escape":
     simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
 elif kind == "hardlink-inside":
