@@ -5,10 +5,14 @@ caller, RTP sender and counter. Written from RFC 3261/2617/4566/3550 with the st
 It prints one event per line on standard output ("READY <port>" first) and takes commands on
 standard input: "bye", "info <body>", "invite", "reoffer <formats>" (a re-INVITE offering these
 payload types, in this order, while the peer goes on sending mu-law), "rtpevent <key>",
-"strangerevent <key>" (sent from another source than the negotiated one), "stats", "kinds" (the
-payload types and sizes received since the last re-offer), "quit"."""
+"strangerevent <key>" (sent from another source than the negotiated one), "hold <sendonly|inactive|zero>"
+(a re-INVITE putting the call on hold by that direction, or by the address 0.0.0.0), "resume" (a
+re-INVITE taking it back), "after <seconds>" (the RTP packets received later than that after the last
+answer to a re-INVITE of the peer), "stats", "kinds" (the payload types and sizes received since the
+last re-offer), "quit"."""
 
 import argparse
+import collections
 import hashlib
 import random
 import re
@@ -71,10 +75,11 @@ class Peer:
     def __init__(self, args):
         self.args = args
         self.sip = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.sip.bind(("127.0.0.1", 0))
+        self.sip.bind((args.host, 0))
         self.rtp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.rtp.bind(("127.0.0.1", 0))
+        self.rtp.bind((args.host, 0))
         self.port = self.sip.getsockname()[1]
+        self.address = "%s:%d" % (args.host, self.port)
         self.nonce = "%032x" % random.getrandbits(128)
         self.contact = None  # registered contact URI of the agent
         self.dialog = None
@@ -82,6 +87,9 @@ class Peer:
         self.rtp_rx = 0
         self.rtp_tx = 0
         self.kinds = {}  # "<payload type>/<payload size>" -> packets, since the last re-offer
+        self.arrivals = collections.deque(maxlen=10000)  # when RTP packets came in, newest last
+        self.reanswered_at = None
+        self.sdp_version = 1
         self.sending = False
         self.cseq = 100
         self.info_count = 0
@@ -103,7 +111,7 @@ class Peer:
         context.load_cert_chain(certificate, key)
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind(("127.0.0.1", self.port))
+        listener.bind((self.args.host, self.port))
         listener.listen(4)
 
         def connection(plain):
@@ -156,11 +164,13 @@ class Peer:
                "96": "a=rtpmap:96 opus/48000/2\r\n",
                "101": "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\n"}
 
-    def sdp(self, formats=("0", "101"), version=1):
+    def sdp(self, formats=("0", "101"), version=1, direction="sendrecv", address=None):
         port = self.rtp.getsockname()[1]
-        return ("v=0\r\no=peer 1 %d IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-                "m=audio %d RTP/AVP %s\r\n%sa=sendrecv\r\n"
-                % (version, port, " ".join(formats), "".join(self.RTPMAPS[f] for f in formats))).encode()
+        host = self.args.host
+        return ("v=0\r\no=peer 1 %d IN IP4 %s\r\ns=-\r\nc=IN IP4 %s\r\nt=0 0\r\n"
+                "m=audio %d RTP/AVP %s\r\n%sa=%s\r\n"
+                % (version, host, address or host, port, " ".join(formats),
+                   "".join(self.RTPMAPS[f] for f in formats), direction)).encode()
 
     def remote_media(self, body):
         text = body.decode(errors="replace")
@@ -178,6 +188,7 @@ class Peer:
             if len(data) >= 12:
                 kind = "%d/%d" % (data[1] & 0x7F, len(data) - 12)
                 with self.lock:
+                    self.arrivals.append(time.monotonic())
                     self.kinds[kind] = self.kinds.get(kind, 0) + 1
                     if (data[1] & 0x7F) == 0:
                         self.rtp_rx += 1
@@ -281,7 +292,7 @@ class Peer:
                        "remote": header(headers, "from", "f"), "target": contact, "addr": addr,
                        "cseq": header(headers, "cseq")}
         self.reply(headers, addr, 200, "OK",
-                   ["Contact: <sip:peer@127.0.0.1:%d>" % self.port, "Content-Type: application/sdp"],
+                   ["Contact: <sip:peer@%s>" % self.address, "Content-Type: application/sdp"],
                    self.sdp(), to_tag="callee")
 
     def on_reinvite(self, headers, body, addr):
@@ -293,7 +304,7 @@ class Peer:
         self.remote_media(body)
         emit("REINVITE", self.remote_rtp[0] if self.remote_rtp else "")
         self.reply(headers, addr, 200, "OK",
-                   ["Contact: <sip:peer@127.0.0.1:%d>" % self.port, "Content-Type: application/sdp"],
+                   ["Contact: <sip:peer@%s>" % self.address, "Content-Type: application/sdp"],
                    self.sdp())
 
     def on_request(self, start, headers, body, addr):
@@ -334,7 +345,7 @@ class Peer:
         self.cseq += 1
         host, port = re.search(r"@([\d.]+):(\d+)", d["target"]).groups()
         lines = ["%s %s SIP/2.0" % (method, d["target"]),
-                 "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
+                 "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
                  "Max-Forwards: 70", "From: " + d["local"], "To: " + d["remote"], "Call-ID: " + d["callid"],
                  "CSeq: %d %s" % (self.cseq, method)]
         lines.extend(extra)
@@ -352,12 +363,12 @@ class Peer:
         self.cseq += 1
         body = self.sdp()
         lines = ["INVITE %s SIP/2.0" % self.contact,
-                 "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
-                 "Max-Forwards: 70", "From: <sip:peer@127.0.0.1:%d>;tag=caller" % self.port,
+                 "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
+                 "Max-Forwards: 70", "From: <sip:peer@%s>;tag=caller" % self.address,
                  "To: <%s>" % self.contact, "Call-ID: " + callid, "CSeq: %d INVITE" % self.cseq,
-                 "Contact: <sip:peer@127.0.0.1:%d>" % self.port, "Content-Type: application/sdp",
+                 "Contact: <sip:peer@%s>" % self.address, "Content-Type: application/sdp",
                  "Content-Length: %d" % len(body)]
-        self.dialog = {"callid": callid, "local": "<sip:peer@127.0.0.1:%d>;tag=caller" % self.port,
+        self.dialog = {"callid": callid, "local": "<sip:peer@%s>;tag=caller" % self.address,
                        "remote": "<%s>" % self.contact, "target": self.contact, "addr": (host, int(port)),
                        "invite_cseq": self.cseq, "outgoing": True}
         self.send(("\r\n".join(lines) + "\r\n\r\n").encode() + body, (host, int(port)))
@@ -375,7 +386,7 @@ class Peer:
                     d["target"] = contact.group(1)
                 host, port = re.search(r"@([\d.]+):(\d+)", d["target"]).groups()
                 ack = ["ACK %s SIP/2.0" % d["target"],
-                       "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
+                       "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
                        "Max-Forwards: 70", "From: " + d["local"], "To: " + to, "Call-ID: " + d["callid"],
                        "CSeq: %d ACK" % d["invite_cseq"], "Content-Length: 0"]
                 self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
@@ -392,11 +403,15 @@ class Peer:
             # The answer to the peer's own re-INVITE: acknowledged within the dialog.
             host, port = re.search(r"@([\d.]+):(\d+)", d["target"]).groups()
             ack = ["ACK %s SIP/2.0" % d["target"],
-                   "Via: SIP/2.0/UDP 127.0.0.1:%d;branch=z9hG4bK%x;rport" % (self.port, random.getrandbits(48)),
+                   "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
                    "Max-Forwards: 70", "From: " + d["local"], "To: " + d["remote"], "Call-ID: " + d["callid"],
                    "CSeq: %s ACK" % header(headers, "cseq").split()[0], "Content-Length: 0"]
             self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
-            emit("REANSWERED", code, "formats", self.remote_media(body) if code == 200 else "")
+            direction = re.search(r"a=(sendrecv|sendonly|recvonly|inactive)", body.decode(errors="replace"))
+            with self.lock:
+                self.reanswered_at = time.monotonic()
+            emit("REANSWERED", code, "formats", self.remote_media(body) if code == 200 else "",
+                 "direction", direction.group(1) if direction else "none")
         else:
             emit("RESPONSE", method, code)
 
@@ -412,7 +427,7 @@ class Peer:
             self.send_event(words[1])
         elif words[0] == "strangerevent":
             stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            stranger.bind(("127.0.0.1", 0))
+            stranger.bind((self.args.host, 0))
             self.send_event(words[1], stranger)
             stranger.close()
         elif words[0] == "invite":
@@ -421,7 +436,17 @@ class Peer:
             with self.lock:
                 self.kinds = {}
             self.in_dialog("INVITE", "application/sdp", self.sdp(words[1].split(), 2),
-                           ["Contact: <sip:peer@127.0.0.1:%d>" % self.port])
+                           ["Contact: <sip:peer@%s>" % self.address])
+        elif words[0] in ("hold", "resume"):
+            mode = words[1] if words[0] == "hold" else "sendrecv"
+            self.sdp_version += 1
+            body = self.sdp(version=self.sdp_version, direction="sendrecv" if mode == "zero" else mode,
+                            address="0.0.0.0" if mode == "zero" else None)
+            self.in_dialog("INVITE", "application/sdp", body, ["Contact: <sip:peer@%s>" % self.address])
+        elif words[0] == "after":
+            with self.lock:
+                since = self.reanswered_at + float(words[1]) if self.reanswered_at else 0
+                emit("AFTER", sum(1 for arrival in self.arrivals if arrival > since))
         elif words[0] == "kinds":
             with self.lock:
                 emit("KINDS", " ".join("%s:%d" % item for item in sorted(self.kinds.items())))
@@ -455,6 +480,7 @@ class Peer:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--user", default="alice")
+    parser.add_argument("--host", default="127.0.0.1", help="the loopback address to listen on")
     parser.add_argument("--password", required=True)
     parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing"], default="answer")
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")

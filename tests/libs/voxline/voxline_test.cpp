@@ -318,6 +318,67 @@ TEST_F(VoxlineTest, ReofferInAnotherOrderKeepsTheRunningCodec)
   EXPECT_TRUE(client_->hangUp());
 }
 
+struct HoldCase
+{
+  const char* name;
+  const char* hold;      // how the peer holds the call: its direction, or "zero" for the address 0.0.0.0
+  const char* answered;  // the direction Voxline answers the hold with
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineHoldTest : public VoxlineTest, public testing::WithParamInterface<HoldCase>
+{
+protected:
+  // The RTP packets the peer received later than `seconds` after its last re-INVITE was answered.
+  int packetsAfterAnswer(double seconds)
+  {
+    peer_->send(QStringLiteral("after %1").arg(seconds));
+    const auto after = peer_->waitFor(QStringLiteral("AFTER "));
+    return after ? after->section(QLatin1Char(' '), 1, 1).toInt() : -1;
+  }
+};
+
+// A peer that puts the call on hold (RFC 3264, section 8.4) is answered with a direction that sends
+// nothing, and Voxline's packets stop reaching it within half a second of that answer; a re-offer
+// that takes the call back is answered sendrecv, and the packets flow again.
+TEST_P(VoxlineHoldTest, HeldCallSendsNothingUntilResumed)
+{
+  const HoldCase& c = GetParam();
+  startPeer();
+  initializeClient();
+  establishCall();
+  ASSERT_GE(peer_->waitForReceivedPackets(20), 20);
+
+  peer_->send(QStringLiteral("hold %1").arg(QString::fromLatin1(c.hold)));
+  const auto held = peer_->waitFor(QStringLiteral("REANSWERED "));
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(held->startsWith(QStringLiteral("REANSWERED 200 "))) << held->toStdString();
+  EXPECT_TRUE(held->endsWith(QStringLiteral(" direction %1").arg(QString::fromLatin1(c.answered))))
+      << held->toStdString();
+  // Two seconds of the held call: a span of silence, not a wait for an event.
+  std::this_thread::sleep_for(2000ms);
+  EXPECT_EQ(packetsAfterAnswer(0.5), 0);
+  EXPECT_TRUE(client_->isCalling());
+
+  peer_->send(QStringLiteral("resume"));
+  const auto resumed = peer_->waitFor(QStringLiteral("REANSWERED "));
+  ASSERT_TRUE(resumed);
+  EXPECT_TRUE(resumed->endsWith(QStringLiteral(" direction sendrecv"))) << resumed->toStdString();
+  QElapsedTimer timer;
+  timer.start();
+  while (packetsAfterAnswer(0) < 20 && timer.elapsed() < 30000)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_GE(packetsAfterAnswer(0), 20);
+  EXPECT_TRUE(client_->hangUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, VoxlineHoldTest,
+                         testing::Values(HoldCase{"SendOnly", "sendonly", "recvonly"},
+                                         HoldCase{"Inactive", "inactive", "inactive"},
+                                         HoldCase{"ZeroAddress", "zero", "recvonly"}),
+                         [](const testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+
 struct SendCase
 {
   const char* name;

@@ -105,6 +105,7 @@ int offerHandler(::mbuf** descp, const ::sip_msg* msg, void* arg)
   if (err == 0)
     err = audioSecure(c->audio, c->media, true);
   if (err == 0) {
+    audioAnswerDirection(c->media);
     audioPreferRunning(c->audio, c->media);
     err = sdp_encode(descp, c->sdp, false);
   }
@@ -517,6 +518,8 @@ void incomingConnection(const ::sip_msg* msg, void*)
     sip_treply(nullptr, s.sip, msg, 488, "Not Acceptable Here");
     return;
   }
+  if (err == 0)
+    audioAnswerDirection(c->media);
   if (err == 0)
     err = sipsess_accept(&c->sess, s.sessionSocket, msg, 180, "Ringing", agent->acc->user, "application/sdp",
                          nullptr, authHandler, agent->acc, true, offerHandler, answerHandler,

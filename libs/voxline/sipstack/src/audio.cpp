@@ -144,6 +144,8 @@ struct audio
   std::mutex txMutex;
   ::sa remote;
   bool started;
+  // False while the peer holds the call: it takes no media from this side, or gives nowhere to send.
+  bool sending;
   Codec codec;
   uint32_t sampleRate;
   OpusEncoder* encoder;
@@ -274,6 +276,12 @@ void sourceRead(auframe* af, void* arg)
   std::lock_guard lock(a->txMutex);
   if (!a->started)
     return;
+  if (!a->sending) {
+    // Time goes on while the call is held; the first packet after it carries the marker.
+    a->txTimestamp += static_cast<uint32_t>(af->sampc);
+    a->firstPacket = true;
+    return;
+  }
   size_t count = af->sampc;
   size_t size = 0;
   if (a->codec == Codec::Opus) {
@@ -392,6 +400,11 @@ void audioPreferRunning(struct audio* a, ::sdp_media* media)
   list_prepend(formats, &running->le, running);
 }
 
+void audioAnswerDirection(::sdp_media* media)
+{
+  sdp_media_set_ldir(media, sa_isset(sdp_media_raddr(media), SA_ADDR) ? SDP_SENDRECV : SDP_RECVONLY);
+}
+
 int audioStart(struct audio* a, ::sdp_media* media)
 {
   // A re-offer keeps the running codec while the peer still takes it, under the peer's payload type
@@ -401,14 +414,21 @@ int audioStart(struct audio* a, ::sdp_media* media)
     audioStop(a);
   if (chosen == nullptr)
     chosen = commonFormat(sdp_media_format_lst(media, false), std::nullopt);
-  if (chosen == nullptr || !sa_isset(sdp_media_raddr(media), SA_ALL)) {
-    warning("audio: no common audio format or no remote address\n");
+  if (chosen == nullptr || !sa_isset(sdp_media_raddr(media), SA_PORT)) {
+    warning("audio: no common audio format or no remote port\n");
     return ENOENT;
   }
+  // The peer holds the call (RFC 3264, section 8.4) when its direction takes nothing from this side or
+  // its address is 0.0.0.0: nothing goes out until a re-offer resumes the call.
+  const bool sending = (sdp_media_dir(media) & SDP_SENDONLY) != 0 && sa_isset(sdp_media_raddr(media), SA_ADDR);
+  // Only this thread writes the flag.
+  if (a->started && sending != a->sending)
+    debug("audio: %s\n", sending ? "the peer resumes the call" : "the peer holds the call, nothing is sent");
   const ::sdp_format* event = sdp_media_rformat(media, "telephone-event");
   {
     std::lock_guard lock(a->txMutex);
     a->remote = *sdp_media_raddr(media);
+    a->sending = sending;
     a->pt = static_cast<uint8_t>(chosen->pt);
     a->eventPt = event != nullptr ? event->pt : -1;
     if (a->started)
@@ -480,7 +500,7 @@ int audio_send_digit(struct audio* audio, char key)
     return 0;
   const int event = keyToEvent(key);
   std::lock_guard lock(audio->txMutex);
-  if (event < 0 || audio->eventPt < 0 || !audio->started)
+  if (event < 0 || audio->eventPt < 0 || !audio->started || !audio->sending)
     return EINVAL;
   // One event of 100 ms: its start and the three end packets the receiver may rely on.
   const uint32_t timestamp = audio->txTimestamp;

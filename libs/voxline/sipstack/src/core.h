@@ -91,7 +91,12 @@ int audioRebind(struct audio* audio, const ::sa* localAddress);
 // Before answering a re-offer: the running codec goes first in the answer, when the peer still takes
 // it, so that the peer sends what is decoded.
 void audioPreferRunning(struct audio* audio, ::sdp_media* media);
-// Starts (or re-targets) media once the SDP of both sides is known.
+// Before answering an offer: a peer that gives no address to send to (c=0.0.0.0, the hold of RFC 2543)
+// is answered recvonly. The stack's answer already narrows the direction to what the peer's own
+// attribute allows: recvonly to its sendonly, inactive to its inactive.
+void audioAnswerDirection(::sdp_media* media);
+// Starts (or re-targets) media once the SDP of both sides is known; sends only while the peer takes
+// media and gives an address.
 int audioStart(struct audio* audio, ::sdp_media* media);
 void audioStop(struct audio* audio);
 // A telephone event or its key release (0x04) arrived over RTP.
