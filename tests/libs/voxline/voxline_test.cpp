@@ -826,14 +826,15 @@ TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
   EXPECT_GT(peakOfWav(folder.filePath(QStringLiteral("played.wav")), 1.0), 1000) << output.toStdString();
 }
 
-// A test authority with two server certificates it signed, one for the address 127.0.0.1 and one
-// for the name other.example, and another authority, made by the openssl program in `folder`.
+// A test authority with three server certificates it signed, for the addresses 127.0.0.1 and
+// 127.0.0.2 and for the name other.example, and another authority, made by the openssl program in
+// `folder`.
 void makeCertificates(const QString& folder)
 {
   const QString script = QStringLiteral(
       "set -e\n"
       "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj '/CN=Mosaiq test authority'\n"
-      "for name in server:IP:127.0.0.1 elsewhere:DNS:other.example; do\n"
+      "for name in server:IP:127.0.0.1 second:IP:127.0.0.2 elsewhere:DNS:other.example; do\n"
       "  file=${name%%:*}\n"
       "  openssl req -newkey rsa:2048 -nodes -keyout $file.key -out $file.csr -subj \"/CN=${name#*:*:}\"\n"
       "  printf 'subjectAltName=%s\\n' \"${name#*:}\" > $file.ext\n"
@@ -855,6 +856,8 @@ struct TlsCase
   const char* trusted; // the authority OpenSSL is told to trust, through SSL_CERT_FILE
   const char* server;  // the registrar's certificate and key, without their extensions
   bool registers;
+  const char* target = nullptr; // those of a call target at 127.0.0.2, when the row calls one
+  bool reached = false;         // whether the call target's INVITE arrives
 };
 
 void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
@@ -865,8 +868,10 @@ class VoxlineTlsTest : public VoxlineTest, public testing::WithParamInterface<Tl
 
 // A TLS account checks the registrar against the system's authorities and the address it dials: a
 // certificate a trusted authority signed for that address is registered with; one of another
-// authority, or one for another name, is refused before a request reaches the registrar.
-TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthoritiesAndItsAddress)
+// authority, or one for another name, is refused before a request reaches the registrar. A call
+// target is checked against its own address, not the registrar's: there, the registrar's certificate
+// is refused before the INVITE goes out.
+TEST_P(VoxlineTlsTest, ServersAreCheckedAgainstTheSystemAuthoritiesAndTheAddressDialled)
 {
   const TlsCase& c = GetParam();
   QTemporaryDir folder;
@@ -900,12 +905,30 @@ TEST_P(VoxlineTlsTest, RegistrarIsCheckedAgainstTheSystemAuthoritiesAndItsAddres
       EXPECT_FALSE(line.startsWith(QStringLiteral("REGISTERED"))) << line.toStdString();
     }
   }
+  if (c.target == nullptr)
+    return;
+  const QString target = folder.filePath(QString::fromLatin1(c.target));
+  SipPeerProcess callee({QStringLiteral("--password"), password_, QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
+                         QStringLiteral("--tls"), target + QStringLiteral(".pem"), target + QStringLiteral(".key")});
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.2:%1;transport=tls").arg(callee.port())));
+  if (c.reached) {
+    EXPECT_TRUE(callee.waitFor(QStringLiteral("INVITE ")));
+  } else {
+    EXPECT_TRUE(callee.waitFor(QStringLiteral("TLS_REFUSED")));
+    EXPECT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+    for (const QString& line : callee.lines())
+      EXPECT_FALSE(line.startsWith(QStringLiteral("INVITE "))) << line.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Authorities, VoxlineTlsTest,
                          testing::Values(TlsCase{"TrustedAuthorityRightAddress", "ca.pem", "server", true},
                                          TlsCase{"UnknownAuthority", "other.pem", "server", false},
-                                         TlsCase{"TrustedAuthorityWrongName", "ca.pem", "elsewhere", false}),
+                                         TlsCase{"TrustedAuthorityWrongName", "ca.pem", "elsewhere", false},
+                                         TlsCase{"CallTargetWithTheRegistrarsCertificate", "ca.pem", "server", true,
+                                                 "server", false},
+                                         TlsCase{"CallTargetWithItsOwnCertificate", "ca.pem", "server", true, "second",
+                                                 true}),
                          [](const testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
 
 enum class Ending { RemoteHangUp, DtmfFailure, NetworkChange };

@@ -1,4 +1,5 @@
 #include "core.h"
+#include "tls_peer.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -63,33 +64,21 @@ struct EventHandler
 
 std::string gConfigText;
 
-// Whether the certificate names the address of an agent's registrar given by number.
-bool namesRegistrarAddress(X509* certificate)
-{
-  for (::le* le = stack().userAgents.head; le != nullptr; le = le->next) {
-    ::pl text;
-    pl_set_str(&text, static_cast<struct ua*>(le->data)->acc->registrar);
-    ::uri decoded;
-    char host[64];
-    ::sa address;
-    if (uri_decode(&decoded, &text) == 0 && pl_strcpy(&decoded.host, host, sizeof host) == 0 &&
-        sa_set_str(&address, host, 0) == 0 && X509_check_ip_asc(certificate, host, 0) == 1)
-      return true;
-  }
-  return false;
-}
-
 // libre has OpenSSL check the name of a server it dials by name, but not the address of one dialled
-// by number, and it gives no way to learn which address a connection goes to. Such a server's
-// certificate must name the address of a registrar of this stack's agents: the chain alone would let
-// any certificate a trusted authority issued stand in for the registrar.
+// by number: such a server's certificate must name the address this very connection goes to. Any
+// certificate a trusted authority issued would otherwise stand in for the server, and a check against
+// other addresses (a registrar's, say) would let one server stand in for another.
 int verifyServer(X509_STORE_CTX* store, void*)
 {
   if (X509_verify_cert(store) != 1)
     return 0;
   if (X509_VERIFY_PARAM_get0_host(X509_STORE_CTX_get0_param(store), 0) != nullptr)
     return 1;
-  if (namesRegistrarAddress(X509_STORE_CTX_get0_cert(store)))
+  const auto* ssl = static_cast<const SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  ::sa peer;
+  char address[64];
+  if (ssl != nullptr && tlsPeerAddress(ssl, &peer) && sa_ntop(&peer, address, sizeof address) == 0 &&
+      X509_check_ip_asc(X509_STORE_CTX_get0_cert(store), address, 0) == 1)
     return 1;
   X509_STORE_CTX_set_error(store, X509_V_ERR_IP_ADDRESS_MISMATCH);
   warning("tls: the server's certificate does not name the address dialled\n");
