@@ -196,9 +196,10 @@ LumoraScreens.ScreenItemPopupSmall {
         }
     }
 
+    // As tall as its content, at most the content area: a taller one scrolls.
     LumoraContainers.ContainerContent {
         width: popup.width
-        height: contentHeight
+        height: Math.min(contentHeight, parent.height)
 
         LumoraContainers.SectionRounded {
             width: parent.width

@@ -238,6 +238,73 @@ ViewBench {
             compare(popup.nameInput.atomInput.text, "abcdefghijklmnopqrstuvwx")
         }
 
+        // Wheels over the popup's content until item lies whole between the header and the footer.
+        function reach(popup, item) {
+            const areaTop = popup.headerHeight
+            const areaBottom = popup.height - popup.footerHeight
+            const inReach = () => {
+                const top = item.mapToItem(popup.contentItem, 0, 0).y
+                return item.visible && top >= areaTop && top + item.height <= areaBottom
+            }
+            for (let turn = 0; turn < 40 && !inReach(); ++turn) {
+                mouseWheel(popup.contentItem, popup.width / 2, (areaTop + areaBottom) / 2, 0, -120)
+                wait(0)
+            }
+            verify(inReach(), item.objectName + " stays out of reach")
+        }
+
+        // Opens a picker's list with a click on its field and clicks the row of value.
+        function pickWithThePointer(picker, value) {
+            mouseClick(picker.input.atomInput)
+            tryCompare(picker.popup, "opened", true)
+            const list = picker.popup.contentItem
+            tryVerify(() => list.count === picker.model.length)
+            list.positionViewAtIndex(value - 1, ListView.Contain)
+            waitForRendering(list)
+            const row = list.itemAtIndex(value - 1)
+            verify(row !== null)
+            // As a person does: the row under the pointer is highlighted, then clicked.
+            mouseMove(row, 20, row.height / 2)
+            tryCompare(picker, "customHighlightedIndex", value - 1)
+            mouseClick(row, 20, row.height / 2)
+            tryCompare(picker.popup, "visible", false)
+            compare(picker.currentIndex, value - 1)
+        }
+
+        // At the wall window's lowest height the delete row and the custom grid's pickers are
+        // reached with the wheel and used with clicks.
+        function test_lowestWindowDeleteRowWithThePointer() {
+            compare(bench.height, 800)
+            const popup = make({ editTab: { id: "tab-9", name: "Main", template: "template_1", rows: 1, columns: 1,
+                                            cells: cellsOf(1, -1, 1) } })
+            const row = findChild(popup.contentItem, "deleteRow")
+            reach(popup, row)
+            mouseClick(row)
+            let cancel = null
+            tryVerify(() => (cancel = H.byName(bench.Overlay.overlay, "dialog_popup_third_button_area")) !== null)
+            tryCompare(H.popupItemOf(cancel, bench.Overlay.overlay), "opacity", 1)
+            mouseClick(cancel)
+            tryVerify(() => H.byName(bench.Overlay.overlay, "dialog_popup_third_button_area") === null)
+            compare(removeSpy.count, 0)
+        }
+
+        function test_lowestWindowCustomGridWithThePointer() {
+            compare(bench.height, 800)
+            const popup = make({})
+            const custom = findChild(popup.contentItem, "customRow")
+            reach(popup, custom)
+            mouseClick(custom)
+            compare(popup.selectedID, 8)
+            for (const [picker, value] of [[popup.gridPicker.leftPicker, 3], [popup.gridPicker.rightPicker, 4]]) {
+                reach(popup, picker)
+                pickWithThePointer(picker, value)
+            }
+            mouseClick(submitButton(popup))
+            compare(createSpy.count, 1)
+            const made = createSpy.signalArguments[0][0]
+            compare([made.template, made.rows, made.columns], ["custom", 3, 4])
+        }
+
         function test_deleteAsksFirst() {
             const popup = make({ editTab: { id: "tab-9", name: "Main", template: "template_1", rows: 1, columns: 1,
                                             cells: cellsOf(1, -1, 1) } })
