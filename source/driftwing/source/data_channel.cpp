@@ -3,6 +3,7 @@
 #include "agrpc/grpc_context.h"
 
 #include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 #include <spdlog/spdlog.h>
@@ -51,8 +52,10 @@ void DataChannel::onMessage(const Rtc::DataBuffer& buffer) {
     return;
   }
   if (!budget_->take(buffer.cost())) {
-    // Dropping a message would cut a frame: the reader gives the channel up instead.
+    // Dropping a message would cut a frame: the reader gives the channel up instead. Closing the
+    // queue wakes a reader that waits on it (another channel may have taken the budget).
     overflowed_ = true;
+    queue_.close();
     return;
   }
   backlogBytes_ += buffer.cost();
@@ -87,13 +90,17 @@ boost::asio::awaitable<std::optional<Rtc::SharedBytes>> DataChannel::readMessage
   if (overflowed_) {
     co_return std::nullopt;
   }
-  Rtc::SharedBytes bytes = co_await queue_.async_receive(boost::asio::use_awaitable);
-  const std::size_t cost = Rtc::DataBuffer{bytes}.cost();
-  backlogBytes_ -= cost;
-  budget_->give(cost);
+  boost::system::error_code error;
+  Rtc::SharedBytes bytes = co_await queue_.async_receive(boost::asio::redirect_error(boost::asio::use_awaitable, error));
   if (overflowed_) {
     co_return std::nullopt;
   }
+  if (error) {
+    throw boost::system::system_error(error);
+  }
+  const std::size_t cost = Rtc::DataBuffer{bytes}.cost();
+  backlogBytes_ -= cost;
+  budget_->give(cost);
   co_return bytes;
 }
 

@@ -38,7 +38,8 @@ class DataChannel : public Rtc::DataChannelObserver {
 
   // True once open; false when closing or closed.
   boost::asio::awaitable<bool> waitForOpen();
-  // The next payload; nothing once the backlog went over its limit (later messages were dropped);
+  // The next payload; nothing once the backlog went over its limit (later messages were dropped),
+  // also for a reader that was waiting then;
   // throws boost::system::system_error once closed and drained, or when cancelled.
   boost::asio::awaitable<std::optional<Rtc::SharedBytes>> readMessage();
 

@@ -233,6 +233,23 @@ def backlog_flood(out, limit, size=1 << 20):
         emit(out, head + b"\x00" * (size - len(head)))
 
 
+def chunks_to_budget(out, limit, overhead, size=1 << 20):
+    """Complete export chunks for a tag no stream holds, each in a message that costs `size`
+    (its bytes plus `overhead`): together exactly `limit`."""
+    size, overhead = int(size), int(overhead)
+    assert int(limit) % size == 0
+    for _ in range(int(limit) // size):
+        chunk = dcp_pb2.ServerMsg(tag=9)
+        padding = size - overhead - 4
+        while True:
+            chunk.export_archive_chunk.data = b"\x00" * padding
+            excess = len(frame(chunk)) - (size - overhead)
+            if excess == 0:
+                break
+            padding -= excess
+        emit(out, frame(chunk))
+
+
 def old_and_new_tag(out):
     emit(out, frame(quality(0, dcp_pb2.VSQ_LOW)) + frame(quality(1, dcp_pb2.VSQ_MEDIUM)))
 
@@ -308,6 +325,7 @@ CASES = {
     "unfinished-frame": unfinished_frame,
     "timelines-beside-the-request": timelines_beside_the_request,
     "old-and-new-tag": old_and_new_tag,
+    "chunks-to-budget": chunks_to_budget,
 }
 
 

@@ -144,7 +144,10 @@ struct ScenarioCase {
   std::vector<std::string> arguments = {};
   bool playFirst = false;  // a playback command first: the stream's sync marker becomes 1
   bool burst = false;      // every message in one step of the signalling thread, as while it is busy
-  bool exportToo = false;  // the messages also on an "export-archive" channel, in the same step
+  // Messages of this case first on an "export-archive" channel, then the row's own on the main
+  // channel, all in one step.
+  std::string exportInput = {};
+  std::vector<std::string> exportArguments = {};
   bool restarts = false;   // the data channel is given up and the session starts again
   std::vector<std::pair<int64_t, uint32_t>> statuses = {};  // position, sync marker
   std::vector<std::vector<std::pair<uint8_t, int64_t>>> activities = {};  // kind, end time, per batch
@@ -173,10 +176,12 @@ TEST_P(DataChannelScenarioTest, EdgeMessagesBecomeRecords) {
   }
   const std::vector<std::string> messages = hostileInputs(row.input, row.arguments);
   ASSERT_FALSE(messages.empty());
-  if (row.exportToo) {
+  if (!row.exportInput.empty()) {
+    const std::vector<std::string> exportMessages = hostileInputs(row.exportInput, row.exportArguments);
+    ASSERT_FALSE(exportMessages.empty());
     auto exportChannel = open.connection->openDataChannel("export-archive", Rtc::DataState::kOpen);
     ASSERT_TRUE(harness.cloud().waitUntil([&] { return exportChannel->sent().size() == 1; }));
-    Rtc::ScriptedDataChannel::receiveBursts({{open.channel, messages}, {exportChannel, messages}});
+    Rtc::ScriptedDataChannel::receiveBursts({{exportChannel, exportMessages}, {open.channel, messages}});
   } else if (row.burst) {
     open.channel->receiveBurst(messages);
   } else {
@@ -356,7 +361,18 @@ INSTANTIATE_TEST_SUITE_P(
                      .input = "tiny-message-flood",
                      .arguments = {std::to_string(DataChannel::kMaxBacklogBytes / 2),
                                    std::to_string(Rtc::DataBuffer::kOverheadBytes)},
-                     .exportToo = true,
+                     .exportInput = "tiny-message-flood",
+                     .exportArguments = {std::to_string(DataChannel::kMaxBacklogBytes / 2),
+                                         std::to_string(Rtc::DataBuffer::kOverheadBytes)},
+                     .restarts = true,
+                     .logged = {"dcp backlog over limit"}},
+        // The export channel's complete frames take the whole budget; the report that follows on
+        // the main channel, whose reader waits, does not fit: that reader gives its channel up.
+        ScenarioCase{.name = "OverflowWakesTheWaitingReaderOfTheOtherChannel",
+                     .input = "sentinel",
+                     .exportInput = "chunks-to-budget",
+                     .exportArguments = {std::to_string(DataChannel::kMaxBacklogBytes),
+                                         std::to_string(Rtc::DataBuffer::kOverheadBytes)},
                      .restarts = true,
                      .logged = {"dcp backlog over limit"}},
         ScenarioCase{.name = "MillionBytesOfATenSecondTimelineAreCutToItsRange",
