@@ -1,6 +1,7 @@
 #pragma once
 
 #include "event.h"
+#include "log_rate_limiter/log_rate_limiter.h"
 #include "signaling_rpc.h"
 #include "signalling/mjpeg_sdp_rewriter.h"
 #include "signalling/stream_list.h"
@@ -198,6 +199,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   mutable std::mutex dataChannelMutex_;
   std::weak_ptr<DataChannel> mainDataChannel_;
   std::weak_ptr<DataChannel> exportDataChannel_;
+  // An edge may replace its channels without end; used on the gRPC thread.
+  orvo::desktop::utils::LogRateLimiter replacedChannelLines_;
   std::optional<orvo::dcp::v1::ServerMsg> serverHello_;
   std::optional<Rtc::Candidate> selectedLocalCandidate_;
   spdlog::logger logger_;

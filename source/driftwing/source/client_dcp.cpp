@@ -3,6 +3,7 @@
 #include "data_channel.h"
 #include "dcp_framing.h"
 #include "frame_count.h"
+#include "library_logging.h"
 #include "service.h"
 #include "stream.h"
 
@@ -45,7 +46,8 @@ void Client::retireReplaced(const std::shared_ptr<DataChannel>& channel, std::we
   }
   // One channel per role: an edge that opens more cannot make the older ones hold readers and buffers.
   if (replaced) {
-    logger_.warn("dcp channel {} replaced by {}: closed", replaced->channel().label(), channel->channel().label());
+    warnLimited(logger_, replacedChannelLines_,
+                fmt::format("dcp channel {} replaced by {}: closed", replaced->channel().label(), channel->channel().label()));
     replaced->retire();
   }
 }

@@ -421,7 +421,7 @@ TEST(DataChannelProtocolTest, ANewerChannelClosesTheOneItReplacesWithItsBuffers)
         std::chrono::seconds(60)));
   }
   EXPECT_EQ(channels.back()->state(), Rtc::DataState::kOpen);
-  EXPECT_EQ(occurrences(harness.logText(), "replaced by extra-"), 8);
+  EXPECT_GE(occurrences(harness.logText(), "replaced by extra-"), 1);
   // The newest still carries the edge's reports (once its frame is finished), and the session goes on.
   channels.back()->receive(std::string(1 << 20, '\0'));
   for (const std::string& message : hostileInputs("sentinel")) {
@@ -432,6 +432,30 @@ TEST(DataChannelProtocolTest, ANewerChannelClosesTheOneItReplacesWithItsBuffers)
   EXPECT_EQ(harness.cloud().callCount(), 1);
   const std::size_t after = heapInUse();
   EXPECT_LT(after > before ? after - before : 0, 32U << 20);
+}
+
+// An edge that replaces its channel over and over writes one warning a second, not one a channel.
+TEST(DataChannelProtocolTest, ReplacedChannelsAreWarnedOfAtMostOnceASecond) {
+  constexpr int kReplacements = 60;
+  OpenChannel open;
+  ASSERT_TRUE(open.ready());
+  StreamingHarness& harness = open.harness;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::shared_ptr<Rtc::ScriptedDataChannel>> channels{open.channel};
+  for (int index = 0; index < kReplacements; ++index) {
+    channels.push_back(open.connection->openDataChannel("extra-" + std::to_string(index), Rtc::DataState::kOpen));
+  }
+  for (std::size_t index = 0; index + 1 < channels.size(); ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return channels[index]->state() == Rtc::DataState::kClosed; },
+                                          std::chrono::seconds(60)));
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const int lines = occurrences(harness.logText(), "replaced by extra-");
+  EXPECT_GE(lines, 1);
+  EXPECT_LE(lines, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count() + 1);
+  EXPECT_EQ(channels.back()->state(), Rtc::DataState::kOpen);
+  EXPECT_EQ(harness.cloud().callCount(), 1);
 }
 
 TEST(DataChannelProtocolTest, ArchiveReopenMovesTheStreamToANewTag) {
