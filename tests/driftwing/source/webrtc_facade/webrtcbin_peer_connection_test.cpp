@@ -314,24 +314,30 @@ class EdgePeer {
   void fragmentLargePackets(std::size_t piece) {
     piece_ = piece;
     handOver(this);
-    GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
-      auto* element = GST_ELEMENT(g_value_get_object(&item));
-      GstElementFactory* factory = gst_element_get_factory(element);
-      if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "nicesink") {
-        GstPad* pad = gst_element_get_static_pad(element, "sink");
-        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                          &EdgePeer::fragmentProbe, this, nullptr);
-        gst_object_unref(pad);
-      }
-      g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(iterator);
+    forEachNiceSinkPad([this](GstPad* pad) {
+      gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                        &EdgePeer::fragmentProbe, this, nullptr);
+    });
   }
 
   std::atomic<int> fragmentedPackets = 0;
+
+  // While silent the edge sends nothing of its own, as when its process is frozen or its network
+  // gone; its ICE agent still answers connectivity checks, so ICE alone sees nothing wrong.
+  void setSilent(bool silent) {
+    if (!silenceWatched_) {
+      silenceWatched_ = true;
+      forEachNiceSinkPad([this](GstPad* pad) {
+        gst_pad_add_probe(
+            pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad*, GstPadProbeInfo*, gpointer data) {
+              return static_cast<EdgePeer*>(data)->silent_.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+      });
+    }
+    silent_ = silent;
+  }
 
   void addCandidate(unsigned mline, const std::string& candidate) {
     g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, candidate.c_str());
@@ -341,6 +347,24 @@ class EdgePeer {
   std::vector<std::string> received;                         // under the waiter's mutex
 
  private:
+  // The sink pads through which the edge's datagrams leave.
+  void forEachNiceSinkPad(const std::function<void(GstPad*)>& each) {
+    GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+      auto* element = GST_ELEMENT(g_value_get_object(&item));
+      GstElementFactory* factory = gst_element_get_factory(element);
+      if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "nicesink") {
+        GstPad* pad = gst_element_get_static_pad(element, "sink");
+        each(pad);
+        gst_object_unref(pad);
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
+  }
+
   // Fragments of one datagram, or the datagram itself when it is not a large RTP packet with an
   // extension.
   std::vector<GstBuffer*> cut(GstBuffer* buffer) {
@@ -416,6 +440,8 @@ class EdgePeer {
   }
 
   Waiter& waiter_;
+  std::atomic<bool> silent_ = false;
+  bool silenceWatched_ = false;
   std::size_t piece_ = 0;
   std::uint32_t nextId_ = 1;
   GstElement* pipeline_ = nullptr;
@@ -889,6 +915,43 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   // The sink lives on this stack: once removed, it is not called again.
   signalling->blockingCall([&] {
     std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->removeSink(&sink);
+  });
+}
+
+// An edge that stops sending is told within seconds, not when ICE consent runs out half a minute
+// later; once its traffic is back, the connection is connected again and the video plays on.
+TEST_P(WebrtcbinPeerConnectionTest, ReportsAnEdgeThatStopsSendingAsDisconnected) {
+  negotiate(edge->createOffer());
+  FrameSink sink(waiter);
+  signalling->blockingCall([&] {
+    std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track())->addOrUpdateSink(&sink);
+  });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 5; }));
+
+  edge->setSilent(true);
+  const auto silentSince = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waiter.waitFor([&] { return observer.states.back() == PeerConnectionState::kDisconnected; }, 40s))
+      << "last state " << peerConnectionStateName(observer.states.back());
+  EXPECT_LT(std::chrono::steady_clock::now() - silentSince, 5s);
+  std::size_t framesWhenDisconnected = 0;
+  {
+    std::lock_guard lock(waiter.mutex);
+    framesWhenDisconnected = sink.sizes.size();
+  }
+
+  edge->setSilent(false);
+  ASSERT_TRUE(waiter.waitFor([&] {
+    return observer.states.back() == PeerConnectionState::kConnected && sink.sizes.size() >= framesWhenDisconnected + 5;
+  }));
+  std::lock_guard lock(waiter.mutex);
+  EXPECT_FALSE(observer.saw(PeerConnectionState::kFailed));
+  ASSERT_GE(observer.states.size(), 3u);
+  const std::vector<PeerConnectionState> tail(observer.states.end() - 3, observer.states.end());
+  EXPECT_EQ(tail, (std::vector<PeerConnectionState>{PeerConnectionState::kConnected, PeerConnectionState::kDisconnected,
+                                                    PeerConnectionState::kConnected}));
+  signalling->blockingCall([&] {
+    std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track())->removeSink(&sink);
   });
 }
 

@@ -260,7 +260,33 @@ bool WebrtcbinPeerConnection::start() {
             }));
     gst_object_unref(rtpbin);
   }
-  return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    return false;
+  }
+  startReceivingTicks();
+  return true;
+}
+
+void WebrtcbinPeerConnection::startReceivingTicks() {
+  constexpr GstClockTime kInterval = 500 * GST_MSECOND;
+  GstClock* clock = gst_system_clock_obtain();
+  receivingTick_ = gst_clock_new_periodic_id(clock, gst_clock_get_time(clock) + kInterval, kInterval);
+  gst_object_unref(clock);
+  auto* context = new Context{weak_from_this()};
+  handOver(context);
+  gst_clock_id_wait_async(
+      receivingTick_,
+      [](GstClock*, GstClockTime, GstClockID, gpointer data) -> gboolean {
+        if (auto self = static_cast<Context*>(data)->lock(); self && !self->closed_) {
+          self->updateConnectionState(std::nullopt);
+        }
+        return TRUE;
+      },
+      context,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<Context*>(data);
+      });
 }
 
 void WebrtcbinPeerConnection::postToObserver(std::function<void(PeerConnectionObserver&)> call) {
@@ -308,24 +334,10 @@ void WebrtcbinPeerConnection::onStateNotify(const char* property) {
     if (state == PeerConnectionState::kConnected && verification_ != Verification::kMatched) {
       verifyFromTransports();
     }
-    if (verification_ == Verification::kMismatched ||
-        (state == PeerConnectionState::kConnected && verification_ != Verification::kMatched)) {
+    if (state == PeerConnectionState::kConnected && verification_ != Verification::kMatched) {
       state = PeerConnectionState::kFailed;
     }
-    std::lock_guard pairLock(pairMutex_);
-    {
-      std::lock_guard lock(mutex_);
-      if (connectionState_ == state) {
-        return;
-      }
-      connectionState_ = state;
-    }
-    // As with any WebRTC stack, the observer hears of the selected pair before the connection:
-    // packets flow only over a selected pair, so ICE knows it by now.
-    if (state == PeerConnectionState::kConnected) {
-      reportSelectedPair();
-    }
-    postToObserver([state](PeerConnectionObserver& observer) { observer.onConnectionChange(state); });
+    updateConnectionState(state);
   } else if (name == "ice-connection-state") {
     GstWebRTCICEConnectionState value{};
     g_object_get(webrtc_, "ice-connection-state", &value, nullptr);
@@ -346,6 +358,32 @@ void WebrtcbinPeerConnection::onStateNotify(const char* property) {
   }
 }
 
+void WebrtcbinPeerConnection::updateConnectionState(std::optional<PeerConnectionState> underlying) {
+  const auto now = ReceivingWatch::Clock::now();
+  std::lock_guard pairLock(pairMutex_);
+  PeerConnectionState state = PeerConnectionState::kNew;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+      return;
+    }
+    state = underlying ? receiving_->onUnderlyingState(*underlying, now) : receiving_->onTick(now);
+    if (verification_ == Verification::kMismatched) {
+      state = PeerConnectionState::kFailed;
+    }
+    if (connectionState_ == state) {
+      return;
+    }
+    connectionState_ = state;
+  }
+  // As with any WebRTC stack, the observer hears of the selected pair before the connection:
+  // packets flow only over a selected pair, so ICE knows it by now.
+  if (state == PeerConnectionState::kConnected) {
+    reportSelectedPair();
+  }
+  postToObserver([state](PeerConnectionObserver& observer) { observer.onConnectionChange(state); });
+}
+
 SignalingState WebrtcbinPeerConnection::signalingState() const {
   std::lock_guard lock(mutex_);
   return signalingState_;
@@ -364,6 +402,11 @@ IceConnectionState WebrtcbinPeerConnection::iceConnectionState() const {
 void WebrtcbinPeerConnection::close() {
   if (closed_.exchange(true)) {
     return;
+  }
+  if (receivingTick_ != nullptr) {
+    gst_clock_id_unschedule(receivingTick_);
+    gst_clock_id_unref(receivingTick_);
+    receivingTick_ = nullptr;
   }
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> channels;
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceivers;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/gst/dtls_fingerprint.h"
+#include "webrtc_facade/gst/receiving_watch.h"
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 #include "webrtc_facade/gst/webrtcbin_media.h"
 #include "webrtc_facade/peer_connection.h"
@@ -114,6 +115,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // for an offer, a negotiated data section has its channel.
   bool readyToDescribe(bool offer) const;
   void watchDtlsTransports();
+  // Tells the receiving watch of every datagram through this ICE source's pad.
+  void watchReceiving(GstPad* pad);
   // Gives sending transceivers the mids webrtcbin assigned them.
   void assignLocalMids();
   void verifyCertificate(const std::string& pem);
@@ -121,6 +124,11 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
 
   void onIceCandidate(unsigned mlineIndex, const char* candidate);
   void onStateNotify(const char* property);
+  // The state to report from webrtcbin's (`underlying`, when it changed) and from the traffic;
+  // tells the observer when it changed.
+  void updateConnectionState(std::optional<PeerConnectionState> underlying);
+  // Checks the traffic twice a second on GStreamer's system clock, until close().
+  void startReceivingTicks();
   void onDataChannel(GstWebRTCDataChannel* channel);
   void onPadAdded(GstPad* pad);
   // Bounds a new jitter buffer by the configured audio size once its first packet shows audio.
@@ -172,6 +180,9 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::vector<GstPad*> localPads_;
   int localCount_ = 0;
   std::set<void*> watchedTransports_;
+  // Shared with the probes on the ICE sources, which may outlive a closed connection briefly.
+  const std::shared_ptr<ReceivingWatch> receiving_ = std::make_shared<ReceivingWatch>();
+  void* receivingTick_ = nullptr;  // GstClockID
   SignalingState signalingState_ = SignalingState::kStable;
   PeerConnectionState connectionState_ = PeerConnectionState::kNew;
   IceConnectionState iceConnectionState_ = IceConnectionState::kNew;

@@ -1,5 +1,5 @@
 // WebrtcbinPeerConnection: the transports negotiation made; the remote DTLS certificate checked
-// against the description, and the datagram hook on every ICE source.
+// against the description, the traffic watched and the datagram hook on every ICE source.
 
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
@@ -135,35 +135,55 @@ void WebrtcbinPeerConnection::watchDtlsTransports() {
     }
     // Keep the reference until close(): the handler is disconnected there.
   }
-  if (config_.datagramHook) {
-    GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
-      auto* element = GST_ELEMENT(g_value_get_object(&item));
-      GstElementFactory* factory = gst_element_get_factory(element);
-      if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "nicesrc") {
-        bool fresh = false;
-        {
-          std::lock_guard lock(mutex_);
-          fresh = watchedTransports_.insert(element).second;
-        }
-        if (fresh) {
-          if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
+  GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+    auto* element = GST_ELEMENT(g_value_get_object(&item));
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "nicesrc") {
+      bool fresh = false;
+      {
+        std::lock_guard lock(mutex_);
+        fresh = watchedTransports_.insert(element).second;
+      }
+      if (fresh) {
+        if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
+          watchReceiving(pad);
+          if (config_.datagramHook) {
             DatagramReceiveHook* hook = config_.datagramHook().release();
             handOver(hook);
             gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), hookProbe, hook, [](gpointer data) {
               takeOver(data);
               delete static_cast<DatagramReceiveHook*>(data);
             });
-            gst_object_unref(pad);
           }
+          gst_object_unref(pad);
         }
       }
-      g_value_reset(&item);
     }
-    g_value_unset(&item);
-    gst_iterator_free(iterator);
+    g_value_reset(&item);
   }
+  g_value_unset(&item);
+  gst_iterator_free(iterator);
+}
+
+void WebrtcbinPeerConnection::watchReceiving(GstPad* pad) {
+  // libnice hands on what its ICE checks leave: every datagram of the selected pair.
+  auto* watch = new std::shared_ptr<ReceivingWatch>(receiving_);
+  handOver(watch);
+  gst_pad_add_probe(
+      pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+      [](GstPad*, GstPadProbeInfo*, gpointer data) {
+        auto* watch = static_cast<std::shared_ptr<ReceivingWatch>*>(data);
+        HandOffScope scope(watch);
+        (*watch)->onDatagram(ReceivingWatch::Clock::now());
+        return GST_PAD_PROBE_OK;
+      },
+      watch,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<std::shared_ptr<ReceivingWatch>*>(data);
+      });
 }
 
 void WebrtcbinPeerConnection::verifyCertificate(const std::string& pem) {

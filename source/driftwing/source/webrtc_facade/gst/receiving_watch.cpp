@@ -1,0 +1,28 @@
+#include "webrtc_facade/gst/receiving_watch.h"
+
+#include <algorithm>
+
+namespace Orvo::Driftwing::Rtc {
+
+void ReceivingWatch::onDatagram(Clock::time_point now) {
+  lastDatagram_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+PeerConnectionState ReceivingWatch::onUnderlyingState(PeerConnectionState state, Clock::time_point now) {
+  if (state == PeerConnectionState::kConnected && underlying_ != PeerConnectionState::kConnected) {
+    connectedAt_ = now;
+  }
+  underlying_ = state;
+  return onTick(now);
+}
+
+PeerConnectionState ReceivingWatch::onTick(Clock::time_point now) const {
+  if (underlying_ != PeerConnectionState::kConnected) {
+    return underlying_;
+  }
+  const Clock::time_point last =
+      std::max(connectedAt_, Clock::time_point(Clock::duration(lastDatagram_.load(std::memory_order_relaxed))));
+  return now - last < kReceivingTimeout ? PeerConnectionState::kConnected : PeerConnectionState::kDisconnected;
+}
+
+}  // namespace Orvo::Driftwing::Rtc

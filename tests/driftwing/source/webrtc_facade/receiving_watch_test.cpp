@@ -1,0 +1,91 @@
+// What the backend reports over a connection's life: webrtcbin's state, and kDisconnected while a
+// connected transport has received nothing for 2.5 s (libwebrtc's receiving timeout).
+
+#include "webrtc_facade/gst/receiving_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Orvo::Driftwing::Rtc {
+namespace {
+
+using namespace std::chrono_literals;
+using State = PeerConnectionState;
+
+struct WatchEvent {
+  enum Kind { kUnderlying, kDatagram, kTick } kind;
+  std::chrono::milliseconds at;
+  State underlying = State::kNew;  // for kUnderlying
+  State reported = State::kNew;    // what the transition answers (not for kDatagram)
+};
+
+struct WatchCase {
+  const char* name;
+  std::vector<WatchEvent> events;
+};
+
+void PrintTo(const WatchCase& row, std::ostream* out) { *out << row.name; }
+
+WatchEvent underlying(std::chrono::milliseconds at, State state, State reported) {
+  return {WatchEvent::kUnderlying, at, state, reported};
+}
+WatchEvent datagram(std::chrono::milliseconds at) { return {WatchEvent::kDatagram, at}; }
+WatchEvent tick(std::chrono::milliseconds at, State reported) { return {WatchEvent::kTick, at, State::kNew, reported}; }
+
+class ReceivingWatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(ReceivingWatchTest, ReportsWhatTheTrafficShows) {
+  ReceivingWatch watch;
+  // Any origin: the steady clock's epoch means nothing.
+  const ReceivingWatch::Clock::time_point origin = ReceivingWatch::Clock::now();
+  int index = 0;
+  for (const WatchEvent& event : GetParam().events) {
+    SCOPED_TRACE(index++);
+    const auto now = origin + event.at;
+    switch (event.kind) {
+      case WatchEvent::kUnderlying:
+        EXPECT_EQ(watch.onUnderlyingState(event.underlying, now), event.reported);
+        break;
+      case WatchEvent::kDatagram:
+        watch.onDatagram(now);
+        break;
+      case WatchEvent::kTick:
+        EXPECT_EQ(watch.onTick(now), event.reported);
+        break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ReceivingWatchTest,
+    ::testing::Values(
+        WatchCase{"StatesBeforeConnectingPassUnchanged",
+             {underlying(0ms, State::kNew, State::kNew), tick(10s, State::kNew),
+              underlying(10s, State::kConnecting, State::kConnecting), tick(20s, State::kConnecting)}},
+        WatchCase{"AConnectionStartsAsReceiving",
+             {datagram(0ms), underlying(10s, State::kConnected, State::kConnected), tick(12499ms, State::kConnected),
+              tick(12500ms, State::kDisconnected)}},
+        WatchCase{"EveryDatagramKeepsItConnected",
+             {underlying(0ms, State::kConnected, State::kConnected), datagram(2s), tick(4s, State::kConnected),
+              datagram(4s), tick(6499ms, State::kConnected), tick(6500ms, State::kDisconnected)}},
+        WatchCase{"TrafficThatReturnsConnectsAgain",
+             {underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
+              tick(30s, State::kDisconnected), datagram(31s), tick(31s, State::kConnected)}},
+        WatchCase{"WebrtcbinsOwnEndsPassUnchanged",
+             {underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
+              underlying(28s, State::kFailed, State::kFailed), datagram(29s), tick(29s, State::kFailed),
+              underlying(30s, State::kClosed, State::kClosed)}},
+        WatchCase{"AConnectionReportedAgainStartsAfresh",
+             {underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
+              underlying(4s, State::kConnecting, State::kConnecting),
+              underlying(5s, State::kConnected, State::kConnected), tick(7s, State::kConnected),
+              tick(7500ms, State::kDisconnected)}},
+        WatchCase{"AStillConnectedReportDoesNotRestartTheWait",
+             {underlying(0ms, State::kConnected, State::kConnected),
+              underlying(2s, State::kConnected, State::kConnected), tick(2500ms, State::kDisconnected)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Orvo::Driftwing::Rtc
