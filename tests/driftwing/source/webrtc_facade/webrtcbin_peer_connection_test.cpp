@@ -944,10 +944,15 @@ TEST_P(WebrtcbinPeerConnectionTest, ReportsAnEdgeThatStopsSendingAsDisconnected)
   ASSERT_TRUE(waiter.waitFor([&] {
     return observer.states.back() == PeerConnectionState::kConnected && sink.sizes.size() >= framesWhenDisconnected + 5;
   }));
-  std::lock_guard lock(waiter.mutex);
-  EXPECT_FALSE(observer.saw(PeerConnectionState::kFailed));
-  ASSERT_GE(observer.states.size(), 3u);
-  const std::vector<PeerConnectionState> tail(observer.states.end() - 3, observer.states.end());
+  std::vector<PeerConnectionState> states;
+  {
+    // Released before the sink goes: the decoding thread may wait for it inside the track.
+    std::lock_guard lock(waiter.mutex);
+    states = observer.states;
+  }
+  EXPECT_EQ(std::count(states.begin(), states.end(), PeerConnectionState::kFailed), 0);
+  ASSERT_GE(states.size(), 3u);
+  const std::vector<PeerConnectionState> tail(states.end() - 3, states.end());
   EXPECT_EQ(tail, (std::vector<PeerConnectionState>{PeerConnectionState::kConnected, PeerConnectionState::kDisconnected,
                                                     PeerConnectionState::kConnected}));
   signalling->blockingCall([&] {
