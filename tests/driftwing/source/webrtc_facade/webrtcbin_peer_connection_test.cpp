@@ -292,6 +292,12 @@ class EdgePeer {
     return channel;
   }
 
+  static std::uint64_t bufferedAmount(GstWebRTCDataChannel* channel) {
+    guint64 amount = 0;
+    g_object_get(channel, "buffered-amount", &amount, nullptr);
+    return amount;
+  }
+
   static bool closed(GstWebRTCDataChannel* channel) {
     GstWebRTCDataChannelState state = GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING;
     g_object_get(channel, "ready-state", &state, nullptr);
@@ -1028,6 +1034,54 @@ TEST_P(WebrtcbinPeerConnectionTest, ClosesDataChannelsBeyondTheOpenBound) {
   EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
                           [](const auto& entry) { return entry.second.find(" refused: 4 channels are open") != std::string::npos; }),
             static_cast<std::ptrdiff_t>(refused));
+}
+
+// The edge opens channels one after the other and closes each: nothing of the connection keeps
+// the closed ones, and the statistics name the open ones, once each.
+TEST_P(WebrtcbinPeerConnectionTest, LetsClosedDataChannelsGoAndReportsTheOpenOnes) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
+  ASSERT_TRUE(waitRelaying([&] { return observer.channels[0]->state() == DataState::kOpen; }));
+  std::vector<std::weak_ptr<DataChannel>> closed;
+  for (int index = 0; index < 10; ++index) {
+    SCOPED_TRACE(index);
+    GstWebRTCDataChannel* extra = edge->openChannel("churn-" + std::to_string(index));
+    ASSERT_TRUE(waitRelaying([&] {
+      return observer.channels.size() == 2 && observer.channels[1]->state() == DataState::kOpen;
+    }));
+    std::shared_ptr<DataChannel> channel;
+    {
+      std::lock_guard lock(waiter.mutex);
+      channel = std::move(observer.channels[1]);
+      observer.channels.pop_back();
+    }
+    // webrtcbin closes a channel only once what it sent has left (its channel-open message).
+    ASSERT_TRUE(waitRelaying([&] { return EdgePeer::bufferedAmount(extra) == 0; }));
+    gst_webrtc_data_channel_close(extra);
+    ASSERT_TRUE(waitRelaying([&] { return EdgePeer::closed(extra) && channel->state() == DataState::kClosed; }))
+        << "ours " << dataStateName(channel->state()) << ", the edge's closed " << EdgePeer::closed(extra);
+    closed.push_back(channel);
+  }
+  EXPECT_TRUE(waitRelaying([&] {
+    return std::all_of(closed.begin(), closed.end(), [](const auto& channel) { return channel.expired(); });
+  }));
+
+  std::promise<std::string> stats;
+  signalling->post([&] { connection->getStats([&](std::string json) { stats.set_value(std::move(json)); }); });
+  const std::string json = stats.get_future().get();
+  std::vector<std::string> ids;
+  std::vector<std::string> channels;  // label and state
+  for (const QJsonValue& value : QJsonDocument::fromJson(QByteArray::fromStdString(json)).array()) {
+    const QJsonObject object = value.toObject();
+    if (object["type"].toString() == "data-channel") {
+      ids.push_back(object["id"].toString().toStdString());
+      channels.push_back((object["label"].toString() + " " + object["state"].toString()).toStdString());
+    }
+  }
+  EXPECT_EQ(channels, std::vector<std::string>{"dcp open"});
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << testing::PrintToString(ids);
 }
 
 TEST_P(WebrtcbinPeerConnectionTest, RefusesACertificateThatDoesNotMatchTheFingerprint) {

@@ -408,12 +408,11 @@ void WebrtcbinPeerConnection::close() {
     gst_clock_id_unref(receivingTick_);
     receivingTick_ = nullptr;
   }
-  std::vector<std::shared_ptr<WebrtcbinDataChannel>> channels;
+  const std::vector<std::shared_ptr<WebrtcbinDataChannel>> channels = liveDataChannels();
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceivers;
   {
     std::lock_guard lock(mutex_);
     captureTokens_.clear();
-    channels = dataChannels_;
     transceivers = transceiverOrder_;
     signalingState_ = SignalingState::kClosed;
     connectionState_ = PeerConnectionState::kClosed;

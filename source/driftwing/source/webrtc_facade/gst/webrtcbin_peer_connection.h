@@ -130,6 +130,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // Checks the traffic twice a second on GStreamer's system clock, until close().
   void startReceivingTicks();
   void onDataChannel(GstWebRTCDataChannel* channel);
+  std::vector<std::shared_ptr<WebrtcbinDataChannel>> liveDataChannels() const;
   void onPadAdded(GstPad* pad);
   // Bounds a new jitter buffer by the configured audio size once its first packet shows audio.
   void onNewJitterBuffer(GstElement* jitterBuffer);
@@ -172,7 +173,9 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::vector<MediaInfo> remoteMedia_;
   std::map<std::string, std::shared_ptr<WebrtcbinTransceiver>> transceivers_;  // by mid
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceiverOrder_;
-  std::vector<std::shared_ptr<WebrtcbinDataChannel>> dataChannels_;
+  // Held weakly: a channel lives while its user holds it, so that an edge that opens and closes
+  // channels without end leaves nothing behind here; close() detaches those still alive.
+  std::vector<std::weak_ptr<WebrtcbinDataChannel>> dataChannels_;
   // Sending transceivers added here, with webrtcbin's transceiver, until their mid is known.
   std::vector<std::pair<std::shared_ptr<WebrtcbinTransceiver>, void*>> localTransceivers_;
   std::vector<std::shared_ptr<void>> captureTokens_;

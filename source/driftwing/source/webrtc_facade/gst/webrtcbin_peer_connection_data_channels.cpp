@@ -11,11 +11,7 @@
 namespace Orvo::Driftwing::Rtc {
 
 void WebrtcbinPeerConnection::onDataChannel(GstWebRTCDataChannel* channel) {
-  std::vector<std::shared_ptr<WebrtcbinDataChannel>> known;
-  {
-    std::lock_guard lock(mutex_);
-    known = dataChannels_;
-  }
+  std::vector<std::shared_ptr<WebrtcbinDataChannel>> known = liveDataChannels();
   const auto open = static_cast<std::size_t>(std::count_if(
       known.begin(), known.end(), [](const auto& each) { return each->state() != DataState::kClosed; }));
   if (open >= kMaxOpenDataChannels) {
@@ -38,9 +34,21 @@ void WebrtcbinPeerConnection::onDataChannel(GstWebRTCDataChannel* channel) {
   });
   {
     std::lock_guard lock(mutex_);
+    std::erase_if(dataChannels_, [](const auto& each) { return each.expired(); });
     dataChannels_.push_back(wrapped);
   }
   postToObserver([wrapped](PeerConnectionObserver& observer) { observer.onDataChannel(wrapped); });
+}
+
+std::vector<std::shared_ptr<WebrtcbinDataChannel>> WebrtcbinPeerConnection::liveDataChannels() const {
+  std::vector<std::shared_ptr<WebrtcbinDataChannel>> live;
+  std::lock_guard lock(mutex_);
+  for (const auto& each : dataChannels_) {
+    if (auto channel = each.lock()) {
+      live.push_back(std::move(channel));
+    }
+  }
+  return live;
 }
 
 }  // namespace Orvo::Driftwing::Rtc

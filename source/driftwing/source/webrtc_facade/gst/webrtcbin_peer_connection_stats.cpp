@@ -10,6 +10,7 @@
 #include <gst/gst.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <set>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
@@ -144,12 +145,11 @@ std::string WebrtcbinPeerConnection::composeStats(const GstStructure* report) co
   auto any = [](const StatsObject&) { return true; };
 
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceivers;
-  std::vector<std::shared_ptr<WebrtcbinDataChannel>> channels;
+  const std::vector<std::shared_ptr<WebrtcbinDataChannel>> channels = liveDataChannels();
   PeerConnectionState connection = PeerConnectionState::kNew;
   {
     std::lock_guard lock(mutex_);
     transceivers = transceiverOrder_;
-    channels = dataChannels_;
     connection = connectionState_;
   }
 
@@ -218,19 +218,25 @@ std::string WebrtcbinPeerConnection::composeStats(const GstStructure* report) co
     objects.push_back(std::move(track));
   }
 
-  for (const auto& channel : channels) {
-    const DataChannelCounters counters = channel->counters();
-    StatsObject object("data-channel", "data-channel-" + std::to_string(channel->id()));
-    object.set("label", channel->label());
-    object.set("dataChannelIdentifier", channel->id());
-    object.set("state", dataStateText(channel->state()));
+  // The data channels as this side knows them, in place of webrtcbin's: those
+  // connecting or open, one object per id, the newest (an id passes to a newer channel once
+  // its old one is closed).
+  std::erase_if(objects, [](const StatsObject& existing) { return existing.type() == "data-channel"; });
+  std::set<int> reported;
+  for (auto channel = channels.rbegin(); channel != channels.rend(); ++channel) {
+    const DataState state = (*channel)->state();
+    if (state == DataState::kClosing || state == DataState::kClosed || !reported.insert((*channel)->id()).second) {
+      continue;
+    }
+    const DataChannelCounters counters = (*channel)->counters();
+    StatsObject object("data-channel", "data-channel-" + std::to_string((*channel)->id()));
+    object.set("label", (*channel)->label());
+    object.set("dataChannelIdentifier", (*channel)->id());
+    object.set("state", dataStateText((*channel)->state()));
     object.set("bytesReceived", counters.bytesReceived);
     object.set("bytesSent", counters.bytesSent);
     object.set("messagesReceived", static_cast<std::uint64_t>(counters.messagesReceived));
     object.set("messagesSent", static_cast<std::uint64_t>(counters.messagesSent));
-    std::erase_if(objects, [&](const StatsObject& existing) {
-      return existing.type() == "data-channel" && existing.raw("label") == jsonString(channel->label());
-    });
     objects.push_back(std::move(object));
   }
 
