@@ -92,19 +92,6 @@ std::uint64_t number(const std::string& json) {
   }
 }
 
-std::string_view dataStateText(DataState state) {
-  switch (state) {
-    case DataState::kOpen:
-      return "open";
-    case DataState::kClosing:
-      return "closing";
-    case DataState::kClosed:
-      return "closed";
-    default:
-      return "connecting";
-  }
-}
-
 }  // namespace
 
 void WebrtcbinPeerConnection::getStats(std::function<void(std::string json)> done) {
@@ -218,9 +205,8 @@ std::string WebrtcbinPeerConnection::composeStats(const GstStructure* report) co
     objects.push_back(std::move(track));
   }
 
-  // The data channels as this side knows them, in place of webrtcbin's: those
-  // connecting or open, one object per id, the newest (an id passes to a newer channel once
-  // its old one is closed).
+  // The data channels as this side knows them, in place of webrtcbin's: those connecting or open,
+  // one object per id, the newest (an id passes to a newer channel once its old one is closed).
   std::erase_if(objects, [](const StatsObject& existing) { return existing.type() == "data-channel"; });
   std::set<int> reported;
   for (auto channel = channels.rbegin(); channel != channels.rend(); ++channel) {
@@ -232,7 +218,7 @@ std::string WebrtcbinPeerConnection::composeStats(const GstStructure* report) co
     StatsObject object("data-channel", "data-channel-" + std::to_string((*channel)->id()));
     object.set("label", (*channel)->label());
     object.set("dataChannelIdentifier", (*channel)->id());
-    object.set("state", dataStateText((*channel)->state()));
+    object.set("state", state == DataState::kOpen ? "open" : "connecting");
     object.set("bytesReceived", counters.bytesReceived);
     object.set("bytesSent", counters.bytesSent);
     object.set("messagesReceived", static_cast<std::uint64_t>(counters.messagesReceived));
