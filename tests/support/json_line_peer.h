@@ -34,6 +34,8 @@ public:
   std::vector<QJsonObject> events(const QString& kind);
   // Blocks until the peer writes something or `milliseconds` pass, for tests without an event loop.
   void waitForOutput(int milliseconds);
+  // The peer's process, for a test that stops and continues it.
+  qint64 processId() const { return _process.processId(); }
 
 private:
   void readLines();

@@ -28,6 +28,7 @@ extern "C" {
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace Orvo::Driftwing::test {
@@ -55,13 +56,19 @@ StreamRequestData liveVideo(const std::string& edge, const std::string& channel)
 }
 
 // The newest decoded picture of a stream, kept as its luma plane, and what the stream was told of
-// its codec.
+// its codec and its connection.
 class FrameProbe {
  public:
+  using Clock = std::chrono::steady_clock;
+
   explicit FrameProbe(IStream& stream) {
     stream.setCodecSupportedChangedCallback([this](CodecSupport support) {
       std::lock_guard lock(mutex_);
       codecSupport_ = support;
+    });
+    stream.setConnectionStatusCallback([this](bool connected) {
+      std::lock_guard lock(mutex_);
+      connections_.emplace_back(Clock::now(), connected);
     });
     stream.setVideoFrameCallback([this](const FramePointer& frame) {
       const auto* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
@@ -76,6 +83,7 @@ class FrameProbe {
       }
       std::lock_guard lock(mutex_);
       ++count_;
+      lastFrameAt_ = Clock::now();
       width_ = frame->width;
       height_ = frame->height;
       luma_ = std::move(luma);
@@ -98,10 +106,21 @@ class FrameProbe {
     std::lock_guard lock(mutex_);
     return codecSupport_;
   }
+  Clock::time_point lastFrameAt() {
+    std::lock_guard lock(mutex_);
+    return lastFrameAt_;
+  }
+  // When the stream was last told of its connection, and what.
+  std::optional<std::pair<Clock::time_point, bool>> lastConnection() {
+    std::lock_guard lock(mutex_);
+    return connections_.empty() ? std::nullopt : std::optional(connections_.back());
+  }
 
  private:
   std::mutex mutex_;
   std::optional<CodecSupport> codecSupport_;
+  Clock::time_point lastFrameAt_;
+  std::vector<std::pair<Clock::time_point, bool>> connections_;
   int count_ = 0;
   int width_ = 0;
   int height_ = 0;
@@ -321,6 +340,38 @@ TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {
   const std::size_t answer = log.find("request data: Answer");
   ASSERT_NE(answer, std::string::npos) << log;
   EXPECT_EQ(log.find("codecs are absent", answer), std::string::npos) << log.substr(answer);
+}
+
+// An edge frozen in the middle of a live stream (its process stopped, so it neither sends nor
+// answers; the fake cloud plays it in its own process, so the signalling stops too) is told within
+// seconds, long before ICE consent would run out, and the stream plays again soon after the edge
+// goes on.
+TEST_F(AiortcEdgeStreamingTest, AFrozenEdgeIsToldWithinSecondsAndPlaysAgainOnItsReturn) {
+  using Clock = FrameProbe::Clock;
+  FrameProbe& probe = play("edge-1", "channel-1");
+  expectMovingPictures(probe, "before the freeze", kAiortcSize);
+  // Fifteen seconds of the edge's pictures, counted.
+  ASSERT_TRUE(agrpc_test::waitUntil([&] { return probe.count() >= 15 * 15; }, 90s));
+  ASSERT_TRUE(probe.lastConnection() && probe.lastConnection()->second);
+
+  cloud_.freeze();
+  struct Thaw {
+    FakeSignallingCloud& cloud;
+    ~Thaw() { cloud.thaw(); }
+  } thaw{cloud_};
+  const Clock::time_point frozenAt = Clock::now();
+  ASSERT_TRUE(agrpc_test::waitUntil([&] { return !probe.lastConnection()->second; }, 35s))
+      << "still connected after the edge froze";
+  EXPECT_LT(probe.lastConnection()->first - probe.lastFrameAt(), 10s);
+  // The edge stays frozen for 40 s, past the half minute after which ICE consent would fail.
+  std::this_thread::sleep_until(frozenAt + 40s);
+
+  cloud_.thaw();
+  const Clock::time_point thawedAt = Clock::now();
+  const int before = probe.count();
+  ASSERT_TRUE(agrpc_test::waitUntil([&] { return probe.count() - before >= 15 && probe.lastConnection()->second; }, 60s))
+      << "the stream did not play again";
+  EXPECT_LT(probe.lastConnection()->first - thawedAt, 15s);
 }
 
 }  // namespace

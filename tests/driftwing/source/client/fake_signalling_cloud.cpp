@@ -1,6 +1,9 @@
 #include "fake_signalling_cloud.h"
 #include "support/test_paths.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace Orvo::Driftwing::test {
 
 FakeSignallingCloud::FakeSignallingCloud(const QStringList& arguments)
@@ -49,6 +52,10 @@ std::vector<FakeSignallingCloud::Response> FakeSignallingCloud::responses(int ca
   }
   return result;
 }
+
+void FakeSignallingCloud::freeze() { ::kill(static_cast<pid_t>(peer_.processId()), SIGSTOP); }
+
+void FakeSignallingCloud::thaw() { ::kill(static_cast<pid_t>(peer_.processId()), SIGCONT); }
 
 bool FakeSignallingCloud::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -40,6 +40,10 @@ class FakeSignallingCloud {
   std::vector<Response> responses(int call);
   // Polls until `done` holds; false after the timeout.
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Stops the cloud's process (SIGSTOP), and with it every edge it plays, as a frozen edge is;
+  // thaw() lets it go on (SIGCONT).
+  void freeze();
+  void thaw();
   // The first request of `call` whose oneof case is `kind`, waiting for it.
   std::optional<Request> waitForRequest(int call, Request::SignalingMessageCase kind, int skip = 0);
 
