@@ -97,7 +97,10 @@ boost::asio::awaitable<void> Client::runDCP(DataChannel& channel) {
       }
     }
   } catch (const std::exception& error) {
-    logger_.warn("DCP read exception {}", error.what());
+    // A replaced channel's reader ends here: the replacement's warning has told of it.
+    if (!channel.retired()) {
+      logger_.warn("DCP read exception {}", error.what());
+    }
   }
 }
 

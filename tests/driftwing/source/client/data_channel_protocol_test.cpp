@@ -447,13 +447,17 @@ TEST(DataChannelProtocolTest, ReplacedChannelsAreWarnedOfAtMostOnceASecond) {
   }
   for (std::size_t index = 0; index + 1 < channels.size(); ++index) {
     SCOPED_TRACE(index);
-    ASSERT_TRUE(harness.cloud().waitUntil([&] { return channels[index]->state() == Rtc::DataState::kClosed; },
-                                          std::chrono::seconds(60)));
+    ASSERT_TRUE(harness.cloud().waitUntil(
+        [&] { return channels[index]->state() == Rtc::DataState::kClosed && !channels[index]->observed(); },
+        std::chrono::seconds(60)));
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  const int lines = occurrences(harness.logText(), "replaced by extra-");
+  const std::string log = harness.logText();
+  const int lines = occurrences(log, "replaced by extra-");
   EXPECT_GE(lines, 1);
   EXPECT_LE(lines, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count() + 1);
+  // The reader of a replaced channel ends without a line of its own.
+  EXPECT_EQ(occurrences(log, "DCP read exception"), 0);
   EXPECT_EQ(channels.back()->state(), Rtc::DataState::kOpen);
   EXPECT_EQ(harness.cloud().callCount(), 1);
 }
