@@ -9,7 +9,9 @@ id "<stream id>-v", as an edge names them) and takes the client's trickled candi
     session.close()
 
 The session runs on an asyncio loop of its own thread and ends by itself after LIFETIME seconds,
-so that a test that forgets it never leaves a peer sending."""
+so that a test that forgets it never leaves a peer sending. A test that runs longer sees its edge
+vanish then (aiortc's close tells the client nothing): the client loses it after 2.5 s without a
+datagram and calls again."""
 
 import asyncio
 import fractions
