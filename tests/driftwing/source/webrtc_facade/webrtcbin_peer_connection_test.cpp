@@ -292,6 +292,12 @@ class EdgePeer {
     return channel;
   }
 
+  static bool open(GstWebRTCDataChannel* channel) {
+    GstWebRTCDataChannelState state = GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING;
+    g_object_get(channel, "ready-state", &state, nullptr);
+    return state == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
+  }
+
   static std::uint64_t bufferedAmount(GstWebRTCDataChannel* channel) {
     guint64 amount = 0;
     g_object_get(channel, "buffered-amount", &amount, nullptr);
@@ -1056,8 +1062,9 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsClosedDataChannelsGoAndReportsTheOpenOne
       channel = std::move(observer.channels[1]);
       observer.channels.pop_back();
     }
-    // webrtcbin closes a channel only once what it sent has left (its channel-open message).
-    ASSERT_TRUE(waitRelaying([&] { return EdgePeer::bufferedAmount(extra) == 0; }));
+    // webrtcbin closes a channel only once it is open on its side and what it sent has left (its
+    // channel-open message).
+    ASSERT_TRUE(waitRelaying([&] { return EdgePeer::open(extra) && EdgePeer::bufferedAmount(extra) == 0; }));
     gst_webrtc_data_channel_close(extra);
     ASSERT_TRUE(waitRelaying([&] { return EdgePeer::closed(extra) && channel->state() == DataState::kClosed; }))
         << "ours " << dataStateName(channel->state()) << ", the edge's closed " << EdgePeer::closed(extra);
