@@ -69,21 +69,24 @@ TEST(CalendarDates, RecordedDays) {
       {"negative offsets reach back", calendarOf(100 * kDay, recorded(1, {0}), {{0, {-1, 0}}}), {99, 100}},
       {"a date reached twice is listed once", calendarOf(100 * kDay, recorded(2, {0, 1}), {{0, {0, 1}}}),
        {100, 101, 102}},
-      // No entry covers these days: they show on their own date rather than not at all.
-      {"no time-zone entries", calendarOf(100 * kDay, recorded(2, {0, 1}), {}), {100, 101}},
-      {"day before the first entry", calendarOf(99 * kDay, recorded(2, {0, 1}), twoEntries), {99, 100}},
+      {"no time-zone entries", calendarOf(100 * kDay, recorded(2, {0, 1}), {}), {}},
+      {"day before the first entry", calendarOf(99 * kDay, recorded(2, {0, 1}), twoEntries), {100}},
       {"entries passed on unrecorded days still count",
        calendarOf(100 * kDay, recorded(4, {0, 3}), {{100 * kDay, {0}}, {101 * kDay, {1}}, {102 * kDay, {-1, 0}}}),
        {100, 102, 103}},
-      // The extremes of the 64-bit seconds and of the 32-bit offsets (day numbers worked out apart).
-      {"earliest start day", calendarOf(kMin, recorded(2, {0, 1}), {}), {-106'751'991'167'301, -106'751'991'167'300}},
-      {"latest start day", calendarOf(kMax, recorded(1, {0}), {}), {106'751'991'167'300}},
-      {"extreme offsets from the latest day", calendarOf(kMax, recorded(1, {0}), {{kMin, {kMinOffset, kMaxOffset}}}),
-       {106'749'843'683'652, 106'754'138'650'947}},
-      {"extreme offsets from the earliest day", calendarOf(kMin, recorded(1, {0}), {{kMin, {kMinOffset, kMaxOffset}}}),
-       {-106'754'138'650'949, -106'749'843'683'654}},
+      {"offsets more than two days away move nothing",
+       calendarOf(100 * kDay, recorded(1, {0}), {{0, {kMinOffset, -3, -2, 2, 3, kMaxOffset}}}), {98, 102}},
+      {"repeated offsets mark once", calendarOf(100 * kDay, recorded(1, {0}), {{0, {1, 1, 1, -1, 1}}}), {99, 101}},
+      // The extremes of the 64-bit seconds (day numbers worked out apart).
+      {"earliest start day", calendarOf(kMin, recorded(2, {0, 1}), {{kMin, {0}}}),
+       {-106'751'991'167'301, -106'751'991'167'300}},
+      {"latest start day", calendarOf(kMax, recorded(1, {0}), {{kMin, {0}}}), {106'751'991'167'300}},
+      {"farthest offsets from the latest day", calendarOf(kMax, recorded(1, {0}), {{kMin, {-2, 2}}}),
+       {106'751'991'167'298, 106'751'991'167'302}},
+      {"farthest offsets from the earliest day", calendarOf(kMin, recorded(1, {0}), {{kMin, {-2, 2}}}),
+       {-106'751'991'167'303, -106'751'991'167'299}},
       {"an entry on the latest day covers no earlier day",
-       calendarOf(kMax - 2 * kDay, recorded(2, {0, 1}), {{kMax, {kMaxOffset}}}),
+       calendarOf(kMax - 2 * kDay, recorded(2, {0, 1}), {{kMin, {0}}, {kMax, {1}}}),
        {106'751'991'167'298, 106'751'991'167'299}},
   };
   for (const Row& row : rows) {
@@ -96,6 +99,21 @@ TEST(CalendarDates, DatesAtMidnightUtc) {
   const auto dates = recordedDates(calendarOf(19'723 * kDay, recorded(2, {1}), {{0, {0}}}));
   ASSERT_EQ(dates.size(), 1u);
   EXPECT_EQ(dates[0], QDateTime(QDate(2024, 1, 2), QTime(0, 0), QTimeZone::UTC));
+}
+
+// Ten thousand recorded days under one entry of ten thousand offsets: only the five nearest
+// offsets count, each once, so the dates are the days widened by two on either side.
+TEST(CalendarDates, ManyOffsetsCostWhatTheirDaysCan) {
+  std::vector<int32_t> offsets;
+  for (int32_t offset = -5000; offset < 5000; ++offset) {
+    offsets.push_back(offset);
+  }
+  const Calendar calendar = calendarOf(1000 * kDay, std::string(10'000, '\x01'), {{0, offsets}});
+  std::vector<int64_t> expected;
+  for (int64_t day = 998; day <= 11'001; ++day) {
+    expected.push_back(day);
+  }
+  EXPECT_EQ(recordedDayNumbers(calendar), expected);
 }
 
 // The last day whose midnight has a 64-bit second count has its date; the day after it has none.

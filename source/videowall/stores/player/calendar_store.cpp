@@ -14,6 +14,18 @@ namespace {
 
 using systems::orvo::api::desktop::v2::common::video::videoedge::archive::Calendar;
 
+// The cloud decides how long a calendar is: its log lines keep this many characters of each value.
+constexpr qsizetype kLoggedCharacters = 200;
+
+QString logged(const QVariant& value) {
+  QString text;
+  QDebug(&text).nospace() << value;
+  if (text.size() > kLoggedCharacters) {
+    text = text.left(kLoggedCharacters) + QStringLiteral("... (%1 characters)").arg(text.size());
+  }
+  return text;
+}
+
 // Whole seconds of a number the player store wrote as a double; what no int64 holds counts as 0.
 int64_t wholeSeconds(const QVariant& value) {
   const double seconds = std::floor(value.toDouble());
@@ -65,14 +77,14 @@ void CalendarStore::jump(QDateTime date) {
 }
 
 void CalendarStore::updateRecords(QVariantMap calendar) {
-  qDebug() << "days " << calendar.value(QStringLiteral("days")).toByteArray();
+  qDebug().noquote() << "days " << logged(calendar.value(QStringLiteral("days")));
   qDebug() << "startDay " << calendar.value(QStringLiteral("startDay"));
-  qDebug() << "tzEntries " << calendar.value(QStringLiteral("tzEntries"));
+  qDebug().noquote() << "tzEntries " << logged(calendar.value(QStringLiteral("tzEntries")));
   QVariantList days;
   for (const QDateTime& day : model::recordedDates(calendarOf(calendar))) {
     days.append(day);
   }
-  qDebug() << "daysWithRecords" << days;
+  qDebug().noquote() << "daysWithRecords" << logged(days);
   setDaysWithRecords(days);
 }
 

@@ -2,6 +2,7 @@
 #include "videowall/stores/framework/store_context.h"
 #include "videowall/stores/player/calendar_store.h"
 #include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/qt_message_capture.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -59,8 +61,8 @@ TEST_F(CalendarStoreTest, RecordedDaysAreMarkedAtTheirEntrysOffsets) {
        {utcDay(2, 29), utcDay(3, 1), utcDay(3, 2), utcDay(3, 3)}},
       // An entry from 03-02 on does not apply to 03-01.
       {"a later entry", oneOffOne, {entry(kJanuary1, {1}), entry(kMarch1 + 86400, {0})}, {utcDay(3, 2), utcDay(3, 3)}},
-      // The calendar rule marks a day no entry covers on its own date.
-      {"no entry", oneOffOne, {}, {utcDay(3, 1), utcDay(3, 3)}},
+      {"no entry", oneOffOne, {}, {}},
+      {"a recorded day before the first entry", oneOffOne, {entry(kMarch1 + 86400, {0})}, {utcDay(3, 3)}},
       {"no recorded day", QByteArray("\x00\x00", 2), {entry(kJanuary1, {0})}, {}},
   };
   for (const RecordsCase& c : cases) {
@@ -68,6 +70,22 @@ TEST_F(CalendarStoreTest, RecordedDaysAreMarkedAtTheirEntrysOffsets) {
     store.updateRecords(records(c.days, c.tzEntries));
     EXPECT_EQ(marked(), c.expected);
   }
+}
+
+// A calendar of two thousand days and a thousand offsets is logged in a few short lines.
+TEST_F(CalendarStoreTest, ALongCalendarIsLoggedShort) {
+  QVariantList offsets;
+  for (int offset = -500; offset < 500; ++offset) {
+    offsets.append(offset);
+  }
+  test::QtMessageCapture capture;
+  store.updateRecords(records(QByteArray(2'000, '\x01'), {entry(kJanuary1, offsets)}));
+  std::vector<QString> starts;
+  for (const auto& message : capture.messages()) {
+    EXPECT_LT(message.text.size(), 400) << message.text.left(40).toStdString();
+    starts.push_back(message.text.section(QLatin1Char(' '), 0, 0));
+  }
+  EXPECT_EQ(starts, (std::vector<QString>{"days", "startDay", "tzEntries", "daysWithRecords"}));
 }
 
 TEST_F(CalendarStoreTest, AnEqualListNotifiesNothing) {
