@@ -3,6 +3,7 @@
 #include "av_frame_buffer.h"
 #include "client.h"
 #include "frame_count.h"
+#include "frame_data_reader.h"
 #include "inflation.h"
 #include "library_logging.h"
 #include "live_stream_proxy.h"
@@ -31,15 +32,6 @@ using google::protobuf::util::TimeUtil;
 namespace {
 
 constexpr auto kRestartQuietTime = std::chrono::microseconds(250000);
-
-// Thumbnail format names as the schema spells its enumerators.
-std::string_view thumbnailFormatName(int format) {
-  if (!metadata::Thumbnail_Format_IsValid(format)) {
-    return "";
-  }
-  static const std::string names[] = {"Thumbnail_Format_NONE", "Thumbnail_Format_JPEG", "Thumbnail_Format_MP4"};
-  return format >= 0 && format < 3 ? std::string_view(names[format]) : std::string_view();
-}
 
 }  // namespace
 
@@ -368,23 +360,6 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
   }
 }
 
-namespace {
-
-// Skipped frames of one kind in one message: one log line for all of them.
-struct SkippedFrames {
-  int count = 0;
-  std::string first;
-
-  void add(std::string_view what) {
-    if (count++ == 0) {
-      first = what;
-    }
-  }
-  std::string more() const { return count > 1 ? fmt::format(" ({} frames)", count) : std::string(); }
-};
-
-}  // namespace
-
 void Stream::deliverTimeline(const dcp::ArchiveTimeline& message) {
   std::optional<Timeline> timeline = makeTimeline(message, request_.requestId);
   if (!timeline) {
@@ -413,104 +388,46 @@ void Stream::deliverTimeline(const dcp::ArchiveTimeline& message) {
 }
 
 void Stream::processFrameData(const dcp::FrameData& frameData) {
-  SkippedFrames unknownType;
-  SkippedFrames unparsable;
-  SkippedFrames timeOutOfRange;
-  SkippedFrames thumbnailFormat;
-  ActivityBatch batch;
-  batch.requestId = request_.requestId;
-  for (const dcp::Frame& frame : frameData.frames()) {
-    const std::string& type = frame.type();
-    if (type == "Figures" || type == "PirMotion" || type == "RadarMotion") {
-      std::lock_guard lock(callbacksMutex_);
-      if (type == "Figures") {
-        Figures figures;
-        if (!figures.ParseFromString(frame.data())) {
-          unparsable.add(figures.GetDescriptor()->full_name());
-          continue;
-        }
-        deliverOrForward(proxiesMutex_, proxies_, figuresCallback_, figures,
-                         [](LiveStreamProxy& proxy, const Figures& value) { proxy.onFigures(value); });
-      } else if (type == "PirMotion") {
-        PirMotion motion;
-        if (!motion.ParseFromString(frame.data())) {
-          unparsable.add(motion.GetDescriptor()->full_name());
-          continue;
-        }
-        deliverOrForward(proxiesMutex_, proxies_, pirMotionCallback_, motion,
-                         [](LiveStreamProxy& proxy, const PirMotion& value) { proxy.onPirMotion(value); });
-      } else {
-        RadarMotion motion;
-        if (!motion.ParseFromString(frame.data())) {
-          unparsable.add(motion.GetDescriptor()->full_name());
-          continue;
-        }
-        deliverOrForward(proxiesMutex_, proxies_, radarMotionCallback_, motion,
-                         [](LiveStreamProxy& proxy, const RadarMotion& value) { proxy.onRadarMotion(value); });
-      }
-    } else if (type == "A") {
-      FrameFault fault = FrameFault::kNone;
-      if (auto activity = makeActivity(frame, &fault)) {
-        batch.activities.push_back(*activity);
-      } else if (fault == FrameFault::kUnparsable) {
-        unparsable.add(metadata::A::descriptor()->full_name());
-      } else if (fault == FrameFault::kTimeOutOfRange) {
-        timeOutOfRange.add(type);
-      }
-    } else if (type == "Thumbnail") {
-      logger_.trace("Thumbnail frame");
-      FrameFault fault = FrameFault::kNone;
-      int format = 0;
-      std::optional<Thumbnail> thumbnail = makeThumbnail(frame, request_.requestId, &fault, &format);
-      if (fault == FrameFault::kUnparsable) {
-        unparsable.add(metadata::Thumbnail::descriptor()->full_name());
-        continue;
-      }
-      if (format != metadata::Thumbnail::JPEG) {
-        thumbnailFormat.add(thumbnailFormatName(format));
-        continue;
-      }
-      if (fault == FrameFault::kTimeOutOfRange) {
-        timeOutOfRange.add(type);
-        continue;
-      }
-      if (!thumbnail) {
-        continue;
-      }
-      std::lock_guard lock(callbacksMutex_);
-      if (thumbnailCallback_) {
-        thumbnailCallback_(std::move(*thumbnail));
-      } else {
-        std::lock_guard proxiesLock(proxiesMutex_);
-        if (proxies_.size() == 1) {
-          proxies_.front()->onThumbnail(std::move(*thumbnail));
-        } else {
-          for (LiveStreamProxy* proxy : proxies_) {
-            proxy->onThumbnail(*thumbnail);
-          }
-        }
-      }
-    } else {
-      unknownType.add(type);
-    }
+  FrameDataRecords read = readFrameData(frameData, request_.requestId, request_.archiveFrom, request_.archiveTo);
+  for (FrameDataRecords::Record& record : read.records) {
+    std::lock_guard lock(callbacksMutex_);
+    std::visit([this](auto& value) { deliverFrameRecord(std::move(value)); }, record);
   }
-  // One line per kind of fault and message, however many frames an edge sends.
-  if (unknownType.count > 0) {
-    logger_.critical("unknown frame type {}{}", unknownType.first, unknownType.more());
-  }
-  if (unparsable.count > 0) {
-    logger_.error("error parsing {}{}", unparsable.first, unparsable.more());
-  }
-  if (thumbnailFormat.count > 0) {
-    logger_.error("unsupported thumbnail format {}{}", thumbnailFormat.first, thumbnailFormat.more());
-  }
-  if (timeOutOfRange.count > 0) {
-    logger_.error("frame time out of range in {}{}", timeOutOfRange.first, timeOutOfRange.more());
-  }
-  if (!batch.activities.empty()) {
+  logFrameFaults(read, request_.archiveFrom, request_.archiveTo, logger_);
+  if (!read.activities.activities.empty()) {
     std::lock_guard lock(callbacksMutex_);
     if (activityCallback_) {
-      activityCallback_(std::move(batch));
+      activityCallback_(std::move(read.activities));
+    }
+  }
+}
+
+void Stream::deliverFrameRecord(Figures figures) {
+  deliverOrForward(proxiesMutex_, proxies_, figuresCallback_, std::move(figures),
+                   [](LiveStreamProxy& proxy, const Figures& value) { proxy.onFigures(value); });
+}
+
+void Stream::deliverFrameRecord(PirMotion motion) {
+  deliverOrForward(proxiesMutex_, proxies_, pirMotionCallback_, std::move(motion),
+                   [](LiveStreamProxy& proxy, const PirMotion& value) { proxy.onPirMotion(value); });
+}
+
+void Stream::deliverFrameRecord(RadarMotion motion) {
+  deliverOrForward(proxiesMutex_, proxies_, radarMotionCallback_, std::move(motion),
+                   [](LiveStreamProxy& proxy, const RadarMotion& value) { proxy.onRadarMotion(value); });
+}
+
+void Stream::deliverFrameRecord(Thumbnail thumbnail) {
+  if (thumbnailCallback_) {
+    thumbnailCallback_(std::move(thumbnail));
+    return;
+  }
+  std::lock_guard proxiesLock(proxiesMutex_);
+  if (proxies_.size() == 1) {
+    proxies_.front()->onThumbnail(std::move(thumbnail));
+  } else {
+    for (LiveStreamProxy* proxy : proxies_) {
+      proxy->onThumbnail(thumbnail);
     }
   }
 }

@@ -99,6 +99,11 @@ class Stream : public CallbackStream, public Rtc::VideoSink {
   void setMute(bool muted, bool& flag, const std::shared_ptr<Rtc::MediaTrack>& track);
   bool frameGate(bool ownCallbackSet);
   void processFrameData(const orvo::dcp::v1::FrameData& frameData);
+  // One record of a frame-data message, to its callback or the proxies; callbacksMutex held.
+  void deliverFrameRecord(Figures figures);
+  void deliverFrameRecord(PirMotion motion);
+  void deliverFrameRecord(RadarMotion motion);
+  void deliverFrameRecord(Thumbnail thumbnail);
   void deliverTimeline(const orvo::dcp::v1::ArchiveTimeline& message);
 
   uint32_t dcpTag_;

@@ -165,6 +165,58 @@ def frame_errors_counted(out):
     emit(out, frame(message))
 
 
+def motion_ending(milliseconds, duration_ms=0):
+    """A motion activity that ends at `milliseconds` after lasting `duration_ms`."""
+    motion = metadata_pb2.A(duration_ms=duration_ms)
+    motion.motion.SetInParent()
+    item = dcp_pb2.Frame(type="A", data=motion.SerializeToString())
+    item.ts.seconds, item.ts.nanos = divmod(milliseconds, 1000)
+    item.ts.nanos *= 1000000
+    return item
+
+
+def activities_beside_the_request(out):
+    """For a stream that asked for 1000 to 2000: activities before, across both ends, inside and after it."""
+    message = dcp_pb2.ServerMsg(tag=0)
+    message.frame_data.frames.extend([
+        motion_ending(999000),         # the instant 999
+        motion_ending(999999, 5000),   # seconds 994 to 999
+        motion_ending(1000500, 2000),  # seconds 998 to 1000
+        motion_ending(1000001, 1),     # second 1000
+        motion_ending(1500000),        # the instant 1500
+        motion_ending(2000999),        # second 2000
+        motion_ending(2001500, 500),   # second 2001
+        motion_ending(10**12),         # far after
+    ])
+    emit(out, frame(message))
+
+
+def activities_after_the_request(out, batches, count, first, tag=0):
+    """`batches` messages of `count` motions each, of half a second every other second from `first` on."""
+    first, count = int(first), int(count)
+    for batch in range(int(batches)):
+        message = dcp_pb2.ServerMsg(tag=int(tag))
+        start = first + 2 * batch * count
+        message.frame_data.frames.extend(motion_ending((start + 2 * index) * 1000, 500) for index in range(count))
+        emit(out, frame(message))
+
+
+def frame_kinds_in_order(out):
+    """One frame of each kind that makes a record, mixed with activities."""
+    figures = metadata_pb2.Figures(type=metadata_pb2.Figures.SUBTITLES)
+    jpeg = metadata_pb2.Thumbnail(format=metadata_pb2.Thumbnail.JPEG, data=b"\xff\xd8 second")
+    message = dcp_pb2.ServerMsg(tag=0)
+    message.frame_data.frames.extend([
+        motion_ending(1100000),
+        metadata_frame("RadarMotion", metadata_pb2.RadarMotion(detected=True), 1200),
+        metadata_frame("Figures", figures, 1300),
+        metadata_frame("Thumbnail", jpeg, 1400),
+        metadata_frame("PirMotion", metadata_pb2.PirMotion(detected=True), 1500),
+        motion_ending(1600000),
+    ])
+    emit(out, frame(message))
+
+
 def timeline_message(first, last, seconds, update=archive_pb2.ArchiveTimeline.REPLACE):
     timeline = archive_pb2.ArchiveTimeline(update_type=update, seconds=seconds)
     timeline.ts_range.min_value.seconds = first
@@ -212,6 +264,17 @@ def long_timeline(out, length, first=1000, tag=0):
     inner = dcp_pb2.ServerMsg.Uncompressed()
     first = int(first)
     inner.archive_timeline.CopyFrom(timeline_message(first, first + 9, b"\x81\x00" * (int(length) // 2)))
+    message = compressed(inner.SerializeToString(), GZIP)
+    message.tag = int(tag)
+    emit(out, frame(message))
+
+
+def days_timeline(out, first, last, tag=0):
+    """A replacing timeline of exactly [first, last], key frames and gaps by turns: a few hundred bytes deflated."""
+    inner = dcp_pb2.ServerMsg.Uncompressed()
+    first, last = int(first), int(last)
+    seconds = (b"\x81\x00" * ((last - first + 2) // 2))[:last - first + 1]
+    inner.archive_timeline.CopyFrom(timeline_message(first, last, seconds))
     message = compressed(inner.SerializeToString(), GZIP)
     message.tag = int(tag)
     emit(out, frame(message))
@@ -326,6 +389,10 @@ CASES = {
     "timelines-beside-the-request": timelines_beside_the_request,
     "old-and-new-tag": old_and_new_tag,
     "chunks-to-budget": chunks_to_budget,
+    "activities-beside-the-request": activities_beside_the_request,
+    "activities-after-the-request": activities_after_the_request,
+    "frame-kinds-in-order": frame_kinds_in_order,
+    "days-timeline": days_timeline,
 }
 
 

@@ -386,6 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
                      .logged = {"archive timeline of 2001 seconds from 500 to 2500 cut to 1001 seconds from 1000 to 2000",
                                 "archive timeline of 10 seconds from 1000000000 to 1000000009 refused: none inside the "
                                 "requested 1000 to 2000"}},
+        ScenarioCase{.name = "ActivitiesOutsideTheRequestedRangeAreDropped",
+                     .input = "activities-beside-the-request",
+                     .activities = {{{kMotion, 1000500}, {kMotion, 1000001}, {kMotion, 1500000}, {kMotion, 2000999}}},
+                     .logged = {"4 activities outside the requested 1000 to 2000 dropped"}},
         ScenarioCase{.name = "TimesOutOfRangeMakeNoRecord",
                      .input = "far-status",
                      .activities = {{{kMotion, 1100000}}},
