@@ -103,6 +103,21 @@ void Container::add(Interval interval, int mask) {
   widenDirtyToWholeIntervals();
 }
 
+void Container::addRecords(const IntervalSet& records) {
+  if (records.empty()) {
+    return;
+  }
+  _permanentRecords += records;
+  // Whatever overlaps the records lies inside their hull or crosses one of its ends.
+  _dirtyInterval = hull(_dirtyInterval, Interval(records.begin()->lower(), std::prev(records.end())->upper()));
+  widenDirtyToWholeIntervals();
+}
+
+void Container::swapRecords(IntervalSet& records) {
+  _permanentRecords.swap(records);
+  invalidateCache();
+}
+
 // The patch rebuilds whole recordings and offline periods: where a recording and an offline period
 // overlap each other, one of them may still cross an end of the stale part, so it grows until none does.
 // Only an interval holding an end can cross it; visiting those inside instead would make a timeline of
@@ -203,7 +218,9 @@ TimelineItems Container::buildItems(Interval range, int mask, bool smart) const 
   forEachOverlapping(_permanentRecords, range, [&](const Interval& recording) {
     const long long g = recording.lower();
     const long long h = recording.upper();
-    working += std::make_pair(recording, KindItem{kPermanentRecord});
+    // Recordings come in order, each after everything added so far: no search for its place.
+    working.add(working.end(), std::make_pair(recording, KindItem{kPermanentRecord}));
+    bool marked = false;
     const auto [first, last] = _activities.equal_range(recording);
     for (auto it = first; it != last; ++it) {
       const int shown = it->second.mask & effective;
@@ -214,9 +231,11 @@ TimelineItems Container::buildItems(Interval range, int mask, bool smart) const 
                              std::min(h, it->first.upper() + _staticPostBuffer));
       if (!isEmptyInterval(widened)) {
         working += std::make_pair(widened, KindItem{highestKind(shown)});
+        marked = true;
       }
     }
-    if (smart) {
+    // A recording without activities is one item that touches no other: nothing to smooth.
+    if (smart && marked) {
       smartStartStep(working, recording, mask);
       smartEndStep(working, recording, mask);
     }

@@ -29,6 +29,11 @@ public:
 
   void add(Interval interval, int mask);
   void add(Interval interval, Kind kind) { add(interval, 1 << kind); }
+  // Every interval of the set as a recording, in one ordered pass: a timeline of many short
+  // recordings costs no search per recording.
+  void addRecords(const IntervalSet& records);
+  // The recordings become those of the set, which gets the ones they replace: no copy either way.
+  void swapRecords(IntervalSet& records);
 
   void subtract(Interval interval, int mask);
   void subtract(int mask) { subtract(Interval(0, kTimelineEnd), mask); }

@@ -162,6 +162,38 @@ TEST(TimelineContainerTest, AddsWidenTheStalePartToWholeRecordings) {
   EXPECT_EQ(container.dirtyInterval(), iv(0, 0));
 }
 
+// Records in bulk widen the stale part as single adds do: to their hull and the recordings they reach.
+TEST(TimelineContainerTest, RecordsAddAndSwapInBulk) {
+  Container container;
+  container.add(iv(100, 200), kPermanentRecord);
+  container.add(iv(150, 160), kHuman);
+  (void)container.getItems(iv(0, 1000), 255, false);
+  Container::IntervalSet records;
+  records += iv(300, 310);
+  records += iv(190, 250);
+  records += iv(500, 510);
+  container.addRecords(records);
+  EXPECT_EQ(container.dirtyInterval(), iv(100, 510));
+  EXPECT_EQ(container.getItems(iv(0, 1000), 255, false),
+            (TimelineItems{{iv(100, 150), kPermanentRecord},
+                           {iv(150, 160), kHuman},
+                           {iv(160, 250), kPermanentRecord},
+                           {iv(300, 310), kPermanentRecord},
+                           {iv(500, 510), kPermanentRecord}}));
+
+  Container::IntervalSet replacement;
+  replacement += iv(140, 170);
+  container.swapRecords(replacement);
+  EXPECT_FALSE(container.hasCache());
+  EXPECT_EQ(container.getItems(iv(0, 1000), 255, false),
+            (TimelineItems{{iv(140, 150), kPermanentRecord}, {iv(150, 160), kHuman}, {iv(160, 170), kPermanentRecord}}));
+  Container::IntervalSet before;
+  before += iv(100, 250);
+  before += iv(300, 310);
+  before += iv(500, 510);
+  EXPECT_EQ(replacement, before);
+}
+
 TEST(TimelineContainerTest, SubtractingAKindRemovesItEverywhere) {
   Container container;
   container.add(iv(0, 100), kPermanentRecord);

@@ -2,7 +2,7 @@
 
 #include "activity_span.h"
 #include "thumbnail_store.h"
-#include "timeline_seconds.h"
+#include "video_timeline_intervals.h"
 #include "videowall/checks/checks.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
@@ -204,7 +204,11 @@ void WebRtcArchiveStore::installAVCallbacks(Orvo::Driftwing::IStream& stream) {
     post(alive, [this, status] { Q_EMIT codecSupportChanged(status); });
   });
   stream.setTimelineCallback([this, alive](Orvo::Driftwing::Timeline timeline) {
-    post(alive, [this, timeline = std::move(timeline)] { onVideoTimeline(timeline); });
+    // Built here, off the main thread: three days of short recordings make many intervals.
+    VideoTimelineIntervals intervals = VideoTimelineIntervals::of(timeline);
+    post(alive, [this, timeline = std::move(timeline), intervals = std::move(intervals)]() mutable {
+      onVideoTimeline(timeline, intervals);
+    });
   });
   stream.setVideoFrameCallback([this, alive](Orvo::Driftwing::FramePointer frame) {
     bool wasEmpty = false;
@@ -327,30 +331,25 @@ void WebRtcArchiveStore::updateTimelineRange(Timeline::Interval range) {
   }
 }
 
-void WebRtcArchiveStore::onVideoTimeline(const Orvo::Driftwing::Timeline& timeline) {
+void WebRtcArchiveStore::onVideoTimeline(const Orvo::Driftwing::Timeline& timeline,
+                                         VideoTimelineIntervals& intervals) {
   if (!_avStream || timeline.requestId != _avRequestSeq) {
     return;
   }
   QElapsedTimer elapsed;
   elapsed.start();
+  const bool added = !intervals.recorded.empty() || !intervals.keyFrames.empty();
   if (timeline.updateType == 2) {
-    _timeline.subtract(Timeline::kPermanentRecord);
-    _iFrames.clear();
-    _audioFrames.clear();
+    _timeline.swapRecords(intervals.recorded);
+    _iFrames.swap(intervals.keyFrames);
+    _audioFrames.swap(intervals.audio);
     _timeZoneMap.setValue({});
     Q_EMIT timelineUpdated(Timeline::Interval(0, Timeline::kTimelineEnd));
+  } else {
+    _timeline.addRecords(intervals.recorded);
+    _iFrames += intervals.keyFrames;
+    _audioFrames += intervals.audio;
   }
-  const Orvo::Driftwing::TimelineSeconds decoded = Orvo::Driftwing::TimelineSeconds::decode(timeline);
-  for (const auto& [first, end] : decoded.recorded) {
-    _timeline.add(Timeline::Interval(first, end), Timeline::kPermanentRecord);
-  }
-  for (const auto& [first, end] : decoded.keyFrames) {
-    _iFrames.add(Timeline::Interval(first, end));
-  }
-  for (const auto& [first, end] : decoded.audio) {
-    _audioFrames.add(Timeline::Interval(first, end));
-  }
-  const bool added = !decoded.recorded.empty() || !decoded.keyFrames.empty();
   qDebug() << "Video tl" << elapsed.elapsed();
   if (!_videoTimelineLoaded.value()) {
     _videoTimelineLoaded.setValue(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_archive_store.h"
+#include "video_timeline_intervals.h"
 
 #include <streaming_interface.h>
 
@@ -48,7 +49,8 @@ public:
   void setupThumbnailStream();
   void setupActivityStream();
   void updateTimelineRange(Timeline::Interval range);
-  void onVideoTimeline(const Orvo::Driftwing::Timeline& timeline);
+  // The intervals were built from the timeline where it arrived; a replacing one's are taken over.
+  void onVideoTimeline(const Orvo::Driftwing::Timeline& timeline, VideoTimelineIntervals& intervals);
   void onActivityTimeline(const Orvo::Driftwing::Timeline& timeline);
   void onActivityBatch(const Orvo::Driftwing::ActivityBatch& batch);
   void updateLoadingStatus();

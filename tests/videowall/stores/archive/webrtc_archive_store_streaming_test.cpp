@@ -7,6 +7,7 @@
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
+#include "videowall/support/qt_message_capture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,38 +49,92 @@ bool carriesVideo(const video::webrtc::Stream& stream) {
   });
 }
 
-// The archive store over the real streaming client (fake signalling cloud, scripted media layer): a
-// timeline of ten seconds whose bytes, about 1 KB deflated, describe a million seconds.
-TEST(WebRtcArchiveStoreStreamingTest, ATimelineLongerThanItsRangeCostsTheMainThreadLittle) {
+bool carriesActivities(const video::webrtc::Stream& stream) {
+  return std::any_of(stream.filter().begin(), stream.filter().end(),
+                     [](const auto& filter) { return filter.metadata_type() == "A"; });
+}
+
+// Processor time the calling thread has used: a loaded machine does not stretch it as it does the
+// time on the clock.
+std::chrono::milliseconds threadProcessorTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(now.tv_sec) +
+                                                               std::chrono::nanoseconds(now.tv_nsec));
+}
+
+// Runs the main thread's events until done holds, asleep while none is due, so that waiting costs
+// the thread no processor time.
+template <typename Done>
+bool idleUntil(Done done) {
+  QTimer wake;
+  wake.start(5);
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 120'000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return done();
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// The archive store over the real streaming client (fake signalling cloud, scripted media layer),
+// started on kDay: it asks for the day before to the day after.
+class ArchiveOverTheClient : public ::testing::Test {
+protected:
+  void SetUp() override {
+    store = std::make_unique<WebRtcArchiveStore>(&root, QSourceId{"space-1", "edge-1", "channel-1"}, true, playback,
+                                                 streaming);
+    store->setUniquePlayerId("p1");
+    store->start({QDateTime::fromSecsSinceEpoch(kDay, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
+
+    ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+    const auto init = harness.cloud().requests(0).front().init();
+    std::vector<std::string> ids;
+    for (const auto& stream : init.initial_streams()) {
+      ids.push_back(stream.id());
+      if (carriesVideo(stream)) {
+        videoTag = stream.dcp_tag();
+      } else if (carriesActivities(stream)) {
+        activityTag = stream.dcp_tag();
+      }
+    }
+    ASSERT_TRUE(videoTag.has_value());
+    ASSERT_TRUE(activityTag.has_value());
+    connection = harness.negotiate(0, ids, {});
+    ASSERT_TRUE(connection);
+    channel = connection->openDataChannel("main", Driftwing::Rtc::DataState::kOpen);
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return !channel->sent().empty(); }));
+  }
+  void TearDown() override { store.reset(); }
+
+  static constexpr long long kFirst = kDay - 86400;
+  static constexpr long long kLast = kDay + 2 * 86400;
+
   Driftwing::test::StreamingHarness harness;
   // The harness owns the streaming client; the service only borrows it.
-  DriftwingServiceImpl streaming(std::shared_ptr<Driftwing::IService>(&harness.service(), [](Driftwing::IService*) {}),
-                                 nullptr);
+  DriftwingServiceImpl streaming{
+      std::shared_ptr<Driftwing::IService>(&harness.service(), [](Driftwing::IService*) {}), nullptr};
   test::FakeUserSettingsService settings{nullptr};
-  auto context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
+  std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
   AbstractStore root{context};
   test::FakeSimultaneousPlayback playback{nullptr};
-  auto store = std::make_unique<WebRtcArchiveStore>(&root, QSourceId{"space-1", "edge-1", "channel-1"}, true,
-                                                    playback, streaming);
-  store->setUniquePlayerId("p1");
-  store->start({QDateTime::fromSecsSinceEpoch(kDay, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
-
-  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
-  const auto init = harness.cloud().requests(0).front().init();
-  std::vector<std::string> ids;
+  std::unique_ptr<WebRtcArchiveStore> store;
   std::optional<uint32_t> videoTag;
-  for (const auto& stream : init.initial_streams()) {
-    ids.push_back(stream.id());
-    if (carriesVideo(stream)) {
-      videoTag = stream.dcp_tag();
-    }
-  }
-  ASSERT_TRUE(videoTag.has_value());
-  auto connection = harness.negotiate(0, ids, {});
-  ASSERT_TRUE(connection);
-  auto channel = connection->openDataChannel("main", Driftwing::Rtc::DataState::kOpen);
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return !channel->sent().empty(); }));
+  std::optional<uint32_t> activityTag;
+  std::shared_ptr<Driftwing::Rtc::ScriptedPeerConnection> connection;
+  std::shared_ptr<Driftwing::Rtc::ScriptedDataChannel> channel;
+};
 
+// A timeline of ten seconds whose bytes, about 1 KB deflated, describe a million seconds.
+TEST_F(ArchiveOverTheClient, ATimelineLongerThanItsRangeCostsTheMainThreadLittle) {
   // The main thread's longest pause between two turns of its event loop.
   QElapsedTimer sinceTurn;
   qint64 longestPause = 0;
@@ -111,7 +168,66 @@ TEST(WebRtcArchiveStoreStreamingTest, ATimelineLongerThanItsRangeCostsTheMainThr
   EXPECT_NE(harness.logText().find("archive timeline of 1000000 seconds from " + std::to_string(kDay) + " to " +
                                    std::to_string(kDay + 9) + " cut to 10 seconds"),
             std::string::npos);
-  store.reset();
+}
+
+// A replacing timeline of exactly the three days asked for, a key frame every other second: 129,601
+// recordings of a second, a few hundred bytes deflated. The main thread takes the sets in built and
+// only rebuilds the drawn items once (about 200 ms of processor time in the unoptimised build, far
+// less optimised; merging them there took 1.7 s). Processor time, unlike the clock, does not grow
+// with the machine's load, and the bound leaves room for the sanitizers.
+TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysIsBuiltOffTheMainThread) {
+  const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+      "days-timeline", {std::to_string(kFirst), std::to_string(kLast), std::to_string(*videoTag)});
+  ASSERT_EQ(messages.size(), 1U);
+  ASSERT_LT(messages[0].size(), 2000U);
+  const auto processorBefore = threadProcessorTime();
+  channel->receive(messages[0]);
+  ASSERT_TRUE(idleUntil([&] { return boost::icl::contains(store->getIFrames(), kLast); }));
+  const auto processor = threadProcessorTime() - processorBefore;
+
+  const auto& keyFrames = store->getIFrames();
+  EXPECT_EQ(keyFrames.iterative_size(), 129'601U);
+  EXPECT_TRUE(boost::icl::contains(keyFrames, kFirst));
+  EXPECT_FALSE(boost::icl::contains(keyFrames, kFirst + 1));
+  const auto records = store->getActivities(Timeline::Interval(0, Timeline::kTimelineEnd), 1 << Timeline::kPermanentRecord);
+  EXPECT_EQ(records.size(), 129'601U);
+  EXPECT_LT(processor, std::chrono::milliseconds(1000));
+}
+
+// Ten messages of 100,000 activities each, all after the asked days: the client drops them with one
+// line a message, so no batch reaches the store, which keeps nothing, and the main thread does
+// nothing for them.
+TEST_F(ArchiveOverTheClient, ActivitiesAfterTheAskedDaysAreNotKept) {
+  const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+      "activities-after-the-request",
+      {"10", "100000", std::to_string(kLast + 2), std::to_string(*activityTag)});
+  ASSERT_EQ(messages.size(), 10U);
+  const std::string dropped = "100000 activities outside the requested " + std::to_string(kFirst) + " to " +
+                              std::to_string(kLast) + " dropped";
+  test::QtMessageCapture capture;
+  malloc_trim(0);
+  const std::size_t before = heapInUse();
+  const auto processorBefore = threadProcessorTime();
+  for (const std::string& message : messages) {
+    channel->receive(message);
+  }
+  // Until the client has dropped all ten, or the store has taken all ten in.
+  const auto batchesTaken = [&] {
+    return std::ranges::count_if(capture.messages(),
+                                 [](const auto& message) { return message.text.startsWith("Activity batch"); });
+  };
+  ASSERT_TRUE(idleUntil([&] { return occurrences(harness.logText(), dropped) == 10 || batchesTaken() == 10; }));
+  // Anything posted for them has run once a turn of the loop passed.
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  ASSERT_TRUE(idleUntil([&] { return turned; }));
+  const auto processor = threadProcessorTime() - processorBefore;
+  malloc_trim(0);
+  const std::size_t after = heapInUse();
+
+  EXPECT_EQ(batchesTaken(), 0);
+  EXPECT_LT(after > before ? after - before : 0, 16U << 20);
+  EXPECT_LT(processor, std::chrono::milliseconds(250));
 }
 
 }  // namespace
