@@ -2,9 +2,8 @@
 
 #include "av_frame_buffer.h"
 #include "client.h"
-#include "frame_count.h"
+#include "compressed_content.h"
 #include "frame_data_reader.h"
-#include "inflation.h"
 #include "library_logging.h"
 #include "live_stream_proxy.h"
 
@@ -298,27 +297,14 @@ void Stream::processMessage(const dcp::ServerMsg& message) {
       break;
     }
     case dcp::ServerMsg::kCompressed: {
-      std::string content;
-      const Inflated inflated = inflate(message.compressed().data(), kMaxInflatedBytes, content);
-      if (inflated == Inflated::kTooLarge) {
-        logger_.error("inflated content exceeds {} bytes", kMaxInflatedBytes);
-      }
-      if (inflated != Inflated::kOk) {
-        logger_.critical("decompress fail");
+      const std::optional<dcp::ServerMsg_Uncompressed> uncompressed = readCompressed(message.compressed().data(), logger_);
+      if (!uncompressed) {
         break;
       }
-      if (!admitFrames(content, dcp::ServerMsg_Uncompressed::kFrameDataFieldNumber, logger_)) {
-        break;
-      }
-      dcp::ServerMsg_Uncompressed uncompressed;
-      if (!uncompressed.ParseFromString(content)) {
-        logger_.critical("decompress fail");
-        break;
-      }
-      if (uncompressed.has_archive_timeline()) {
-        deliverTimeline(uncompressed.archive_timeline());
-      } else if (uncompressed.has_frame_data()) {
-        processFrameData(uncompressed.frame_data());
+      if (uncompressed->has_archive_timeline()) {
+        deliverTimeline(uncompressed->archive_timeline());
+      } else if (uncompressed->has_frame_data()) {
+        processFrameData(uncompressed->frame_data());
       }
       break;
     }

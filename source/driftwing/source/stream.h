@@ -32,9 +32,6 @@ class LiveStreamProxy;
 // callbacks run with the locks held.
 class Stream : public CallbackStream, public Rtc::VideoSink {
  public:
-  // Inflated content of one data-channel message; larger content is refused whole.
-  static constexpr std::size_t kMaxInflatedBytes = 64 * 1024 * 1024;
-
   Stream(const StreamRequestData& request, uint32_t dcpTag, IStream::StreamCallbacks callbacks,
          std::shared_ptr<Client> client);
   ~Stream() override;

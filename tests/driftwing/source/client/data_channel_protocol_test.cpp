@@ -1,5 +1,6 @@
 #include "streaming_harness.h"
 
+#include "compressed_content.h"
 #include "data_channel.h"
 #include "frame_count.h"
 #include "hostile_inputs.h"
@@ -193,7 +194,7 @@ TEST_P(DataChannelScenarioTest, EdgeMessagesBecomeRecords) {
     ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
   } else {
     // A report of its own after the row's messages: once it is in, they are all handled. Inflating
-    // content up to the cap (64 MB) takes a sanitizer build tens of seconds on a busy machine.
+    // content up to the cap (16 MiB) takes a sanitizer build tens of seconds on a busy machine.
     for (const std::string& message : hostileInputs("sentinel")) {
       open.channel->receive(message);
     }
@@ -273,7 +274,7 @@ const std::string kFrameCap = std::to_string(kMaxFramesPerMessage);
 std::string refusedFrames(std::size_t count) {
   return "dcp frame data of " + std::to_string(count) + " frames refused, more than " + kFrameCap;
 }
-const std::string kInflateCap = std::to_string(Stream::kMaxInflatedBytes);
+const std::string kInflateCap = std::to_string(kMaxInflatedBytes);
 const TimelineRecord kFourSeconds{2, 1000, 1004, {1, 0, 1, 1}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{.name = "InflatedContentOverTheCapIsRefusedWhole",
                      .input = "inflate-over-cap",
                      .arguments = {kInflateCap},
-                     .logged = {"inflated content exceeds 67108864 bytes", "decompress fail"}},
+                     .logged = {"inflated content exceeds " + kInflateCap + " bytes", "decompress fail"}},
         ScenarioCase{.name = "BacklogOverItsLimitEndsTheLoop",
                      .input = "backlog-flood",
                      .arguments = {std::to_string(DataChannel::kMaxBacklogBytes)},
