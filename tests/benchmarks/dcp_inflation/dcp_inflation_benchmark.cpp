@@ -5,6 +5,7 @@
 // benchmark row per message; Google Benchmark's own table goes to standard error.
 //   dcp_inflation_benchmark [--smoke] [--benchmark_... flags]
 
+#include "../google_benchmark_start.h"
 #include "compressed_content.h"
 
 #include "orvo/dcp/v1/archive.pb.h"
@@ -16,12 +17,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -142,28 +144,20 @@ void printRow(const std::string& what, double oursMs, double zlibMs, double goal
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  const auto smoke = std::find_if(arguments.begin(), arguments.end(),
-                                  [](const char* argument) { return std::strcmp(argument, "--smoke") == 0; });
-  const bool isSmoke = smoke != arguments.end();
-  if (isSmoke) {
-    arguments.erase(smoke);
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+  const std::optional<mosaiq::bench::RunLength> run = mosaiq::bench::startGoogleBenchmark(argc, argv);
+  if (!run) {
     return 2;
   }
-  const double minTime = isSmoke ? 0.01 : 0.5;
-  const int repetitions = isSmoke ? 1 : 5;
-  benchmark::RegisterBenchmark("ours_zero_bomb", [](benchmark::State& state) { ours(state, zeroBomb()); })
-      ->MinTime(minTime)->Repetitions(repetitions)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("zlib_zero_bomb", [](benchmark::State& state) { zlibAlone(state, zeroBomb()); })
-      ->MinTime(minTime)->Repetitions(repetitions)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ours_timeline", [](benchmark::State& state) { ours(state, timeline()); })
-      ->MinTime(minTime)->Repetitions(repetitions)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("zlib_timeline", [](benchmark::State& state) { zlibAlone(state, timeline()); })
-      ->MinTime(minTime)->Repetitions(repetitions)->Unit(benchmark::kMillisecond);
+  using Run = void (*)(benchmark::State&, const std::string&);
+  using Data = const std::string& (*)();
+  for (const auto& [name, measure, data] :
+       {std::tuple<const char*, Run, Data>{"ours_zero_bomb", &ours, &zeroBomb}, {"zlib_zero_bomb", &zlibAlone, &zeroBomb},
+        {"ours_timeline", &ours, &timeline}, {"zlib_timeline", &zlibAlone, &timeline}}) {
+    benchmark::RegisterBenchmark(name, [measure, data](benchmark::State& state) { measure(state, data()); })
+        ->MinTime(run->minTime)
+        ->Repetitions(run->repetitions)
+        ->Unit(benchmark::kMillisecond);
+  }
   BestTimeReporter reporter;
   reporter.SetOutputStream(&std::cerr);
   reporter.SetErrorStream(&std::cerr);

@@ -4,9 +4,9 @@
 //   log_line_benchmark [--smoke] [--benchmark_... flags]
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include <spdlog/details/log_msg.h>
 #include <spdlog/pattern_formatter.h>
 
+#include "../google_benchmark_start.h"
 #include "encrypted_pattern_formatter.h"
 #include "fernet_log_encryptor.h"
 #include "hybrid_log_encryptor.h"
@@ -87,23 +88,13 @@ void printRow(const std::string& what, double ours, double plain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  const auto smoke = std::find_if(arguments.begin(), arguments.end(),
-                                  [](const char* argument) { return std::strcmp(argument, "--smoke") == 0; });
-  const bool isSmoke = smoke != arguments.end();
-  if (isSmoke) {
-    arguments.erase(smoke);
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+  const std::optional<mosaiq::bench::RunLength> run = mosaiq::bench::startGoogleBenchmark(argc, argv);
+  if (!run) {
     return 2;
   }
-  const double minTime = isSmoke ? 0.01 : 1.0;
-  const int repetitions = isSmoke ? 1 : 5;
   for (const auto& [name, function] : {std::pair("plain", &plainLine), std::pair("symmetric", &symmetricLine),
                                        std::pair("hybrid", &hybridLine)}) {
-    benchmark::RegisterBenchmark(name, function)->MinTime(minTime)->Repetitions(repetitions);
+    benchmark::RegisterBenchmark(name, function)->MinTime(run->minTime)->Repetitions(run->repetitions);
   }
   BestRateReporter reporter;
   reporter.SetOutputStream(&std::cerr);
