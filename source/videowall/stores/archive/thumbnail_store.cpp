@@ -1,15 +1,15 @@
 #include "thumbnail_store.h"
 
 #include "archive_store.h"
-#include "timeline_seconds.h"
+#include "video_timeline_intervals.h"
 #include "videowall/stores/framework/queued_call.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QLocale>
 
-#include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 using desktop::videowall::ArchiveStore;
@@ -73,7 +73,11 @@ void ThumbnailStore::setThumbnailStream(std::shared_ptr<Orvo::Driftwing::IStream
     queueCall(this, [this, thumbnail = std::move(thumbnail)] { onThumbnail(thumbnail); });
   });
   _stream->setTimelineCallback([this](Orvo::Driftwing::Timeline timeline) {
-    queueCall(this, [this, timeline = std::move(timeline)] { onTimeline(timeline); });
+    // Built here, off the main thread: three days of short recordings make many stretches.
+    SecondSet recorded = desktop::videowall::VideoTimelineIntervals::of(timeline).recorded;
+    queueCall(this, [this, timeline = std::move(timeline), recorded = std::move(recorded)]() mutable {
+      onTimeline(timeline, recorded);
+    });
   });
 }
 
@@ -99,16 +103,15 @@ void ThumbnailStore::onThumbnail(const Orvo::Driftwing::Thumbnail& thumbnail) {
   updatePreview();
 }
 
-void ThumbnailStore::onTimeline(const Orvo::Driftwing::Timeline& timeline) {
+void ThumbnailStore::onTimeline(const Orvo::Driftwing::Timeline& timeline, SecondSet& recorded) {
   if (timeline.requestId != _tag) {
     return;
   }
   qDebug() << "Thumbnail timeline";
   if (timeline.updateType == 2) {
-    _available.clear();
-  }
-  for (const auto& [first, end] : Orvo::Driftwing::TimelineSeconds::decode(timeline).recorded) {
-    _available.add(boost::icl::interval<qint64>::right_open(first, end));
+    _available.swap(recorded);
+  } else {
+    _available += recorded;
   }
 }
 
@@ -135,8 +138,9 @@ std::optional<QByteArray> ThumbnailStore::get(qint64 second) {
 
 std::optional<qint64> ThumbnailStore::calculateRequestTime(qint64 seconds) const {
   // The first stretch that ends after seconds.
-  const auto r = std::find_if(_available.begin(), _available.end(),
-                   [seconds](const auto& stretch) { return stretch.upper() > seconds; });
+  const auto r = seconds == std::numeric_limits<qint64>::max()
+                     ? _available.end()
+                     : _available.lower_bound(Timeline::Interval(seconds, seconds + 1));
   if (r == _available.end()) {
     return std::nullopt;
   }

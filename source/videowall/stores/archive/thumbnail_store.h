@@ -2,7 +2,7 @@
 
 #include <streaming_interface.h>
 
-#include <boost/icl/interval_set.hpp>
+#include "videowall/timeline/container.h"
 
 #include <QBindable>
 #include <QByteArray>
@@ -63,10 +63,11 @@ private slots:
   void requestThumbnail();
 
 private:
-  using SecondSet = boost::icl::interval_set<qint64>;
+  using SecondSet = Timeline::Container::IntervalSet;
 
   void onThumbnail(const Orvo::Driftwing::Thumbnail& thumbnail);
-  void onTimeline(const Orvo::Driftwing::Timeline& timeline);
+  // The recorded seconds were built from the timeline where it arrived; a replacing one's are taken over.
+  void onTimeline(const Orvo::Driftwing::Timeline& timeline, SecondSet& recorded);
   void put(qint64 second, QByteArray bytes);
   std::optional<QByteArray> get(qint64 second);
   void sendRequest();

@@ -5,6 +5,7 @@
 #include "hostile_inputs.h"
 #include "streaming_harness.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
+#include "videowall/stores/archive/thumbnail_store.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
@@ -104,10 +105,13 @@ protected:
         videoTag = stream.dcp_tag();
       } else if (carriesActivities(stream)) {
         activityTag = stream.dcp_tag();
+      } else {
+        thumbnailTag = stream.dcp_tag();
       }
     }
     ASSERT_TRUE(videoTag.has_value());
     ASSERT_TRUE(activityTag.has_value());
+    ASSERT_TRUE(thumbnailTag.has_value());
     connection = harness.negotiate(0, ids, {});
     ASSERT_TRUE(connection);
     channel = connection->openDataChannel("main", Driftwing::Rtc::DataState::kOpen);
@@ -129,6 +133,7 @@ protected:
   std::unique_ptr<WebRtcArchiveStore> store;
   std::optional<uint32_t> videoTag;
   std::optional<uint32_t> activityTag;
+  std::optional<uint32_t> thumbnailTag;
   std::shared_ptr<Driftwing::Rtc::ScriptedPeerConnection> connection;
   std::shared_ptr<Driftwing::Rtc::ScriptedDataChannel> channel;
 };
@@ -192,6 +197,26 @@ TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysIsBuiltOffTheMainThread
   const auto records = store->getActivities(Timeline::Interval(0, Timeline::kTimelineEnd), 1 << Timeline::kPermanentRecord);
   EXPECT_EQ(records.size(), 129'601U);
   EXPECT_LT(processor, std::chrono::milliseconds(1000));
+}
+
+// The same timeline on the thumbnail stream: the seconds a preview may be asked for are built off
+// the main thread too.
+TEST_F(ArchiveOverTheClient, AThumbnailTimelineFillingTheAskedDaysIsBuiltOffTheMainThread) {
+  const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+      "days-timeline", {std::to_string(kFirst), std::to_string(kLast), std::to_string(*thumbnailTag)});
+  ASSERT_EQ(messages.size(), 1U);
+  ThumbnailStore* thumbnails = store->thumbnailStore();
+  ASSERT_NE(thumbnails, nullptr);
+  const auto processorBefore = threadProcessorTime();
+  channel->receive(messages[0]);
+  ASSERT_TRUE(idleUntil([&] { return thumbnails->calculateRequestTime(kLast) == kLast; }));
+  const auto processor = threadProcessorTime() - processorBefore;
+
+  // Every other second may be asked for: between two, the nearer one (the earlier on a tie).
+  EXPECT_EQ(thumbnails->calculateRequestTime(kFirst), kFirst);
+  EXPECT_EQ(thumbnails->calculateRequestTime(kFirst + 1), kFirst);
+  EXPECT_EQ(thumbnails->calculateRequestTime(kLast + 1), std::nullopt);
+  EXPECT_LT(processor, std::chrono::milliseconds(250));
 }
 
 // Ten messages of 100,000 activities each, all after the asked days: the client drops them with one
