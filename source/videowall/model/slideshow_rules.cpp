@@ -8,8 +8,12 @@ using orvo::desktop::videowall::v1::types::Slideshow;
 using orvo::desktop::videowall::v1::types::Tab;
 using SlideshowLayout = Slideshow::SlideshowLayout;
 
-int32_t slideIntervalSeconds(int32_t storedIntervalSeconds) {
-  return storedIntervalSeconds <= 0 ? kDefaultSlideIntervalSeconds : storedIntervalSeconds;
+int32_t slideIntervalSeconds(int64_t storedIntervalSeconds) {
+  if (storedIntervalSeconds <= 0) {
+    return kDefaultSlideIntervalSeconds;
+  }
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(storedIntervalSeconds, kMinSlideIntervalSeconds, kMaxSlideIntervalSeconds));
 }
 
 std::optional<Tab> channelSlideTab(const SlideshowLayout::Channel& channel) {

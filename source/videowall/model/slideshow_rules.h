@@ -12,10 +12,13 @@
 
 namespace desktop::videowall::model {
 
-// Seconds each slide stays on screen; a stored 0 means the default of 5, and so does a negative
-// value, which the settings field's signed type admits but no user can choose.
+// Seconds each slide stays on screen, as stored or migrated: 0 means the default of 5, and so does a
+// negative value, which the stored types admit but no user can choose; the rest is held to the 5 to
+// 120 seconds a user can choose, so that no stored value overflows a timer's milliseconds.
 inline constexpr int32_t kDefaultSlideIntervalSeconds = 5;
-int32_t slideIntervalSeconds(int32_t storedIntervalSeconds);
+inline constexpr int32_t kMinSlideIntervalSeconds = 5;
+inline constexpr int32_t kMaxSlideIntervalSeconds = 120;
+int32_t slideIntervalSeconds(int64_t storedIntervalSeconds);
 
 // The one-cell tab that shows a channel slide, or nothing when the slide lacks an id.
 std::optional<orvo::desktop::videowall::v1::types::Tab> channelSlideTab(

@@ -38,9 +38,12 @@ Slideshow slideshowOf(const std::string& name, const std::vector<SlideshowLayout
   return slideshow;
 }
 
+// A user chooses 5 to 120 seconds; whatever else is stored or migrated is read as the nearest of them.
 TEST(SlideshowRules, Interval) {
-  const std::vector<std::pair<int32_t, int32_t>> rows{{0, 5},       {1, 1},  {5, 5}, {30, 30},
-                                                      {3600, 3600}, {-1, 5}, {-30, 5}};
+  const std::vector<std::pair<int64_t, int32_t>> rows{
+      {0, 5},        {1, 5},         {4, 5},         {5, 5},          {30, 30},  {120, 120}, {121, 120},
+      {3600, 120},   {2147484, 120}, {4294968, 120}, {2147483647, 120}, {4294967296, 120},
+      {-1, 5},       {-30, 5},       {-4294968, 5}};
   for (const auto& [stored, shown] : rows) {
     EXPECT_EQ(slideIntervalSeconds(stored), shown) << stored;
   }

@@ -1,5 +1,6 @@
 #include "slideshow_migrator_impl.h"
 
+#include "videowall/model/slideshow_rules.h"
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 
 #include <coro_utils/spawn.h>
@@ -28,7 +29,6 @@ namespace {
 using orvo::desktop::videowall::v1::types::Slideshow;
 using SlideshowLayout = Slideshow::SlideshowLayout;
 
-constexpr int kDefaultInterval = 5;
 constexpr int kAttempts = 5;
 
 bool tableExists(SQLite::Database& db, const char* query) {
@@ -82,18 +82,18 @@ bool SlideshowMigratorImpl::initDB() {
 
 int SlideshowMigratorImpl::migratedInterval(const std::string& userId) {
   if (!initDB()) {
-    return kDefaultInterval;
+    return model::kDefaultSlideIntervalSeconds;
   }
   try {
     SQLite::Statement query(*_db, "SELECT interval FROM slideshow_settings WHERE user_id=?");
     query.bind(1, userId);
     if (query.executeStep()) {
-      return query.getColumn(0).getInt();
+      return model::slideIntervalSeconds(query.getColumn(0).getInt64());
     }
   } catch (const std::exception& e) {
     qCritical() << e.what();
   }
-  return kDefaultInterval;
+  return model::kDefaultSlideIntervalSeconds;
 }
 
 SlideshowMigratorImpl::Groups SlideshowMigratorImpl::migratedSlideshows(const std::string& userId) {

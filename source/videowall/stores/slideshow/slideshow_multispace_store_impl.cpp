@@ -1,11 +1,14 @@
 #include "slideshow_multispace_store_impl.h"
 
+#include "videowall/model/slideshow_rules.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 
 #include <qsyncable/qs_diff_runner.h>
 
 #include <QVariantMap>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +31,8 @@ SlideshowMultispaceStoreImpl::SlideshowMultispaceStoreImpl(SlideshowService* sli
       _videoWallService(videoWallService) {
   // The grid of slideshow cards attaches before the first list arrives.
   _slideshowsModel.setRoleNames({"id", "name"});
+  // A child, so that the period it runs at can be looked up among the store's children.
+  _timer.setParent(this);
   bindableRunning().setBinding([this] { return _timer.bindableActive().value(); });
   initInterval(_slideshowService->interval());
   setIsSlideshowMode(false);
@@ -149,7 +154,9 @@ void SlideshowMultispaceStoreImpl::start() {
   if (interval() < 1) {
     return;
   }
-  _timer.start(interval() * 1000);
+  // An interval reported by the service may be any number: the timer runs at most the longest one a
+  // user can choose, never a period wrapped in milliseconds.
+  _timer.start(std::chrono::seconds(std::min(interval(), model::kMaxSlideIntervalSeconds)));
   setSuspended(false);
 }
 

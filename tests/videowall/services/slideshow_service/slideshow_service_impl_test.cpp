@@ -20,6 +20,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -573,6 +574,28 @@ TEST_F(SlideshowTest, Interval) {
     service->setInterval(step.set);
     EXPECT_EQ(changed.count(), step.emitted);
     EXPECT_EQ(service->interval(), step.read);
+  }
+}
+
+// Intervals as the settings or the legacy tables hold them are read as a user can choose them, 5 to
+// 120 seconds.
+TEST_F(SlideshowTest, AStoredOrMigratedIntervalIsReadWithinFiveToHundredTwentySeconds) {
+  createLegacyTables();
+  const std::vector<std::pair<int64_t, int>> rows{
+      {0, 5}, {5, 5}, {120, 120}, {2147484, 120}, {4294968, 120}, {10000000000, 120}};
+  auto service = readyService();
+  auto* entry = settings->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0);
+  for (const auto& [stored, read] : rows) {
+    SCOPED_TRACE(stored);
+    if (stored <= std::numeric_limits<int32_t>::max()) {
+      entry->set_interval_seconds(static_cast<int32_t>(stored));
+      EXPECT_EQ(service->interval(), read);
+    }
+    db->exec("DELETE FROM slideshow_settings");
+    SQLite::Statement insert(*db, "INSERT INTO slideshow_settings (interval, user_id) VALUES (?, 'u1')");
+    insert.bind(1, static_cast<int64_t>(stored));
+    insert.exec();
+    EXPECT_EQ(migrator()->migratedInterval("u1"), read);
   }
 }
 

@@ -15,7 +15,9 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 namespace desktop::videowall {
 namespace {
 
+using namespace std::chrono_literals;
 using orvo::desktop::videowall::v1::types::Tab;
 using test::channelTab;
 using test::slideshowOf;
@@ -280,6 +283,32 @@ TEST_F(SlideshowStoreTest, StartNeedsAnIntervalOfAtLeastOneSecond) {
     store->start();
     EXPECT_FALSE(store->running());
     EXPECT_TRUE(store->suspended());
+  }
+}
+
+// The interval as stored, read at creation or reported later: the switch timer's period stays within
+// the longest interval a user can choose (120 s) rather than wrapping in milliseconds.
+TEST_F(SlideshowStoreTest, TheSwitchPeriodOfAStoredIntervalIsAtMostTwoMinutes) {
+  struct Row {
+    int stored;
+    std::chrono::milliseconds period;
+  };
+  const std::vector<Row> rows{{5, 5s}, {120, 120s}, {2147484, 120s}, {4294968, 120s}};
+  for (const Row& row : rows) {
+    for (const bool reported : {false, true}) {
+      SCOPED_TRACE(std::to_string(row.stored) + (reported ? " reported" : " read at creation"));
+      slideshows.seconds = reported ? 5 : row.stored;
+      make();
+      store->enterSlideshowMode();
+      if (reported) {
+        store->onUpdateInterval(row.stored);
+      }
+      store->start();
+      EXPECT_TRUE(store->running());
+      const auto* timer = store->findChild<QTimer*>();
+      ASSERT_NE(timer, nullptr);
+      EXPECT_EQ(timer->intervalAsDuration(), row.period);
+    }
   }
 }
 
