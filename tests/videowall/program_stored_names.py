@@ -3,7 +3,9 @@ the demo environment on a settings database holding a layout and a slideshow who
 than a typed name may be (a layout named by the tabs import after its space, a slideshow named
 likewise). The user opens the layout's settings, picks another grid and saves; then opens the
 slideshow's editor, removes a frame and saves. The settings database, read back by sqlcipher, gzip
-and protoc, holds each change under the whole name.
+and protoc, holds each change under the whole name. A layout's settings opened by Control+Comma from
+the "New layout" popup show the layout's own name and grid: renamed and saved, the layout keeps its
+grid and cameras.
 
 The clicks go where an assistive tool finds the controls over AT-SPI, in a D-Bus session of its own.
 
@@ -14,6 +16,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 PROGRAM = sys.argv.pop(1)
@@ -25,8 +28,9 @@ import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 from google.protobuf import text_format  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
-from program_test_support import click, stop_reporting_failure, write_settings_database  # noqa: E402
+from program_test_support import WALL_TITLE, click, locate, stop_reporting_failure, write_settings_database  # noqa: E402
 from waiting import wait_until  # noqa: E402
+from window_grabs import find_window, window_tree  # noqa: E402
 
 # The tabs import names a layout "<its name> (<its space's name>)": 25 characters, one more than a
 # typed layout name may have.
@@ -121,6 +125,42 @@ class StoredNames(unittest.TestCase):
             self.assertIsNotNone(settings, "the settings database cannot be read")
             self.assertTrue(one_camera_grid(settings), "the new grid was never stored")
             self.assertEqual([tab.name for tab in settings.tabs.user_tabs[0].tabs], [LAYOUT_NAME, SECOND_LAYOUT])
+
+        self.run_wall(steps)
+
+    def test_the_settings_opened_from_the_new_layout_popup_keep_the_layouts_grid(self):
+        def steps(pid, database):
+            self.assertTrue(click(pid, "videowall_toolbar_new_layout_button_button_area"), "no new layout button")
+            self.assertIsNotNone(locate(pid, "create_layout_popup_button_contained_area"), "no new layout popup")
+            window = find_window(WALL_TITLE, 30)
+            self.assertIsNotNone(window, window_tree())
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=30)
+            # A key typed before the server's focus settles can be lost: it is typed again each few
+            # seconds until the popup offers the layout's deletion, which only its settings do.
+            switched = False
+            deadline = time.monotonic() + 40
+            while not switched and time.monotonic() < deadline:
+                subprocess.run(["xdotool", "key", "ctrl+comma"], check=True, timeout=30)
+                switched = locate(pid, "create_layout_popup_delete_layout_button_button_area", 4) is not None
+            self.assertTrue(switched, "Control+Comma did not turn the popup into the layout settings")
+            self.assertTrue(click(pid, "create_layout_popup_input_layout_name_input_single_line_field"),
+                            "no name field")
+            subprocess.run(["xdotool", "key", "ctrl+a"], check=True, timeout=30)
+            subprocess.run(["xdotool", "type", "Renamed"], check=True, timeout=30)
+            self.assertTrue(click(pid, "create_layout_popup_button_contained_area"), "no save button")
+
+            def renamed(settings):
+                return settings.tabs.user_tabs[0].tabs[0].name == "Renamed"
+
+            settings = stored_until(database, renamed)
+            self.assertIsNotNone(settings, "the settings database cannot be read")
+            self.assertTrue(renamed(settings), "the new name was never stored")
+            stored = settings.tabs.user_tabs[0].tabs[0]
+            expected = demo.demo_tab()
+            self.assertEqual((stored.id, stored.template_name, stored.rows, stored.columns),
+                             (expected.id, expected.template_name, expected.rows, expected.columns))
+            self.assertEqual([(cell.video_edge_id, cell.channel_guid) for cell in stored.cells],
+                             [(cell.video_edge_id, cell.channel_guid) for cell in expected.cells])
 
         self.run_wall(steps)
 

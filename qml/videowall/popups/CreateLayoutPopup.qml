@@ -34,20 +34,22 @@ LumoraScreens.ScreenItemPopupSmall {
     readonly property alias nameInput: nameInput
     readonly property alias gridPicker: gridPicker
     readonly property bool isNameOk: !nameInput.isEmpty && nameInput.isValid
-    readonly property string initialName: isEditing ? String(editTab.name)
-                                                    : qsTrId("layout_default_name").replace("{0}", tabsCount + 1)
+    // The name load() put in the field.
+    property string loadedName: ""
     // The limit is for names the user types: a longer stored name (the tabs import appends the
     // space's name) shows whole and is saved unchanged.
-    readonly property int nameLimit: Math.max(24, initialName.length)
+    readonly property int nameLimit: Math.max(24, loadedName.length)
+    // Reads editTab itself: load() changes the field while isEditing may still follow the old editTab.
     readonly property bool hasChanges: {
-        if (!isEditing)
+        const tab = editTab
+        if (tab === null || tab === undefined)
             return true
-        if (nameInput.atomInput.text !== String(editTab.name))
+        if (nameInput.atomInput.text !== String(tab.name))
             return true
-        if (editTab.template === "custom")
-            return selectedID < customIndex || gridPicker.leftPicker.currentIndex !== editTab.rows - 1
-                   || gridPicker.rightPicker.currentIndex !== editTab.columns - 1
-        return selectedID !== templateIndex(editTab.template)
+        if (tab.template === "custom")
+            return selectedID < customIndex || gridPicker.leftPicker.currentIndex !== tab.rows - 1
+                   || gridPicker.rightPicker.currentIndex !== tab.columns - 1
+        return selectedID !== templateIndex(tab.template)
     }
     readonly property bool isButtonEnabled: isNameOk && hasChanges
 
@@ -84,17 +86,23 @@ LumoraScreens.ScreenItemPopupSmall {
         console.log(JSON.stringify(editTab))
     }
 
-    function loadEditTab() {
-        if (!isEditing) {
+    // Fills the popup from editTab, on opening and on every change of it: the layout's name and grid,
+    // or a new layout's; nothing typed or shown before stays. It reads editTab itself, as isEditing
+    // may not have followed it yet when this runs.
+    function load() {
+        const editing = editTab !== null && editTab !== undefined
+        if (editing)
+            validateTabData()
+        // The limit first: the field would cut a longer name.
+        loadedName = editing ? String(editTab.name) : qsTrId("layout_default_name").replace("{0}", tabsCount + 1)
+        nameInput.atomInput.text = loadedName
+        nameInput.errorText = ""
+        if (editing)
+            selectedID = editTab.template === "custom" ? customIndex : templateIndex(editTab.template)
+        else
             selectedID = 0
-            gridPicker.leftPicker.currentIndex = 0
-            gridPicker.rightPicker.currentIndex = 0
-            return
-        }
-        validateTabData()
-        selectedID = editTab.template === "custom" ? customIndex : templateIndex(editTab.template)
-        gridPicker.leftPicker.currentIndex = editTab.rows - 1
-        gridPicker.rightPicker.currentIndex = editTab.columns - 1
+        gridPicker.leftPicker.currentIndex = editing ? editTab.rows - 1 : 0
+        gridPicker.rightPicker.currentIndex = editing ? editTab.columns - 1 : 0
     }
 
     function selectRow(index) {
@@ -165,8 +173,8 @@ LumoraScreens.ScreenItemPopupSmall {
     title: qsTrId("create_layout_button")
     width: 500
 
-    Component.onCompleted: loadEditTab()
-    onEditTabChanged: loadEditTab()
+    Component.onCompleted: load()
+    onEditTabChanged: load()
 
     header: Component {
         LumoraBars.NavBarDesktop {
@@ -213,7 +221,6 @@ LumoraScreens.ScreenItemPopupSmall {
                 atomInput.isRequired: true
                 atomInput.maximumLength: popup.nameLimit
                 atomInput.placeholderTextValue: qsTrId("layout_name_input_tip")
-                atomInput.text: popup.initialName
                 accessiblePrefix: popup.accessiblePrefix + "_input_layout_name"
                 atomInput.onTextChanged: errorText = ""
             }

@@ -636,8 +636,9 @@ LumoraScreens.ScreenItemResponsive {
     Connections {
         target: base.window.keyEvents
 
+        // A window showing slideshows has no layout of its own to set up.
         function onCtrlCommaKeysSequence() {
-            if (base.shortcutsEnabled && base.tabCount > 0)
+            if (base.shortcutsEnabled && base.store.mode === "wall" && base.tabCount > 0)
                 base.openTabSettings()
         }
     }

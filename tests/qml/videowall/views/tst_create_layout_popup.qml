@@ -305,6 +305,55 @@ ViewBench {
             compare([made.template, made.rows, made.columns], ["custom", 3, 4])
         }
 
+        // An open popup follows every change of editTab: it loads the layout given, or a new one, as
+        // when it opened with it, and drops what the user typed and any error shown.
+        function test_switchingEditTabReloadsThePopup_data() {
+            const main = { id: "tab-1", name: "Main", template: "template_2", rows: 2, columns: 2, cells: cellsOf(4, -1, 1) }
+            const wide = { id: "tab-2", name: "Wide", template: "custom", rows: 6, columns: 2, cells: cellsOf(12, -1, 1) }
+            return [
+                { tag: "new, then settings", from: null, to: main, selected: 1, name: "Main", left: 1, right: 1,
+                  changes: false, title: "layout_settings" },
+                { tag: "new, then settings of a custom grid", from: null, to: wide, selected: 8, name: "Wide",
+                  left: 5, right: 1, changes: false, title: "layout_settings" },
+                { tag: "settings, then new", from: main, to: null, selected: 0,
+                  name: "layout_default_name".replace("{0}", 4), left: 0, right: 0, changes: true,
+                  title: "create_layout_button" },
+                { tag: "settings, then another layout's", from: wide, to: main, selected: 1, name: "Main", left: 1,
+                  right: 1, changes: false, title: "layout_settings" }
+            ]
+        }
+
+        function test_switchingEditTabReloadsThePopup(data) {
+            const popup = make({ editTab: data.from === null ? null : Object.assign({}, data.from) })
+            mouseClick(findChild(popup.contentItem, "templateRow7"))
+            setName(popup, "Typed")
+            popup.nameInput.errorText = "name_already_exists"
+            popup.editTab = data.to === null ? null : Object.assign({}, data.to)
+            compare(popup.selectedID, data.selected)
+            compare(popup.nameInput.atomInput.text, data.name)
+            compare(popup.nameInput.errorText, "")
+            compare(popup.gridPicker.leftPicker.currentIndex, data.left)
+            compare(popup.gridPicker.rightPicker.currentIndex, data.right)
+            compare(popup.hasChanges, data.changes)
+            compare(submitButton(popup).isEnabled, data.changes)
+            compare(popup.headerItem.title, data.title)
+            compare(findChild(popup.contentItem, "deleteRow").visible, data.to !== null)
+        }
+
+        // Renamed right after the switch, the layout of the settings keeps its grid.
+        function test_aLayoutRenamedAfterTheSwitchKeepsItsGrid() {
+            const popup = make({})
+            const cells = cellsOf(4, -1, 1)
+            popup.editTab = { id: "tab-1", name: "Main", template: "template_2", rows: 2, columns: 2, cells: cells }
+            setName(popup, "Renamed")
+            verify(submitButton(popup).isEnabled)
+            mouseClick(submitButton(popup))
+            compare(updateSpy.count, 1)
+            compare(createSpy.count, 0)
+            compare(updateSpy.signalArguments[0][0], { id: "tab-1", name: "Renamed", template: "template_2", rows: 2,
+                                                       columns: 2, bigCells: {}, cells: cells })
+        }
+
         function test_deleteAsksFirst() {
             const popup = make({ editTab: { id: "tab-9", name: "Main", template: "template_1", rows: 1, columns: 1,
                                             cells: cellsOf(1, -1, 1) } })

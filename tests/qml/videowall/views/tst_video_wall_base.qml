@@ -409,9 +409,35 @@ ViewBench {
             compare(base.layoutPopupState, VideoWallBase.LayoutPopupState.LayoutSettings)
             compare(loader.item, popup)
             compare(popup.editTab.name, "Main")
+            // The popup now shows the layout's own settings, unchanged.
+            compare(popup.nameInput.atomInput.text, "Main")
+            verify(!popup.hasChanges)
             popup.close()
             tryCompare(base, "layoutPopupState", VideoWallBase.LayoutPopupState.Deactivated)
             compare(loader.item, null)
+        }
+
+        // Control+Comma opens the settings of the wall's layout; a window showing slideshows has none
+        // to offer, so there it does nothing.
+        function test_ctrlCommaOpensTheSettingsOnlyOnTheWall_data() {
+            return [
+                { tag: "wall", mode: "wall", wallMode: false, opened: true },
+                { tag: "slideshow grid", mode: "slideshow", wallMode: false, opened: false },
+                { tag: "slideshow on the wall", mode: "slideshow", wallMode: true, opened: false },
+                { tag: "slideshow running", mode: "slideshow", wallMode: true, running: true, opened: false }
+            ]
+        }
+
+        function test_ctrlCommaOpensTheSettingsOnlyOnTheWall(data) {
+            const base = make(["Main", "Yard"])
+            const store = wallWindow.store
+            store.slideshowStore.isWallMode = data.wallMode
+            store.slideshowStore.running = data.running === true
+            store.mode = data.mode
+            wallWindow.keyEvents.ctrlCommaKeysSequence()
+            compare(base.layoutPopupState, data.opened ? VideoWallBase.LayoutPopupState.LayoutSettings
+                                                       : VideoWallBase.LayoutPopupState.Deactivated)
+            compare(findChild(base, "layoutPopupLoader").item !== null, data.opened)
         }
 
         // Changed settings go with the grid's unsaved changes in one step, else to the window store.
