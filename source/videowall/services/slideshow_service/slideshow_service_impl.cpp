@@ -70,10 +70,6 @@ void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types:
     _migrator->cancel();
   }
   _ready = false;
-  // An unfinished migration's entry never joins the settings; both paths below point
-  // _userSlideshows anew.
-  _pendingEntry.reset();
-  _migrationFailed = false;
   const model::UserKey key = model::userKeyOf(context);
   PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
   auto* entry = model::findUserSlideshows(*all, key);
@@ -83,21 +79,33 @@ void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types:
   }
   _userSlideshows = entry;
   _settingsService->save();
+  if (entry->migration_pending()) {
+    // An earlier migration did not complete: the entry holds only what the user saved meanwhile.
+    requestMigration(key.userId);
+    return;
+  }
   _ready = true;
   changed();
 }
 
 void SlideshowServiceImpl::migrateSlideshows(const std::string& userId, const std::string& companyId) {
   qInfo() << "Migrating slideshows";
-  _pendingEntry = std::make_unique<PersistedSlideshows::UserSlideshows>();
-  _pendingEntry->set_user_id(userId);
-  _pendingEntry->set_company_id(companyId);
-  _userSlideshows = _pendingEntry.get();
+  PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
+  _userSlideshows = &model::addUserSlideshows(*all, model::UserKey{userId, companyId});
+  // Until the migration completes: a slideshow saved meanwhile is stored in the entry, and a program
+  // that ends first, or a failed migration, leaves the legacy slideshows to be migrated next time.
+  _userSlideshows->set_migration_pending(true);
+  if (_migrator) {
+    _userSlideshows->set_interval_seconds(_migrator->migratedInterval(userId));
+  }
+  requestMigration(userId);
+}
+
+void SlideshowServiceImpl::requestMigration(const std::string& userId) {
   if (!_migrator) {
     qWarning() << "Slideshow migrator is not set";
     return;
   }
-  _userSlideshows->set_interval_seconds(_migrator->migratedInterval(userId));
   // Once for all users: a second connection would apply every result twice.
   connect(_migrator.get(), &SlideshowMigrator::migrationCompleted, this, &SlideshowServiceImpl::onMigrationCompleted,
           Qt::UniqueConnection);
@@ -112,11 +120,8 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
     qCritical() << kNotInitialized;
     return;
   }
-  if (_pendingEntry) {
-    // Only a completed migration marks the user as migrated.
-    storePendingEntry();
-  }
-  // The migrated slideshows come first; those the user saved while the migration ran follow them.
+  // The migrated slideshows come first; those the user saved while the migration was pending follow
+  // them. The mark goes in the same save, so that none is migrated twice.
   const int migratedCount = merged.size();
   for (const StoredSlideshow& saved : _userSlideshows->slideshows()) {
     const auto migrated = merged.begin() + migratedCount;
@@ -126,6 +131,7 @@ void SlideshowServiceImpl::onMigrationCompleted(const google::protobuf::Repeated
     }
   }
   *_userSlideshows->mutable_slideshows() = std::move(merged);
+  _userSlideshows->clear_migration_pending();
   _settingsService->save();
   _ready = true;
   changed();
@@ -135,35 +141,10 @@ void SlideshowServiceImpl::onMigrationFailed() {
   if (_ready || _userSlideshows == nullptr) {
     return;
   }
-  _migrationFailed = true;
-  if (_pendingEntry) {
-    // Stays out of the settings, so that the next selection migrates again.
-    return;
-  }
-  // Slideshows the user saved meanwhile brought the entry in: they are the list.
+  // The slideshows the user saved meanwhile are the list; the entry stays marked, so that the next
+  // selection migrates again.
   _ready = true;
   changed();
-}
-
-// An unfinished migration's entry stays out of the settings, so that the next selection migrates
-// again, until it holds a slideshow of the user's: kept from then on, at the cost of that retry, so
-// that it outlives a failed migration and a program that ends before the migration does.
-void SlideshowServiceImpl::keepSlideshowsSavedDuringMigration() {
-  if (!_pendingEntry || _pendingEntry->slideshows().empty()) {
-    return;
-  }
-  storePendingEntry();
-  if (_migrationFailed) {
-    _ready = true;
-  }
-}
-
-void SlideshowServiceImpl::storePendingEntry() {
-  PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
-  auto& stored = model::addUserSlideshows(*all, model::UserKey{_pendingEntry->user_id(), _pendingEntry->company_id()});
-  stored = *_pendingEntry;
-  _userSlideshows = &stored;
-  _pendingEntry.reset();
 }
 
 void SlideshowServiceImpl::requestSlideshowUpdate() {
@@ -299,7 +280,6 @@ QString SlideshowServiceImpl::createSlideshow(const Slideshow& slideshow) {
     toLayout(tab, *created->add_layouts());
   }
   const QString id = QString::fromStdString(created->id());
-  keepSlideshowsSavedDuringMigration();
   _settingsService->save();
   changed();
   return id;

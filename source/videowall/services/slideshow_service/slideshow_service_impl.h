@@ -47,11 +47,10 @@ private:
   orvo::desktop::videowall::v1::types::Tab buildChannelTab(
       const orvo::desktop::videowall::v1::types::Slideshow::SlideshowLayout::Channel& channel);
   void migrateSlideshows(const std::string& userId, const std::string& companyId);
+  void requestMigration(const std::string& userId);
   void onMigrationCompleted(
       const google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow>& list);
   void onMigrationFailed();
-  void keepSlideshowsSavedDuringMigration();
-  void storePendingEntry();
   void changed();
 
   bool _ready = false;
@@ -59,12 +58,6 @@ private:
   TabsService* _tabsService;
   std::optional<std::vector<Slideshow>> _cache;
   orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows* _userSlideshows = nullptr;
-  // A new user's entry while the migration runs; it joins the persisted settings when the migration
-  // completes, so one that never does is run again at the next selection. The first slideshow the
-  // user saves meanwhile, or after a failure, makes it join at once; the migrated ones are put
-  // before the user's when the migration completes.
-  std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows> _pendingEntry;
-  bool _migrationFailed = false;
   std::shared_ptr<SlideshowMigrator> _migrator;
 };
 

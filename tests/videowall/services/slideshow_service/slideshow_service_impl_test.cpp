@@ -361,14 +361,12 @@ TEST_F(SlideshowTest, AUserIsMarkedMigratedOnlyWhenTheMigrationCompletes) {
   SlideshowServiceImpl service(migrator, settings.get(), &tabs, nullptr);
   service.setContext(userContext("u1"));
   ASSERT_EQ(migrator->requests, (std::vector<std::string>{"u1"}));
-  // The legacy interval holds while the migration runs, but nothing is stored yet.
+  // The legacy interval holds while the migration runs.
   EXPECT_EQ(service.interval(), 7);
-  EXPECT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 0);
 
   // Never completed: the next selection migrates again.
   service.setContext(userContext("u1"));
   EXPECT_EQ(migrator->requests, (std::vector<std::string>{"u1", "u1"}));
-  EXPECT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 0);
 
   Q_EMIT migrator->migrationCompleted(lobbyOfT1());
   ASSERT_EQ(settings->persistedSettings()->slideshows().user_slideshows_size(), 1);
@@ -410,9 +408,10 @@ TEST_F(SlideshowTest, ASlideshowSavedWhileTheMigrationRunsIsKeptWithTheMigratedO
   EXPECT_EQ(stored.slideshows(1).layouts(0).tab_id(), "t2");
 }
 
-// A migration that fails or never ends leaves the user unmigrated, so the next start tries again;
-// but slideshows the user saved meanwhile or afterwards are kept, at the cost of that retry.
-TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStored) {
+// A migration that fails or never ends leaves the user unmigrated: the next start asks for it
+// again, also when slideshows the user saved meanwhile or afterwards are stored; once it completes
+// the migrated slideshows come first, those saved follow, and none is migrated a second time.
+TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStoredAndTheMigrationAskedAgain) {
   struct Case {
     const char* name;
     bool saveBeforeFailure;
@@ -425,6 +424,15 @@ TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStored) {
       {"nothing saved", false, true, false},
       {"saved, then the program ended while it ran", true, false, false},
       {"nothing saved, the program ended while it ran", false, false, false},
+  };
+  // A new start of the program: a settings service reading the database, a service over it.
+  const auto restart = [&](std::unique_ptr<SlideshowServiceImpl>& service, std::shared_ptr<ScriptedMigrator>& asked) {
+    service.reset();
+    settings.reset();
+    settings = startSettings();
+    asked = std::make_shared<ScriptedMigrator>();
+    service = std::make_unique<SlideshowServiceImpl>(asked, settings.get(), &tabs, nullptr);
+    service->setContext(userContext("u1"));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,29 +460,42 @@ TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStored) {
       EXPECT_EQ(service->getSlideshows().size(), saved ? 1u : 0u);
     }
 
-    // Read back from the database by the settings service of a new start.
-    service.reset();
-    settings.reset();
-    settings = startSettings();
-    const auto& all = settings->persistedSettings()->slideshows();
-    if (!saved) {
-      EXPECT_EQ(all.user_slideshows_size(), 0);
-    } else {
-      ASSERT_EQ(all.user_slideshows_size(), 1);
-      const auto& stored = all.user_slideshows(0);
-      EXPECT_EQ(stored.user_id(), "u1");
-      EXPECT_EQ(stored.interval_seconds(), 7);
-      ASSERT_EQ(stored.slideshows_size(), 1);
-      EXPECT_EQ(stored.slideshows(0).id(), id.toStdString());
-      EXPECT_EQ(stored.slideshows(0).name(), "Made meanwhile");
-      ASSERT_EQ(stored.slideshows(0).layouts_size(), 1);
-      EXPECT_EQ(stored.slideshows(0).layouts(0).tab_id(), "t2");
+    std::shared_ptr<ScriptedMigrator> again;
+    restart(service, again);
+    EXPECT_EQ(again->requests, (std::vector<std::string>{"u1"}));
+    Q_EMIT again->migrationCompleted(lobbyOfT1());
+    std::vector<std::string> expected{"lobby"};
+    if (saved) {
+      expected.push_back(id.toStdString());
     }
-    auto again = std::make_shared<ScriptedMigrator>();
-    SlideshowServiceImpl restarted(again, settings.get(), &tabs, nullptr);
-    restarted.setContext(userContext("u1"));
-    EXPECT_EQ(again->requests.size(), saved ? 0u : 1u);
-    EXPECT_EQ(restarted.getSlideshows().size(), saved ? 1u : 0u);
+    const auto listed = [&] {
+      std::vector<std::string> ids;
+      for (const auto& slideshow : service->getSlideshows()) {
+        ids.push_back(slideshow.id.toStdString());
+      }
+      return ids;
+    };
+    EXPECT_EQ(listed(), expected);
+
+    // Completed now: stored in that order, and the next start migrates nothing again.
+    std::shared_ptr<ScriptedMigrator> last;
+    restart(service, last);
+    EXPECT_TRUE(last->requests.empty());
+    const auto& all = settings->persistedSettings()->slideshows();
+    ASSERT_EQ(all.user_slideshows_size(), 1);
+    const auto& stored = all.user_slideshows(0);
+    EXPECT_EQ(stored.user_id(), "u1");
+    EXPECT_EQ(stored.interval_seconds(), 7);
+    ASSERT_EQ(stored.slideshows_size(), static_cast<int>(expected.size()));
+    for (size_t index = 0; index < expected.size(); ++index) {
+      EXPECT_EQ(stored.slideshows(static_cast<int>(index)).id(), expected[index]);
+    }
+    if (saved) {
+      EXPECT_EQ(stored.slideshows(1).name(), "Made meanwhile");
+      ASSERT_EQ(stored.slideshows(1).layouts_size(), 1);
+      EXPECT_EQ(stored.slideshows(1).layouts(0).tab_id(), "t2");
+    }
+    EXPECT_EQ(listed(), expected);
   }
 }
 
