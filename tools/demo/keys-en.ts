@@ -401,6 +401,14 @@
         <source>expand_items</source>
         <translation>Expand</translation>
     </message>
+    <message id="export_file_in_use_descr">
+        <source>export_file_in_use_descr</source>
+        <translation>Another export is writing this file. Choose another name.</translation>
+    </message>
+    <message id="export_file_in_use_title">
+        <source>export_file_in_use_title</source>
+        <translation>File in use</translation>
+    </message>
     <message id="export_video_archive_permission">
         <source>export_video_archive_permission</source>
         <translation>Export the video archive</translation>

@@ -57,6 +57,8 @@ public:
   };
 
   struct FinishedData {
+    // The request's id: one file name may stand for exports of several requests.
+    QString requestId;
     // The file written last.
     QString filePath;
     Status status = kNone;

@@ -3,6 +3,7 @@
 #include "direct_export_archive_saver.h"
 #include "videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
+#include "videowall/services/push_service/i_push_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/stores/framework/queued_call.h"
 
@@ -78,6 +79,11 @@ StreamRequestData makeStreamRequestData(const QString& channel, const QString& e
   return request;
 }
 
+// One spelling of a file's path, to compare paths by.
+QString comparablePath(const QString& path) {
+  return QFileInfo(path).absoluteFilePath();
+}
+
 // The n-th output file (n >= 1 counts the files before it): "cam.mp4" is followed by "cam(1).mp4".
 QString numberedPath(const QString& path, int number) {
   const QFileInfo info(path);
@@ -96,6 +102,8 @@ struct DirectExportArchiveServiceImpl::Session {
   StreamRequestData requestData;
   std::shared_ptr<IStream> stream;
   QString currentFilePath;
+  // Every file opened so far, currentFilePath last.
+  QStringList files;
   DirectExportArchiveSaver* saver = nullptr;
   QTimer* receiveChunkTimer = nullptr;
   QTimer* reportProgressTimer = nullptr;
@@ -129,6 +137,7 @@ DirectExportArchiveServiceImpl::~DirectExportArchiveServiceImpl() {
 void DirectExportArchiveServiceImpl::init(const boost::property_tree::ptree&) {
   m_saverThread.setObjectName("ExportArchiveSaversThread");
   m_uiService = m_container.get<DirectExportArchiveUIService>();
+  m_pushService = m_container.get<IPushService>();
   m_streamService = m_container.get<DriftwingService>();
   m_logger = spdlog::default_logger()->clone("direct_export");
 }
@@ -146,7 +155,8 @@ void DirectExportArchiveServiceImpl::shutdown() {
 }
 
 void DirectExportArchiveServiceImpl::startDirectExport(const DirectExportRequest& request) {
-  if (!startExportArchive(request.requestId, request.channelGuid, request.edgeId, request.spaceId,
+  if (refusesFileInUse(request) ||
+      !startExportArchive(request.requestId, request.channelGuid, request.edgeId, request.spaceId,
                           request.inHighQuality, true, request.withAudio, 0, request.ranges, request.filePath)) {
     m_logger->error("Export start failed");
     return;
@@ -166,7 +176,8 @@ bool DirectExportArchiveServiceImpl::restartDirectExport(QString requestId) {
     return false;
   }
   const DirectExportRequest request = *found;
-  if (!startExportArchive(request.requestId, request.channelGuid, request.edgeId, request.spaceId,
+  if (refusesFileInUse(request) ||
+      !startExportArchive(request.requestId, request.channelGuid, request.edgeId, request.spaceId,
                           request.inHighQuality, true, request.withAudio, 0, request.ranges, request.filePath)) {
     return false;
   }
@@ -285,6 +296,29 @@ bool DirectExportArchiveServiceImpl::isRunningSession(const SessionPointer& sess
   return std::ranges::find(m_sessions, session) != m_sessions.end();
 }
 
+bool DirectExportArchiveServiceImpl::isFileOfRunningExport(const QString& path) const {
+  const QString wanted = comparablePath(path);
+  return std::ranges::any_of(m_sessions, [&](const SessionPointer& session) {
+    return comparablePath(session->filePath) == wanted ||
+           std::ranges::any_of(session->files, [&](const QString& file) { return comparablePath(file) == wanted; });
+  });
+}
+
+bool DirectExportArchiveServiceImpl::refusesFileInUse(const DirectExportRequest& request) {
+  // A second export into the file would take its place when done: the running one's bytes would be
+  // lost while both report success.
+  if (!isFileOfRunningExport(request.filePath)) {
+    return false;
+  }
+  m_logger->error("File in use by another export. File='{}'. Ch='{}'", request.filePath.toStdString(),
+                  request.channelGuid.toStdString());
+  if (m_pushService) {
+    Q_EMIT m_pushService->showSnackbar("export_file_in_use_title", "export_file_in_use_descr", false,
+                                       request.windowId);
+  }
+  return true;
+}
+
 void DirectExportArchiveServiceImpl::processHello(const SessionPointer& session, const Hello& hello) {
   if (!hello.supportsExportArchive) {
     m_logger->warn("Export not supported. Ch='{}'", session->channelGuid.toStdString());
@@ -350,9 +384,11 @@ void DirectExportArchiveServiceImpl::processFile(const SessionPointer& session, 
       delete saver;
     });
   }
-  // The user chose the first name; the later ones are ours and skip files already there.
+  // The user chose the first name; the later ones are ours and skip files already there or another
+  // export's.
   QString path = session->filePath;
-  for (int number = session->fileCount; number > 0 && QFileInfo::exists(path = numberedPath(session->filePath, number));
+  for (int number = session->fileCount;
+       number > 0 && (QFileInfo::exists(path = numberedPath(session->filePath, number)) || isFileOfRunningExport(path));
        ++number) {
   }
   DirectExportArchiveSaver* saver = createSaver(session, path, session->fileCount == 0);
@@ -365,6 +401,7 @@ void DirectExportArchiveServiceImpl::processFile(const SessionPointer& session, 
   session->lastSeqNr = file.seqNo;
   ++session->fileCount;
   session->currentFilePath = path;
+  session->files.append(path);
   acknowledge(session, file.seqNo);
   scheduleReceiveChunkTimer(session);
   reportProgress(session);
@@ -527,7 +564,7 @@ void DirectExportArchiveServiceImpl::reportFinished(const SessionPointer& sessio
     return;
   }
   found->status = status;
-  Q_EMIT exportFinished({session->currentFilePath, status});
+  Q_EMIT exportFinished({session->requestId, session->currentFilePath, status});
 }
 
 void DirectExportArchiveServiceImpl::stopSession(const SessionPointer& session) {

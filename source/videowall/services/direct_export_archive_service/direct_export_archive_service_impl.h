@@ -23,6 +23,7 @@ namespace desktop::videowall {
 
 class DirectExportArchiveSaver;
 class DirectExportArchiveUIService;
+class IPushService;
 class DriftwingService;
 class ServiceContainer;
 
@@ -58,6 +59,10 @@ private:
   std::shared_ptr<Orvo::Driftwing::IStream> createStream(const Orvo::Driftwing::StreamRequestData& requestData,
                                                          const SessionPointer& session);
   bool isRunningSession(const SessionPointer& session) const;
+  // Whether a running export writes, or will write, the file at path.
+  bool isFileOfRunningExport(const QString& path) const;
+  // Refuses a request whose file a running export holds, and tells the window that asked.
+  bool refusesFileInUse(const DirectExportRequest& request);
 
   void processHello(const SessionPointer& session, const Orvo::Driftwing::Hello& hello);
   void processStatus(const SessionPointer& session, const Orvo::Driftwing::ExportArchiveStatus& status);
@@ -86,6 +91,7 @@ private:
   // Lives on the saver thread, so that quitting it can queue behind the writes already posted.
   std::unique_ptr<QObject> m_saverThreadContext;
   QPointer<DirectExportArchiveUIService> m_uiService;
+  QPointer<IPushService> m_pushService;
 };
 
 }  // namespace desktop::videowall

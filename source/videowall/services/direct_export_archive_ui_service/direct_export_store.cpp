@@ -155,7 +155,9 @@ void DirectExportStore::onExportProgress(DirectExportArchiveService::ProgressDat
 void DirectExportStore::onExportFinished(DirectExportArchiveService::FinishedData data) {
   for (int row = 0; row < m_exportModel->count(); ++row) {
     QVariantMap values = m_exportModel->get(row);
-    if (values["filePath"].toString() != data.filePath || values["state"] != kDownloading) {
+    // The row of this export's last file: another export may write a file of the same name.
+    if (values["requestId"].toString() != data.requestId || values["filePath"].toString() != data.filePath ||
+        values["state"] != kDownloading) {
       continue;
     }
     const QString windowId = values["windowID"].toString();

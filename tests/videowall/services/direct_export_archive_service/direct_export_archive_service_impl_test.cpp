@@ -2,6 +2,7 @@
 
 #include <videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h>
 #include <videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h>
+#include <videowall/services/push_service/push_service.h>
 #include <videowall/services/service_container.h>
 #include <videowall/support/spdlog_capture.h>
 
@@ -113,6 +114,12 @@ protected:
     ui.events = &events;
     container.registerService(&driftwing);
     container.registerService(&ui);
+    container.registerService(&push);
+    QObject::connect(&push, &IPushService::showSnackbar, &push,
+                     [this](QString title, QString subtitle, bool positive, QString window) {
+                       snackbars.push_back(
+                           QStringList{title, subtitle, positive ? "positive" : "negative", window}.join(',').toStdString());
+                     });
     service.init({});
     QObject::connect(&service, &DirectExportArchiveService::exportStarted, &service,
                      [this](const Request&) { events.push_back("exportStarted"); });
@@ -173,6 +180,9 @@ protected:
   ServiceContainer container;
   test::ExportDriftwingService driftwing{nullptr};
   RecordingUiService ui{nullptr};
+  PushService push{nullptr};
+  // Title, subtitle, positive or negative and window of each snack bar, joined by commas.
+  std::vector<std::string> snackbars;
   DirectExportArchiveServiceImpl service{container, nullptr, [this] { return now; }};
   std::vector<std::string> events;
   std::vector<DirectExportArchiveService::FinishedData> finished;
@@ -253,6 +263,59 @@ TEST_F(MediaExportTest, ASecondFileHeaderOpensTheNumberedFileAndTheTwoMakeTheSou
   ASSERT_GE(progress.size(), 2U);
   EXPECT_EQ(progress[0].filePath, folder.filePath("cam.mp4"));
   EXPECT_EQ(progress.back().filePath, folder.filePath("cam(1).mp4"));
+}
+
+// The output of cmp comparing two files: empty when they are equal.
+QString differences(const QString& one, const QString& other) {
+  QProcess cmp;
+  cmp.start("cmp", {one, other});
+  if (!cmp.waitForFinished() || cmp.exitCode() != 0) {
+    return "differ: " + QString::fromUtf8(cmp.readAllStandardOutput() + cmp.readAllStandardError());
+  }
+  return {};
+}
+
+// Two channels exported into one file name, the second while the first runs: the running export
+// keeps its name, the second is refused in the window that asked for it, and the file holds the
+// first one's bytes once it is done.
+TEST_F(MediaExportTest, AnExportIntoTheFileOfARunningOneIsRefusedAndTheUserTold) {
+  const QString otherSource = source->filePath("reversed.bin");
+  QByteArray reversed = *sourceBytes;
+  std::reverse(reversed.begin(), reversed.end());
+  writeFile(otherSource, reversed);
+  auto first = start(request("cam.mp4", "channel-1"));
+  ASSERT_TRUE(first);
+  open(*first);
+  first->fireChunk(2, std::string(sourceBytes->constData(), 1000));
+  settle();
+
+  events.clear();
+  Request second = request("cam.mp4", "channel-2");
+  second.requestId = "9a3e5c17-4b2d-4f86-a0c1-6d7e8f9a0b1c";
+  second.windowId = "window-2";
+  auto secondStream = start(second);
+  EXPECT_FALSE(secondStream) << "a second export was started into the running one's file";
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(snackbars, (std::vector<std::string>{"export_file_in_use_title,export_file_in_use_descr,negative,window-2"}));
+  EXPECT_FALSE(service.isBusyDownloading("channel-2", "edge-1", "space-1"));
+  first->fireChunk(3, std::string(sourceBytes->constData() + 1000, sourceBytes->size() - 1000));
+  first->fireStatus(State::kDone, Error::kOk, 100);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+  EXPECT_EQ(finished[0].requestId, request("cam.mp4").requestId);
+  if (secondStream) {
+    // Played to its end as a device would, to see what it does to the first one's file.
+    open(*secondStream);
+    uint32_t seqNo = 1;
+    for (std::string& piece : cut(reversed, 4)) {
+      secondStream->fireChunk(++seqNo, std::move(piece));
+      settle();
+    }
+    secondStream->fireStatus(State::kDone, Error::kOk, 100);
+    ASSERT_TRUE(waitFinished(2));
+  }
+  EXPECT_EQ(files(), QStringList{"cam.mp4"});
+  EXPECT_EQ(differences(folder.filePath("cam.mp4"), source->filePath("source.mp4")).toStdString(), "");
 }
 
 // A new export of a channel into the file of an earlier one, whichever way the earlier one ended: the

@@ -85,9 +85,9 @@ TEST_F(DirectExportArchiveUIServiceImplTest, TheDesktopLinkSeesRunningExportsFol
   EXPECT_TRUE(ui.hasRunningExports());
   EXPECT_TRUE(reportedRunning());
   start("r2", "channel-2");
-  exports.finish("/videos/channel-1.mp4", S::kDownloaded);
+  exports.finish("r1", "/videos/channel-1.mp4", S::kDownloaded);
   EXPECT_TRUE(reportedRunning());
-  exports.finish("/videos/channel-2.mp4", S::kSaveFailed);
+  exports.finish("r2", "/videos/channel-2.mp4", S::kSaveFailed);
   EXPECT_FALSE(reportedRunning());
   EXPECT_GE(linkState.count(), 4);
 }

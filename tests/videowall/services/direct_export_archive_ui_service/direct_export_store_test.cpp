@@ -109,7 +109,7 @@ TEST_F(DirectExportStoreTest, ThreeFilesShowThreeRowsAndTheLastFinishes) {
   EXPECT_EQ(row(2)["targetFile"], "/videos/cam.mp4");
   EXPECT_EQ(row(2)["progress"], 70);
   EXPECT_EQ(row(0)["bitrate"], "2.3");
-  exports.finish("/videos/cam(2).mp4", S::kDownloaded);
+  exports.finish("r1", "/videos/cam(2).mp4", S::kDownloaded);
   EXPECT_EQ(states(), (QStringList{"downloaded", "downloaded", "downloaded"}));
   ASSERT_FALSE(status.isEmpty());
   EXPECT_EQ(status.last().at(0).toUInt(), 0U);
@@ -138,7 +138,7 @@ class FinishTest : public DirectExportStoreTest, public ::testing::WithParamInte
 
 TEST_P(FinishTest, TheOutcomeSetsTheStateAndTellsTheWindow) {
   started("r1", "/videos/cam.mp4");
-  exports.finish("/videos/cam.mp4", GetParam().status);
+  exports.finish("r1", "/videos/cam.mp4", GetParam().status);
   EXPECT_EQ(row(0)["state"], GetParam().state);
   if (GetParam().snackbar.isEmpty()) {
     EXPECT_TRUE(snackbars.isEmpty());
@@ -162,10 +162,24 @@ INSTANTIATE_TEST_SUITE_P(
         FinishCase{"None", S::kNone, "downloading", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Two exports of one file name: each outcome settles the row of its own export, whichever row
+// comes first.
+TEST_F(DirectExportStoreTest, AnOutcomeSettlesTheRowOfItsOwnExport) {
+  started("r1", "/videos/cam.mp4", "channel-1");
+  started("r2", "/videos/cam.mp4", "channel-2");
+  const auto shown = [this] { return states().join(',').toStdString(); };
+  exports.finish("r2", "/videos/cam.mp4", S::kDownloaded);
+  EXPECT_EQ(shown(), "downloading,downloaded");
+  exports.finish("r1", "/videos/cam.mp4", S::kSaveFailed);
+  EXPECT_EQ(shown(), "save_failed,downloaded");
+  exports.finish("r3", "/videos/cam.mp4", S::kDownloadFailed);
+  EXPECT_EQ(shown(), "save_failed,downloaded");
+}
+
 TEST_F(DirectExportStoreTest, RestartingAFailedTwoFileExportLeavesItsFirstRowDownloading) {
   started("r1", "/videos/cam.mp4");
   exports.progress("r1", "/videos/cam(1).mp4", 60, 1);
-  exports.finish("/videos/cam(1).mp4", S::kDownloadFailed);
+  exports.finish("r1", "/videos/cam(1).mp4", S::kDownloadFailed);
   QSignalSpy status(store.get(), &DirectExportStore::exportsStatus);
   store->restartExport(1);
   EXPECT_EQ(exports.calls, QStringList{"restart r1"});
@@ -179,7 +193,7 @@ TEST_F(DirectExportStoreTest, RestartingAFailedTwoFileExportLeavesItsFirstRowDow
 
 TEST_F(DirectExportStoreTest, AFailedRestartChangesNothing) {
   started("r1", "/videos/cam.mp4");
-  exports.finish("/videos/cam.mp4", S::kDownloadFailed);
+  exports.finish("r1", "/videos/cam.mp4", S::kDownloadFailed);
   exports.restartSucceeds = false;
   store->restartExport(0);
   EXPECT_EQ(states(), QStringList{"download_failed"});
@@ -187,7 +201,7 @@ TEST_F(DirectExportStoreTest, AFailedRestartChangesNothing) {
 
 TEST_F(DirectExportStoreTest, CancellingActiveExportsKeepsTheFinishedRow) {
   started("r1", "/videos/a.mp4", "channel-1");
-  exports.finish("/videos/a.mp4", S::kDownloaded);
+  exports.finish("r1", "/videos/a.mp4", S::kDownloaded);
   started("r2", "/videos/b.mp4", "channel-2");
   started("r3", "/videos/c.mp4", "channel-3");
   store->cancelActiveExports();

@@ -27,7 +27,9 @@ public:
   void progress(const QString& requestId, const QString& file, float percent, float bitrate) {
     Q_EMIT exportProgress({requestId, file, percent, bitrate});
   }
-  void finish(const QString& file, Status status) { Q_EMIT exportFinished({file, status}); }
+  void finish(const QString& requestId, const QString& file, Status status) {
+    Q_EMIT exportFinished({requestId, file, status});
+  }
 
   QStringList calls;
   bool restartSucceeds = true;
