@@ -87,7 +87,9 @@ void DirectExportArchiveSaver::processChunk(const std::string& bytes) {
   }
   if (m_sinceFlush.durationElapsed() >= kFlushInterval && !flush()) {
     fail();
+    return;
   }
+  Q_EMIT chunkWritten(written);
 }
 
 bool DirectExportArchiveSaver::done(bool keep) {

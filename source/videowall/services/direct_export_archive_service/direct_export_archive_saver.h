@@ -30,6 +30,8 @@ public:
 
 Q_SIGNALS:
   void saveFailed(QString file);
+  // A chunk of that many bytes is on its way to the disk (handed to the system).
+  void chunkWritten(qint64 bytes);
 
 private:
   DirectExportArchiveSaver(QString path, std::unique_ptr<QFile> file, bool holdsPath);

@@ -1,6 +1,5 @@
 #include "direct_export_archive_service_impl.h"
 
-#include "direct_export_archive_saver.h"
 #include "videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 #include "videowall/services/push_service/i_push_service.h"
@@ -34,6 +33,9 @@ constexpr std::chrono::milliseconds kReceiveChunkInterval{1000};
 constexpr std::chrono::milliseconds kReportProgressInterval{3000};
 // How long a disconnected export stream waits before it is asked to resume.
 constexpr std::chrono::milliseconds kReconnectWindow{18000};
+// Bytes of acknowledged chunks that may wait for the disk: past them the device is asked for the
+// next piece only as the disk takes the bytes, so that a slow disk does not fill the memory.
+constexpr uint64_t kMaxUnwrittenBytes = 4 * 1024 * 1024;
 constexpr int32_t kMainStream = 1;
 constexpr int32_t kSubStream = 2;
 
@@ -112,6 +114,10 @@ struct DirectExportArchiveServiceImpl::Session {
   uint32_t lastSeqNr = 0;
   int32_t fileCount = 0;
   uint64_t bytesReceived = 0;
+  // Of bytesReceived, those the saver has not written yet.
+  uint64_t bytesUnwritten = 0;
+  // An accepted chunk's acknowledgement that waits for the disk.
+  std::optional<uint32_t> heldAck;
   uint64_t bytesAtLastReport = 0;
   float speed = 0;
   float progress = 0;
@@ -119,10 +125,11 @@ struct DirectExportArchiveServiceImpl::Session {
 };
 
 DirectExportArchiveServiceImpl::DirectExportArchiveServiceImpl(const ServiceContainer& container, QObject* parent,
-                                                               Clock now)
+                                                               Clock now, SaverFactory makeSaver)
     : DirectExportArchiveService(parent),
       m_container(container),
       m_now(std::move(now)),
+      m_makeSaver(std::move(makeSaver)),
       m_saverThreadContext(std::make_unique<QObject>()) {
   m_saverThreadContext->moveToThread(&m_saverThread);
 }
@@ -424,11 +431,28 @@ void DirectExportArchiveServiceImpl::processChunk(const SessionPointer& session,
   m_logger->debug("Chunk. SeqNr={} NofBytes={}. Ch='{}'", chunk.seqNo, chunk.data.size(),
                   session->channelGuid.toStdString());
   session->bytesReceived += chunk.data.size();
+  session->bytesUnwritten += chunk.data.size();
   session->lastSeqNr = chunk.seqNo;
-  acknowledge(session, chunk.seqNo);
-  scheduleReceiveChunkTimer(session);
   DirectExportArchiveSaver* saver = session->saver;
   queueCall(saver, [saver, bytes = std::move(chunk.data)] { saver->processChunk(bytes); });
+  acknowledgeWhenWritten(session, chunk.seqNo);
+  scheduleReceiveChunkTimer(session);
+}
+
+void DirectExportArchiveServiceImpl::acknowledgeWhenWritten(const SessionPointer& session, uint32_t seqNo) {
+  if (session->bytesUnwritten > kMaxUnwrittenBytes) {
+    session->heldAck = seqNo;
+    return;
+  }
+  acknowledge(session, seqNo);
+}
+
+void DirectExportArchiveServiceImpl::onChunkWritten(const SessionPointer& session, qint64 bytes) {
+  session->bytesUnwritten -= std::min(session->bytesUnwritten, static_cast<uint64_t>(bytes));
+  if (session->heldAck && session->bytesUnwritten <= kMaxUnwrittenBytes) {
+    acknowledge(session, *std::exchange(session->heldAck, std::nullopt));
+    scheduleReceiveChunkTimer(session);
+  }
 }
 
 void DirectExportArchiveServiceImpl::processConnectionStatus(const SessionPointer& session, bool connected) {
@@ -471,7 +495,7 @@ void DirectExportArchiveServiceImpl::processConnectionStatus(const SessionPointe
 
 DirectExportArchiveSaver* DirectExportArchiveServiceImpl::createSaver(const SessionPointer& session,
                                                                       const QString& path, bool replace) {
-  DirectExportArchiveSaver* saver = DirectExportArchiveSaver::create(path, replace).release();
+  DirectExportArchiveSaver* saver = m_makeSaver(path, replace).release();
   if (!saver) {
     m_logger->error("Failed to open '{}' for writing", path.toStdString());
     return nullptr;
@@ -483,6 +507,14 @@ DirectExportArchiveSaver* DirectExportArchiveServiceImpl::createSaver(const Sess
           m_logger->error("Save failed. File='{}'. Ch='{}'", failedFile.toStdString(),
                           session->channelGuid.toStdString());
           reportAndRemoveSession(session, kSaveFailed);
+        }
+      },
+      Qt::QueuedConnection);
+  connect(
+      saver, &DirectExportArchiveSaver::chunkWritten, this,
+      [this, session](qint64 bytes) {
+        if (isRunningSession(session)) {
+          onChunkWritten(session, bytes);
         }
       },
       Qt::QueuedConnection);
@@ -498,10 +530,13 @@ void DirectExportArchiveServiceImpl::scheduleReceiveChunkTimer(const SessionPoin
     session->receiveChunkTimer = new QTimer();
     session->receiveChunkTimer->setSingleShot(true);
     session->receiveChunkTimer->setInterval(kReceiveChunkInterval);
-    // A lost item or acknowledgement is asked for again once a second until the export ends.
+    // A lost item or acknowledgement is asked for again once a second until the export ends; not
+    // while an acknowledgement waits for the disk, which would ask for the next piece early.
     connect(session->receiveChunkTimer, &QTimer::timeout, this, [this, session] {
       if (isRunningSession(session)) {
-        acknowledge(session, session->lastSeqNr);
+        if (!session->heldAck) {
+          acknowledge(session, session->lastSeqNr);
+        }
         session->receiveChunkTimer->start();
       }
     });

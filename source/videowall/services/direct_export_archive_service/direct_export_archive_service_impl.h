@@ -1,5 +1,6 @@
 #pragma once
 
+#include "direct_export_archive_saver.h"
 #include "direct_export_archive_service.h"
 
 #include <streaming_interface.h>
@@ -21,7 +22,6 @@ class logger;
 
 namespace desktop::videowall {
 
-class DirectExportArchiveSaver;
 class DirectExportArchiveUIService;
 class IPushService;
 class DriftwingService;
@@ -34,9 +34,12 @@ class DirectExportArchiveServiceImpl : public DirectExportArchiveService {
 
 public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // Makes the saver of one output file, as DirectExportArchiveSaver::create does.
+  using SaverFactory = std::function<std::unique_ptr<DirectExportArchiveSaver>(const QString& path, bool replace)>;
 
   DirectExportArchiveServiceImpl(const ServiceContainer& container, QObject* parent,
-                                 Clock now = &std::chrono::steady_clock::now);
+                                 Clock now = &std::chrono::steady_clock::now,
+                                 SaverFactory makeSaver = &DirectExportArchiveSaver::create);
   ~DirectExportArchiveServiceImpl() override;
 
   void init(const boost::property_tree::ptree& configuration) override;
@@ -73,6 +76,9 @@ private:
   // A generated name (replace false) never takes the place of a file that exists.
   DirectExportArchiveSaver* createSaver(const SessionPointer& session, const QString& path, bool replace);
   void acknowledge(const SessionPointer& session, uint32_t seqNo);
+  // Acknowledges an accepted chunk once the bytes not yet written leave room for the next.
+  void acknowledgeWhenWritten(const SessionPointer& session, uint32_t seqNo);
+  void onChunkWritten(const SessionPointer& session, qint64 bytes);
   void scheduleReceiveChunkTimer(const SessionPointer& session);
   void scheduleReportProgressTimer(const SessionPointer& session);
   void reportProgress(const SessionPointer& session);
@@ -83,6 +89,7 @@ private:
 
   const ServiceContainer& m_container;
   Clock m_now;
+  SaverFactory m_makeSaver;
   QPointer<DriftwingService> m_streamService;
   std::shared_ptr<spdlog::logger> m_logger;
   std::vector<DirectExportRequest> m_requests;

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,7 +130,30 @@ protected:
     QObject::connect(&service, &DirectExportArchiveService::exportProgress, &service,
                      [this](const DirectExportArchiveService::ProgressData& data) { progress.push_back(data); });
   }
-  ~DirectExportArchiveServiceImplTest() override { service.shutdown(); }
+  ~DirectExportArchiveServiceImplTest() override {
+    releaseWrites();
+    service.shutdown();
+  }
+
+  // From now on each new file's saver writes nothing until releaseWrites: a disk that takes no bytes.
+  void holdWrites() { writesHeld = true; }
+  void releaseWrites() {
+    writesHeld = false;
+    heldSavers.release(blockedSavers);
+    blockedSavers = 0;
+  }
+
+  DirectExportArchiveServiceImpl::SaverFactory saverFactory() {
+    return [this](const QString& path, bool replace) {
+      std::unique_ptr<DirectExportArchiveSaver> saver = DirectExportArchiveSaver::create(path, replace);
+      if (saver && writesHeld) {
+        ++blockedSavers;
+        // Runs first on the saver thread, where the saver goes with its posted calls.
+        QMetaObject::invokeMethod(saver.get(), [this] { heldSavers.acquire(); }, Qt::QueuedConnection);
+      }
+      return saver;
+    };
+  }
 
   Request request(const QString& fileName, const QString& channel = "channel-1") const {
     Request result;
@@ -183,7 +208,10 @@ protected:
   PushService push{nullptr};
   // Title, subtitle, positive or negative and window of each snack bar, joined by commas.
   std::vector<std::string> snackbars;
-  DirectExportArchiveServiceImpl service{container, nullptr, [this] { return now; }};
+  bool writesHeld = false;
+  int blockedSavers = 0;
+  QSemaphore heldSavers;
+  DirectExportArchiveServiceImpl service{container, nullptr, [this] { return now; }, saverFactory()};
   std::vector<std::string> events;
   std::vector<DirectExportArchiveService::FinishedData> finished;
   std::vector<DirectExportArchiveService::ProgressData> progress;
@@ -405,6 +433,54 @@ TEST_F(DirectExportArchiveServiceImplTest, AFailureInALaterFileKeepsTheCompleteO
   EXPECT_EQ(files(), (QStringList{"cam(1).mp4", "cam.mp4"}));
   EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "first");
   EXPECT_EQ(readAll(folder.filePath("cam(1).mp4")), "keep me");
+}
+
+// A disk that takes no bytes for a while: the device is asked for no more than a few MiB beyond what
+// is written, and once the disk takes them again the export goes on to a complete file.
+TEST_F(DirectExportArchiveServiceImplTest, AcknowledgedBytesStayWithinAFewMebibytesOfTheWrittenOnes) {
+  constexpr qsizetype kChunk = 64 * 1024;
+  constexpr int kChunks = 192;  // 12 MiB
+  constexpr qint64 kBound = 4 * 1024 * 1024;
+  QByteArray bytes(kChunk * kChunks, Qt::Uninitialized);
+  QRandomGenerator generator(7);
+  generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+  const std::vector<std::string> pieces = cut(bytes, kChunks);
+  holdWrites();
+  auto stream = start(request("cam.mp4"));
+  open(*stream);
+  ASSERT_EQ(stream->acks(), (std::vector<uint32_t>{0, 1}));
+
+  // The device sends each piece once the one before it is acknowledged.
+  uint32_t seqNo = 1;
+  size_t sent = 0;
+  const auto acknowledgedBytes = [&] {
+    const std::vector<uint32_t> acks = stream->acks();
+    const uint32_t last = *std::max_element(acks.begin(), acks.end());
+    return static_cast<qint64>(last > 1 ? last - 1 : 0) * kChunk;
+  };
+  const auto writtenBytes = [&] {
+    const QStringList parts = QDir(folder.path()).entryList({"cam.mp4.*.part"}, QDir::Files);
+    return parts.isEmpty() ? qint64{0} : QFileInfo(folder.filePath(parts.front())).size();
+  };
+  while (sent < pieces.size() && stream->acks().back() == seqNo) {
+    stream->fireChunk(++seqNo, pieces[sent++]);
+    settle();
+  }
+  EXPECT_LT(sent, pieces.size()) << "every piece was acknowledged while nothing was written";
+  EXPECT_LE(acknowledgedBytes() - writtenBytes(), kBound);
+
+  releaseWrites();
+  while (sent < pieces.size()) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stream->acks().back() == seqNo; }, 10000)) << seqNo;
+    EXPECT_LE(acknowledgedBytes() - writtenBytes(), kBound);
+    stream->fireChunk(++seqNo, pieces[sent++]);
+    settle();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stream->acks().back() == seqNo; }, 10000));
+  stream->fireStatus(State::kDone, Error::kOk, 100);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+  EXPECT_TRUE(readAll(folder.filePath("cam.mp4")) == bytes);
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, StartOpensTheWindowBeforeAnnouncingAndAsksForAnExportStream) {
