@@ -110,6 +110,13 @@ class StoredNames(unittest.TestCase):
             finally:
                 stop_reporting_failure(environment)
 
+    def stored_when(self, database, condition, what):
+        """The stored settings once they meet the condition; the test fails, saying what, when they never do."""
+        settings = stored_until(database, condition)
+        self.assertIsNotNone(settings, "the settings database cannot be read")
+        self.assertTrue(condition(settings), what)
+        return settings
+
     def test_a_long_layout_name_stays_whole_when_its_grid_changes(self):
         def steps(pid, database):
             self.assertTrue(click(pid, "videowall_toolbar_layout_settings_button_button_area"),
@@ -121,9 +128,7 @@ class StoredNames(unittest.TestCase):
             def one_camera_grid(settings):
                 return settings.tabs.user_tabs[0].tabs[0].template_name == "template_1"
 
-            settings = stored_until(database, one_camera_grid)
-            self.assertIsNotNone(settings, "the settings database cannot be read")
-            self.assertTrue(one_camera_grid(settings), "the new grid was never stored")
+            settings = self.stored_when(database, one_camera_grid, "the new grid was never stored")
             self.assertEqual([tab.name for tab in settings.tabs.user_tabs[0].tabs], [LAYOUT_NAME, SECOND_LAYOUT])
 
         self.run_wall(steps)
@@ -152,9 +157,7 @@ class StoredNames(unittest.TestCase):
             def renamed(settings):
                 return settings.tabs.user_tabs[0].tabs[0].name == "Renamed"
 
-            settings = stored_until(database, renamed)
-            self.assertIsNotNone(settings, "the settings database cannot be read")
-            self.assertTrue(renamed(settings), "the new name was never stored")
+            settings = self.stored_when(database, renamed, "the new name was never stored")
             stored = settings.tabs.user_tabs[0].tabs[0]
             expected = demo.demo_tab()
             self.assertEqual((stored.id, stored.template_name, stored.rows, stored.columns),
@@ -177,9 +180,7 @@ class StoredNames(unittest.TestCase):
             def one_frame(settings):
                 return len(settings.slideshows.user_slideshows[0].slideshows[0].layouts) == 1
 
-            settings = stored_until(database, one_frame)
-            self.assertIsNotNone(settings, "the settings database cannot be read")
-            self.assertTrue(one_frame(settings), "the changed frames were never stored")
+            settings = self.stored_when(database, one_frame, "the changed frames were never stored")
             show = settings.slideshows.user_slideshows[0].slideshows[0]
             self.assertEqual(show.id, "{long-show}")
             self.assertEqual(show.name, SLIDESHOW_NAME)
