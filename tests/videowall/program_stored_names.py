@@ -26,9 +26,9 @@ sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
-from google.protobuf import text_format  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
-from program_test_support import WALL_TITLE, click, locate, stop_reporting_failure, write_settings_database  # noqa: E402
+from program_test_support import (WALL_TITLE, click, demo_wall, locate, stored_when,  # noqa: E402
+                                  write_settings_database)
 from waiting import wait_until  # noqa: E402
 from window_grabs import find_window, window_tree  # noqa: E402
 
@@ -39,7 +39,6 @@ LAYOUT_NAME = "Demo cameras (%s)" % demo_cloud.SPACE_NAME
 SLIDESHOW_NAME = "Rounds of the entrances and the yard (%s)" % demo_cloud.SPACE_NAME
 # A second layout, so the slideshow can show two layouts and keep one.
 SECOND_LAYOUT = "Second"
-SETTINGS_TYPE = "orvo.desktop.videowall.v1.settings.PersistedSettings"
 
 
 def saved_settings():
@@ -61,37 +60,6 @@ def saved_settings():
     return gzip.compress(settings.SerializeToString())
 
 
-def stored_settings(path):
-    """The stored row as sqlcipher reads it, gzip unpacks it and protoc decodes it; None while any of
-    them fails (the program may be writing)."""
-    row = subprocess.run(["sqlcipher", path, "SELECT hex(data) FROM settings_service WHERE id='persisted_settings'"],
-                         capture_output=True, text=True, timeout=30)
-    if row.returncode != 0 or not row.stdout.strip():
-        return None
-    raw = subprocess.run(["gzip", "-dc"], input=bytes.fromhex(row.stdout.strip()), capture_output=True, timeout=30)
-    if raw.returncode != 0:
-        return None
-    text = subprocess.run(["protoc", "--decode=" + SETTINGS_TYPE, "-I" + PROTO_DIR,
-                           "orvo/desktop/videowall/v1/settings/settings.proto"],
-                          input=raw.stdout, capture_output=True, timeout=30)
-    if text.returncode != 0:
-        return None
-    return text_format.Parse(text.stdout.decode(), settings_pb2.PersistedSettings())
-
-
-def stored_until(path, condition, timeout=30):
-    """The stored settings once they meet the condition, or the last read when they never do."""
-    last = []
-
-    def met():
-        settings = stored_settings(path)
-        last.append(settings)
-        return settings is not None and condition(settings)
-
-    wait_until(met, timeout)
-    return last[-1] if last else None
-
-
 class StoredNames(unittest.TestCase):
     def run_wall(self, steps):
         """Starts the program on the saved settings, opens its wall and runs the steps with the
@@ -100,22 +68,8 @@ class StoredNames(unittest.TestCase):
             os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             write_settings_database(os.path.join(output, "cache"), saved_settings())
             database = os.path.join(output, "cache", "videowall_settings.db3")
-            environment = demo.Environment(PROGRAM, output)
-            try:
-                environment.start()
-                self.assertTrue(environment.configure_cloud())
-                self.assertTrue(environment.open_wall())
+            with demo_wall(PROGRAM, output) as environment:
                 steps(environment.program.pid, database)
-                self.assertIsNone(environment.program.poll())
-            finally:
-                stop_reporting_failure(environment)
-
-    def stored_when(self, database, condition, what):
-        """The stored settings once they meet the condition; the test fails, saying what, when they never do."""
-        settings = stored_until(database, condition)
-        self.assertIsNotNone(settings, "the settings database cannot be read")
-        self.assertTrue(condition(settings), what)
-        return settings
 
     def test_a_long_layout_name_stays_whole_when_its_grid_changes(self):
         def steps(pid, database):
@@ -128,7 +82,7 @@ class StoredNames(unittest.TestCase):
             def one_camera_grid(settings):
                 return settings.tabs.user_tabs[0].tabs[0].template_name == "template_1"
 
-            settings = self.stored_when(database, one_camera_grid, "the new grid was never stored")
+            settings = stored_when(database, PROTO_DIR, one_camera_grid, "the new grid was never stored")
             self.assertEqual([tab.name for tab in settings.tabs.user_tabs[0].tabs], [LAYOUT_NAME, SECOND_LAYOUT])
 
         self.run_wall(steps)
@@ -157,7 +111,7 @@ class StoredNames(unittest.TestCase):
             def renamed(settings):
                 return settings.tabs.user_tabs[0].tabs[0].name == "Renamed"
 
-            settings = self.stored_when(database, renamed, "the new name was never stored")
+            settings = stored_when(database, PROTO_DIR, renamed, "the new name was never stored")
             stored = settings.tabs.user_tabs[0].tabs[0]
             expected = demo.demo_tab()
             self.assertEqual((stored.id, stored.template_name, stored.rows, stored.columns),
@@ -180,7 +134,7 @@ class StoredNames(unittest.TestCase):
             def one_frame(settings):
                 return len(settings.slideshows.user_slideshows[0].slideshows[0].layouts) == 1
 
-            settings = self.stored_when(database, one_frame, "the changed frames were never stored")
+            settings = stored_when(database, PROTO_DIR, one_frame, "the changed frames were never stored")
             show = settings.slideshows.user_slideshows[0].slideshows[0]
             self.assertEqual(show.id, "{long-show}")
             self.assertEqual(show.name, SLIDESHOW_NAME)

@@ -1,4 +1,5 @@
 """Shared by the program tests that run the program in front of the demo environment."""
+import contextlib
 import json
 import os
 import re
@@ -45,6 +46,63 @@ def write_settings_database(cache, data):
         database.execute("CREATE TABLE settings_service (id TEXT, data BLOB, PRIMARY KEY (id))")
         database.execute("INSERT INTO settings_service (id, data) VALUES (?, ?)", ("persisted_settings", data))
     database.close()
+
+
+def stored_settings(path, proto_dir):
+    """The stored settings row as sqlcipher reads it, gzip unpacks it and protoc decodes it, with the
+    .proto files of proto_dir; None while any of them fails (the program may be writing)."""
+    from google.protobuf import text_format
+    from orvo.desktop.videowall.v1.settings import settings_pb2
+
+    row = subprocess.run(["sqlcipher", path, "SELECT hex(data) FROM settings_service WHERE id='persisted_settings'"],
+                         capture_output=True, text=True, timeout=30)
+    if row.returncode != 0 or not row.stdout.strip():
+        return None
+    raw = subprocess.run(["gzip", "-dc"], input=bytes.fromhex(row.stdout.strip()), capture_output=True, timeout=30)
+    if raw.returncode != 0:
+        return None
+    text = subprocess.run(["protoc", "--decode=orvo.desktop.videowall.v1.settings.PersistedSettings",
+                           "-I" + proto_dir, "orvo/desktop/videowall/v1/settings/settings.proto"],
+                          input=raw.stdout, capture_output=True, timeout=30)
+    if text.returncode != 0:
+        return None
+    return text_format.Parse(text.stdout.decode(), settings_pb2.PersistedSettings())
+
+
+def stored_when(path, proto_dir, condition, what, timeout=30):
+    """The stored settings once they meet the condition; an AssertionError saying what when they never
+    do."""
+    last = []
+
+    def met():
+        settings = stored_settings(path, proto_dir)
+        last.append(settings)
+        return settings is not None and condition(settings)
+
+    if not wait_until(met, timeout):
+        raise AssertionError(what if last and last[-1] is not None else "the settings database cannot be read")
+    return last[-1]
+
+
+@contextlib.contextmanager
+def demo_wall(program, output):
+    """The program in front of the demo environment, output its folder, with its cloud configured and
+    its wall open; it must still run when the block ends, and it is stopped then, the end of its log
+    shown when a failure propagates."""
+    import demo
+
+    environment = demo.Environment(program, output)
+    try:
+        environment.start()
+        if not environment.configure_cloud():
+            raise AssertionError("the cloud configuration was not taken")
+        if not environment.open_wall():
+            raise AssertionError("the wall did not open")
+        yield environment
+        if environment.program.poll() is not None:
+            raise AssertionError("the program ended")
+    finally:
+        stop_reporting_failure(environment)
 
 
 def add_camera_slideshow(settings, show_id, name, cameras, interval):

@@ -118,6 +118,16 @@ class AnsweringCalls(fake_video_wall_cloud.Calls):
         commands.put({"send": self.response.SerializeToString().hex()})
 
 
+class DemoSpaceCambarCalls(AnsweringCalls):
+    """The demo space's camera bar; a request for any other space stays open without an answer."""
+
+    def request(self, index, request):
+        if request.space_id == SPACE_ID:
+            super().request(index, request)
+        else:
+            fake_video_wall_cloud.Calls.request(self, index, request)
+
+
 class DemoSpacePeer(fake_cloud.SpacePeer):
     """The space's snapshot, then the stream stays open."""
 
@@ -152,7 +162,7 @@ def main():
         handler("stream_spaces_list.StreamSpacesListService",
                 ServerStreamPeer(AnsweringCalls("spaces_list", spaces)).execute,
                 spaces_request_pb2.StreamSpacesListRequest),
-        handler("stream_cambar.StreamCambarService", ServerStreamPeer(AnsweringCalls("cambar", cambar)).execute,
+        handler("stream_cambar.StreamCambarService", ServerStreamPeer(DemoSpaceCambarCalls("cambar", cambar)).execute,
                 cambar_request_pb2.StreamCambarRequest),
         handler("stream_light_devices.StreamLightDevicesService",
                 ServerStreamPeer(AnsweringCalls("light_devices", lights)).execute,
