@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -190,7 +192,9 @@ void MultiSpaceVideoWallStreamImpl::onSubscribeResponse(const Response::Subscrib
   }
   const multispace::VideoWall& videoWall = response.video_wall();
   if (videoWall.has_channels_limit()) {
-    Q_EMIT limitExceededValue(static_cast<int>(videoWall.channels_limit()));
+    // The limit travels as uint32; one beyond an int is more than any wall holds, so it stays the largest int.
+    Q_EMIT limitExceededValue(static_cast<int>(
+        std::min<std::uint32_t>(videoWall.channels_limit(), std::numeric_limits<int>::max())));
   }
   if (videoWall.has_employee_rights()) {
     Q_EMIT employeeAccessRights(videoWall.employee_rights());

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,35 @@ TEST_F(MultiSpaceVideoWallStreamTest, ASubscribeResponseIsReportedInItsOrder) {
   // What a new call re-sends: c3 went, c5 was released.
   fake.end();
   EXPECT_EQ(requests(fake, 1, 1).front(), "subscribe s1/e1/c1 s1/e1/c2 s1/e1/c4");
+}
+
+// A limit the cloud sends as uint32 and what the stream reports: the value itself while an int holds
+// it, the largest int above that (no video wall holds that many channels anyway).
+struct LimitCase {
+  std::uint32_t sent;
+  int reported;
+};
+
+TEST_F(MultiSpaceVideoWallStreamTest, ALimitBeyondAnIntIsReportedAsTheLargestInt) {
+  const std::vector<LimitCase> cases{{0, 0},
+                                     {4, 4},
+                                     {2147483647u, 2147483647},
+                                     {2147483648u, 2147483647},
+                                     {4294967295u, 2147483647}};
+  FakeVideoWallCloud fake;
+  StreamLog log(*stream);
+  stream->subscribe("s1", "e1", "c1");
+  connectTo(fake);
+  ASSERT_EQ(requests(fake, 0, 1).size(), 1u);
+  std::vector<std::string> expected;
+  for (const LimitCase& row : cases) {
+    multispace::VideoWall videoWall;
+    videoWall.set_channels_limit(row.sent);
+    fake.send(test::subscribeResponse(videoWall));
+    expected.push_back("limit " + std::to_string(row.reported));
+  }
+  ASSERT_TRUE(waitFor([&] { return log.entries.size() >= cases.size(); }));
+  EXPECT_EQ(log.entries, expected);
 }
 
 TEST_F(MultiSpaceVideoWallStreamTest, UpdatesAreHandledInTheirOrderForTheirSpace) {
