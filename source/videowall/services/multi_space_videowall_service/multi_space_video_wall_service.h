@@ -20,8 +20,8 @@ public:
   enum SubscriptionType {
     // The channel itself: subscribed at the cloud for as long as the object lives.
     kPrimary = 0,
-    // A record the service derives from another channel (a recorder's copy of a camera); never sent
-    // to the cloud, and refused while there is no stream.
+    // A record the service derives from another channel (a recorder's copy of a camera); not sent to
+    // the cloud unless a primary holder takes the same key too, and refused while there is no stream.
     kSecondary = 1,
   };
 

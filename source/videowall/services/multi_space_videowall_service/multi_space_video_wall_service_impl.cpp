@@ -142,6 +142,10 @@ std::shared_ptr<MultiSpaceVideoWallSubscription> MultiSpaceVideoWallServiceImpl:
   }
   const QSourceId key{spaceId, edgeId, channelId};
   if (std::shared_ptr<MultiSpaceVideoWallSubscription> live = liveSubscription(key)) {
+    // A key held so far only as another channel's secondary source now needs the cloud's messages.
+    if (type == kPrimary) {
+      subscribeAtCloud(key);
+    }
     return live;
   }
   ChannelRecord& record = m_channels[key];
@@ -152,17 +156,27 @@ std::shared_ptr<MultiSpaceVideoWallSubscription> MultiSpaceVideoWallServiceImpl:
   const PlayerStateClass::PlayerState state =
       record->has_channel_space_reference() ? PlayerStateClass::kLoaded : PlayerStateClass::kLoading;
   auto subscription = std::make_shared<MultiSpaceVideoWallSubscriptionImpl>(record, state);
-  connect(subscription.get(), &QObject::destroyed, this, [this, key, type] { unsubscribe(key, type); });
+  connect(subscription.get(), &QObject::destroyed, this, [this, key] { unsubscribe(key); });
   m_subscriptions.insert(key, subscription);
-  if (type == kPrimary && m_stream) {
-    m_stream->subscribe(spaceId.toStdString(), edgeId.toStdString(), channelId.toStdString());
+  if (type == kPrimary) {
+    subscribeAtCloud(key);
   }
   return subscription;
 }
 
-void MultiSpaceVideoWallServiceImpl::unsubscribe(const QSourceId& key, SubscriptionType type) {
+void MultiSpaceVideoWallServiceImpl::subscribeAtCloud(const QSourceId& key) {
+  if (m_cloudKeys.contains(key)) {
+    return;
+  }
+  m_cloudKeys.insert(key);
+  if (m_stream) {
+    m_stream->subscribe(key.spaceId.toStdString(), key.videoEdgeId.toStdString(), key.channelId.toStdString());
+  }
+}
+
+void MultiSpaceVideoWallServiceImpl::unsubscribe(const QSourceId& key) {
   m_subscriptions.remove(key);
-  if (type == kPrimary && m_stream) {
+  if (m_cloudKeys.remove(key) && m_stream) {
     m_stream->unsubscribe(key.spaceId.toStdString(), key.videoEdgeId.toStdString(), key.channelId.toStdString());
   }
 }

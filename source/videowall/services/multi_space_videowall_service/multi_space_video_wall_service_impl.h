@@ -5,6 +5,7 @@
 #include "videowall/services/video_widget_ui_service/q_source_id.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <string>
@@ -59,7 +60,10 @@ private:
   using ChannelRecord = std::shared_ptr<multispace::VideoWallChannel>;
 
   void createStream();
-  void unsubscribe(const QSourceId& key, SubscriptionType type);
+  // Marks the key's live subscription as one the cloud serves, asking the cloud once.
+  void subscribeAtCloud(const QSourceId& key);
+  // The key's subscription object is gone: the cloud is told when it served it.
+  void unsubscribe(const QSourceId& key);
   // The stored record of the key, made empty when the key has none yet.
   multispace::VideoWallChannel& recordFor(const QSourceId& key);
   void createSecondaryChannels(const multispace::VideoWallChannel& channel);
@@ -71,6 +75,9 @@ private:
 
   QHash<QSourceId, ChannelRecord> m_channels;
   QHash<QSourceId, std::weak_ptr<MultiSpaceVideoWallSubscription>> m_subscriptions;
+  // Keys of live subscriptions that some holder took as primary: subscribed at the cloud until the
+  // object goes.
+  QSet<QSourceId> m_cloudKeys;
   agrpc::GrpcContext& m_context;
   std::unique_ptr<MultiSpaceVideoWallStreamFactory> m_streamFactory;
   std::shared_ptr<grpc::Channel> m_channel;

@@ -207,11 +207,42 @@ TEST_F(MultiSpaceVideoWallServiceTest, NvrSourcesGetSecondaryRecordsThatNeverRea
   EXPECT_EQ(secondary.permissions_size(), 1);
   EXPECT_EQ(secondary.power_management().pause_interval().seconds(), 30);
 
-  // While the secondary object exists, a primary subscriber of that key shares it: still no request.
-  EXPECT_EQ(subscribe("s1/n1/nc1"), recorder);
   recorder.reset();
   spin(std::chrono::milliseconds(200));
   EXPECT_EQ(fake.requests(0).size(), 1u);
+}
+
+// A recorder's channel that a cell shows while it already serves a camera as secondary source: the
+// cell's subscription reaches the cloud, so that removals, limits and permissions reach it too.
+TEST_F(MultiSpaceVideoWallServiceTest, APrimarySubscriberOfASecondaryRecordSubscribesItAtTheCloud) {
+  FakeVideoWallCloud fake;
+  connectTo(fake);
+  std::shared_ptr<MultiSpaceVideoWallSubscription> camera = subscribe("s1/e1/c1");
+  ASSERT_EQ(requests(fake, 0, 1).size(), 1u);
+  multispace::VideoWallChannel record = test::channelRecord("s1/e1/c1", "Gate");
+  multispace::VideoWallNvrSource& nvr = *record.mutable_video_wall_source_aliases()->add_sources()->mutable_nvr_source();
+  nvr.set_video_edge_id("n1");
+  nvr.set_channel_id("nc1");
+  fake.send(test::channelsResponse({record}));
+  ASSERT_TRUE(waitFor([&] { return camera->getState() == PlayerStateClass::kLoaded; }));
+
+  std::shared_ptr<MultiSpaceVideoWallSubscription> recorder = subscribe("s1/n1/nc1", MultiSpaceVideoWallService::kSecondary);
+  ASSERT_NE(recorder, nullptr);
+  std::shared_ptr<MultiSpaceVideoWallSubscription> cell = subscribe("s1/n1/nc1");
+  std::shared_ptr<MultiSpaceVideoWallSubscription> otherCell = subscribe("s1/n1/nc1");
+  EXPECT_EQ(cell, recorder);
+  EXPECT_EQ(otherCell, recorder);
+  EXPECT_EQ(requests(fake, 0, 2), (std::vector<std::string>{"subscribe s1/e1/c1", "subscribe s1/n1/nc1"}));
+
+  // The subscription ends at the cloud with its last holder, whichever kind that is.
+  cell.reset();
+  otherCell.reset();
+  spin(std::chrono::milliseconds(200));
+  EXPECT_EQ(fake.requests(0).size(), 2u);
+  recorder.reset();
+  EXPECT_EQ(requests(fake, 0, 3).back(), "unsubscribe s1/n1/nc1");
+  spin(std::chrono::milliseconds(200));
+  EXPECT_EQ(fake.requests(0).size(), 3u);
 }
 
 TEST_F(MultiSpaceVideoWallServiceTest, TheLimitValueAndChannelsOverIt) {
