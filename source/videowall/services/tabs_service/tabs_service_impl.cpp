@@ -10,9 +10,12 @@
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
 #include <coro_utils/spawn.h>
+#include <log_rate_limiter/log_rate_limiter.h>
 #include <qt_asio/executor.h>
 #include <qt_asio/sleep.h>
 #include <qt_asio/wait_for_signal.h>
+#include <rpc_client/grpc_status_exception.h>
+#include <rpc_client/status_code_name.h>
 
 #include <QLoggingCategory>
 
@@ -20,6 +23,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <map>
@@ -35,6 +39,41 @@ Q_LOGGING_CATEGORY(lcTabs, "tab_service")
 
 using orvo::desktop::videowall::v1::settings::PersistedTabs;
 using orvo::desktop::videowall::v1::types::Tab;
+using orvo::desktop::utils::LogRateLimiter;
+
+constexpr std::chrono::seconds kFirstRetryPause{1};
+constexpr std::chrono::seconds kLongestRetryPause{60};
+// A desktop application that keeps failing writes one line per period, not one per attempt.
+constexpr std::chrono::minutes kRetryLinePeriod{1};
+
+// Statuses with which the desktop application says that asking again would change nothing.
+bool isPermanent(const grpc::Status& status) {
+  switch (status.error_code()) {
+    case grpc::StatusCode::INVALID_ARGUMENT:
+    case grpc::StatusCode::NOT_FOUND:
+    case grpc::StatusCode::PERMISSION_DENIED:
+    case grpc::StatusCode::FAILED_PRECONDITION:
+    case grpc::StatusCode::OUT_OF_RANGE:
+    case grpc::StatusCode::UNIMPLEMENTED:
+    case grpc::StatusCode::UNAUTHENTICATED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void logRetry(LogRateLimiter& lines, const char* failure, std::chrono::seconds pause) {
+  const std::optional<long> leftOut = lines.allow();
+  if (!leftOut) {
+    return;
+  }
+  const auto seconds = static_cast<long long>(pause.count());
+  QString retry = QStringLiteral("Retrying in %1 %2").arg(seconds).arg(seconds == 1 ? QLatin1StringView("second") : QLatin1StringView("seconds"));
+  if (*leftOut > 0) {
+    retry += QStringLiteral(" (%1 more failures since the last line)").arg(*leftOut);
+  }
+  qCWarning(lcTabs).noquote() << "Migration failed:" << failure << retry;
+}
 
 }  // namespace
 
@@ -52,7 +91,7 @@ void TabsServiceImpl::addTab(const Tab& tab) {
     return;
   }
   *_userTabs->add_tabs() = tab;
-  _settingsService->save();
+  saveTabs();
   Q_EMIT tabsUpdated();
 }
 
@@ -76,7 +115,7 @@ void TabsServiceImpl::removeTab(QString id) {
     return;
   }
   _userTabs->mutable_tabs()->DeleteSubrange(index, 1);
-  _settingsService->save();
+  saveTabs();
   Q_EMIT tabsUpdated();
 }
 
@@ -89,7 +128,7 @@ void TabsServiceImpl::changeTab(const Tab& tab) {
     return;
   }
   *_userTabs->mutable_tabs(index) = tab;
-  _settingsService->save();
+  saveTabs();
   Q_EMIT tabsUpdated();
 }
 
@@ -104,7 +143,7 @@ void TabsServiceImpl::moveTab(int from, int to) {
     *_userTabs->add_tabs() = tab;
   }
   // Listeners already show the new order; they moved the row themselves.
-  _settingsService->save();
+  saveTabs();
 }
 
 QList<Tab> TabsServiceImpl::getTabs() const {
@@ -126,6 +165,7 @@ bool TabsServiceImpl::isReady() const {
 void TabsServiceImpl::resetService() {
   _migration.cancel();
   _userTabs = nullptr;
+  _sessionTabs.Clear();
   _ready = false;
   Q_EMIT tabsUpdated();
 }
@@ -160,6 +200,8 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
   entry.set_company_id(_companyId);
   // Attempts in which each space did not load; at the bound its tabs keep their own names.
   std::map<std::string, int> spaceFailures;
+  std::chrono::seconds pause = kFirstRetryPause;
+  LogRateLimiter retryLines(kRetryLinePeriod);
   for (;;) {
     try {
       entry.clear_tabs();
@@ -212,20 +254,50 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
       }
       storeUserTabs(entry);
       co_return;
+    } catch (const orvo::desktop::GrpcStatusException& e) {
+      if (isPermanent(e.status())) {
+        qCWarning(lcTabs).noquote() << "The desktop application cannot hand over tabs:"
+                                    << QString::fromUtf8(orvo::desktop::rpc::statusCodeName(e.status().error_code()))
+                                    << e.what() << "- nothing to migrate in this session";
+        useSessionTabs(entry);
+        co_return;
+      }
+      logRetry(retryLines, e.what(), pause);
     } catch (const std::exception& e) {
-      qCWarning(lcTabs) << "Migration failed:" << e.what() << "Retrying in 1 second";
+      logRetry(retryLines, e.what(), pause);
     }
-    co_await QtAsio::sleep(std::chrono::milliseconds(1000));
+    co_await QtAsio::sleep(pause);
+    pause = std::min(pause * 2, kLongestRetryPause);
   }
 }
 
 void TabsServiceImpl::storeUserTabs(const PersistedTabs::UserTabs& entry) {
-  PersistedTabs::UserTabs* added = _settingsService->persistedSettings()->mutable_tabs()->add_user_tabs();
-  *added = entry;
-  _userTabs = added;
+  _userTabs = appendUserTabs(entry);
   _settingsService->save();
   _ready = true;
   Q_EMIT tabsUpdated();
+}
+
+void TabsServiceImpl::useSessionTabs(const PersistedTabs::UserTabs& entry) {
+  _sessionTabs = entry;
+  _userTabs = &_sessionTabs;
+  _ready = true;
+  Q_EMIT tabsUpdated();
+}
+
+PersistedTabs::UserTabs* TabsServiceImpl::appendUserTabs(const PersistedTabs::UserTabs& entry) {
+  PersistedTabs::UserTabs* added = _settingsService->persistedSettings()->mutable_tabs()->add_user_tabs();
+  *added = entry;
+  return added;
+}
+
+void TabsServiceImpl::saveTabs() {
+  if (_userTabs == &_sessionTabs) {
+    // The user's first change: the list is the user's own from now on, and no later session migrates.
+    _userTabs = appendUserTabs(_sessionTabs);
+    _sessionTabs.Clear();
+  }
+  _settingsService->save();
 }
 
 }  // namespace desktop::videowall

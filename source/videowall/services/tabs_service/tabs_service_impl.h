@@ -10,9 +10,7 @@
 
 #include <string>
 
-namespace orvo::desktop::videowall::v1::settings {
-class PersistedTabs_UserTabs;
-}
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
 namespace desktop::videowall {
 
@@ -21,7 +19,9 @@ class SettingsService;
 class SpaceService;
 
 // Keeps each user's tabs in the persisted settings, one list per user and company. A user seen for
-// the first time gets the tabs the desktop application still holds, each named after its space.
+// the first time gets the tabs the desktop application still holds, each named after its space; a
+// desktop application that cannot hand them over leaves the user without tabs for the session, and
+// nothing stored until the user's first change.
 class TabsServiceImpl : public TabsService {
 public:
   // Attempts of the migration to load a tab's space before the tab keeps its own name.
@@ -49,13 +49,21 @@ private:
   void migrateTabs();
   boost::asio::awaitable<void> runMigration();
   void storeUserTabs(const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
+  // Makes the entry the user's list for this session only.
+  void useSessionTabs(const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
+  orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs* appendUserTabs(
+      const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
+  // Saves the settings after a change of the user's list, storing a session-only list first.
+  void saveTabs();
   // The stored tab with that id, first match; its index or -1 (with the warning).
   int findTab(const std::string& id) const;
 
   SettingsService* _settingsService;
   std::string _userId;
   std::string _companyId;
+  // The current user's entry in the settings, or _sessionTabs; null while the tabs are unavailable.
   orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs* _userTabs = nullptr;
+  orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs _sessionTabs;
   DesktopIpcService* _desktopIpcService;
   SpaceService* _spaceService;
   CoroUtils::Cancelable _migration;

@@ -42,6 +42,17 @@ class FakeDesktop(service_pb2_grpc.VideowallServiceServicer):
         return service_pb2.FetchTabsResponse(tabs=self.tabs)
 
 
+class DesktopWithoutTabs(service_pb2_grpc.VideowallServiceServicer):
+    """A desktop application that serves no fetchTabs: the generated servicer answers UNIMPLEMENTED."""
+
+    def __init__(self):
+        self.fetches = 0
+
+    def fetchTabs(self, request, context):
+        self.fetches += 1
+        return super().fetchTabs(request, context)
+
+
 class Host:
     def __init__(self, address, database):
         self.lines = []
@@ -97,16 +108,20 @@ class TabsImport(unittest.TestCase):
     def setUp(self):
         directory = tempfile.TemporaryDirectory()
         self.addCleanup(directory.cleanup)
+        self.folder = directory.name
         self.address = "unix:" + os.path.join(directory.name, "videowall.sock")
         self.database = os.path.join(directory.name, "videowall_settings.db3")
         self.fake = FakeDesktop([tab("t1", "Entrance", "A"), tab("t2", "Hall", "A"), tab("t3", "Yard", "B"),
                                  tab("t4", "Empty"), tab("t5", "Lost", "bare-1")])
+        self.serve(self.fake)
+
+    def serve(self, desktop):
         self.server = grpc.server(futures.ThreadPoolExecutor(max_workers=200))
-        service_pb2_grpc.add_VideowallServiceServicer_to_server(self.fake, self.server)
+        service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, self.server)
         self.assertNotEqual(self.server.add_secure_port(
             self.address, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)), 0)
         self.server.start()
-        self.addCleanup(lambda: self.server.stop(0))
+        self.addCleanup(self.server.stop, 0)
 
     def run_host(self):
         host = Host(self.address, self.database)
@@ -132,6 +147,27 @@ class TabsImport(unittest.TestCase):
         self.assertIsNotNone(ready, restarted.text()[-3000:])
         self.assertEqual(ready["names"], ["Entrance (Profile A)", "Hall (Profile A)", "Yard (Profile B)", "Lost"])
         self.assertEqual(self.fake.fetches, 2)
+        self.assertEqual(restarted.stop(), 0)
+
+    def test_a_desktop_without_tabs_leaves_the_wall_ready_with_nothing_stored(self):
+        desktop = DesktopWithoutTabs()
+        self.address = "unix:" + os.path.join(self.folder, "without_tabs.sock")
+        self.serve(desktop)
+        host = self.run_host()
+        host.send("context u1")
+        ready = host.wait_ready()
+        self.assertIsNotNone(ready, host.text()[-3000:])
+        self.assertEqual(ready["names"], [])
+        self.assertEqual(desktop.fetches, 1)
+        self.assertEqual(host.stop(), 0)
+
+        # Nothing was stored: the next start asks again.
+        restarted = self.run_host()
+        restarted.send("context u1")
+        ready = restarted.wait_ready()
+        self.assertIsNotNone(ready, restarted.text()[-3000:])
+        self.assertEqual(ready["names"], [])
+        self.assertEqual(desktop.fetches, 2)
         self.assertEqual(restarted.stop(), 0)
 
 

@@ -9,6 +9,7 @@
 
 #include <main_thread_test.h>
 #include <qt_asio/sleep.h>
+#include <rpc_client/grpc_status_exception.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -46,7 +48,13 @@ public:
   boost::asio::awaitable<void> openSpace(std::string) override { co_return; }
   boost::asio::awaitable<FetchTabsResponse> fetchTabs() override {
     ++calls;
+    callTimes.push_back(std::chrono::steady_clock::now());
     co_await QtAsio::sleep(std::chrono::milliseconds(delayMs));
+    if (!statuses.empty()) {
+      const grpc::StatusCode code = statuses.front();
+      statuses.pop_front();
+      throw orvo::desktop::GrpcStatusException(grpc::Status(code, "scripted status"));
+    }
     if (answers.empty()) {
       throw std::runtime_error("desktop application unreachable");
     }
@@ -55,6 +63,9 @@ public:
     co_return response;
   }
   std::deque<FetchTabsResponse> answers;
+  // Statuses the desktop application ends its next calls with, before any answer.
+  std::deque<grpc::StatusCode> statuses;
+  std::vector<std::chrono::steady_clock::time_point> callTimes;
   int calls = 0;
   int delayMs = 5;
 };
@@ -333,6 +344,65 @@ TEST_F(TabsServiceImplTest, AnUnreachableDesktopApplicationIsAskedAgainAfterASec
   EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
     return m.text.startsWith("Migration failed:") && m.text.endsWith("Retrying in 1 second");
   }));
+}
+
+// A desktop application that can never hand over its tabs: the wall starts without them, and stores
+// nothing, so that a later session asks again.
+TEST_F(TabsServiceImplTest, ADesktopThatCannotServeTabsEndsTheMigrationWithNothingStored) {
+  for (const grpc::StatusCode code : {grpc::StatusCode::UNIMPLEMENTED, grpc::StatusCode::PERMISSION_DENIED,
+                                      grpc::StatusCode::INVALID_ARGUMENT, grpc::StatusCode::FAILED_PRECONDITION}) {
+    SCOPED_TRACE(static_cast<int>(code));
+    settings->persistedSettings()->clear_tabs();
+    ipc.calls = 0;
+    ipc.statuses = {code, code};
+    auto service = startTabs();
+    QSignalSpy updated(service.get(), &TabsService::tabsUpdated);
+    service->setContext(userContext("u1"));
+    ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+    EXPECT_EQ(ipc.calls, 1);
+    EXPECT_EQ(updated.count(), 2);
+    EXPECT_TRUE(service->getTabs().isEmpty());
+    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 0);
+
+    // The next session context asks again.
+    service->setContext(userContext("u1"));
+    ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+    EXPECT_EQ(ipc.calls, 2);
+    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 0);
+
+    // A tab the user makes meanwhile is the user's list from then on.
+    service->addTab(tab("own"));
+    EXPECT_EQ(ids(service->getTabs()), std::vector<std::string>{"own"});
+    ASSERT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 1);
+    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs(0).user_id(), "u1");
+    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs(0).tabs_size(), 1);
+  }
+}
+
+// A desktop application that fails for a while is asked again ever later, with one line for a run of
+// failures rather than one per attempt.
+TEST_F(TabsServiceImplTest, ATransientFailureIsRetriedWithAGrowingPause) {
+  ipc.statuses = {grpc::StatusCode::UNAVAILABLE, grpc::StatusCode::DEADLINE_EXCEEDED};
+  FetchTabsResponse response;
+  *response.add_tabs() = tab("t1", "Door", "A");
+  spaces.spaces["A"] = spaceWithProfile("Shop");
+  ipc.answers.push_back(response);
+  auto service = startTabs();
+  QtMessageCapture capture;
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service->isReady(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(names(service->getTabs()), std::vector<std::string>{"Door (Shop)"});
+  ASSERT_EQ(ipc.callTimes.size(), 3u);
+  using std::chrono::milliseconds;
+  EXPECT_GE(ipc.callTimes[1] - ipc.callTimes[0], milliseconds(1000));
+  EXPECT_GE(ipc.callTimes[2] - ipc.callTimes[1], milliseconds(2000));
+  std::vector<std::string> lines;
+  for (const auto& m : capture.messages()) {
+    if (m.category == "tab_service" && m.text.startsWith("Migration failed:")) {
+      lines.push_back(m.text.toStdString());
+    }
+  }
+  EXPECT_EQ(lines, std::vector<std::string>{"Migration failed: scripted status Retrying in 1 second"});
 }
 
 TEST_F(TabsServiceImplTest, ANewContextCancelsTheRunningMigration) {
