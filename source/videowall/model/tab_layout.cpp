@@ -19,8 +19,6 @@ constexpr std::array kTemplates{
     TabTemplate{"template_7", 4, 4, 0, 3}, TabTemplate{"template_8", 5, 5, 0, 0},
 };
 
-constexpr int kLargestSquareTemplate = 5;
-
 }  // namespace
 
 int clampGridSize(int size) { return std::clamp(size, kMinGridSize, kMaxGridSize); }
@@ -53,38 +51,26 @@ std::vector<CellPlacement> placeCells(const Tab& tab) {
   return placements;
 }
 
+Tab boundedTab(const Tab& tab) {
+  Tab bounded = tab;
+  bounded.set_rows(clampGridSize(tab.rows()));
+  bounded.set_columns(clampGridSize(tab.columns()));
+  bounded.clear_cells();
+  for (const CellPlacement& placement : placeCells(tab)) {
+    Cell* cell = bounded.add_cells();
+    *cell = tab.cells(placement.cellIndex);
+    cell->set_row_span(placement.rowSpan);
+    cell->set_column_span(placement.columnSpan);
+  }
+  return bounded;
+}
+
 std::span<const TabTemplate> tabTemplates() { return kTemplates; }
 
 const TabTemplate* findTabTemplate(std::string_view name) {
   const auto found = std::find_if(kTemplates.begin(), kTemplates.end(),
                                   [name](const TabTemplate& entry) { return entry.name == name; });
   return found == kTemplates.end() ? nullptr : &*found;
-}
-
-std::string resolveTemplateName(const Tab& tab) {
-  if (!tab.template_name().empty()) {
-    return tab.template_name();
-  }
-  const auto& cells = tab.cells();
-  const auto big = std::find_if(cells.begin(), cells.end(), [](const Cell& cell) {
-    return std::max(cell.row_span(), 1) != 1 || std::max(cell.column_span(), 1) != 1;
-  });
-  if (big == cells.end()) {
-    const int rows = clampGridSize(tab.rows());
-    const int columns = clampGridSize(tab.columns());
-    if (columns != rows || columns > kLargestSquareTemplate) {
-      return std::string(kCustomTemplateName);
-    }
-    const auto found = std::find_if(kTemplates.begin(), kTemplates.end(),
-                                    [rows](const TabTemplate& entry) { return entry.rows == rows; });
-    return std::string(found->name);
-  }
-  const int index = static_cast<int>(big - cells.begin());
-  const auto found = std::find_if(kTemplates.begin(), kTemplates.end(), [&](const TabTemplate& entry) {
-    return entry.bigCellSpan != 0 && entry.bigCellIndex == index && entry.bigCellSpan == big->row_span() &&
-           entry.bigCellSpan == big->column_span();
-  });
-  return found == kTemplates.end() ? std::string(kCustomTemplateName) : std::string(found->name);
 }
 
 Tab fillTab(int rows, int columns, const std::map<int, int>& bigCells, const std::vector<ChannelAssignment>& assignments,

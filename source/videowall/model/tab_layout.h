@@ -34,6 +34,10 @@ struct CellPlacement {
 // grid from the cell's slot; cells for which no slot is left are not placed.
 std::vector<CellPlacement> placeCells(const orvo::desktop::videowall::v1::types::Tab& tab);
 
+// The tab within what the wall shows: rows and columns clamped, only the cells that placeCells
+// places, each with the spans it gives them; the rest as it was.
+orvo::desktop::videowall::v1::types::Tab boundedTab(const orvo::desktop::videowall::v1::types::Tab& tab);
+
 // A grid template; bigCellSpan 0 means the template has no big cell.
 struct TabTemplate {
   std::string_view name;
@@ -48,9 +52,6 @@ inline constexpr std::string_view kCustomTemplateName = "custom";
 // The fixed templates, in table order ("custom" has no fixed size and is not among them).
 std::span<const TabTemplate> tabTemplates();
 const TabTemplate* findTabTemplate(std::string_view name);
-
-// The template name of a tab: its own when set, otherwise resolved from its grid and cells.
-std::string resolveTemplateName(const orvo::desktop::videowall::v1::types::Tab& tab);
 
 // A channel to keep in a new tab.
 struct ChannelAssignment {

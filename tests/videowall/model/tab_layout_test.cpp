@@ -116,36 +116,6 @@ TEST(TabLayout, TemplateTable) {
   EXPECT_EQ(findTabTemplate("template_9"), nullptr);
 }
 
-TEST(TabLayout, TemplateResolution) {
-  struct Row {
-    const char* name;
-    Tab tab;
-    std::string expected;
-  };
-  const std::vector<Row> rows{
-      {"a name of its own is kept", tabOf(3, 4, ones(12), "template_3"), "template_3"},
-      {"1 x 1", tabOf(1, 1, ones(1)), "template_1"},
-      {"2 x 2", tabOf(2, 2, ones(4)), "template_2"},
-      {"3 x 3", tabOf(3, 3, ones(9)), "template_3"},
-      {"4 x 4 takes the first 4-row template", tabOf(4, 4, ones(16)), "template_4"},
-      {"5 x 5", tabOf(5, 5, ones(25)), "template_8"},
-      {"columns differ from rows", tabOf(3, 4, ones(12)), "custom"},
-      {"6 x 6 exceeds 5", tabOf(6, 6, ones(36)), "custom"},
-      {"2 x 2 big cell at index 5", tabOf(4, 4, template5Spans()), "template_5"},
-      {"2 x 2 big cell at index 0", tabOf(3, 3, [] { auto s = ones(5); s.insert(s.begin(), {2, 2}); return s; }()),
-       "template_6"},
-      {"3 x 3 big cell at index 0", tabOf(4, 4, [] { auto s = ones(7); s.insert(s.begin(), {3, 3}); return s; }()),
-       "template_7"},
-      {"2 x 2 big cell at index 3 matches none", tabOf(4, 4, [] { auto s = ones(12); s.insert(s.begin() + 3, {2, 2}); return s; }()),
-       "custom"},
-      {"a 1 x 2 cell matches none", tabOf(2, 2, {{1, 2}, {1, 1}, {1, 1}}), "custom"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(resolveTemplateName(row.tab), row.expected);
-  }
-}
-
 std::vector<ChannelAssignment> assignments(int count) {
   std::vector<ChannelAssignment> result;
   for (int i = 0; i < count; ++i) {

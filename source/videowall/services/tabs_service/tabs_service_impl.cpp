@@ -2,6 +2,7 @@
 
 #include "videowall/model/session_rules.h"
 #include "videowall/model/space_rules.h"
+#include "videowall/model/tab_layout.h"
 #include "videowall/model/user_settings_entries.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
 #include "videowall/services/settings_service/settings_service.h"
@@ -248,8 +249,9 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
                             << QString::fromStdString(spaceId) << "and keeps its own name";
           }
         }
+        // The desktop application's grids may be larger than the wall shows.
         Tab* stored = entry.add_tabs();
-        *stored = tab;
+        *stored = model::boundedTab(tab);
         stored->set_name(name.value_or(tab.name()));
       }
       storeUserTabs(entry);

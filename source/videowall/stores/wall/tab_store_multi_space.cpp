@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -129,11 +130,12 @@ void TabStoreMultiSpace::setData(QVariantMap data) {
     Q_EMIT idChanged();
   }
   setName(data.value(QStringLiteral("name")).toString());
-  setRows(data.value(QStringLiteral("rows")).toInt());
-  setColumns(data.value(QStringLiteral("columns")).toInt());
+  // However the tab came, the grid is no larger than the wall shows, and has no more cells than slots.
+  setRows(std::clamp(data.value(QStringLiteral("rows")).toInt(), 0, model::kMaxGridSize));
+  setColumns(std::clamp(data.value(QStringLiteral("columns")).toInt(), 0, model::kMaxGridSize));
   _templateName = data.value(QStringLiteral("template")).toString();
 
-  const QVariantList cells = data.value(QStringLiteral("cells")).toList();
+  const QVariantList cells = data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{_rows} * _columns);
   if (_keepEditsOnReload && !tabChanged) {
     // The tab saved by a removal flush: the grid already shows it with the user's edits on top, which
     // stay unsaved against the new baseline.

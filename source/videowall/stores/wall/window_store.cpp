@@ -387,7 +387,9 @@ Tab WindowStore::createTab(const QVariantMap& data) {
   return tab;
 }
 
-QVariantMap WindowStore::tabToVariantMap(const Tab& tab) {
+QVariantMap WindowStore::tabToVariantMap(const Tab& stored) {
+  // A stored tab may come from before grids were bounded, or from another program.
+  const Tab tab = model::boundedTab(stored);
   QVariantList cells;
   for (const Cell& cell : tab.cells()) {
     cells.append(QVariantMap{{"videoEdgeID", QString::fromStdString(cell.video_edge_id())},

@@ -346,6 +346,45 @@ TEST_F(TabsServiceImplTest, AnUnreachableDesktopApplicationIsAskedAgainAfterASec
   }));
 }
 
+// A grid of the desktop application beyond what the wall shows is stored within 10 x 10: a 30 x 30
+// tab would otherwise make 900 cells.
+TEST_F(TabsServiceImplTest, AMigratedGridIsStoredWithinTenByTen) {
+  struct Case {
+    int rows;
+    int columns;
+    int cells;
+    int storedRows;
+    int storedColumns;
+    int storedCells;
+  };
+  const std::vector<Case> cases{{30, 30, 900, 10, 10, 100}, {3, 40, 120, 3, 10, 30}, {2, 2, 4, 2, 2, 4}};
+  FetchTabsResponse response;
+  for (const Case& c : cases) {
+    Tab big = tab("t" + std::to_string(c.rows), "Grid", "A");
+    big.set_rows(c.rows);
+    big.set_columns(c.columns);
+    while (big.cells_size() < c.cells) {
+      *big.add_cells() = big.cells(0);
+    }
+    *response.add_tabs() = big;
+  }
+  ipc.answers.push_back(response);
+  spaces.spaces["A"] = spaceWithProfile("Shop");
+  auto service = startTabs();
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  const auto& stored = settings->persistedSettings()->tabs().user_tabs(0).tabs();
+  ASSERT_EQ(stored.size(), static_cast<int>(cases.size()));
+  for (int i = 0; i < stored.size(); ++i) {
+    const Case& c = cases[static_cast<size_t>(i)];
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    EXPECT_EQ(stored.Get(i).rows(), c.storedRows);
+    EXPECT_EQ(stored.Get(i).columns(), c.storedColumns);
+    EXPECT_EQ(stored.Get(i).cells_size(), c.storedCells);
+    EXPECT_EQ(stored.Get(i).cells(0).channel_guid(), "c-t" + std::to_string(c.rows));
+  }
+}
+
 // A desktop application that can never hand over its tabs: the wall starts without them, and stores
 // nothing, so that a later session asks again.
 TEST_F(TabsServiceImplTest, ADesktopThatCannotServeTabsEndsTheMigrationWithNothingStored) {

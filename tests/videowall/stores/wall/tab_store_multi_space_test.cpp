@@ -173,6 +173,23 @@ TEST_F(TabStoreTest, TheSameTabIsPatchedAnotherTabIsReset) {
   EXPECT_TRUE(waitFor([&] { return subscribedPaths().empty(); }));
 }
 
+// Whoever hands the tab over, the grid stays within 10 x 10 and holds no more cells than it has slots.
+TEST_F(TabStoreTest, AGridBeyondTenByTenIsBounded) {
+  QVariantList cells;
+  for (int i = 0; i < 900; ++i) {
+    cells.append(cellMap());
+  }
+  store->setData(tabMap("t1", 30, 30, cells));
+  EXPECT_EQ(store->getRows(), 10);
+  EXPECT_EQ(store->getColumns(), 10);
+  EXPECT_EQ(store->getCells()->rowCount(), 100);
+  store->setData(tabMap("t2", 2, 40, cells));
+  EXPECT_EQ(store->getRows(), 2);
+  EXPECT_EQ(store->getColumns(), 10);
+  EXPECT_EQ(store->getCells()->rowCount(), 20);
+  expectMirrored();
+}
+
 // A change of the grid and whether it counts as unsaved.
 struct UnsavedCase {
   std::string name;

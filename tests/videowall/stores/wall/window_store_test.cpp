@@ -266,6 +266,26 @@ TEST_F(WindowStoreTest, AUserWithoutTabsHasNoSelection) {
   EXPECT_EQ(tabStore->data.value("name"), "First");
 }
 
+// A tab stored before grids were bounded, or written by another program: the window shows it within
+// the 10 x 10 grid, its first 100 cells, spans within the grid.
+TEST_F(WindowStoreTest, AStoredGridBeyondTenByTenIsShownBounded) {
+  Tab big = savedTab("big", "Big", 30, 30);
+  big.mutable_cells(0)->set_row_span(40);
+  big.mutable_cells(0)->set_column_span(2);
+  tabs.signIn({big});
+  open();
+  const QVariantMap shown = tabStore->data;
+  EXPECT_EQ(shown.value("rows").toInt(), 10);
+  EXPECT_EQ(shown.value("columns").toInt(), 10);
+  const QVariantList cells = shown.value("cells").toList();
+  // The first cell covers two columns of all ten rows: 100 - 20 + 1 slots are left for cells.
+  ASSERT_EQ(cells.size(), 81);
+  EXPECT_EQ(cells[0].toMap().value("rowSpan").toInt(), 10);
+  EXPECT_EQ(cells[0].toMap().value("columnSpan").toInt(), 2);
+  EXPECT_EQ(cells[80].toMap().value("rowSpan").toInt(), 1);
+  EXPECT_EQ(window->tabs()->rowCount(), 1);
+}
+
 TEST_F(WindowStoreTest, SelectionTable) {
   openThree();
   QSignalSpy selected(window.get(), &WindowStore::selectedTabIndexChanged);
