@@ -2,11 +2,13 @@
 
 #include "grid_cell_type.h"
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 // The cell records of a tab store's cells model: their keys and the values of an empty cell.
@@ -59,6 +61,20 @@ inline bool isChannelRecord(const QVariantMap& record) {
 
 inline QString channelKey(const QString& edgeId, const QString& channelId) {
   return edgeId + QLatin1Char('_') + channelId;
+}
+
+// The positions of the channel records that show the channel of key, in list order. A tab from the
+// desktop application may show one channel in several cells: every walk over a key's cells takes
+// them all.
+inline QList<int> recordsOf(const QVariantList& records, const QString& key) {
+  QList<int> positions;
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    const QVariantMap record = records[i].toMap();
+    if (record.value(kId).toString() == key && isChannelRecord(record)) {
+      positions.append(static_cast<int>(i));
+    }
+  }
+  return positions;
 }
 
 }  // namespace desktop::videowall::tab_cell

@@ -195,8 +195,11 @@ void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
   for (qsizetype i = 0; i < list.size(); ++i) {
     QVariantMap record = list[i].toMap();
     if (isChannelRecord(record)) {
-      constructPlayerObject(record, record.value(kSpaceId).toString(), record.value(kVideoEdgeId).toString(),
-                            record.value(kChannelGuid).toString(), QString(), kDefaultAspectRatio);
+      const QString edgeId = record.value(kVideoEdgeId).toString();
+      const QString channelId = record.value(kChannelGuid).toString();
+      const qsizetype ordinal = recordsOf(list.mid(0, i), channelKey(edgeId, channelId)).size();
+      constructPlayerObject(record, record.value(kSpaceId).toString(), edgeId, channelId, QString(),
+                            kDefaultAspectRatio, ordinal);
     } else {
       // A partly filled cell is empty too; its partial ids stay in the record.
       record.insert(kId, resetAll ? newCellId() : emptyCellId(static_cast<int>(i)));
@@ -220,8 +223,10 @@ void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
 
   const QStringList inGrid = channelsInGrid();
   std::vector<QString> gone;
-  for (const auto& [key, player] : _players) {
-    if (!inGrid.contains(key)) {
+  for (auto& [key, player] : _players) {
+    if (inGrid.contains(key)) {
+      trimStores(key, player);
+    } else {
       gone.push_back(key);
     }
   }

@@ -39,10 +39,11 @@ class UserSettingsService;
 // no meta-object: QML sees it as an ITabStore.
 class TabStoreMultiSpace : public ITabStore {
 public:
-  // A channel cell's player: its sources and, once they were loaded, its store.
+  // A channel's player: its sources and, once they were loaded, a store per cell that shows the
+  // channel (the n-th record of the key in the model shows stores[n]), since a store feeds one sink.
   struct GridPlayer {
     std::shared_ptr<IPlayerSourcesRepository> repository;
-    QPointer<IPlayerStore> store;
+    std::vector<QPointer<IPlayerStore>> stores;
     std::vector<utils::ScopedConnection> connections;
   };
 
@@ -127,13 +128,19 @@ private:
     QString channelId;
   };
 
-  // Players and cell states.
+  // Players and cell states. `ordinal` tells which record of its key the record is, in model order.
   void constructPlayerObject(QVariantMap& record, const QString& spaceId, const QString& edgeId,
-                             const QString& channelId, const QString& preview, QSize aspectRatio);
-  IPlayerStore* createPlayerStore(const QString& spaceId, const QString& edgeId, const QString& channelId,
-                                  const std::shared_ptr<IPlayerSourcesRepository>& repository);
+                             const QString& channelId, const QString& preview, QSize aspectRatio,
+                             qsizetype ordinal);
+  // The player's store for the record of that ordinal, created and initialised when it has none.
+  IPlayerStore* playerStoreFor(GridPlayer& player, qsizetype ordinal, const QString& spaceId, const QString& edgeId,
+                               const QString& channelId);
   void updateCellState(int index, const QString& spaceId, const QString& edgeId, const QString& channelId,
-                       GridPlayer& player);
+                       GridPlayer& player, qsizetype ordinal);
+  // Every record of the key follows the player's state.
+  void updateCellStatesOf(const QString& key, GridPlayer& player);
+  // A store per record of the key, no more: a cell that no longer shows the channel lets its store go.
+  void trimStores(const QString& key, GridPlayer& player);
   void onPlayerRepositoryStateChanged(const QString& key, const QString& spaceId, const QString& edgeId,
                                       const QString& channelId, PlayerStateClass::PlayerState state);
   void removePlayer(const QString& spaceId, const QString& edgeId, const QString& channelId);

@@ -47,16 +47,8 @@ void TabStoreMultiSpace::handleUndoRedo() {
 
 void TabStoreMultiSpace::refreshCellStates() {
   // Patches bring records back as they were; their state and store may have moved on since.
-  for (int i = 0; i < _cellsModel.count(); ++i) {
-    const QVariantMap record = _cellsModel.get(i);
-    if (!isChannelRecord(record)) {
-      continue;
-    }
-    const auto found = _players.find(record.value(kId).toString());
-    if (found != _players.end()) {
-      updateCellState(i, record.value(kSpaceId).toString(), record.value(kVideoEdgeId).toString(),
-                      record.value(kChannelGuid).toString(), found->second);
-    }
+  for (auto& [key, player] : _players) {
+    updateCellStatesOf(key, player);
   }
 }
 
@@ -96,7 +88,7 @@ void TabStoreMultiSpace::replaceCell(int index, const QString& spaceId, const QS
       return;
     }
   }
-  constructPlayerObject(record, spaceId, edgeId, channelId, preview, aspectRatio);
+  constructPlayerObject(record, spaceId, edgeId, channelId, preview, aspectRatio, 0);
   newList[index] = record;
   qInfo() << "TabStoreMultiSpace::replaceCell _cellsModel2 " << _cellsModel.storage();
   qInfo() << "TabStoreMultiSpace::replaceCell snapshot " << newList;
@@ -154,7 +146,9 @@ void TabStoreMultiSpace::pushCells(const QList<VideoWallCell>& cells) {
       if (inGrid.contains(channelKey(cell.edgeId, cell.channelId))) {
         continue;
       }
-      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio);
+      const QString key = channelKey(cell.edgeId, cell.channelId);
+      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio,
+                            recordsOf(newList, key).size());
       newList[position] = record;
       --free;
       filled = true;
@@ -257,7 +251,9 @@ void TabStoreMultiSpace::applyDragSnapshotChanges() {
       if (isChannelAdded(channelKey(cell.edgeId, cell.channelId))) {
         continue;
       }
-      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio);
+      const QString key = channelKey(cell.edgeId, cell.channelId);
+      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio,
+                            recordsOf(newList, key).size());
       newList[position] = record;
       filled = true;
       break;

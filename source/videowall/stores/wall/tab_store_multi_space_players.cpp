@@ -43,16 +43,23 @@ QVariant TabStoreMultiSpace::getCellType(PlayerStateClass::PlayerState state) {
   return QVariant::fromValue(GridCellType::Type::Loading);
 }
 
-IPlayerStore* TabStoreMultiSpace::createPlayerStore(const QString& spaceId, const QString& edgeId,
-                                                    const QString& channelId,
-                                                    const std::shared_ptr<IPlayerSourcesRepository>& repository) {
-  IPlayerStore* store = context()->createStore<IPlayerStore>(this);
-  store->init(spaceId.toStdString(), edgeId, channelId, repository, std::nullopt);
-  return store;
+IPlayerStore* TabStoreMultiSpace::playerStoreFor(GridPlayer& player, qsizetype ordinal, const QString& spaceId,
+                                                 const QString& edgeId, const QString& channelId) {
+  const auto position = static_cast<size_t>(ordinal);
+  if (player.stores.size() <= position) {
+    player.stores.resize(position + 1);
+  }
+  if (player.stores[position].isNull()) {
+    IPlayerStore* store = context()->createStore<IPlayerStore>(this);
+    store->init(spaceId.toStdString(), edgeId, channelId, player.repository, std::nullopt);
+    player.stores[position] = store;
+  }
+  return player.stores[position].data();
 }
 
 void TabStoreMultiSpace::constructPlayerObject(QVariantMap& record, const QString& spaceId, const QString& edgeId,
-                                               const QString& channelId, const QString& preview, QSize aspectRatio) {
+                                               const QString& channelId, const QString& preview, QSize aspectRatio,
+                                               qsizetype ordinal) {
   const QString key = channelKey(edgeId, channelId);
   record.insert(kId, key);
   record.insert(kVideoEdgeId, edgeId);
@@ -63,8 +70,14 @@ void TabStoreMultiSpace::constructPlayerObject(QVariantMap& record, const QStrin
 
   if (const auto found = _players.find(key); found != _players.end()) {
     GridPlayer& player = found->second;
-    record.insert(kType, getCellType(player.repository->getState()));
-    record.insert(kPlayerStore, storeValue(player.store.data()));
+    const PlayerStateClass::PlayerState state = player.repository->getState();
+    record.insert(kType, getCellType(state));
+    // A loaded channel plays in every cell that shows it, one added beside it too.
+    const auto position = static_cast<size_t>(ordinal);
+    IPlayerStore* store = state == PlayerStateClass::kLoaded ? playerStoreFor(player, ordinal, spaceId, edgeId, channelId)
+                          : position < player.stores.size() ? player.stores[position].data()
+                                                            : nullptr;
+    record.insert(kPlayerStore, storeValue(store));
     // Every record carries the key; a given preview replaces the one the record has.
     if (!preview.isEmpty() || !record.contains(kCellPreviewSource)) {
       record.insert(kCellPreviewSource, preview);
@@ -84,8 +97,7 @@ void TabStoreMultiSpace::constructPlayerObject(QVariantMap& record, const QStrin
                                           }));
   const PlayerStateClass::PlayerState state = player.repository->getState();
   if (state == PlayerStateClass::kLoaded) {
-    player.store = createPlayerStore(spaceId, edgeId, channelId, player.repository);
-    record.insert(kPlayerStore, storeValue(player.store.data()));
+    record.insert(kPlayerStore, storeValue(playerStoreFor(player, ordinal, spaceId, edgeId, channelId)));
   } else {
     record.insert(kPlayerStore, placeholder());
   }
@@ -100,31 +112,40 @@ void TabStoreMultiSpace::onPlayerRepositoryStateChanged(const QString& key, cons
     removePlayer(spaceId, edgeId, channelId);
     return;
   }
-  const auto found = _players.find(key);
-  if (found == _players.end()) {
-    return;
+  if (const auto found = _players.find(key); found != _players.end()) {
+    updateCellStatesOf(key, found->second);
   }
-  for (int i = 0; i < _cellsModel.count(); ++i) {
-    const QVariantMap record = _cellsModel.get(i);
-    if (record.value(kId).toString() == key && isChannelRecord(record)) {
-      updateCellState(i, spaceId, edgeId, channelId, found->second);
-      return;
+}
+
+void TabStoreMultiSpace::updateCellStatesOf(const QString& key, GridPlayer& player) {
+  const QList<int> positions = recordsOf(_cellsModel.storage(), key);
+  for (qsizetype ordinal = 0; ordinal < positions.size(); ++ordinal) {
+    const QVariantMap record = _cellsModel.get(positions[ordinal]);
+    updateCellState(positions[ordinal], record.value(kSpaceId).toString(), record.value(kVideoEdgeId).toString(),
+                    record.value(kChannelGuid).toString(), player, ordinal);
+  }
+}
+
+void TabStoreMultiSpace::trimStores(const QString& key, GridPlayer& player) {
+  const auto count = static_cast<size_t>(recordsOf(_cellsModel.storage(), key).size());
+  while (player.stores.size() > count) {
+    if (!player.stores.back().isNull()) {
+      player.stores.back()->deleteLater();
     }
+    player.stores.pop_back();
   }
 }
 
 void TabStoreMultiSpace::updateCellState(int index, const QString& spaceId, const QString& edgeId,
-                                         const QString& channelId, GridPlayer& player) {
+                                         const QString& channelId, GridPlayer& player, qsizetype ordinal) {
   const PlayerStateClass::PlayerState state = player.repository->getState();
   const QVariant newType = getCellType(state);
   if (_cellsModel.get(index).value(kType) == newType) {
     return;
   }
   if (state == PlayerStateClass::kLoaded) {
-    if (player.store.isNull()) {
-      player.store = createPlayerStore(spaceId, edgeId, channelId, player.repository);
-    }
-    _cellsModel.setProperty(index, kPlayerStore, storeValue(player.store.data()));
+    IPlayerStore* store = playerStoreFor(player, ordinal, spaceId, edgeId, channelId);
+    _cellsModel.setProperty(index, kPlayerStore, storeValue(store));
     _cellsModel.setProperty(index, kType, newType);
   } else {
     // The store stays in the player and is shown again, without a new init, once loaded again.
@@ -146,18 +167,17 @@ void TabStoreMultiSpace::dropPlayer(const QString& key) {
   if (found == _players.end()) {
     return;
   }
-  if (!found->second.store.isNull()) {
-    found->second.store->deleteLater();
+  for (const QPointer<IPlayerStore>& store : found->second.stores) {
+    if (!store.isNull()) {
+      store->deleteLater();
+    }
   }
   _players.erase(found);
 }
 
 void TabStoreMultiSpace::emptyCellsOf(const QString& key) {
-  for (int i = 0; i < _cellsModel.count(); ++i) {
+  for (const int i : recordsOf(_cellsModel.storage(), key)) {
     const QVariantMap record = _cellsModel.get(i);
-    if (record.value(kId).toString() != key || !isChannelRecord(record)) {
-      continue;
-    }
     QVariantMap empty = emptyCellRecord();
     empty.insert(kRowSpan, record.value(kRowSpan));
     empty.insert(kColumnSpan, record.value(kColumnSpan));
@@ -187,13 +207,13 @@ void TabStoreMultiSpace::flushPendingRemovals() {
     resetChanges();
   }
   for (const Removal& removal : removals) {
+    // Every cell of the channel: the grid empties them all.
     for (Cell& cell : *tab->mutable_cells()) {
       if (cell.space_id() == removal.spaceId.toStdString() && cell.video_edge_id() == removal.edgeId.toStdString() &&
           cell.channel_guid() == removal.channelId.toStdString()) {
         cell.set_space_id("");
         cell.set_video_edge_id("");
         cell.set_channel_guid("");
-        break;
       }
     }
     const QString key = channelKey(removal.edgeId, removal.channelId);

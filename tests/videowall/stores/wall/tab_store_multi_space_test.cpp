@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QVideoSink>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -328,6 +329,64 @@ TEST_F(TabStoreTest, LoadedLimitLoadedShowsTheSameStoreInitialisedOnce) {
   store->setData(tabMap("t2", 1, 1, {cellMap("s1/e1/c1b")}));
   EXPECT_EQ(cellType(0), CellType::Loaded);
   EXPECT_NE(cellStore(0), nullptr);
+}
+
+// A desktop tab may show one camera in two cells. Each cell shows it, with a store of its own over the
+// one subscription, since a store feeds one sink; a removal empties both.
+TEST_F(TabStoreTest, AChannelInTwoCellsShowsInBothAndLeavesBoth) {
+  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c1", 1}, {"", 1}})};
+  store->setData(tabMap(tabs.tabs[0]));
+  EXPECT_EQ(cellType(0), CellType::Loading);
+  EXPECT_EQ(cellType(2), CellType::Loading);
+  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded && cellType(2) == CellType::Loaded; }))
+      << static_cast<int>(cellType(0)) << " " << static_cast<int>(cellType(2));
+  IPlayerStore* first = cellStore(0);
+  IPlayerStore* second = cellStore(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  // As the cells' views do: each hands its store its own sink, and neither takes the other's.
+  QVideoSink firstSink;
+  QVideoSink secondSink;
+  first->setVideoSink(&firstSink);
+  second->setVideoSink(&secondSink);
+  EXPECT_EQ(first->videoSink(), &firstSink);
+  EXPECT_EQ(second->videoSink(), &secondSink);
+  EXPECT_EQ(initCount(), 3);
+  EXPECT_EQ(subscribedPaths(), (std::set<std::string>{"s1/e1/c1", "s1/e1/c2"}));
+  expectMirrored();
+
+  // Over the limit and back: both cells follow, each with its own store again.
+  test::multispace::VideoWall overLimit;
+  *overLimit.add_limit_exceeded_channels()->mutable_channel_space_reference() = test::reference("s1/e1/c1");
+  cloud.send(test::subscribeResponse(overLimit));
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Limit && cellType(2) == CellType::Limit; }));
+  loadChannels({"s1/e1/c1"});
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded && cellType(2) == CellType::Loaded; }));
+  EXPECT_EQ(cellStore(0), first);
+  EXPECT_EQ(cellStore(2), second);
+  EXPECT_EQ(initCount(), 3);
+
+  QPointer<IPlayerStore> firstGone = first;
+  QPointer<IPlayerStore> secondGone = second;
+  removeChannel("s1/e1/c1");
+  ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
+  EXPECT_EQ(decodedTab(tabs.changed[0]),
+            "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+            "  channel_guid: \"c2\"\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+            "cells {\n  row_span: 1\n  column_span: 1\n}\n");
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1", "-:1"}));
+  EXPECT_TRUE(waitFor([&] { return firstGone.isNull() && secondGone.isNull(); }));
+
+  // The saved tab comes back as the grid shows it.
+  store->setData(tabMap(tabs.changed[0]));
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1", "-:1"}));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  expectMirrored();
 }
 
 TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
