@@ -129,6 +129,7 @@ void TabStoreMultiSpace::setData(QVariantMap data) {
     _id = id;
     Q_EMIT idChanged();
   }
+  handleDragEvent(SpaceDrag::TabShown{id});
   setName(data.value(QStringLiteral("name")).toString());
   // However the tab came, the grid is no larger than the wall shows, and has no more cells than slots.
   setRows(std::clamp(data.value(QStringLiteral("rows")).toInt(), 0, model::kMaxGridSize));

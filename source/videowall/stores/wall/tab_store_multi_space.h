@@ -1,6 +1,7 @@
 #pragma once
 
 #include "i_tab_store.h"
+#include "space_drag.h"
 #include "video_wall_cell.h"
 #include "videowall/components/utils/scoped_connection.h"
 #include "videowall/stores/cam_bar/space_channels_prefetcher.h"
@@ -54,15 +55,6 @@ public:
     // The state follower that openCamBarPlayer makes: one per prepared channel, however often it is
     // opened, so that one kLoaded makes one store.
     utils::ScopedConnection typeConnection;
-  };
-
-  // A space dragged from the camera bar, whose channels may arrive before or after the drop.
-  struct DragSnapshot {
-    int startIndex = -1;
-    bool cellsReceived = false;
-    // The drop was accepted before the channels arrived.
-    bool dropRequested = false;
-    QList<VideoWallCell> draggedCells;
   };
 
   // The services are not owned; playback may be null.
@@ -161,9 +153,13 @@ private:
   void refreshCellStates();
   void checkSelection();
   void storeDraggedCells(const QList<VideoWallCell>& cells);
-  void applyDragSnapshotChanges();
-  int calculateMaxCellsToHighlight(const DragSnapshot& snapshot, int start, int end) const;
-  QSet<QString> collectDraggedCellIds(const DragSnapshot& snapshot) const;
+  // Every event of a drag goes through here.
+  void handleDragEvent(const SpaceDrag::Event& event);
+  void applyDragSnapshotChanges(const SpaceDrag::Placement& placement);
+  // The cells a drop would fill, as the drag stands.
+  void showHighlightedCells();
+  int calculateMaxCellsToHighlight(const SpaceDrag& snapshot, int start, int end) const;
+  QSet<QString> collectDraggedCellIds(const SpaceDrag& snapshot) const;
   QList<int> buildHighlightedIndexList(int start, int end, unsigned long maxCount, const QSet<QString>& ids) const;
 
   GridCellType::Type _camBarPlayerType = GridCellType::Type::Loading;
@@ -186,7 +182,8 @@ private:
   // A removal flush kept the user's edits: the reload it causes only moves the baseline.
   bool _keepEditsOnReload = false;
   std::optional<CamBarPlayer> _camBarPlayer;
-  std::optional<DragSnapshot> _dragSnapshot;
+  // The drag over the grid; none while nothing is dragged.
+  std::optional<SpaceDrag> _dragSnapshot;
   bool _dragCursorShown = false;
   std::unique_ptr<SpaceChannelsPrefetcher> _prefetcher;
 };

@@ -160,9 +160,19 @@ void TabStoreMultiSpace::pushCells(const QList<VideoWallCell>& cells) {
   }
 }
 
+void TabStoreMultiSpace::handleDragEvent(const SpaceDrag::Event& event) {
+  const SpaceDrag::Outcome outcome = SpaceDrag::handle(_dragSnapshot, event);
+  if (outcome.place) {
+    applyDragSnapshotChanges(*outcome.place);
+  }
+  if (outcome.stopPrefetch && _prefetcher) {
+    _prefetcher->clear();
+  }
+}
+
 void TabStoreMultiSpace::beginDrag() {
   qInfo() << "TabStoreMultiSpace::beginDrag";
-  _dragSnapshot = DragSnapshot{};
+  handleDragEvent(SpaceDrag::Begin{});
   // One cursor per drag, however often QML begins it: endDrag takes exactly this one back.
   if (!_dragCursorShown) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::ClosedHandCursor));
@@ -178,27 +188,14 @@ void TabStoreMultiSpace::beginSpaceDrag(const QString& spaceId) {
 }
 
 void TabStoreMultiSpace::storeDraggedCells(const QList<VideoWallCell>& cells) {
-  if (!_dragSnapshot) {
-    return;
-  }
-  _dragSnapshot->draggedCells = cells;
-  _dragSnapshot->cellsReceived = true;
-  if (_dragSnapshot->dropRequested) {
-    applyDragSnapshotChanges();
-    endDrag();
-  } else {
-    updateHighlightedCells(_dragSnapshot->startIndex);
-  }
+  handleDragEvent(SpaceDrag::ChannelsArrived{cells});
+  showHighlightedCells();
 }
 
 void TabStoreMultiSpace::spaceDropped(bool success) {
   VIDEOWALL_CHECK_RETURN(_dragSnapshot.has_value(), "Drag operation was not started");
-  if (success && _dragSnapshot->cellsReceived) {
-    applyDragSnapshotChanges();
-  } else if (success) {
-    // An accepted drop whose channels are still on their way: storeDraggedCells places them.
-    _dragSnapshot->dropRequested = true;
-  }
+  // An accepted drop whose channels are still on their way stays pending on this tab.
+  handleDragEvent(SpaceDrag::Dropped{success, _id});
   endDrag();
 }
 
@@ -206,14 +203,8 @@ void TabStoreMultiSpace::endDrag() {
   qInfo() << "TabStoreMultiSpace::endDrag";
   if (_dragSnapshot) {
     updateChannelsInGrid();
-    // Only an accepted drop waits for its channels; a cancelled one must not land when they come.
-    if (!_dragSnapshot->dropRequested || _dragSnapshot->cellsReceived) {
-      _dragSnapshot.reset();
-      if (_prefetcher) {
-        _prefetcher->clear();
-      }
-    }
   }
+  handleDragEvent(SpaceDrag::Ended{});
   setHighlightedCells({});
   if (_dragCursorShown) {
     QGuiApplication::restoreOverrideCursor();
@@ -221,13 +212,10 @@ void TabStoreMultiSpace::endDrag() {
   }
 }
 
-void TabStoreMultiSpace::applyDragSnapshotChanges() {
+void TabStoreMultiSpace::applyDragSnapshotChanges(const SpaceDrag::Placement& placement) {
   qInfo() << "TabStoreMultiSpace::applyDragSnapshotChanges";
-  if (!_dragSnapshot) {
-    return;
-  }
-  const int start = _dragSnapshot->startIndex;
-  const QList<VideoWallCell>& dragged = _dragSnapshot->draggedCells;
+  const int start = placement.startIndex;
+  const QList<VideoWallCell>& dragged = placement.cells;
   if (start < 0 || start >= _cellsModel.count() || dragged.isEmpty()) {
     qInfo() << "TabStoreMultiSpace::applyDragSnapshotChanges - replace can not be performed" << start
             << _cellsModel.count() << (dragged.isEmpty() ? "true" : "false");
@@ -265,11 +253,17 @@ void TabStoreMultiSpace::applyDragSnapshotChanges() {
 }
 
 void TabStoreMultiSpace::updateHighlightedCells(int startIndex) {
-  if (!_dragSnapshot) {
+  handleDragEvent(SpaceDrag::Hover{startIndex});
+  showHighlightedCells();
+}
+
+void TabStoreMultiSpace::showHighlightedCells() {
+  // After the drop nothing is highlighted, also while it waits for its channels.
+  if (!_dragSnapshot || _dragSnapshot->dropPending()) {
     setHighlightedCells({});
     return;
   }
-  _dragSnapshot->startIndex = startIndex;
+  const int startIndex = _dragSnapshot->startIndex();
   const int count = _cellsModel.count();
   if (startIndex < 0 || startIndex >= count || count == 0) {
     setHighlightedCells({});
@@ -284,20 +278,20 @@ void TabStoreMultiSpace::updateHighlightedCells(int startIndex) {
                                                 collectDraggedCellIds(*_dragSnapshot)));
 }
 
-int TabStoreMultiSpace::calculateMaxCellsToHighlight(const DragSnapshot& snapshot, int start, int end) const {
-  if (!snapshot.cellsReceived) {
+int TabStoreMultiSpace::calculateMaxCellsToHighlight(const SpaceDrag& snapshot, int start, int end) const {
+  if (!snapshot.cells()) {
     return end - start;
   }
   const QStringList inGrid = channelsInGrid();
-  return static_cast<int>(std::count_if(snapshot.draggedCells.begin(), snapshot.draggedCells.end(),
+  return static_cast<int>(std::count_if(snapshot.cells()->begin(), snapshot.cells()->end(),
                                         [&inGrid](const VideoWallCell& cell) {
                                           return !inGrid.contains(channelKey(cell.edgeId, cell.channelId));
                                         }));
 }
 
-QSet<QString> TabStoreMultiSpace::collectDraggedCellIds(const DragSnapshot& snapshot) const {
+QSet<QString> TabStoreMultiSpace::collectDraggedCellIds(const SpaceDrag& snapshot) const {
   QSet<QString> ids;
-  for (const VideoWallCell& cell : snapshot.draggedCells) {
+  for (const VideoWallCell& cell : snapshot.cells().value_or(QList<VideoWallCell>{})) {
     ids.insert(channelKey(cell.edgeId, cell.channelId));
   }
   return ids;

@@ -253,6 +253,34 @@ TEST_F(TabStoreEditsTest, ASpaceLandsOnAnAcceptedDropWhetherItsChannelsComeBefor
   }
 }
 
+// A pending drop belongs to the tab it was made on: switching tabs ends it, so that its channels,
+// arriving later, change no tab.
+TEST_F(TabStoreEditsTest, ADropAcceptedThenATabSwitchThenTheChannelsChangesNoOtherTab) {
+  loadGrid("a");
+  store->beginSpaceDrag("s2");
+  store->updateHighlightedCells(3);
+  store->spaceDropped(true);
+  const int clears = prefetcher->clears;
+
+  loadGrid("b");
+  const QVariantList before = storage();
+  EXPECT_EQ(prefetcher->clears, clears + 1);
+  prefetcher->deliver({channel("e2", "d1", "s2"), channel("e2", "d2", "s2")});
+  EXPECT_EQ(storage(), before);
+  EXPECT_FALSE(store->canUndo());
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  EXPECT_TRUE(store->highlightedCells().isEmpty());
+
+  // The same tab coming back (saved elsewhere) keeps a pending drop, which lands there.
+  store->beginSpaceDrag("s2");
+  store->updateHighlightedCells(3);
+  store->spaceDropped(true);
+  loadGrid("b");
+  prefetcher->deliver({channel("e2", "d1", "s2")});
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e1_c2:2", "e1_c3:1", "e2_d1:1", "-:1", "e1_c4:3"}));
+  EXPECT_TRUE(store->canUndo());
+}
+
 TEST_F(TabStoreEditsTest, AFailedDropOrAGridDragChangesNothing) {
   loadGrid("t1");
   const QVariantList before = storage();
