@@ -3,7 +3,7 @@ application configures the cloud and opens a camera of the demo space in the mul
 widget: the program asks the fake cloud for the channel and the widget shows the WebRTC camera's
 moving picture, over the streaming client. Then it opens the RTSP camera, whose moving test pattern
 the widget shows. Opened on the first monitor, the video wall shows the demo layout's four cameras
-playing in its grid. Ctrl-C ends the demo and every process it started.
+playing in its grid, and a desktop tab that holds one camera twice plays it in both cells. Ctrl-C ends the demo and every process it started.
 
 Usage: program_demo_environment.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
@@ -93,6 +93,46 @@ class DemoEnvironment(unittest.TestCase):
                 changed, looks = moving_picture(window, os.path.join(output, "wall_first.png"),
                                                 os.path.join(output, "wall_second.png"), four_cameras, timeout=40)
                 self.assertTrue(looks, "the grid does not show the four cameras")
+                self.assertGreater(changed, 200, "two grabs a second apart are alike")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                stop_reporting_failure(environment)
+
+    def test_a_camera_in_two_cells_of_a_desktop_tab_plays_in_both(self):
+        with tempfile.TemporaryDirectory() as output:
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                environment.start()
+                # The desktop application's tab shows the first camera twice: [1, 2, 1, 3].
+                tab = demo.tab_pb2.Tab(id="twice-tab", name="Twice", template_name="template_2", rows=2, columns=2)
+                for index in (0, 1, 0, 2):
+                    edge, channel, _name = demo_cloud.CAMERAS[index]
+                    tab.cells.add(row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID, video_edge_id=edge,
+                                  channel_guid=channel)
+                environment.desktop.tabs = [tab]
+                self.assertTrue(environment.configure_cloud())
+                self.assertTrue(environment.open_wall())
+                window = find_window(WALL_TITLE, 30)
+                self.assertIsNotNone(window, "no video-wall window")
+                backgrounds = [webrtc_camera.background_of(channel) for _edge, channel, _name in demo_cloud.CAMERAS]
+
+                # The first camera's background covers about twice what each other shown camera's does.
+                seen = []
+
+                def first_camera_twice(first, second, _sides):
+                    for grab in (first, second):
+                        shares = [share_of_colour(grab, background) for background in backgrounds]
+                        seen[:] = shares
+                        others = min(shares[1], shares[2])
+                        if others < 0.03 or shares[0] < 1.6 * max(shares[1], shares[2]):
+                            return False
+                    return True
+
+                changed, looks = moving_picture(window, os.path.join(output, "twice_first.png"),
+                                                os.path.join(output, "twice_second.png"), first_camera_twice,
+                                                timeout=40)
+                self.assertTrue(looks, "the first camera does not play in both of its cells: shares of the "
+                                       "cameras' backgrounds %s" % ["%.3f" % share for share in seen])
                 self.assertGreater(changed, 200, "two grabs a second apart are alike")
                 self.assertIsNone(environment.program.poll())
             finally:
