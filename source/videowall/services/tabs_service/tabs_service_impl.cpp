@@ -69,7 +69,8 @@ void logRetry(LogRateLimiter& lines, const char* failure, std::chrono::seconds p
     return;
   }
   const auto seconds = static_cast<long long>(pause.count());
-  QString retry = QStringLiteral("Retrying in %1 %2").arg(seconds).arg(seconds == 1 ? QLatin1StringView("second") : QLatin1StringView("seconds"));
+  const QLatin1StringView unit = seconds == 1 ? QLatin1StringView("second") : QLatin1StringView("seconds");
+  QString retry = QStringLiteral("Retrying in %1 %2").arg(seconds).arg(unit);
   if (*leftOut > 0) {
     retry += QStringLiteral(" (%1 more failures since the last line)").arg(*leftOut);
   }

@@ -74,9 +74,12 @@ void TabStoreMultiSpace::constructPlayerObject(QVariantMap& record, const QStrin
     record.insert(kType, getCellType(state));
     // A loaded channel plays in every cell that shows it, one added beside it too.
     const auto position = static_cast<size_t>(ordinal);
-    IPlayerStore* store = state == PlayerStateClass::kLoaded ? playerStoreFor(player, ordinal, spaceId, edgeId, channelId)
-                          : position < player.stores.size() ? player.stores[position].data()
-                                                            : nullptr;
+    IPlayerStore* store = nullptr;
+    if (state == PlayerStateClass::kLoaded) {
+      store = playerStoreFor(player, ordinal, spaceId, edgeId, channelId);
+    } else if (position < player.stores.size()) {
+      store = player.stores[position].data();
+    }
     record.insert(kPlayerStore, storeValue(store));
     // Every record carries the key; a given preview replaces the one the record has.
     if (!preview.isEmpty() || !record.contains(kCellPreviewSource)) {

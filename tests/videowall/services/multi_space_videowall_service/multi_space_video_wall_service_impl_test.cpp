@@ -178,19 +178,26 @@ TEST_F(MultiSpaceVideoWallServiceTest, CellsOfOneChannelShareOneCloudSubscriptio
   EXPECT_EQ(subscribe("s1/e1/c7")->getState(), PlayerStateClass::kLoading);
 }
 
+// The camera s1/e1/c1 with the recorder channel s1/n1/nc1 among its sources.
+multispace::VideoWallChannel recordedCamera() {
+  multispace::VideoWallChannel record = test::channelRecord("s1/e1/c1", "Gate");
+  multispace::VideoWallNvrSource& nvr = *record.mutable_video_wall_source_aliases()->add_sources()->mutable_nvr_source();
+  nvr.set_video_edge_id("n1");
+  nvr.set_channel_id("nc1");
+  return record;
+}
+
 TEST_F(MultiSpaceVideoWallServiceTest, NvrSourcesGetSecondaryRecordsThatNeverReachTheCloud) {
   FakeVideoWallCloud fake;
   connectTo(fake);
   std::shared_ptr<MultiSpaceVideoWallSubscription> camera = subscribe("s1/e1/c1");
   ASSERT_EQ(requests(fake, 0, 1).size(), 1u);
 
-  multispace::VideoWallChannel record = test::channelRecord("s1/e1/c1", "Gate");
+  multispace::VideoWallChannel record = recordedCamera();
   record.set_has_audio(true);
   record.add_permissions(privacy::VIEW_ARCHIVE);
   record.mutable_power_management()->mutable_pause_interval()->set_seconds(30);
-  multispace::VideoWallNvrSource& nvr = *record.mutable_video_wall_source_aliases()->add_sources()->mutable_nvr_source();
-  nvr.set_video_edge_id("n1");
-  nvr.set_channel_id("nc1");
+  multispace::VideoWallNvrSource& nvr = *record.mutable_video_wall_source_aliases()->mutable_sources(0)->mutable_nvr_source();
   nvr.set_nvr_name("Recorder");
   nvr.set_nvr_connection_state(videoedge::ONLINE);
   fake.send(test::channelsResponse({record}));
@@ -219,11 +226,7 @@ TEST_F(MultiSpaceVideoWallServiceTest, APrimarySubscriberOfASecondaryRecordSubsc
   connectTo(fake);
   std::shared_ptr<MultiSpaceVideoWallSubscription> camera = subscribe("s1/e1/c1");
   ASSERT_EQ(requests(fake, 0, 1).size(), 1u);
-  multispace::VideoWallChannel record = test::channelRecord("s1/e1/c1", "Gate");
-  multispace::VideoWallNvrSource& nvr = *record.mutable_video_wall_source_aliases()->add_sources()->mutable_nvr_source();
-  nvr.set_video_edge_id("n1");
-  nvr.set_channel_id("nc1");
-  fake.send(test::channelsResponse({record}));
+  fake.send(test::channelsResponse({recordedCamera()}));
   ASSERT_TRUE(waitFor([&] { return camera->getState() == PlayerStateClass::kLoaded; }));
 
   std::shared_ptr<MultiSpaceVideoWallSubscription> recorder = subscribe("s1/n1/nc1", MultiSpaceVideoWallService::kSecondary);

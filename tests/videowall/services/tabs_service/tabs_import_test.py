@@ -153,22 +153,15 @@ class TabsImport(unittest.TestCase):
         desktop = DesktopWithoutTabs()
         self.address = "unix:" + os.path.join(self.folder, "without_tabs.sock")
         self.serve(desktop)
-        host = self.run_host()
-        host.send("context u1")
-        ready = host.wait_ready()
-        self.assertIsNotNone(ready, host.text()[-3000:])
-        self.assertEqual(ready["names"], [])
-        self.assertEqual(desktop.fetches, 1)
-        self.assertEqual(host.stop(), 0)
-
-        # Nothing was stored: the next start asks again.
-        restarted = self.run_host()
-        restarted.send("context u1")
-        ready = restarted.wait_ready()
-        self.assertIsNotNone(ready, restarted.text()[-3000:])
-        self.assertEqual(ready["names"], [])
-        self.assertEqual(desktop.fetches, 2)
-        self.assertEqual(restarted.stop(), 0)
+        # Nothing is stored: each start asks again, once.
+        for fetches in (1, 2):
+            host = self.run_host()
+            host.send("context u1")
+            ready = host.wait_ready()
+            self.assertIsNotNone(ready, host.text()[-3000:])
+            self.assertEqual(ready["names"], [])
+            self.assertEqual(desktop.fetches, fetches)
+            self.assertEqual(host.stop(), 0)
 
 
 if __name__ == "__main__":

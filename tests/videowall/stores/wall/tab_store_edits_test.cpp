@@ -277,7 +277,8 @@ TEST_F(TabStoreEditsTest, ADropAcceptedThenATabSwitchThenTheChannelsChangesNoOth
   store->spaceDropped(true);
   loadGrid("b");
   prefetcher->deliver({channel("e2", "d1", "s2")});
-  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"e1_c1:1", "e1_c2:2", "e1_c3:1", "e2_d1:1", "-:1", "e1_c4:3"}));
+  EXPECT_EQ(layoutOf(storage()),
+            (std::vector<std::string>{"e1_c1:1", "e1_c2:2", "e1_c3:1", "e2_d1:1", "-:1", "e1_c4:3"}));
   EXPECT_TRUE(store->canUndo());
 }
 

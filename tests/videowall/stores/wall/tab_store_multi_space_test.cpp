@@ -54,6 +54,15 @@ test::Tab savedTab(const QString& id, int rows, int columns, const std::vector<s
   return tab;
 }
 
+// The 2 x 2 tab "t1" as saved with c2 in its second cell and the other three empty, as protoc decodes it.
+const std::string kSavedWithOnlyC2 =
+    "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
+    "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+    "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+    "  channel_guid: \"c2\"\n}\n"
+    "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+    "cells {\n  row_span: 1\n  column_span: 1\n}\n";
+
 class TabStoreTest : public test::TabStoreTest {
 protected:
   // The saved 2 x 2 tab "t1": channels c1, c2, c3 and an empty cell, shown with all three loaded.
@@ -372,13 +381,7 @@ TEST_F(TabStoreTest, AChannelInTwoCellsShowsInBothAndLeavesBoth) {
   QPointer<IPlayerStore> secondGone = second;
   removeChannel("s1/e1/c1");
   ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
-  EXPECT_EQ(decodedTab(tabs.changed[0]),
-            "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
-            "  channel_guid: \"c2\"\n}\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n}\n");
+  EXPECT_EQ(decodedTab(tabs.changed[0]), kSavedWithOnlyC2);
   EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1", "-:1"}));
   EXPECT_TRUE(waitFor([&] { return firstGone.isNull() && secondGone.isNull(); }));
 
@@ -401,13 +404,7 @@ TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
   ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
   spin(std::chrono::milliseconds(100));
   ASSERT_EQ(tabs.changed.size(), 1u);
-  EXPECT_EQ(decodedTab(tabs.changed[0]),
-            "id: \"t1\"\nname: \"Tab\"\ntemplate_name: \"custom\"\nrows: 2\ncolumns: 2\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
-            "  channel_guid: \"c2\"\n}\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n}\n"
-            "cells {\n  row_span: 1\n  column_span: 1\n}\n");
+  EXPECT_EQ(decodedTab(tabs.changed[0]), kSavedWithOnlyC2);
   // The cells no longer show the removed channels' stores, which go.
   EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1", "-:1"}));
   EXPECT_EQ(store->channelsInGrid(), QStringList{"e1_c2"});
