@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -450,6 +451,49 @@ TEST(VideoSinkTest, FramesWaitForTheClock) {
   sink.reset();
   EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2, 3}));
   EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
+}
+
+// Processor time of this whole process, in seconds.
+double processCpuSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// A refresh period guessed from a frame rate above 1000 fps comes as 0 ms (or less): the idle sink still sleeps
+// between its looks at the queue instead of spinning a core.
+TEST(VideoSinkTest, AnIdleSinkSleepsAlsoAtAPeriodOfNoMilliseconds) {
+  for (const auto period : {0ms, -5ms}) {
+    auto clock = std::make_shared<MasterClock>();
+    SinkImpl sink;
+    ASSERT_TRUE(sink.init(clock, [](std::unique_ptr<AVFrame, AVFrameDeleter>) {}, period));
+    const double before = processCpuSeconds();
+    std::this_thread::sleep_for(1s);  // the span measured, not a wait for the sink
+    EXPECT_LT(processCpuSeconds() - before, 0.2) << period.count() << " ms";
+  }
+}
+
+// A period of an hour would leave a frame pushed into the idle sink waiting that long: the sink looks again
+// after a second at most.
+TEST(VideoSinkTest, AnIdleSinkLooksAtItsQueueAtLeastEverySecond) {
+  auto clock = std::make_shared<MasterClock>();
+  std::mutex mutex;
+  std::condition_variable condition;
+  bool shown = false;
+  SinkImpl sink;
+  ASSERT_TRUE(sink.init(
+      clock,
+      [&](std::unique_ptr<AVFrame, AVFrameDeleter>) {
+        std::lock_guard lock(mutex);
+        shown = true;
+        condition.notify_all();
+      },
+      std::chrono::hours(1)));
+  // Gives the worker time to find the queue empty and go to sleep (should it not, the frame is only shown sooner).
+  std::this_thread::sleep_for(50ms);
+  sink.push(FrameStamped{std::unique_ptr<AVFrame, AVFrameDeleter>(av_frame_alloc()), 0.0});
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(condition.wait_for(lock, 20s, [&] { return shown; }));
 }
 
 struct TestFrameCase {

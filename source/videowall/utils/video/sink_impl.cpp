@@ -1,5 +1,6 @@
 #include "videowall/utils/video/sink_impl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <spdlog/spdlog.h>
@@ -41,7 +42,7 @@ bool SinkImpl::init(std::shared_ptr<MasterClock> masterClock,
   }
   clock = std::move(masterClock);
   frameCallback = std::move(callback);
-  refreshPeriod = period;
+  refreshPeriod = std::clamp(period, kShortestRefreshPeriod, kLongestRefreshPeriod);
   worker = std::thread([this] { run(); });
   inited = true;
   return true;

@@ -17,6 +17,10 @@ namespace orvo::desktop::utils::video {
 class SinkImpl : public Sink {
  public:
   static constexpr std::size_t kQueueCapacity = 4;
+  // The refresh period given to init is held to this range: a rate guessed above 1000 fps gives 0 ms, at
+  // which the idle worker would spin a core, and a frame should not wait more than a second for a look.
+  static constexpr std::chrono::milliseconds kShortestRefreshPeriod{1};
+  static constexpr std::chrono::milliseconds kLongestRefreshPeriod{1000};
 
   // `now` gives the monotonic time in seconds that the clock is read with.
   explicit SinkImpl(std::function<double()> now = monotonicSeconds);
