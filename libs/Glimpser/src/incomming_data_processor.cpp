@@ -36,9 +36,16 @@ IncommingDataProcessor::~IncommingDataProcessor()
 
 void IncommingDataProcessor::process(const QList<ImageLoaderWorker::ImageInfo>& images)
 {
+  // A failed or timed-out download brings no picture: it is neither remembered nor stored, the subscribers
+  // keep the picture they have, and the next request of the address downloads it again.
+  QList<ImageLoaderWorker::ImageInfo> pictures;
+  for (const ImageLoaderWorker::ImageInfo& image : images) {
+    if (!image.image.isEmpty())
+      pictures.append(image);
+  }
   auto* watcher = new QFutureWatcher<PreviewResponseInfo>(this);
   connect(watcher, &QFutureWatcherBase::finished, this, &IncommingDataProcessor::onProcessReady);
-  watcher->setFuture(QtConcurrent::mapped(QThreadPool::globalInstance(), images,
+  watcher->setFuture(QtConcurrent::mapped(QThreadPool::globalInstance(), pictures,
                                           [this, fence = HandOver()](const ImageLoaderWorker::ImageInfo& image) {
                                             HandOver::acquire();
                                             return processLoadedPreviews(image);

@@ -13,7 +13,7 @@ class Cellarix;
 class PictoraCache;
 
 // The data stage: remembers each downloaded url, writes the image to the store and the image cache,
-// and makes the answer.
+// and makes the answer. Failed downloads are left out.
 class IncommingDataProcessor : public QObject
 {
   Q_OBJECT

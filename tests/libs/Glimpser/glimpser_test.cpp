@@ -185,25 +185,60 @@ INSTANTIATE_TEST_SUITE_P(Timestamps, GlimpserStoredTest,
                                          StoredCase{"Newer", 30, 20, 0}),
                          [](const testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GlimpserTest, FailedDownloadKeepsStoredPreviewAndAnswersEmpty)
+struct FailedCase
 {
-  server.route("/gone.png", {404, QByteArray("no"), 0, false});
+  const char* name;
+  int status;
+};
+
+void PrintTo(const FailedCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class GlimpserFailedTest : public GlimpserTest, public testing::WithParamInterface<FailedCase>
+{};
+
+// A failed download is no picture: the subscriber keeps the older one, nothing is stored or remembered, and
+// the next request of the same address fetches it again.
+TEST_P(GlimpserFailedTest, FailedDownloadKeepsTheOlderPictureAndIsFetchedAgain)
+{
+  const QString path = QStringLiteral("/flaky.png");
+  const QString url = server.url(path);
+  server.route(path, {GetParam().status, QByteArray("busy"), 0, false});
   store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), pngOf(Qt::blue), 1);
-  glimpser->requestPreviews({{"edge", "c1", server.url("/gone.png"), 5, true}});
-  QTRY_COMPARE_WITH_TIMEOUT(edge.packages.size(), 2, 10000);
-  EXPECT_TRUE(logged(Level::Debug, QStringLiteral(", Error: 203")));
-  EXPECT_TRUE(glimpser->getImage(edge.packages[1][0].getRef()).isNull());
-  EXPECT_FALSE(edge.packages[1][0].getRef().isNull());
+  glimpser->requestPreviews({{"edge", "c1", url, 5, true}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLogged(QStringLiteral("IncommingDataProcessor::onProcessReady")) >= 1; }, 15000));
+  EXPECT_EQ(server.requests().size(), 1);
+  ASSERT_FALSE(edge.packages.isEmpty());
+  for (const auto& package : edge.packages) {
+    for (const auto& answer : package)
+      EXPECT_EQ(glimpser->getImage(answer.getRef()).pixel(0, 0), QColor(Qt::blue).rgb());
+  }
   EXPECT_EQ(store.getPreview(QStringLiteral("edge"), QStringLiteral("c1")).value<PreviewEntry>().url,
             QStringLiteral("http://old/1"));
+
+  server.route(path, {200, pngOf(Qt::green), 0, false});
+  const int before = static_cast<int>(edge.packages.size());
+  glimpser->requestPreviews({{"edge", "c1", url, 5, true}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edge.packages.size() == before + 2; }, 10000));
+  EXPECT_EQ(glimpser->getImage(edge.packages.last()[0].getRef()).pixel(0, 0), QColor(Qt::green).rgb());
+  const auto entry = store.getPreview(QStringLiteral("edge"), QStringLiteral("c1")).value<PreviewEntry>();
+  EXPECT_EQ(entry.url, url);
+  EXPECT_EQ(entry.image, pngOf(Qt::green));
 }
+
+INSTANTIATE_TEST_SUITE_P(Statuses, GlimpserFailedTest,
+                         testing::Values(FailedCase{"ServiceUnavailable", 503}, FailedCase{"NotFound", 404}),
+                         [](const testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GlimpserTest, LocalAddressesAreNeverFetched)
 {
   glimpser->requestPreviews({{"edge", "c1", QStringLiteral("file:///etc/hostname"), 5, true}});
-  QTRY_COMPARE_WITH_TIMEOUT(edge.packages.size(), 1, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(countLogged(QStringLiteral("IncommingDataProcessor::onProcessReady")) == 1, 10000);
   EXPECT_TRUE(logged(Level::Debug, QStringLiteral(", Error: 301")));
-  EXPECT_TRUE(glimpser->getImage(edge.packages[0][0].getRef()).isNull());
+  EXPECT_TRUE(edge.packages.isEmpty());
   EXPECT_TRUE(store.getPreview(QStringLiteral("edge"), QStringLiteral("c1")).isNull());
 }
 
@@ -222,8 +257,10 @@ TEST_F(GlimpserTest, SlowDownloadIsAbortedAtTheLimit)
   glimpser->requestPreviews({{"edge", "c1", server.url("/hang"), 5, true}, {"edge", "c2", fast, 5, true}});
   QTRY_COMPARE_WITH_TIMEOUT(edge.packages.size(), 1, 15000);
   EXPECT_TRUE(logged(Level::Debug, QStringLiteral(", Error: 5")));
-  ASSERT_EQ(edge.packages[0].size(), 2) << "the whole batch waits for its slowest download";
-  EXPECT_EQ(glimpser->getImage(edge.packages[0][1].getRef()).pixel(0, 0), QColor(Qt::red).rgb());
+  // The whole batch waits for its slowest download, which brings no picture.
+  ASSERT_EQ(edge.packages[0].size(), 1);
+  EXPECT_EQ(edge.packages[0][0].get_channel_id(), QStringLiteral("c2"));
+  EXPECT_EQ(glimpser->getImage(edge.packages[0][0].getRef()).pixel(0, 0), QColor(Qt::red).rgb());
 }
 
 TEST_F(GlimpserTest, StopDropsPackagesInFlightAndStaysUsable)
