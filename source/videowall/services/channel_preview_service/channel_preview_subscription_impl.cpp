@@ -18,6 +18,7 @@
 #include <QRandomGenerator64>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <utility>
 
@@ -168,6 +169,17 @@ void ChannelPreviewSubscriptionImpl::updatePreview(Preview preview) {
 void ChannelPreviewSubscriptionImpl::setPreview(Preview preview) {
   if (preview.thumbnail.data().empty()) {
     return;
+  }
+  // A camera with a wrong clock stamps its pictures ahead: such a preview counts as taken when it came, so
+  // that it neither outranks every later preview (also once stored) nor waits years for its refresh.
+  // Protobuf's own current time has whole seconds only.
+  const google::protobuf::Timestamp now = google::protobuf::util::TimeUtil::NanosecondsToTimestamp(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
+  if (preview.timestamp > now) {
+    qCWarning(channel_preview_service) << "Preview stamped ahead of its arrival for channel" << m_key
+                                       << "Stamped:" << preview.timestamp.seconds() << "Now:" << now.seconds();
+    preview.timestamp = now;
   }
   if (m_preview && m_preview->timestamp.seconds() > preview.timestamp.seconds()) {
     qCWarning(channel_preview_service) << "Received an older preview for channel" << m_key

@@ -37,7 +37,7 @@ public:
   // Starts the refresh loop; nothing with an update interval of 0 s or less.
   void start();
   // A preview from outside: taken unless older than the current one, and the refresh schedule
-  // starts over.
+  // starts over. A stamp ahead of the current time is taken as the current time.
   void updatePreview(Preview preview);
 
 private:

@@ -514,6 +514,69 @@ TEST_F(ChannelPreviewServiceTest, FirstFrameBecomesAPreviewAndEveryFrameReachesT
   EXPECT_FALSE(inner->hasFrameCallback());
 }
 
+// A camera with a wrong clock: a preview stamped ten years ahead, from its edge or already in the table,
+// counts as taken when it came, so the next live capture replaces it, also after a restart on the same table.
+TEST_F(ChannelPreviewServiceTest, APreviewFromTheFutureGivesWayToTheNextLiveCapture) {
+  constexpr int64_t kTenYearsMs = 10LL * 365 * 24 * 3600 * 1000;
+  const std::string future = jpeg(48, 27);
+  const auto frame = ffmpegFrame(320, 240, AV_PIX_FMT_YUV420P, "yuv420p");
+  ASSERT_TRUE(frame);
+  auto liveCapture = [&] {
+    Orvo::Driftwing::StreamRequestData data;
+    data.spaceId = "space";
+    data.videoEdgeId = "edge";
+    data.channelId = "channel";
+    data.live = true;
+    data.video = true;
+    auto stream = streaming->createStream(data);
+    stream->setVideoFrameCallback([](std::shared_ptr<AVFrame>) {});
+    const auto inner = client->streams.back().lock();
+    std::thread decoder([&] { inner->deliverFrame(frame); });
+    decoder.join();
+  };
+  auto isCapture = [&](const std::optional<Preview>& current) {
+    return current && !current->thumbnail.data().empty() && current->thumbnail.data() != future;
+  };
+  struct Case {
+    const char* name;
+    bool fromTheEdge;  // else already in the table
+  };
+  for (const Case& test : {Case{"edge", true}, Case{"table", false}}) {
+    SCOPED_TRACE(test.name);
+    database->exec("DROP TABLE IF EXISTS channel_preview_service");
+    table.initPreviewsTable();
+    const int64_t ahead = QDateTime::currentMSecsSinceEpoch() + kTenYearsMs;
+    if (!test.fromTheEdge) {
+      table.savePreview(key, preview(ahead / 1000, future));
+    }
+    make(3600);
+    auto subscription = service->subscribe("space", "edge", "channel");
+    if (test.fromTheEdge) {
+      client->answer = Orvo::Driftwing::Thumbnail{0, ahead, future};
+    }
+    ASSERT_TRUE(waitFor([&] { return subscription->preview().has_value(); }));
+    client->answer.reset();
+    ASSERT_EQ(subscription->preview()->thumbnail.data(), future);
+    EXPECT_LE(subscription->preview()->timestamp.seconds(), QDateTime::currentSecsSinceEpoch());
+
+    liveCapture();
+    ASSERT_TRUE(waitFor([&] { return isCapture(subscription->preview()); }));
+    ASSERT_TRUE(waitFor([&] { return isCapture(table.loadPreview(key)); }));
+
+    // A restart makes the services anew on the same table.
+    subscription.reset();
+    service.reset();
+    streaming = std::make_unique<DriftwingServiceImpl>(client, nullptr);
+    make(3600);
+    subscription = service->subscribe("space", "edge", "channel");
+    ASSERT_TRUE(waitFor([&] { return subscription->preview().has_value(); }));
+    EXPECT_TRUE(isCapture(subscription->preview()));
+    subscription.reset();
+    service.reset();
+    streaming = std::make_unique<DriftwingServiceImpl>(client, nullptr);
+  }
+}
+
 TEST(PreviewConverterTest, SizesFollowTheFrameAndFormatsChange) {
   PreviewConverter converter(640);
   struct Case {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace desktop::videowall::test {
@@ -31,6 +32,9 @@ public:
   void setThumbnailCallback(std::function<void(Orvo::Driftwing::Thumbnail)> callback) override {
     std::lock_guard lock(mutex);
     thumbnail = std::move(callback);
+    if (thumbnail && answer) {
+      thumbnail(*answer);
+    }
   }
   void setConnectionStatusCallback(std::function<void(bool)>) override {}
   void setFiguresCallback(std::function<void(Orvo::Driftwing::Figures)>) override {}
@@ -75,6 +79,8 @@ public:
   std::mutex mutex;
   std::function<void(std::shared_ptr<AVFrame>)> frame;
   std::function<void(Orvo::Driftwing::Thumbnail)> thumbnail;
+  // Sent at once to the thumbnail callback when one is set, as an edge that answers straight away.
+  std::optional<Orvo::Driftwing::Thumbnail> answer;
   int plays = 0;
 };
 
@@ -85,6 +91,7 @@ public:
   void disconnect() override {}
   std::shared_ptr<Orvo::Driftwing::IStream> createStream(const Orvo::Driftwing::StreamRequestData& request) override {
     auto stream = std::make_shared<TestStream>();
+    stream->answer = answer;
     requests.push_back(request);
     streams.push_back(stream);
     return stream;
@@ -94,6 +101,7 @@ public:
     return createStream(request);
   }
 
+  std::optional<Orvo::Driftwing::Thumbnail> answer;  // for every new stream
   std::vector<Orvo::Driftwing::StreamRequestData> requests;
   std::vector<std::weak_ptr<TestStream>> streams;
 };
