@@ -27,8 +27,12 @@ namespace desktop::videowall {
 namespace {
 
 constexpr std::chrono::milliseconds kFirstPassDelay{200};
+// Without any preview a failed download is tried again after a wait that doubles from the first to the
+// longest: an edge that answers at once with nothing (a camera without a picture yet) is not asked in a loop.
+constexpr std::chrono::milliseconds kFirstRetryWait{1000};
+constexpr std::chrono::milliseconds kLongestRetryWait{30000};
 constexpr double kOldPreviewMaxWaitMs = 30 * 1000;
-// A timer cannot wait longer; previews stamped far in the future wait this long at most.
+// A timer cannot wait longer; a longer update interval waits this long at most.
 constexpr double kLongestWaitMs = INT_MAX;
 
 // Whole seconds of (now - then), truncated toward zero.
@@ -120,8 +124,17 @@ boost::asio::awaitable<void> ChannelPreviewSubscriptionImpl::run() {
   if (m_preview) {
     co_await QtAsio::sleep(kFirstPassDelay);
   }
+  std::chrono::milliseconds retryWait{0};
   for (;;) {
     m_wakeUp.reset();
+    if (!m_preview && retryWait.count() > 0) {
+      qCDebug(channel_preview_service) << "No preview yet. Waiting for"
+                                       << static_cast<double>(retryWait.count()) / 1000 << "s";
+      const auto woken = co_await (m_wakeUp.wait(executor, boost::asio::use_awaitable) || QtAsio::sleep(retryWait));
+      if (woken.index() == 0) {
+        continue;
+      }
+    }
     if (m_preview) {
       const int64_t age = ageSeconds(google::protobuf::util::TimeUtil::GetCurrentTime(), m_preview->timestamp);
       const double u = uniform();
@@ -144,6 +157,9 @@ boost::asio::awaitable<void> ChannelPreviewSubscriptionImpl::run() {
       }
     }
     co_await (m_wakeUp.wait(executor, boost::asio::use_awaitable) || downloadAndSavePreview());
+    if (!m_preview) {
+      retryWait = retryWait.count() == 0 ? kFirstRetryWait : std::min(2 * retryWait, kLongestRetryWait);
+    }
   }
 }
 

@@ -514,6 +514,20 @@ TEST_F(ChannelPreviewServiceTest, FirstFrameBecomesAPreviewAndEveryFrameReachesT
   EXPECT_FALSE(inner->hasFrameCallback());
 }
 
+// An edge whose camera has no picture yet answers every thumbnail stream at once, with an empty thumbnail:
+// the next stream waits a while, and the asking goes on.
+TEST_F(ChannelPreviewServiceTest, EmptyThumbnailsAreAskedForAgainOnlyAfterAWait) {
+  client->answer = Orvo::Driftwing::Thumbnail{0, QDateTime::currentMSecsSinceEpoch(), ""};
+  make(3600);
+  auto subscription = service->subscribe("space", "edge", "channel");
+  ASSERT_TRUE(waitFor([&] { return !client->requests.empty(); }));
+  spin(2000);  // the span counted, not a wait for the subscription
+  EXPECT_LE(client->requests.size(), 3u);
+  EXPECT_GE(count("Thumbnail data is empty for channel SubscriptionKey(space,edge,channel)"), 1);
+  EXPECT_FALSE(subscription->preview());
+  EXPECT_TRUE(waitFor([&] { return client->requests.size() >= 2; }, 30000));
+}
+
 // A camera with a wrong clock: a preview stamped ten years ahead, from its edge or already in the table,
 // counts as taken when it came, so the next live capture replaces it, also after a restart on the same table.
 TEST_F(ChannelPreviewServiceTest, APreviewFromTheFutureGivesWayToTheNextLiveCapture) {
