@@ -1,10 +1,11 @@
 """An RTSP camera opened over the desktop link shows moving video in the program's video-widget
 window on a real X server: GStreamer's RTSP server plays a moving test pattern on loopback, two grabs
 of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
-stream's size.
+stream's size. A camera sending Motion JPEG in 4:2:2 shows its colour bars.
 
 Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
 
+import contextlib
 import json
 import os
 import shutil
@@ -19,7 +20,7 @@ RTSP_SERVER = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
 from waiting import START_SECONDS  # noqa: E402
-from window_grabs import find_window, moving_test_ball, run, window_geometry  # noqa: E402
+from window_grabs import find_window, grab, mean_brightness, moving_test_ball, run, window_geometry  # noqa: E402
 
 # The window's title is the title key: no translation catalog is loaded in tests.
 WINDOW_TITLE = "video_widget_title"
@@ -42,39 +43,66 @@ class RtspServer:
 
 class RtspVideoWidget(unittest.TestCase):
     def test_moving_video_and_screenshot(self):
-        rtsp = RtspServer()
-        self.addCleanup(rtsp.stop)
         with tempfile.TemporaryDirectory() as directory:
-            desktop, server, target = desktop_peer.serve(directory)
-            self.addCleanup(server.stop, 0)
             home = os.path.join(directory, "home")
             # A user's picture folder, where the widget suggests saving screenshots.
             os.makedirs(os.path.join(home, "Pictures"))
-            env = desktop_peer.program_env(target, directory, HOME=home)
-            log = open(os.path.join(directory, "program.out"), "w")
-            program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
-            try:
-                self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
-                url = "rtsp://127.0.0.1:%d/video" % rtsp.port
-                desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
-                self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])
-
-                window = find_window(WINDOW_TITLE, 20)
-                self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)
+            with self.widget("/video", directory, home) as window:
                 self.moving_video(window, directory)
                 self.screenshot(window, directory, home)
-                self.assertIsNone(program.poll())
-            finally:
-                server.stop(0)
-                try:
-                    program.wait(30)
-                except subprocess.TimeoutExpired:
-                    program.kill()
-                    program.wait()
-                log.close()
-                if sys.exc_info()[0] is not None:
-                    with open(os.path.join(directory, "program.out")) as out:
-                        sys.stderr.write(out.read()[-4000:])
+
+    def test_four_two_two_camera_shows_its_colour_bars(self):
+        """A camera sending Motion JPEG in 4:2:2, as many inexpensive ones do, shows its picture."""
+        with tempfile.TemporaryDirectory() as directory:
+            home = os.path.join(directory, "home")
+            os.makedirs(home)
+            with self.widget("/mjpeg422", directory, home) as window:
+                run("xdotool", "mousemove", "0", "0")
+                grabbed = os.path.join(directory, "bars.png")
+                deadline = time.monotonic() + 30
+                while True:
+                    grab(window, grabbed)
+                    # Five of the seven bars are strong colours (a mean chroma about 0.5); black and grey have none.
+                    chroma = float(run("convert", grabbed, "-colorspace", "HCL", "-channel", "G", "-separate",
+                                       "+channel", "-format", "%[fx:mean]", "info:"))
+                    if chroma > 0.25 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.5)
+                shutil.copy(grabbed, os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory), "rtsp_422_bars.png"))
+                self.assertGreater(chroma, 0.25, "no colours: the picture is not the camera's colour bars")
+                self.assertGreater(mean_brightness(grabbed), 0.25, "the picture is dark")
+
+    @contextlib.contextmanager
+    def widget(self, path, directory, home):
+        """The program's video widget on the test server's camera at path, while the block runs."""
+        rtsp = RtspServer()
+        self.addCleanup(rtsp.stop)
+        desktop, server, target = desktop_peer.serve(directory)
+        self.addCleanup(server.stop, 0)
+        env = desktop_peer.program_env(target, directory, HOME=home)
+        log = open(os.path.join(directory, "program.out"), "w")
+        program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
+        try:
+            self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
+            url = "rtsp://127.0.0.1:%d%s" % (rtsp.port, path)
+            desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
+            self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])
+
+            window = find_window(WINDOW_TITLE, 20)
+            self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)
+            yield window
+            self.assertIsNone(program.poll())
+        finally:
+            server.stop(0)
+            try:
+                program.wait(30)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+            log.close()
+            if sys.exc_info()[0] is not None:
+                with open(os.path.join(directory, "program.out")) as out:
+                    sys.stderr.write(out.read()[-4000:])
 
     def moving_video(self, window, directory):
         first = os.path.join(directory, "first.png")

@@ -1,6 +1,7 @@
 #include "video_buffer.h"
 
 #include "av_frame_deleter.h"
+#include "pixel_format_conversion.h"
 #include "texture_manager.h"
 #include "video_processing_utils.h"
 
@@ -64,6 +65,15 @@ QAbstractVideoBuffer::MapData VideoBuffer::map(QVideoFrame::MapMode mode) {
     // Textures already made hold their own reference to the hardware surface.
     _frame = std::move(memoryFrame);
   }
+  const auto memoryFormat = static_cast<AVPixelFormat>(avFormat(_frame));
+  if (avToQVideoFormat(memoryFormat) == QVideoFrameFormat::Format_Invalid) {
+    auto shownFrame = convertedFrame(*_frame, shownAvFormat(memoryFormat));
+    if (!shownFrame) {
+      _mapMode = QVideoFrame::NotMapped;
+      return result;
+    }
+    _frame = std::move(shownFrame);
+  }
 
   std::array<int, 4> sizes{};
   if (planeSizesLocked(sizes.data())) {
@@ -95,7 +105,7 @@ QVideoFrameFormat VideoBuffer::format() const {
 }
 
 QVideoFrameFormat::PixelFormat VideoBuffer::qtFormat() const {
-  return avToQVideoFormat(static_cast<AVPixelFormat>(avFormat(getFrame())));
+  return avToQVideoFormat(shownAvFormat(static_cast<AVPixelFormat>(avFormat(getFrame()))));
 }
 
 QSize VideoBuffer::size() const {

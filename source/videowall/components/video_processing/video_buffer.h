@@ -20,9 +20,10 @@ namespace VideoWall::Components::VideoProcessing {
 
 class TextureManager;
 
-// A decoded FFmpeg frame as a Qt video buffer, without copying it. A memory frame (planar YUV 4:2:0 or
-// NV12) is handed to Qt as its own planes. A hardware frame is downloaded into memory the first time
-// it is mapped, and the buffer holds that memory copy from then on.
+// A decoded FFmpeg frame as a Qt video buffer, without copying it. A memory frame in a layout that Qt
+// has a pixel format for is handed to Qt as its own planes; one in another layout is converted the
+// first time it is mapped. A hardware frame is downloaded into memory (and converted where need be)
+// the first time it is mapped, and the buffer holds that memory copy from then on.
 //
 // Create it with new and give it to a QVideoFrame, which owns it. The store's thread creates it; Qt's
 // render thread maps it; the frame swap of the download is guarded so that both may ask for it.
@@ -39,6 +40,7 @@ public:
   // Size, pixel format and colour metadata of the frame.
   QVideoFrameFormat format() const override;
 
+  // The pixel format Qt is shown the frame in; Format_Invalid when the frame cannot be shown.
   QVideoFrameFormat::PixelFormat qtFormat() const;
   // 0 by 0 without a frame.
   QSize size() const;

@@ -26,13 +26,49 @@ int avFormat(const std::shared_ptr<AVFrame>& frame) {
   return frame->format;
 }
 
+// Qt's multi-byte samples are in the machine's byte order, as FFmpeg's native-endian aliases are. Qt's
+// YUV420P10 is left out: Qt cannot turn it into an image, its way to show a frame without a render
+// interface, so such frames are converted (to P010) like those Qt has no format for.
 QVideoFrameFormat::PixelFormat avToQVideoFormat(AVPixelFormat format) {
   switch (format) {
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:
       return QVideoFrameFormat::Format_YUV420P;
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+      return QVideoFrameFormat::Format_YUV422P;
     case AV_PIX_FMT_NV12:
       return QVideoFrameFormat::Format_NV12;
+    case AV_PIX_FMT_NV21:
+      return QVideoFrameFormat::Format_NV21;
+    case AV_PIX_FMT_P010:
+      return QVideoFrameFormat::Format_P010;
+    case AV_PIX_FMT_P016:
+      return QVideoFrameFormat::Format_P016;
+    case AV_PIX_FMT_UYVY422:
+      return QVideoFrameFormat::Format_UYVY;
+    case AV_PIX_FMT_YUYV422:
+      return QVideoFrameFormat::Format_YUYV;
+    case AV_PIX_FMT_GRAY8:
+      return QVideoFrameFormat::Format_Y8;
+    case AV_PIX_FMT_GRAY16:
+      return QVideoFrameFormat::Format_Y16;
+    case AV_PIX_FMT_RGBA:
+      return QVideoFrameFormat::Format_RGBA8888;
+    case AV_PIX_FMT_RGB0:
+      return QVideoFrameFormat::Format_RGBX8888;
+    case AV_PIX_FMT_BGRA:
+      return QVideoFrameFormat::Format_BGRA8888;
+    case AV_PIX_FMT_BGR0:
+      return QVideoFrameFormat::Format_BGRX8888;
+    case AV_PIX_FMT_ARGB:
+      return QVideoFrameFormat::Format_ARGB8888;
+    case AV_PIX_FMT_0RGB:
+      return QVideoFrameFormat::Format_XRGB8888;
+    case AV_PIX_FMT_ABGR:
+      return QVideoFrameFormat::Format_ABGR8888;
+    case AV_PIX_FMT_0BGR:
+      return QVideoFrameFormat::Format_XBGR8888;
     default:
       return QVideoFrameFormat::Format_Invalid;
   }

@@ -21,7 +21,7 @@ namespace VideoWall::Components::VideoProcessing {
 // frames context (-1 when the context has no data), else the frame's own format; -1 without a frame.
 int avFormat(const std::shared_ptr<AVFrame>& frame);
 
-// The Qt format of the memory layouts the video pipeline shows; Format_Invalid for every other.
+// The Qt pixel format of a memory layout, where Qt has one; Format_Invalid for every other.
 QVideoFrameFormat::PixelFormat avToQVideoFormat(AVPixelFormat format);
 
 // A frame holding a copy of the image; an invalid frame (and a warning) when Qt has no video format

@@ -12,6 +12,10 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <utility>
 
 namespace desktop::videowall {
@@ -133,9 +137,19 @@ void RtspPlayerStoreImpl::processFrame(std::shared_ptr<AVFrame> frame) {
   if (sink == nullptr) {
     return;
   }
-  _lastFrame = frame;
   QRhi* rhi = sink->rhi();
-  auto buffer = std::make_unique<VideoBuffer>(std::move(frame), rhi);
+  auto buffer = std::make_unique<VideoBuffer>(frame, rhi);
+  if (buffer->qtFormat() == QVideoFrameFormat::Format_Invalid) {
+    // Nothing can show these pixels: the window says so instead of showing black as if connected.
+    qCWarning(third_party_player) << "Unsupported pixel format of the RTSP stream:"
+                                  << av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+    releaseStream();
+    setPlaying(false);
+    setLoading(false);
+    Q_EMIT errorOccurred();
+    return;
+  }
+  _lastFrame = std::move(frame);
   if (rhi != nullptr) {
     if (!_textureManager) {
       _textureManager = std::make_shared<TextureManager>(rhi);

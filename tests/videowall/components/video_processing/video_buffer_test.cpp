@@ -5,6 +5,7 @@
 #include "videowall/support/qt_message_capture.h"
 
 #include <QColor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -28,6 +29,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/hwcontext.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
 
 using namespace VideoWall::Components::VideoProcessing;
@@ -155,17 +157,38 @@ protected:
   QTemporaryDir folder;
 };
 
-TEST(VideoProcessingFormats, MemoryLayoutsTheVideoPipelineShows) {
+// Every memory layout that Qt has a pixel format for (and can draw) is handed over as it is; the names pair FFmpeg's
+// component order in memory with Qt's.
+TEST(VideoProcessingFormats, MemoryLayoutsQtHasAPixelFormatFor) {
   const struct {
     AVPixelFormat av;
     QVideoFrameFormat::PixelFormat qt;
   } table[] = {
       {AV_PIX_FMT_YUV420P, QVideoFrameFormat::Format_YUV420P},
       {AV_PIX_FMT_YUVJ420P, QVideoFrameFormat::Format_YUV420P},
+      {AV_PIX_FMT_YUV422P, QVideoFrameFormat::Format_YUV422P},
+      {AV_PIX_FMT_YUVJ422P, QVideoFrameFormat::Format_YUV422P},
       {AV_PIX_FMT_NV12, QVideoFrameFormat::Format_NV12},
+      {AV_PIX_FMT_NV21, QVideoFrameFormat::Format_NV21},
+      {AV_PIX_FMT_P010LE, QVideoFrameFormat::Format_P010},
+      {AV_PIX_FMT_P016LE, QVideoFrameFormat::Format_P016},
+      {AV_PIX_FMT_UYVY422, QVideoFrameFormat::Format_UYVY},
+      {AV_PIX_FMT_YUYV422, QVideoFrameFormat::Format_YUYV},
+      {AV_PIX_FMT_GRAY8, QVideoFrameFormat::Format_Y8},
+      {AV_PIX_FMT_GRAY16LE, QVideoFrameFormat::Format_Y16},
+      {AV_PIX_FMT_RGBA, QVideoFrameFormat::Format_RGBA8888},
+      {AV_PIX_FMT_RGB0, QVideoFrameFormat::Format_RGBX8888},
+      {AV_PIX_FMT_BGRA, QVideoFrameFormat::Format_BGRA8888},
+      {AV_PIX_FMT_BGR0, QVideoFrameFormat::Format_BGRX8888},
+      {AV_PIX_FMT_ARGB, QVideoFrameFormat::Format_ARGB8888},
+      {AV_PIX_FMT_0RGB, QVideoFrameFormat::Format_XRGB8888},
+      {AV_PIX_FMT_ABGR, QVideoFrameFormat::Format_ABGR8888},
+      {AV_PIX_FMT_0BGR, QVideoFrameFormat::Format_XBGR8888},
       {AV_PIX_FMT_RGB24, QVideoFrameFormat::Format_Invalid},
-      {AV_PIX_FMT_P010LE, QVideoFrameFormat::Format_Invalid},
-      {AV_PIX_FMT_YUV422P, QVideoFrameFormat::Format_Invalid},
+      {AV_PIX_FMT_YUV444P, QVideoFrameFormat::Format_Invalid},
+      {AV_PIX_FMT_YUV422P10LE, QVideoFrameFormat::Format_Invalid},
+      // Qt has it, but cannot turn it into an image:
+      {AV_PIX_FMT_YUV420P10LE, QVideoFrameFormat::Format_Invalid},
       {AV_PIX_FMT_VAAPI, QVideoFrameFormat::Format_Invalid},
       {AV_PIX_FMT_NONE, QVideoFrameFormat::Format_Invalid},
   };
@@ -356,6 +379,107 @@ TEST_F(VideoBufferTest, VideoFrameOverTheBufferShowsTheColours) {
     expectColour(image, 60, 5, Qt::blue);
     expectColour(image, 90, 25, Qt::blue);
   }
+}
+
+// A memory frame of the given layout holding the raw picture of the file, kWidth by kHeight.
+FramePtr rawFrame(const QString& path, AVPixelFormat format) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() != av_image_get_buffer_size(format, kWidth, kHeight, 1)) {
+    return {};
+  }
+  FramePtr frame = makeFrame();
+  frame->format = format;
+  frame->width = kWidth;
+  frame->height = kHeight;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) {
+    return {};
+  }
+  uint8_t* planes[4] = {};
+  int lines[4] = {};
+  av_image_fill_arrays(planes, lines, reinterpret_cast<const uint8_t*>(bytes.constData()), format, kWidth, kHeight, 1);
+  av_image_copy(frame->data, frame->linesize, const_cast<const uint8_t**>(planes), lines, format, kWidth, kHeight);
+  return frame;
+}
+
+struct ShownFormatCase {
+  const char* ffmpegName;  // the pixel format of the decoded frame, as the ffmpeg program names it
+  QVideoFrameFormat::PixelFormat shownAs;
+  bool fullRange;
+};
+
+// Frames in every pixel format Qt has show their own planes; the others are converted to one it has. Either
+// way the picture shows the colours that the ffmpeg program put into it.
+TEST_F(VideoBufferTest, EveryPixelFormatShowsItsColours) {
+  const ShownFormatCase table[] = {
+      {"yuv422p", QVideoFrameFormat::Format_YUV422P, false},
+      {"yuvj422p", QVideoFrameFormat::Format_YUV422P, true},
+      {"p010le", QVideoFrameFormat::Format_P010, false},
+      {"nv21", QVideoFrameFormat::Format_NV21, false},
+      {"uyvy422", QVideoFrameFormat::Format_UYVY, false},
+      {"yuyv422", QVideoFrameFormat::Format_YUYV, false},
+      {"rgba", QVideoFrameFormat::Format_RGBA8888, true},
+      {"bgra", QVideoFrameFormat::Format_BGRA8888, true},
+      {"argb", QVideoFrameFormat::Format_ARGB8888, true},
+      {"abgr", QVideoFrameFormat::Format_ABGR8888, true},
+      {"rgb0", QVideoFrameFormat::Format_RGBX8888, true},
+      {"bgr0", QVideoFrameFormat::Format_BGRX8888, true},
+      {"0rgb", QVideoFrameFormat::Format_XRGB8888, true},
+      {"0bgr", QVideoFrameFormat::Format_XBGR8888, true},
+      // Converted:
+      {"yuv444p", QVideoFrameFormat::Format_YUV420P, false},
+      {"yuvj444p", QVideoFrameFormat::Format_YUV420P, true},
+      {"yuv420p10le", QVideoFrameFormat::Format_P010, false},
+      {"yuv422p10le", QVideoFrameFormat::Format_P010, false},
+      {"yuv444p12le", QVideoFrameFormat::Format_P010, false},
+      {"nv16", QVideoFrameFormat::Format_YUV420P, false},
+      {"rgb24", QVideoFrameFormat::Format_RGBA8888, true},
+      {"gbrp", QVideoFrameFormat::Format_RGBA8888, true},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.ffmpegName);
+    // The raw picture in memory as ffmpeg wrote it; the full-range "yuvj" layouts are those of their plain twins.
+    const AVPixelFormat format = av_get_pix_fmt(row.ffmpegName);
+    ASSERT_NE(format, AV_PIX_FMT_NONE);
+    QString written = QString::fromLatin1(row.ffmpegName);
+    written.replace(QStringLiteral("yuvj"), QStringLiteral("yuv"));
+    const QString path = folder.filePath(written + ".raw");
+    const QString range = row.fullRange ? "pc" : "tv";
+    runFfmpeg({"-f", "lavfi", "-i", kTwoColours, "-frames:v", "1", "-vf",
+               "scale=out_color_matrix=bt601:out_range=" + range + ",format=" + written, "-f", "rawvideo", path});
+    FramePtr frame = rawFrame(path, format);
+    ASSERT_TRUE(frame);
+    frame->colorspace = AVCOL_SPC_BT470BG;
+    frame->color_range = row.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+
+    QVideoFrame videoFrame = toVideoFrame(frame);
+    ASSERT_TRUE(videoFrame.isValid());
+    EXPECT_EQ(videoFrame.pixelFormat(), row.shownAs);
+    EXPECT_EQ(videoFrame.size(), QSize(kWidth, kHeight));
+    const QImage image = videoFrame.toImage();
+    if (image.size() != QSize(kWidth, kHeight)) {
+      ADD_FAILURE() << "no picture";
+      continue;
+    }
+    expectColour(image, 10, 5, Qt::red);
+    expectColour(image, 40, 25, Qt::red);
+    expectColour(image, 60, 5, Qt::blue);
+    expectColour(image, 90, 25, Qt::blue);
+  }
+}
+
+// A format that neither Qt nor libswscale can read (a hardware surface without its frames) has no picture.
+TEST(VideoProcessingFormats, AFormatNothingCanReadIsInvalid) {
+  FramePtr frame = makeFrame();
+  frame->format = AV_PIX_FMT_VAAPI;
+  frame->width = kWidth;
+  frame->height = kHeight;
+  VideoBuffer buffer(frame, nullptr);
+  EXPECT_EQ(buffer.qtFormat(), QVideoFrameFormat::Format_Invalid);
+  EXPECT_EQ(buffer.map(QVideoFrame::ReadOnly).planeCount, 0);
 }
 
 TEST_F(VideoBufferTest, WithoutTextureMakersFramesGoTheMemoryWay) {

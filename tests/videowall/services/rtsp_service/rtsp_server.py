@@ -1,7 +1,9 @@
-"""An RTSP server on loopback for the tests: GStreamer's RTSP server with two live test patterns.
+"""An RTSP server on loopback for the tests: GStreamer's RTSP server with live test patterns.
 
-    /video   H.264 test pattern, no audio
-    /av      H.264 test pattern with A-law audio
+    /video      H.264 test pattern, no audio
+    /av         H.264 test pattern with A-law audio
+    /mjpeg420   Motion JPEG colour bars in 4:2:0 (FFmpeg reads them as yuvj420p)
+    /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
     /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
              its own pace
 
@@ -27,6 +29,13 @@ VIDEO = (
     f"videotestsrc is-live=true pattern=ball ! video/x-raw,width={WIDTH},height={HEIGHT},framerate=25/1 "
     "! openh264enc gop-size=25 ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=1"
 )
+
+
+def motion_jpeg(raw_format):
+    return (f"videotestsrc is-live=true pattern=smpte ! video/x-raw,format={raw_format},width={WIDTH},"
+            f"height={HEIGHT},framerate=25/1 ! jpegenc ! rtpjpegpay name=pay0 pt=26")
+
+
 AUDIO = (
     "audiotestsrc is-live=true wave=sine ! audio/x-raw,rate=8000,channels=1 "
     "! alawenc ! rtppcmapay name=pay1 pt=8"
@@ -57,6 +66,8 @@ def main():
     mounts = server.get_mount_points()
     mounts.add_factory("/video", factory(VIDEO))
     mounts.add_factory("/av", factory(f"{VIDEO} {AUDIO}"))
+    mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
+    mounts.add_factory("/mjpeg422", factory(motion_jpeg("Y42B")))
     if arguments.file:
         mounts.add_factory("/file", factory(file_launch(arguments.file)))
     if server.attach(None) == 0:

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,8 +29,17 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -52,16 +62,22 @@ struct Program {
   std::shared_ptr<SQLite::Database> database =
       std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
 
-  Program() {
+  // With a camera service of the test's instead of the program's.
+  explicit Program(RtspService* rtsp = nullptr) {
     auto* userSettings = new test::FakeUserSettingsService(&application);
     userSettings->setLocale(QStringLiteral("en_US"));
     container.registerService(userSettings);
     auto* settings = new SettingsServiceImpl(database, &application);
     container.registerService(settings);
     container.registerService(new ScreenshotServiceImpl(settings, pictures.path(), &application));
-    container.registerService(new RtspServiceImpl(&application, [state = audio] {
-      return std::make_shared<orvo::desktop::utils::audio::SinkImpl>(std::make_unique<PullingAudioOutput>(state));
-    }));
+    if (rtsp != nullptr) {
+      rtsp->setParent(&application);
+      container.registerService(rtsp);
+    } else {
+      container.registerService(new RtspServiceImpl(&application, [state = audio] {
+        return std::make_shared<orvo::desktop::utils::audio::SinkImpl>(std::make_unique<PullingAudioOutput>(state));
+      }));
+    }
     container.registerService(new StoreContextServiceImpl(container, Application::kKordelApp, &application));
   }
 
@@ -253,6 +269,182 @@ TEST_F(RtspPlayerStoreImplTest, SavesTheShownFrameAsAScreenshotAlsoWhilePaused) 
   ASSERT_EQ(dialogs.count(), 2);
   EXPECT_EQ(QFileInfo(dialogs.back().front().toUrl().toLocalFile()).absolutePath(),
             QDir(chosen.path()).absolutePath());
+}
+
+// What ffprobe reads of a camera or file: "codec,pixel format" of its video.
+std::string probed(const QString& address) {
+  QProcess ffprobe;
+  ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=codec_name,pix_fmt",
+                            "-of", "csv=p=0", address});
+  if (!ffprobe.waitForFinished(30000)) {
+    return {};
+  }
+  return ffprobe.readAllStandardOutput().trimmed().toStdString();
+}
+
+// An H.264 file of ffmpeg's colour bars in the pixel format, made by ffmpeg's libx264.
+QString colourBarsFile(const QTemporaryDir& folder, const QString& pixelFormat) {
+  const QString path = folder.filePath(pixelFormat + QStringLiteral(".mp4"));
+  const QString bars =
+      QStringLiteral("smptebars=size=%1x%2:rate=25").arg(RtspTestServer::kWidth).arg(RtspTestServer::kHeight);
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", bars, "-t", "20", "-c:v", "libx264", "-g", "25",
+                          "-pix_fmt", pixelFormat, path});
+  return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 ? path : QString();
+}
+
+// The colours in the middle of the seven bars across the picture's upper part.
+std::vector<QColor> barColours(const QImage& image) {
+  std::vector<QColor> colours;
+  for (int bar = 0; bar < 7; ++bar) {
+    colours.push_back(image.pixelColor(image.width() * (2 * bar + 1) / 14, image.height() / 4));
+  }
+  return colours;
+}
+
+// The picture a window shows of the camera once a few frames have reached its video sink.
+QImage shownPicture(Program& program, const std::string& url) {
+  auto window = program.window();
+  window->openRtsp(QStringLiteral("Camera"), QString::fromStdString(url));
+  auto* player = qobject_cast<RtspPlayerStore*>(window->playerStore());
+  if (player == nullptr) {
+    return {};
+  }
+  QVideoSink pictureSink;
+  int frames = 0;
+  QObject::connect(&pictureSink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame&) { ++frames; });
+  player->setVideoSink(&pictureSink);
+  if (!QTest::qWaitFor([&] { return frames >= 3; }, kWait)) {
+    return {};
+  }
+  const QVideoFrame frame = pictureSink.videoFrame();
+  EXPECT_TRUE(frame.isValid());
+  player->setVideoSink(nullptr);
+  return frame.toImage();
+}
+
+struct PictureCase {
+  const char* name;
+  const char* camera;   // a path of the test server, or the pixel format of an H.264 file it serves
+  const char* control;  // the same picture in 4:2:0
+  bool file;
+  const char* probedAs;
+};
+
+void PrintTo(const PictureCase& pictureCase, std::ostream* out) {
+  *out << pictureCase.name;
+}
+
+class RtspPlayerStorePictureTest : public RtspPlayerStoreImplTest, public ::testing::WithParamInterface<PictureCase> {};
+
+// Cameras that send other pictures than 8-bit 4:2:0 show them as the 4:2:0 control does, not black.
+TEST_P(RtspPlayerStorePictureTest, ShowsThePictureAsItsFourTwoZeroControlDoes) {
+  const PictureCase& c = GetParam();
+  QTemporaryDir folder;
+  std::unique_ptr<RtspTestServer> cameraServer;
+  std::unique_ptr<RtspTestServer> controlServer;
+  std::string camera = server->url(c.camera);
+  std::string control = server->url(c.control);
+  QString probedAddress = QString::fromStdString(camera);
+  if (c.file) {
+    const QString cameraFile = colourBarsFile(folder, c.camera);
+    const QString controlFile = colourBarsFile(folder, c.control);
+    ASSERT_FALSE(cameraFile.isEmpty());
+    ASSERT_FALSE(controlFile.isEmpty());
+    cameraServer = std::make_unique<RtspTestServer>(cameraFile);
+    controlServer = std::make_unique<RtspTestServer>(controlFile);
+    camera = cameraServer->url("/file");
+    control = controlServer->url("/file");
+    probedAddress = cameraFile;
+  }
+  ASSERT_EQ(probed(probedAddress), c.probedAs);
+
+  const QImage expected = shownPicture(program, control);
+  ASSERT_FALSE(expected.isNull()) << "the 4:2:0 control";
+  const QImage shown = shownPicture(program, camera);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), QSize(RtspTestServer::kWidth, RtspTestServer::kHeight));
+  const std::vector<QColor> want = barColours(expected);
+  const std::vector<QColor> got = barColours(shown);
+  for (std::size_t bar = 0; bar < want.size(); ++bar) {
+    constexpr int kTolerance = 24;
+    EXPECT_NEAR(got[bar].red(), want[bar].red(), kTolerance) << "bar " << bar;
+    EXPECT_NEAR(got[bar].green(), want[bar].green(), kTolerance) << "bar " << bar;
+    EXPECT_NEAR(got[bar].blue(), want[bar].blue(), kTolerance) << "bar " << bar;
+  }
+  EXPECT_GT(want[0].lightness(), 128) << "the control's first bar is white";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, RtspPlayerStorePictureTest,
+    ::testing::Values(PictureCase{"MotionJpeg422", "/mjpeg422", "/mjpeg420", false, "mjpeg,yuvj422p"},
+                      PictureCase{"H264High10", "yuv420p10le", "yuv420p", true, "h264,yuv420p10le"},
+                      PictureCase{"H264High422TenBit", "yuv422p10le", "yuv420p", true, "h264,yuv422p10le"}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// A connected camera whose frames the test hands over.
+class HandedStream : public rtsp::Stream {
+public:
+  void setStateCallback(std::function<void(State)> callback) override {
+    if (callback) {
+      callback(State::kStreamConnected);
+    }
+  }
+  void setFrameCallback(std::function<void(std::shared_ptr<AVFrame>)> callback) override {
+    std::lock_guard lock(mutex);
+    frames = std::move(callback);
+  }
+  bool isConnected() const override { return true; }
+  bool isAudioMuted() const override { return false; }
+  void muteAudio(bool) override {}
+  bool hasAudio() const override { return false; }
+
+  void hand(std::shared_ptr<AVFrame> frame) {
+    std::lock_guard lock(mutex);
+    if (frames) {
+      frames(std::move(frame));
+    }
+  }
+
+private:
+  std::mutex mutex;
+  std::function<void(std::shared_ptr<AVFrame>)> frames;
+};
+
+class HandedStreams : public RtspService {
+public:
+  HandedStreams() : RtspService(nullptr) {}
+  std::shared_ptr<rtsp::Stream> createStream(std::string) override {
+    last = std::make_shared<HandedStream>();
+    return last;
+  }
+  std::shared_ptr<HandedStream> last;
+};
+
+// Frames that neither Qt nor a conversion can show (here a hardware surface without its frames) make the
+// window show its error, not a black picture under a connected camera.
+TEST(RtspPlayerStoreFormatTest, FramesNothingCanShowAreAnErrorOfTheWindow) {
+  auto* streams = new HandedStreams;
+  Program program(streams);
+  auto content = program.window();
+  QtMessageCapture capture;
+  content->openRtsp(QStringLiteral("Gate"), QStringLiteral("rtsp://127.0.0.1:1/camera"));
+  auto* player = qobject_cast<RtspPlayerStore*>(content->playerStore());
+  ASSERT_NE(player, nullptr);
+  QVideoSink sink;
+  player->setVideoSink(&sink);
+  ASSERT_TRUE(streams->last);
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  frame->format = AV_PIX_FMT_VAAPI;
+  frame->width = RtspTestServer::kWidth;
+  frame->height = RtspTestServer::kHeight;
+  streams->last->hand(frame);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return content->hasError(); }, kWait));
+  EXPECT_FALSE(sink.videoFrame().isValid());
+  const auto& messages = capture.messages();
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QtMessageCapture::Message& m) {
+    return m.type == QtWarningMsg && m.text == "Unsupported pixel format of the RTSP stream: vaapi";
+  }));
 }
 
 TEST_F(RtspPlayerStoreImplTest, AnEzvizWindowShowsItsErrorWithoutAnEzvizService) {
