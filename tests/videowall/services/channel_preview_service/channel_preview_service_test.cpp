@@ -127,6 +127,17 @@ std::shared_ptr<AVFrame> ffmpegFrame(int width, int height, AVPixelFormat format
   return frame;
 }
 
+// A live video stream of the test channel, as a cell asks for one.
+Orvo::Driftwing::StreamRequestData liveVideoRequest() {
+  Orvo::Driftwing::StreamRequestData data;
+  data.spaceId = "space";
+  data.videoEdgeId = "edge";
+  data.channelId = "channel";
+  data.live = true;
+  data.video = true;
+  return data;
+}
+
 std::string jpeg(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::blue);
@@ -399,13 +410,7 @@ TEST_F(ChannelPreviewServiceTest, ExternalPreviewDuringADownloadCancelsIt) {
 
 TEST_F(ChannelPreviewServiceTest, FramesOfTwoThreadsAtOnceMakeOnePreview) {
   make(0);
-  Orvo::Driftwing::StreamRequestData data;
-  data.spaceId = "space";
-  data.videoEdgeId = "edge";
-  data.channelId = "channel";
-  data.live = true;
-  data.video = true;
-  auto stream = streaming->createStream(data);
+  auto stream = streaming->createStream(liveVideoRequest());
   stream->setVideoFrameCallback({});
   const auto inner = client->streams.back().lock();
   const auto frame = ffmpegFrame(320, 240, AV_PIX_FMT_YUV420P, "yuv420p");
@@ -458,10 +463,7 @@ TEST_F(ChannelPreviewServiceTest, YoungStoredPreviewOfAnySourceSavesTheDownload)
 TEST_F(ChannelPreviewServiceTest, LiveStreamsAreTappedAndOthersLeftAlone) {
   make(0);
   auto request = [](bool live, bool video, uint32_t metadata, bool audio) {
-    Orvo::Driftwing::StreamRequestData data;
-    data.spaceId = "space";
-    data.videoEdgeId = "edge";
-    data.channelId = "channel";
+    Orvo::Driftwing::StreamRequestData data = liveVideoRequest();
     data.live = live;
     data.video = video;
     data.audio = audio;
@@ -482,13 +484,7 @@ TEST_F(ChannelPreviewServiceTest, LiveStreamsAreTappedAndOthersLeftAlone) {
 
 TEST_F(ChannelPreviewServiceTest, FirstFrameBecomesAPreviewAndEveryFrameReachesTheConsumer) {
   make(0);
-  Orvo::Driftwing::StreamRequestData data;
-  data.spaceId = "space";
-  data.videoEdgeId = "edge";
-  data.channelId = "channel";
-  data.live = true;
-  data.video = true;
-  auto stream = streaming->createStream(data);
+  auto stream = streaming->createStream(liveVideoRequest());
   const auto inner = client->streams.back().lock();
   std::atomic<int> consumed = 0;
   stream->setVideoFrameCallback([&](std::shared_ptr<AVFrame>) { ++consumed; });
@@ -536,13 +532,7 @@ TEST_F(ChannelPreviewServiceTest, APreviewFromTheFutureGivesWayToTheNextLiveCapt
   const auto frame = ffmpegFrame(320, 240, AV_PIX_FMT_YUV420P, "yuv420p");
   ASSERT_TRUE(frame);
   auto liveCapture = [&] {
-    Orvo::Driftwing::StreamRequestData data;
-    data.spaceId = "space";
-    data.videoEdgeId = "edge";
-    data.channelId = "channel";
-    data.live = true;
-    data.video = true;
-    auto stream = streaming->createStream(data);
+    auto stream = streaming->createStream(liveVideoRequest());
     stream->setVideoFrameCallback([](std::shared_ptr<AVFrame>) {});
     const auto inner = client->streams.back().lock();
     std::thread decoder([&] { inner->deliverFrame(frame); });
