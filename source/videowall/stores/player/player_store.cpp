@@ -47,6 +47,10 @@
 #include <stdexcept>
 #include <utility>
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 namespace desktop::videowall {
 
 namespace {
@@ -613,6 +617,15 @@ void PlayerStore::onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> ma
     qCCritical(player_store) << "no video sink";
     return;
   }
+  QRhi* rhi = sink->rhi();
+  auto buffer = std::make_unique<VideoBuffer>(frame, rhi);
+  if (buffer->qtFormat() == QVideoFrameFormat::Format_Invalid) {
+    // Nothing can show these pixels: the cell says so instead of staying black as if it played.
+    qCWarning(player_store) << "Unsupported pixel format of the live video:"
+                            << av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+    setIsCodecSupported(false);
+    return;
+  }
   setCurrentFrame(frame);
   _lastFrameTimer.restart();
   if (!_stallTimer.isActive()) {
@@ -623,8 +636,6 @@ void PlayerStore::onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> ma
     _powerSubscription->startSleepCountdown();
   }
 
-  QRhi* rhi = sink->rhi();
-  auto buffer = std::make_unique<VideoBuffer>(std::move(frame), rhi);
   if (_winEnhancements || !_textureManager) {
     if (rhi) {
       if (!_textureManager) {

@@ -369,6 +369,28 @@ TEST_F(PlayerStoreTest, AFailedLiveStreamShowsItsErrorInsteadOfLoading) {
   EXPECT_FALSE(player->isLoading());
 }
 
+// Frames that neither Qt nor a conversion can show (here a hardware surface without its frames) make the cell
+// say that its video cannot be shown, not stay black as if it played.
+TEST_F(PlayerStoreTest, FramesNothingCanShowMakeTheVideoUnsupported) {
+  const auto frames = testFrames(64, 48, 1);
+  startPlayer();
+  QVideoSink sink;
+  player->setVideoSink(&sink);
+  player->openLive();
+  live->deliver(frames[0]);
+  ASSERT_TRUE(sink.videoFrame().isValid());
+
+  std::shared_ptr<AVFrame> surface(av_frame_alloc(), VideoWall::Components::VideoProcessing::AVFrameDeleter{});
+  surface->format = AV_PIX_FMT_VAAPI;
+  surface->width = 64;
+  surface->height = 48;
+  QtMessageCapture messages;
+  live->deliver(surface);
+  EXPECT_FALSE(player->isCodecSupported());
+  EXPECT_FALSE(sink.videoFrame().isValid());
+  EXPECT_TRUE(logged(messages, QtWarningMsg, QStringLiteral("Unsupported pixel format of the live video: vaapi")));
+}
+
 TEST_F(PlayerStoreTest, ANewSinkGetsTheLastFrameAtOnce) {
   const auto frames = testFrames(64, 48, 1);
   startPlayer();
