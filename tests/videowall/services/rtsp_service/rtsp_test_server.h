@@ -11,8 +11,9 @@
 namespace desktop::videowall::test {
 
 // GStreamer's RTSP server on loopback, run by tests/videowall/services/rtsp_service/rtsp_server.py:
-// a 320 by 240 H.264 test pattern without audio at /video and with audio at /av, and the video of an
-// MP4 file at /file when started with the file's path.
+// a 320 by 240 H.264 test pattern without audio at /video and with audio at /av, Motion JPEG colour
+// bars in 4:2:0 at /mjpeg420 and in 4:2:2 at /mjpeg422, and the video of an MP4 file at /file when
+// started with the file's path.
 class RtspTestServer {
 public:
   static constexpr int kWidth = 320;
