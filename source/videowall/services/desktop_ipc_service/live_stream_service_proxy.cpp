@@ -1,24 +1,20 @@
 #include "videowall/services/desktop_ipc_service/live_stream_service_proxy.h"
 
 #include "videowall/checks/checks.h"
+#include "videowall/services/desktop_ipc_service/frame_segment.h"
 
+#include <log_rate_limiter/log_rate_limiter.h>
 #include <qt_asio/wait_for_signal.h>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include <google/protobuf/io/coded_stream.h>
-
 #include <QLoggingCategory>
 #include <QRandomGenerator64>
-#include <QFile>
-#include <QSharedMemory>
 
-#include <sys/mman.h>
-
+#include <chrono>
 #include <cstdint>
-#include <cstring>
-#include <limits>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcLiveStreamProxy, "live_stream_service_proxy")
 
@@ -26,20 +22,16 @@ namespace desktop::videowall {
 
 namespace {
 
-using google::protobuf::io::CodedOutputStream;
-using orvo::desktop::videowall::v1::ipc::Frame;
 using orvo::desktop::videowall::v1::ipc::LiveStreamServiceCommand;
 using orvo::desktop::videowall::v1::ipc::Subscribe;
 using orvo::desktop::videowall::v1::ipc::VideowallRequest;
 using orvo::desktop::videowall::v1::ipc::VideowallResponse;
 
-// The length prefix in front of the serialized frame.
-constexpr qsizetype kPrefixSize = sizeof(uint32_t);
-// The frame's data field: its tag (length-delimited) and, at most, its 32-bit length.
-constexpr uint32_t kDataTag = (static_cast<uint32_t>(Frame::kDataFieldNumber) << 3) | 2;
-constexpr size_t kDataTagLength = 1;
-static_assert(kDataTag < 0x80, "the tag is one byte");
-constexpr size_t kDataHeaderMax = kDataTagLength + 5;
+// How long a frame waits for the reader to give the segment's lock back: the main thread waits with it.
+constexpr std::chrono::milliseconds kLockTimeout{5};
+// Frames skipped in a row for the lock before the segment is given up: its reader stalled or died
+// holding the lock, which a dead holder never gives back.
+constexpr int kSkippedFramesBeforeNewSegment = 3;
 
 QSourceId sourceIdOf(const orvo::desktop::videowall::v1::ipc::SourceId& id) {
   return {QString::fromStdString(id.space_id()), QString::fromStdString(id.video_edge_id()),
@@ -56,22 +48,6 @@ detections::Type detectionOf(int value) {
     return detections::None;
   }
 }
-
-// A segment this process created. Qt's detach leaves a POSIX segment's name behind, so every released
-// segment would stay in the system until reboot: releasing one also removes its name. Readers that
-// are attached keep their mapping.
-struct SegmentDeleter {
-  void operator()(QSharedMemory* segment) const {
-    const QByteArray name = QFile::encodeName(segment->nativeKey());
-    // A handle whose create() failed never owned the name (it may be somebody else's).
-    const bool owned = segment->isAttached();
-    delete segment;
-    if (owned) {
-      ::shm_unlink(name.constData());
-    }
-  }
-};
-using Segment = std::unique_ptr<QSharedMemory, SegmentDeleter>;
 
 // What one subscription has sent so far, and the segment its frames go through.
 class Writer {
@@ -144,64 +120,62 @@ private:
       qCCritical(lcLiveStreamProxy) << "Current frame is null";
       return;
     }
-    // The picture goes straight from the image into the segment: the frame message is written there as its
-    // data field (field 1, so first, as the message itself would be written) followed by the other fields.
-    Frame sizes;
-    sizes.set_height(static_cast<uint32_t>(image.height()));
-    sizes.set_width(static_cast<uint32_t>(image.width()));
-    sizes.set_bytes_per_line(static_cast<uint64_t>(image.bytesPerLine()));
-    const auto dataLength = static_cast<size_t>(image.sizeInBytes());
-    const size_t sizesLength = sizes.ByteSizeLong();
+    const std::optional<qsizetype> length = FrameSegment::messageLength(image);
     // The prefix holds the length in 32 bits; a larger message cannot be handed over.
-    if (dataLength > std::numeric_limits<uint32_t>::max() - static_cast<size_t>(kPrefixSize) - kDataHeaderMax -
-                         sizesLength) {
+    if (!length) {
       qCCritical(lcLiveStreamProxy) << "Failed to create shared memory for frame";
       return;
     }
-    const size_t length = kDataTagLength +
-                          CodedOutputStream::VarintSize32(static_cast<uint32_t>(dataLength)) + dataLength +
-                          sizesLength;
-    const auto size = static_cast<qsizetype>(length) + kPrefixSize;
-    if (!_segment || _segment->size() < size) {
+    if (!_segment || _segment->size() < *length + FrameSegment::kPrefixSize) {
       // The name is ours alone: a fixed prefix and a random number, nothing from outside.
       const QString key = QStringLiteral("live_stream_") + QString::number(QRandomGenerator64::global()->generate64());
-      Segment segment(new QSharedMemory(QSharedMemory::platformSafeKey(key, QNativeIpcKey::Type::PosixRealtime)));
-      if (!segment->create(size, QSharedMemory::ReadWrite)) {
-        qCCritical(lcLiveStreamProxy) << "Failed to create shared memory segment of size" << length << "with key"
-                                      << key << ":" << segment->errorString();
-        _segment.reset();
+      QString error;
+      std::unique_ptr<FrameSegment> segment = FrameSegment::create(key, *length + FrameSegment::kPrefixSize, error);
+      _segment.reset();
+      _skippedFrames = 0;
+      if (!segment) {
+        qCCritical(lcLiveStreamProxy) << "Failed to create shared memory segment of size" << *length << "with key"
+                                      << key << ":" << error;
         qCCritical(lcLiveStreamProxy) << "Failed to create shared memory for frame";
         return;
       }
       _segment = std::move(segment);
     }
-    // The reader takes the same lock; without it this frame is skipped and the next one tries again.
-    if (!_segment->lock()) {
-      qCCritical(lcLiveStreamProxy) << "Failed to write frame to shared memory";
-      return;
+    switch (_segment->write(image, kLockTimeout)) {
+      case FrameSegment::Outcome::kWritten:
+        _skippedFrames = 0;
+        answer.mutable_new_frame_available()->set_shared_memory_key(_segment->nativeKey().toStdString());
+        break;
+      case FrameSegment::Outcome::kLocked:
+        skippedForTheLock();
+        break;
+      case FrameSegment::Outcome::kSerializeFailed:
+        qCCritical(lcLiveStreamProxy) << "SerializeToArray failed";
+        qCCritical(lcLiveStreamProxy) << "Failed to write frame to shared memory";
+        break;
     }
-    auto* data = static_cast<uint8_t*>(_segment->data());
-    const auto prefix = static_cast<uint32_t>(length);
-    std::memcpy(data, &prefix, sizeof prefix);
-    uint8_t* out = CodedOutputStream::WriteTagToArray(kDataTag, data + kPrefixSize);
-    out = CodedOutputStream::WriteVarint32ToArray(static_cast<uint32_t>(dataLength), out);
-    std::memcpy(out, image.constBits(), dataLength);
-    out = sizes.SerializeWithCachedSizesToArray(out + dataLength);
-    const bool written = out == data + kPrefixSize + length;
-    if (!written) {
-      qCCritical(lcLiveStreamProxy) << "SerializeToArray failed";
+  }
+
+  void skippedForTheLock() {
+    if (const std::optional<long> leftOut = _lockLog.allow()) {
+      qCWarning(lcLiveStreamProxy) << "Frame skipped: the desktop application holds the lock of segment"
+                                   << _segment->nativeKey();
+      if (*leftOut > 0) {
+        qCInfo(lcLiveStreamProxy) << *leftOut << "more frames skipped for a segment's lock left out of the log";
+      }
     }
-    _segment->unlock();
-    if (!written) {
-      qCCritical(lcLiveStreamProxy) << "Failed to write frame to shared memory";
-      return;
+    if (++_skippedFrames == kSkippedFramesBeforeNewSegment) {
+      // The next frame makes a new segment under a new key, as a larger frame does.
+      _segment.reset();
+      _skippedFrames = 0;
     }
-    answer.mutable_new_frame_available()->set_shared_memory_key(_segment->nativeKey().toStdString());
   }
 
   std::shared_ptr<LiveStreamSubscription> _subscription;
   std::shared_ptr<VideowallRequestStream> _stream;
-  Segment _segment;
+  std::unique_ptr<FrameSegment> _segment;
+  int _skippedFrames = 0;
+  orvo::desktop::utils::LogRateLimiter _lockLog;
   uint64_t _frameVersion = 0;
   uint64_t _figuresVersion = 0;
   uint64_t _pirMotionVersion = 0;

@@ -287,6 +287,108 @@ class LiveStreams(link.LinkTestBase):
         self.assertTrue(session.done.wait(5))
         self.assertTrue(link.wait_until(lambda: not os.path.exists(shm_path(key)), 5))
 
+    def test_a_reader_that_keeps_the_lock_costs_frames_never_the_link(self):
+        # The reader stalls inside the segment, or dies there: a POSIX semaphore is not given back for it.
+        for holder in ("stalled", "dead"):
+            with self.subTest(holder=holder):
+                self.reader_keeps_the_lock(holder)
+
+    def reader_keeps_the_lock(self, holder):
+        mark = self.host.mark()
+        session = self.open(subscribe())
+        self.assertIsNotNone(self.host.wait_event("subscribe", start=mark))
+        self.live("frame 2 2 1")
+        key = session.next_answer().new_frame_available.shared_memory_key
+        files = [shm_path(key), os.path.join(SHM_DIR, "sem." + key.lstrip("/"))]
+        if holder == "stalled":
+            semaphore = Semaphore(key)
+            self.addCleanup(semaphore.close)
+            semaphore.take()
+        else:
+            subprocess.run([sys.executable, "-c", TAKE_AND_DIE, key], check=True, timeout=30)
+
+        # Frames the segment cannot take are skipped; the rest of each pass still goes out.
+        for fill in (2, 3, 4):
+            self.live(f"frame 2 2 {fill}")
+            self.live(f"pir 1 raw-{fill}")
+            answer = session.next_answer()
+            self.assertFalse(answer.HasField("new_frame_available"), answer)
+            if not answer.HasField("new_pir_motion_available"):
+                answer = session.next_answer()
+                self.assertFalse(answer.HasField("new_frame_available"), answer)
+            self.assertEqual(answer.new_pir_motion_available.raw_pir_data, f"raw-{fill}".encode())
+        self.assertIn(f'holds the lock of segment "{key}"', self.host.text())
+
+        # Meanwhile the link serves other calls.
+        self.assertEqual(self.push(link.PROXY_TABLE[0][1], timeout=2), ("finished", link.EMPTY))
+
+        # After that many skipped frames in a row the segment goes, and the next frame gets a new one.
+        self.live("frame 2 2 5")
+        new_key = session.next_answer().new_frame_available.shared_memory_key
+        self.assertNotIn(new_key, ("", key))
+        self.assertEqual(read_frame(new_key)[0].data, bytes([5]) * 16)
+        self.assertEqual([os.path.exists(path) for path in files], [False, False])
+
+        session.to_send.put(None)
+        self.assertTrue(session.done.wait(5))
+        self.assertTrue(link.wait_until(lambda: not os.path.exists(shm_path(new_key)), 5))
+
+    def test_the_link_dropping_under_a_kept_lock_ends_the_program_with_0(self):
+        session = self.open(subscribe())
+        self.assertIsNotNone(self.host.wait_event("subscribe"))
+        self.live("frame 2 2 1")
+        key = session.next_answer().new_frame_available.shared_memory_key
+        semaphore = Semaphore(key)
+        self.addCleanup(semaphore.close)
+        semaphore.take()
+        self.live("frame 2 2 2")
+        self.assertFalse(session.next_answer().HasField("new_frame_available"))
+
+        self.server.stop(0)
+        self.assertIsNotNone(self.host.wait_event("subscriptionReleased"))
+        self.assertEqual(self.host.stop(), 0, self.host.text()[-3000:])
+        self.assertFalse(os.path.exists(shm_path(key)))
+        self.assertFalse(os.path.exists(os.path.join(SHM_DIR, "sem." + key.lstrip("/"))))
+
+
+# A reader that takes the lock of the segment named by its argument and dies holding it.
+TAKE_AND_DIE = """
+import ctypes, sys
+libc = ctypes.CDLL(None, use_errno=True)
+libc.sem_open.restype = ctypes.c_void_p
+libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int]
+semaphore = libc.sem_open(sys.argv[1].encode(), 0)
+assert semaphore not in (None, ctypes.c_void_p(-1).value)
+assert libc.sem_wait(ctypes.c_void_p(semaphore)) == 0
+"""
+
+
+class Semaphore:
+    """The desktop application's side of a segment's lock: the POSIX semaphore of the segment's name."""
+
+    def __init__(self, key):
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.libc.sem_open.restype = ctypes.c_void_p
+        self.libc.sem_open.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        handle = self.libc.sem_open(key.encode(), 0)
+        if handle in (None, ctypes.c_void_p(-1).value):
+            raise OSError(ctypes.get_errno(), os.strerror(ctypes.get_errno()))
+        self.handle = ctypes.c_void_p(handle)
+        self.taken = False
+
+    def take(self):
+        if self.libc.sem_wait(self.handle) != 0:
+            raise OSError(ctypes.get_errno(), os.strerror(ctypes.get_errno()))
+        self.taken = True
+
+    def close(self):
+        if self.taken:
+            self.libc.sem_post(self.handle)
+            self.taken = False
+        if self.handle:
+            self.libc.sem_close(self.handle)
+            self.handle = None
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv, verbosity=2)
