@@ -85,7 +85,8 @@ boost::asio::awaitable<void> SpaceListSubscriptionImpl::start() {
     qCCritical(lcSpaceListStream) << "Stream is not initialized, cannot start.";
     co_return;
   }
-  co_await orvo::desktop::reportCallFailure(run(m_stream),
+  // A stream serves one call: dropped with the call's end, it cancels a call the cloud holds open.
+  co_await orvo::desktop::reportCallFailure(run(std::move(m_stream)),
                                             [this](const grpc::Status& status) { reportFailure(status); });
   co_await QtAsio::sleep(kReopenDelay);
   Q_EMIT disconnected();
@@ -99,8 +100,10 @@ boost::asio::awaitable<void> SpaceListSubscriptionImpl::run(std::shared_ptr<Stre
     if (response.has_success()) {
       onSuccess(response.success());
     } else if (response.has_failure()) {
+      // After its failure answer the cloud may hold the call open for as long as it likes: it is
+      // left without waiting for its status.
       onFailure(response.failure());
-      break;
+      co_return;
     }
   }
   co_await stream->finish();

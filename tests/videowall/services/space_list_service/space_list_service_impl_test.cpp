@@ -9,10 +9,12 @@
 #include <boost/property_tree/ptree.hpp>
 #include <google/protobuf/text_format.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -202,24 +204,48 @@ INSTANTIATE_TEST_SUITE_P(Roles, SpaceListRoleTest,
                                            RoleCase{"None", "", user::CONTEXT_ROLE_COMPANY, true}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(SpaceListServiceTest, AStreamThatEndsIsAskedAgainASecondLater) {
-  FakeVideoWallCloud fake;
-  connectTo(fake);
-  const auto subscription = service.subscribe(parsed<Pagination>(R"(forward_inclusive_pagination_token: "t1")"), "a");
-  const std::string request = requestOfCall(fake, 0);
-  QSignalSpy updated(subscription.get(), &SpaceListSubscription::updated);
-  QSignalSpy disconnected(subscription.get(), &SpaceListSubscription::disconnected);
-  fake.send(kSpaces, parsed<Response>(kPage));
-  ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
-  fake.end(kSpaces);
-  ASSERT_TRUE(waitFor([&] { return fake.callCount(kSpaces) == 2; }));
-  EXPECT_EQ(disconnected.count(), 1);
-  const auto calls = fake.events("call", kSpaces);
-  EXPECT_GE(calls[1].value("time").toDouble() - calls[0].value("time").toDouble(), 0.9);
-  EXPECT_EQ(requestOfCall(fake, 1), request);
-  fake.send(kSpaces, parsed<Response>(R"(success { spaces { id: "s9" } })"));
-  ASSERT_TRUE(waitFor([&] { return updated.count() == 2; }));
-  EXPECT_EQ(describe(subscription->getSpaces()), "s9::::::0");
+TEST_F(SpaceListServiceTest, AStreamThatEndsOrAnswersAFailureIsAskedAgainASecondLater) {
+  struct Case {
+    // None: the cloud ends the call.
+    std::string answer;
+    std::vector<Server::Error> errors;
+  };
+  for (const Case& c : {Case{"", {}}, Case{"failure { bad_request { } }", {Server::kBadRequest}},
+                        Case{"failure { }", {Server::kUnknown}}}) {
+    SCOPED_TRACE(c.answer.empty() ? "ended" : c.answer);
+    FakeVideoWallCloud fake;
+    connectTo(fake);
+    const auto subscription = service.subscribe(parsed<Pagination>(R"(forward_inclusive_pagination_token: "t1")"), "a");
+    const std::string request = requestOfCall(fake, 0);
+    QSignalSpy errors(subscription.get(), &SpaceListSubscription::errorOccurred);
+    QSignalSpy updated(subscription.get(), &SpaceListSubscription::updated);
+    QSignalSpy disconnected(subscription.get(), &SpaceListSubscription::disconnected);
+    fake.send(kSpaces, parsed<Response>(kPage));
+    ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
+    QElapsedTimer sinceTheEnd;
+    sinceTheEnd.start();
+    if (c.answer.empty()) {
+      fake.end(kSpaces);
+    } else {
+      // The cloud holds the call after its failure answer: the client leaves it.
+      fake.send(kSpaces, parsed<Response>(c.answer));
+    }
+    ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kSpaces).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return fake.callCount(kSpaces) == 2; }));
+    EXPECT_GE(sinceTheEnd.elapsed(), 900);
+    EXPECT_EQ(disconnected.count(), 1);
+    EXPECT_EQ(requestOfCall(fake, 1), request);
+    const qsizetype updates = updated.count();
+    fake.send(kSpaces, parsed<Response>(R"(success { spaces { id: "s9" } })"));
+    ASSERT_TRUE(waitFor([&] { return updated.count() == updates + 1; }));
+    EXPECT_EQ(describe(subscription->getSpaces()), "s9::::::0");
+    // Leaving the call is no failure of its own.
+    std::vector<Server::Error> reported;
+    for (const QList<QVariant>& arguments : errors) {
+      reported.push_back(arguments.at(0).value<Server::Error>());
+    }
+    EXPECT_EQ(reported, c.errors);
+  }
 }
 
 struct StatusCase {
@@ -252,20 +278,6 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SpaceListStatusTest,
                          ::testing::Values(StatusCase{"PERMISSION_DENIED", Server::kPermissionDenied},
                                            StatusCase{"INTERNAL", Server::kUnknown}),
                          [](const auto& info) { return info.param.code; });
-
-TEST_F(SpaceListServiceTest, AFailureWithoutErrorIsUnknown) {
-  FakeVideoWallCloud fake;
-  connectTo(fake);
-  const auto subscription = service.subscribe(Pagination(), "");
-  requestOfCall(fake, 0);
-  QSignalSpy errors(subscription.get(), &SpaceListSubscription::errorOccurred);
-  fake.send(kSpaces, parsed<Response>("failure { }"));
-  ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
-  EXPECT_EQ(errors.at(0).at(0).value<Server::Error>(), Server::kUnknown);
-  // The call is finished once the cloud ends it, and asked again a second later.
-  fake.end(kSpaces);
-  EXPECT_TRUE(waitFor([&] { return fake.callCount(kSpaces) == 2; }));
-}
 
 TEST_F(SpaceListServiceTest, WithoutAChannelTheSubscriptionWaitsForOne) {
   FakeVideoWallCloud fake;

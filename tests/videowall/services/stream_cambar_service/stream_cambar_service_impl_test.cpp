@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <string>
@@ -145,25 +146,38 @@ INSTANTIATE_TEST_SUITE_P(Statuses, StreamCambarStatusTest,
                                            StatusCase{"NOT_FOUND", Server::kUnknown}),
                          [](const auto& info) { return info.param.code; });
 
-TEST_F(StreamCambarServiceTest, AFailureMessageEmptiesTheCambarAndFinishesTheCall) {
-  FakeVideoWallCloud fake;
-  connectTo(fake);
-  const auto subscription = service.subscribe("s1");
-  EXPECT_EQ(spaceOfCall(fake, 0), "s1");
-  fake.send(kCambar, parsed<Response>(kSnapshot));
-  QSignalSpy errors(subscription.get(), &CamBarSubscription::errorOccurred);
-  fake.send(kCambar, parsed<Response>("failure { permissions_denied { } }"));
-  ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
-  EXPECT_EQ(errors.at(0).at(0).value<Server::Error>(), Server::kPermissionDenied);
-  EXPECT_EQ(describe(subscription->getCambar()), "|rooms=|groups=|mode=0|name=");
-  // The client waits for the call's status, which the cloud sends after its failure answer.
-  spin(std::chrono::milliseconds(200));
-  EXPECT_EQ(fake.callCount(kCambar), 1u);
-  fake.end(kCambar);
-  ASSERT_TRUE(waitFor([&] { return fake.callCount(kCambar) == 2; }));
-  EXPECT_EQ(errors.count(), 1);
-  fake.send(kCambar, parsed<Response>(kSnapshot));
-  EXPECT_TRUE(waitFor([&] { return describe(subscription->getCambar()) == kModel; }));
+TEST_F(StreamCambarServiceTest, AFailureMessageEmptiesTheCambarDropsTheCallAndReopensASecondLater) {
+  struct Case {
+    std::string failure;
+    Server::Error error;
+  };
+  for (const Case& c : {Case{"failure { permissions_denied { } }", Server::kPermissionDenied},
+                        Case{"failure { bad_request { } }", Server::kBadRequest},
+                        Case{"failure { }", Server::kUnknown}}) {
+    SCOPED_TRACE(c.failure);
+    FakeVideoWallCloud fake;
+    connectTo(fake);
+    const auto subscription = service.subscribe("s1");
+    EXPECT_EQ(spaceOfCall(fake, 0), "s1");
+    fake.send(kCambar, parsed<Response>(kSnapshot));
+    ASSERT_TRUE(waitFor([&] { return describe(subscription->getCambar()) == kModel; }));
+    QSignalSpy errors(subscription.get(), &CamBarSubscription::errorOccurred);
+    QElapsedTimer sinceFailure;
+    sinceFailure.start();
+    fake.send(kCambar, parsed<Response>(c.failure));
+    ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+    EXPECT_EQ(errors.at(0).at(0).value<Server::Error>(), c.error);
+    EXPECT_EQ(describe(subscription->getCambar()), "|rooms=|groups=|mode=0|name=");
+    // The cloud holds the call after its failure answer: the client leaves it and opens the next.
+    ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kCambar).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return fake.callCount(kCambar) == 2; }));
+    EXPECT_GE(sinceFailure.elapsed(), 900);
+    EXPECT_EQ(spaceOfCall(fake, 1), "s1");
+    fake.send(kCambar, parsed<Response>(kSnapshot));
+    EXPECT_TRUE(waitFor([&] { return describe(subscription->getCambar()) == kModel; }));
+    // Leaving the call is no failure of its own.
+    EXPECT_EQ(errors.count(), 1);
+  }
 }
 
 TEST_F(StreamCambarServiceTest, WithoutAChannelTheSubscriptionWaitsForOne) {
