@@ -4,6 +4,7 @@
 #include "rpc_client/rpc_client_observer.h"
 #include "rpc_client/rpc_server_stream.h"
 #include "rpc_client/rpc_stream.h"
+#include "rpc_client/unread_mark.h"
 
 #include <agrpc/client_rpc.h>
 #include <agrpc/grpc_context.h>
@@ -16,7 +17,6 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 #include <google/protobuf/message.h>
-#include <google/protobuf/unknown_field_set.h>
 #include <grpcpp/channel.h>
 #include <grpcpp/client_context.h>
 #include <grpcpp/support/status.h>
@@ -49,27 +49,6 @@ boost::asio::awaitable<void> finishCall(std::shared_ptr<RPC> rpc, std::shared_pt
     }
 }
 
-// gRPC ends a read with false both when the stream ended and when a message came that does not
-// parse. Only parsing clears the message it reads into, so a mark put there before the read tells
-// the two apart: a read that fails without the mark met an unreadable message.
-inline constexpr int kUnreadMark = 536870911; // the highest field number, never used by a schema
-
-inline void markUnread(google::protobuf::Message& message)
-{
-    message.GetReflection()->MutableUnknownFields(&message)->AddVarint(kUnreadMark, 0);
-}
-
-inline bool isMarkedUnread(const google::protobuf::Message& message)
-{
-    const google::protobuf::UnknownFieldSet& fields = message.GetReflection()->GetUnknownFields(message);
-    for (int i = 0; i < fields.field_count(); ++i) {
-        if (fields.field(i).number() == kUnreadMark) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Reads the next message of a streaming call; the observer sees every message that arrives. A
 // message that does not parse fails the call: it is cancelled and INTERNAL is reported and thrown.
 template <class RPC, class Response>
@@ -83,7 +62,7 @@ boost::asio::awaitable<bool> readMessage(std::shared_ptr<RPC> rpc, std::shared_p
         observer->onMessageReceived(response);
         co_return true;
     }
-    if (isMarkedUnread(response)) {
+    if (takeUnreadMark(response)) {
         co_return false;
     }
     rpc->cancel();

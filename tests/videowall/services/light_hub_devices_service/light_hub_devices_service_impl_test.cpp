@@ -6,6 +6,7 @@
 #include <videowall/support/qt_message_capture.h>
 
 #include <google/protobuf/text_format.h>
+#include <google/protobuf/unknown_field_set.h>
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -135,38 +136,47 @@ TEST_F(LightHubDevicesServiceTest, AFailedCallIsReportedAndRetriedASecondLater) 
 }
 
 TEST_F(LightHubDevicesServiceTest, AnUnreadableSnapshotFailsTheCallAndALaterGoodOneRecovers) {
-  FakeVideoWallCloud fake;
-  connectTo(fake);
-  test::QtMessageCapture capture;
-  const auto subscription = service.subscribe("s1");
-  EXPECT_EQ(spaceOfCall(fake, 0), "s1");
-  QSignalSpy updated(subscription.get(), &LightHubDevicesSubscription::updated);
-  QSignalSpy errors(subscription.get(), &LightHubDevicesSubscription::errorOccurred);
-  // A device name that is not UTF-8: a string field of this schema, so the whole snapshot is unreadable.
-  QByteArray unreadable = QByteArray::fromStdString(snapshot("Valve#").SerializeAsString());
-  unreadable[unreadable.indexOf("Valve#") + 5] = '\xff';
-  fake.sendBytes(kLight, unreadable);
-  ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
-  EXPECT_EQ(errors.front().front().value<Server::Error>(), Server::kUnknown);
-  EXPECT_TRUE(subscription->isLoading());
-  EXPECT_EQ(updated.count(), 0);
-  // The client leaves the call; the peer, which keeps it open, sees it go.
-  ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kLight).size() == 1; }));
-  ASSERT_TRUE(waitFor([&] { return fake.callCount(kLight) == 2; }));
-  EXPECT_EQ(spaceOfCall(fake, 1), "s1");
-  fake.send(kLight, snapshot("Valve"));
-  ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
-  EXPECT_FALSE(subscription->isLoading());
-  EXPECT_EQ(subscription->getHubDevices().front().profile.name, "Valve");
-  EXPECT_EQ(errors.count(), 1);
-  int failures = 0;
-  for (const auto& message : capture.messages()) {
-    if (message.type == QtCriticalMsg && message.text.startsWith("Light hub devices subscription failed")) {
-      ++failures;
-      EXPECT_TRUE(message.text.contains(" 13 ") && message.text.endsWith("cannot be parsed")) << message.text.toStdString();
+  // Whatever else the bytes carry: here the highest field number a schema may use, which no schema
+  // of this stream does.
+  std::string highestField;
+  google::protobuf::UnknownFieldSet fields;
+  fields.AddVarint(536870911, 0);
+  ASSERT_TRUE(fields.SerializeToString(&highestField));
+  for (const std::string& prefix : {std::string(), highestField}) {
+    SCOPED_TRACE(prefix.empty() ? "the snapshot alone" : "behind the highest field number");
+    FakeVideoWallCloud fake;
+    connectTo(fake);
+    test::QtMessageCapture capture;
+    const auto subscription = service.subscribe("s1");
+    EXPECT_EQ(spaceOfCall(fake, 0), "s1");
+    QSignalSpy updated(subscription.get(), &LightHubDevicesSubscription::updated);
+    QSignalSpy errors(subscription.get(), &LightHubDevicesSubscription::errorOccurred);
+    // A device name that is not UTF-8: a string field of this schema, so the whole snapshot is unreadable.
+    QByteArray unreadable = QByteArray::fromStdString(prefix + snapshot("Valve#").SerializeAsString());
+    unreadable[unreadable.indexOf("Valve#") + 5] = '\xff';
+    fake.sendBytes(kLight, unreadable);
+    ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
+    EXPECT_EQ(errors.front().front().value<Server::Error>(), Server::kUnknown);
+    EXPECT_TRUE(subscription->isLoading());
+    EXPECT_EQ(updated.count(), 0);
+    // The client leaves the call; the peer, which keeps it open, sees it go.
+    ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kLight).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return fake.callCount(kLight) == 2; }));
+    EXPECT_EQ(spaceOfCall(fake, 1), "s1");
+    fake.send(kLight, snapshot("Valve"));
+    ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
+    EXPECT_FALSE(subscription->isLoading());
+    EXPECT_EQ(subscription->getHubDevices().front().profile.name, "Valve");
+    EXPECT_EQ(errors.count(), 1);
+    int failures = 0;
+    for (const auto& message : capture.messages()) {
+      if (message.type == QtCriticalMsg && message.text.startsWith("Light hub devices subscription failed")) {
+        ++failures;
+        EXPECT_TRUE(message.text.contains(" 13 ") && message.text.endsWith("cannot be parsed")) << message.text.toStdString();
+      }
     }
+    EXPECT_EQ(failures, 1);
   }
-  EXPECT_EQ(failures, 1);
 }
 
 TEST_F(LightHubDevicesServiceTest, AChannelChangeReopensAtOnceAndClearingItStopsEveryStream) {
