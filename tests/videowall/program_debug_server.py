@@ -1,6 +1,8 @@
 """The program's debug server exists only when the debugServer variable is exactly "True", and then
 listens on loopback only, on the port of the built-in configuration, and only when it has every
 loopback address of it. Held by a desktop application, the program ends cleanly with a dump in flight.
+The tests run in a network namespace of their own: the port is fixed, and another program of the
+machine may hold it.
 
 Usage: program_debug_server.py PROGRAM [unittest arguments]"""
 
@@ -14,6 +16,9 @@ import threading
 import time
 import unittest
 
+import own_network  # noqa: E402
+
+own_network.enter()
 PROGRAM = sys.argv.pop(1)
 
 import grpc  # noqa: E402
@@ -115,16 +120,8 @@ class DebugServerSwitch(unittest.TestCase):
                 self.assertNotIn("Failed to start server", output)
 
     def test_true_listens_on_loopback_only(self):
-        # The port is fixed: another program on this machine may hold it for a while.
-        for _ in range(5):
-            if not port_is_free():
-                time.sleep(2)
-                continue
-            code, output, seen = run("True")
-            if "Failed to start server" not in output:
-                break
-        else:
-            self.skipTest(f"port {PORT} is taken by another program")
+        assert_port_is_free(self)
+        code, output, seen = run("True")
         self.assertEqual(code, 0, output[-3000:])
         self.assertIn(f"Server started on {PORT}", output)
         self.assertIn(f"Every user of this machine can reach the debug server on port {PORT}", output)
@@ -134,13 +131,8 @@ class DebugServerSwitch(unittest.TestCase):
         self.assertLess(output.index("Server started on"), output.index("shutdown done"))
 
 
-def wait_for_free_port(test):
-    # The port is fixed: another program on this machine may hold it for a while.
-    for _ in range(5):
-        if port_is_free():
-            return
-        time.sleep(2)
-    test.skipTest(f"port {PORT} is taken by another program")
+def assert_port_is_free(test):
+    test.assertTrue(port_is_free(), f"port {PORT} is taken inside the test's own network")
 
 
 class HeldByTheDesktopApplication(unittest.TestCase):
@@ -161,7 +153,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
         return server, program
 
     def test_the_link_dropped_with_a_dump_in_flight_ends_with_0(self):
-        wait_for_free_port(self)
+        assert_port_is_free(self)
         with tempfile.TemporaryDirectory() as directory:
             server, program = self.start(directory)
             self.assertTrue(program.wait_for(f"Server started on {PORT}", 30), program.text())
@@ -185,7 +177,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
             self.assertIsNotNone(call.exception(timeout=30))
 
     def test_a_taken_ipv4_loopback_port_starts_no_server(self):
-        wait_for_free_port(self)
+        assert_port_is_free(self)
         with socket.socket(socket.AF_INET) as holder:
             # Another program on 127.0.0.1 only: a server on ::1 alone would leave IPv4 clients to it.
             holder.bind(("127.0.0.1", PORT))
