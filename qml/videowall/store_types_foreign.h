@@ -111,40 +111,41 @@ class NativeSurfaceItemForeign {
   QML_NAMED_ELEMENT(NativeSurfaceItem)
 };
 
-// The enumeration holders: value types without state, each under every name the documents use. Qt
-// warns once at registration that a value type's name should begin with a lower-case letter, but
-// registers it: a namespace would take no reason text for refusing to be created.
-class PlayerStateClassForeign {
-  Q_GADGET
-  QML_FOREIGN(desktop::videowall::PlayerStateClass)
+// The enumeration holders, each under every name the documents use. A value type's name begins with
+// a lower-case letter (Qt warns at registration about any other), so an upper-case name is an
+// object type that cannot be created and takes the holder's enumerations as its extension; a
+// namespace would take no reason text for refusing to be created.
+class PlayerStateClassForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(desktop::videowall::PlayerStateClass)
   QML_NAMED_ELEMENT(PlayerStateClass)
   QML_UNCREATABLE("Enum only, cannot create playerStateClass")
 };
 
-class PlayerStateForeign {
-  Q_GADGET
-  QML_FOREIGN(desktop::videowall::PlayerStateClass)
+class PlayerStateForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(desktop::videowall::PlayerStateClass)
   QML_NAMED_ELEMENT(PlayerState)
   QML_UNCREATABLE("Enum only, cannot create playerStateClass")
 };
 
-class ReportTypeForeign {
-  Q_GADGET
-  QML_FOREIGN(ReportType)
+class ReportTypeForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(ReportType)
   QML_NAMED_ELEMENT(ReportType)
   QML_UNCREATABLE("ReportType error")
 };
 
-class DeviceStateForeign {
-  Q_GADGET
-  QML_FOREIGN(desktop::videowall::DeviceState)
+class DeviceStateForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(desktop::videowall::DeviceState)
   QML_NAMED_ELEMENT(DeviceState)
   QML_UNCREATABLE("Enum only, cannot create DeviceState")
 };
 
-class GridCellTypeForeign {
-  Q_GADGET
-  QML_FOREIGN(desktop::videowall::GridCellType)
+class GridCellTypeForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(desktop::videowall::GridCellType)
   QML_NAMED_ELEMENT(GridCellType)
   QML_UNCREATABLE("GridCellType error")
 };
@@ -157,9 +158,9 @@ class GridCellTypeLowerForeign {
   QML_UNCREATABLE("GridCellType error")
 };
 
-class WindowStateForeign {
-  Q_GADGET
-  QML_FOREIGN(WindowState)
+class WindowStateForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(WindowState)
   QML_NAMED_ELEMENT(WindowState)
   QML_UNCREATABLE("windowState error")
 };
@@ -172,9 +173,9 @@ class WindowStateLowerForeign {
   QML_UNCREATABLE("windowState error")
 };
 
-class CambarStateClassForeign {
-  Q_GADGET
-  QML_FOREIGN(desktop::videowall::CambarStateClass)
+class CambarStateClassForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(desktop::videowall::CambarStateClass)
   QML_NAMED_ELEMENT(CambarStateClass)
   QML_UNCREATABLE("Enum only, cannot create CambarStateClass")
 };
@@ -187,9 +188,9 @@ class CambarStateLowerForeign {
   QML_UNCREATABLE("Enum only, cannot create CambarStateClass")
 };
 
-class SearchCambarStateClassForeign {
-  Q_GADGET
-  QML_FOREIGN(desktop::videowall::SearchCambarStateClass)
+class SearchCambarStateClassForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(desktop::videowall::SearchCambarStateClass)
   QML_NAMED_ELEMENT(SearchCambarStateClass)
   QML_UNCREATABLE("Enum only, cannot create SearchCambarStateClass")
 };
@@ -202,9 +203,9 @@ class SearchCambarStateLowerForeign {
   QML_UNCREATABLE("Enum only, cannot create SearchCambarStateClass")
 };
 
-class ChannelsGroupingModeClassForeign {
-  Q_GADGET
-  QML_FOREIGN(desktop::videowall::ChannelsGroupingModeClass)
+class ChannelsGroupingModeClassForeign : public QObject {
+  Q_OBJECT
+  QML_EXTENDED_NAMESPACE(desktop::videowall::ChannelsGroupingModeClass)
   QML_NAMED_ELEMENT(ChannelsGroupingModeClass)
   QML_UNCREATABLE("Enum only, cannot create ChannelsGroupingModeClass")
 };

@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQmlEngine>
+#include <QStringList>
 
 #include <memory>
 #include <ostream>
@@ -83,6 +84,25 @@ TEST_F(VideowallModule, ReexportsTheDesignSystem) {
   std::unique_ptr<QObject> object(component.create());
   ASSERT_TRUE(object) << component.errorString().toStdString();
   EXPECT_TRUE(object->property("value").toBool());
+}
+
+// Qt's messages while the module's types are registered, which happens at its first import.
+QStringList registrationMessages;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) { registrationMessages << message; }
+
+// Each case runs in a process of its own: this import is the module's first.
+TEST_F(VideowallModule, ItsTypesRegisterWithoutAWarning) {
+  const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+  {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport videowall\nQtObject {}\n", QUrl(QStringLiteral("qrc:/test/first.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(registrationMessages.join('\n').toStdString(), "");
 }
 
 // An archive store comes only from a player cell; a document cannot declare one.
