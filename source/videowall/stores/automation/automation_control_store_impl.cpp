@@ -105,7 +105,10 @@ void AutomationControlStoreImpl::updateAutomationItems() {
       }
       // The patches need one row per key; channel ids from the cloud may repeat one: the first keeps it.
       if (liveIds.contains(item.id)) {
-        qCWarning(automation_control_store) << "device channels share a key, keeping the first:" << item.id;
+        if (!m_duplicateKeysTold.contains(item.id)) {
+          m_duplicateKeysTold.insert(item.id);
+          qCWarning(automation_control_store) << "device channels share a key, keeping the first:" << item.id;
+        }
         continue;
       }
       liveIds.insert(item.id);

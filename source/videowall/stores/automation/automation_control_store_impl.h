@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -51,6 +52,8 @@ private:
   utils::ScopedConnection m_subscriptionConnection;
   QHash<QString, AutomationItem> m_deviceStores;
   QSListModel m_model;
+  // Keys the cloud gave twice, told once each: rows are rebuilt at every change.
+  QSet<QString> m_duplicateKeysTold;
   bool m_isOpened = false;
 };
 

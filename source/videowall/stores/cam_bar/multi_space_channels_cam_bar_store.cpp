@@ -232,7 +232,10 @@ QVariantList MultiSpaceChannelsCamBarStore::preparePrimarySourceBasedChannels() 
       // The patches need one row per key, whatever the cloud lists: its first entry keeps it.
       const QString id = rowId(edge, channel);
       if (listed.contains(id)) {
-        qCWarning(lcChannelsCamBar) << "channel listed twice, keeping its first entry:" << id;
+        if (!_duplicateKeysTold.contains(id)) {
+          _duplicateKeysTold.insert(id);
+          qCWarning(lcChannelsCamBar) << "channel listed twice, keeping its first entry:" << id;
+        }
         continue;
       }
       listed.insert(id);

@@ -7,6 +7,7 @@
 #include <qsyncable/qs_list_model.h>
 
 #include <QMetaObject>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -76,6 +77,8 @@ private:
   QMetaObject::Connection _spaceUpdated;
   GroupingMode _storedGroupingMode = GroupingMode::Rooms;
   Cambar _cambar;
+  // Keys the cloud listed twice, told once each: rows are rebuilt at every change.
+  QSet<QString> _duplicateKeysTold;
   // Override cursors this store pushed and has not popped yet; its destructor pops them, since a
   // store can go while a drag holds its cursor.
   int _dragCursors = 0;

@@ -118,7 +118,6 @@ protected:
 };
 
 TEST_F(AutomationControlStoreTest, OpeningFillsOneRowPerValveChannelAndReusesTheirStores) {
-  QSignalSpy loading(&store, &AutomationControlStore::isLoadingChanged);
   store.openAutomationControl();
   EXPECT_TRUE(store.isLoading());
   service.last->set({valve("h1", "d1"), valve("h1", "d2")});
@@ -202,19 +201,24 @@ TEST_F(AutomationControlStoreTest, ChannelsSharingAKeyGiveOneWorkingRowAndUnchan
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(static_cast<Valve*>(first.data())->deviceId, "d1");
   EXPECT_EQ(spaces.size(), 2);
-  int warnings = 0;
-  for (const auto& message : capture.messages()) {
-    if (message.type == QtWarningMsg && message.category == "automation_control_store" &&
-        message.text.contains("h1_d1_0")) {
-      ++warnings;
+  const auto warnings = [&] {
+    int count = 0;
+    for (const auto& message : capture.messages()) {
+      count += message.type == QtWarningMsg && message.category == "automation_control_store" &&
+                       message.text.contains("h1_d1_0")
+                   ? 1
+                   : 0;
     }
-  }
-  EXPECT_EQ(warnings, 1);
+    return count;
+  };
+  EXPECT_EQ(warnings(), 1);
 
   test::ModelChangeSpies spies(store.getModel());
   service.last->set(devices);
   service.last->set(devices);
   EXPECT_EQ(spies.counts(), "inserted 0 removed 0 moved 0 changed 0 reset 0 layout 0");
+  // Told once, not at every rebuild.
+  EXPECT_EQ(warnings(), 1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(storeOfRow(0), first.data());
   EXPECT_EQ(spaces.size(), 2);

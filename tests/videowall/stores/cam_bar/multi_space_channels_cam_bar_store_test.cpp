@@ -250,18 +250,21 @@ TEST_F(ChannelsStoreTest, AChannelIdListedTwiceByOneEdgeGivesOneRowThatAnUnchang
   store.update(cambar);
   EXPECT_EQ(ids(), (QStringList{"mono_ch0", "nvr_c5", "camB_ch0", "nvr_c3", "camA_ch0"}));
   EXPECT_EQ(row("camA_ch0").value("roomName"), "Hall");
-  int warnings = 0;
-  for (const auto& message : capture.messages()) {
-    if (message.type == QtWarningMsg && message.text.contains("camA_ch0")) {
-      ++warnings;
+  const auto warnings = [&] {
+    int count = 0;
+    for (const auto& message : capture.messages()) {
+      count += message.type == QtWarningMsg && message.text.contains("camA_ch0") ? 1 : 0;
     }
-  }
-  EXPECT_EQ(warnings, 1);
+    return count;
+  };
+  EXPECT_EQ(warnings(), 1);
 
   test::ModelChangeSpies spies(store.getChannels());
   store.update(cambar);
   store.update(cambar);
   EXPECT_EQ(spies.counts(), "inserted 0 removed 0 moved 0 changed 0 reset 0 layout 0");
+  // Told once, not at every rebuild.
+  EXPECT_EQ(warnings(), 1);
 }
 
 TEST_F(ChannelsStoreTest, FilterAndGridMarks) {
