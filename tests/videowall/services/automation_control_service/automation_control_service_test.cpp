@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <string>
@@ -211,11 +212,21 @@ TEST_F(AutomationControlTest, HoldersShareTheSubscriptionUntilTheLastLetsGo) {
 }
 
 TEST_F(AutomationControlTest, AHolderMayLetGoFromInsideAnUpdate) {
+  QSignalSpy destroyed(subscription.get(), &QObject::destroyed);
+  const QPointer<AutomationControlSubscription> object = subscription.get();
+  bool aliveAfterTheRelease = false;
   QObject::connect(subscription.get(), &AutomationControlSubscription::updated, [this] { subscription.reset(); });
+  // A later receiver of the same emission still finds the object.
+  QObject::connect(subscription.get(), &AutomationControlSubscription::updated,
+                   [&] { aliveAfterTheRelease = subscription == nullptr && !object.isNull(); });
   spaces.last->set(kAccess);
   devices.last->set({});
   EXPECT_EQ(subscription, nullptr);
+  EXPECT_TRUE(aliveAfterTheRelease);
+  EXPECT_EQ(destroyed.count(), 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(destroyed.count(), 1);
+  EXPECT_TRUE(object.isNull());
 }
 
 TEST_F(AutomationControlTest, AnEmptySpaceIdGivesNoSubscription) {

@@ -339,9 +339,11 @@ TEST_F(ChannelPtzControlImplTest, AnswersBecomePresetListsNoticesAndTheBusyFlag)
     busy.clear();
     row.call(*tested);
     ASSERT_TRUE(waitFor([&] { return fake.events("call").size() == 1; }));
-    // The answer is in when the busy flag is back, or when what is shown has arrived.
+    // The answer is in when the busy flag is back and what is shown has arrived.
     spin(std::chrono::milliseconds(150));
-    EXPECT_TRUE(waitFor([&] { return notices.size() >= row.notices.size() && lists.size() >= row.lists.size(); }));
+    EXPECT_TRUE(waitFor([&] {
+      return notices.size() >= row.notices.size() && lists.size() >= row.lists.size() && busy.size() >= row.busy.size();
+    }));
     spin(std::chrono::milliseconds(50));
     EXPECT_EQ(notices, row.notices);
     EXPECT_EQ(lists, row.lists);

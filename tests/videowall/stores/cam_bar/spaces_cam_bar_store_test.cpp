@@ -18,6 +18,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 namespace desktop::videowall {
@@ -252,10 +253,16 @@ TEST_F(SearchTest, ThreeLettersGiveOneRequestAfterTheLast) {
   search.setSearchPhrase("lak");
   QElapsedTimer sinceLastLetter;
   sinceLastLetter.start();
+  // By twice the pause after the last letter the request has gone: the event loop runs due timers
+  // in the order of their deadlines, however late a busy machine runs them.
+  qsizetype requestsAtTwiceThePause = -1;
+  QTimer::singleShot(2 * 300, &search, [&] { requestsAtTwiceThePause = requests.size(); });
   // Nothing before the pause (300 ms) after the last letter has passed, then the whole phrase once.
   // A coarse timer may end up to 5 % early; a busy machine only makes it late.
   QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 5000);
   EXPECT_GE(sinceLastLetter.elapsed(), 300 * 95 / 100 - 20);
+  QTRY_VERIFY_WITH_TIMEOUT(requestsAtTwiceThePause >= 0, 5000);
+  EXPECT_EQ(requestsAtTwiceThePause, 1);
   QTest::qWait(400);
   EXPECT_EQ(requests, QStringList{"lak"});
   // Down to empty: the results go without a request.
