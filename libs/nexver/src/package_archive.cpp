@@ -261,6 +261,11 @@ void checkEntry(const Entry& entry, const std::filesystem::path& destination, co
       refuse(name, "its symbolic link points outside the destination");
     if (!linkStaysBelow(destination, links, normalName(name).parent_path(), targetPath))
       refuse(name, "its symbolic link points outside the destination");
+    // The links were judged with this one in the folder's place; a folder that holds files cannot be
+    // replaced, and a refusal there would leave the links before it resolving through the folder.
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(destination / name, error)))
+      refuse(name, "a folder is already where its symbolic link would be");
     return;
   }
   if (entry.type != AE_IFREG && entry.type != AE_IFDIR)

@@ -147,6 +147,23 @@ TEST(NexverExtractArchive, SignedPackageReplacingALinkIsRefusedBeforeAnythingIsW
   EXPECT_EQ(listTree(destination), std::vector<std::string>{});
 }
 
+// A link the archive makes where the destination already holds a folder could not take the folder's
+// place: the package is refused before anything is written, not half-way with the links before it
+// resolving through the folder.
+TEST(NexverExtractArchive, LinkOverAFolderAlreadyThereIsRefusedBeforeAnythingIsWritten)
+{
+  TemporaryDirectory directory;
+  const fs::path archive = directory.path() / "package.tar";
+  makeArchive("symlink-over-folder-escape", archive);
+  const fs::path destination = directory.path() / "dest";
+  fs::create_directories(destination / "d");
+  nexver_test::writeFile(destination / "d" / "kept.txt", "kept");
+  const std::string error = errorOf([&] { Archive::extractArchive(archive, destination); });
+  EXPECT_NE(error.find("Refusing archive entry d"), std::string::npos) << error;
+  EXPECT_EQ(linksLeading(destination), std::vector<std::string>{});
+  EXPECT_EQ(listTree(destination), (std::vector<std::string>{"d/", "d/kept.txt"}));
+}
+
 TEST(NexverExtractArchive, AcceptsDotsInsideNamesInnerSymlinksAndInnerHardLinks)
 {
   TemporaryDirectory directory;

@@ -4,7 +4,7 @@
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
 through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, symlink-later-escape,
-symlink-replaced-escape, hardlink-escape, hardlink-inside, fifo,
+symlink-replaced-escape, symlink-over-folder-escape, hardlink-escape, hardlink-inside, fifo,
 inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), empty-tar, big (a
 100 KiB bundle),
 not-archive.
@@ -90,6 +90,11 @@ elif kind == "symlink-replaced-escape":
     # turn it back.
     simple_tar([("sub", None, tarfile.DIRTYPE, "", 0o755), ("d", None, tarfile.SYMTYPE, "."), ("x", None, tarfile.SYMTYPE, "d/.."),
                 ("d", None, tarfile.SYMTYPE, "sub")])
+elif kind == "symlink-over-folder-escape":
+    # Through the link "d", "x" stays inside; through a folder "d" already at the destination, which
+    # the link cannot replace while it holds files, "x" reaches the destination's parent.
+    simple_tar([("a/b/c", None, tarfile.DIRTYPE, "", 0o755), ("x", None, tarfile.SYMTYPE, "d/../.."),
+                ("d", None, tarfile.SYMTYPE, "a/b/c")])
 elif kind == "hardlink-escape":
     simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
 elif kind == "hardlink-inside":
