@@ -7,7 +7,7 @@ standard input: "bye", "info <body>", "invite", "reoffer <formats>" (a re-INVITE
 payload types, in this order, while the peer goes on sending mu-law), "rtpevent <key>",
 "strangerevent <key>" (sent from another source than the negotiated one), "hold <sendonly|inactive|zero>"
 (a re-INVITE putting the call on hold by that direction, or by the address 0.0.0.0), "resume" (a
-re-INVITE taking it back), "after <seconds>" (the RTP packets received later than that after the last
+re-INVITE taking it back), "offerless" (a re-INVITE without SDP, answered in the ACK), "after <seconds>" (the RTP packets received later than that after the last
 answer to a re-INVITE of the peer), "stats", "kinds" (the payload types and sizes received since the
 last re-offer), "quit"."""
 
@@ -406,7 +406,16 @@ class Peer:
                    "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
                    "Max-Forwards: 70", "From: " + d["local"], "To: " + d["remote"], "Call-ID: " + d["callid"],
                    "CSeq: %s ACK" % header(headers, "cseq").split()[0], "Content-Length: 0"]
-            self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
+            offerless = d.pop("offerless", False)
+            if offerless and code == 200:
+                # The agent offered in its answer: the peer's answer goes in the ACK.
+                offered = re.search(r"m=audio (\d+)", body.decode(errors="replace"))
+                emit("OFFERED_PORT", offered.group(1) if offered else "none")
+                answer = self.sdp(version=self.sdp_version)
+                ack[-1:] = ["Content-Type: application/sdp", "Content-Length: %d" % len(answer)]
+                self.send(("\r\n".join(ack) + "\r\n\r\n").encode() + answer, (host, int(port)))
+            else:
+                self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
             direction = re.search(r"a=(sendrecv|sendonly|recvonly|inactive)", body.decode(errors="replace"))
             with self.lock:
                 self.reanswered_at = time.monotonic()
@@ -443,6 +452,9 @@ class Peer:
             body = self.sdp(version=self.sdp_version, direction="sendrecv" if mode == "zero" else mode,
                             address="0.0.0.0" if mode == "zero" else None)
             self.in_dialog("INVITE", "application/sdp", body, ["Contact: <sip:peer@%s>" % self.address])
+        elif words[0] == "offerless":
+            self.dialog["offerless"] = True
+            self.in_dialog("INVITE", extra=["Contact: <sip:peer@%s>" % self.address])
         elif words[0] == "after":
             with self.lock:
                 since = self.reanswered_at + float(words[1]) if self.reanswered_at else 0

@@ -110,6 +110,14 @@ protected:
     ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
   }
 
+  // The RTP packets the peer received later than `seconds` after its last re-INVITE was answered.
+  int packetsAfterAnswer(double seconds)
+  {
+    peer_->send(QStringLiteral("after %1").arg(seconds));
+    const auto after = peer_->waitFor(QStringLiteral("AFTER "));
+    return after ? after->section(QLatin1Char(' '), 1, 1).toInt() : -1;
+  }
+
   // Whether the running call has lasted `seconds`, waiting up to 30 s.
   bool callLasts(unsigned seconds)
   {
@@ -329,14 +337,6 @@ void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 
 class VoxlineHoldTest : public VoxlineTest, public testing::WithParamInterface<HoldCase>
 {
-protected:
-  // The RTP packets the peer received later than `seconds` after its last re-INVITE was answered.
-  int packetsAfterAnswer(double seconds)
-  {
-    peer_->send(QStringLiteral("after %1").arg(seconds));
-    const auto after = peer_->waitFor(QStringLiteral("AFTER "));
-    return after ? after->section(QLatin1Char(' '), 1, 1).toInt() : -1;
-  }
 };
 
 // A peer that puts the call on hold (RFC 3264, section 8.4) is answered with a direction that sends
@@ -378,6 +378,36 @@ INSTANTIATE_TEST_SUITE_P(Holds, VoxlineHoldTest,
                                          HoldCase{"Inactive", "inactive", "inactive"},
                                          HoldCase{"ZeroAddress", "zero", "recvonly"}),
                          [](const testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+
+// A peer may take a held call back with a re-INVITE that carries no SDP (RFC 3261, section 14.2): the
+// answer then offers the call as Voxline would have it, sendrecv on its RTP port, the peer's answer
+// comes in the ACK, and the packets flow again.
+TEST_F(VoxlineTest, HeldCallResumesThroughAReinviteWithoutOffer)
+{
+  startPeer();
+  initializeClient();
+  establishCall();
+  ASSERT_GE(peer_->waitForReceivedPackets(20), 20);
+  peer_->send(QStringLiteral("hold sendonly"));
+  const auto held = peer_->waitFor(QStringLiteral("REANSWERED "));
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(held->endsWith(QStringLiteral(" direction recvonly"))) << held->toStdString();
+
+  peer_->send(QStringLiteral("offerless"));
+  const auto port = peer_->waitFor(QStringLiteral("OFFERED_PORT "));
+  ASSERT_TRUE(port);
+  EXPECT_NE(port->toStdString(), "OFFERED_PORT 0");
+  const auto offered = peer_->waitFor(QStringLiteral("REANSWERED "));
+  ASSERT_TRUE(offered);
+  EXPECT_TRUE(offered->startsWith(QStringLiteral("REANSWERED 200 formats 0 "))) << offered->toStdString();
+  EXPECT_TRUE(offered->endsWith(QStringLiteral(" direction sendrecv"))) << offered->toStdString();
+  QElapsedTimer timer;
+  timer.start();
+  while (packetsAfterAnswer(0) < 20 && timer.elapsed() < 30000)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_GE(packetsAfterAnswer(0), 20);
+  EXPECT_TRUE(client_->hangUp());
+}
 
 struct SendCase
 {

@@ -101,6 +101,14 @@ void callEvent(struct call* c, call_event ev, const char* fmt, ...)
 int offerHandler(::mbuf** descp, const ::sip_msg* msg, void* arg)
 {
   auto* c = static_cast<struct call*>(arg);
+  // A re-INVITE without SDP asks for an offer (RFC 3261, section 14.2), answered in the ACK: the call
+  // as this side would have it, whatever the peer's hold made of the last answer. Decoding the empty
+  // body would forget the peer's media and reject it.
+  if (mbuf_get_left(msg->mb) == 0) {
+    sdp_media_set_ldir(c->media, SDP_SENDRECV);
+    audioPreferRunning(c->audio, c->media);
+    return sdp_encode(descp, c->sdp, true);
+  }
   int err = sdp_decode(c->sdp, msg->mb, true);
   if (err == 0)
     err = audioSecure(c->audio, c->media, true);
