@@ -34,4 +34,21 @@ TEST(LoggableUrl, KeepsSchemeHostPortAndPathOnly)
     EXPECT_EQ(loggableUrl(c.url), c.shown) << c.what;
 }
 
+// Without "//" QUrl finds no host and takes the rest for the path, while a browser reads an http
+// address such as "http:viewer:pw@x/a.png" with "viewer:pw" as its user part: a path without a host
+// that holds '@' is left out, the scheme alone is shown.
+TEST(LoggableUrl, AddressWithoutAHostShowsNoUserPart)
+{
+  const UrlCase cases[] = {
+      {"no slashes", QStringLiteral("http:viewer:secret@x/a.png"), QStringLiteral("http:")},
+      {"one slash", QStringLiteral("https:/viewer:secret@x/a.png"), QStringLiteral("https:")},
+      {"backslashes", QStringLiteral("http:\\\\viewer:secret@x\\a.png"), QStringLiteral("http:")},
+      {"no scheme", QStringLiteral("viewer:secret@x/a.png"), QStringLiteral("viewer:")},
+      {"a key that is no address", QStringLiteral("k"), QStringLiteral("k")},
+      {"a local file", QStringLiteral("file:///var/previews/a.png"), QStringLiteral("file:///var/previews/a.png")},
+  };
+  for (const UrlCase& c : cases)
+    EXPECT_EQ(loggableUrl(c.url).toStdString(), c.shown.toStdString()) << c.what;
+}
+
 } // namespace

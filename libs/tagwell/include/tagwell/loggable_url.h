@@ -16,6 +16,10 @@ inline QString loggableUrl(const QString& url)
     segment = segment.section(QLatin1Char(';'), 0, 0);
   QUrl shown;
   shown.setScheme(parsed.scheme());
+  // Without "//" there is no host, and the rest is the path; a browser still reads what comes before
+  // an '@' there ("http:user:pw@host/a") as the user part.
+  if (parsed.host().isEmpty() && segments.join(QLatin1Char('/')).contains(QLatin1Char('@')))
+    return shown.toString();
   shown.setHost(parsed.host(QUrl::FullyEncoded), QUrl::TolerantMode);
   shown.setPort(parsed.port());
   shown.setPath(segments.join(QLatin1Char('/')), QUrl::TolerantMode);
