@@ -5,8 +5,9 @@ caller, RTP sender and counter. Written from RFC 3261/2617/4566/3550 with the st
 It prints one event per line on standard output ("READY <port>" first) and takes commands on
 standard input: "bye", "info <body>", "invite", "reoffer <formats>" (a re-INVITE offering these
 payload types, in this order, while the peer goes on sending mu-law), "rtpevent <key>",
-"strangerevent <key>" (sent from another source than the negotiated one), "hold <sendonly|inactive|zero>"
-(a re-INVITE putting the call on hold by that direction, or by the address 0.0.0.0), "resume" (a
+"strangerevent <key>" (sent from another source than the negotiated one), "hold <sendonly|inactive|session-sendonly|zero>"
+(a re-INVITE putting the call on hold by that direction, at the session level for "session-", or by
+the address 0.0.0.0), "resume" (a
 re-INVITE taking it back), "offerless" (a re-INVITE without SDP, answered in the ACK), "after <seconds>" (the RTP packets received later than that after the last
 answer to a re-INVITE of the peer), "stats", "kinds" (the payload types and sizes received since the
 last re-offer), "quit"."""
@@ -165,12 +166,14 @@ class Peer:
                "101": "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\n"}
 
     def sdp(self, formats=("0", "101"), version=1, direction="sendrecv", address=None):
+        """`direction` "session-X" puts the attribute X at the session level, for every media."""
         port = self.rtp.getsockname()[1]
         host = self.args.host
-        return ("v=0\r\no=peer 1 %d IN IP4 %s\r\ns=-\r\nc=IN IP4 %s\r\nt=0 0\r\n"
-                "m=audio %d RTP/AVP %s\r\n%sa=%s\r\n"
-                % (version, host, address or host, port, " ".join(formats),
-                   "".join(self.RTPMAPS[f] for f in formats), direction)).encode()
+        session, _, media = direction.rpartition("-")
+        return ("v=0\r\no=peer 1 %d IN IP4 %s\r\ns=-\r\nc=IN IP4 %s\r\nt=0 0\r\n%s"
+                "m=audio %d RTP/AVP %s\r\n%s%s"
+                % (version, host, address or host, "a=%s\r\n" % media if session else "", port, " ".join(formats),
+                   "".join(self.RTPMAPS[f] for f in formats), "" if session else "a=%s\r\n" % media)).encode()
 
     def remote_media(self, body):
         text = body.decode(errors="replace")

@@ -376,6 +376,7 @@ TEST_P(VoxlineHoldTest, HeldCallSendsNothingUntilResumed)
 INSTANTIATE_TEST_SUITE_P(Holds, VoxlineHoldTest,
                          testing::Values(HoldCase{"SendOnly", "sendonly", "recvonly"},
                                          HoldCase{"Inactive", "inactive", "inactive"},
+                                         HoldCase{"SessionLevelSendOnly", "session-sendonly", "recvonly"},
                                          HoldCase{"ZeroAddress", "zero", "recvonly"}),
                          [](const testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
 
