@@ -239,6 +239,9 @@ void checkEntry(const Entry& entry, const std::filesystem::path& destination, co
   const std::string& name = entry.name;
   if (!staysBelow(name))
     refuse(name, "its path leaves the destination");
+  // "." names the destination itself: a link there would be read from the folder that holds it.
+  if (normalName(name) == "." && entry.type != AE_IFDIR)
+    refuse(name, "only a folder may stand for the destination itself");
   if (touchesSymlink(destination, name) || passesArchiveLink(links, name, false))
     refuse(name, "its path passes through a symbolic link");
   // A link made twice, or a name made both a link and something else, would be judged by one target

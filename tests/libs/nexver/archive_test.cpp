@@ -80,6 +80,8 @@ TEST(NexverExtractArchive, RefusesEntriesThatLeaveTheDestination)
       // The first link stays inside until the second, later in the archive, turns its path into one
       // that reaches the destination's parent.
       {"symlink-later-escape", ""},
+      // A link named "." would make the destination itself a link to the folder that holds it.
+      {"symlink-dot-escape", "escape.txt"},
       {"hardlink-escape", "outside.txt"},
       {"fifo", ""},
   };

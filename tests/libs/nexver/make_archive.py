@@ -4,7 +4,7 @@
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
 through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, symlink-later-escape,
-symlink-replaced-escape, symlink-over-folder-escape, hardlink-escape, hardlink-inside, fifo,
+symlink-replaced-escape, symlink-over-folder-escape, symlink-dot-escape, hardlink-escape, hardlink-inside, fifo,
 inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), empty-tar, big (a
 100 KiB bundle),
 not-archive.
@@ -95,6 +95,10 @@ elif kind == "symlink-over-folder-escape":
     # the link cannot replace while it holds files, "x" reaches the destination's parent.
     simple_tar([("a/b/c", None, tarfile.DIRTYPE, "", 0o755), ("x", None, tarfile.SYMTYPE, "d/../.."),
                 ("d", None, tarfile.SYMTYPE, "a/b/c")])
+elif kind == "symlink-dot-escape":
+    # The link named "." would be made of the destination itself, its target read from the folder that
+    # holds the destination: the file after it would land there.
+    simple_tar([(".", None, tarfile.SYMTYPE, "."), ("escape.txt", b"bad")])
 elif kind == "hardlink-escape":
     simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
 elif kind == "hardlink-inside":
