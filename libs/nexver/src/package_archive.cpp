@@ -3,13 +3,15 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <fstream>
+#include <cctype>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace Archive {
 
@@ -163,14 +165,28 @@ std::vector<Entry> readEntries(const std::filesystem::path& archive)
   return entries;
 }
 
-// The symbolic links an archive makes, by their names below the destination, with their targets.
-using Links = std::map<std::filesystem::path, std::filesystem::path>;
-
 std::filesystem::path normalName(const std::string& name)
 {
   std::filesystem::path normal = std::filesystem::path(name).lexically_normal();
   return normal.has_filename() ? normal : normal.parent_path();
 }
+
+// A name as a file system that ignores case (the Mac's usual one) tells names apart.
+std::string folded(const std::filesystem::path& name)
+{
+  std::string text = name.string();
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The symbolic links an archive makes, by their names below the destination, with their targets; and
+// their names as a file system that ignores case sees them, where "D" is the link "d" makes.
+struct Links
+{
+  std::map<std::filesystem::path, std::filesystem::path> targets;
+  std::set<std::string> folded;
+};
 
 // Whether the archive makes a link of a folder on the way to `name`, or of `name` itself when asked.
 bool passesArchiveLink(const Links& links, const std::string& name, bool itself)
@@ -179,7 +195,7 @@ bool passesArchiveLink(const Links& links, const std::string& name, bool itself)
   std::filesystem::path prefix;
   for (const auto& element : normal) {
     prefix /= element;
-    if ((prefix != normal || itself) && links.contains(prefix))
+    if ((prefix != normal || itself) && links.folded.contains(folded(prefix)))
       return true;
   }
   return false;
@@ -211,8 +227,10 @@ bool linkStaysBelow(const std::filesystem::path& destination, const Links& links
       relative /= part;
     std::filesystem::path next;
     std::error_code error;
-    if (const auto link = links.find(relative); link != links.end())
+    if (const auto link = links.targets.find(relative); link != links.targets.end())
       next = link->second;
+    else if (links.folded.contains(folded(relative)))
+      return false; // a link or not, depending on whether the file system heeds case
     else if (std::filesystem::is_symlink(std::filesystem::symlink_status(destination / relative, error)))
       next = std::filesystem::read_symlink(destination / relative, error);
     else
@@ -234,7 +252,7 @@ bool linkStaysBelow(const std::filesystem::path& destination, const Links& links
 // An entry is judged against the tree the whole archive leaves, whatever the order of its entries:
 // the links it makes, before or after the entry, and those already at the destination.
 void checkEntry(const Entry& entry, const std::filesystem::path& destination, const Links& links,
-                const std::map<std::filesystem::path, int>& nameCounts)
+                const std::map<std::string, int>& nameCounts)
 {
   const std::string& name = entry.name;
   if (!staysBelow(name))
@@ -245,8 +263,8 @@ void checkEntry(const Entry& entry, const std::filesystem::path& destination, co
   if (touchesSymlink(destination, name) || passesArchiveLink(links, name, false))
     refuse(name, "its path passes through a symbolic link");
   // A link made twice, or a name made both a link and something else, would be judged by one target
-  // and land with another.
-  if (nameCounts.at(normalName(name)) > 1 && links.contains(normalName(name)))
+  // and land with another; names that differ in case alone may be one name.
+  if (nameCounts.at(folded(normalName(name))) > 1 && links.folded.contains(folded(normalName(name))))
     refuse(name, "the archive makes this symbolic link's name more than once");
 
   if (entry.hardlink) {
@@ -280,11 +298,13 @@ void judgeArchive(const std::filesystem::path& archive, const std::filesystem::p
 {
   const std::vector<Entry> entries = readEntries(archive);
   Links links;
-  std::map<std::filesystem::path, int> nameCounts;
+  std::map<std::string, int> nameCounts;
   for (const Entry& entry : entries) {
-    ++nameCounts[normalName(entry.name)];
-    if (entry.symlink)
-      links[normalName(entry.name)] = *entry.symlink;
+    ++nameCounts[folded(normalName(entry.name))];
+    if (entry.symlink) {
+      links.targets[normalName(entry.name)] = *entry.symlink;
+      links.folded.insert(folded(normalName(entry.name)));
+    }
   }
   for (const Entry& entry : entries)
     checkEntry(entry, destination, links, nameCounts);

@@ -9,9 +9,9 @@ namespace Archive {
 // Extracts every entry below `destination`. The whole archive is judged first, and nothing is written
 // when an entry is refused (std::runtime_error, naming the entry): one that would land outside the
 // destination through absolute names or ".." elements, link targets that leave it (followed through
-// every link the archive makes and those already there), paths through or onto symbolic links, a
-// link's name made more than once or already a folder, anything but a folder named ".", and device,
-// FIFO and socket entries. A failure while writing
+// every link the archive makes and those already there), paths through or onto symbolic links (whose
+// names may differ in case), a link's name made more than once (in any case) or already a folder,
+// anything but a folder named ".", and device, FIFO and socket entries. A failure while writing
 // leaves the entries written before it.
 void extractArchive(const std::filesystem::path& archive, const std::filesystem::path& destination);
 

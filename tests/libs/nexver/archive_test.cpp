@@ -82,6 +82,8 @@ TEST(NexverExtractArchive, RefusesEntriesThatLeaveTheDestination)
       {"symlink-later-escape", ""},
       // A link named "." would make the destination itself a link to the folder that holds it.
       {"symlink-dot-escape", "escape.txt"},
+      // Two links whose names differ in case alone are one link on a file system that ignores case.
+      {"symlink-case-escape", ""},
       {"hardlink-escape", "outside.txt"},
       {"fifo", ""},
   };

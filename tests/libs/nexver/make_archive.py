@@ -4,7 +4,8 @@
 
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
 through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, symlink-later-escape,
-symlink-replaced-escape, symlink-over-folder-escape, symlink-dot-escape, hardlink-escape, hardlink-inside, fifo,
+symlink-replaced-escape, symlink-over-folder-escape, symlink-dot-escape,
+symlink-case-escape, hardlink-escape, hardlink-inside, fifo,
 inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), empty-tar, big (a
 100 KiB bundle),
 not-archive.
@@ -99,6 +100,11 @@ elif kind == "symlink-dot-escape":
     # The link named "." would be made of the destination itself, its target read from the folder that
     # holds the destination: the file after it would land there.
     simple_tar([(".", None, tarfile.SYMTYPE, "."), ("escape.txt", b"bad")])
+elif kind == "symlink-case-escape":
+    # "D" and "d" are one name where case does not count (the Mac's usual file system): there the last
+    # link, to ".", stands for both, and "x" reaches the destination's parent; judged by "D" it stays.
+    simple_tar([("sub", None, tarfile.DIRTYPE, "", 0o755), ("D", None, tarfile.SYMTYPE, "sub"),
+                ("x", None, tarfile.SYMTYPE, "D/.."), ("d", None, tarfile.SYMTYPE, ".")])
 elif kind == "hardlink-escape":
     simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
 elif kind == "hardlink-inside":
