@@ -3,7 +3,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <cctype>
+#include <QString>
+
 #include <deque>
 #include <fstream>
 #include <map>
@@ -171,17 +172,15 @@ std::filesystem::path normalName(const std::string& name)
   return normal.has_filename() ? normal : normal.parent_path();
 }
 
-// A name as a file system that ignores case (the Mac's usual one) tells names apart.
+// A name as a file system that ignores case and Unicode normalization (the Mac's usual one) tells
+// names apart: names that differ in case, or in how an accented letter is written, are one there.
 std::string folded(const std::filesystem::path& name)
 {
-  std::string text = name.string();
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+  return QString::fromStdString(name.string()).normalized(QString::NormalizationForm_D).toCaseFolded().toStdString();
 }
 
 // The symbolic links an archive makes, by their names below the destination, with their targets; and
-// their names as a file system that ignores case sees them, where "D" is the link "d" makes.
+// their names as a file system that ignores case sees them (see folded).
 struct Links
 {
   std::map<std::filesystem::path, std::filesystem::path> targets;

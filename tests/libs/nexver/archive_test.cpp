@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <clocale>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -166,6 +167,21 @@ TEST(NexverExtractArchive, LinkOverAFolderAlreadyThereIsRefusedBeforeAnythingIsW
   EXPECT_NE(error.find("Refusing archive entry d"), std::string::npos) << error;
   EXPECT_EQ(linksLeading(destination), std::vector<std::string>{});
   EXPECT_EQ(listTree(destination), (std::vector<std::string>{"d/", "d/kept.txt"}));
+}
+
+// The same with "\u00c9" and "e\u0301", names libarchive gives only in a UTF-8 locale (the program's),
+// where it composes the second into "\u00e9": one name with the first on the Mac.
+TEST(NexverExtractArchive, LinksWhoseNamesDifferInAccentedCaseAreRefused)
+{
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  TemporaryDirectory directory;
+  const fs::path archive = directory.path() / "package.tar";
+  makeArchive("symlink-unicode-escape", archive);
+  const std::string error = errorOf([&] { Archive::extractArchive(archive, directory.path() / "dest"); });
+  std::setlocale(LC_CTYPE, before.c_str());
+  EXPECT_NE(error.find("Refusing archive entry"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(directory.path() / "dest"));
 }
 
 TEST(NexverExtractArchive, AcceptsDotsInsideNamesInnerSymlinksAndInnerHardLinks)

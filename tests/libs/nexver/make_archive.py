@@ -5,7 +5,7 @@
 KIND: tree-zip, tree-tar, tree-tgz (the same small bundle tree, fixed times), absolute, dotdot,
 through-symlink, symlink-absolute, symlink-escape, symlink-chain-escape, symlink-later-escape,
 symlink-replaced-escape, symlink-over-folder-escape, symlink-dot-escape,
-symlink-case-escape, hardlink-escape, hardlink-inside, fifo,
+symlink-case-escape, symlink-unicode-escape, hardlink-escape, hardlink-inside, fifo,
 inner-symlink, dotted-name, empty-name, updater (a bundle carrying desktop_cpp_modules/Updater.exe), empty-tar, big (a
 100 KiB bundle),
 not-archive.
@@ -105,6 +105,11 @@ elif kind == "symlink-case-escape":
     # link, to ".", stands for both, and "x" reaches the destination's parent; judged by "D" it stays.
     simple_tar([("sub", None, tarfile.DIRTYPE, "", 0o755), ("D", None, tarfile.SYMTYPE, "sub"),
                 ("x", None, tarfile.SYMTYPE, "D/.."), ("d", None, tarfile.SYMTYPE, ".")])
+elif kind == "symlink-unicode-escape":
+    # The same, with an accented letter written whole and then as a letter and its accent: the Mac's
+    # file system takes both for one name.
+    simple_tar([("sub", None, tarfile.DIRTYPE, "", 0o755), ("\u00c9", None, tarfile.SYMTYPE, "sub"),
+                ("x", None, tarfile.SYMTYPE, "\u00c9/.."), ("e\u0301", None, tarfile.SYMTYPE, ".")])
 elif kind == "hardlink-escape":
     simple_tar([("ok.txt", b"ok"), ("hard", None, tarfile.LNKTYPE, "../outside.txt")])
 elif kind == "hardlink-inside":
