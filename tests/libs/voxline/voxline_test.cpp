@@ -118,6 +118,18 @@ protected:
     return after ? after->section(QLatin1Char(' '), 1, 1).toInt() : -1;
   }
 
+  // The RTP packets the peer received since its last re-INVITE was answered, once 20 have or 30 s
+  // have passed.
+  int packetsFlowAfterAnswer()
+  {
+    QElapsedTimer timer;
+    timer.start();
+    int packets = 0;
+    while ((packets = packetsAfterAnswer(0)) < 20 && timer.elapsed() < 30000)
+      std::this_thread::sleep_for(50ms);
+    return packets;
+  }
+
   // Whether the running call has lasted `seconds`, waiting up to 30 s.
   bool callLasts(unsigned seconds)
   {
@@ -365,11 +377,7 @@ TEST_P(VoxlineHoldTest, HeldCallSendsNothingUntilResumed)
   const auto resumed = peer_->waitFor(QStringLiteral("REANSWERED "));
   ASSERT_TRUE(resumed);
   EXPECT_TRUE(resumed->endsWith(QStringLiteral(" direction sendrecv"))) << resumed->toStdString();
-  QElapsedTimer timer;
-  timer.start();
-  while (packetsAfterAnswer(0) < 20 && timer.elapsed() < 30000)
-    std::this_thread::sleep_for(50ms);
-  EXPECT_GE(packetsAfterAnswer(0), 20);
+  EXPECT_GE(packetsFlowAfterAnswer(), 20);
   EXPECT_TRUE(client_->hangUp());
 }
 
@@ -402,11 +410,7 @@ TEST_F(VoxlineTest, HeldCallResumesThroughAReinviteWithoutOffer)
   ASSERT_TRUE(offered);
   EXPECT_TRUE(offered->startsWith(QStringLiteral("REANSWERED 200 formats 0 "))) << offered->toStdString();
   EXPECT_TRUE(offered->endsWith(QStringLiteral(" direction sendrecv"))) << offered->toStdString();
-  QElapsedTimer timer;
-  timer.start();
-  while (packetsAfterAnswer(0) < 20 && timer.elapsed() < 30000)
-    std::this_thread::sleep_for(50ms);
-  EXPECT_GE(packetsAfterAnswer(0), 20);
+  EXPECT_GE(packetsFlowAfterAnswer(), 20);
   EXPECT_TRUE(client_->hangUp());
 }
 
