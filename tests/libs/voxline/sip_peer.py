@@ -3,7 +3,8 @@
 caller, RTP sender and counter. Written from RFC 3261/2617/4566/3550 with the standard library only.
 
 It prints one event per line on standard output ("READY <port>" first) and takes commands on
-standard input: "bye", "info <body>", "invite", "reoffer <formats>" (a re-INVITE offering these
+standard input: "bye", "info <body>", "invite [offerless]" (a call, without SDP when
+offerless), "reoffer <formats>" (a re-INVITE offering these
 payload types, in this order, while the peer goes on sending mu-law), "rtpevent <key>",
 "strangerevent <key>" (sent from another source than the negotiated one), "hold <sendonly|inactive|session-sendonly|zero>"
 (a re-INVITE putting the call on hold by that direction, at the session level for "session-", or by
@@ -357,24 +358,37 @@ class Peer:
         lines.append("Content-Length: %d" % len(body))
         self.send(("\r\n".join(lines) + "\r\n\r\n").encode() + body, (host, int(port)))
 
-    def invite(self):
+    def invite(self, offerless=False):
         if not self.contact:
             emit("NOT_REGISTERED")
             return
         host, port = re.search(r"@([\d.]+):(\d+)", self.contact).groups()
         callid = "%x@peer" % random.getrandbits(64)
         self.cseq += 1
-        body = self.sdp()
+        body = b"" if offerless else self.sdp()
         lines = ["INVITE %s SIP/2.0" % self.contact,
                  "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
                  "Max-Forwards: 70", "From: <sip:peer@%s>;tag=caller" % self.address,
                  "To: <%s>" % self.contact, "Call-ID: " + callid, "CSeq: %d INVITE" % self.cseq,
-                 "Contact: <sip:peer@%s>" % self.address, "Content-Type: application/sdp",
-                 "Content-Length: %d" % len(body)]
+                 "Contact: <sip:peer@%s>" % self.address]
+        lines += [] if offerless else ["Content-Type: application/sdp"]
+        lines.append("Content-Length: %d" % len(body))
         self.dialog = {"callid": callid, "local": "<sip:peer@%s>;tag=caller" % self.address,
                        "remote": "<%s>" % self.contact, "target": self.contact, "addr": (host, int(port)),
-                       "invite_cseq": self.cseq, "outgoing": True}
+                       "invite_cseq": self.cseq, "outgoing": True, "offerless": offerless}
         self.send(("\r\n".join(lines) + "\r\n\r\n").encode() + body, (host, int(port)))
+
+    def send_ack(self, ack, code, body, offerless, addr):
+        """Acknowledges a final answer to an INVITE; one sent without SDP got the agent's offer in a 200,
+        and the peer's answer goes in the ACK."""
+        if offerless and code == 200:
+            offered = re.search(r"m=audio (\d+)", body.decode(errors="replace"))
+            emit("OFFERED_PORT", offered.group(1) if offered else "none")
+            answer = self.sdp(version=self.sdp_version)
+            ack[-1:] = ["Content-Type: application/sdp", "Content-Length: %d" % len(answer)]
+            self.send(("\r\n".join(ack) + "\r\n\r\n").encode() + answer, addr)
+        else:
+            self.send("\r\n".join(ack) + "\r\n\r\n", addr)
 
     def on_response(self, start, headers, body, addr):
         code = int(start.split()[1])
@@ -392,7 +406,7 @@ class Peer:
                        "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
                        "Max-Forwards: 70", "From: " + d["local"], "To: " + to, "Call-ID: " + d["callid"],
                        "CSeq: %d ACK" % d["invite_cseq"], "Content-Length: 0"]
-                self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
+                self.send_ack(ack, code, body, d.pop("offerless", False), (host, int(port)))
                 if code == 200:
                     formats = self.remote_media(body)
                     emit("ANSWERED", code, "formats", formats)
@@ -409,16 +423,7 @@ class Peer:
                    "Via: SIP/2.0/UDP %s;branch=z9hG4bK%x;rport" % (self.address, random.getrandbits(48)),
                    "Max-Forwards: 70", "From: " + d["local"], "To: " + d["remote"], "Call-ID: " + d["callid"],
                    "CSeq: %s ACK" % header(headers, "cseq").split()[0], "Content-Length: 0"]
-            offerless = d.pop("offerless", False)
-            if offerless and code == 200:
-                # The agent offered in its answer: the peer's answer goes in the ACK.
-                offered = re.search(r"m=audio (\d+)", body.decode(errors="replace"))
-                emit("OFFERED_PORT", offered.group(1) if offered else "none")
-                answer = self.sdp(version=self.sdp_version)
-                ack[-1:] = ["Content-Type: application/sdp", "Content-Length: %d" % len(answer)]
-                self.send(("\r\n".join(ack) + "\r\n\r\n").encode() + answer, (host, int(port)))
-            else:
-                self.send("\r\n".join(ack) + "\r\n\r\n", (host, int(port)))
+            self.send_ack(ack, code, body, d.pop("offerless", False), (host, int(port)))
             direction = re.search(r"a=(sendrecv|sendonly|recvonly|inactive)", body.decode(errors="replace"))
             with self.lock:
                 self.reanswered_at = time.monotonic()
@@ -443,7 +448,7 @@ class Peer:
             self.send_event(words[1], stranger)
             stranger.close()
         elif words[0] == "invite":
-            self.invite()
+            self.invite(words[1:] == ["offerless"])
         elif words[0] == "reoffer":
             with self.lock:
                 self.kinds = {}

@@ -295,6 +295,25 @@ TEST_F(VoxlineTest, BusyPeerEndsTheCall)
   EXPECT_EQ(signals_.established, 0);
 }
 
+// A call that comes without SDP (RFC 3261, section 13.2.1) is answered with an offer of Voxline's own,
+// sendrecv on its RTP port; the peer's answer comes in the ACK and the audio flows.
+TEST_F(VoxlineTest, IncomingCallWithoutOfferIsAnsweredWithOne)
+{
+  startPeer();
+  initializeClient(QStringLiteral(";answermode=auto"));
+  peer_->send(QStringLiteral("invite offerless"));
+  const auto port = peer_->waitFor(QStringLiteral("OFFERED_PORT "));
+  ASSERT_TRUE(port);
+  EXPECT_GT(port->section(QLatin1Char(' '), 1, 1).toInt(), 0) << port->toStdString();
+  const auto answered = peer_->waitFor(QStringLiteral("ANSWERED "));
+  ASSERT_TRUE(answered);
+  // The formats of Voxline's own calls' offers.
+  EXPECT_EQ(answered->toStdString(), "ANSWERED 200 formats 96 0 8 101");
+  EXPECT_TRUE(client_->isCalling());
+  EXPECT_GE(peer_->waitForReceivedPackets(20), 20);
+  EXPECT_TRUE(client_->hangUp());
+}
+
 TEST_F(VoxlineTest, IncomingCallIsAnsweredAndCarriesAudio)
 {
   startPeer();
@@ -405,7 +424,7 @@ TEST_F(VoxlineTest, HeldCallResumesThroughAReinviteWithoutOffer)
   peer_->send(QStringLiteral("offerless"));
   const auto port = peer_->waitFor(QStringLiteral("OFFERED_PORT "));
   ASSERT_TRUE(port);
-  EXPECT_NE(port->toStdString(), "OFFERED_PORT 0");
+  EXPECT_GT(port->section(QLatin1Char(' '), 1, 1).toInt(), 0) << port->toStdString();
   const auto offered = peer_->waitFor(QStringLiteral("REANSWERED "));
   ASSERT_TRUE(offered);
   EXPECT_TRUE(offered->startsWith(QStringLiteral("REANSWERED 200 formats 0 "))) << offered->toStdString();

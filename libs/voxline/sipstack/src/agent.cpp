@@ -39,6 +39,9 @@ struct call
   bool established;
   bool outgoing;
   bool answered;
+  // Whether the peer's INVITE carried an offer: without one, its answer is this side's offer (RFC 3261,
+  // section 13.2.1), and the peer answers in the ACK.
+  bool peerOffered;
 };
 
 namespace detail {
@@ -434,7 +437,7 @@ struct ua* agentFor(const ::sip_msg* msg)
 int answerCall(struct call* c)
 {
   ::mbuf* desc = nullptr;
-  int err = sdp_encode(&desc, c->sdp, false);
+  int err = sdp_encode(&desc, c->sdp, !c->peerOffered);
   if (err == 0)
     err = sipsess_answer(c->sess, 200, "OK", desc, nullptr);
   mem_deref(desc);
@@ -520,13 +523,15 @@ void incomingConnection(const ::sip_msg* msg, void*)
   struct call* c = nullptr;
   int err = callAlloc(&c, agent, peer, false);
   mem_deref(peer);
-  if (err == 0 && mbuf_get_left(msg->mb) > 0 &&
+  if (err == 0)
+    c->peerOffered = mbuf_get_left(msg->mb) > 0;
+  if (err == 0 && c->peerOffered &&
       ((err = sdp_decode(c->sdp, msg->mb, true)) != 0 || (err = audioSecure(c->audio, c->media, true)) != 0)) {
     mem_deref(c);
     sip_treply(nullptr, s.sip, msg, 488, "Not Acceptable Here");
     return;
   }
-  if (err == 0)
+  if (err == 0 && c->peerOffered)
     audioAnswerDirection(c->media);
   if (err == 0)
     err = sipsess_accept(&c->sess, s.sessionSocket, msg, 180, "Ringing", agent->acc->user, "application/sdp",
