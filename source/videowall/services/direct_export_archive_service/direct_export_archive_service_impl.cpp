@@ -305,10 +305,11 @@ bool DirectExportArchiveServiceImpl::isRunningSession(const SessionPointer& sess
 
 bool DirectExportArchiveServiceImpl::isFileOfRunningExport(const QString& path) const {
   const QString wanted = comparablePath(path);
-  return std::ranges::any_of(m_sessions, [&](const SessionPointer& session) {
+  const auto holds = [&](const SessionPointer& session) {
     return comparablePath(session->filePath) == wanted ||
            std::ranges::any_of(session->files, [&](const QString& file) { return comparablePath(file) == wanted; });
-  });
+  };
+  return std::ranges::any_of(m_sessions, holds) || std::ranges::any_of(m_settlingSessions, holds);
 }
 
 bool DirectExportArchiveServiceImpl::refusesFileInUse(const DirectExportRequest& request) {
@@ -575,13 +576,16 @@ void DirectExportArchiveServiceImpl::reportAndRemoveSession(const SessionPointer
     return;
   }
   // The last chunks may still be on their way to the disk: the outcome waits for them, so that a
-  // write that fails there is reported as a failed save, never as a finished export.
+  // write that fails there is reported as a failed save, never as a finished export. Until then the
+  // file is not in place, and another export into its name would take that place when it ends.
   // The service outlives the saver thread (shutdown waits for it), so the answer can be posted to it.
+  m_settlingSessions.push_back(session);
   queueCall(saver, [this, saver, session, status] {
     // Only a complete export takes its name; any other outcome leaves no part of it behind.
     const bool saved = saver->done(status == kDownloaded);
     delete saver;
     queueCall(this, [this, session, status, saved] {
+      m_settlingSessions.remove(session);
       reportFinished(session, saved || status != kDownloaded ? status : kSaveFailed);
     });
   });

@@ -62,7 +62,8 @@ private:
   std::shared_ptr<Orvo::Driftwing::IStream> createStream(const Orvo::Driftwing::StreamRequestData& requestData,
                                                          const SessionPointer& session);
   bool isRunningSession(const SessionPointer& session) const;
-  // Whether a running export writes, or will write, the file at path.
+  // Whether a running export writes, or will write, the file at path, or an ended one has yet to put
+  // it in place.
   bool isFileOfRunningExport(const QString& path) const;
   // Refuses a request whose file a running export holds, and tells the window that asked.
   bool refusesFileInUse(const DirectExportRequest& request);
@@ -94,6 +95,8 @@ private:
   std::shared_ptr<spdlog::logger> m_logger;
   std::vector<DirectExportRequest> m_requests;
   std::list<SessionPointer> m_sessions;
+  // Ended sessions whose saver has not settled its file yet: they still hold their names.
+  std::list<SessionPointer> m_settlingSessions;
   QThread m_saverThread;
   // Lives on the saver thread, so that quitting it can queue behind the writes already posted.
   std::unique_ptr<QObject> m_saverThreadContext;

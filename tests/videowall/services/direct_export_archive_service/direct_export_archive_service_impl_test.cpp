@@ -346,6 +346,43 @@ TEST_F(MediaExportTest, AnExportIntoTheFileOfARunningOneIsRefusedAndTheUserTold)
   EXPECT_EQ(differences(folder.filePath("cam.mp4"), source->filePath("source.mp4")).toStdString(), "");
 }
 
+// An export whose device is done while its last bytes still wait for the disk: its file is not in
+// place yet, and a second export into the name meanwhile would take that place when it ends.
+TEST_F(DirectExportArchiveServiceImplTest, AnExportStillWritingItsLastBytesKeepsItsName) {
+  holdWrites();
+  auto first = start(request("cam.mp4", "channel-1"));
+  ASSERT_TRUE(first);
+  open(*first);
+  first->fireChunk(2, "first export");
+  first->fireStatus(State::kDone, Error::kOk, 100);
+  settle();
+  ASSERT_TRUE(finished.empty());
+
+  Request second = request("cam.mp4", "channel-2");
+  second.requestId = "9a3e5c17-4b2d-4f86-a0c1-6d7e8f9a0b1c";
+  second.windowId = "window-2";
+  auto secondStream = start(second);
+  EXPECT_FALSE(secondStream) << "a second export was started into the file the first one is writing";
+  EXPECT_EQ(snackbars, (std::vector<std::string>{"export_file_in_use_title,export_file_in_use_descr,negative,window-2"}));
+  releaseWrites();
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+  if (secondStream) {
+    // Played to its end as a device would, to see what it does to the first one's file.
+    open(*secondStream);
+    secondStream->fireChunk(2, "second export");
+    secondStream->fireStatus(State::kDone, Error::kOk, 100);
+    ASSERT_TRUE(waitFinished(2));
+  }
+  EXPECT_EQ(files(), QStringList{"cam.mp4"});
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "first export");
+
+  // Once it is in place the name is free again.
+  snackbars.clear();
+  EXPECT_TRUE(start(second));
+  EXPECT_TRUE(snackbars.empty());
+}
+
 // A new export of a channel into the file of an earlier one, whichever way the earlier one ended: the
 // new one's outcome settles the new request, so the channel is free again once it is done.
 struct EarlierExportCase {
