@@ -81,9 +81,12 @@ StreamRequestData makeStreamRequestData(const QString& channel, const QString& e
   return request;
 }
 
-// One spelling of a file's path, to compare paths by.
+// One spelling of a file's path, to compare paths by: its folder as the system resolves it, so that
+// a folder reached through a link is the same folder.
 QString comparablePath(const QString& path) {
-  return QFileInfo(path).absoluteFilePath();
+  const QFileInfo info(path);
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
 }
 
 // The n-th output file (n >= 1 counts the files before it): "cam.mp4" is followed by "cam(1).mp4".

@@ -383,6 +383,23 @@ TEST_F(DirectExportArchiveServiceImplTest, AnExportStillWritingItsLastBytesKeeps
   EXPECT_TRUE(snackbars.empty());
 }
 
+// The folder of a running export reached through a symbolic link: the same file under another path.
+TEST_F(DirectExportArchiveServiceImplTest, AnExportIntoARunningOnesFileThroughALinkedFolderIsRefused) {
+  auto first = start(request("cam.mp4", "channel-1"));
+  ASSERT_TRUE(first);
+  open(*first);
+  QTemporaryDir elsewhere;
+  const QString link = elsewhere.filePath("linked");
+  ASSERT_TRUE(QFile::link(folder.path(), link));
+
+  Request second = request("cam.mp4", "channel-2");
+  second.requestId = "9a3e5c17-4b2d-4f86-a0c1-6d7e8f9a0b1c";
+  second.windowId = "window-2";
+  second.filePath = link + "/cam.mp4";
+  EXPECT_FALSE(start(second)) << "a second export was started into the running one's file";
+  EXPECT_EQ(snackbars, (std::vector<std::string>{"export_file_in_use_title,export_file_in_use_descr,negative,window-2"}));
+}
+
 // A new export of a channel into the file of an earlier one, whichever way the earlier one ended: the
 // new one's outcome settles the new request, so the channel is free again once it is done.
 struct EarlierExportCase {
