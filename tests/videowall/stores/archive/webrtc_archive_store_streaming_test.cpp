@@ -199,6 +199,30 @@ TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysIsBuiltOffTheMainThread
   EXPECT_LT(processor, std::chrono::milliseconds(1000));
 }
 
+// A merging timeline of the same three days after the replacing one, its key frames in the other's
+// gaps: the two arrive in order on the main thread and join into one recording over the whole range.
+TEST_F(ArchiveOverTheClient, AMergingTimelineAfterAReplacingOneIsJoinedIn) {
+  const auto days = [&](const char* merging) {
+    const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+        "days-timeline", {std::to_string(kFirst), std::to_string(kLast), std::to_string(*videoTag), merging});
+    EXPECT_EQ(messages.size(), 1U);
+    return messages.front();
+  };
+  const auto processorBefore = threadProcessorTime();
+  channel->receive(days("0"));
+  channel->receive(days("1"));
+  ASSERT_TRUE(idleUntil([&] { return boost::icl::contains(store->getIFrames(), kLast - 1); }));
+  const auto processor = threadProcessorTime() - processorBefore;
+
+  const auto& keyFrames = store->getIFrames();
+  EXPECT_EQ(keyFrames.iterative_size(), 1U);
+  EXPECT_TRUE(boost::icl::contains(keyFrames, Timeline::Interval(kFirst, kLast + 1)));
+  const auto records = store->getActivities(Timeline::Interval(0, Timeline::kTimelineEnd), 1 << Timeline::kPermanentRecord);
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records.front().first, Timeline::Interval(kFirst, kLast + 1));
+  EXPECT_LT(processor, std::chrono::milliseconds(1000));
+}
+
 // The same timeline on the thumbnail stream: the seconds a preview may be asked for are built off
 // the main thread too.
 TEST_F(ArchiveOverTheClient, AThumbnailTimelineFillingTheAskedDaysIsBuiltOffTheMainThread) {
