@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 extern "C" {
@@ -55,7 +56,7 @@ void SegmentDemuxer::setBytes(QByteArray bytes) {
   _readPosition = 0;
 }
 
-bool SegmentDemuxer::open(QByteArray bytes) {
+bool SegmentDemuxer::openFormat(QByteArray bytes) {
   close();
   setBytes(std::move(bytes));
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
@@ -80,6 +81,13 @@ bool SegmentDemuxer::open(QByteArray bytes) {
     return false;
   }
   _format.reset(format);
+  return true;
+}
+
+bool SegmentDemuxer::open(QByteArray bytes) {
+  if (!openFormat(bytes)) {
+    return false;
+  }
   if (avformat_find_stream_info(_format.get(), nullptr) < 0) {
     close();
     return false;
@@ -106,6 +114,7 @@ bool SegmentDemuxer::open(QByteArray bytes) {
       return false;
     }
   }
+  readShownOrder(std::move(bytes));
   return true;
 }
 
@@ -121,51 +130,62 @@ void SegmentDemuxer::close() {
   _audioCodec.reset();
   _videoStream = -1;
   _audioStream = -1;
+  _shownOrder.clear();
   _bytes = QByteArray();
   _readPosition = 0;
 }
 
+void SegmentDemuxer::readShownOrder(QByteArray bytes) {
+  // A second demuxer over the same bytes reads them through: this one still starts at the beginning.
+  SegmentDemuxer reader;
+  if (!reader.openFormat(std::move(bytes))) {
+    return;
+  }
+  std::unique_ptr<AVPacket, orvo::desktop::utils::AVPacketDeleter> packet(av_packet_alloc());
+  while (packet && av_read_frame(reader.format(), packet.get()) >= 0) {
+    const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const std::int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    if (packet->stream_index == 0 && pts != AV_NOPTS_VALUE) {
+      _shownOrder.push_back({pts, dts});
+    }
+    av_packet_unref(packet.get());
+  }
+  std::sort(_shownOrder.begin(), _shownOrder.end(), [](const Timing& a, const Timing& b) { return a.pts < b.pts; });
+}
+
 SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool previousFrame,
                                                   const FragmentInterval& interval) {
-  if (_format == nullptr || _format->nb_streams == 0) {
+  const std::vector<Timing>& shown = _shownOrder;
+  if (_format == nullptr || shown.empty()) {
+    spdlog::critical("Entry not found. Need to go to previous segment");
     return {};
   }
   AVStream* stream = _format->streams[0];
   const AVRational timeBase = stream->time_base;
-  const int entries = avformat_index_get_entries_count(stream);
-  const AVIndexEntry* first = entries > 0 ? avformat_index_get_entry(stream, 0) : nullptr;
-  const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(stream, entries - 1) : nullptr;
-  if (first != nullptr && last != nullptr) {
-    target = std::clamp(target, av_rescale_q(first->timestamp, timeBase, AVRational{1, 1000000}),
-                        av_rescale_q(last->timestamp, timeBase, AVRational{1, 1000000}));
-  }
-  const std::int64_t ts = av_rescale_q(target, AVRational{1, 1000000}, timeBase);
-  const int flags = AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY;
-  const AVIndexEntry* entry = avformat_index_get_entry_from_timestamp(stream, ts, flags);
-  if (previousFrame && entry != nullptr && entry->timestamp == ts) {
-    if (entry == first) {
+  const AVRational micro{1, 1000000};
+  target = std::clamp(target, av_rescale_q(shown.front().pts, timeBase, micro),
+                      av_rescale_q(shown.back().pts, timeBase, micro));
+  const std::int64_t ts = av_rescale_q(target, micro, timeBase);
+  // The packet shown at or before ts; the clamp keeps one there.
+  auto entry = std::prev(std::upper_bound(shown.begin(), shown.end(), ts,
+                                          [](std::int64_t time, const Timing& timing) { return time < timing.pts; }));
+  if (previousFrame && entry->pts == ts) {
+    if (entry == shown.begin()) {
       return {Entry::Kind::FirstFrame, 0};
     }
-    entry = avformat_index_get_entry_from_timestamp(stream, ts - 1, flags);
+    --entry;
   }
-  if (first != nullptr && last != nullptr) {
-    spdlog::critical("first frame pts={}", seconds(timeBase, first->timestamp));
-    spdlog::critical("last frame pts={}", seconds(timeBase, last->timestamp));
-  }
+  spdlog::critical("first frame pts={}", seconds(timeBase, shown.front().pts));
+  spdlog::critical("last frame pts={}", seconds(timeBase, shown.back().pts));
   const double lower = static_cast<double>(interval.lower().count()) / 1e6;
   const double upper = static_cast<double>(interval.upper().count()) / 1e6;
   const double startTime = stream->start_time == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->start_time);
   const double duration = stream->duration == AV_NOPTS_VALUE ? 0.0 : seconds(timeBase, stream->duration);
-  if (entry == nullptr) {
-    spdlog::critical("Entry not found. Need to go to previous segment");
-    spdlog::critical("Entry not found pts={}, ival_lower={} ival_upper={} start_time={} duration={}",
-                     seconds(timeBase, ts), lower, upper, startTime, duration);
-    return {};
-  }
-  const auto position = static_cast<std::int64_t>(seconds(timeBase, entry->timestamp) * 1000000.0);
+  const auto position = static_cast<std::int64_t>(seconds(timeBase, entry->pts) * 1000000.0);
   spdlog::critical("Entry found pts={}, ival_lower={} ival_upper={} start_time={} duration={}", position / 1e6, lower,
                    upper, startTime, duration);
-  avformat_seek_file(_format.get(), 0, 0, entry->timestamp, entry->timestamp, 0);
+  // The index is by decoding time: the key packet at or before this one's leads to it.
+  avformat_seek_file(_format.get(), 0, std::numeric_limits<std::int64_t>::min(), entry->dts, entry->dts, 0);
   return {Entry::Kind::Found, position};
 }
 

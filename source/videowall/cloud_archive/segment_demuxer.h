@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -23,11 +24,12 @@ public:
   SegmentDemuxer(const SegmentDemuxer&) = delete;
   SegmentDemuxer& operator=(const SegmentDemuxer&) = delete;
 
-  // Opens the fragment and its decoders; false when any step fails (the demuxer is then closed).
+  // Opens the fragment and its decoders and reads when each packet of its first stream is shown; false
+  // when any step fails (the demuxer is then closed).
   bool open(QByteArray bytes);
   void close();
 
-  // Where a seek in the open fragment lands: the index entry of its first stream at or before the
+  // Where a seek in the open fragment lands: the packet of its first stream shown at or before the
   // target, or why there is none.
   struct Entry {
     enum class Kind {
@@ -40,9 +42,10 @@ public:
     // Microseconds since the epoch, truncated.
     std::int64_t position = 0;
   };
-  // Seeks to the entry at or before `target` (microseconds, held within the index); with
-  // `previousFrame`, to the one before a target that is itself an entry. `interval` is the fragment's,
-  // for the log.
+  // Seeks to the packet shown at or before `target` (microseconds, held within the first and last packet);
+  // with `previousFrame`, to the one shown before a target that is itself a packet's time. Reading then
+  // goes on from the key packet at or before it in decoding order. `interval` is the fragment's, for the
+  // log.
   Entry seekToEntry(std::int64_t target, bool previousFrame, const FragmentInterval& interval);
 
   AVFormatContext* format() const { return _format.get(); }
@@ -61,6 +64,17 @@ public:
   std::int64_t readPosition() const { return _readPosition; }
 
 private:
+  // A packet of the first stream: when it is shown and when it is decoded (stream time base).
+  struct Timing {
+    std::int64_t pts = 0;
+    std::int64_t dts = 0;
+  };
+  // Opens the container over the bytes, without looking into its streams.
+  bool openFormat(QByteArray bytes);
+  // Reads the first stream's packets of the same bytes into `_shownOrder`. The index holds decoding
+  // times, which B-frames set apart from the times shown.
+  void readShownOrder(QByteArray bytes);
+
   QByteArray _bytes;
   std::int64_t _readPosition = 0;
   AVIOContext* _io = nullptr;
@@ -69,6 +83,8 @@ private:
   int _audioStream = -1;
   std::shared_ptr<AVCodecContext> _videoCodec;
   std::shared_ptr<AVCodecContext> _audioCodec;
+  // The first stream's packets in the order they are shown.
+  std::vector<Timing> _shownOrder;
 };
 
 }  // namespace Orvo::CloudArchive

@@ -433,6 +433,36 @@ TEST_F(PlayerTest, APreviousFrameStepShowsThePictureBeforeOrAsksForThePreviousFr
   EXPECT_EQ(prevSegments.size(), 1u);
 }
 
+// In a fragment with B-frames the pictures are stored out of time order: a step back from its last
+// picture shows the one ffprobe shows before it, and one from its first picture asks for the fragment before.
+TEST_F(PlayerTest, APreviousFrameStepInAFragmentWithBFramesFollowsThePicturesTimes) {
+  for (const char* encoder : {"libx264", "libx265"}) {
+    SCOPED_TRACE(encoder);
+    const test::ArchiveFragment fragment(kT0 + 2, 2, "320x240", true, {encoder, 2});
+    ASSERT_TRUE(fragment.made());
+    const std::vector<std::string> pictures = fragment.probe("v", "frame=best_effort_timestamp_time");
+    ASSERT_EQ(pictures.size(), 50u);
+    shown.clear();
+    prevSegments.clear();
+    SetUp();
+    add(fragment, kT0 + 2, 2, 2, true);
+    player->seek(std::stod(pictures.back()));
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }));
+    EXPECT_EQ(ptsText(shown.back().pts), pictures.back());
+    player->goPreviousFrame(shown.back().pts);
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }));
+    EXPECT_EQ(ptsText(shown.back().pts), pictures[pictures.size() - 2]);
+
+    player->seek(std::stod(pictures.front()));
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 3; }));
+    EXPECT_EQ(ptsText(shown.back().pts), pictures.front());
+    player->goPreviousFrame(shown.back().pts);
+    ASSERT_TRUE(waitFor([&] { return !prevSegments.empty(); }));
+    EXPECT_EQ(prevSegments.front(), interval(kT0 + 2, 2));
+    player.reset();
+  }
+}
+
 TEST_F(PlayerTest, EverySpeedPlaysWithSoundOrCleanlyMuted) {
   add(fixtures->main0, kT0, 2, 1, true);
   add(fixtures->main1, kT0 + 2, 2, 2, true);
@@ -555,3 +585,4 @@ TEST_F(PlayerTest, StartingAndStoppingAHundredTimesLeavesNothingBehind) {
 
 }  // namespace
 }  // namespace Orvo::CloudArchive
+

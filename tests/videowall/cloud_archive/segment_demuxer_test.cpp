@@ -1,6 +1,10 @@
 #include "archive_fragment_fixture.h"
 
 #include "videowall/cloud_archive/segment_demuxer.h"
+#include "videowall/utils/media_fixture.h"
+
+#include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -157,6 +163,111 @@ TEST(SegmentDemuxerTest, SeeksLandOnThePictureAtOrBeforeTheTargetAndStepsBackOne
     EXPECT_TRUE(packet->flags & AV_PKT_FLAG_KEY) << c.name;
     EXPECT_NEAR(next, std::floor(c.position + 1e-9), 1e-6) << c.name;
     av_packet_free(&packet);
+  }
+}
+
+// With B-frames a fragment's pictures are stored out of time order, and its index keeps decoding times:
+// a seek lands on the picture ffprobe shows at or before the target, a step back on the one shown before,
+// and reading then goes on from a key picture no later, in decoding order, than that picture.
+TEST(SegmentDemuxerTest, WithBFramesSeeksAndStepsBackFollowThePicturesTimes) {
+  using Kind = SegmentDemuxer::Entry::Kind;
+  const FragmentInterval interval{std::chrono::seconds(kStart), std::chrono::seconds(kStart + 2)};
+  for (const char* encoder : {"libx264", "libx265"}) {
+    SCOPED_TRACE(encoder);
+    const test::ArchiveFragment fragment(kStart, 2, "160x120", true, {encoder, 2});
+    ASSERT_TRUE(fragment.made());
+    std::vector<double> pictures;
+    for (const std::string& line : fragment.probe("v", "frame=best_effort_timestamp_time")) {
+      pictures.push_back(std::stod(line) - kStart);
+    }
+    ASSERT_EQ(pictures.size(), 50u);
+    // Targets: the first, a key, the last picture, between two, outside the fragment.
+    const double first = pictures.front();
+    const double last = pictures.back();
+    const EntryCase cases[] = {
+        {"on a picture", 1.0, false, Kind::Found, 1.0},
+        {"between pictures", 1.01, false, Kind::Found, 1.0},
+        {"back from a key picture", 1.0, true, Kind::Found, 0.96},
+        {"back from the picture after a key picture", 1.04, true, Kind::Found, 1.0},
+        {"back from between pictures", 0.5, true, Kind::Found, 0.48},
+        {"back from the last picture", last, true, Kind::Found, last - 0.04},
+        {"back from the first picture", first, true, Kind::FirstFrame, 0},
+        {"before the fragment", -5.0, false, Kind::Found, first},
+        {"after the fragment", 10.0, false, Kind::Found, last},
+    };
+    for (const EntryCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      SegmentDemuxer demuxer;
+      ASSERT_TRUE(demuxer.open(fragment.bytes()));
+      const auto target = static_cast<std::int64_t>(std::llround((kStart + c.target) * 1e6));
+      const SegmentDemuxer::Entry entry = demuxer.seekToEntry(target, c.previousFrame, interval);
+      EXPECT_EQ(entry.kind, c.kind);
+      if (entry.kind != Kind::Found || c.kind != Kind::Found) {
+        // Without a seek, reading starts at the fragment's first packet.
+        const std::vector<std::string> times = demuxedTimes(demuxer, demuxer.videoStream());
+        ASSERT_FALSE(times.empty());
+        EXPECT_NEAR(std::stod(times.front()) - kStart, first, 2e-6);
+        continue;
+      }
+      EXPECT_NEAR(static_cast<double>(entry.position) / 1e6 - kStart, c.position, 2e-6);
+      // Reading goes on from a key picture at or before the picture, and the picture is among those read.
+      AVPacket* packet = av_packet_alloc();
+      const double timeBase = av_q2d(demuxer.format()->streams[demuxer.videoStream()]->time_base);
+      bool key = false;
+      bool reached = false;
+      while (!reached && av_read_frame(demuxer.format(), packet) >= 0) {
+        if (packet->stream_index == demuxer.videoStream()) {
+          key = key || (packet->flags & AV_PKT_FLAG_KEY) != 0;
+          reached = key && std::abs(timeBase * static_cast<double>(packet->pts) - kStart - c.position) < 2e-6;
+        }
+        av_packet_unref(packet);
+      }
+      av_packet_free(&packet);
+      EXPECT_TRUE(reached);
+    }
+    // A step back once reading is under way, as from the picture being shown, lands the same.
+    SegmentDemuxer demuxer;
+    ASSERT_TRUE(demuxer.open(fragment.bytes()));
+    AVPacket* packet = av_packet_alloc();
+    for (int read = 0; read < 60 && av_read_frame(demuxer.format(), packet) >= 0; ++read) {
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    const auto target = static_cast<std::int64_t>(std::llround((kStart + last) * 1e6));
+    const SegmentDemuxer::Entry entry = demuxer.seekToEntry(target, true, interval);
+    EXPECT_EQ(entry.kind, Kind::Found);
+    EXPECT_NEAR(static_cast<double>(entry.position) / 1e6 - kStart, last - 0.04, 2e-6);
+  }
+}
+
+// Opening reads a fragment through once for the times its pictures are shown: in any container the
+// demuxer then still reads every packet from the first, as ffprobe lists them.
+TEST(SegmentDemuxerTest, AfterOpeningEveryPacketIsReadFromTheFirstInEachContainer) {
+  for (const char* name : {"fragment.mp4", "fragment.mkv", "fragment.ts"}) {
+    SCOPED_TRACE(name);
+    const orvo::desktop::utils::test::MediaFile file(
+        name, {"-f", "lavfi", "-i", "testsrc2=d=2:s=160x120:r=25", "-f", "lavfi", "-i", "sine=d=2:r=48000", "-c:v",
+               "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "25", "-c:a", "aac", "-output_ts_offset",
+               std::to_string(kStart), "-shortest"});
+    ASSERT_TRUE(file.made());
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time", "-of",
+                              "csv=p=0", QString::fromStdString(file.path())});
+    ASSERT_TRUE(ffprobe.waitForFinished(60000));
+    std::vector<std::string> expected;
+    for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {
+      // A packet with side data ends its line with a separator.
+      const QByteArray time = line.trimmed().split(',').front();
+      if (!time.isEmpty()) {
+        expected.push_back(time.toStdString());
+      }
+    }
+    ASSERT_EQ(expected.size(), 50u);
+    QFile bytes(QString::fromStdString(file.path()));
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    SegmentDemuxer demuxer;
+    ASSERT_TRUE(demuxer.open(bytes.readAll()));
+    EXPECT_EQ(demuxedTimes(demuxer, demuxer.videoStream()), expected);
   }
 }
 
