@@ -217,13 +217,16 @@ void AVFragmentLoader::onAnswer(const Service::Response& response) {
     }
     return;
   }
+  // A fragment given up here may have been the head: the next one, its address perhaps known, goes on.
   if (answer.status() == cloudarchive::FRAGMENT_STATUS_FAILED || refused) {
     _requests.erase(request);
+    beginDownload();
     Q_EMIT fragmentDownloadError(id);
     return;
   }
   if (!ok) {
     _requests.erase(request);
+    beginDownload();
     Q_EMIT fragmentNotFound(id);
     return;
   }

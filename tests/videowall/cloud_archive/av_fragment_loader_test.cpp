@@ -119,6 +119,25 @@ TEST_F(AVFragmentLoaderTest, MissingGoneAndFailedFragmentsAreReportedAsSuch) {
   EXPECT_EQ(reported, (std::vector<std::string>{"error 15", "not found 2", "not found 5"}));
 }
 
+// A fragment whose address is already known waits behind the head of the queue. When the stream then
+// gives the head up (it reports the fragment failed, or its address is refused), the next one loads
+// without waiting for another load: nothing else would ask for it while the player waits for its bytes.
+TEST_F(AVFragmentLoaderTest, AHeadTheStreamGivesUpLetsTheNextFragmentWithAKnownAddressLoad) {
+  loader.setAnswerLimit(60000);
+  loader.start("edge", "1", "space");
+  // 27's address is kept from its first download.
+  loader.load({27});
+  ASSERT_TRUE(waitFor([&] { return without("limit").size() == 1; }));
+  // 15 is reported failed; 17's address is a local file's.
+  for (const quint64 head : {15, 17}) {
+    SCOPED_TRACE(head);
+    outcomes.clear();
+    loader.load({head, 27});
+    ASSERT_TRUE(waitFor([&] { return without("limit").size() == 2; })) << ::testing::PrintToString(outcomes);
+    EXPECT_EQ(without("limit"), (std::vector<std::string>{"error " + std::to_string(head), "downloaded 27 whole"}));
+  }
+}
+
 TEST_F(AVFragmentLoaderTest, AFailingDownloadIsTriedFourTimesThenReportedOnce) {
   loader.start("edge", "1", "space");
   loader.load({11});
