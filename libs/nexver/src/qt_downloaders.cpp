@@ -24,13 +24,14 @@ QString unsupportedUrl(const std::string& url)
   return QStringLiteral("Refusing a URL that is not http or https: ") + utf8(loggableUrl(url));
 }
 
-// Qt's error text quotes the whole URL; the user name and password in it stay out of the log.
+// Qt's error text quotes the whole URL; it is shown as a log line shows URLs.
 QString replyError(const QNetworkReply& reply)
 {
   const QUrl url = reply.url();
   QString text = reply.errorString();
-  if (!url.userInfo().isEmpty())
-    text.replace(url.toString(), url.adjusted(QUrl::RemoveUserInfo).toString());
+  const QString shown = utf8(loggableUrl(url.toString(QUrl::FullyEncoded).toStdString()));
+  for (const QString& quoted : {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
+    text.replace(quoted, shown);
   return text;
 }
 

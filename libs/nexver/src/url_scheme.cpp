@@ -1,5 +1,7 @@
 #include "url_scheme.h"
 
+#include <tagwell/loggable_url.h>
+
 #include <QString>
 
 namespace Updates {
@@ -19,10 +21,7 @@ bool isDownloadUrl(const std::string& text)
 
 std::string loggableUrl(const std::string& text)
 {
-  const QUrl url = downloadUrl(text);
-  if (url.userInfo().isEmpty())
-    return text;
-  return url.adjusted(QUrl::RemoveUserInfo).toString().toStdString();
+  return ::loggableUrl(downloadUrl(text).toString(QUrl::FullyEncoded)).toStdString();
 }
 
 } // namespace Updates

@@ -129,12 +129,13 @@ TEST_F(NexverDownload, MetadataFailuresGiveAnEmptyBuffer)
   }
 }
 
-// A user name and password in a download URL are credentials: no log line carries them, whatever the
-// outcome of the download.
+// A user name and password in a download URL are credentials, and so are a signed URL's query and
+// fragment: no log line carries them, whatever the outcome of the download.
 TEST_F(NexverDownload, CredentialsInTheUrlNeverReachTheLog)
 {
   const std::string plain = server.url("missing.gz");
-  const std::string withCredentials = "http://updater:s3cret@" + plain.substr(std::string("http://").size());
+  const std::string withCredentials = "http://updater:s3cret@" + plain.substr(std::string("http://").size()) +
+                                      "?Signature=s3cret&Expires=1;p=s3cret#s3cret";
   LoggerCapture capture;
   auto metadata = metadataSession();
   MetadataResult metadataResult;
