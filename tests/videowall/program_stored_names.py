@@ -27,8 +27,8 @@ sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
-from program_test_support import (WALL_TITLE, click, demo_wall, locate, stored_when,  # noqa: E402
-                                  write_settings_database)
+from program_test_support import (WALL_TITLE, click, click_at, demo_wall, find_accessible, locate,  # noqa: E402
+                                  stored_when, write_settings_database)
 from waiting import wait_until  # noqa: E402
 from window_grabs import find_window, window_tree  # noqa: E402
 
@@ -58,6 +58,19 @@ def saved_settings():
     for tab_id in (tab.id, second.id):
         show.layouts.add(tab_id=tab_id)
     return gzip.compress(settings.SerializeToString())
+
+
+def extents(node):
+    import pyatspi
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def find_accessible_when(pid, name, timeout=30):
+    """The named accessible object once it shows with an area, or None."""
+    found = []
+    wait_until(lambda: (found.append(find_accessible(pid, name)) or found[-1] is not None
+                        and extents(found[-1])[3] > 0), timeout)
+    return found[-1] if found and found[-1] is not None and extents(found[-1])[3] > 0 else None
 
 
 class StoredNames(unittest.TestCase):
@@ -118,6 +131,46 @@ class StoredNames(unittest.TestCase):
                              (expected.id, expected.template_name, expected.rows, expected.columns))
             self.assertEqual([(cell.video_edge_id, cell.channel_guid) for cell in stored.cells],
                              [(cell.video_edge_id, cell.channel_guid) for cell in expected.cells])
+
+        self.run_wall(steps)
+
+    def test_a_custom_grid_is_made_with_the_pointer_at_the_walls_lowest_size(self):
+        def steps(pid, database):
+            window = find_window(WALL_TITLE, 30)
+            self.assertIsNotNone(window, window_tree())
+            subprocess.run(["xdotool", "windowsize", "--sync", window, "1352", "800"], check=True, timeout=30)
+            self.assertTrue(click(pid, "videowall_toolbar_new_layout_button_button_area"), "no new layout button")
+            submit = find_accessible_when(pid, "create_layout_popup_button_contained_area")
+            self.assertIsNotNone(submit, "no create button")
+            footer_top = extents(submit)[1]
+
+            def reach(name):
+                """Turns the wheel over the popup's content until the named row lies above the
+                footer; its middle then."""
+                self.assertIsNotNone(find_accessible_when(pid, name), "no " + name)
+                for _ in range(40):
+                    node = find_accessible(pid, name)
+                    x, y, width, height = extents(node) if node is not None else (0, 0, 0, 0)
+                    if height > 0 and y + height <= footer_top:
+                        return (x + width // 2, y + height // 2)
+                    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(footer_top - 40),
+                                    "click", "5"], check=True, timeout=30)
+                self.fail(name + " stays under the footer")
+
+            click_at(reach("create_layout_popup_custom_grid_single_selection_area"))
+            for side, value in (("left", "3"), ("right", "4")):
+                click_at(reach("create_layout_popup_custom_grid_input_picker_%s_input_picker_area" % side))
+                subprocess.run(["xdotool", "key", "ctrl+a"], check=True, timeout=30)
+                subprocess.run(["xdotool", "type", value], check=True, timeout=30)
+                subprocess.run(["xdotool", "key", "Tab"], check=True, timeout=30)
+            self.assertTrue(click(pid, "create_layout_popup_button_contained_area"), "no create button")
+
+            def made(settings):
+                return any(tab.template_name == "custom" for tab in settings.tabs.user_tabs[0].tabs)
+
+            settings = stored_when(database, PROTO_DIR, made, "the custom layout was never stored")
+            layout = next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.template_name == "custom")
+            self.assertEqual((layout.rows, layout.columns, len(layout.cells)), (3, 4, 12))
 
         self.run_wall(steps)
 
