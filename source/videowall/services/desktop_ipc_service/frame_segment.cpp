@@ -72,8 +72,11 @@ std::unique_ptr<FrameSegment> FrameSegment::create(const QString& key, qsizetype
     return nullptr;
   }
   void* memory = MAP_FAILED;
-  if (::ftruncate(descriptor, static_cast<off_t>(size)) == -1) {
-    error = failure("ftruncate");
+  // The pages are taken now, not at the first write: a write into a mapping that the file system has
+  // no room for (a small or full /dev/shm) kills the process with SIGBUS.
+  if (const int result = ::posix_fallocate(descriptor, 0, static_cast<off_t>(size)); result != 0) {
+    errno = result;
+    error = failure("posix_fallocate");
   } else {
     memory = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
     if (memory == MAP_FAILED) {

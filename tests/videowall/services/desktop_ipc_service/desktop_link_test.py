@@ -138,11 +138,11 @@ class FakeDesktop(service_pb2_grpc.VideowallServiceServicer):
 class Host:
     """The video wall's link in its own process; every output line is kept with its arrival time."""
 
-    def __init__(self, address, environment=None):
+    def __init__(self, address, environment=None, prefix=()):
         self.lines = []
         self.cond = threading.Condition()
         env = dict(os.environ, QT_LOGGING_RULES="desktop_ipc_service.debug=true", **(environment or {}))
-        self.process = subprocess.Popen([HOST, address], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([*prefix, HOST, address], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True, bufsize=1, env=env)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -347,8 +347,9 @@ class LinkTestBase(unittest.TestCase):
         self.start_server()
         self.start_host()
 
-    def start_host(self, environment=None):
-        self.host = Host(self.target, environment)
+    def start_host(self, environment=None, prefix=()):
+        """`prefix` is a command that runs the program given behind it."""
+        self.host = Host(self.target, environment, prefix)
         self.addCleanup(self.stop_host)
         self.addCleanup(lambda: self.server.stop(0))
 

@@ -351,6 +351,35 @@ class LiveStreams(link.LinkTestBase):
         self.assertFalse(os.path.exists(os.path.join(SHM_DIR, "sem." + key.lstrip("/"))))
 
 
+    def test_a_frame_larger_than_the_room_left_in_shared_memory_is_skipped(self):
+        # The program again, in a mount namespace of its own whose /dev/shm has 1 MiB of room: a
+        # segment only sized there, not given its pages, would kill it at the frame's first write.
+        self.assertEqual(self.host.stop(), 0, self.host.text()[-3000:])
+        self.assertTrue(link.wait_until(lambda: self.fake.open_calls == 0, 30))
+        self.start_host(prefix=SMALL_SHARED_MEMORY)
+        self.wait_for_all_calls()
+        session = self.open(subscribe())
+        self.assertIsNotNone(self.host.wait_event("subscribe"))
+
+        # 1024 x 1024 RGBA: 4 MiB of pixels.
+        self.live("frame 1024 1024 7")
+        self.live("pir 1 raw")
+        answer = session.next_answer()
+        self.assertFalse(answer.HasField("new_frame_available"), answer)
+        if not answer.HasField("new_pir_motion_available"):
+            answer = session.next_answer()
+            self.assertFalse(answer.HasField("new_frame_available"), answer)
+        self.assertEqual(answer.new_pir_motion_available.raw_pir_data, b"raw")
+        self.assertIn("Failed to create shared memory segment", self.host.text())
+        self.assertIn("No space left on device", self.host.text())
+
+        # The link goes on, and a frame that fits gets through.
+        self.assertEqual(self.push(link.PROXY_TABLE[0][1], timeout=2), ("finished", link.EMPTY))
+        self.live("frame 2 2 5")
+        self.assertRegex(session.next_answer().new_frame_available.shared_memory_key, r"^/live_stream_[0-9]+$")
+        session.to_send.put(None)
+        self.assertTrue(session.done.wait(5))
+
 # A reader that takes the lock of the segment named by its argument and dies holding it.
 TAKE_AND_DIE = """
 import ctypes, sys
@@ -362,6 +391,13 @@ assert semaphore not in (None, ctypes.c_void_p(-1).value)
 assert libc.sem_wait(ctypes.c_void_p(semaphore)) == 0
 """
 
+
+# Runs the program behind it in a mount namespace of its own (a user namespace with it outside root)
+# where /dev/shm is a file system of 1 MiB; the mount stays in that namespace.
+SMALL_SHARED_MEMORY = [
+    "unshare", "-m" if os.geteuid() == 0 else "-rm", "--propagation", "unchanged", "sh", "-c",
+    'mount --make-private /dev/shm && mount -t tmpfs -o size=1m,mode=1777 tmpfs /dev/shm && exec "$0" "$@"',
+]
 
 class Semaphore:
     """The desktop application's side of a segment's lock: the POSIX semaphore of the segment's name."""
