@@ -623,8 +623,13 @@ void PlayerStore::onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> ma
     // Nothing can show these pixels: the cell says so instead of staying black as if it played.
     qCWarning(player_store) << "Unsupported pixel format of the live video:"
                             << av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+    _unshowableFrame = true;
     setIsCodecSupported(false);
     return;
+  }
+  if (_unshowableFrame) {
+    _unshowableFrame = false;
+    setIsCodecSupported(true);
   }
   setCurrentFrame(frame);
   _lastFrameTimer.restart();

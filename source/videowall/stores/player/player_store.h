@@ -255,6 +255,8 @@ private:
 
   std::shared_ptr<VideoWall::Components::VideoProcessing::TextureManager> _textureManager;
   QVideoFrame _lastVideoFrame;
+  // Whether the last frame was one that nothing can show: the video is unsupported until a frame can be shown.
+  bool _unshowableFrame = false;
   std::shared_ptr<AVFrame> _currentFrame;
   // Whether _currentFrame holds a frame, for the bindings that depend on it.
   QProperty<bool> _hasFrame{false};

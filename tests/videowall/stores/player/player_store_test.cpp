@@ -370,13 +370,15 @@ TEST_F(PlayerStoreTest, AFailedLiveStreamShowsItsErrorInsteadOfLoading) {
 }
 
 // Frames that neither Qt nor a conversion can show (here a hardware surface without its frames) make the cell
-// say that its video cannot be shown, not stay black as if it played.
-TEST_F(PlayerStoreTest, FramesNothingCanShowMakeTheVideoUnsupported) {
-  const auto frames = testFrames(64, 48, 1);
+// say that its video cannot be shown, not stay black as if it played; a frame that can be shown again (a decoder
+// back on memory frames) plays again with its sound, instead of the cell saying so until the stream is renegotiated.
+TEST_F(PlayerStoreTest, FramesNothingCanShowMakeTheVideoUnsupportedUntilOneCanBeShown) {
+  const auto frames = testFrames(64, 48, 2);
   startPlayer();
   QVideoSink sink;
   player->setVideoSink(&sink);
   player->openLive();
+  player->setMute(false);
   live->deliver(frames[0]);
   ASSERT_TRUE(sink.videoFrame().isValid());
 
@@ -388,7 +390,13 @@ TEST_F(PlayerStoreTest, FramesNothingCanShowMakeTheVideoUnsupported) {
   live->deliver(surface);
   EXPECT_FALSE(player->isCodecSupported());
   EXPECT_FALSE(sink.videoFrame().isValid());
+  EXPECT_TRUE(player->muteAudio());
   EXPECT_TRUE(logged(messages, QtWarningMsg, QStringLiteral("Unsupported pixel format of the live video: vaapi")));
+
+  live->deliver(frames[1]);
+  EXPECT_TRUE(player->isCodecSupported());
+  EXPECT_TRUE(sink.videoFrame().isValid());
+  EXPECT_FALSE(player->muteAudio());
 }
 
 TEST_F(PlayerStoreTest, ANewSinkGetsTheLastFrameAtOnce) {
