@@ -84,13 +84,15 @@ std::optional<ChannelPreviewSourceImpl::Preview> ChannelPreviewSourceImpl::findP
   }
   const QList<PlayerSourceData> sources =
       m_repository->listSources(m_key.spaceId, m_key.videoEdgeId, m_key.channelId);
-  const long long threshold =
-      QDateTime::currentSecsSinceEpoch() - static_cast<long long>(m_maxAge.count());
+  const long long now = QDateTime::currentSecsSinceEpoch();
+  const long long threshold = now - static_cast<long long>(m_maxAge.count());
   for (const PlayerSourceData& source : sources) {
     const SubscriptionKey candidate{m_key.spaceId, source.videoEdgeId, source.channelId};
     std::optional<Preview> preview = m_database->loadPreviewNewerThan(candidate, threshold);
-    // A row without picture is no preview; taking it would only start the next refresh at once.
-    if (preview && !preview->thumbnail.data().empty()) {
+    // A row without picture is no preview; taking it would only start the next refresh at once. A row stamped
+    // ahead of now was stored under a wrong clock and tells nothing of its age: taken as young, it would stand
+    // in for a download at every refresh until that time.
+    if (preview && !preview->thumbnail.data().empty() && preview->timestamp.seconds() <= now) {
       qCInfo(channel_preview_service) << "Found preview in database for source" << m_key << "Use preview from"
                                       << candidate;
       return preview;

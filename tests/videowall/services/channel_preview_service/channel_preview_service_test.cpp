@@ -581,6 +581,21 @@ TEST_F(ChannelPreviewServiceTest, APreviewFromTheFutureGivesWayToTheNextLiveCapt
   }
 }
 
+// A recorder's preview stored under a wrong clock, ten years ahead, says nothing of its age: the channel asks
+// its edge for a picture instead of taking the stored one as young at every refresh for ten years.
+TEST_F(ChannelPreviewServiceTest, AStoredPreviewOfAnotherSourceStampedAheadIsNotTakenAsYoung) {
+  constexpr int64_t kTenYears = 10LL * 365 * 24 * 3600;
+  factory->sources = {source(1, "edge", "channel", true), source(2, "nvr", "nvr-ch", true)};
+  table.initPreviewsTable();
+  table.savePreview({"space", "nvr", "nvr-ch"}, preview(QDateTime::currentSecsSinceEpoch() + kTenYears, jpeg(32, 18)));
+  make(3600);
+  auto subscription = service->subscribe("space", "edge", "channel");
+  ASSERT_TRUE(waitFor([&] { return !client->requests.empty(); }));
+  EXPECT_EQ(client->requests[0].videoEdgeId, "nvr");
+  EXPECT_FALSE(subscription->preview());
+  EXPECT_EQ(count("Use preview from database for channel"), 0);
+}
+
 TEST(PreviewConverterTest, SizesFollowTheFrameAndFormatsChange) {
   PreviewConverter converter(640);
   struct Case {
