@@ -1,10 +1,12 @@
 // What the backend reports over a connection's life: webrtcbin's state, and kDisconnected while a
-// connected transport has received nothing for 2.5 s (libwebrtc's receiving timeout).
+// connected transport that carries media has received nothing for 2.5 s (libwebrtc's receiving
+// timeout).
 
 #include "webrtc_facade/gst/receiving_watch.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct WatchEvent {
   std::chrono::milliseconds at;
   State underlying = State::kNew;  // for kUnderlying
   State reported = State::kNew;    // what the transition answers (not for kDatagram)
+  std::uint8_t firstByte = 0;      // for kDatagram
 };
 
 struct WatchCase {
@@ -31,7 +34,10 @@ void PrintTo(const WatchCase& row, std::ostream* out) { *out << row.name; }
 WatchEvent underlying(std::chrono::milliseconds at, State state, State reported) {
   return {WatchEvent::kUnderlying, at, state, reported};
 }
-WatchEvent datagram(std::chrono::milliseconds at) { return {WatchEvent::kDatagram, at}; }
+// An RTP or RTCP datagram (its first byte 0x80), or one of DTLS (application data, 23, as the data
+// channels' are): RFC 7983.
+WatchEvent datagram(std::chrono::milliseconds at) { return {WatchEvent::kDatagram, at, State::kNew, State::kNew, 0x80}; }
+WatchEvent dtlsDatagram(std::chrono::milliseconds at) { return {WatchEvent::kDatagram, at, State::kNew, State::kNew, 23}; }
 WatchEvent tick(std::chrono::milliseconds at, State reported) { return {WatchEvent::kTick, at, State::kNew, reported}; }
 
 class ReceivingWatchTest : public ::testing::TestWithParam<WatchCase> {};
@@ -49,7 +55,7 @@ TEST_P(ReceivingWatchTest, ReportsWhatTheTrafficShows) {
         EXPECT_EQ(watch.onUnderlyingState(event.underlying, now), event.reported);
         break;
       case WatchEvent::kDatagram:
-        watch.onDatagram(now);
+        watch.onDatagram(now, event.firstByte);
         break;
       case WatchEvent::kTick:
         EXPECT_EQ(watch.onTick(now), event.reported);
@@ -71,20 +77,34 @@ INSTANTIATE_TEST_SUITE_P(
              {underlying(0ms, State::kConnected, State::kConnected), datagram(2s), tick(4s, State::kConnected),
               datagram(4s), tick(6499ms, State::kConnected), tick(6500ms, State::kDisconnected)}},
         WatchCase{"TrafficThatReturnsConnectsAgain",
-             {underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
               tick(30s, State::kDisconnected), datagram(31s), tick(31s, State::kConnected)}},
         WatchCase{"WebrtcbinsOwnEndsPassUnchanged",
-             {underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
               underlying(28s, State::kFailed, State::kFailed), datagram(29s), tick(29s, State::kFailed),
               underlying(30s, State::kClosed, State::kClosed)}},
         WatchCase{"AConnectionReportedAgainStartsAfresh",
-             {underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), tick(3s, State::kDisconnected),
               underlying(4s, State::kConnecting, State::kConnecting),
               underlying(5s, State::kConnected, State::kConnected), tick(7s, State::kConnected),
               tick(7500ms, State::kDisconnected)}},
         WatchCase{"AStillConnectedReportDoesNotRestartTheWait",
-             {underlying(0ms, State::kConnected, State::kConnected),
-              underlying(2s, State::kConnected, State::kConnected), tick(2500ms, State::kDisconnected)}}),
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected),
+              underlying(2s, State::kConnected, State::kConnected), tick(2500ms, State::kDisconnected)}},
+        WatchCase{"AConnectionWithoutMediaIsLeftToIce",
+             {underlying(0ms, State::kConnected, State::kConnected), dtlsDatagram(1s), tick(10s, State::kConnected),
+              dtlsDatagram(11s), tick(60s, State::kConnected)}},
+        WatchCase{"TheFirstMediaMakesTheConnectionJudged",
+             {underlying(0ms, State::kConnected, State::kConnected), tick(10s, State::kConnected), datagram(11s),
+              tick(13499ms, State::kConnected), tick(13500ms, State::kDisconnected)}},
+        WatchCase{"DataChannelTrafficKeepsAMediaConnectionReceiving",
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), dtlsDatagram(2s),
+              tick(4499ms, State::kConnected), tick(4500ms, State::kDisconnected)}},
+        WatchCase{"TheEdgesOfTheMediaRange",
+             {underlying(0ms, State::kConnected, State::kConnected), WatchEvent{WatchEvent::kDatagram, 1s, {}, {}, 127},
+              WatchEvent{WatchEvent::kDatagram, 1s, {}, {}, 192}, tick(10s, State::kConnected),
+              WatchEvent{WatchEvent::kDatagram, 11s, {}, {}, 191}, tick(13500ms, State::kDisconnected),
+              WatchEvent{WatchEvent::kDatagram, 14s, {}, {}, 128}, tick(14s, State::kConnected)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

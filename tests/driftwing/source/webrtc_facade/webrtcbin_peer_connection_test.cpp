@@ -56,22 +56,31 @@ class Waiter {
 // records what it receives.
 class EdgePeer {
  public:
+  // An empty codec makes an edge without media: its offer carries only the data channel.
   EdgePeer(Waiter& waiter, const std::string& codec) : waiter_(waiter) {
-    const std::string video =
-        codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse ! "
-                          "rtph265pay name=pay config-interval=-1 pt=98 ! "
-                          "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
-                        : "openh264enc gop-size=15 ! h264parse ! rtph264pay name=pay config-interval=-1 pt=96 ! "
-                          "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
     GError* error = nullptr;
-    pipeline_ = gst_parse_launch(
-        ("webrtcbin name=edge bundle-policy=max-bundle "
-         "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
-         video +
-         "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=111 ! "
-         "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! edge.")
-            .c_str(),
-        &error);
+    if (codec.empty()) {
+      // gst_parse_launch would make a description of one element that element, not a pipeline.
+      pipeline_ = gst_pipeline_new(nullptr);
+      GstElement* webrtc = gst_element_factory_make("webrtcbin", "edge");
+      gst_util_set_object_arg(G_OBJECT(webrtc), "bundle-policy", "max-bundle");
+      gst_bin_add(GST_BIN(pipeline_), webrtc);
+    } else {
+      const std::string video =
+          codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse ! "
+                            "rtph265pay name=pay config-interval=-1 pt=98 ! "
+                            "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
+                          : "openh264enc gop-size=15 ! h264parse ! rtph264pay name=pay config-interval=-1 pt=96 ! "
+                            "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
+      pipeline_ = gst_parse_launch(
+          ("webrtcbin name=edge bundle-policy=max-bundle "
+           "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
+           video +
+           "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=111 ! "
+           "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! edge.")
+              .c_str(),
+          &error);
+    }
     if (error != nullptr) {
       ADD_FAILURE() << error->message;
       g_error_free(error);
@@ -88,15 +97,16 @@ class EdgePeer {
     gst_object_unref(ice);
     // Video packets carry a header extension (the media id), as a fragmenting sender's do: a
     // fragment keeps the packet's extension bit, and SRTP authenticates the header.
-    GstElement* payloader = gst_bin_get_by_name(GST_BIN(pipeline_), "pay");
-    GstRTPHeaderExtension* mid = gst_rtp_header_extension_create_from_uri("urn:ietf:params:rtp-hdrext:sdes:mid");
-    if (mid != nullptr) {
-      gst_rtp_header_extension_set_id(mid, 1);
-      g_object_set(mid, "mid", "video0", nullptr);
-      g_signal_emit_by_name(payloader, "add-extension", mid);
-      gst_object_unref(mid);
+    if (GstElement* payloader = gst_bin_get_by_name(GST_BIN(pipeline_), "pay")) {
+      GstRTPHeaderExtension* mid = gst_rtp_header_extension_create_from_uri("urn:ietf:params:rtp-hdrext:sdes:mid");
+      if (mid != nullptr) {
+        gst_rtp_header_extension_set_id(mid, 1);
+        g_object_set(mid, "mid", "video0", nullptr);
+        g_signal_emit_by_name(payloader, "add-extension", mid);
+        gst_object_unref(mid);
+      }
+      gst_object_unref(payloader);
     }
-    gst_object_unref(payloader);
     int index = 0;
     GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
     GValue item = G_VALUE_INIT;
@@ -718,6 +728,16 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     }
   }
 
+  // Takes the edge's offer, connects, and watches the edge's data channel until its greeting came.
+  void connectGreeted(ChannelObserver& channelObserver, std::shared_ptr<DataChannel>& channel) {
+    negotiate(edge->createOffer());
+    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+    ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
+    channel = observer.channels[0];
+    signalling->blockingCall([&] { channel->registerObserver(&channelObserver); });
+    ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kOpen && !channelObserver.messages.empty(); }));
+  }
+
   SignalingState signalingState() {
     SignalingState state = SignalingState::kClosed;
     signalling->blockingCall([&] { state = connection->signalingState(); });
@@ -972,14 +992,31 @@ TEST_P(WebrtcbinPeerConnectionTest, ReportsAnEdgeThatStopsSendingAsDisconnected)
   });
 }
 
-TEST_P(WebrtcbinPeerConnectionTest, ClosesADataChannelWhoseMessagesPileUpUnread) {
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  ASSERT_TRUE(waiter.waitFor([&] { return !observer.channels.empty(); }));
-  auto channel = observer.channels[0];
+// An edge that has nothing to send on purpose (a connection with only its data channel, quiet
+// between two messages) is alive: its ICE still answers. The connection stays connected and
+// carries the edge's next message.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsAQuietConnectionWithoutMediaConnected) {
+  edge = std::make_unique<EdgePeer>(waiter, "");
   ChannelObserver channelObserver(waiter);
-  signalling->blockingCall([&] { channel->registerObserver(&channelObserver); });
-  ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kOpen && !channelObserver.messages.empty(); }));
+  std::shared_ptr<DataChannel> channel;
+  ASSERT_NO_FATAL_FAILURE(connectGreeted(channelObserver, channel));
+
+  // Three times the receiving timeout without a message.
+  EXPECT_FALSE(waiter.waitFor([&] { return observer.states.back() != PeerConnectionState::kConnected; },
+                              3 * ReceivingWatch::kReceivingTimeout))
+      << "went " << peerConnectionStateName(observer.states.back()) << " while the edge was quiet";
+  ASSERT_TRUE(edge->sendData("later"));
+  EXPECT_TRUE(waiter.waitFor([&] { return channelObserver.messages.size() == 2; }));
+  signalling->blockingCall([&] { channel->unregisterObserver(); });
+  std::lock_guard lock(waiter.mutex);
+  EXPECT_EQ(channelObserver.messages.back(), "later");
+  EXPECT_EQ(observer.states.back(), PeerConnectionState::kConnected);
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, ClosesADataChannelWhoseMessagesPileUpUnread) {
+  ChannelObserver channelObserver(waiter);
+  std::shared_ptr<DataChannel> channel;
+  ASSERT_NO_FATAL_FAILURE(connectGreeted(channelObserver, channel));
 
   // The signalling thread is busy while the edge sends a little more than the bound, in messages
   // of the size its data channel takes.

@@ -4,8 +4,11 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-void ReceivingWatch::onDatagram(Clock::time_point now) {
+void ReceivingWatch::onDatagram(Clock::time_point now, std::uint8_t firstByte) {
   lastDatagram_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+  if (firstByte >= 128 && firstByte <= 191) {
+    carriesMedia_.store(true, std::memory_order_relaxed);
+  }
 }
 
 PeerConnectionState ReceivingWatch::onUnderlyingState(PeerConnectionState state, Clock::time_point now) {
@@ -17,7 +20,7 @@ PeerConnectionState ReceivingWatch::onUnderlyingState(PeerConnectionState state,
 }
 
 PeerConnectionState ReceivingWatch::onTick(Clock::time_point now) const {
-  if (underlying_ != PeerConnectionState::kConnected) {
+  if (underlying_ != PeerConnectionState::kConnected || !carriesMedia_.load(std::memory_order_relaxed)) {
     return underlying_;
   }
   const Clock::time_point last =

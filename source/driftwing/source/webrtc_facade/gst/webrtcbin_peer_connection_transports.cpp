@@ -10,6 +10,7 @@
 #include <gst/gst.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <cstdint>
 #include <span>
 
 namespace Orvo::Driftwing::Rtc {
@@ -173,10 +174,23 @@ void WebrtcbinPeerConnection::watchReceiving(GstPad* pad) {
   handOver(watch);
   gst_pad_add_probe(
       pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-      [](GstPad*, GstPadProbeInfo*, gpointer data) {
+      [](GstPad*, GstPadProbeInfo* info, gpointer data) {
         auto* watch = static_cast<std::shared_ptr<ReceivingWatch>*>(data);
         HandOffScope scope(watch);
-        (*watch)->onDatagram(ReceivingWatch::Clock::now());
+        const auto now = ReceivingWatch::Clock::now();
+        auto tell = [&](GstBuffer* buffer) {
+          std::uint8_t first = 0;
+          gst_buffer_extract(buffer, 0, &first, 1);
+          (*watch)->onDatagram(now, first);
+        };
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+          tell(GST_PAD_PROBE_INFO_BUFFER(info));
+        } else if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+          GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+          for (guint index = 0; index < gst_buffer_list_length(list); ++index) {
+            tell(gst_buffer_list_get(list, index));
+          }
+        }
         return GST_PAD_PROBE_OK;
       },
       watch,
