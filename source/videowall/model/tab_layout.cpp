@@ -39,8 +39,14 @@ std::vector<CellPlacement> placeCells(const Tab& tab) {
     const Cell& cell = tab.cells(index);
     const int row = slot / columns;
     const int column = slot % columns;
+    // A column span stops at a slot that an earlier, taller cell covers. No earlier cell reaches
+    // below the row where the row itself is free, so the row span needs no such check.
+    int freeColumns = 1;
+    while (column + freeColumns < columns && !covered[static_cast<size_t>(slot + freeColumns)]) {
+      ++freeColumns;
+    }
     const int rowSpan = std::clamp(cell.row_span(), 1, rows - row);
-    const int columnSpan = std::clamp(cell.column_span(), 1, columns - column);
+    const int columnSpan = std::clamp(cell.column_span(), 1, freeColumns);
     for (int r = row; r < row + rowSpan; ++r) {
       for (int c = column; c < column + columnSpan; ++c) {
         covered[static_cast<size_t>(r * columns + c)] = true;

@@ -31,7 +31,8 @@ struct CellPlacement {
 
 // Places the cells in list order, left to right and then top to bottom, each in the next slot that
 // no earlier cell covers. Rows and columns are clamped to 1..10 and spans to what is left of the
-// grid from the cell's slot; cells for which no slot is left are not placed.
+// grid from the cell's slot, a column span also to the free slots beside it, so that no two cells
+// cover one slot; cells for which no slot is left are not placed.
 std::vector<CellPlacement> placeCells(const orvo::desktop::videowall::v1::types::Tab& tab);
 
 // The tab within what the wall shows: rows and columns clamped, only the cells that placeCells

@@ -73,6 +73,11 @@ TEST(TabLayout, CellPlacement) {
       {"spans of 0 or less count as 1", tabOf(1, 2, {{0, -3}, {-1, 0}}), {{0, 0, 0, 1, 1}, {1, 0, 1, 1, 1}}},
       {"spans beyond the grid are cut at its edge", tabOf(2, 3, {{1, 1}, {5, 100}}),
        {{0, 0, 0, 1, 1}, {1, 0, 1, 2, 2}}},
+      // A span may not reach over a slot that an earlier cell's span already covers.
+      {"a wide cell below a tall one is cut before it", tabOf(2, 2, {{1, 1}, {2, 1}, {1, 2}}),
+       {{0, 0, 0, 1, 1}, {1, 0, 1, 2, 1}, {2, 1, 0, 1, 1}}},
+      {"a wide cell stops at a tall one in its row", tabOf(2, 3, {{1, 1}, {2, 1}, {1, 1}, {2, 3}}),
+       {{0, 0, 0, 1, 1}, {1, 0, 1, 2, 1}, {2, 0, 2, 1, 1}, {3, 1, 0, 1, 1}}},
       {"a grid of 0 rows counts as 1", tabOf(0, 2, ones(3)), {{0, 0, 0, 1, 1}, {1, 0, 1, 1, 1}}},
       {"a negative grid counts as 1 x 1", tabOf(-5, -1, ones(2)), {{0, 0, 0, 1, 1}}},
       {"a huge grid counts as 10 x 10", tabOf(1000000, 2000000000, ones(12)),
