@@ -193,6 +193,7 @@ QString TabStoreMultiSpace::emptyCellId(int index) const {
 }
 
 void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
+  placeStores(list);
   for (qsizetype i = 0; i < list.size(); ++i) {
     QVariantMap record = list[i].toMap();
     if (isChannelRecord(record)) {
@@ -224,10 +225,8 @@ void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
 
   const QStringList inGrid = channelsInGrid();
   std::vector<QString> gone;
-  for (auto& [key, player] : _players) {
-    if (inGrid.contains(key)) {
-      trimStores(key, player);
-    } else {
+  for (const auto& [key, player] : _players) {
+    if (!inGrid.contains(key)) {
       gone.push_back(key);
     }
   }

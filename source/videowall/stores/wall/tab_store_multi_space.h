@@ -131,8 +131,10 @@ private:
                        GridPlayer& player, qsizetype ordinal);
   // Every record of the key follows the player's state.
   void updateCellStatesOf(const QString& key, GridPlayer& player);
-  // A store per record of the key, no more: a cell that no longer shows the channel lets its store go.
-  void trimStores(const QString& key, GridPlayer& player);
+  // Before the grid takes `list`: each player's stores in the order of its key's records there, a
+  // store per record, no more. A cell that keeps showing its channel keeps the store it shows, the
+  // others take the stores shown elsewhere first; a store left over goes.
+  void placeStores(const QVariantList& list);
   void onPlayerRepositoryStateChanged(const QString& key, const QString& spaceId, const QString& edgeId,
                                       const QString& channelId, PlayerStateClass::PlayerState state);
   void removePlayer(const QString& spaceId, const QString& edgeId, const QString& channelId);

@@ -129,13 +129,53 @@ void TabStoreMultiSpace::updateCellStatesOf(const QString& key, GridPlayer& play
   }
 }
 
-void TabStoreMultiSpace::trimStores(const QString& key, GridPlayer& player) {
-  const auto count = static_cast<size_t>(recordsOf(_cellsModel.storage(), key).size());
-  while (player.stores.size() > count) {
-    if (!player.stores.back().isNull()) {
-      player.stores.back()->deleteLater();
+void TabStoreMultiSpace::placeStores(const QVariantList& list) {
+  const QVariantList shown = _cellsModel.storage();
+  const auto storeAt = [](const QVariantList& records, qsizetype index) {
+    return records[index].toMap().value(kPlayerStore).value<IPlayerStore*>();
+  };
+  for (auto& [key, player] : _players) {
+    // The key's stores, those that cells show first, in grid order.
+    std::vector<QPointer<IPlayerStore>> free;
+    const auto add = [&free, &player](IPlayerStore* store) {
+      const bool owned = std::find(player.stores.begin(), player.stores.end(), store) != player.stores.end();
+      if (store != nullptr && owned && std::find(free.begin(), free.end(), store) == free.end()) {
+        free.emplace_back(store);
+      }
+    };
+    const auto take = [&free](IPlayerStore* store) {
+      const auto found = std::find(free.begin(), free.end(), store);
+      if (store == nullptr || found == free.end()) {
+        return QPointer<IPlayerStore>();
+      }
+      free.erase(found);
+      return QPointer<IPlayerStore>(store);
+    };
+    for (const int i : recordsOf(shown, key)) {
+      add(storeAt(shown, i));
     }
-    player.stores.pop_back();
+    for (const QPointer<IPlayerStore>& store : player.stores) {
+      add(store.data());
+    }
+
+    std::vector<QPointer<IPlayerStore>> placed;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      const QVariantMap record = list[i].toMap();
+      if (isChannelRecord(record) &&
+          channelKey(record.value(kVideoEdgeId).toString(), record.value(kChannelGuid).toString()) == key) {
+        const bool sameCell = i < shown.size() && shown[i].toMap().value(kId).toString() == key;
+        placed.push_back(sameCell ? take(storeAt(shown, i)) : QPointer<IPlayerStore>());
+      }
+    }
+    for (QPointer<IPlayerStore>& store : placed) {
+      if (store.isNull() && !free.empty()) {
+        store = take(free.front());
+      }
+    }
+    for (const QPointer<IPlayerStore>& store : free) {
+      store->deleteLater();
+    }
+    player.stores = std::move(placed);
   }
 }
 

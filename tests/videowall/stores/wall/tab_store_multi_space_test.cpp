@@ -3,8 +3,11 @@
 
 #include "qsyncable/qs_list_model.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJSValue>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -390,6 +393,45 @@ TEST_F(TabStoreTest, AChannelInTwoCellsShowsInBothAndLeavesBoth) {
   EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1", "-:1"}));
   EXPECT_FALSE(store->hasUnsavedChanges());
   expectMirrored();
+}
+
+TEST_F(TabStoreTest, CellsOfAChannelShownTwiceKeepTheirStoresThroughAnEditAndItsSave) {
+  // A cell's view stops the store it lets go and does not start the one it is handed: a cell that
+  // still shows its channel after a save keeps the store that plays in it.
+  struct Row {
+    const char* name;
+    std::function<void(ITabStore&)> edit;
+    std::vector<std::pair<int, int>> kept;  // a cell that still shows c1, and the cell its store played in
+  };
+  const std::vector<Row> rows{
+      {"the first of the two cells cleared", [](ITabStore& tab) { tab.clearCell(0); }, {{2, 2}}},
+      {"the first cell moved behind the second", [](ITabStore& tab) { tab.move(0, 3); }, {{2, 2}, {3, 0}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c1", 1}, {"", 1}})};
+    tabs.changed.clear();
+    store->setData(tabMap(tabs.tabs[0]));
+    subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
+    ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded && cellType(2) == CellType::Loaded; }));
+    const std::vector<QPointer<IPlayerStore>> before{cellStore(0), cellStore(1), cellStore(2), cellStore(3)};
+
+    row.edit(*store);
+    store->saveChanges();
+    ASSERT_EQ(tabs.changed.size(), 1U);
+    // As the window store hands the saved tab back.
+    tabs.tabs = {tabs.changed[0]};
+    store->setData(tabMap(tabs.changed[0]));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& [cell, from] : row.kept) {
+      SCOPED_TRACE(cell);
+      EXPECT_EQ(cellType(cell), CellType::Loaded);
+      ASSERT_FALSE(before[static_cast<size_t>(from)].isNull());
+      EXPECT_EQ(cellStore(cell), before[static_cast<size_t>(from)].data());
+    }
+    expectMirrored();
+    store->setData(tabMap(savedTab("other", 1, 1, {{"", 1}})));
+  }
 }
 
 TEST_F(TabStoreTest, TwoRemovalsInOneTurnGiveOneSaveWithBothCellsEmptied) {
