@@ -3,7 +3,8 @@ application configures the cloud and opens a camera of the demo space in the mul
 widget: the program asks the fake cloud for the channel and the widget shows the WebRTC camera's
 moving picture, over the streaming client. Then it opens the RTSP camera, whose moving test pattern
 the widget shows. Opened on the first monitor, the video wall shows the demo layout's four cameras
-playing in its grid, and a desktop tab that holds one camera twice plays it in both cells. Ctrl-C ends the demo and every process it started.
+playing in its grid, a desktop tab that holds one camera twice plays it in both cells, and one whose
+spans cross keeps its cells in the grid. Ctrl-C ends the demo and every process it started.
 
 Usage: program_demo_environment.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
@@ -102,18 +103,8 @@ class DemoEnvironment(unittest.TestCase):
         with tempfile.TemporaryDirectory() as output:
             environment = demo.Environment(PROGRAM, output)
             try:
-                environment.start()
                 # The desktop application's tab shows the first camera twice: [1, 2, 1, 3].
-                tab = demo.tab_pb2.Tab(id="twice-tab", name="Twice", template_name="template_2", rows=2, columns=2)
-                for index in (0, 1, 0, 2):
-                    edge, channel, _name = demo_cloud.CAMERAS[index]
-                    tab.cells.add(row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID, video_edge_id=edge,
-                                  channel_guid=channel)
-                environment.desktop.tabs = [tab]
-                self.assertTrue(environment.configure_cloud())
-                self.assertTrue(environment.open_wall())
-                window = find_window(WALL_TITLE, 30)
-                self.assertIsNotNone(window, "no video-wall window")
+                window = self.open_desktop_tab(environment, "template_2", [(0, 1, 1), (1, 1, 1), (0, 1, 1), (2, 1, 1)])
                 backgrounds = [webrtc_camera.background_of(channel) for _edge, channel, _name in demo_cloud.CAMERAS]
 
                 # The first camera's background covers about twice what each other shown camera's does.
@@ -128,15 +119,58 @@ class DemoEnvironment(unittest.TestCase):
                             return False
                     return True
 
-                changed, looks = moving_picture(window, os.path.join(output, "twice_first.png"),
-                                                os.path.join(output, "twice_second.png"), first_camera_twice,
-                                                timeout=40)
-                self.assertTrue(looks, "the first camera does not play in both of its cells: shares of the "
-                                       "cameras' backgrounds %s" % ["%.3f" % share for share in seen])
-                self.assertGreater(changed, 200, "two grabs a second apart are alike")
-                self.assertIsNone(environment.program.poll())
+                self.assert_settled_moving_picture(
+                    environment, window, os.path.join(output, "twice"), first_camera_twice,
+                    lambda: "the first camera does not play in both of its cells: shares of the cameras' "
+                            "backgrounds %s" % ["%.3f" % share for share in seen])
             finally:
                 stop_reporting_failure(environment)
+
+    def test_a_desktop_tab_whose_spans_cross_keeps_its_cells_in_the_grid(self):
+        with tempfile.TemporaryDirectory() as output:
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                # 2 x 2: the second cell spans both rows of the right column, the third asks for both
+                # columns of the lower row, whose right slot the second covers.
+                window = self.open_desktop_tab(environment, "custom", [(0, 1, 1), (1, 2, 1), (2, 1, 2)])
+                _x, _y, width, height = window_geometry(window)
+                # The window's lower left quarter lies in the grid's lower left slot: the third camera.
+                lower_left = "%dx%d+0+%d" % (width // 4, height // 4, height // 2 + height // 8)
+                third = webrtc_camera.background_of(demo_cloud.CAMERAS[2][1])
+                seen = []
+
+                def third_camera_lower_left(first, second, _sides):
+                    seen[:] = [share_of_colour(grab + "[" + lower_left + "]", third) for grab in (first, second)]
+                    return min(seen) > 0.5
+
+                self.assert_settled_moving_picture(
+                    environment, window, os.path.join(output, "crossing"), third_camera_lower_left,
+                    lambda: "the third camera is not in the grid's lower left slot: its background covers %s "
+                            "of it" % ["%.3f" % share for share in seen])
+            finally:
+                stop_reporting_failure(environment)
+
+    def open_desktop_tab(self, environment, template, cells):
+        """Starts the environment with the desktop application holding one 2 x 2 tab of the given
+        cells (camera index, row span, column span), opens the wall and returns its window."""
+        environment.start()
+        tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name=template, rows=2, columns=2)
+        for index, row_span, column_span in cells:
+            edge, channel, _name = demo_cloud.CAMERAS[index]
+            tab.cells.add(row_span=row_span, column_span=column_span, space_id=demo_cloud.SPACE_ID,
+                          video_edge_id=edge, channel_guid=channel)
+        environment.desktop.tabs = [tab]
+        self.assertTrue(environment.configure_cloud())
+        self.assertTrue(environment.open_wall())
+        window = find_window(WALL_TITLE, 30)
+        self.assertIsNotNone(window, "no video-wall window")
+        return window
+
+    def assert_settled_moving_picture(self, environment, window, stem, settled, failure):
+        changed, looks = moving_picture(window, stem + "_first.png", stem + "_second.png", settled, timeout=40)
+        self.assertTrue(looks, failure())
+        self.assertGreater(changed, 200, "two grabs a second apart are alike")
+        self.assertIsNone(environment.program.poll())
 
     @staticmethod
     def camera_look(window, channel):
