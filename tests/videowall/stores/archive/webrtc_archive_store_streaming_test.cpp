@@ -64,6 +64,19 @@ std::chrono::milliseconds threadProcessorTime() {
                                                                std::chrono::nanoseconds(now.tv_nsec));
 }
 
+// A main-thread budget in the plain build's processor time; the sanitizer builds run the same code
+// several times slower (AddressSanitizer about three, ThreadSanitizer up to fifteen times).
+std::chrono::milliseconds mainThreadBudget(int milliseconds) {
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kSlowdown = 15;
+#elif defined(__SANITIZE_ADDRESS__)
+  constexpr int kSlowdown = 5;
+#else
+  constexpr int kSlowdown = 1;
+#endif
+  return std::chrono::milliseconds(milliseconds * kSlowdown);
+}
+
 // Runs the main thread's events until done holds, asleep while none is due, so that waiting costs
 // the thread no processor time.
 template <typename Done>
@@ -196,7 +209,7 @@ TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysIsBuiltOffTheMainThread
   EXPECT_FALSE(boost::icl::contains(keyFrames, kFirst + 1));
   const auto records = store->getActivities(Timeline::Interval(0, Timeline::kTimelineEnd), 1 << Timeline::kPermanentRecord);
   EXPECT_EQ(records.size(), 129'601U);
-  EXPECT_LT(processor, std::chrono::milliseconds(1000));
+  EXPECT_LT(processor, mainThreadBudget(1000));
 }
 
 // A merging timeline of the same three days after the replacing one, its key frames in the other's
@@ -220,7 +233,7 @@ TEST_F(ArchiveOverTheClient, AMergingTimelineAfterAReplacingOneIsJoinedIn) {
   const auto records = store->getActivities(Timeline::Interval(0, Timeline::kTimelineEnd), 1 << Timeline::kPermanentRecord);
   ASSERT_EQ(records.size(), 1U);
   EXPECT_EQ(records.front().first, Timeline::Interval(kFirst, kLast + 1));
-  EXPECT_LT(processor, std::chrono::milliseconds(1000));
+  EXPECT_LT(processor, mainThreadBudget(1000));
 }
 
 // The same timeline on the thumbnail stream: the seconds a preview may be asked for are built off
@@ -240,7 +253,7 @@ TEST_F(ArchiveOverTheClient, AThumbnailTimelineFillingTheAskedDaysIsBuiltOffTheM
   EXPECT_EQ(thumbnails->calculateRequestTime(kFirst), kFirst);
   EXPECT_EQ(thumbnails->calculateRequestTime(kFirst + 1), kFirst);
   EXPECT_EQ(thumbnails->calculateRequestTime(kLast + 1), std::nullopt);
-  EXPECT_LT(processor, std::chrono::milliseconds(250));
+  EXPECT_LT(processor, mainThreadBudget(250));
 }
 
 // Ten messages of 100,000 activities each, all after the asked days: the client drops them with one
@@ -276,7 +289,7 @@ TEST_F(ArchiveOverTheClient, ActivitiesAfterTheAskedDaysAreNotKept) {
 
   EXPECT_EQ(batchesTaken(), 0);
   EXPECT_LT(after > before ? after - before : 0, 16U << 20);
-  EXPECT_LT(processor, std::chrono::milliseconds(250));
+  EXPECT_LT(processor, mainThreadBudget(250));
 }
 
 }  // namespace
