@@ -1045,7 +1045,9 @@ TEST_P(WebrtcbinPeerConnectionTest, ClosesADataChannelWhoseMessagesPileUpUnread)
   release.set_value();
   EXPECT_TRUE(closed);
   ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kClosed; }, 60s));
-  signalling->blockingCall([] {});
+  // Let go of the observer on the thread that notifies it: the channel's last state change may
+  // still be queued there when this test's observer goes.
+  signalling->blockingCall([&] { channel->unregisterObserver(); });
   // Nothing of a channel given up reaches its reader: only the greeting came through.
   std::lock_guard lock(waiter.mutex);
   EXPECT_EQ(channelObserver.messages.size(), 1u);
