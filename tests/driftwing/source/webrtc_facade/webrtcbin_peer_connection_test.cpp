@@ -56,8 +56,14 @@ class Waiter {
 // records what it receives.
 class EdgePeer {
  public:
-  // An empty codec makes an edge without media: its offer carries only the data channel.
-  EdgePeer(Waiter& waiter, const std::string& codec) : waiter_(waiter) {
+  // A camera sends a key frame every second; or only those it is asked for, its video starting
+  // with the frames after one, as a viewer who joins a running camera receives it. An empty codec
+  // makes an edge without media: its offer carries only the data channel.
+  enum class KeyFrames { kEverySecond, kOnlyWhenAsked };
+
+  EdgePeer(Waiter& waiter, const std::string& codec, KeyFrames keyFrames = KeyFrames::kEverySecond)
+      : waiter_(waiter) {
+    const bool periodic = keyFrames == KeyFrames::kEverySecond;
     GError* error = nullptr;
     if (codec.empty()) {
       // gst_parse_launch would make a description of one element that element, not a pipeline.
@@ -67,11 +73,14 @@ class EdgePeer {
       gst_bin_add(GST_BIN(pipeline_), webrtc);
     } else {
       const std::string video =
-          codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse ! "
-                            "rtph265pay name=pay config-interval=-1 pt=98 ! "
-                            "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
-                          : "openh264enc gop-size=15 ! h264parse ! rtph264pay name=pay config-interval=-1 pt=96 ! "
-                            "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
+          codec == "H265" ? "x265enc name=encoder tune=zerolatency speed-preset=ultrafast " +
+                                std::string(periodic ? "key-int-max=15" : "key-int-max=2147483647 option-string=scenecut=0") +
+                                " ! h265parse name=parser ! rtph265pay name=pay config-interval=-1 pt=98 ! "
+                                "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
+                          : "openh264enc name=encoder " +
+                                std::string(periodic ? "gop-size=15" : "gop-size=4294967295 scene-change-detection=false") +
+                                " ! h264parse name=parser ! rtph264pay name=pay config-interval=-1 pt=96 ! "
+                                "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
       pipeline_ = gst_parse_launch(
           ("webrtcbin name=edge bundle-policy=max-bundle "
            "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
@@ -106,6 +115,37 @@ class EdgePeer {
         gst_object_unref(mid);
       }
       gst_object_unref(payloader);
+    }
+    // Key frame requests reach the encoder as upstream force-key-unit events (from the RTCP PLI or
+    // FIR webrtcbin received). An edge without media has no encoder.
+    if (GstElement* encoder = gst_bin_get_by_name(GST_BIN(pipeline_), "encoder")) {
+      GstPad* encoded = gst_element_get_static_pad(encoder, "src");
+      gst_pad_add_probe(
+          encoded, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+          [](GstPad*, GstPadProbeInfo* info, gpointer counter) {
+            if (gst_event_has_name(GST_PAD_PROBE_INFO_EVENT(info), "GstForceKeyUnit")) {
+              ++*static_cast<std::atomic<int>*>(counter);
+            }
+            return GST_PAD_PROBE_OK;
+          },
+          &keyFrameRequests, nullptr);
+      gst_object_unref(encoded);
+      gst_object_unref(encoder);
+    }
+    if (!periodic && !codec.empty()) {
+      // Past the parser, which has told the caps from the key frame's parameter sets.
+      GstElement* parser = gst_bin_get_by_name(GST_BIN(pipeline_), "parser");
+      GstPad* parsed = gst_element_get_static_pad(parser, "src");
+      gst_pad_add_probe(
+          parsed, GST_PAD_PROBE_TYPE_BUFFER,
+          [](GstPad*, GstPadProbeInfo* info, gpointer) {
+            return GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT)
+                       ? GST_PAD_PROBE_REMOVE
+                       : GST_PAD_PROBE_DROP;
+          },
+          nullptr, nullptr);
+      gst_object_unref(parsed);
+      gst_object_unref(parser);
     }
     int index = 0;
     GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
@@ -261,6 +301,7 @@ class EdgePeer {
   }
 
   std::atomic<int> receivedAudioBuffers = 0;
+  std::atomic<int> keyFrameRequests = 0;
 
   // Withdraws the edge's pending offer.
   void rollBack() {
@@ -948,6 +989,32 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   signalling->blockingCall([&] {
     std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->removeSink(&sink);
   });
+}
+
+// A camera whose video starts without a key frame is asked for one, as any WebRTC receiver asks:
+// the first picture does not wait for the camera's next periodic key frame (this one sends none).
+TEST_P(WebrtcbinPeerConnectionTest, AsksACameraForAKeyFrameWhenItsVideoStarts) {
+  edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kOnlyWhenAsked);
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> video;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 2u);
+    video = observer.tracks[0];
+  }
+  auto tap = std::make_shared<Tap>(waiter);
+  FrameSink sink(waiter);
+  signalling->blockingCall([&] {
+    video->receiver()->setFrameTransformer(tap);
+    std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
+  });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  EXPECT_TRUE(waiter.waitFor([&] {
+    return !sink.sizes.empty() && std::any_of(tap->frames.begin(), tap->frames.end(),
+                                              [](const EncodedFrame& frame) { return frame.keyFrame; });
+  }));
+  EXPECT_GT(edge->keyFrameRequests.load(), 0);
+  signalling->blockingCall([&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->removeSink(&sink); });
 }
 
 // An edge that stops sending is told within seconds, not when ICE consent runs out half a minute

@@ -64,6 +64,7 @@ void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& co
       recentFrames_.pop_front();
     }
     counters_.framesPerSecond = static_cast<double>(recentFrames_.size());
+    awaitingKeyFrame_ = awaitingKeyFrame_ && !frame.keyFrame;
   }
   auto owned = std::make_unique<EncodedFrame>(std::move(frame));
   if (auto transformer = transformer_.get()) {
@@ -105,6 +106,16 @@ void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
       ++counters_.framesDropped;
     }
   });
+}
+
+bool WebrtcbinReceiver::asksForKeyFrame() {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (!awaitingKeyFrame_ || (lastKeyFrameRequest_ && now - *lastKeyFrameRequest_ < kKeyFrameRequestInterval)) {
+    return false;
+  }
+  lastKeyFrameRequest_ = now;
+  return true;
 }
 
 void WebrtcbinReceiver::restartDecoding(std::function<void()> done) {

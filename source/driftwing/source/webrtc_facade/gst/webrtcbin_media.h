@@ -41,6 +41,10 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
                     std::shared_ptr<VideoDecoderFactory> decoders, std::function<bool()> admit);
   ~WebrtcbinReceiver() override;
 
+  // How long a receiver waits for the key frame it asked for before asking again (a request or
+  // its answer may be lost).
+  static constexpr std::chrono::milliseconds kKeyFrameRequestInterval{500};
+
   std::string id() const override { return id_; }
   std::shared_ptr<MediaTrack> track() const override { return track_; }
   std::vector<std::string> streamIds() const override { return streamIds_; }
@@ -54,6 +58,10 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   void onEncodedFrame(EncodedFrame frame, const std::string& codecName, int clockRate, int width, int height);
   // Past the transformer: towards the decoder.
   void toDecoder(std::unique_ptr<EncodedFrame> frame);
+  // Streaming thread, for a depacketized video frame that is no key frame (the parser may still
+  // drop it): whether to ask the sender for a key frame now. A receiver asks from its first frame
+  // on until a key frame arrives, at most every kKeyFrameRequestInterval.
+  bool asksForKeyFrame();
   // Drops the decoder; the next frame makes a new one. `done` runs on the decoding thread after.
   void restartDecoding(std::function<void()> done);
   ReceiveCounters counters() const;
@@ -74,6 +82,8 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   ReceiveCounters counters_;
   std::vector<std::pair<int, std::string>> negotiatedCodecs_;
   std::deque<std::chrono::steady_clock::time_point> recentFrames_;
+  bool awaitingKeyFrame_ = true;
+  std::optional<std::chrono::steady_clock::time_point> lastKeyFrameRequest_;
 
   // Decoding thread only.
   std::unique_ptr<VideoDecoder> decoder_;

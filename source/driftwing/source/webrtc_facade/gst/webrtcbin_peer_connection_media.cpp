@@ -12,6 +12,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/rtp/gstrtpbuffer.h>
+#include <gst/video/video-event.h>
 #include <gst/webrtc/webrtc.h>
 
 #include <algorithm>
@@ -314,6 +315,38 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
         takeOver(data);
         delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
       });
+  if (chain->kind == MediaKind::kVideo) {
+    // A camera sends a key frame only now and then: rather than wait for it, the receiver asks for
+    // one as any WebRTC receiver does. The force-key-unit event becomes webrtcbin's RTCP PLI. The
+    // parser past this point tells key frames apart; the depacketizer only guesses.
+    GstPad* depaySource = gst_element_get_static_pad(made.front(), "src");
+    auto* requestHolder = new std::shared_ptr<ReceiveChain>(chain);
+    handOver(requestHolder);
+    gst_pad_add_probe(
+        depaySource, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad* source, GstPadProbeInfo* info, gpointer data) {
+          HandOffScope scope(data);
+          GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+          auto receiver = (*static_cast<std::shared_ptr<ReceiveChain>*>(data))->receiver.lock();
+          if (buffer == nullptr || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) || !receiver ||
+              !receiver->asksForKeyFrame()) {
+            return GST_PAD_PROBE_OK;
+          }
+          if (GstElement* depayloader = gst_pad_get_parent_element(source)) {
+            GstPad* sink = gst_element_get_static_pad(depayloader, "sink");
+            gst_pad_push_event(sink, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+            gst_object_unref(sink);
+            gst_object_unref(depayloader);
+          }
+          return GST_PAD_PROBE_OK;
+        },
+        requestHolder,
+        [](gpointer data) {
+          takeOver(data);
+          delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
+        });
+    gst_object_unref(depaySource);
+  }
   for (GstElement* element : made) {
     gst_element_sync_state_with_parent(element);
   }
