@@ -580,24 +580,50 @@ struct CountingBuffer : VideoFrameBuffer {
   int size;
 };
 
+struct CountingDecoders;
+
+// Refuses the factory's first `refusedKeyFrames` key frames, as a decoder fails on a damaged one,
+// and then every frame until a key frame decodes again.
 struct CountingDecoder : VideoDecoder {
+  explicit CountingDecoder(CountingDecoders& factory) : factory(factory) {}
   bool configure(VideoCodec) override { return true; }
-  DecodeResult decode(const EncodedFrame& frame) override {
-    if (callback != nullptr) {
-      callback->decoded({std::make_shared<CountingBuffer>(static_cast<int>(frame.data.size())), frame.rtpTimestamp});
-    }
-    return DecodeResult::kOk;
-  }
+  DecodeResult decode(const EncodedFrame& frame) override;
   void registerDecodedFrameCallback(DecodedFrameCallback* value) override { callback = value; }
   void release() override {}
   DecoderInfo info() const override { return {"counting", false}; }
+  CountingDecoders& factory;
+  bool broken = false;
+  bool refused = false;
   DecodedFrameCallback* callback = nullptr;
 };
 
 struct CountingDecoders : VideoDecoderFactory {
   std::vector<VideoFormat> supportedFormats() const override { return {{"H264", {}}, {"H265", {}}}; }
-  std::unique_ptr<VideoDecoder> createDecoder(const VideoFormat&) override { return std::make_unique<CountingDecoder>(); }
+  std::unique_ptr<VideoDecoder> createDecoder(const VideoFormat&) override {
+    return std::make_unique<CountingDecoder>(*this);
+  }
+  std::atomic<int> refusedKeyFrames = 0;
+  // Frames decoded after a refused key frame.
+  std::atomic<int> recoveredFrames = 0;
 };
+
+DecodeResult CountingDecoder::decode(const EncodedFrame& frame) {
+  if (frame.keyFrame) {
+    int left = factory.refusedKeyFrames;
+    broken = left > 0 && factory.refusedKeyFrames.compare_exchange_strong(left, left - 1);
+    refused = refused || broken;
+  }
+  if (broken) {
+    return DecodeResult::kError;
+  }
+  if (refused) {
+    ++factory.recoveredFrames;
+  }
+  if (callback != nullptr) {
+    callback->decoded({std::make_shared<CountingBuffer>(static_cast<int>(frame.data.size())), frame.rtpTimestamp});
+  }
+  return DecodeResult::kOk;
+}
 
 struct FrameSink : VideoSink {
   explicit FrameSink(Waiter& waiter) : waiter(waiter) {}
@@ -697,7 +723,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   void SetUp() override {
     gst_init(nullptr, nullptr);
     edge = std::make_unique<EdgePeer>(waiter, GetParam());
-    factory = WebrtcbinFactory::create({signalling, std::make_shared<CountingDecoders>(), audioDevice,
+    factory = WebrtcbinFactory::create({signalling, decoders, audioDevice,
                                         [this](LogSeverity severity, const std::string& text) {
                                           std::lock_guard lock(waiter.mutex);
                                           logs.emplace_back(severity, text);
@@ -779,6 +805,30 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     ASSERT_TRUE(waiter.waitFor([&] { return channel->state() == DataState::kOpen && !channelObserver.messages.empty(); }));
   }
 
+  // Joins, while it runs, a camera that sends key frames only when asked: its video goes to the
+  // tap and, decoded, to the sink. True once connected.
+  bool joinCamera(const std::shared_ptr<Tap>& tap, FrameSink& sink) {
+    edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kOnlyWhenAsked);
+    negotiate(edge->createOffer());
+    {
+      std::lock_guard lock(waiter.mutex);
+      if (observer.tracks.size() != 2) {
+        return false;
+      }
+      video = observer.tracks[0];
+    }
+    signalling->blockingCall([&] {
+      video->receiver()->setFrameTransformer(tap);
+      std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
+    });
+    return waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); });
+  }
+
+  // The sink lives on the test's stack: it leaves the video track before the test ends.
+  void leaveCamera(FrameSink& sink) {
+    signalling->blockingCall([&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->removeSink(&sink); });
+  }
+
   SignalingState signalingState() {
     SignalingState state = SignalingState::kClosed;
     signalling->blockingCall([&] { state = connection->signalingState(); });
@@ -799,11 +849,13 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   Waiter waiter;
   std::shared_ptr<QueueThread> signalling = std::make_shared<QueueThread>("signalling");
   std::shared_ptr<PulledAudioDevice> audioDevice = std::make_shared<PulledAudioDevice>();
+  std::shared_ptr<CountingDecoders> decoders = std::make_shared<CountingDecoders>();
   Observer observer{waiter, *signalling};
   std::unique_ptr<WebrtcbinFactory> factory;
   std::shared_ptr<PeerConnection> connection;
   std::unique_ptr<EdgePeer> edge;
   std::vector<std::pair<LogSeverity, std::string>> logs;  // under the waiter's mutex
+  std::shared_ptr<Transceiver> video;  // joinCamera's
   std::size_t edgeRelayed = 0;
   std::size_t ourRelayed = 0;
   std::vector<std::string> candidateErrors;  // under the waiter's mutex
@@ -994,27 +1046,30 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
 // A camera whose video starts without a key frame is asked for one, as any WebRTC receiver asks:
 // the first picture does not wait for the camera's next periodic key frame (this one sends none).
 TEST_P(WebrtcbinPeerConnectionTest, AsksACameraForAKeyFrameWhenItsVideoStarts) {
-  edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kOnlyWhenAsked);
-  negotiate(edge->createOffer());
-  std::shared_ptr<Transceiver> video;
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 2u);
-    video = observer.tracks[0];
-  }
   auto tap = std::make_shared<Tap>(waiter);
   FrameSink sink(waiter);
-  signalling->blockingCall([&] {
-    video->receiver()->setFrameTransformer(tap);
-    std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
-  });
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(joinCamera(tap, sink));
   EXPECT_TRUE(waiter.waitFor([&] {
     return !sink.sizes.empty() && std::any_of(tap->frames.begin(), tap->frames.end(),
                                               [](const EncodedFrame& frame) { return frame.keyFrame; });
   }));
   EXPECT_GT(edge->keyFrameRequests.load(), 0);
-  signalling->blockingCall([&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->removeSink(&sink); });
+  leaveCamera(sink);
+}
+
+// A decoder that failed cannot go on before the next key frame: the receiver asks for it.
+TEST_P(WebrtcbinPeerConnectionTest, AsksACameraForAKeyFrameWhenTheDecoderFails) {
+  decoders->refusedKeyFrames = 1;
+  auto tap = std::make_shared<Tap>(waiter);
+  FrameSink sink(waiter);
+  ASSERT_TRUE(joinCamera(tap, sink));
+  EXPECT_TRUE(waiter.waitFor([&] { return decoders->recoveredFrames > 0; }));
+  {
+    std::lock_guard lock(waiter.mutex);
+    EXPECT_GE(std::count_if(tap->frames.begin(), tap->frames.end(), [](const EncodedFrame& frame) { return frame.keyFrame; }), 2);
+  }
+  EXPECT_GE(edge->keyFrameRequests.load(), 2);
+  leaveCamera(sink);
 }
 
 // An edge that stops sending is told within seconds, not when ICE consent runs out half a minute

@@ -104,6 +104,7 @@ void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
       ++counters_.framesDecoded;
     } else {
       ++counters_.framesDropped;
+      awaitingKeyFrame_ = true;
     }
   });
 }

@@ -60,7 +60,8 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   void toDecoder(std::unique_ptr<EncodedFrame> frame);
   // Streaming thread, for a depacketized video frame that is no key frame (the parser may still
   // drop it): whether to ask the sender for a key frame now. A receiver asks from its first frame
-  // on until a key frame arrives, at most every kKeyFrameRequestInterval.
+  // on until a key frame arrives, and again after its decoder failed (it cannot go on before the
+  // next key frame), at most every kKeyFrameRequestInterval.
   bool asksForKeyFrame();
   // Drops the decoder; the next frame makes a new one. `done` runs on the decoding thread after.
   void restartDecoding(std::function<void()> done);
