@@ -110,6 +110,10 @@ void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
 }
 
 bool WebrtcbinReceiver::asksForKeyFrame() {
+  // What the connection does not admit is not decoded either.
+  if (!admit_()) {
+    return false;
+  }
   std::lock_guard lock(mutex_);
   const auto now = std::chrono::steady_clock::now();
   if (!awaitingKeyFrame_ || (lastKeyFrameRequest_ && now - *lastKeyFrameRequest_ < kKeyFrameRequestInterval)) {
