@@ -149,6 +149,15 @@ LumoraControl {
     width: parent ? parent.width : 0
     height: inputPickerComboBox.height
 
+    // An index given from outside, as a popup's load gives it after the user's own pick, is shown:
+    // a pick assigns the drop-down's index and so ends its binding to this one.
+    onCurrentIndexChanged: {
+        if (!completed || inputPickerComboBox.currentIndex === currentIndex)
+            return
+        customHighlightedIndex = currentIndex
+        inputPickerComboBox.currentIndex = currentIndex
+        setFieldText(currentIndex !== -1 ? valueText(currentIndex) : "")
+    }
     // A picker disabled while in use lets go of its list and of the keyboard.
     onIsEnabledChanged: {
         if (isEnabled)

@@ -246,6 +246,55 @@ Item {
             compare(field(picker).text, "")
         }
 
+        // A model equal to the one shown is no choice either: with nothing chosen, nothing is chosen
+        // after it, also after an emptied model and the one that followed.
+        function test_equalModelChoosesNothing_data() {
+            return [
+                { tag: "never chosen", steps: [["Alpha", "Bravo", "Charlie", "Delta"]] },
+                { tag: "emptied, then the same later model twice", steps: [[], ["Echo", "Foxtrot"], ["Echo", "Foxtrot"]] }
+            ]
+        }
+
+        function test_equalModelChoosesNothing(data) {
+            const picker = create({ currentIndex: data.steps.length > 1 ? 1 : -1 })
+            for (const model of data.steps)
+                picker.model = model.slice()
+            compare(picker.currentIndex, -1)
+            compare(picker.inputPickerComboBox.currentIndex, -1)
+            compare(field(picker).text, "")
+        }
+
+        // An index given after a pick of the user's shows its value, as a popup's load gives it.
+        function test_indexGivenAfterAPick_data() {
+            return [
+                { tag: "after a click", typed: "" },
+                { tag: "after typing", typed: "Delta" }
+            ]
+        }
+
+        function test_indexGivenAfterAPick(data) {
+            const picker = create({ currentIndex: 1 })
+            openWithFocus(picker)
+            if (data.typed !== "") {
+                field(picker).selectAll()
+                type(data.typed)
+                picker.popup.close()
+                focusElsewhere()
+            } else {
+                const list = picker.popup.contentItem
+                tryVerify(() => list.count === 4)
+                waitForRendering(list)
+                const row = list.itemAtIndex(3)
+                mouseMove(row, 20, 20)
+                mouseClick(row, 20, 20)
+                tryCompare(picker.popup, "visible", false)
+            }
+            compare(picker.currentIndex, 3)
+            picker.currentIndex = 0
+            compare(picker.inputPickerComboBox.currentIndex, 0)
+            compare(field(picker).text, "Alpha")
+        }
+
         function test_focusChangeClearsTheError() {
             const picker = create()
             openWithFocus(picker)

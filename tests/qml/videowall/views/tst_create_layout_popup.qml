@@ -340,6 +340,26 @@ ViewBench {
             compare(findChild(popup.contentItem, "deleteRow").visible, data.to !== null)
         }
 
+        // Grid values picked in the New layout popup give way to the layout's own when its settings
+        // take the popup's place: the fields show the grid the layout is saved with.
+        function test_pickedGridGivesWayToTheEditedOne() {
+            const popup = make({})
+            const custom = findChild(popup.contentItem, "customRow")
+            reach(popup, custom)
+            mouseClick(custom)
+            for (const [picker, value] of [[popup.gridPicker.leftPicker, 3], [popup.gridPicker.rightPicker, 4]]) {
+                reach(popup, picker)
+                pickWithThePointer(picker, value)
+            }
+            popup.editTab = { id: "tab-2", name: "Wide", template: "custom", rows: 6, columns: 2,
+                              cells: cellsOf(12, -1, 1) }
+            for (const [picker, value] of [[popup.gridPicker.leftPicker, 6], [popup.gridPicker.rightPicker, 2]]) {
+                compare(picker.currentIndex, value - 1)
+                compare(picker.inputPickerComboBox.currentIndex, value - 1)
+                compare(picker.input.atomInput.text, String(value))
+            }
+        }
+
         // Renamed right after the switch, the layout of the settings keeps its grid.
         function test_aLayoutRenamedAfterTheSwitchKeepsItsGrid() {
             const popup = make({})
