@@ -5,7 +5,7 @@ likewise). The user opens the layout's settings, picks another grid and saves; t
 slideshow's editor, removes a frame and saves. The settings database, read back by sqlcipher, gzip
 and protoc, holds each change under the whole name. A layout's settings opened by Control+Comma from
 the "New layout" popup show the layout's own name and grid: renamed and saved, the layout keeps its
-grid and cameras.
+grid and cameras; grid values picked in that popup give way there to the layout's own.
 
 The clicks go where an assistive tool finds the controls over AT-SPI, in a D-Bus session of its own.
 
@@ -73,6 +73,15 @@ def find_accessible_when(pid, name, timeout=30):
     return found[-1] if found and found[-1] is not None and extents(found[-1])[3] > 0 else None
 
 
+def text_of(pid, name):
+    """The text of the named field, or None while an assistive tool cannot see it."""
+    node = find_accessible(pid, name)
+    if node is None:
+        return None
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
 class StoredNames(unittest.TestCase):
     def run_wall(self, steps):
         """Starts the program on the saved settings, opens its wall and runs the steps with the
@@ -83,6 +92,29 @@ class StoredNames(unittest.TestCase):
             database = os.path.join(output, "cache", "videowall_settings.db3")
             with demo_wall(PROGRAM, output) as environment:
                 steps(environment.program.pid, database)
+
+    def reach(self, pid, name, footer_top):
+        """Turns the wheel over the layout popup's content until the named row lies above the
+        footer; its middle then."""
+        self.assertIsNotNone(find_accessible_when(pid, name), "no " + name)
+        for _ in range(40):
+            node = find_accessible(pid, name)
+            x, y, width, height = extents(node) if node is not None else (0, 0, 0, 0)
+            if height > 0 and y + height <= footer_top:
+                return (x + width // 2, y + height // 2)
+            subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(footer_top - 40),
+                            "click", "5"], check=True, timeout=30)
+        self.fail(name + " stays under the footer")
+
+    def type_custom_grid(self, pid, footer_top, values):
+        """Chooses the layout popup's custom grid and types its rows and columns, each ended by Tab."""
+        click_at(self.reach(pid, "create_layout_popup_custom_grid_single_selection_area", footer_top))
+        for side, value in zip(("left", "right"), values):
+            click_at(self.reach(pid, "create_layout_popup_custom_grid_input_picker_%s_input_picker_area" % side,
+                                footer_top))
+            subprocess.run(["xdotool", "key", "ctrl+a"], check=True, timeout=30)
+            subprocess.run(["xdotool", "type", value], check=True, timeout=30)
+            subprocess.run(["xdotool", "key", "Tab"], check=True, timeout=30)
 
     def test_a_long_layout_name_stays_whole_when_its_grid_changes(self):
         def steps(pid, database):
@@ -142,27 +174,7 @@ class StoredNames(unittest.TestCase):
             self.assertTrue(click(pid, "videowall_toolbar_new_layout_button_button_area"), "no new layout button")
             submit = find_accessible_when(pid, "create_layout_popup_button_contained_area")
             self.assertIsNotNone(submit, "no create button")
-            footer_top = extents(submit)[1]
-
-            def reach(name):
-                """Turns the wheel over the popup's content until the named row lies above the
-                footer; its middle then."""
-                self.assertIsNotNone(find_accessible_when(pid, name), "no " + name)
-                for _ in range(40):
-                    node = find_accessible(pid, name)
-                    x, y, width, height = extents(node) if node is not None else (0, 0, 0, 0)
-                    if height > 0 and y + height <= footer_top:
-                        return (x + width // 2, y + height // 2)
-                    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(footer_top - 40),
-                                    "click", "5"], check=True, timeout=30)
-                self.fail(name + " stays under the footer")
-
-            click_at(reach("create_layout_popup_custom_grid_single_selection_area"))
-            for side, value in (("left", "3"), ("right", "4")):
-                click_at(reach("create_layout_popup_custom_grid_input_picker_%s_input_picker_area" % side))
-                subprocess.run(["xdotool", "key", "ctrl+a"], check=True, timeout=30)
-                subprocess.run(["xdotool", "type", value], check=True, timeout=30)
-                subprocess.run(["xdotool", "key", "Tab"], check=True, timeout=30)
+            self.type_custom_grid(pid, extents(submit)[1], ("3", "4"))
             self.assertTrue(click(pid, "create_layout_popup_button_contained_area"), "no create button")
 
             def made(settings):
@@ -171,6 +183,33 @@ class StoredNames(unittest.TestCase):
             settings = stored_when(database, PROTO_DIR, made, "the custom layout was never stored")
             layout = next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.template_name == "custom")
             self.assertEqual((layout.rows, layout.columns, len(layout.cells)), (3, 4, 12))
+
+        self.run_wall(steps)
+
+    def test_grid_values_picked_in_the_new_layout_popup_give_way_to_the_layouts_own(self):
+        def steps(pid, database):
+            self.assertTrue(click(pid, "videowall_toolbar_new_layout_button_button_area"), "no new layout button")
+            submit = find_accessible_when(pid, "create_layout_popup_button_contained_area")
+            self.assertIsNotNone(submit, "no create button")
+            footer_top = extents(submit)[1]
+            window = find_window(WALL_TITLE, 30)
+            self.assertIsNotNone(window, window_tree())
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=30)
+            self.type_custom_grid(pid, footer_top, ("3", "4"))
+            fields = ["create_layout_popup_custom_grid_input_picker_%s_picker_input_single_line_field" % side
+                      for side in ("left", "right")]
+            self.assertTrue(wait_until(lambda: [text_of(pid, field) for field in fields] == ["3", "4"], 30),
+                            [text_of(pid, field) for field in fields])
+            switched = False
+            deadline = time.monotonic() + 40
+            while not switched and time.monotonic() < deadline:
+                subprocess.run(["xdotool", "key", "ctrl+comma"], check=True, timeout=30)
+                switched = locate(pid, "create_layout_popup_delete_layout_button_button_area", 4) is not None
+            self.assertTrue(switched, "Control+Comma did not turn the popup into the layout settings")
+            # The demo layout is a 2 x 2 template: the custom grid it starts from is its own.
+            click_at(self.reach(pid, "create_layout_popup_custom_grid_single_selection_area", footer_top))
+            self.assertTrue(wait_until(lambda: [text_of(pid, field) for field in fields] == ["2", "2"], 30),
+                            [text_of(pid, field) for field in fields])
 
         self.run_wall(steps)
 
