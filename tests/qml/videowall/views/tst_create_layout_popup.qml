@@ -246,6 +246,9 @@ ViewBench {
                 const top = item.mapToItem(popup.contentItem, 0, 0).y
                 return item.visible && top >= areaTop && top + item.height <= areaBottom
             }
+            // A section just shown is laid out at the next frame: before it, its rows still sit where
+            // the hidden section left them.
+            waitForRendering(popup.contentItem)
             for (let turn = 0; turn < 40 && !inReach(); ++turn) {
                 mouseWheel(popup.contentItem, popup.width / 2, (areaTop + areaBottom) / 2, 0, -120)
                 wait(0)
