@@ -106,6 +106,17 @@ class StoredNames(unittest.TestCase):
                             "click", "5"], check=True, timeout=30)
         self.fail(name + " stays under the footer")
 
+    def switch_to_the_layout_settings(self, pid):
+        """Turns the New layout popup into the current layout's settings with Control+Comma."""
+        # A key typed before the server's focus settles can be lost: it is typed again each few
+        # seconds until the popup offers the layout's deletion, which only its settings do.
+        switched = False
+        deadline = time.monotonic() + 40
+        while not switched and time.monotonic() < deadline:
+            subprocess.run(["xdotool", "key", "ctrl+comma"], check=True, timeout=30)
+            switched = locate(pid, "create_layout_popup_delete_layout_button_button_area", 4) is not None
+        self.assertTrue(switched, "Control+Comma did not turn the popup into the layout settings")
+
     def type_custom_grid(self, pid, footer_top, values):
         """Chooses the layout popup's custom grid and types its rows and columns, each ended by Tab."""
         click_at(self.reach(pid, "create_layout_popup_custom_grid_single_selection_area", footer_top))
@@ -139,14 +150,7 @@ class StoredNames(unittest.TestCase):
             window = find_window(WALL_TITLE, 30)
             self.assertIsNotNone(window, window_tree())
             subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=30)
-            # A key typed before the server's focus settles can be lost: it is typed again each few
-            # seconds until the popup offers the layout's deletion, which only its settings do.
-            switched = False
-            deadline = time.monotonic() + 40
-            while not switched and time.monotonic() < deadline:
-                subprocess.run(["xdotool", "key", "ctrl+comma"], check=True, timeout=30)
-                switched = locate(pid, "create_layout_popup_delete_layout_button_button_area", 4) is not None
-            self.assertTrue(switched, "Control+Comma did not turn the popup into the layout settings")
+            self.switch_to_the_layout_settings(pid)
             self.assertTrue(click(pid, "create_layout_popup_input_layout_name_input_single_line_field"),
                             "no name field")
             subprocess.run(["xdotool", "key", "ctrl+a"], check=True, timeout=30)
@@ -200,12 +204,7 @@ class StoredNames(unittest.TestCase):
                       for side in ("left", "right")]
             self.assertTrue(wait_until(lambda: [text_of(pid, field) for field in fields] == ["3", "4"], 30),
                             [text_of(pid, field) for field in fields])
-            switched = False
-            deadline = time.monotonic() + 40
-            while not switched and time.monotonic() < deadline:
-                subprocess.run(["xdotool", "key", "ctrl+comma"], check=True, timeout=30)
-                switched = locate(pid, "create_layout_popup_delete_layout_button_button_area", 4) is not None
-            self.assertTrue(switched, "Control+Comma did not turn the popup into the layout settings")
+            self.switch_to_the_layout_settings(pid)
             # The demo layout is a 2 x 2 template: the custom grid it starts from is its own.
             click_at(self.reach(pid, "create_layout_popup_custom_grid_single_selection_area", footer_top))
             self.assertTrue(wait_until(lambda: [text_of(pid, field) for field in fields] == ["2", "2"], 30),
