@@ -445,6 +445,26 @@ ViewBench {
             store.deleteSlideshow(id)
         }
 
+        // At the wall window's lowest height the interval row lies between the header and the
+        // footer, and the wheel over it leaves it there.
+        function test_loopSettingsRowInReachAtTheLowestWindow() {
+            compare(bench.height, 800)
+            const popup = createPopup("qrc:/qt/qml/videowall/popups/slideshow/SlideshowLoopSettingsPopup.qml",
+                                      { store: store })
+            const picker = child(popup.contentItem, "intervalPicker")
+            const inReach = () => {
+                const top = picker.mapToItem(popup.contentItem, 0, 0).y
+                return top >= popup.headerHeight && top + picker.height <= popup.height - popup.footerHeight
+            }
+            waitForRendering(popup.contentItem)
+            verify(inReach())
+            mouseWheel(popup.contentItem, popup.width / 2, picker.mapToItem(popup.contentItem, 0, 0).y + 10, 0, -120)
+            waitForRendering(popup.contentItem)
+            verify(inReach())
+            popup.close()
+            waitGone(popup)
+        }
+
         function test_loopSettings_data() {
             return [
                 { tag: "five", interval: 5, shown: "5 seconds", enabled: false },
