@@ -22,8 +22,8 @@ TEST(LoggableUrl, KeepsSchemeHostPortAndPathOnly)
       {"query", QStringLiteral("https://x/a.png?token=t&sig=s"), QStringLiteral("https://x/a.png")},
       {"fragment", QStringLiteral("https://x/a.png#token"), QStringLiteral("https://x/a.png")},
       {"path parameters", QStringLiteral("https://x/v;key=k/a.png;jsessionid=s"), QStringLiteral("https://x/v/a.png")},
-      {"all of them", QStringLiteral("https://u:p@x.example:8443/v;k=1/a.png;jsessionid=s?token=t#f"),
-       QStringLiteral("https://x.example:8443/v/a.png")},
+      {"all of them", QStringLiteral("https://u:p@cam.example.com:8443/v;k=1/a.png;jsessionid=s?token=t#f"),
+       QStringLiteral("https://cam.example.com:8443/v/a.png")},
       {"address and port", QStringLiteral("http://127.0.0.1:8080/p?q"), QStringLiteral("http://127.0.0.1:8080/p")},
       {"IPv6 address", QStringLiteral("http://[::1]:81/p;x"), QStringLiteral("http://[::1]:81/p")},
       // An escaped semicolon is part of the segment's name, not a parameter.
