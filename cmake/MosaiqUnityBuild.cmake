@@ -75,6 +75,56 @@ function(_mosaiq_unity_target target)
   set_property(TARGET ${target} PROPERTY SOURCES ${unity} ${kept})
 endfunction()
 
+# Generated C++ of one kind (protoc's, qmlcachegen's) compiles in combined files of up to `chunk`
+# parts: each part on its own spent most of its time reading the same headers (or loading the
+# precompiled ones) for a little code of its own. The parts stay sources that are only headers, so
+# the commands that make them still run before the combined files compile. `renames` are names that
+# every part defines at file scope (protoc's `schemas`): each part gets its own spelling of them.
+# The combined files sit in `directory` (below the target's build folder), and name each part by
+# its path in the build tree, so they read the same in every clone.
+function(_mosaiq_unity_generated target pattern chunk directory)
+  cmake_parse_arguments(arg "" "" "RENAMES" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(parts "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "${pattern}" AND NOT source MATCHES "^\\$<")
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${binary_dir} NORMALIZE OUTPUT_VARIABLE path)
+      list(APPEND parts ${path})
+    endif()
+  endforeach()
+  list(LENGTH parts count)
+  if(count LESS 2)
+    return()
+  endif()
+  set_property(SOURCE ${parts} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+  set(index 0)
+  set(content "")
+  set(combined "")
+  foreach(path IN LISTS parts)
+    file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR} ${path})
+    foreach(name IN LISTS arg_RENAMES)
+      string(APPEND content "#define ${name} ${name}_${index}\n")
+    endforeach()
+    string(APPEND content "#include \"${relative}\"\n")
+    foreach(name IN LISTS arg_RENAMES)
+      string(APPEND content "#undef ${name}\n")
+    endforeach()
+    math(EXPR index "${index} + 1")
+    math(EXPR position "${index} % ${chunk}")
+    if(position EQUAL 0 OR index EQUAL count)
+      math(EXPR number "(${index} - 1) / ${chunk}")
+      set(unity ${binary_dir}/${directory}/${target}_unity_${number}.cpp)
+      file(CONFIGURE OUTPUT ${unity} CONTENT "${content}" @ONLY)
+      list(APPEND combined ${unity})
+      set(content "")
+    endif()
+  endforeach()
+  set_property(SOURCE ${combined} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+               -iquote ${PROJECT_BINARY_DIR})
+  target_sources(${target} PRIVATE ${combined})
+endfunction()
+
 # Called once at the end of the top-level list file, when every target exists.
 function(mosaiq_unity_build)
   if(NOT MOSAIQ_UNITY_BUILD)
@@ -83,5 +133,9 @@ function(mosaiq_unity_build)
   mosaiq_compiled_targets(targets)
   foreach(target IN LISTS targets)
     _mosaiq_unity_target(${target})
+    _mosaiq_unity_generated(${target} "\\.pb\\.cc$" 24 protobuf_unity
+                            RENAMES schemas file_default_instances)
+    # In .rcc/qmlcache, so they compile like the parts (mosaiq_light_qml_generated_code).
+    _mosaiq_unity_generated(${target} "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$" 16 .rcc/qmlcache)
   endforeach()
 endfunction()
