@@ -45,17 +45,47 @@ endif()
 
 include(GoogleTest)
 
-# mosaiq_add_gtest(<target> SOURCES <files>... [LIBS <libraries>...] [ENVIRONMENT <VAR=value>...])
+# mosaiq_add_gtest(<target> SOURCES <files>... [LIBS <libraries>...] [ENVIRONMENT <VAR=value>...] [ALONE])
 # One GoogleTest executable; each test case becomes a CTest test when CTest runs. ENVIRONMENT is
 # set after the common test environment (a variable named again replaces it).
+#
+# Where MOSAIQ_TEST_GROUP is set (by a folder, for the folders below it too), the test's files join
+# that one executable instead, and <target> is an interface library that brings the test's LIBS (and
+# whatever is later given to it as INTERFACE) to the executable: the tests of one area compiled
+# apart parsed the same headers once per test program, which was most of their build. A test with
+# an ENVIRONMENT of its own (even one empty in this preset), or marked ALONE (it links QML modules'
+# plug-ins, say, whose registrations the others must not see), keeps an executable of its own.
 function(mosaiq_add_gtest target)
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "ALONE" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(MOSAIQ_TEST_GROUP AND NOT arg_ALONE AND NOT arg_ENVIRONMENT
+     AND NOT "ENVIRONMENT" IN_LIST arg_KEYWORDS_MISSING_VALUES)
+    if(NOT TARGET ${MOSAIQ_TEST_GROUP})
+      _mosaiq_gtest_executable(${MOSAIQ_TEST_GROUP} "")
+      # Several tests' files in one combined file would be one file too large to compile beside
+      # others: a few files per combined file keep most of the saving.
+      set_property(TARGET ${MOSAIQ_TEST_GROUP} PROPERTY MOSAIQ_UNITY_CHUNK 8)
+    endif()
+    target_sources(${MOSAIQ_TEST_GROUP} PRIVATE ${arg_SOURCES})
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${arg_LIBS})
+    target_link_libraries(${MOSAIQ_TEST_GROUP} PRIVATE ${target})
+    return()
+  endif()
   add_executable(${target} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE ${arg_LIBS})
+  _mosaiq_gtest_executable(${target} "${arg_ENVIRONMENT}")
+endfunction()
+
+# Makes `target` (an executable) a GoogleTest program whose cases CTest runs.
+function(_mosaiq_gtest_executable target environment)
+  if(NOT TARGET ${target})
+    add_executable(${target})
+  endif()
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mosaiq_test_start
-                                          mosaiq_test_paths ${arg_LIBS} mosaiq::warnings)
+                                          mosaiq_test_paths mosaiq::warnings)
   # The discovery script expands the properties twice: escape the list's separators for both, or
   # every variable after the first is lost.
-  set(environment ${MOSAIQ_TEST_ENVIRONMENT} ${arg_ENVIRONMENT})
+  set(environment ${MOSAIQ_TEST_ENVIRONMENT} ${environment})
   string(REPLACE ";" "\\;" environment "${environment}")
   # Listing the cases starts the executable: on a busy machine, in a sanitizer build, that can take
   # well over CMake's default 5 s, and a listing that times out stops the whole test run.
@@ -67,7 +97,12 @@ endfunction()
 # The test starts the program: it is built first, and the test finds it through the compile definition,
 # a path below the build tree's root (tests/support/test_paths.h).
 function(mosaiq_test_runs_program test definition program)
-  target_compile_definitions(${test} PRIVATE
+  get_target_property(type ${test} TYPE)
+  set(scope PRIVATE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
+  target_compile_definitions(${test} ${scope}
                              ${definition}="$<PATH:RELATIVE_PATH,$<TARGET_FILE:${program}>,${PROJECT_BINARY_DIR}>")
   add_dependencies(${test} ${program})
 endfunction()

@@ -61,18 +61,23 @@ function(_mosaiq_unity_target target)
     file(RELATIVE_PATH relative ${binary_dir} ${mocs})
     string(APPEND content "#include \"${relative}\"\n")
   endif()
-  set(unity ${binary_dir}/${target}_unity.cpp)
-  file(CONFIGURE OUTPUT ${unity} CONTENT "${content}" @ONLY)
+  get_target_property(chunk ${target} MOSAIQ_UNITY_CHUNK)
+  if(chunk)
+    _mosaiq_unity_chunks(${target} "${content}" ${chunk} combined)
+  else()
+    set(combined ${binary_dir}/${target}_unity.cpp)
+    file(CONFIGURE OUTPUT ${combined} CONTENT "${content}" @ONLY)
+  endif()
   # The parts are found from the source tree's top, so __FILE__ in them (check failures, log lines)
   # reads as it does when they compile on their own. g++ takes the included files for headers and
   # warns of their classes holding a type of their own file's anonymous namespace, which would break
   # the one-definition rule only if a second file included them.
-  set_property(SOURCE ${unity} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS
+  set_property(SOURCE ${combined} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS
                -iquote ${PROJECT_SOURCE_DIR} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(mocs)
     set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
   endif()
-  set_property(TARGET ${target} PROPERTY SOURCES ${unity} ${kept})
+  set_property(TARGET ${target} PROPERTY SOURCES ${combined} ${kept})
 endfunction()
 
 # Generated C++ of one kind (protoc's, qmlcachegen's) compiles in combined files of up to `chunk`
@@ -123,6 +128,31 @@ function(_mosaiq_unity_generated target pattern chunk directory)
   set_property(SOURCE ${combined} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
                -iquote ${PROJECT_BINARY_DIR})
   target_sources(${target} PRIVATE ${combined})
+endfunction()
+
+# A target with MOSAIQ_UNITY_CHUNK (a group of test programs, tests/CMakeLists.txt) compiles its
+# combined content in files of up to that many lines (parts) each, in their order.
+function(_mosaiq_unity_chunks target content chunk out_var)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  string(REPLACE "\n" ";" lines "${content}")
+  list(FILTER lines EXCLUDE REGEX "^$")
+  list(LENGTH lines count)
+  set(files "")
+  set(part "")
+  set(index 0)
+  foreach(line IN LISTS lines)
+    string(APPEND part "${line}\n")
+    math(EXPR index "${index} + 1")
+    math(EXPR position "${index} % ${chunk}")
+    if(position EQUAL 0 OR index EQUAL count)
+      math(EXPR number "(${index} - 1) / ${chunk}")
+      set(file ${binary_dir}/${target}_unity_${number}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${part}" @ONLY)
+      list(APPEND files ${file})
+      set(part "")
+    endif()
+  endforeach()
+  set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
 
 # Called once at the end of the top-level list file, when every target exists.
