@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Build-step launcher of tools/build-cost: runs one step and appends the processor time (user and
-# system, of everything the step started) and what the step made to the log named first.
+# Build-step launcher of tools/build-cost: runs one step and appends to the log named first the
+# processor time (user and system, in clock ticks, of everything the step started), the tool and
+# what the step made (its -o argument, or its last argument).
 log=$1
 shift
 "$@"
 status=$?
-output=""
+tool=${1##*/}
+[ "$tool" = ccache ] && tool=${2##*/}
+[ "$tool" = cmake ] && tool="cmake $2 $3"
+output=${!#}
 previous=""
 for argument in "$@"; do
   [ "$previous" = "-o" ] && output=$argument
   previous=$argument
 done
-[ -n "$output" ] || output=$*
-# The children's user and system time in clock ticks (fields 16 and 17), read by this shell itself.
+# The children's user and system time (fields 16 and 17), read by this shell itself.
 read -r -a stat </proc/$$/stat
-printf '%s %s %s\n' "${stat[15]}" "${stat[16]}" "${output:0:300}" >>"$log"
+printf '%s %s %s\t%s\n' "${stat[15]}" "${stat[16]}" "${tool// /_}" "${output:0:300}" >>"$log"
 exit $status

@@ -6,23 +6,38 @@ import os
 import re
 from collections import defaultdict
 
-# First match wins: what a step made (its -o argument, or its command line) names its kind.
-KINDS = [
+# A step's kind: the tool it ran, and for the compiler what it compiled (named by the object it made).
+COMPILED = [
     ("precompiled headers", re.compile(r"cmake_pch.*\.gch$")),
     ("QML generated C++", re.compile(r"(\.rcc/qmlcache/|_qmltyperegistrations|_qmlcache_loader|"
-                                     r"_qml_plugins|plugin_init|_qmlassets).*\.o$")),
+                                     r"_qml_plugins|plugin_init|_qmlassets)")),
     ("protobuf generated C++", re.compile(r"\.pb\.cc\.o$")),
-    ("moc output", re.compile(r"(mocs_compilation|/moc_[^/]*|\.moc)\.cpp\.o$|_autogen/.*\.o$")),
-    ("resources", re.compile(r"qrc_.*\.o$|\.rcc/.*\.o$")),
-    ("test objects", re.compile(r"^tests/.*\.o$")),
-    ("program and library objects", re.compile(r"\.o$")),
-    ("links", re.compile(r"(\.so(\.[0-9.]+)?|\.a|/[^./]+)$")),
-    ("qmlcachegen", re.compile(r"qmlcachegen")),
-    ("qmltyperegistrar", re.compile(r"qmltyperegistrar")),
-    ("moc and automoc", re.compile(r"cmake_autogen|/moc |moc_predefs")),
-    ("rcc", re.compile(r"/rcc |cmake_autorcc")),
-    ("protoc", re.compile(r"protoc")),
+    ("moc output", re.compile(r"mocs_compilation|/moc_[^/]*\.cpp\.o$|_autogen/")),
+    ("resources", re.compile(r"qrc_|\.rcc/")),
+    ("test objects", re.compile(r"^tests/")),
+    ("program and library objects", re.compile(r"")),
 ]
+TOOLS = {
+    "qmlcachegen": "qmlcachegen",
+    "qmltyperegistrar": "qmltyperegistrar",
+    "moc": "moc and automoc",
+    "cmake_-E_cmake_autogen": "moc and automoc",
+    "cmake_automoc_parser": "moc and automoc",
+    "rcc": "rcc",
+    "cmake_-E_cmake_autorcc": "rcc",
+    "protoc": "protoc",
+    "ar": "links",
+    "ranlib": "links",
+}
+COMPILERS = {"g++", "gcc", "c++", "cc"}
+
+
+def kind_of(tool, made):
+    if tool in COMPILERS:
+        if made.endswith(".o") or made.endswith(".gch"):
+            return next(name for name, pattern in COMPILED if pattern.search(made))
+        return "links"
+    return TOOLS.get(tool, "other steps")
 
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
@@ -44,8 +59,9 @@ def main():
     steps_by_kind = defaultdict(int)
     with open(args.log) as log:
         for line in log:
-            user, system, made = line.rstrip("\n").split(" ", 2)
-            kind = next((name for name, pattern in KINDS if pattern.search(made)), "other steps")
+            times, made = line.rstrip("\n").split("\t", 1)
+            user, system, tool = times.split(" ")
+            kind = kind_of(tool, made)
             time_by_kind[kind] += seconds(user) + seconds(system)
             steps_by_kind[kind] += 1
     build = args.total - args.configure
