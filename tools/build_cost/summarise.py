@@ -11,7 +11,7 @@ COMPILED = [
     ("precompiled headers", re.compile(r"cmake_pch.*\.gch$")),
     ("QML generated C++", re.compile(r"(\.rcc/qmlcache/|_qmltyperegistrations|_qmlcache_loader|"
                                      r"_qml_plugins|plugin_init|_qmlassets)")),
-    ("protobuf generated C++", re.compile(r"\.pb\.cc\.o$")),
+    ("protobuf generated C++", re.compile(r"\.pb\.cc\.o$|/protobuf_unity/")),
     ("moc output", re.compile(r"mocs_compilation|/moc_[^/]*\.cpp\.o$|_autogen/")),
     ("resources", re.compile(r"qrc_|\.rcc/")),
     ("test objects", re.compile(r"^tests/")),
