@@ -22,6 +22,7 @@ function(mosaiq_import_qml_plugins target)
   endforeach()
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_plugins.cpp)
   file(GENERATE OUTPUT ${file} CONTENT "${imports}")
+  set_property(SOURCE ${file} PROPERTY MOSAIQ_UNITY_PART ON)
   target_sources(${target} PRIVATE ${file})
 endfunction()
 

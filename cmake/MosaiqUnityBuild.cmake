@@ -4,9 +4,9 @@
 #
 # CMake's own unity build includes each file by its absolute path, so every clone would miss the
 # compiler cache; the combined file made here names each part by its path in the source tree and
-# reads the same in every clone. Files that moc must read (they include their own .moc)
-# and generated files stay separate; the header beside each combined file stays a source, so moc
-# still finds it.
+# reads the same in every clone. Files that moc must read (they include their own .moc) and
+# generated files (unless marked MOSAIQ_UNITY_PART) stay separate; the header beside each combined
+# file stays a source, so moc still finds it.
 
 option(MOSAIQ_UNITY_BUILD "Compile the C++ files of each target as one file" ON)
 
@@ -25,6 +25,12 @@ function(_mosaiq_unity_target target)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_tree)
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_build)
+    # Files our list files generate (a test runner's main) join too, when they say so.
+    get_source_file_property(generated_part ${path} TARGET_DIRECTORY ${target} MOSAIQ_UNITY_PART)
+    if(generated_part)
+      list(APPEND merged ${path})
+      continue()
+    endif()
     if(in_tree AND NOT in_build AND path MATCHES "\\.cpp$" AND EXISTS ${path})
       file(STRINGS ${path} moc_includes REGEX "^#include \".*\\.moc\"")
       if(NOT moc_includes)
