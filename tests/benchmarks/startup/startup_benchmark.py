@@ -1,12 +1,15 @@
 """Start-up of the program in front of the demo environment (tools/demo), on an X server of its own:
 from the program's process start to its first window shown, and to the first live picture in a cell
 of the video wall. The demo's fake desktop application opens the wall as soon as the program
-reports its monitors, as the desktop application does. Prints one benchmark row per figure: the
+reports its monitors, as the desktop application does. Between the two, the stages of the first
+live picture, each at the first line of the program's own log that marks it in any camera's chain
+(the log is read back with a key of the run's own). Prints one benchmark row per figure: the
 median over the runs.
 
 Usage: startup_benchmark.py PROGRAM DEMO_SCRIPT [--smoke]"""
 
 import ctypes
+import datetime
 import os
 import re
 import select
@@ -15,6 +18,10 @@ import sys
 import tempfile
 import threading
 import time
+from pathlib import Path
+
+from cryptography.hazmat.primitives import serialization
+from cryptography.hazmat.primitives.asymmetric import rsa
 
 # Only the rows go to standard output; the demo's own lines go to standard error with the rest.
 ROWS = sys.stdout
@@ -29,10 +36,28 @@ import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from window_grabs import find_window, grab, share_of_colour  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(DEMO), "..", "..", "tests", "videowall", "logger"))
+import log_reader  # noqa: E402
+
 # A main window is titled after the application, then " - Video Wall".
 WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 MAP_NOTIFY = 19
+
+# The stages of the first live picture between the first window and the picture itself, in their
+# order: (name, pattern of the logger's name and message of the first log line that marks it).
+STAGES = [
+    ("cloud connected", r"cloud_client\] \| channel state GRPC_CHANNEL_READY"),
+    ("video-wall stream answered", r"rpc_client\] \| Received message: \S*StreamMultiSpaceVideoWallService"),
+    ("signalling opened", r"driftwing_client_[^]]*\] \| Call execute started"),
+    ("offer received", r"driftwing_client_[^]]*\] \| response data: Offer"),
+    ("answer sent", r"driftwing_client_[^]]*\] \| request data: Answer"),
+    ("ICE connected", r"driftwing_client_[^]]*\] \| ice connection state changed to kIceConnection(Connected|Completed)"),
+    ("DTLS done (peer connection connected)", r"driftwing_client_[^]]*\] \| peer connection state changed to kConnected"),
+    ("first frame received (its decoder set up)", r"webrtc\] \| Setting up a \S+ decoder for a received frame"),
+    ("first key frame decoded (in the live store)", r"qt\] \| \[default\] Time to first frame"),
+]
+LOG_LINE = re.compile(r"\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6})\]\[\w+\]\[(.*)", re.DOTALL)
 
 
 def log(text):
@@ -90,9 +115,24 @@ def camera_shown(path):
                for _edge, channel, _name in demo_cloud.CAMERAS)
 
 
-def one_run(output):
-    """Seconds from the program's start to its first window and to the first live picture (None when
-    none came in time)."""
+def stage_times(lines, started):
+    """{stage name: seconds from the program's start to the first log line that marks it}."""
+    patterns = [(name, re.compile(pattern)) for name, pattern in STAGES]
+    times = {}
+    for line in lines:
+        match = LOG_LINE.match(line)
+        if match is None:
+            continue
+        when = datetime.datetime.strptime(match.group(1), "%Y-%m-%d %H:%M:%S.%f").timestamp() - started
+        for name, pattern in patterns:
+            if pattern.match(match.group(2)) and (name not in times or when < times[name]):
+                times[name] = when
+    return times
+
+
+def one_run(output, key):
+    """Seconds from the program's start to its first window, to the first live picture (None when
+    none came in time) and to each stage of the log that came."""
     # Always an X server of the run's own: never the caller's display, nor the one a run before set.
     for variable in ("DISPLAY", "WAYLAND_DISPLAY"):
         os.environ.pop(variable, None)
@@ -107,6 +147,7 @@ def one_run(output):
             watcher = FirstMappedWindow(environment.display)
             watcher.start()
             started["program"] = time.monotonic()
+            started["wall clock"] = time.time()
         return start_process(name, command, **options)
 
     environment.processes.start = start
@@ -131,11 +172,13 @@ def one_run(output):
             grab(window, path)
             if camera_shown(path):
                 picture = grabbed - started["program"]
-        return watcher.mapped_at - started["program"], picture
     finally:
         if watcher is not None:
             watcher.close()
         environment.stop()
+    # Read once the program has ended, its log drained.
+    lines = log_reader.growing_hybrid_file_lines(key, Path(output) / "logs" / "videowall_r.log")
+    return watcher.mapped_at - started["program"], picture, stage_times(lines, started["wall clock"])
 
 
 def row(what, values, goal, limit):
@@ -147,11 +190,16 @@ def row(what, values, goal, limit):
 
 def main():
     runs = 1 if SMOKE else 5
-    windows, pictures = [], []
+    windows, pictures, stages = [], [], {name: [] for name, _pattern in STAGES}
+    # The program writes its log for this key, which the benchmark reads.
+    key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+    os.environ["VIDEOWALL_LOGS_PUBKEY"] = key.public_key().public_bytes(
+        serialization.Encoding.PEM, serialization.PublicFormat.SubjectPublicKeyInfo).decode()
+    os.environ.pop("DEBUG_DESKTOP", None)
     for number in range(runs):
         with tempfile.TemporaryDirectory() as output:
             try:
-                window, picture = one_run(output)
+                window, picture, times = one_run(output, key)
             except RuntimeError as error:
                 log("run %d failed: %s" % (number, error))
                 program_log = os.path.join(output, "program.log")
@@ -159,14 +207,20 @@ def main():
                     with open(program_log) as text:
                         sys.stderr.write(text.read()[-4000:])
                 return 1
-        log("run %d: first window %.3f s, first live picture %s" % (
-            number, window, "none" if picture is None else "%.3f s" % picture))
+        log("run %d: first window %.3f s, %s, first live picture %s" % (
+            number, window, ", ".join("%s %.3f s" % item for item in times.items()),
+            "none" if picture is None else "%.3f s" % picture))
         windows.append(window)
         if picture is not None:
             pictures.append(picture)
+        for name, when in times.items():
+            stages[name].append(when)
     row("start-up: program start to its first window shown (Xvfb)", windows, "< 1 s", 1.0)
+    for name, values in stages.items():
+        if values:
+            row("start-up stage: program start to " + name, values, "-", None)
     if pictures:
-        row("start-up: program start to the first live picture in a wall cell (grabs)", pictures, "-", None)
+        row("start-up: program start to the first live picture in a wall cell (grabs)", pictures, "< 2 s", 2.0)
     return 0
 
 

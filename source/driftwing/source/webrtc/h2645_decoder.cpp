@@ -99,6 +99,9 @@ void AVCodecContextDeleter::operator()(AVCodecContext* context) const {
 H2645Decoder::~H2645Decoder() = default;
 
 bool H2645Decoder::configure(Rtc::VideoCodec codec) {
+  // A receiver sets its decoder up as the first frame of its stream (or the first after a restart)
+  // reaches it: the line marks that frame's arrival in the start-up's log.
+  decoderLog().debug("Setting up a {} decoder for a received frame", codec == Rtc::VideoCodec::kH264 ? "H264" : "H265");
   const AVCodec* decoder = avcodec_find_decoder(codec == Rtc::VideoCodec::kH264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_HEVC);
   if (decoder == nullptr) {
     return false;
