@@ -7,6 +7,22 @@
 
 namespace Orvo::Driftwing::Rtc {
 
+namespace {
+
+// What the first remote description makes webrtcbin load (DTLS, SRTP, SCTP, ICE, RTP and the receive
+// chains), and the process's DTLS certificate that the first DTLS decoder generates: done once
+// ahead, while the program starts, instead of between the first camera's offer and its answer.
+void warmUp() {
+  for (const char* name : {"webrtcbin", "dtlssrtpenc", "dtlssrtpdec", "nicesrc", "nicesink", "sctpenc", "sctpdec",
+                           "rtprtxreceive", "rtph264depay", "rtph265depay", "h264parse", "h265parse", "appsink"}) {
+    if (GstElement* element = gst_element_factory_make(name, nullptr)) {
+      gst_object_unref(gst_object_ref_sink(element));
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<WebrtcbinFactory> WebrtcbinFactory::create(FactoryDependencies dependencies) {
   if (!dependencies.signalling) {
     return nullptr;
@@ -34,6 +50,7 @@ WebrtcbinFactory::WebrtcbinFactory(FactoryDependencies dependencies)
       device->init();
     });
   }
+  worker_->post(warmUp);
 }
 
 WebrtcbinFactory::~WebrtcbinFactory() {
