@@ -12,6 +12,7 @@
 #include "hostile_inputs.h"
 
 #define GST_USE_UNSTABLE_API
+#include <gst/check/gsttestclock.h>
 #include <gst/gst.h>
 #include <gst/rtp/gstrtphdrext.h>
 #include <gst/webrtc/webrtc.h>
@@ -1041,6 +1042,37 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
   signalling->blockingCall([&] {
     std::dynamic_pointer_cast<VideoTrack>(observer.tracks[0]->receiver()->track())->removeSink(&sink);
   });
+}
+
+// A video stream's first packets go on to the receiver as they come, as WebRTC's receiver shows a
+// frame once it is complete, instead of after the jitter buffer's latency: on a pipeline clock that
+// stands still, that latency never ends, and the frames still arrive.
+TEST_P(WebrtcbinPeerConnectionTest, PassesTheFirstVideoOnWithoutWaitingOutTheJitterBufferLatency) {
+  // The edge, already playing, keeps the system clock; the connection made now takes the still one.
+  GstClock* still = gst_test_clock_new();
+  gst_system_clock_set_default(still);
+  signalling->blockingCall([&] {
+    connection->close();
+    connection = factory->createPeerConnection(&observer, PeerConnectionConfig{});
+  });
+  gst_system_clock_set_default(nullptr);
+  ASSERT_TRUE(connection);
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> video;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 2u);
+    video = observer.tracks[0];
+  }
+  auto tap = std::make_shared<Tap>(waiter);
+  signalling->blockingCall([&] { video->receiver()->setFrameTransformer(tap); });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  EXPECT_TRUE(waiter.waitFor([&] { return !tap->frames.empty(); }));
+  signalling->blockingCall([&] {
+    connection->close();
+    connection.reset();
+  });
+  gst_object_unref(still);
 }
 
 // A camera whose video starts without a key frame is asked for one, as any WebRTC receiver asks:

@@ -132,9 +132,11 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onDataChannel(GstWebRTCDataChannel* channel);
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> liveDataChannels() const;
   void onPadAdded(GstPad* pad);
-  // Bounds a new jitter buffer by the configured audio size once its first packet shows audio.
+  // Once a new jitter buffer's first packet shows its media: bounds an audio one by the configured
+  // audio size, lets a video one start without waiting out its latency.
   void onNewJitterBuffer(GstElement* jitterBuffer);
-  void boundAudioJitterBuffer(GstElement* jitterBuffer, int payloadType);
+  void configureJitterBuffer(GstElement* jitterBuffer, int payloadType);
+  void boundAudioJitterBuffer(GstElement* jitterBuffer);
   // Decodes a received audio stream for the playout mixer, beside its encoded path.
   bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver);
   // Watches the ICE transport under a DTLS transport for changes of its selected pair.

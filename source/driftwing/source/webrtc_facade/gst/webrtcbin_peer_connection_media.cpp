@@ -26,6 +26,10 @@ namespace {
 // Audio senders packetize 20 ms per packet unless they negotiate otherwise (WebRTC's default
 // packet time), so a size in packets is a duration.
 constexpr guint kAudioPacketMs = 20;
+// A video jitter buffer starts passing packets on as soon as this many arrived in sequence, as
+// WebRTC's receiver shows a frame as soon as it is complete, instead of holding the stream's first
+// packet for the whole latency (webrtcbin's 200 ms) before the first picture.
+constexpr guint kVideoFastStartPackets = 2;
 
 // The receive path of one source pad: depacketizer, parser, sink; and what the probe learnt of
 // the RTP packets (timestamps by presentation time, SSRC, payload type).
@@ -98,7 +102,7 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer) {
         if (auto self = static_cast<Context*>(data)->lock()) {
           GstElement* element = gst_pad_get_parent_element(sinkPad);
           if (element != nullptr) {
-            self->boundAudioJitterBuffer(element, payloadType);
+            self->configureJitterBuffer(element, payloadType);
             gst_object_unref(element);
           }
         }
@@ -112,20 +116,25 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer) {
   gst_object_unref(pad);
 }
 
-void WebrtcbinPeerConnection::boundAudioJitterBuffer(GstElement* jitterBuffer, int payloadType) {
-  if (config_.audioJitterBufferMaxPackets <= 0) {
-    return;
-  }
-  bool audio = false;
+void WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, int payloadType) {
+  std::optional<MediaKind> kind;
   {
     std::lock_guard lock(mutex_);
-    audio = std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [payloadType](const MediaInfo& info) {
-      return !info.application && info.kind == MediaKind::kAudio && info.codecs.contains(payloadType);
+    const auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [payloadType](const MediaInfo& info) {
+      return !info.application && info.codecs.contains(payloadType);
     });
+    if (found != remoteMedia_.end()) {
+      kind = found->kind;
+    }
   }
-  if (!audio) {
-    return;
+  if (kind == MediaKind::kVideo) {
+    g_object_set(jitterBuffer, "faststart-min-packets", kVideoFastStartPackets, nullptr);
+  } else if (kind == MediaKind::kAudio && config_.audioJitterBufferMaxPackets > 0) {
+    boundAudioJitterBuffer(jitterBuffer);
   }
+}
+
+void WebrtcbinPeerConnection::boundAudioJitterBuffer(GstElement* jitterBuffer) {
   // rtpjitterbuffer knows no bound in packets: the size as a duration bounds what it holds (it
   // drops the oldest beyond it), and it never waits longer than webrtcbin's own latency.
   guint latency = 0;
