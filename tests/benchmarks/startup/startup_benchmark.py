@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
-from window_grabs import find_window, grab, share_of_colour  # noqa: E402
+from window_grabs import find_window  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(DEMO), "..", "..", "tests", "videowall", "logger"))
 import log_reader  # noqa: E402
@@ -109,10 +109,82 @@ class FirstMappedWindow(threading.Thread):
         self.x11.XCloseDisplay(self.connection)
 
 
-def camera_shown(path):
-    """Whether the grab shows any demo camera's background: its picture has reached a cell."""
-    return any(share_of_colour(path, webrtc_camera.background_of(channel)) > 0.01
-               for _edge, channel, _name in demo_cloud.CAMERAS)
+class XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage."""
+    _fields_ = [(name, ctypes.c_int) for name in ("width", "height", "xoffset", "format")] + [
+        ("data", ctypes.c_void_p)] + [(name, ctypes.c_int) for name in (
+            "byte_order", "bitmap_unit", "bitmap_bit_order", "bitmap_pad", "depth", "bytes_per_line",
+            "bits_per_pixel")]
+
+
+class WindowPixels:
+    """Reads a window's pixels from the X server itself, in a few milliseconds: a grab through
+    ImageMagick and its judgement took over a second a turn on a loaded machine, the error of the
+    first picture's time."""
+
+    Z_PIXMAP = 2
+    # ImageMagick's 4 % fuzz: the colour distance over the three channels, 0 to 255 each.
+    FUZZ_SQUARED = 3 * (0.04 * 255) ** 2
+    # Every STRIDE-th pixel of every STRIDE-th row is judged.
+    STRIDE = 8
+    ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+    def __init__(self, display, window):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window resized between the size asked and the image asked is an X error: no image this
+        # turn, instead of Xlib's default handler ending the process.
+        self.ignore_errors = self.ERROR_HANDLER(lambda _display, _event: 0)
+        self.x11.XSetErrorHandler(self.ignore_errors)
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        if not self.connection:
+            raise RuntimeError("cannot open the display " + display)
+        self.window = int(window, 16)
+        self.backgrounds = [tuple(round(value * 255) for value in webrtc_camera.background_of(channel))
+                            for _edge, channel, _name in demo_cloud.CAMERAS]
+
+    def camera_shown(self):
+        """Whether more than 1 % of the window shows a demo camera's background: its picture has
+        reached a cell."""
+        # XWindowAttributes starts with the ints x, y, width, height.
+        attributes = (ctypes.c_long * 64)()
+        if not self.x11.XGetWindowAttributes(self.connection, self.window, attributes):
+            return False
+        _x, _y, width, height = (ctypes.c_int * 4).from_buffer(attributes)
+        image = self.x11.XGetImage(self.connection, self.window, 0, 0, width, height, ~0 & 0xFFFFFFFFFFFFFFFF,
+                                   self.Z_PIXMAP)
+        if not image:
+            return False
+        try:
+            if image.contents.bits_per_pixel != 32 or image.contents.byte_order != 0:
+                raise RuntimeError("the window's pixels are not 32-bit little-endian")
+            line = image.contents.bytes_per_line
+            data = ctypes.string_at(image.contents.data, line * height)
+        finally:
+            self.x11.XFree(image.contents.data)
+            self.x11.XFree(image)
+        step = 4 * self.STRIDE
+        matches = [0] * len(self.backgrounds)
+        samples = 0
+        for row in range(0, height, self.STRIDE):
+            start = row * line
+            pixels = data[start:start + 4 * width]
+            for blue, green, red in zip(pixels[0::step], pixels[1::step], pixels[2::step]):
+                samples += 1
+                for index, (r, g, b) in enumerate(self.backgrounds):
+                    if (red - r) ** 2 + (green - g) ** 2 + (blue - b) ** 2 <= self.FUZZ_SQUARED:
+                        matches[index] += 1
+        return samples > 0 and max(matches) > 0.01 * samples
+
+    def close(self):
+        self.x11.XCloseDisplay(self.connection)
 
 
 def stage_times(lines, started):
@@ -164,14 +236,18 @@ def one_run(output, key):
         if window is None:
             raise RuntimeError("no video-wall window")
         picture = None
-        path = os.path.join(output, "wall.png")
+        pixels = WindowPixels(environment.display, window)
         deadline = time.monotonic() + 40
+        grabbed = None
         while picture is None and time.monotonic() < deadline:
-            # The time of the grab, not of the judgement after it.
-            grabbed = time.monotonic()
-            grab(window, path)
-            if camera_shown(path):
+            # The time of the grab, not of the judgement after it; the picture came after the grab
+            # before, which bounds the figure's error.
+            before, grabbed = grabbed, time.monotonic()
+            if pixels.camera_shown():
                 picture = grabbed - started["program"]
+                if before is not None:
+                    log("the first live picture came after the grab at %.3f s" % (before - started["program"]))
+        pixels.close()
     finally:
         if watcher is not None:
             watcher.close()
