@@ -296,7 +296,7 @@ def main():
         if values:
             row("start-up stage: program start to " + name, values, "-", None)
     if pictures:
-        row("start-up: program start to the first live picture in a wall cell (grabs)", pictures, "< 2 s", 2.0)
+        row("start-up: program start to the first live picture in a wall cell (its pixels)", pictures, "< 2 s", 2.0)
     return 0
 
 
