@@ -63,14 +63,19 @@ inline QString channelKey(const QString& edgeId, const QString& channelId) {
   return edgeId + QLatin1Char('_') + channelId;
 }
 
-// The positions of the channel records that show the channel of key, in list order. A tab from the
-// desktop application may show one channel in several cells: every walk over a key's cells takes
-// them all.
+// The channel key of a channel record; empty for any other record. A record's `id` is the cell's own:
+// a tab from the desktop application may show one channel in several cells.
+inline QString keyOf(const QVariantMap& record) {
+  return isChannelRecord(record) ? channelKey(record.value(kVideoEdgeId).toString(), record.value(kChannelGuid).toString())
+                                 : QString();
+}
+
+// The positions of the channel records that show the channel of key, in list order: every walk over a
+// key's cells takes them all.
 inline QList<int> recordsOf(const QVariantList& records, const QString& key) {
   QList<int> positions;
   for (qsizetype i = 0; i < records.size(); ++i) {
-    const QVariantMap record = records[i].toMap();
-    if (record.value(kId).toString() == key && isChannelRecord(record)) {
+    if (keyOf(records[i].toMap()) == key) {
       positions.append(static_cast<int>(i));
     }
   }

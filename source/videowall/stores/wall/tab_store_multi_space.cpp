@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QUuid>
 
 #include <algorithm>
@@ -192,19 +193,47 @@ QString TabStoreMultiSpace::emptyCellId(int index) const {
   return newCellId();
 }
 
+void TabStoreMultiSpace::identifyCells(QVariantList& list, bool resetAll) const {
+  const QVariantList shown = _cellsModel.storage();
+  const auto keyAt = [](const QVariantList& records, qsizetype i) {
+    return i < records.size() ? keyOf(records[i].toMap()) : QString();
+  };
+  // The ids of the channel cells shown that do not stay at their place, per channel, in grid order.
+  QHash<QString, QStringList> leftOver;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const QString key = keyAt(shown, i);
+    if (!key.isEmpty() && keyAt(list, i) != key) {
+      leftOver[key].append(shown[i].toMap().value(kId).toString());
+    }
+  }
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    QVariantMap record = list[i].toMap();
+    const QString key = keyOf(record);
+    QString id;
+    if (key.isEmpty()) {
+      id = resetAll ? newCellId() : emptyCellId(static_cast<int>(i));
+    } else if (keyAt(shown, i) == key) {
+      id = shown[i].toMap().value(kId).toString();
+    } else if (QStringList& ids = leftOver[key]; !ids.isEmpty()) {
+      id = ids.takeFirst();
+    } else {
+      id = newCellId();
+    }
+    record.insert(kId, id);
+    list[i] = record;
+  }
+}
+
 void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
-  placeStores(list);
+  identifyCells(list, resetAll);
+  dropStoresOfCellsGone(list);
   for (qsizetype i = 0; i < list.size(); ++i) {
     QVariantMap record = list[i].toMap();
     if (isChannelRecord(record)) {
-      const QString edgeId = record.value(kVideoEdgeId).toString();
-      const QString channelId = record.value(kChannelGuid).toString();
-      const qsizetype ordinal = recordsOf(list.mid(0, i), channelKey(edgeId, channelId)).size();
-      constructPlayerObject(record, record.value(kSpaceId).toString(), edgeId, channelId, QString(),
-                            kDefaultAspectRatio, ordinal);
+      constructPlayerObject(record, record.value(kSpaceId).toString(), record.value(kVideoEdgeId).toString(),
+                            record.value(kChannelGuid).toString(), QString(), kDefaultAspectRatio);
     } else {
       // A partly filled cell is empty too; its partial ids stay in the record.
-      record.insert(kId, resetAll ? newCellId() : emptyCellId(static_cast<int>(i)));
       record.insert(kPlayerStore, placeholder());
       record.insert(kType, QVariant::fromValue(GridCellType::Type::Empty));
       record.insert(kCellPreviewAspectRatio, kDefaultAspectRatio);
@@ -244,7 +273,7 @@ void TabStoreMultiSpace::updateChannelsInGrid() {
   for (const QVariant& item : records) {
     const QVariantMap record = item.toMap();
     if (isChannelRecord(record) && !record.value(kId).toString().isEmpty()) {
-      keys.append(record.value(kId).toString());
+      keys.append(keyOf(record));
     }
   }
   setChannelsInGrid(keys);

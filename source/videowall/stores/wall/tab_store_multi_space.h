@@ -41,10 +41,10 @@ class UserSettingsService;
 class TabStoreMultiSpace : public ITabStore {
 public:
   // A channel's player: its sources and, once they were loaded, a store per cell that shows the
-  // channel (the n-th record of the key in the model shows stores[n]), since a store feeds one sink.
+  // channel, under the cell's id, since a store feeds one sink.
   struct GridPlayer {
     std::shared_ptr<IPlayerSourcesRepository> repository;
-    std::vector<QPointer<IPlayerStore>> stores;
+    std::unordered_map<QString, QPointer<IPlayerStore>> stores;
     std::vector<utils::ScopedConnection> connections;
   };
 
@@ -120,21 +120,23 @@ private:
     QString channelId;
   };
 
-  // Players and cell states. `ordinal` tells which record of its key the record is, in model order.
+  // Players and cell states. A record that comes to show another channel becomes a cell of its own.
   void constructPlayerObject(QVariantMap& record, const QString& spaceId, const QString& edgeId,
-                             const QString& channelId, const QString& preview, QSize aspectRatio,
-                             qsizetype ordinal);
-  // The player's store for the record of that ordinal, created and initialised when it has none.
-  IPlayerStore* playerStoreFor(GridPlayer& player, qsizetype ordinal, const QString& spaceId, const QString& edgeId,
-                               const QString& channelId);
+                             const QString& channelId, const QString& preview, QSize aspectRatio);
+  // The player's store for the cell of that id, created and initialised when it has none.
+  IPlayerStore* playerStoreFor(GridPlayer& player, const QString& cellId, const QString& spaceId,
+                               const QString& edgeId, const QString& channelId);
   void updateCellState(int index, const QString& spaceId, const QString& edgeId, const QString& channelId,
-                       GridPlayer& player, qsizetype ordinal);
+                       GridPlayer& player);
   // Every record of the key follows the player's state.
   void updateCellStatesOf(const QString& key, GridPlayer& player);
-  // Before the grid takes `list`: each player's stores in the order of its key's records there, a
-  // store per record, no more. A cell that keeps showing its channel keeps the store it shows, the
-  // others take the stores shown elsewhere first; a store left over goes.
-  void placeStores(const QVariantList& list);
+  // Before the grid takes `list`: the id of each of its cells. A cell that shows the channel the grid
+  // shows at its place stays that cell; another cell of a channel takes the id of one of the channel's
+  // cells left over, in grid order, so that the diff moves it; an empty cell keeps the id of an empty
+  // cell at its place unless `resetAll`. Every other cell is new.
+  void identifyCells(QVariantList& list, bool resetAll) const;
+  // The stores of the cells that `list` no longer holds go.
+  void dropStoresOfCellsGone(const QVariantList& list);
   void onPlayerRepositoryStateChanged(const QString& key, const QString& spaceId, const QString& edgeId,
                                       const QString& channelId, PlayerStateClass::PlayerState state);
   void removePlayer(const QString& spaceId, const QString& edgeId, const QString& channelId);

@@ -58,7 +58,7 @@ void TabStoreMultiSpace::checkSelection() {
     setSelectedIndex(-1);
   } else if (index >= _cellsModel.count()) {
     setSelectedIndex(-1);
-  } else if (!_players.contains(_cellsModel.get(index).value(kId).toString())) {
+  } else if (!_players.contains(keyOf(_cellsModel.get(index)))) {
     setSelectedIndex(-1);
   }
 }
@@ -83,12 +83,12 @@ void TabStoreMultiSpace::replaceCell(int index, const QString& spaceId, const QS
   QVariantMap record = newList[index].toMap();
   const QString key = channelKey(edgeId, channelId);
   for (int i = 0; i < _cellsModel.count(); ++i) {
-    if (_cellsModel.get(i).value(kId).toString() == key) {
+    if (keyOf(_cellsModel.get(i)) == key) {
       qWarning() << "Adding duplicated cell is forbidden";
       return;
     }
   }
-  constructPlayerObject(record, spaceId, edgeId, channelId, preview, aspectRatio, 0);
+  constructPlayerObject(record, spaceId, edgeId, channelId, preview, aspectRatio);
   newList[index] = record;
   qInfo() << "TabStoreMultiSpace::replaceCell _cellsModel2 " << _cellsModel.storage();
   qInfo() << "TabStoreMultiSpace::replaceCell snapshot " << newList;
@@ -146,9 +146,7 @@ void TabStoreMultiSpace::pushCells(const QList<VideoWallCell>& cells) {
       if (inGrid.contains(channelKey(cell.edgeId, cell.channelId))) {
         continue;
       }
-      const QString key = channelKey(cell.edgeId, cell.channelId);
-      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio,
-                            recordsOf(newList, key).size());
+      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio);
       newList[position] = record;
       --free;
       filled = true;
@@ -239,9 +237,7 @@ void TabStoreMultiSpace::applyDragSnapshotChanges(const SpaceDrag::Placement& pl
       if (isChannelAdded(channelKey(cell.edgeId, cell.channelId))) {
         continue;
       }
-      const QString key = channelKey(cell.edgeId, cell.channelId);
-      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio,
-                            recordsOf(newList, key).size());
+      constructPlayerObject(record, cell.spaceId, cell.edgeId, cell.channelId, QString(), kDefaultAspectRatio);
       newList[position] = record;
       filled = true;
       break;

@@ -10,6 +10,7 @@
 
 #include "orvo/desktop/videowall/v1/types/tab.pb.h"
 
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,25 +44,23 @@ QVariant TabStoreMultiSpace::getCellType(PlayerStateClass::PlayerState state) {
   return QVariant::fromValue(GridCellType::Type::Loading);
 }
 
-IPlayerStore* TabStoreMultiSpace::playerStoreFor(GridPlayer& player, qsizetype ordinal, const QString& spaceId,
+IPlayerStore* TabStoreMultiSpace::playerStoreFor(GridPlayer& player, const QString& cellId, const QString& spaceId,
                                                  const QString& edgeId, const QString& channelId) {
-  const auto position = static_cast<size_t>(ordinal);
-  if (player.stores.size() <= position) {
-    player.stores.resize(position + 1);
-  }
-  if (player.stores[position].isNull()) {
-    IPlayerStore* store = context()->createStore<IPlayerStore>(this);
+  QPointer<IPlayerStore>& store = player.stores[cellId];
+  if (store.isNull()) {
+    store = context()->createStore<IPlayerStore>(this);
     store->init(spaceId.toStdString(), edgeId, channelId, player.repository, std::nullopt);
-    player.stores[position] = store;
   }
-  return player.stores[position].data();
+  return store.data();
 }
 
 void TabStoreMultiSpace::constructPlayerObject(QVariantMap& record, const QString& spaceId, const QString& edgeId,
-                                               const QString& channelId, const QString& preview, QSize aspectRatio,
-                                               qsizetype ordinal) {
+                                               const QString& channelId, const QString& preview, QSize aspectRatio) {
   const QString key = channelKey(edgeId, channelId);
-  record.insert(kId, key);
+  if (keyOf(record) != key || record.value(kId).toString().isEmpty()) {
+    record.insert(kId, newCellId());
+  }
+  const QString cellId = record.value(kId).toString();
   record.insert(kVideoEdgeId, edgeId);
   record.insert(kChannelGuid, channelId);
   record.insert(kSpaceId, spaceId);
@@ -73,15 +72,14 @@ void TabStoreMultiSpace::constructPlayerObject(QVariantMap& record, const QStrin
     const PlayerStateClass::PlayerState state = player.repository->getState();
     record.insert(kType, getCellType(state));
     // A loaded channel plays in every cell that shows it, one added beside it too.
-    const auto position = static_cast<size_t>(ordinal);
     IPlayerStore* store = nullptr;
     if (state == PlayerStateClass::kLoaded) {
-      store = playerStoreFor(player, ordinal, spaceId, edgeId, channelId);
-    } else if (position < player.stores.size()) {
-      store = player.stores[position].data();
+      store = playerStoreFor(player, cellId, spaceId, edgeId, channelId);
+    } else if (const auto shown = player.stores.find(cellId); shown != player.stores.end()) {
+      store = shown->second.data();
     }
     record.insert(kPlayerStore, storeValue(store));
-    // Every record carries the key; a given preview replaces the one the record has.
+    // A given preview replaces the one the record has.
     if (!preview.isEmpty() || !record.contains(kCellPreviewSource)) {
       record.insert(kCellPreviewSource, preview);
     }
@@ -100,7 +98,7 @@ void TabStoreMultiSpace::constructPlayerObject(QVariantMap& record, const QStrin
                                           }));
   const PlayerStateClass::PlayerState state = player.repository->getState();
   if (state == PlayerStateClass::kLoaded) {
-    record.insert(kPlayerStore, storeValue(playerStoreFor(player, ordinal, spaceId, edgeId, channelId)));
+    record.insert(kPlayerStore, storeValue(playerStoreFor(player, cellId, spaceId, edgeId, channelId)));
   } else {
     record.insert(kPlayerStore, placeholder());
   }
@@ -121,73 +119,42 @@ void TabStoreMultiSpace::onPlayerRepositoryStateChanged(const QString& key, cons
 }
 
 void TabStoreMultiSpace::updateCellStatesOf(const QString& key, GridPlayer& player) {
-  const QList<int> positions = recordsOf(_cellsModel.storage(), key);
-  for (qsizetype ordinal = 0; ordinal < positions.size(); ++ordinal) {
-    const QVariantMap record = _cellsModel.get(positions[ordinal]);
-    updateCellState(positions[ordinal], record.value(kSpaceId).toString(), record.value(kVideoEdgeId).toString(),
-                    record.value(kChannelGuid).toString(), player, ordinal);
+  for (const int i : recordsOf(_cellsModel.storage(), key)) {
+    const QVariantMap record = _cellsModel.get(i);
+    updateCellState(i, record.value(kSpaceId).toString(), record.value(kVideoEdgeId).toString(),
+                    record.value(kChannelGuid).toString(), player);
   }
 }
 
-void TabStoreMultiSpace::placeStores(const QVariantList& list) {
-  const QVariantList shown = _cellsModel.storage();
-  const auto storeAt = [](const QVariantList& records, qsizetype index) {
-    return records[index].toMap().value(kPlayerStore).value<IPlayerStore*>();
-  };
+void TabStoreMultiSpace::dropStoresOfCellsGone(const QVariantList& list) {
   for (auto& [key, player] : _players) {
-    // The key's stores, those that cells show first, in grid order.
-    std::vector<QPointer<IPlayerStore>> free;
-    const auto add = [&free, &player](IPlayerStore* store) {
-      const bool owned = std::find(player.stores.begin(), player.stores.end(), store) != player.stores.end();
-      if (store != nullptr && owned && std::find(free.begin(), free.end(), store) == free.end()) {
-        free.emplace_back(store);
+    QSet<QString> cells;
+    for (const int i : recordsOf(list, key)) {
+      cells.insert(list[i].toMap().value(kId).toString());
+    }
+    for (auto store = player.stores.begin(); store != player.stores.end();) {
+      if (cells.contains(store->first)) {
+        ++store;
+        continue;
       }
-    };
-    const auto take = [&free](IPlayerStore* store) {
-      const auto found = std::find(free.begin(), free.end(), store);
-      if (store == nullptr || found == free.end()) {
-        return QPointer<IPlayerStore>();
+      if (!store->second.isNull()) {
+        store->second->deleteLater();
       }
-      free.erase(found);
-      return QPointer<IPlayerStore>(store);
-    };
-    for (const int i : recordsOf(shown, key)) {
-      add(storeAt(shown, i));
+      store = player.stores.erase(store);
     }
-    for (const QPointer<IPlayerStore>& store : player.stores) {
-      add(store.data());
-    }
-
-    std::vector<QPointer<IPlayerStore>> placed;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-      const QVariantMap record = list[i].toMap();
-      if (isChannelRecord(record) &&
-          channelKey(record.value(kVideoEdgeId).toString(), record.value(kChannelGuid).toString()) == key) {
-        const bool sameCell = i < shown.size() && shown[i].toMap().value(kId).toString() == key;
-        placed.push_back(sameCell ? take(storeAt(shown, i)) : QPointer<IPlayerStore>());
-      }
-    }
-    for (QPointer<IPlayerStore>& store : placed) {
-      if (store.isNull() && !free.empty()) {
-        store = take(free.front());
-      }
-    }
-    for (const QPointer<IPlayerStore>& store : free) {
-      store->deleteLater();
-    }
-    player.stores = std::move(placed);
   }
 }
 
 void TabStoreMultiSpace::updateCellState(int index, const QString& spaceId, const QString& edgeId,
-                                         const QString& channelId, GridPlayer& player, qsizetype ordinal) {
+                                         const QString& channelId, GridPlayer& player) {
   const PlayerStateClass::PlayerState state = player.repository->getState();
   const QVariant newType = getCellType(state);
   if (_cellsModel.get(index).value(kType) == newType) {
     return;
   }
   if (state == PlayerStateClass::kLoaded) {
-    IPlayerStore* store = playerStoreFor(player, ordinal, spaceId, edgeId, channelId);
+    IPlayerStore* store =
+        playerStoreFor(player, _cellsModel.get(index).value(kId).toString(), spaceId, edgeId, channelId);
     _cellsModel.setProperty(index, kPlayerStore, storeValue(store));
     _cellsModel.setProperty(index, kType, newType);
   } else {
@@ -210,7 +177,7 @@ void TabStoreMultiSpace::dropPlayer(const QString& key) {
   if (found == _players.end()) {
     return;
   }
-  for (const QPointer<IPlayerStore>& store : found->second.stores) {
+  for (const auto& [cell, store] : found->second.stores) {
     if (!store.isNull()) {
       store->deleteLater();
     }

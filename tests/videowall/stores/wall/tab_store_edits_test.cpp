@@ -148,6 +148,7 @@ TEST_F(TabStoreEditsTest, ClearThenUndoBringsBackTheSameCellAndStore) {
   loadGrid("t1");
   IPlayerStore* shown = cellStore(1);
   ASSERT_NE(shown, nullptr);
+  const QString id = cellId(1);
   store->setSelectedIndex(1);
   store->clearCell(1);
   // A selection survives only on a channel cell with a player.
@@ -156,7 +157,7 @@ TEST_F(TabStoreEditsTest, ClearThenUndoBringsBackTheSameCellAndStore) {
   EXPECT_EQ(cell(1).value("rowSpan"), 2);
   EXPECT_EQ(store->channelsInGrid(), (QStringList{"e1_c1", "e1_c3", "e1_c4"}));
   store->undo();
-  EXPECT_EQ(cellId(1), "e1_c2");
+  EXPECT_EQ(cellId(1), id);
   EXPECT_EQ(store->channelsInGrid(), (QStringList{"e1_c1", "e1_c2", "e1_c3", "e1_c4"}));
   spin();
   EXPECT_EQ(cellStore(1), shown);

@@ -1,5 +1,6 @@
 #include "tab_store_test_kit.h"
 
+#include "videowall/support/qt_message_capture.h"
 
 #include "qsyncable/qs_list_model.h"
 
@@ -135,7 +136,8 @@ TEST_F(TabStoreTest, TheSameTabIsPatchedAnotherTabIsReset) {
   EXPECT_EQ(store->getRows(), 2);
   EXPECT_EQ(store->getColumns(), 3);
   EXPECT_EQ(store->channelsInGrid(), (QStringList{"e1_c1", "e1_c2", "e1_c3"}));
-  EXPECT_EQ(cellId(0), "e1_c1");
+  // Every cell has an id of its own, a channel cell too: a tab may show a channel twice.
+  EXPECT_TRUE(isBracedUuid(cellId(0))) << cellId(0).toStdString();
   EXPECT_TRUE(isBracedUuid(cellId(1))) << cellId(1).toStdString();
   // A partly filled cell is an empty cell that keeps its partial ids.
   EXPECT_TRUE(isBracedUuid(cellId(3)));
@@ -149,6 +151,7 @@ TEST_F(TabStoreTest, TheSameTabIsPatchedAnotherTabIsReset) {
   EXPECT_FALSE(store->hasUnsavedChanges());
   expectMirrored();
 
+  const QString firstId = cellId(0);
   const QString emptyId = cellId(1);
   const QString partialId = cellId(3);
   const QPersistentModelIndex first = store->getCells()->index(0, 0);
@@ -163,6 +166,7 @@ TEST_F(TabStoreTest, TheSameTabIsPatchedAnotherTabIsReset) {
   EXPECT_EQ(mirror->resets, 1);
   EXPECT_EQ(first.row(), 0);
   EXPECT_EQ(empty.row(), 1);
+  EXPECT_EQ(cellId(0), firstId);
   EXPECT_EQ(cellId(1), emptyId);
   // A partly filled cell is not reused: it gets a new id.
   EXPECT_NE(cellId(3), partialId);
@@ -428,6 +432,87 @@ TEST_F(TabStoreTest, CellsOfAChannelShownTwiceKeepTheirStoresThroughAnEditAndIts
       EXPECT_EQ(cellType(cell), CellType::Loaded);
       ASSERT_FALSE(before[static_cast<size_t>(from)].isNull());
       EXPECT_EQ(cellStore(cell), before[static_cast<size_t>(from)].data());
+    }
+    expectMirrored();
+    store->setData(tabMap(savedTab("other", 1, 1, {{"", 1}})));
+  }
+}
+
+// Each cell is a record of its own: an edit of another cell, saved and handed back, neither takes the two
+// cells of a channel shown twice out of the model nor changes them, so their views keep playing.
+TEST_F(TabStoreTest, AnEditOfAnotherCellLeavesBothCellsOfAChannelShownTwiceAlone) {
+  struct Row {
+    const char* name;
+    std::function<void()> edit;
+    std::vector<std::string> layout;
+  };
+  const std::vector<Row> rows{
+      {"c2 removed at the cloud", [&] { removeChannel("s1/e1/c2"); }, {"e1_c1:1", "-:1", "e1_c1:1", "-:1"}},
+      {"c2 cleared and saved",
+       [&] {
+         store->clearCell(1);
+         store->saveChanges();
+       },
+       {"e1_c1:1", "-:1", "e1_c1:1", "-:1"}},
+      {"a space dropped into the empty cell",
+       [&] {
+         store->beginSpaceDrag("s1");
+         store->updateHighlightedCells(3);
+         prefetcher->deliver({VideoWallCell{"e1", "c3", "s1"}});
+         store->spaceDropped(true);
+         store->saveChanges();
+       },
+       {"e1_c1:1", "e1_c2:1", "e1_c1:1", "e1_c3:1"}},
+      {"a channel put into the empty cell",
+       [&] {
+         store->replaceCell(3, "s1", "e1", "c3", {}, {});
+         store->saveChanges();
+       },
+       {"e1_c1:1", "e1_c2:1", "e1_c1:1", "e1_c3:1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c1", 1}, {"", 1}})};
+    tabs.changed.clear();
+    store->setData(tabMap(tabs.tabs[0]));
+    subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
+    ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded && cellType(2) == CellType::Loaded; }));
+    const QString ids[] = {cellId(0), cellId(2)};
+    EXPECT_NE(ids[0], ids[1]);
+    const QPointer<IPlayerStore> stores[] = {cellStore(0), cellStore(2)};
+    const QPersistentModelIndex records[] = {store->getCells()->index(0, 0), store->getCells()->index(2, 0)};
+    std::vector<int> changedRows;
+    const QMetaObject::Connection watch = QObject::connect(
+        store->getCells(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+          for (const QPersistentModelIndex& record : records) {
+            if (record.row() >= from.row() && record.row() <= to.row()) {
+              changedRows.push_back(record.row());
+            }
+          }
+        });
+    const test::QtMessageCapture messages;
+
+    row.edit();
+    ASSERT_TRUE(waitFor([&] { return tabs.changed.size() == 1; }));
+    // As the window store hands the saved tab back.
+    tabs.tabs = {tabs.changed[0]};
+    store->setData(tabMap(tabs.changed[0]));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QObject::disconnect(watch);
+
+    EXPECT_EQ(layoutOf(storage()), row.layout);
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_EQ(records[0].row(), 0) << "the first cell of c1 left the model";
+    EXPECT_EQ(records[1].row(), 2) << "the second cell of c1 left the model";
+    EXPECT_THAT(changedRows, ::testing::IsEmpty());
+    EXPECT_EQ(cellId(0), ids[0]);
+    EXPECT_EQ(cellId(2), ids[1]);
+    EXPECT_EQ(cellStore(0), stores[0].data());
+    EXPECT_EQ(cellStore(2), stores[1].data());
+    EXPECT_FALSE(stores[0].isNull());
+    EXPECT_FALSE(stores[1].isNull());
+    for (const auto& message : messages.messages()) {
+      EXPECT_NE(message.category, "qsyncable") << message.text.toStdString();
     }
     expectMirrored();
     store->setData(tabMap(savedTab("other", 1, 1, {{"", 1}})));
