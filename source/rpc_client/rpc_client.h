@@ -21,7 +21,9 @@
 #include <grpcpp/client_context.h>
 #include <grpcpp/support/status.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -98,10 +100,12 @@ public:
 
     // The unary method whose PrepareAsync member function is given. The request must outlive the
     // call. Throws std::runtime_error "Channel is not set" without a stub, and
-    // GrpcStatusException for a status other than OK.
+    // GrpcStatusException for a status other than OK; a call given a time limit and not answered
+    // within it ends with DEADLINE_EXCEEDED.
     template <auto PrepareAsync>
     boost::asio::awaitable<typename agrpc::ClientRPC<PrepareAsync>::ResponseType> call(
-        const typename agrpc::ClientRPC<PrepareAsync>::RequestType& request)
+        const typename agrpc::ClientRPC<PrepareAsync>::RequestType& request,
+        std::optional<std::chrono::milliseconds> timeLimit = std::nullopt)
     {
         using RPC = agrpc::ClientRPC<PrepareAsync>;
         const std::shared_ptr<Stub> stub = m_stub;
@@ -112,6 +116,9 @@ public:
         }
         observer->onMessageSent(request);
         grpc::ClientContext clientContext;
+        if (timeLimit) {
+            clientContext.set_deadline(std::chrono::system_clock::now() + *timeLimit);
+        }
         typename RPC::ResponseType response;
         grpc::Status status =
             co_await RPC::request(context, *stub, clientContext, request, response, boost::asio::use_awaitable);

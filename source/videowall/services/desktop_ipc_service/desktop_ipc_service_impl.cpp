@@ -50,6 +50,9 @@ constexpr int kInitTries = 5;
 constexpr auto kInitPause = 5000ms;
 constexpr auto kReceiverPause = 1000ms;
 constexpr auto kStatePause = 200ms;
+// A desktop application that takes the call and never answers must not hold the wall's tabs for ever:
+// the call fails as transient and the migration asks again.
+constexpr auto kFetchTabsTimeLimit = 5000ms;
 
 QString text(std::string_view value) {
   return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
@@ -197,7 +200,7 @@ boost::asio::awaitable<void> DesktopIpcServiceImpl::openSpace(std::string spaceI
 boost::asio::awaitable<FetchTabsResponse> DesktopIpcServiceImpl::fetchTabs() {
   std::exception_ptr failure;
   try {
-    co_return co_await m_rpcClient.call<&Stub::PrepareAsyncfetchTabs>(google::protobuf::Empty());
+    co_return co_await m_rpcClient.call<&Stub::PrepareAsyncfetchTabs>(google::protobuf::Empty(), kFetchTabsTimeLimit);
   } catch (const std::exception&) {
     failure = std::current_exception();
   }

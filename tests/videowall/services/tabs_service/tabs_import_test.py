@@ -53,6 +53,23 @@ class DesktopWithoutTabs(service_pb2_grpc.VideowallServiceServicer):
         return super().fetchTabs(request, context)
 
 
+class DesktopThatHangsFirst(FakeDesktop):
+    """Takes the first fetchTabs call and never answers it: the call ends only when the client gives
+    it up (or the test ends)."""
+
+    def __init__(self, tabs):
+        super().__init__(tabs)
+        self.released = threading.Event()
+
+    def fetchTabs(self, request, context):
+        if self.fetches == 0:
+            self.fetches += 1
+            while context.is_active() and not self.released.wait(0.1):
+                pass
+            return service_pb2.FetchTabsResponse()
+        return super().fetchTabs(request, context)
+
+
 class Host:
     def __init__(self, address, database):
         self.lines = []
@@ -162,6 +179,22 @@ class TabsImport(unittest.TestCase):
             self.assertEqual(ready["names"], [])
             self.assertEqual(desktop.fetches, fetches)
             self.assertEqual(host.stop(), 0)
+
+    def test_a_desktop_that_never_answers_is_given_up_and_asked_again(self):
+        desktop = DesktopThatHangsFirst([tab("t1", "Entrance", "A")])
+        self.addCleanup(desktop.released.set)
+        self.address = "unix:" + os.path.join(self.folder, "hanging.sock")
+        self.serve(desktop)
+        host = self.run_host()
+        host.send("context u1")
+        # The call has a deadline of a few seconds; then the transient failure is retried after a second.
+        ready = host.wait_ready(timeout=60)
+        self.assertIsNotNone(ready, "the wall still waits for the first call: " + host.text()[-3000:])
+        self.assertEqual(ready["names"], ["Entrance (Profile A)"])
+        self.assertEqual(desktop.fetches, 2)
+        self.assertIn("DEADLINE_EXCEEDED", host.text())
+        self.assertIn("Retrying in 1 second", host.text())
+        self.assertEqual(host.stop(), 0)
 
 
 if __name__ == "__main__":
