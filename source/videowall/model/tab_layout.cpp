@@ -62,11 +62,19 @@ Tab boundedTab(const Tab& tab) {
   bounded.set_rows(clampGridSize(tab.rows()));
   bounded.set_columns(clampGridSize(tab.columns()));
   bounded.clear_cells();
+  int covered = 0;
   for (const CellPlacement& placement : placeCells(tab)) {
     Cell* cell = bounded.add_cells();
     *cell = tab.cells(placement.cellIndex);
     cell->set_row_span(placement.rowSpan);
     cell->set_column_span(placement.columnSpan);
+    covered += placement.rowSpan * placement.columnSpan;
+  }
+  // The slots left lie after the last cell placed; in list order, single empty cells fill them.
+  for (int slot = covered; slot < bounded.rows() * bounded.columns(); ++slot) {
+    Cell* cell = bounded.add_cells();
+    cell->set_row_span(1);
+    cell->set_column_span(1);
   }
   return bounded;
 }

@@ -36,7 +36,8 @@ struct CellPlacement {
 std::vector<CellPlacement> placeCells(const orvo::desktop::videowall::v1::types::Tab& tab);
 
 // The tab within what the wall shows: rows and columns clamped, only the cells that placeCells
-// places, each with the spans it gives them; the rest as it was.
+// places, each with the spans it gives them, then an empty 1 x 1 cell for each slot that none of them
+// covers, as a tab made in the layout editor has; the rest as it was.
 orvo::desktop::videowall::v1::types::Tab boundedTab(const orvo::desktop::videowall::v1::types::Tab& tab);
 
 // A grid template; bigCellSpan 0 means the template has no big cell.

@@ -286,6 +286,54 @@ TEST_F(WindowStoreTest, AStoredGridBeyondTenByTenIsShownBounded) {
   EXPECT_EQ(window->tabs()->rowCount(), 1);
 }
 
+// A desktop tab may hold fewer cells than its grid has slots: the slots left are shown as empty cells,
+// as in a tab that the user made of that size, so that a camera can be put there.
+TEST_F(WindowStoreTest, SlotsThatNoStoredCellCoversAreShownAsEmptyCells) {
+  struct Row {
+    const char* name;
+    int rows;
+    int columns;
+    std::vector<std::pair<int, int>> spans;  // row and column span of each stored cell, which shows a camera
+    std::vector<std::string> shown;          // "channel:row span x column span", "-" for an empty cell
+  };
+  const std::vector<Row> table{
+      {"two cells of a 2 x 2", 2, 2, {{1, 1}, {1, 1}}, {"c0:1x1", "c1:1x1", "-:1x1", "-:1x1"}},
+      {"a cell over the left column of a 2 x 2", 2, 2, {{2, 1}}, {"c0:2x1", "-:1x1", "-:1x1"}},
+      {"no cell in a 1 x 2", 1, 2, {}, {"-:1x1", "-:1x1"}},
+      {"a full 2 x 2", 2, 2, {{1, 2}, {1, 1}, {1, 1}}, {"c0:1x2", "c1:1x1", "c2:1x1"}},
+  };
+  std::vector<Tab> stored;
+  for (const Row& row : table) {
+    Tab tab = savedTab(row.name, row.name, row.rows, row.columns);
+    tab.clear_cells();
+    for (size_t i = 0; i < row.spans.size(); ++i) {
+      auto* cell = tab.add_cells();
+      cell->set_row_span(row.spans[i].first);
+      cell->set_column_span(row.spans[i].second);
+      cell->set_space_id("s1");
+      cell->set_video_edge_id("e1");
+      cell->set_channel_guid("c" + std::to_string(i));
+    }
+    stored.push_back(tab);
+  }
+  tabs.signIn(stored);
+  open();
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(table[i].name);
+    window->setSelectedTabIndex(static_cast<int>(i));
+    const QVariantMap shown = tabStore->data;
+    ASSERT_EQ(shown.value("id").toString().toStdString(), table[i].name);
+    std::vector<std::string> cells;
+    for (const QVariant& item : shown.value("cells").toList()) {
+      const QVariantMap cell = item.toMap();
+      const std::string channel = cell.value("channelGUID").toString().toStdString();
+      cells.push_back((channel.empty() ? "-" : channel) + ":" + std::to_string(cell.value("rowSpan").toInt()) + "x" +
+                      std::to_string(cell.value("columnSpan").toInt()));
+    }
+    EXPECT_EQ(cells, table[i].shown);
+  }
+}
+
 TEST_F(WindowStoreTest, SelectionTable) {
   openThree();
   QSignalSpy selected(window.get(), &WindowStore::selectedTabIndexChanged);
