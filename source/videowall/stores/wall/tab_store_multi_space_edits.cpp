@@ -82,11 +82,9 @@ void TabStoreMultiSpace::replaceCell(int index, const QString& spaceId, const QS
   QVariantList newList = _cellsModel.storage();
   QVariantMap record = newList[index].toMap();
   const QString key = channelKey(edgeId, channelId);
-  for (int i = 0; i < _cellsModel.count(); ++i) {
-    if (keyOf(_cellsModel.get(i)) == key) {
-      qWarning() << "Adding duplicated cell is forbidden";
-      return;
-    }
+  if (!recordsOf(newList, key).isEmpty()) {
+    qWarning() << "Adding duplicated cell is forbidden";
+    return;
   }
   constructPlayerObject(record, spaceId, edgeId, channelId, preview, aspectRatio);
   newList[index] = record;
