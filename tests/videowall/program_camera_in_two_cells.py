@@ -1,0 +1,144 @@
+"""A desktop tab that shows one camera in two cells keeps both cells playing through an edit of another
+cell: the program starts in front of the demo environment with the desktop application's 2 x 2 tab
+[first, second, first, third]; once the first camera plays in both of its cells, the user clears the
+second camera's cell from the cell's menu, confirms, and saves the layout from the unsaved-changes
+menu; then gives the layout a 3 x 3 grid in its settings. After each edit the two cells of the first
+camera are the same cells (an assistive tool sees the same two player objects, none of them loading),
+and they still show the camera's picture.
+
+The cells are read and clicked as an assistive tool finds them over AT-SPI, in a D-Bus session of its
+own.
+
+Usage: program_camera_in_two_cells.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+DEMO = sys.argv.pop(1)
+sys.path.insert(0, os.path.dirname(DEMO))
+
+import demo  # noqa: E402
+import demo_cloud  # noqa: E402
+import webrtc_camera  # noqa: E402
+from program_test_support import (WALL_TITLE, accessible_nodes, centre, click, find_accessible,  # noqa: E402
+                                  stop_reporting_failure)
+from waiting import START_SECONDS, wait_until  # noqa: E402
+from window_grabs import find_window, moving_picture, share_of_colour  # noqa: E402
+
+TWICE, CLEARED, OTHER = demo_cloud.CAMERAS[0], demo_cloud.CAMERAS[1], demo_cloud.CAMERAS[2]
+CELL_MENU_OPTION = "videowall_base_grid_cell_sheet_action_sheet_action_option_%d_area"
+CLEAR_CELL = 5
+CONFIRM = "dialog_popup_first_button_contained_area"
+UNSAVED_CHANGES = "videowall_toolbar_unsaved_changed_button_button_area"
+UNSAVED_CHANGES_OPTION = "videowall_toolbar_unsaved_changes_sheet_action_sheet_action_option_%d_area"
+SAVE_CHANGES = 2
+LAYOUT_SETTINGS = "videowall_toolbar_layout_settings_button_button_area"
+THREE_BY_THREE = "create_layout_popup_single_selection_videowall_template_three_area"
+SAVE_LAYOUT = "create_layout_popup_button_contained_area"
+EMPTY_CELL = "videowall_base_grid_no_channel_assigned_%d_area"
+
+
+def player_prefix(camera):
+    edge, channel, _name = camera
+    return "video_player_%s_%s" % (edge, channel)
+
+
+def players(pid, camera):
+    """(paths of the camera's player objects, how many of them show the loading spinner)."""
+    prefix = player_prefix(camera)
+    paths, spinners = set(), 0
+    for node, name in accessible_nodes(pid):
+        if name == prefix + "_area":
+            paths.add(node.path)
+        elif name == prefix + "_video_overlay_spinner":
+            spinners += 1
+    return paths, spinners
+
+
+class CameraInTwoCells(unittest.TestCase):
+    def test_an_edit_of_another_cell_leaves_both_cells_of_the_camera_playing(self):
+        with tempfile.TemporaryDirectory() as output:
+            os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                environment.start()
+                tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name="template_2", rows=2,
+                                       columns=2)
+                for edge, channel, _name in (TWICE, CLEARED, TWICE, OTHER):
+                    tab.cells.add(row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID, video_edge_id=edge,
+                                  channel_guid=channel)
+                environment.desktop.tabs = [tab]
+                self.assertTrue(environment.configure_cloud())
+                self.assertTrue(environment.open_wall())
+                window = find_window(WALL_TITLE, 30)
+                self.assertIsNotNone(window, "no video-wall window")
+                pid = environment.program.pid
+                twice = webrtc_camera.background_of(TWICE[1])
+                other = webrtc_camera.background_of(OTHER[1])
+                cleared = webrtc_camera.background_of(CLEARED[1])
+                seen = []
+
+                def plays_twice(first, second, _sides):
+                    for grab in (first, second):
+                        seen[:] = [share_of_colour(grab, colour) for colour in (twice, other, cleared)]
+                        if seen[1] < 0.03 or seen[0] < 1.6 * seen[1]:
+                            return False
+                    return True
+
+                before = []
+
+                def both_cells_play():
+                    before[:] = [players(pid, TWICE)]
+                    paths, spinners = before[0]
+                    return len(paths) == 2 and spinners == 0
+
+                self.assertTrue(wait_until(both_cells_play, START_SECONDS),
+                                "the first camera's cells: %r" % (before,))
+                _changed, looks = moving_picture(window, os.path.join(output, "before_first.png"),
+                                                 os.path.join(output, "before_second.png"), plays_twice, timeout=40)
+                self.assertTrue(looks, "the first camera does not play in both cells: %r" % seen)
+                cells = before[0][0]
+
+                # The second camera's cell: its menu, clear, confirm; then save the layout.
+                cleared_player = next(node for node, name in accessible_nodes(pid)
+                                      if name == player_prefix(CLEARED) + "_area")
+                point = centre(cleared_player)
+                subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "3"],
+                               check=True)
+                self.assertTrue(click(pid, CELL_MENU_OPTION % CLEAR_CELL), "no clear option in the cell's menu")
+                self.assertTrue(click(pid, CONFIRM), "no confirmation of the clear")
+                self.assertTrue(wait_until(lambda: not players(pid, CLEARED)[0], 30), "the second camera stays")
+                self.assertTrue(click(pid, UNSAVED_CHANGES), "no unsaved changes after the clear")
+                self.assertTrue(click(pid, UNSAVED_CHANGES_OPTION % SAVE_CHANGES), "no save option")
+                # Saved, the tab comes back to the grid.
+                self.assertTrue(wait_until(lambda: find_accessible(pid, UNSAVED_CHANGES) is None, 30),
+                                "the layout was not saved")
+
+                self.assertEqual(players(pid, TWICE), (cells, 0),
+                                 "the first camera's cells were made anew or load again after the clear")
+
+                # A larger grid for the layout: the channels keep their cells, five empty cells follow.
+                self.assertTrue(click(pid, LAYOUT_SETTINGS), "no layout settings button")
+                self.assertTrue(click(pid, THREE_BY_THREE), "no row of the 3 x 3 grid")
+                self.assertTrue(click(pid, SAVE_LAYOUT), "no save button")
+                self.assertTrue(wait_until(lambda: find_accessible(pid, EMPTY_CELL % 8) is not None, 30),
+                                "the grid did not grow to 3 x 3")
+
+                _changed, looks = moving_picture(window, os.path.join(output, "after_first.png"),
+                                                 os.path.join(output, "after_second.png"),
+                                                 lambda first, second, sides: plays_twice(first, second, sides)
+                                                 and seen[2] < 0.01, timeout=40)
+                self.assertTrue(looks, "after the edits the first camera does not play in both cells: %r" % seen)
+                self.assertEqual(players(pid, TWICE), (cells, 0),
+                                 "the first camera's cells were made anew or load again in the larger grid")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                stop_reporting_failure(environment)
+
+
+if __name__ == "__main__":
+    unittest.main()
