@@ -66,8 +66,10 @@ inline QString channelKey(const QString& edgeId, const QString& channelId) {
 // The channel key of a channel record; empty for any other record. A record's `id` is the cell's own:
 // a tab from the desktop application may show one channel in several cells.
 inline QString keyOf(const QVariantMap& record) {
-  return isChannelRecord(record) ? channelKey(record.value(kVideoEdgeId).toString(), record.value(kChannelGuid).toString())
-                                 : QString();
+  if (!isChannelRecord(record)) {
+    return {};
+  }
+  return channelKey(record.value(kVideoEdgeId).toString(), record.value(kChannelGuid).toString());
 }
 
 // The positions of the channel records that show the channel of key, in list order: every walk over a

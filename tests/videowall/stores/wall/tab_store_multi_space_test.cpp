@@ -76,6 +76,16 @@ protected:
     subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2", "s1/e1/c3"});
     ASSERT_TRUE(waitFor([&] { return cellType(2) == CellType::Loaded; }));
   }
+
+  // The saved 2 x 2 tab "t1", as the desktop application may hand it over: c1, c2, c1 and an empty
+  // cell, shown with both channels loaded; nothing changed yet.
+  void showSavedTabWithC1Twice() {
+    tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c1", 1}, {"", 1}})};
+    tabs.changed.clear();
+    store->setData(tabMap(tabs.tabs[0]));
+    subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
+    ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded && cellType(2) == CellType::Loaded; }));
+  }
 };
 
 TEST_F(TabStoreTest, QmlSeesTheInterfaceAndItsStartValues) {
@@ -413,11 +423,7 @@ TEST_F(TabStoreTest, CellsOfAChannelShownTwiceKeepTheirStoresThroughAnEditAndIts
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c1", 1}, {"", 1}})};
-    tabs.changed.clear();
-    store->setData(tabMap(tabs.tabs[0]));
-    subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
-    ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded && cellType(2) == CellType::Loaded; }));
+    ASSERT_NO_FATAL_FAILURE(showSavedTabWithC1Twice());
     const std::vector<QPointer<IPlayerStore>> before{cellStore(0), cellStore(1), cellStore(2), cellStore(3)};
 
     row.edit(*store);
@@ -472,11 +478,7 @@ TEST_F(TabStoreTest, AnEditOfAnotherCellLeavesBothCellsOfAChannelShownTwiceAlone
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}, {"s1/e1/c1", 1}, {"", 1}})};
-    tabs.changed.clear();
-    store->setData(tabMap(tabs.tabs[0]));
-    subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
-    ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded && cellType(2) == CellType::Loaded; }));
+    ASSERT_NO_FATAL_FAILURE(showSavedTabWithC1Twice());
     const QString ids[] = {cellId(0), cellId(2)};
     EXPECT_NE(ids[0], ids[1]);
     const QPointer<IPlayerStore> stores[] = {cellStore(0), cellStore(2)};
