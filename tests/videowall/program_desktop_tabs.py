@@ -1,15 +1,19 @@
-"""A desktop tab that shows one camera in two cells keeps both cells playing through an edit of another
-cell: the program starts in front of the demo environment with the desktop application's 2 x 2 tab
-[first, second, first, third]; once the first camera plays in both of its cells, the user clears the
-second camera's cell from the cell's menu, confirms, and saves the layout from the unsaved-changes
-menu; then gives the layout a 3 x 3 grid in its settings. After each edit the two cells of the first
-camera are the same cells (an assistive tool sees the same two player objects, none of them loading),
-and they still show the camera's picture.
+"""Desktop tabs on the wall as the desktop application hands them over, with the program in front of
+the demo environment.
+
+A 2 x 2 tab [first, second, first, third] shows the first camera in two cells, which keep playing
+through edits of the tab: once the camera plays in both, the user clears the second camera's cell from
+the cell's menu, confirms, and saves the layout from the unsaved-changes menu; then gives the layout a
+3 x 3 grid in its settings. After each edit the two cells of the first camera are the same cells (an
+assistive tool sees the same two player objects, none of them loading), and they still show the
+camera's picture.
+
+A 2 x 2 tab of two cells shows its two cameras and an empty cell in each of the two slots left.
 
 The cells are read and clicked as an assistive tool finds them over AT-SPI, in a D-Bus session of its
 own.
 
-Usage: program_camera_in_two_cells.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+Usage: program_desktop_tabs.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
 import os
 import subprocess
@@ -59,23 +63,28 @@ def players(pid, camera):
     return paths, spinners
 
 
-class CameraInTwoCells(unittest.TestCase):
+class DesktopTabs(unittest.TestCase):
+    def open_desktop_tab(self, environment, cameras):
+        """Starts the environment with the desktop application holding one 2 x 2 tab of single cells of
+        the given cameras, opens the wall and returns its window."""
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        environment.start()
+        tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name="template_2", rows=2, columns=2)
+        for edge, channel, _name in cameras:
+            tab.cells.add(row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID, video_edge_id=edge,
+                          channel_guid=channel)
+        environment.desktop.tabs = [tab]
+        self.assertTrue(environment.configure_cloud())
+        self.assertTrue(environment.open_wall())
+        window = find_window(WALL_TITLE, 30)
+        self.assertIsNotNone(window, "no video-wall window")
+        return window
+
     def test_an_edit_of_another_cell_leaves_both_cells_of_the_camera_playing(self):
         with tempfile.TemporaryDirectory() as output:
-            os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
             environment = demo.Environment(PROGRAM, output)
             try:
-                environment.start()
-                tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name="template_2", rows=2,
-                                       columns=2)
-                for edge, channel, _name in (TWICE, CLEARED, TWICE, OTHER):
-                    tab.cells.add(row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID, video_edge_id=edge,
-                                  channel_guid=channel)
-                environment.desktop.tabs = [tab]
-                self.assertTrue(environment.configure_cloud())
-                self.assertTrue(environment.open_wall())
-                window = find_window(WALL_TITLE, 30)
-                self.assertIsNotNone(window, "no video-wall window")
+                window = self.open_desktop_tab(environment, (TWICE, CLEARED, TWICE, OTHER))
                 pid = environment.program.pid
                 twice = webrtc_camera.background_of(TWICE[1])
                 other = webrtc_camera.background_of(OTHER[1])
@@ -135,6 +144,25 @@ class CameraInTwoCells(unittest.TestCase):
                 self.assertTrue(looks, "after the edits the first camera does not play in both cells: %r" % seen)
                 self.assertEqual(players(pid, TWICE), (cells, 0),
                                  "the first camera's cells were made anew or load again in the larger grid")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                stop_reporting_failure(environment)
+
+    def test_the_slots_a_desktop_tab_leaves_are_empty_cells(self):
+        with tempfile.TemporaryDirectory() as output:
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                self.open_desktop_tab(environment, (TWICE, CLEARED))
+                pid = environment.program.pid
+                shown = []
+
+                def cells():
+                    shown[:] = [find_accessible(pid, EMPTY_CELL % slot) is not None for slot in range(4)]
+                    return shown == [False, False, True, True] and players(pid, CLEARED)[0]
+
+                self.assertTrue(wait_until(cells, START_SECONDS),
+                                "empty cells in the slots 0 to 3: %r, the second camera's players: %r"
+                                % (shown, players(pid, CLEARED)))
                 self.assertIsNone(environment.program.poll())
             finally:
                 stop_reporting_failure(environment)
