@@ -92,6 +92,23 @@ TEST_F(RpcClientTest, AFailingUnaryCallReportsTheStatusThenThrowsItWhole)
               (std::vector<std::string>{"sent rpc_client_test.RelayRequest text: \"fail\"", "finished 14"}));
 }
 
+TEST_F(RpcClientTest, AUnaryCallWithATimeLimitThatTheServerNeverAnswersEndsPastItsDeadline)
+{
+    std::optional<grpc::StatusCode> thrown;
+    runOnMain([&]() -> boost::asio::awaitable<void> {
+        const RelayRequest request = requestWith("hang");
+        try {
+            co_await client.call<&Relay::Stub::PrepareAsyncHang>(request, 200ms);
+        } catch (const GrpcStatusException& error) {
+            thrown = error.status().error_code();
+        }
+    });
+    EXPECT_EQ(thrown, grpc::StatusCode::DEADLINE_EXCEEDED);
+    EXPECT_EQ(observer->events,
+              (std::vector<std::string>{"sent rpc_client_test.RelayRequest text: \"hang\"", "finished 4"}));
+    EXPECT_TRUE(waitFor([&] { return server.cancelledCalls() == 1; }));
+}
+
 TEST_F(RpcClientTest, WithoutAChannelNothingIsSentAndTheCallSaysSo)
 {
     client.setChannel(nullptr);
