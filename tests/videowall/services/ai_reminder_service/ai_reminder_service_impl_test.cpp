@@ -29,7 +29,7 @@ const QString kConfirm = "ConfirmVideoDetectionFeedbackReportReminderService/exe
 const QString kConfig = "GetVideoDetectionFeedbackReportReminderConfigService/execute";
 const SourceId kSource{"space", "edge", "4"};
 
-std::vector<QString> criticalLines(const QtMessageCapture& capture, const QString& category) {
+std::vector<QString> aiReminderCriticalLines(const QtMessageCapture& capture, const QString& category) {
   std::vector<QString> lines;
   for (const auto& message : capture.messages()) {
     if (message.type == QtCriticalMsg && message.category == category) {
@@ -59,7 +59,7 @@ TEST_F(AiReminderServiceImplTest, TheAnswerIsSentAsItsFeedbackType) {
   EXPECT_EQ(requestOf<ConfirmRequest>(fake.events("call", kConfirm)[1]).ShortDebugString(),
             "space_id: \"s2\" video_edge_id: \"e2\" channel_id: \"c2\" type: DETECTION_FEEDBACK_TYPE_NEGATIVE");
   // A refusal is nobody's business here.
-  EXPECT_TRUE(criticalLines(capture, "ai_reminder_service").empty());
+  EXPECT_TRUE(aiReminderCriticalLines(capture, "ai_reminder_service").empty());
 }
 
 TEST_F(AiReminderServiceImplTest, ANewerAnswerCancelsOneStillInFlight) {
@@ -77,7 +77,7 @@ TEST_F(AiReminderServiceImplTest, ANewerAnswerCancelsOneStillInFlight) {
   ASSERT_TRUE(waitFor([&] { return fake.events("cancelled", kConfirm).size() == 1; }));
   spin(std::chrono::milliseconds(900));
   EXPECT_EQ(fake.events("cancelled", kConfirm).size(), 1u);
-  EXPECT_TRUE(criticalLines(capture, "ai_reminder_service").empty());
+  EXPECT_TRUE(aiReminderCriticalLines(capture, "ai_reminder_service").empty());
 }
 
 TEST_F(AiReminderServiceImplTest, AnAnswerForAnotherSourceLeavesOneInFlightAlone) {
@@ -90,7 +90,7 @@ TEST_F(AiReminderServiceImplTest, AnAnswerForAnotherSourceLeavesOneInFlightAlone
   service.confirm(SourceId{"s2", "e2", "c2"}, false);
   ASSERT_TRUE(waitFor([&] { return fake.events("call", kConfirm).size() == 2; }));
   // Both calls run to their end: each failure is heard of.
-  ASSERT_TRUE(waitFor([&] { return criticalLines(capture, "ai_reminder_service").size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return aiReminderCriticalLines(capture, "ai_reminder_service").size() == 2; }));
 }
 
 TEST_F(AiReminderServiceImplTest, TheConfigurationGivesTheDelayOnlyWhenTheReminderIsWanted) {
@@ -140,7 +140,7 @@ TEST_F(AiReminderServiceImplTest, TheConfigurationGivesTheDelayOnlyWhenTheRemind
     }
     EXPECT_EQ(requestOf<ConfigRequest>(fake.events("call", kConfig).front()).ShortDebugString(),
               "space_id: \"space\" video_edge_id: \"edge\" channel_id: \"4\"");
-    EXPECT_TRUE(criticalLines(capture, "ai_reminder_subscription").empty());
+    EXPECT_TRUE(aiReminderCriticalLines(capture, "ai_reminder_subscription").empty());
   }
 }
 
@@ -149,12 +149,12 @@ TEST_F(AiReminderServiceImplTest, WithoutAChannelTheReminderStaysAwayAndTheFailu
   const auto subscription = service.getConfiguration(kSource);
   QSignalSpy configured(subscription.get(), &AiReminderSubscription::configured);
   subscription->configure();
-  ASSERT_TRUE(waitFor([&] { return !criticalLines(capture, "ai_reminder_subscription").empty(); }));
-  EXPECT_EQ(criticalLines(capture, "ai_reminder_subscription"),
+  ASSERT_TRUE(waitFor([&] { return !aiReminderCriticalLines(capture, "ai_reminder_subscription").empty(); }));
+  EXPECT_EQ(aiReminderCriticalLines(capture, "ai_reminder_subscription"),
             std::vector<QString>{"getConfiguration failed Channel is not set"});
   service.confirm(kSource, true);
-  ASSERT_TRUE(waitFor([&] { return !criticalLines(capture, "ai_reminder_service").empty(); }));
-  EXPECT_EQ(criticalLines(capture, "ai_reminder_service"),
+  ASSERT_TRUE(waitFor([&] { return !aiReminderCriticalLines(capture, "ai_reminder_service").empty(); }));
+  EXPECT_EQ(aiReminderCriticalLines(capture, "ai_reminder_service"),
             std::vector<QString>{"AI reminder confirm failed Channel is not set"});
   EXPECT_EQ(configured.size(), 0);
 }

@@ -18,11 +18,11 @@ namespace desktop::videowall {
 namespace {
 
 using test::FakeVideoWallCloud;
-using Request = AutomationScenariosServiceSubscriptionImpl::Request;
-using Response = AutomationScenariosServiceSubscriptionImpl::Response;
+using ScenariosRequest = AutomationScenariosServiceSubscriptionImpl::Request;
+using ScenariosResponse = AutomationScenariosServiceSubscriptionImpl::Response;
 
-Response parsed(const std::string& text) {
-  Response message;
+ScenariosResponse parsedScenarios(const std::string& text) {
+  ScenariosResponse message;
   EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
   return message;
 }
@@ -55,25 +55,25 @@ protected:
 
 TEST_F(AutomationScenariosSubscriptionTest, SnapshotsAndUpdatesKeepTheTable) {
   EXPECT_EQ(subscription.createRequest().space_id(), "s1");
-  subscription.onResponse(parsed("success { snapshot { }}"));
+  subscription.onResponse(parsedScenarios("success { snapshot { }}"));
   EXPECT_EQ(updated.count(), 1);
   EXPECT_EQ(describe(subscription), "");
-  subscription.onResponse(parsed("success { snapshot { entities { " + scenario("a", "old") + " } entities { } entities { " +
+  subscription.onResponse(parsedScenarios("success { snapshot { entities { " + scenario("a", "old") + " } entities { } entities { " +
                                  scenario("a", "new", true) + " } entities { " + scenario("b", "B") + " } } }"));
   EXPECT_EQ(updated.count(), 2);
   EXPECT_EQ(describe(subscription), "a:new:1 b:B:0");
-  subscription.onResponse(parsed("success { update { entity { " + scenario("c", "C") + " } } }"));
-  subscription.onResponse(parsed("success { update { entity { " + scenario("b", "B2", true) + " } update_type: UPDATE_TYPE_UPDATE } }"));
-  subscription.onResponse(parsed("success { update { entity { " + scenario("a", "") + " } update_type: UPDATE_TYPE_REMOVE } }"));
-  subscription.onResponse(parsed("success { update { entity { " + scenario("zz", "") + " } update_type: UPDATE_TYPE_REMOVE } }"));
+  subscription.onResponse(parsedScenarios("success { update { entity { " + scenario("c", "C") + " } } }"));
+  subscription.onResponse(parsedScenarios("success { update { entity { " + scenario("b", "B2", true) + " } update_type: UPDATE_TYPE_UPDATE } }"));
+  subscription.onResponse(parsedScenarios("success { update { entity { " + scenario("a", "") + " } update_type: UPDATE_TYPE_REMOVE } }"));
+  subscription.onResponse(parsedScenarios("success { update { entity { " + scenario("zz", "") + " } update_type: UPDATE_TYPE_REMOVE } }"));
   EXPECT_EQ(updated.count(), 6);
   EXPECT_EQ(describe(subscription), "b:B2:1 c:C:0");
   // Nothing to apply: no signal.
-  subscription.onResponse(parsed("success { update { } }"));
-  subscription.onResponse(parsed("success { update { entity { } } }"));
-  subscription.onResponse(parsed("success { }"));
+  subscription.onResponse(parsedScenarios("success { update { } }"));
+  subscription.onResponse(parsedScenarios("success { update { entity { } } }"));
+  subscription.onResponse(parsedScenarios("success { }"));
   test::QtMessageCapture capture;
-  subscription.onResponse(Response());
+  subscription.onResponse(ScenariosResponse());
   EXPECT_EQ(updated.count(), 6);
   EXPECT_EQ(errors.count(), 0);
   ASSERT_EQ(capture.messages().size(), 1u);
@@ -81,17 +81,17 @@ TEST_F(AutomationScenariosSubscriptionTest, SnapshotsAndUpdatesKeepTheTable) {
   EXPECT_EQ(capture.messages().front().category, "automation_scenarios_service_stream");
 }
 
-struct FailureCase {
+struct ScenariosFailureCase {
   std::string response;  // empty: a call failure with the status code below
   grpc::StatusCode code;
   Server::Error error;
 };
 
 class AutomationScenariosFailureTest : public AutomationScenariosSubscriptionTest,
-                                       public ::testing::WithParamInterface<FailureCase> {};
+                                       public ::testing::WithParamInterface<ScenariosFailureCase> {};
 
 TEST_P(AutomationScenariosFailureTest, AFailureReportsThenEmptiesTheTable) {
-  subscription.onResponse(parsed("success { snapshot { entities { " + scenario("a", "A") + " } } }"));
+  subscription.onResponse(parsedScenarios("success { snapshot { entities { " + scenario("a", "A") + " } } }"));
   Server::Error reported = Server::kUnknown;
   int scenariosAtError = -1;
   QObject::connect(&subscription, &AutomationScenariosServiceSubscription::errorOccurred, [&](Server::Error error) {
@@ -105,7 +105,7 @@ TEST_P(AutomationScenariosFailureTest, AFailureReportsThenEmptiesTheTable) {
     EXPECT_EQ(capture.messages().front().text, "Automation scenarios stream failed with status: " +
                                                    QString::number(static_cast<int>(GetParam().code)) + " gone");
   } else {
-    subscription.onResponse(parsed(GetParam().response));
+    subscription.onResponse(parsedScenarios(GetParam().response));
   }
   EXPECT_EQ(errors.count(), 1);
   EXPECT_EQ(reported, GetParam().error);
@@ -116,13 +116,13 @@ TEST_P(AutomationScenariosFailureTest, AFailureReportsThenEmptiesTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutomationScenariosFailureTest,
-    ::testing::Values(FailureCase{"failure { }", grpc::StatusCode::OK, Server::kUnknown},
-                      FailureCase{"failure { bad_request {} message: \"x\" }", grpc::StatusCode::OK, Server::kBadRequest},
-                      FailureCase{"failure { permission_denied {} }", grpc::StatusCode::OK, Server::kPermissionDenied},
-                      FailureCase{"failure { not_found {} }", grpc::StatusCode::OK, Server::kNotFound},
-                      FailureCase{"", grpc::StatusCode::PERMISSION_DENIED, Server::kPermissionDenied},
-                      FailureCase{"", grpc::StatusCode::NOT_FOUND, Server::kNotFound},
-                      FailureCase{"", grpc::StatusCode::INTERNAL, Server::kUnknown}));
+    ::testing::Values(ScenariosFailureCase{"failure { }", grpc::StatusCode::OK, Server::kUnknown},
+                      ScenariosFailureCase{"failure { bad_request {} message: \"x\" }", grpc::StatusCode::OK, Server::kBadRequest},
+                      ScenariosFailureCase{"failure { permission_denied {} }", grpc::StatusCode::OK, Server::kPermissionDenied},
+                      ScenariosFailureCase{"failure { not_found {} }", grpc::StatusCode::OK, Server::kNotFound},
+                      ScenariosFailureCase{"", grpc::StatusCode::PERMISSION_DENIED, Server::kPermissionDenied},
+                      ScenariosFailureCase{"", grpc::StatusCode::NOT_FOUND, Server::kNotFound},
+                      ScenariosFailureCase{"", grpc::StatusCode::INTERNAL, Server::kUnknown}));
 
 class AutomationScenariosServiceTest : public MainThreadTest {
 protected:
@@ -134,7 +134,7 @@ protected:
     configuration.cloudHostname = fake.address();
     cloud.setConfiguration(configuration);
     service.setChannel(cloud.channel());
-    ASSERT_TRUE(waitFor([&] { return !fake.requests<Request>(kAutomation, 0).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !fake.requests<ScenariosRequest>(kAutomation, 0).empty(); }));
   }
 
   CloudServiceImpl cloud{nullptr};
@@ -146,10 +146,10 @@ TEST_F(AutomationScenariosServiceTest, TheStreamFeedsTheSharedSubscriptionAndReo
   auto first = service.subscribe("s1");
   EXPECT_EQ(service.subscribe("s1"), first);
   connectTo(fake);
-  EXPECT_EQ(fake.requests<Request>(kAutomation, 0).front().space_id(), "s1");
+  EXPECT_EQ(fake.requests<ScenariosRequest>(kAutomation, 0).front().space_id(), "s1");
   QSignalSpy updated(first.get(), &AutomationScenariosServiceSubscription::updated);
   QSignalSpy errors(first.get(), &AutomationScenariosServiceSubscription::errorOccurred);
-  fake.send(kAutomation, parsed("success { snapshot { entities { " + scenario("a", "A") + " } } }"));
+  fake.send(kAutomation, parsedScenarios("success { snapshot { entities { " + scenario("a", "A") + " } } }"));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
   EXPECT_EQ(describe(*first), "a:A:0");
   test::QtMessageCapture capture;
@@ -173,14 +173,14 @@ TEST_F(AutomationScenariosServiceTest, AnUnreadableAnswerIsAFailedCallAndTheStre
   QSignalSpy errors(held.get(), &AutomationScenariosServiceSubscription::errorOccurred);
   test::QtMessageCapture capture;
   QByteArray unreadable = QByteArray::fromStdString(
-      parsed("success { snapshot { entities { " + scenario("a", "A#") + " } } }").SerializeAsString());
+      parsedScenarios("success { snapshot { entities { " + scenario("a", "A#") + " } } }").SerializeAsString());
   unreadable[unreadable.indexOf("A#") + 1] = '\xff';
   fake.sendBytes(kAutomation, unreadable);
   ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
   EXPECT_EQ(errors.front().front().value<Server::Error>(), Server::kUnknown);
   ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kAutomation).size() == 1; }));
   ASSERT_TRUE(waitFor([&] { return fake.callCount(kAutomation) == 2; }));
-  fake.send(kAutomation, parsed("success { snapshot { entities { " + scenario("a", "A") + " } } }"));
+  fake.send(kAutomation, parsedScenarios("success { snapshot { entities { " + scenario("a", "A") + " } } }"));
   ASSERT_TRUE(waitFor([&] { return describe(*held) == "a:A:0"; }));
   EXPECT_EQ(errors.count(), 1);
 }

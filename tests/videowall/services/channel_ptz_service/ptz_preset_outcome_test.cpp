@@ -10,7 +10,7 @@ namespace desktop::videowall {
 namespace {
 
 using Preset = ChannelPtzControl::Preset;
-using Kind = PtzFailureNotice::Kind;
+using NoticeKind = PtzFailureNotice::Kind;
 
 google::protobuf::RepeatedPtrField<CloudPtzPreset> presets(const std::vector<std::string>& texts) {
   google::protobuf::RepeatedPtrField<CloudPtzPreset> result;
@@ -34,12 +34,12 @@ TEST(PtzPresetOutcome, PresetsKeepTheCloudsOrderAndOnlyTheKnownTypeBits) {
 
 TEST(PtzPresetOutcome, ABadRequestIsASnackBarTheLimitItsOwnPopupAndEveryOtherKeyAKeyedPopup) {
   const std::vector<std::pair<std::string, PtzFailureNotice>> table = {
-      {"kBadRequest", {Kind::kBadRequestSnackbar, "kBadRequest"}},
-      {"kPresetsLimitExceeded", {Kind::kPresetsLimitPopup, "kPresetsLimitExceeded"}},
-      {"kPresetNotFound", {Kind::kKeyedPopup, "kPresetNotFound"}},
-      {"kPtzTemporaryUnavailable", {Kind::kKeyedPopup, "kPtzTemporaryUnavailable"}},
-      {"ERROR_NOT_SET", {Kind::kKeyedPopup, "ERROR_NOT_SET"}},
-      {"", {Kind::kKeyedPopup, ""}},
+      {"kBadRequest", {NoticeKind::kBadRequestSnackbar, "kBadRequest"}},
+      {"kPresetsLimitExceeded", {NoticeKind::kPresetsLimitPopup, "kPresetsLimitExceeded"}},
+      {"kPresetNotFound", {NoticeKind::kKeyedPopup, "kPresetNotFound"}},
+      {"kPtzTemporaryUnavailable", {NoticeKind::kKeyedPopup, "kPtzTemporaryUnavailable"}},
+      {"ERROR_NOT_SET", {NoticeKind::kKeyedPopup, "ERROR_NOT_SET"}},
+      {"", {NoticeKind::kKeyedPopup, ""}},
   };
   for (const auto& [key, notice] : table) {
     EXPECT_EQ(ptzFailureNotice(key), notice) << key;
@@ -47,7 +47,7 @@ TEST(PtzPresetOutcome, ABadRequestIsASnackBarTheLimitItsOwnPopupAndEveryOtherKey
 }
 
 // Translations by id: the catalogue's text with every "{0}" replaced.
-class IdTranslator : public QTranslator {
+class PresetIdTranslator : public QTranslator {
 public:
   QString translate(const char*, const char* source, const char*, int) const override {
     if (QByteArray(source) == "camera_moved_to_preset") {
@@ -63,7 +63,7 @@ TEST(PtzPresetOutcome, TextsTakeTheArgumentEverywhereItIsAsked) {
   char name[] = "test";
   char* argv[] = {name, nullptr};
   QCoreApplication application(argc, argv);
-  IdTranslator translator;
+  PresetIdTranslator translator;
   QCoreApplication::installTranslator(&translator);
   EXPECT_EQ(ptzText("camera_moved_to_preset", "Gate"), "Camera moved to Gate; Gate reached");
   // Without a translation the id itself stands; it has no place for the argument.

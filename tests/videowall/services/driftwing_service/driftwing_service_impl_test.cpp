@@ -19,7 +19,7 @@ using Orvo::Driftwing::IService;
 using Orvo::Driftwing::IStream;
 using Orvo::Driftwing::StreamRequestData;
 using Orvo::Driftwing::test::FakeSignallingCloud;
-using Request = FakeSignallingCloud::Request;
+using SignallingRequest = FakeSignallingCloud::Request;
 
 // The real streaming client, seen through a layer that remembers what passed through it.
 class RecordingService : public IService {
@@ -125,7 +125,7 @@ TEST_F(DriftwingServiceImplTest, WithoutInterceptorsTheCallerGetsTheClientsStrea
   ASSERT_EQ(recording->streams.size(), 1u);
   EXPECT_EQ(stream, recording->streams[0]);
   // The stream is real: its session opens on the cloud.
-  const auto init = cloud.waitForRequest(0, Request::kInit);
+  const auto init = cloud.waitForRequest(0, SignallingRequest::kInit);
   ASSERT_TRUE(init);
 
   IStream::StreamCallbacks callbacks;
@@ -178,7 +178,7 @@ TEST_F(DriftwingServiceImplTest, ChannelChangesReachTheClient) {
   auto stream = service->createStream(liveRequest());
   auto channel = cloudChannel();
   service->setChannel(channel);
-  ASSERT_TRUE(cloud.waitForRequest(0, Request::kInit));
+  ASSERT_TRUE(cloud.waitForRequest(0, SignallingRequest::kInit));
   // The same channel again leaves the running session alone.
   service->setChannel(channel);
   EXPECT_FALSE(cloud.waitUntil([&] { return cloud.requestsDone(0) || cloud.callCount() > 1; },

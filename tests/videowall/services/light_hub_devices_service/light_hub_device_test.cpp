@@ -1,9 +1,10 @@
+#include "light_devices_text.h"
+
 #include <videowall/services/light_hub_devices_service/light_hub_device.h>
 
 #include <systems/orvo/api/ecosystem/v3/commonmodels/hub/device/light/properties/valvora_channel.pb.h>
 #include <v3/hx27svc/commonmodels/hub/device/light/light_hub_device.pb.h>
 
-#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,12 +16,7 @@ namespace {
 using DeviceMessage = systems::orvo::api::ecosystem::v3::hx27svc::commonmodels::hub::device::light::LightHubDevice;
 using ChannelMessage = systems::orvo::api::ecosystem::v3::commonmodels::hub::device::light::properties::ValvoraChannel;
 
-template <typename Message>
-Message parsed(const std::string& text) {
-  Message message;
-  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
-  return message;
-}
+using test::parsedLightDevices;
 
 struct TypeCase {
   std::string objectType;
@@ -31,7 +27,7 @@ class LightHubDeviceTypeTest : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(LightHubDeviceTypeTest, TheObjectTypeCaseGivesTheType) {
   const auto device = makeLightHubDevice(
-      parsed<DeviceMessage>("common_device { hub_id: \"h\" " + GetParam().objectType + " }"));
+      parsedLightDevices<DeviceMessage>("common_device { hub_id: \"h\" " + GetParam().objectType + " }"));
   EXPECT_EQ(device.type, GetParam().type);
 }
 
@@ -51,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"", LightHubDevice::Type::Unknown}));
 
 TEST(LightHubDeviceTest, AValveKeepsItsProfileAndOnlyItsValveChannels) {
-  const auto device = makeLightHubDevice(parsed<DeviceMessage>(R"(
+  const auto device = makeLightHubDevice(parsedLightDevices<DeviceMessage>(R"(
     common_device {
       hub_id: "h1" object_type { valvora {} }
       profile { id: "d1" name: "Kitchen valve" room_id: "r1" group_id: "g1" sorting_key: "k" malfunctions: 5
@@ -79,7 +75,7 @@ TEST(LightHubDeviceTest, AValveKeepsItsProfileAndOnlyItsValveChannels) {
 }
 
 TEST(LightHubDeviceTest, UnknownNumbersBecomeZero) {
-  const auto device = makeLightHubDevice(parsed<DeviceMessage>(R"(
+  const auto device = makeLightHubDevice(parsedLightDevices<DeviceMessage>(R"(
     common_device { profile { device_color: 13 states: 12 states: 1 } }
     spread_properties { valvora_channel { id: 2 state: 4 malfunctions: 5 malfunctions: 4 disabled_reasons: 2 } })"));
   EXPECT_EQ(device.profile.deviceColor, LightHubDevice::DeviceProfile::DeviceColor::Unspecified);
@@ -90,7 +86,7 @@ TEST(LightHubDeviceTest, UnknownNumbersBecomeZero) {
 }
 
 TEST(LightHubDeviceTest, ASocketArrivesWithoutSpreadProperties) {
-  const auto device = makeLightHubDevice(parsed<DeviceMessage>(R"(
+  const auto device = makeLightHubDevice(parsedLightDevices<DeviceMessage>(R"(
     common_device { object_type { socket {} } }
     spread_properties { channel {} } spread_properties { roller_position {} } spread_properties { smart_lock_control {} })"));
   EXPECT_EQ(device.type, LightHubDevice::Type::Socket);

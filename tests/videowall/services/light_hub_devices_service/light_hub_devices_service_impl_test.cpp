@@ -1,3 +1,4 @@
+#include "light_devices_text.h"
 #include <fake_video_wall_cloud.h>
 #include <main_thread_test.h>
 #include <videowall/checks/checks.h>
@@ -5,7 +6,6 @@
 #include <videowall/services/light_hub_devices_service/light_hub_devices_service_impl.h>
 #include <videowall/support/qt_message_capture.h>
 
-#include <google/protobuf/text_format.h>
 #include <google/protobuf/unknown_field_set.h>
 #include <gtest/gtest.h>
 
@@ -17,19 +17,15 @@ namespace desktop::videowall {
 namespace {
 
 using test::FakeVideoWallCloud;
-using Request = LightHubDevicesSubscriptionImpl::Request;
-using Response = LightHubDevicesSubscriptionImpl::Response;
+using LightDevicesRequest = LightHubDevicesSubscriptionImpl::Request;
+using LightDevicesResponse = LightHubDevicesSubscriptionImpl::Response;
 
 const QString kLight = "light_devices";
 
-Response parsed(const std::string& text) {
-  Response message;
-  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
-  return message;
-}
+using test::parsedLightDevices;
 
-Response snapshot(const std::string& deviceName) {
-  return parsed(R"(success { snapshot { light_device_items { hub_device { common_device {
+LightDevicesResponse snapshot(const std::string& deviceName) {
+  return parsedLightDevices(R"(success { snapshot { light_device_items { hub_device { common_device {
     hub_id: "h1" object_type { valvora {} } profile { id: "d1" name: ")" + deviceName + R"(" } } } } } })");
 }
 
@@ -43,8 +39,8 @@ protected:
   }
 
   std::string spaceOfCall(FakeVideoWallCloud& fake, int call) {
-    EXPECT_TRUE(waitFor([&] { return !fake.requests<Request>(kLight, call).empty(); }));
-    const auto requests = fake.requests<Request>(kLight, call);
+    EXPECT_TRUE(waitFor([&] { return !fake.requests<LightDevicesRequest>(kLight, call).empty(); }));
+    const auto requests = fake.requests<LightDevicesRequest>(kLight, call);
     return requests.size() == 1 ? requests.front().space_id() : "requests: " + std::to_string(requests.size());
   }
 

@@ -1,7 +1,8 @@
+#include "light_devices_text.h"
+
 #include <videowall/services/light_hub_devices_service/light_hub_devices_subscription_impl.h>
 #include <videowall/support/qt_message_capture.h>
 
-#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -12,13 +13,9 @@
 namespace desktop::videowall {
 namespace {
 
-using Response = LightHubDevicesSubscriptionImpl::Response;
+using LightDevicesResponse = LightHubDevicesSubscriptionImpl::Response;
 
-Response parsed(const std::string& text) {
-  Response message;
-  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
-  return message;
-}
+using test::parsedLightDevices;
 
 std::string hubDevice(const std::string& hub, const std::string& id, const std::string& rest = "") {
   return "hub_device { common_device { hub_id: \"" + hub + "\" object_type { valvora {} } profile { id: \"" + id +
@@ -56,7 +53,7 @@ TEST_F(LightHubDevicesSubscriptionTest, TheRequestNamesTheSpace) {
 }
 
 TEST_F(LightHubDevicesSubscriptionTest, ASnapshotReplacesTheTableAndTheLaterOfTwoKeysWins) {
-  subscription.onResponse(parsed("success { snapshot { light_device_items { " + hubDevice("h1", "d1", "name: \"old\"") +
+  subscription.onResponse(parsedLightDevices("success { snapshot { light_device_items { " + hubDevice("h1", "d1", "name: \"old\"") +
                                  " } light_device_items { smart_lock {} } light_device_items { " +
                                  hubDevice("h1", "d1", "name: \"new\"") + " } light_device_items { " +
                                  hubDevice("h2", "d1") + " } } }"));
@@ -66,14 +63,14 @@ TEST_F(LightHubDevicesSubscriptionTest, ASnapshotReplacesTheTableAndTheLaterOfTw
   ASSERT_TRUE(subscription.getHubDevice("h1", "d1").has_value());
   EXPECT_EQ(subscription.getHubDevice("h1", "d1")->profile.name, "new");
   EXPECT_FALSE(subscription.getHubDevice("h3", "d1").has_value());
-  subscription.onResponse(parsed("success { snapshot { } }"));
+  subscription.onResponse(parsedLightDevices("success { snapshot { } }"));
   EXPECT_EQ(updated.count(), 2);
   EXPECT_TRUE(subscription.getHubDevices().isEmpty());
 }
 
 // The devices come in the stream's order: a snapshot's, then new ones last; a replaced one stays.
 TEST_F(LightHubDevicesSubscriptionTest, DevicesKeepTheStreamsOrder) {
-  subscription.onResponse(parsed("success { snapshot { light_device_items { " + hubDevice("h1", "z") +
+  subscription.onResponse(parsedLightDevices("success { snapshot { light_device_items { " + hubDevice("h1", "z") +
                                  " } light_device_items { " + hubDevice("h1", "a") + " } light_device_items { " +
                                  hubDevice("h1", "m") + " } } }"));
   const auto order = [this] {
@@ -84,7 +81,7 @@ TEST_F(LightHubDevicesSubscriptionTest, DevicesKeepTheStreamsOrder) {
     return ids.join(' ').toStdString();
   };
   EXPECT_EQ(order(), "z a m");
-  subscription.onResponse(parsed(
+  subscription.onResponse(parsedLightDevices(
       "success { updates { updates { " + deviceId("h1", "b") + " snapshot_update { light_device_item { " +
       hubDevice("h1", "b") + " } } } updates { " + deviceId("h1", "a") +
       " snapshot_update { update_type: UPDATE_TYPE_REMOVE } } updates { " + deviceId("h1", "z") +
@@ -93,9 +90,9 @@ TEST_F(LightHubDevicesSubscriptionTest, DevicesKeepTheStreamsOrder) {
 }
 
 TEST_F(LightHubDevicesSubscriptionTest, UpdatesApplyToTheAddressedDevice) {
-  subscription.onResponse(parsed("success { snapshot { light_device_items { " + hubDevice("h1", "d1") + " } } }"));
+  subscription.onResponse(parsedLightDevices("success { snapshot { light_device_items { " + hubDevice("h1", "d1") + " } } }"));
   test::QtMessageCapture capture;
-  subscription.onResponse(parsed(
+  subscription.onResponse(parsedLightDevices(
       "success { updates { "
       "updates { " + deviceId("h1", "d1") + " state_update { state: LIGHT_DEVICE_STATE_OFFLINE } } "
       "updates { " + deviceId("h1", "d1") + " state_update { state: LIGHT_DEVICE_STATE_OFFLINE update_type: UPDATE_TYPE_ADD } } "
@@ -122,29 +119,29 @@ TEST_F(LightHubDevicesSubscriptionTest, UpdatesApplyToTheAddressedDevice) {
                                    message.text == "State update for unknown device: h9_d9";
                           }),
             1);
-  subscription.onResponse(parsed("success { updates { updates { " + deviceId("h2", "d2") +
+  subscription.onResponse(parsedLightDevices("success { updates { updates { " + deviceId("h2", "d2") +
                                  " snapshot_update { update_type: UPDATE_TYPE_REMOVE } } } }"));
   EXPECT_EQ(updated.count(), 3);
   EXPECT_EQ(describe(subscription.getHubDevices()), "h1_d1:");
   // A batch without an applicable update still tells the readers once.
-  subscription.onResponse(parsed("success { updates { } }"));
+  subscription.onResponse(parsedLightDevices("success { updates { } }"));
   EXPECT_EQ(updated.count(), 4);
   // A success without a case changes nothing.
-  subscription.onResponse(parsed("success { }"));
+  subscription.onResponse(parsedLightDevices("success { }"));
   EXPECT_EQ(updated.count(), 4);
 }
 
-struct FailureCase {
+struct LightDevicesFailureCase {
   std::string response;  // empty: a call failure with the status code below
   grpc::StatusCode code;
   Server::Error error;
 };
 
 class LightHubDevicesFailureTest : public LightHubDevicesSubscriptionTest,
-                                   public ::testing::WithParamInterface<FailureCase> {};
+                                   public ::testing::WithParamInterface<LightDevicesFailureCase> {};
 
 TEST_P(LightHubDevicesFailureTest, AFailureEmptiesTheTableAndReportsWithoutUpdate) {
-  subscription.onResponse(parsed("success { snapshot { light_device_items { " + hubDevice("h1", "d1") + " } } }"));
+  subscription.onResponse(parsedLightDevices("success { snapshot { light_device_items { " + hubDevice("h1", "d1") + " } } }"));
   test::QtMessageCapture capture;
   if (GetParam().response.empty()) {
     subscription.onFailure(grpc::Status(GetParam().code, "no"));
@@ -152,7 +149,7 @@ TEST_P(LightHubDevicesFailureTest, AFailureEmptiesTheTableAndReportsWithoutUpdat
     EXPECT_EQ(capture.messages().front().text, "Light hub devices subscription failed with status: " +
                                                    QString::number(static_cast<int>(GetParam().code)) + " no");
   } else {
-    subscription.onResponse(parsed(GetParam().response));
+    subscription.onResponse(parsedLightDevices(GetParam().response));
   }
   EXPECT_TRUE(subscription.isLoading());
   EXPECT_TRUE(subscription.getHubDevices().isEmpty());
@@ -162,14 +159,14 @@ TEST_P(LightHubDevicesFailureTest, AFailureEmptiesTheTableAndReportsWithoutUpdat
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LightHubDevicesFailureTest,
-                         ::testing::Values(FailureCase{"failure { bad_request {} }", grpc::StatusCode::OK, Server::kBadRequest},
-                                           FailureCase{"failure { }", grpc::StatusCode::OK, Server::kUnknown},
-                                           FailureCase{"", grpc::StatusCode::PERMISSION_DENIED, Server::kPermissionDenied},
-                                           FailureCase{"", grpc::StatusCode::NOT_FOUND, Server::kUnknown},
-                                           FailureCase{"", grpc::StatusCode::UNAVAILABLE, Server::kUnknown}));
+                         ::testing::Values(LightDevicesFailureCase{"failure { bad_request {} }", grpc::StatusCode::OK, Server::kBadRequest},
+                                           LightDevicesFailureCase{"failure { }", grpc::StatusCode::OK, Server::kUnknown},
+                                           LightDevicesFailureCase{"", grpc::StatusCode::PERMISSION_DENIED, Server::kPermissionDenied},
+                                           LightDevicesFailureCase{"", grpc::StatusCode::NOT_FOUND, Server::kUnknown},
+                                           LightDevicesFailureCase{"", grpc::StatusCode::UNAVAILABLE, Server::kUnknown}));
 
 TEST_F(LightHubDevicesSubscriptionTest, AnAnswerWithoutCaseEndsLoading) {
-  subscription.onResponse(Response());
+  subscription.onResponse(LightDevicesResponse());
   EXPECT_FALSE(subscription.isLoading());
   EXPECT_EQ(updated.count(), 0);
   EXPECT_EQ(errors.count(), 0);

@@ -14,9 +14,9 @@
 namespace desktop::videowall::test {
 namespace {
 
-int argc = 1;
-char programName[] = "screenshot_service_application_test";
-char* argv[] = {programName, nullptr};
+int screenshotArgc = 1;
+char screenshotProgramName[] = "screenshot_service_application_test";
+char* screenshotArgv[] = {screenshotProgramName, nullptr};
 
 QString suggestedFolder(ScreenshotService& service) {
   const QUrl url = service.path(QStringLiteral("Cam"), QLocale::c(), QDateTime::currentDateTime(), QStringLiteral("png"));
@@ -31,7 +31,7 @@ TEST(ScreenshotServiceApplicationTest, TheProgramSuggestsPicturesThenTheFolderIn
   ASSERT_TRUE(cache.isValid() && chosen.isValid());
   qputenv("VIDEOWALL_CACHE_PATH", cache.path().toUtf8());
   {
-    Application app(argc, argv, Application::kKordelApp);
+    Application app(screenshotArgc, screenshotArgv, Application::kKordelApp);
     app.init();
     auto* screenshots = app.serviceContainer().get<ScreenshotService>();
     auto* settings = app.serviceContainer().get<SettingsService>();

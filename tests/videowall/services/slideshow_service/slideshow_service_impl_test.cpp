@@ -118,7 +118,7 @@ Cambar cambarOf(const QString& spaceName, const std::vector<std::pair<QString, Q
   return cambar;
 }
 
-SessionContext userContext(const std::string& userId, const std::string& companyId = {}) {
+SessionContext slideshowUserContext(const std::string& userId, const std::string& companyId = {}) {
   SessionContext context;
   context.set_user_id(userId);
   if (companyId.empty()) {
@@ -221,7 +221,7 @@ protected:
     entry->set_user_id("u1");
     tabs.publish(std::move(tabList));
     auto service = std::make_unique<SlideshowServiceImpl>(migrator(), settings.get(), &tabs, nullptr);
-    service->setContext(userContext("u1"));
+    service->setContext(slideshowUserContext("u1"));
     return service;
   }
 
@@ -302,7 +302,7 @@ TEST_F(SlideshowTest, ANewUserGetsTheMigratedSlideshowsAndInterval) {
 
   SlideshowServiceImpl service(migrator(), settings.get(), &tabs, nullptr);
   QSignalSpy updated(&service, &SlideshowService::slideshowsUpdated);
-  service.setContext(userContext("u1"));
+  service.setContext(slideshowUserContext("u1"));
   EXPECT_EQ(service.interval(), 9);
   EXPECT_TRUE(service.getSlideshows().empty());
   ASSERT_TRUE(waitFor([&] { return updated.count() > 0; }));
@@ -314,7 +314,7 @@ TEST_F(SlideshowTest, ANewUserGetsTheMigratedSlideshowsAndInterval) {
 
   // Stored: the next selection of the same user does not migrate again.
   db->exec("DELETE FROM slideshows");
-  service.setContext(userContext("u1"));
+  service.setContext(slideshowUserContext("u1"));
   EXPECT_EQ(service.getSlideshows().size(), 1u);
 }
 
@@ -359,13 +359,13 @@ TEST_F(SlideshowTest, AUserIsMarkedMigratedOnlyWhenTheMigrationCompletes) {
   auto migrator = std::make_shared<ScriptedMigrator>();
   tabs.publish({savedTab("t1")});
   SlideshowServiceImpl service(migrator, settings.get(), &tabs, nullptr);
-  service.setContext(userContext("u1"));
+  service.setContext(slideshowUserContext("u1"));
   ASSERT_EQ(migrator->requests, (std::vector<std::string>{"u1"}));
   // The legacy interval holds while the migration runs.
   EXPECT_EQ(service.interval(), 7);
 
   // Never completed: the next selection migrates again.
-  service.setContext(userContext("u1"));
+  service.setContext(slideshowUserContext("u1"));
   EXPECT_EQ(migrator->requests, (std::vector<std::string>{"u1", "u1"}));
 
   Q_EMIT migrator->migrationCompleted(lobbyOfT1());
@@ -377,7 +377,7 @@ TEST_F(SlideshowTest, AUserIsMarkedMigratedOnlyWhenTheMigrationCompletes) {
   ASSERT_EQ(service.getSlideshows().size(), 1u);
 
   // Stored now: selected again, the user is not migrated again.
-  service.setContext(userContext("u1"));
+  service.setContext(slideshowUserContext("u1"));
   EXPECT_EQ(migrator->requests.size(), 2u);
   EXPECT_EQ(service.getSlideshows().size(), 1u);
 }
@@ -386,7 +386,7 @@ TEST_F(SlideshowTest, ASlideshowSavedWhileTheMigrationRunsIsKeptWithTheMigratedO
   auto migrator = std::make_shared<ScriptedMigrator>();
   tabs.publish({savedTab("t1"), savedTab("t2")});
   auto service = std::make_unique<SlideshowServiceImpl>(migrator, settings.get(), &tabs, nullptr);
-  service->setContext(userContext("u1"));
+  service->setContext(slideshowUserContext("u1"));
   ASSERT_EQ(migrator->requests, (std::vector<std::string>{"u1"}));
 
   const QString id = service->saveSlideshow({{}, "Made meanwhile", {layoutSlide("t2")}});
@@ -432,7 +432,7 @@ TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStoredAndTheMi
     settings = startSettings();
     asked = std::make_shared<ScriptedMigrator>();
     service = std::make_unique<SlideshowServiceImpl>(asked, settings.get(), &tabs, nullptr);
-    service->setContext(userContext("u1"));
+    service->setContext(slideshowUserContext("u1"));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,7 +441,7 @@ TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStoredAndTheMi
     auto migrator = std::make_shared<ScriptedMigrator>();
     tabs.publish({savedTab("t1"), savedTab("t2")});
     auto service = std::make_unique<SlideshowServiceImpl>(migrator, settings.get(), &tabs, nullptr);
-    service->setContext(userContext("u1"));
+    service->setContext(slideshowUserContext("u1"));
     ASSERT_EQ(migrator->requests, (std::vector<std::string>{"u1"}));
     const auto save = [&] { return service->saveSlideshow({{}, "Made meanwhile", {layoutSlide("t2")}}); };
     QString id;
@@ -549,7 +549,7 @@ TEST_F(SlideshowTest, ReadingBeforeTheTabsAreKnownGivesNothing) {
   slideshow->set_id("a");
   slideshow->add_layouts()->set_tab_id("t1");
   SlideshowServiceImpl service(migrator(), settings.get(), &tabs, nullptr);
-  service.setContext(userContext("u1"));
+  service.setContext(slideshowUserContext("u1"));
   QSignalSpy updated(&service, &SlideshowService::slideshowsUpdated);
   EXPECT_TRUE(service.getSlideshows().empty());
   EXPECT_EQ(updated.count(), 0);
@@ -627,10 +627,10 @@ TEST_F(SlideshowTest, TheSameUserKeepsOneListPerCompany) {
   auto* entry = settings->persistedSettings()->mutable_slideshows()->add_user_slideshows();
   entry->set_user_id("u1");
   entry->set_company_id("c1");
-  service->setContext(userContext("u1", "c1"));
+  service->setContext(slideshowUserContext("u1", "c1"));
   EXPECT_TRUE(service->getSlideshows().empty());
   EXPECT_EQ(service->interval(), 5);
-  service->setContext(userContext("u1"));
+  service->setContext(slideshowUserContext("u1"));
   EXPECT_EQ(service->getSlideshows().size(), 1u);
   EXPECT_EQ(service->interval(), 11);
 }

@@ -18,7 +18,7 @@ using test::parsed;
 using Response = CamBarSubscriptionImpl::Response;
 using SessionContext = orvo::desktop::videowall::v1::types::SessionContext;
 
-const std::string kSnapshot = R"(cambar {
+const std::string kCamBarSnapshot = R"(cambar {
   video_edges { id: "e1" name: "Gate" connection_state: ONLINE
     channels { id: "c1" name: "Door" room_id: "r1" group_id: "g1" is_online: true has_live_access: true }
     channels { id: "c2" name: "Yard" } }
@@ -37,18 +37,18 @@ std::string warnings(const test::QtMessageCapture& capture) {
   return text;
 }
 
-struct UpdateCase {
+struct CamBarUpdateCase {
   std::string name;
   std::string updates;   // text of CambarUpdates
   std::string expected;  // the model afterwards
   std::string warnings;
 };
 
-class CamBarUpdateTest : public ::testing::TestWithParam<UpdateCase> {};
+class CamBarUpdateTest : public ::testing::TestWithParam<CamBarUpdateCase> {};
 
 TEST_P(CamBarUpdateTest, AppliesTheBatchInOrderAndTellsReadersOnce) {
   CamBarSubscriptionImpl subscription("s1");
-  subscription.onSuccess(parsed<Response::Success>(kSnapshot));
+  subscription.onSuccess(parsed<Response::Success>(kCamBarSnapshot));
   QSignalSpy updated(&subscription, &CamBarSubscription::updated);
   test::QtMessageCapture capture;
   subscription.updateCambar(parsed<CamBarSubscriptionImpl::Updates>(GetParam().updates));
@@ -60,82 +60,82 @@ TEST_P(CamBarUpdateTest, AppliesTheBatchInOrderAndTellsReadersOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Updates, CamBarUpdateTest,
     ::testing::Values(
-        UpdateCase{"NoUpdates", "", kEdge + kRest, ""},
-        UpdateCase{"ChannelAdded", R"(updates { channel_added { video_edge_id: "e1" channel { id: "c3" name: "New" } } })",
+        CamBarUpdateCase{"NoUpdates", "", kEdge + kRest, ""},
+        CamBarUpdateCase{"ChannelAdded", R"(updates { channel_added { video_edge_id: "e1" channel { id: "c3" name: "New" } } })",
                    "e1:Gate:1{c1:Door:r1:g1:LO;c2:Yard:::;c3:New:::}" + kRest, ""},
-        UpdateCase{"ChannelAddedToUnknownEdge", R"(updates { channel_added { video_edge_id: "eX" channel { id: "c3" } } })",
+        CamBarUpdateCase{"ChannelAddedToUnknownEdge", R"(updates { channel_added { video_edge_id: "eX" channel { id: "c3" } } })",
                    kEdge + kRest, "Video edge not found for channel add: \"eX\"\n"},
-        UpdateCase{"ChannelAddedAgainReplacesItsEntryInPlace",
+        CamBarUpdateCase{"ChannelAddedAgainReplacesItsEntryInPlace",
                    R"(updates { channel_added { video_edge_id: "e1" channel { id: "c1" name: "Dup" } } })",
                    "e1:Gate:1{c1:Dup:::;c2:Yard:::}" + kRest, ""},
-        UpdateCase{"ChannelAddedAgainThenRemovedLeavesNoEntry",
+        CamBarUpdateCase{"ChannelAddedAgainThenRemovedLeavesNoEntry",
                    R"(updates { channel_added { video_edge_id: "e1" channel { id: "c1" name: "Dup" } } }
                       updates { channel_removed { channel_reference { video_edge_id: "e1" channel_id: "c1" } } })",
                    "e1:Gate:1{c2:Yard:::}" + kRest, ""},
-        UpdateCase{"ChannelAddedWithoutChannel", R"(updates { channel_added { video_edge_id: "e1" } })",
+        CamBarUpdateCase{"ChannelAddedWithoutChannel", R"(updates { channel_added { video_edge_id: "e1" } })",
                    "e1:Gate:1{c1:Door:r1:g1:LO;c2:Yard:::;::::}" + kRest, ""},
-        UpdateCase{"ChannelRemovedUnknown",
+        CamBarUpdateCase{"ChannelRemovedUnknown",
                    R"(updates { channel_removed { channel_reference { video_edge_id: "e1" channel_id: "cX" } } })",
                    kEdge + kRest, "Channel to remove not found: \"cX\"\n"},
-        UpdateCase{"ChannelRenamed",
+        CamBarUpdateCase{"ChannelRenamed",
                    R"(updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "c2" } name: "Lawn" } })",
                    "e1:Gate:1{c1:Door:r1:g1:LO;c2:Lawn:::}" + kRest, ""},
-        UpdateCase{"ChannelFields",
+        CamBarUpdateCase{"ChannelFields",
                    R"(updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "c2" } zombie: true } }
                       updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "c2" } room_id: "r9" } }
                       updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "c2" } group_id: "g9" } }
                       updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "c1" } is_online: false } })",
                    "e1:Gate:1{c1:Door:r1:g1:L;c2:Yard:r9:g9:Z}" + kRest, ""},
-        UpdateCase{"ChannelUpdateWithoutKind",
+        CamBarUpdateCase{"ChannelUpdateWithoutKind",
                    R"(updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "c2" } } })",
                    kEdge + kRest, "Unknown update kind for channel: \"c2\"\n"},
-        UpdateCase{"ChannelUpdateOfUnknownChannel",
+        CamBarUpdateCase{"ChannelUpdateOfUnknownChannel",
                    R"(updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "cX" } name: "A" } })",
                    kEdge + kRest, "Channel to update not found: \"cX\"\n"},
-        UpdateCase{"EdgeAddedWithExistingId", R"(updates { video_edge_added { video_edge { id: "e1" name: "Other" } } })",
+        CamBarUpdateCase{"EdgeAddedWithExistingId", R"(updates { video_edge_added { video_edge { id: "e1" name: "Other" } } })",
                    kEdge + kRest, "Video edge already exists: \"e1\"\n"},
-        UpdateCase{"EdgeThenChannel",
+        CamBarUpdateCase{"EdgeThenChannel",
                    R"(updates { video_edge_added { video_edge { id: "e2" name: "NVR" } } }
                       updates { channel_added { video_edge_id: "e2" channel { id: "c9" } } })",
                    kEdge + " e2:NVR:0{c9::::}" + kRest, ""},
-        UpdateCase{"ChannelThenEdgeDropsTheChannel",
+        CamBarUpdateCase{"ChannelThenEdgeDropsTheChannel",
                    R"(updates { channel_added { video_edge_id: "e2" channel { id: "c9" } } }
                       updates { video_edge_added { video_edge { id: "e2" name: "NVR" } } })",
                    kEdge + " e2:NVR:0{}" + kRest, "Video edge not found for channel add: \"e2\"\n"},
-        UpdateCase{"EdgeRemoved", R"(updates { video_edge_removed { id: "e1" } })", kRest, ""},
-        UpdateCase{"EdgeRemovedUnknown", R"(updates { video_edge_removed { id: "eX" } })", kEdge + kRest,
+        CamBarUpdateCase{"EdgeRemoved", R"(updates { video_edge_removed { id: "e1" } })", kRest, ""},
+        CamBarUpdateCase{"EdgeRemovedUnknown", R"(updates { video_edge_removed { id: "eX" } })", kEdge + kRest,
                    "Video edge to remove not found: \"eX\"\n"},
-        UpdateCase{"EdgeNameEmptied", R"(updates { video_edge_updated { video_edge_id: "e1" name: "" } })",
+        CamBarUpdateCase{"EdgeNameEmptied", R"(updates { video_edge_updated { video_edge_id: "e1" name: "" } })",
                    "e1::1{c1:Door:r1:g1:LO;c2:Yard:::}" + kRest, ""},
-        UpdateCase{"EdgeOffline", R"(updates { video_edge_updated { video_edge_id: "e1" connection_state: OFFLINE } })",
+        CamBarUpdateCase{"EdgeOffline", R"(updates { video_edge_updated { video_edge_id: "e1" connection_state: OFFLINE } })",
                    "e1:Gate:2{c1:Door:r1:g1:LO;c2:Yard:::}" + kRest, ""},
-        UpdateCase{"EdgeSnapshot",
+        CamBarUpdateCase{"EdgeSnapshot",
                    R"(updates { video_edge_updated { video_edge_id: "e1" snapshot {
                         id: "e1" connection_state: OFFLINE
                         channels { id: "c1" zombie: true }
                         channels { id: "cX" name: "Ghost" is_online: true } } } })",
                    "e1:Gate:2{c1:Door:r1:g1:LZ;c2:Yard:::}" + kRest, ""},
-        UpdateCase{"EdgeSnapshotCarryingAnotherIdKeepsTheEdgesId",
+        CamBarUpdateCase{"EdgeSnapshotCarryingAnotherIdKeepsTheEdgesId",
                    R"(updates { video_edge_updated { video_edge_id: "e1" snapshot { id: "e9" connection_state: OFFLINE } } }
                       updates { video_edge_updated { video_edge_id: "e1" name: "Porch" } })",
                    "e1:Porch:2{c1:Door:r1:g1:LO;c2:Yard:::}" + kRest, ""},
-        UpdateCase{"EdgeSnapshotWithoutIdKeepsTheEdgesId",
+        CamBarUpdateCase{"EdgeSnapshotWithoutIdKeepsTheEdgesId",
                    R"(updates { video_edge_updated { video_edge_id: "e1" snapshot { connection_state: OFFLINE } } })",
                    "e1:Gate:2{c1:Door:r1:g1:LO;c2:Yard:::}" + kRest, ""},
-        UpdateCase{"EdgeUpdateWithoutKind", R"(updates { video_edge_updated { video_edge_id: "e1" } })",
+        CamBarUpdateCase{"EdgeUpdateWithoutKind", R"(updates { video_edge_updated { video_edge_id: "e1" } })",
                    kEdge + kRest, "Unknown update kind for video edge: \"e1\"\n"},
-        UpdateCase{"EdgeUpdateOfUnknownEdge", R"(updates { video_edge_updated { video_edge_id: "eX" name: "A" } })",
+        CamBarUpdateCase{"EdgeUpdateOfUnknownEdge", R"(updates { video_edge_updated { video_edge_id: "eX" name: "A" } })",
                    kEdge + kRest, "Video edge to update not found: \"eX\"\n"},
-        UpdateCase{"LiveAccessFromPermissions",
+        CamBarUpdateCase{"LiveAccessFromPermissions",
                    R"(updates { current_member_updated { permissions_updated { channels_permissions {
                         channel_permissions { channel_reference { video_edge_id: "e1" channel_id: "c2" } has_live_access: true }
                         channel_permissions { channel_reference { video_edge_id: "e1" channel_id: "c2" } has_live_access: false }
                         channel_permissions { channel_reference { video_edge_id: "e2" channel_id: "c1" } has_live_access: true }
                       } } } })",
                    "e1:Gate:1{c1:Door:r1:g1:O;c2:Yard:::L}" + kRest, ""},
-        UpdateCase{"PermissionsWithoutListRevokeLiveAccess", R"(updates { current_member_updated { permissions_updated { } } })",
+        CamBarUpdateCase{"PermissionsWithoutListRevokeLiveAccess", R"(updates { current_member_updated { permissions_updated { } } })",
                    "e1:Gate:1{c1:Door:r1:g1:O;c2:Yard:::}" + kRest, ""},
-        UpdateCase{"Rooms",
+        CamBarUpdateCase{"Rooms",
                    R"(updates { room_added { room { id: "r2" name: "Attic" } } }
                       updates { room_added { room { id: "r1" name: "Again" } } }
                       updates { room_updated { id: "r2" } }
@@ -144,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                       updates { room_removed { id: "rX" } })",
                    kEdge + "|rooms=r1: r2:Attic|groups=g1:Team|mode=0|name=Home",
                    "Room already exists: \"r1\"\nRoom to update not found: \"rX\"\nRoom to remove not found: \"rX\"\n"},
-        UpdateCase{"RoomRemovedKeepsChannelRoomIds", R"(updates { room_removed { id: "r1" } })",
+        CamBarUpdateCase{"RoomRemovedKeepsChannelRoomIds", R"(updates { room_removed { id: "r1" } })",
                    kEdge + "|rooms=|groups=g1:Team|mode=0|name=Home", ""},
-        UpdateCase{"Groups",
+        CamBarUpdateCase{"Groups",
                    R"(updates { group_added { group { id: "g1" } } }
                       updates { group_updated { id: "g1" name: "Crew" } }
                       updates { group_added { group { id: "g2" } } }
@@ -154,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                       updates { group_updated { id: "gX" } })",
                    kEdge + "|rooms=r1:Hall|groups=g1:Crew g2:|mode=0|name=Home",
                    "Group already exists: \"g1\"\nGroup to remove not found: \"gX\"\nGroup to update not found: \"gX\"\n"},
-        UpdateCase{"SecurityMode",
+        CamBarUpdateCase{"SecurityMode",
                    R"(updates { security_mode_updated { security_mode: SPACE_SECURITY_ACTIVATED_MODE_GROUP } })",
                    kEdge + "|rooms=r1:Hall|groups=g1:Team|mode=2|name=Home", ""},
-        UpdateCase{"UpdateWithoutKind", "updates { }", kEdge + kRest, ""}),
+        CamBarUpdateCase{"UpdateWithoutKind", "updates { }", kEdge + kRest, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CamBarSubscriptionTest, BuildsTheValueModelFromTheSnapshot) {
@@ -233,7 +233,7 @@ class CamBarFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(CamBarFailureTest, ReportsTheErrorAndEmptiesTheCambar) {
   CamBarSubscriptionImpl subscription("s1");
-  subscription.onSuccess(parsed<Response::Success>(kSnapshot));
+  subscription.onSuccess(parsed<Response::Success>(kCamBarSnapshot));
   std::vector<std::string> order;
   QObject::connect(&subscription, &CamBarSubscription::errorOccurred,
                    [&](Server::Error error) { order.push_back("error " + std::to_string(error)); });
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, CamBarFailureTest,
 
 TEST(CamBarSubscriptionTest, SuccessWithoutContentIsIgnored) {
   CamBarSubscriptionImpl subscription("s1");
-  subscription.onSuccess(parsed<Response::Success>(kSnapshot));
+  subscription.onSuccess(parsed<Response::Success>(kCamBarSnapshot));
   QSignalSpy updated(&subscription, &CamBarSubscription::updated);
   QSignalSpy errors(&subscription, &CamBarSubscription::errorOccurred);
   subscription.onSuccess(parsed<Response>("success { }").success());
