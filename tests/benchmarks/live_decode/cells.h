@@ -2,7 +2,13 @@
 
 #include "reference_decoders.h"
 
+#include <QString>
+
+#include <cstddef>
+#include <functional>
 #include <vector>
+
+class QVideoFrame;
 
 namespace desktop::videowall::benchmark {
 
@@ -18,6 +24,12 @@ public:
   virtual bool everyCellShows() const = 0;
   // Frames received by each open cell's sink so far, in the order the cells were opened.
   virtual std::vector<long long> framesShown() const = 0;
+  // From now on, each frame an open cell's sink receives is handed to watch as it is received, with
+  // the cell's index in the order the cells were opened.
+  virtual void watchFrames(std::function<void(std::size_t cell, const QVideoFrame& frame)> watch) = 0;
+  // The name under which an open cell's camera tells when it starts sending its file (see
+  // tests/support/python/paced_file.py): its channel, or its path on the RTSP server.
+  virtual QString cameraOf(std::size_t cell) const = 0;
   // Closes every cell and waits until their streams are gone; false when they are not gone in time.
   virtual bool close() = 0;
   // The decoders outside the program that decode what the cells play: the first is the one the

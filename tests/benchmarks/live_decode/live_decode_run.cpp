@@ -1,23 +1,15 @@
 #include "live_decode_run.h"
 
+#include "live_run_support.h"
 #include "process_usage.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <cstddef>
-#include <cstdio>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,59 +36,9 @@ struct Setup {
 const Setup kFull{1920, 1080, 16, {1, 4, 9, 16}, 1500ms, 4000ms};
 const Setup kSmoke{320, 180, 32, {1, 2}, 300ms, 1000ms};
 
-constexpr int kFrameRate = 30;
 constexpr auto kStartTimeout = 30s;
 constexpr double kCpuGoal = 1.15;
 constexpr double kMemoryGoalMegabytes = 60;
-
-void printRow(const QString& what, double ours, std::optional<double> reference, const QString& unit,
-              std::optional<double> ratio, const QString& goal, std::optional<bool> met) {
-  const QJsonObject row{
-      {"what", what},
-      {"ours", ours},
-      {"reference", reference ? QJsonValue(*reference) : QJsonValue(QJsonValue::Null)},
-      {"unit", unit},
-      {"ratio", ratio ? QJsonValue(*ratio) : QJsonValue(QJsonValue::Null)},
-      {"goal", goal},
-      {"met", met ? QJsonValue(*met) : QJsonValue(QJsonValue::Null)},
-  };
-  std::fputs(QJsonDocument(row).toJson(QJsonDocument::Compact).append('\n').constData(), stdout);
-  std::fflush(stdout);
-}
-
-// Runs the event loop for a while; the streams' frames reach the sinks through it.
-void runFor(std::chrono::milliseconds time) {
-  QEventLoop loop;
-  QTimer::singleShot(time, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Runs the event loop until done() holds, looking every 50 ms; false when time runs out first.
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done()) {
-    if (elapsed.durationElapsed() > timeout) {
-      return false;
-    }
-    runFor(50ms);
-  }
-  return true;
-}
-
-// A camera's stream as an IP camera sends it: H.264 main profile without B-frames, a key frame each
-// second, 4 Mbit/s.
-bool makeCameraFile(const QString& path, const Setup& setup) {
-  QProcess ffmpeg;
-  ffmpeg.setProcessChannelMode(QProcess::ForwardedChannels);
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc2=size=%1x%2:rate=%3").arg(setup.width).arg(setup.height).arg(kFrameRate), "-t",
-                QString::number(setup.seconds), "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf",
-                "0", "-g", QString::number(kFrameRate), "-b:v", "4M", "-maxrate", "4M", "-bufsize", "8M", "-pix_fmt",
-                "yuv420p", "-movflags", "+faststart", path});
-  return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-}
 
 struct Window {
   double cpuSeconds = 0;
@@ -172,7 +114,7 @@ int run(const QString& path, const CellsMaker& makeCells, bool smoke) {
   const QString size = QStringLiteral("%1p%2").arg(setup.height).arg(kFrameRate);
   QTemporaryDir media;
   const QString file = media.filePath(QStringLiteral("camera.mp4"));
-  if (!media.isValid() || !makeCameraFile(file, setup)) {
+  if (!media.isValid() || !makeCameraFile(file, setup.width, setup.height, setup.seconds)) {
     spdlog::error("ffmpeg could not make the camera's file");
     return 1;
   }
@@ -246,20 +188,7 @@ int run(const QString& path, const CellsMaker& makeCells, bool smoke) {
 }  // namespace
 
 int runLiveDecodeBenchmark(int argc, char** argv, const QString& path, const CellsMaker& makeCells) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  // Standard output carries the rows only.
-  auto logger = spdlog::stderr_logger_mt("benchmark");
-  logger->set_level(spdlog::level::info);
-  spdlog::set_default_logger(logger);
-  QGuiApplication application(argc, argv);
-  try {
-    return run(path, makeCells, QCoreApplication::arguments().contains(QStringLiteral("--smoke")));
-  } catch (const std::exception& error) {
-    spdlog::error("{}", error.what());
-    return 1;
-  }
+  return runBenchmark(argc, argv, [&](bool smoke) { return run(path, makeCells, smoke); });
 }
 
 }  // namespace desktop::videowall::benchmark

@@ -17,6 +17,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace desktop::videowall::benchmark {
 
@@ -24,12 +25,12 @@ struct RtspCells::Cell {
   // The sink outlives the content, whose player draws into it.
   QVideoSink sink;
   std::shared_ptr<VideoWidgetThirdPartyContentStore> content;
+  QString path;
   long long frames = 0;
 };
 
 RtspCells::RtspCells(const QString& mp4File)
     : _server(mp4File),
-      _url(QString::fromStdString(_server.url("/file"))),
       _database(std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)) {
   _container.registerService(new UserSettingsServiceImpl(&_application));
   auto* settings = new SettingsServiceImpl(_database, &_application);
@@ -47,14 +48,21 @@ bool RtspCells::open(int count) {
   const auto context = _container.get<StoreContextService>()->getStoreContext();
   for (int index = 0; index < count; ++index) {
     auto cell = std::make_unique<Cell>();
+    cell->path = QStringLiteral("/file/%1").arg(_cells.size() + 1);
     cell->content = std::make_shared<VideoWidgetThirdPartyContentStore>(context);
-    cell->content->openRtsp(QStringLiteral("Camera %1").arg(_cells.size() + 1), _url);
+    cell->content->openRtsp(QStringLiteral("Camera %1").arg(_cells.size() + 1),
+                            QString::fromStdString(_server.url(cell->path.toStdString())));
     auto* player = qobject_cast<RtspPlayerStore*>(cell->content->playerStore());
     if (player == nullptr) {
       return false;
     }
     QObject::connect(&cell->sink, &QVideoSink::videoFrameChanged, &cell->sink,
-                     [counted = cell.get()](const QVideoFrame&) { ++counted->frames; });
+                     [this, counted = cell.get(), index = _cells.size()](const QVideoFrame& frame) {
+                       ++counted->frames;
+                       if (_watch) {
+                         _watch(index, frame);
+                       }
+                     });
     player->setVideoSink(&cell->sink);
     _cells.push_back(std::move(cell));
   }
@@ -73,6 +81,14 @@ std::vector<long long> RtspCells::framesShown() const {
   return frames;
 }
 
+void RtspCells::watchFrames(std::function<void(std::size_t, const QVideoFrame&)> watch) {
+  _watch = std::move(watch);
+}
+
+QString RtspCells::cameraOf(std::size_t cell) const {
+  return _cells.at(cell)->path;
+}
+
 bool RtspCells::close() {
   _cells.clear();
   // The players go with their contents' deferred deletions; the RTSP service then deletes their
@@ -84,8 +100,9 @@ bool RtspCells::close() {
 }
 
 std::vector<Reference> RtspCells::references() {
-  return {{QStringLiteral("ffmpeg -f null"),
-           [url = _url](int count) { return std::make_unique<FfmpegDecoders>(count, QStringList{"-i", url}); }}};
+  return {{QStringLiteral("ffmpeg -f null"), [url = QString::fromStdString(_server.url("/file"))](int count) {
+             return std::make_unique<FfmpegDecoders>(count, QStringList{"-i", url});
+           }}};
 }
 
 }  // namespace desktop::videowall::benchmark

@@ -25,7 +25,8 @@ namespace desktop::videowall::benchmark {
 
 // Cells playing an MP4 file's video served by GStreamer's RTSP server, the way the program plays an
 // RTSP camera: the services it stands on, and a video-widget content per cell whose RTSP player draws
-// into the cell's sink. Each cell has a session of its own, from the file's start.
+// into the cell's sink. Each cell has a session of its own, from the file's start, at a path of its
+// own (/file/K for the K-th open cell).
 class RtspCells : public Cells {
 public:
   // Starts the server; throws std::runtime_error when it does not listen.
@@ -37,19 +38,24 @@ public:
   bool open(int count) override;
   bool everyCellShows() const override;
   std::vector<long long> framesShown() const override;
+  void watchFrames(std::function<void(std::size_t cell, const QVideoFrame& frame)> watch) override;
+  QString cameraOf(std::size_t cell) const override;
   bool close() override;
   std::vector<Reference> references() override;
+
+  // The server of the cells' cameras.
+  test::RtspTestServer& server() { return _server; }
 
 private:
   struct Cell;
 
   test::RtspTestServer _server;
-  QString _url;
   QTemporaryDir _pictures;
   QObject _application;
   ServiceContainer _container;
   std::shared_ptr<SQLite::Database> _database;
   std::vector<std::unique_ptr<Cell>> _cells;
+  std::function<void(std::size_t, const QVideoFrame&)> _watch;
 };
 
 }  // namespace desktop::videowall::benchmark

@@ -23,6 +23,7 @@
 #include <grpcpp/security/credentials.h>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 
 namespace desktop::videowall::benchmark {
@@ -51,6 +52,7 @@ struct WebrtcCells::Cell {
   QVideoSink sink;
   std::shared_ptr<test::FakePlayerSourcesRepository> repository = std::make_shared<test::FakePlayerSourcesRepository>();
   std::unique_ptr<PlayerStore> player;
+  QString channel;
   long long frames = 0;
 };
 
@@ -98,10 +100,16 @@ bool WebrtcCells::open(int count) {
     auto cell = std::make_unique<Cell>();
     cell->repository->sources = {source};
     cell->repository->state = PlayerStateClass::kLoaded;
+    cell->channel = source.channelId;
     cell->player = std::make_unique<PlayerStore>(nullptr, _streaming, _settings, nullptr, nullptr, nullptr, nullptr,
                                                  nullptr, std::chrono::milliseconds(30000), _root.get());
     QObject::connect(&cell->sink, &QVideoSink::videoFrameChanged, &cell->sink,
-                     [counted = cell.get()](const QVideoFrame&) { ++counted->frames; });
+                     [this, counted = cell.get(), index = _cells.size()](const QVideoFrame& frame) {
+                       ++counted->frames;
+                       if (_watch) {
+                         _watch(index, frame);
+                       }
+                     });
     cell->player->setVideoSink(&cell->sink);
     cell->player->init("space-1", source.videoEdgeId, source.channelId, cell->repository, std::nullopt);
     // What the grid's cell does once it shows.
@@ -121,6 +129,14 @@ std::vector<long long> WebrtcCells::framesShown() const {
     frames.push_back(cell->frames);
   }
   return frames;
+}
+
+void WebrtcCells::watchFrames(std::function<void(std::size_t, const QVideoFrame&)> watch) {
+  _watch = std::move(watch);
+}
+
+QString WebrtcCells::cameraOf(std::size_t cell) const {
+  return _cells.at(cell)->channel;
 }
 
 bool WebrtcCells::close() {

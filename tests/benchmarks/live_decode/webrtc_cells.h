@@ -40,8 +40,13 @@ public:
   bool open(int count) override;
   bool everyCellShows() const override;
   std::vector<long long> framesShown() const override;
+  void watchFrames(std::function<void(std::size_t cell, const QVideoFrame& frame)> watch) override;
+  QString cameraOf(std::size_t cell) const override;
   bool close() override;
   std::vector<Reference> references() override;
+
+  // The cloud whose cameras the cells play.
+  Orvo::Driftwing::test::FakeSignallingCloud& cloud() { return _cloud; }
 
 private:
   struct Cell;
@@ -57,6 +62,7 @@ private:
   std::shared_ptr<StoreContext> _context;
   std::unique_ptr<test::RootStore> _root;
   std::vector<std::unique_ptr<Cell>> _cells;
+  std::function<void(std::size_t, const QVideoFrame&)> _watch;
   // Edges are numbered across rounds: a closed cell's edge is never asked for again.
   int _edges = 0;
 };

@@ -35,12 +35,14 @@ def log(text):
 
 
 class Receiver:
-    """One call: the requests go out through a queue, the responses are handled as they come."""
+    """One call: the requests go out through a queue, the responses are handled as they come;
+    on_sink(sink), when given, is called with the decoder's fakesink once it is there."""
 
-    def __init__(self, stub, number):
+    def __init__(self, stub, number, on_sink=None):
         self._requests = queue.Queue()
         self._lock = threading.Lock()
         self._sink = None
+        self._on_sink = on_sink
         # Candidates wait until the description they belong to is in place on either side.
         self._answered = False
         self._local_candidates = []
@@ -143,6 +145,8 @@ class Receiver:
         if pad.direction != Gst.PadDirection.SRC:
             return
         decoder = Gst.parse_bin_from_description(DECODER, True)
+        if self._on_sink is not None:
+            self._on_sink(decoder.get_by_name("sink"))
         self.pipeline.add(decoder)
         decoder.sync_state_with_parent()
         pad.link(decoder.get_static_pad("sink"))

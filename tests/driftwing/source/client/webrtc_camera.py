@@ -6,13 +6,17 @@ the call. Like an edge it opens the call's data channel (label "") in its first 
 each message the client sends there, as it came (frame header included), to `report`.
 
     session = CameraSession(send, report)  # send(StreamWebrtcResponse) queues a response on the
-                                           # call; report(event="data", data=hex) tells a message
+                                           # call; report(event="data", data=hex) tells a message,
+                                           # report(event="file_start", channel=C, start=ns) when
+                                           # a camera sending a file starts it (paced_file.py)
     session.handle(request)                # each StreamWebrtcRequest of the client, in order
     session.close()
 
 The picture depends on the channel's id, so that cameras of a wall look apart: a ball of its own
 colour moving its own way over its own background."""
 
+import os
+import sys
 import threading
 import zlib
 
@@ -25,6 +29,9 @@ from gi.repository import Gst, GstSdp, GstWebRTC  # noqa: E402
 
 from v2.common.video import types_pb2  # noqa: E402
 from v3.hx27svc.service.stream_webrtc import response_pb2  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+import paced_file  # noqa: E402
 
 Response = response_pb2.StreamWebrtcResponse
 Success = Response.Success
@@ -78,9 +85,7 @@ camera_file = None
 
 
 def file_branch(stream_id, path):
-    location = path.replace("\\", "\\\\").replace('"', '\\"')
-    return (f'filesrc location="{location}" ! qtdemux ! h264parse ! clocksync '
-            f"! rtph264pay config-interval=-1 pt=96 "
+    return (f"{paced_file.launch(path)} ! rtph264pay config-interval=-1 pt=96 "
             f"! application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 "
             f"! queue name=out{stream_id}")
 
@@ -193,6 +198,10 @@ class CameraSession:
                 # demuxer's) must stay free to link within it.
                 branch = Gst.parse_bin_from_description(video_branch(stream.id, stream.channel_guid), False)
                 branch.add_pad(Gst.GhostPad.new("src", branch.get_by_name(f"out{stream.id}").get_static_pad("src")))
+                paced = branch.get_by_name("paced")
+                if paced is not None and self._report is not None:
+                    paced_file.watch_start(paced, lambda start, channel=stream.channel_guid: self._report(
+                        event="file_start", channel=channel, start=start))
                 self._pipeline.add(branch)
                 pad = self._webrtc.request_pad_simple("sink_%u")
                 pad.set_property("msid", stream.id + "-v")

@@ -5,14 +5,18 @@
     /mjpeg420   Motion JPEG colour bars in 4:2:0 (FFmpeg reads them as yuvj420p)
     /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
     /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
-             its own pace
+             its own pace (tests/support/python/paced_file.py); the same at /file/1 .. /file/64, so
+             that each of many clients can be told apart
 
 Prints one JSON line {"event": "ready", "port": N} on standard output once it listens on 127.0.0.1
-(port chosen by the system), and ends when its standard input closes.
+(port chosen by the system), then {"event": "file_start", "path": P, "start": NS} whenever a client's
+file at path P starts (the clock time at which its first picture goes out), and ends when its standard
+input closes.
 """
 
 import argparse
 import json
+import os
 import sys
 import threading
 
@@ -21,6 +25,9 @@ import gi
 gi.require_version("Gst", "1.0")
 gi.require_version("GstRtspServer", "1.0")
 from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+import paced_file  # noqa: E402
 
 WIDTH = 320
 HEIGHT = 240
@@ -48,11 +55,25 @@ def factory(launch):
     return media
 
 
-def file_launch(path):
+FILE_COPIES = 64
+PRINTING = threading.Lock()
+
+
+def tell(**event):
+    with PRINTING:
+        print(json.dumps(event), flush=True)
+
+
+def file_factory(path, mount):
     # The file's own stream, not encoded again: what each client is sent costs the server no decoding.
-    location = path.replace("\\", "\\\\").replace('"', '\\"')
-    return (f'filesrc location="{location}" ! qtdemux ! h264parse '
-            "! rtph264pay name=pay0 pt=96 config-interval=-1")
+    media = factory(f"{paced_file.launch(path)} ! rtph264pay name=pay0 pt=96 config-interval=-1")
+
+    def configure(_factory, configured):
+        paced_file.watch_start(configured.get_element().get_by_name("paced"),
+                               lambda start: tell(event="file_start", path=mount, start=start))
+
+    media.connect("media-configure", configure)
+    return media
 
 
 def main():
@@ -69,9 +90,10 @@ def main():
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
     mounts.add_factory("/mjpeg422", factory(motion_jpeg("Y42B")))
     if arguments.file:
-        mounts.add_factory("/file", factory(file_launch(arguments.file)))
+        for mount in ["/file"] + [f"/file/{number}" for number in range(1, FILE_COPIES + 1)]:
+            mounts.add_factory(mount, file_factory(arguments.file, mount))
     if server.attach(None) == 0:
-        print(json.dumps({"event": "error", "message": "cannot listen"}), flush=True)
+        tell(event="error", message="cannot listen")
         return 1
 
     loop = GLib.MainLoop()
@@ -81,7 +103,7 @@ def main():
         GLib.idle_add(loop.quit)
 
     threading.Thread(target=wait_for_stdin, daemon=True).start()
-    print(json.dumps({"event": "ready", "port": server.get_bound_port()}), flush=True)
+    tell(event="ready", port=server.get_bound_port())
     loop.run()
     return 0
 

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace desktop::videowall::test {
@@ -74,6 +76,16 @@ RtspTestServer::~RtspTestServer() {
 
 std::string RtspTestServer::url(const std::string& path) const {
   return "rtsp://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+std::vector<QJsonObject> RtspTestServer::events(const QString& kind) {
+  while (_process.canReadLine()) {
+    _events.push_back(QJsonDocument::fromJson(_process.readLine()).object());
+  }
+  std::vector<QJsonObject> matching;
+  std::ranges::copy_if(_events, std::back_inserter(matching),
+                       [&kind](const QJsonObject& event) { return event.value("event").toString() == kind; });
+  return matching;
 }
 
 SilentTcpServer::SilentTcpServer() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -13,7 +14,7 @@ namespace desktop::videowall::test {
 // GStreamer's RTSP server on loopback, run by tests/videowall/services/rtsp_service/rtsp_server.py:
 // a 320 by 240 H.264 test pattern without audio at /video and with audio at /av, Motion JPEG colour
 // bars in 4:2:0 at /mjpeg420 and in 4:2:2 at /mjpeg422, and the video of an MP4 file at /file when
-// started with the file's path.
+// started with the file's path (and at /file/1 .. /file/64, telling when each client's file starts).
 class RtspTestServer {
 public:
   static constexpr int kWidth = 320;
@@ -29,11 +30,16 @@ public:
   // "rtsp://127.0.0.1:<port>" followed by path.
   std::string url(const std::string& path) const;
 
+  // The lines the server printed after it listened whose event is kind, in order; the caller's event
+  // loop reads them.
+  std::vector<QJsonObject> events(const QString& kind);
+
 private:
   void start(const QStringList& arguments);
 
   QProcess _process;
   int _port = 0;
+  std::vector<QJsonObject> _events;
 };
 
 // A loopback TCP port that takes connections (the kernel completes them) but never answers.
