@@ -78,4 +78,10 @@ bool BoundedFrameQueue::waitClosed(std::chrono::milliseconds duration) {
   return condition.wait_for(lock, duration, [this] { return closed; });
 }
 
+bool BoundedFrameQueue::waitFilledOrClosed(std::chrono::milliseconds duration) {
+  std::unique_lock lock(mutex);
+  condition.wait_for(lock, duration, [this] { return closed || !entries.empty(); });
+  return closed;
+}
+
 }  // namespace orvo::desktop::utils

@@ -43,6 +43,8 @@ class BoundedFrameQueue {
 
   // Waits for `duration` or until the queue is closed, whichever comes first; true when closed.
   bool waitClosed(std::chrono::milliseconds duration);
+  // The same, ending also as soon as the queue holds a frame (at once when it holds one already).
+  bool waitFilledOrClosed(std::chrono::milliseconds duration);
 
  private:
   const std::size_t capacity;

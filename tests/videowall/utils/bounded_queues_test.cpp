@@ -95,6 +95,18 @@ TEST(BoundedFrameQueueTest, WaitClosedReturnsAtOnceWhenClosed) {
   EXPECT_TRUE(waiting.get());
 }
 
+TEST(BoundedFrameQueueTest, WaitFilledOrClosedEndsWithAPushOrTheClose) {
+  BoundedFrameQueue queue(2);
+  auto filled = std::async(std::launch::async, [&] { return queue.waitFilledOrClosed(std::chrono::hours(1)); });
+  ASSERT_TRUE(queue.push(stamped(1.0)));
+  EXPECT_FALSE(filled.get());
+  EXPECT_FALSE(queue.waitFilledOrClosed(std::chrono::hours(1))) << "a queue holding a frame ends the wait at once";
+  queue.pop();
+  auto closed = std::async(std::launch::async, [&] { return queue.waitFilledOrClosed(std::chrono::hours(1)); });
+  queue.close();
+  EXPECT_TRUE(closed.get());
+}
+
 TEST(BoundedPacketQueueTest, PushBlocksWhileFullAndPopReturnsInOrder) {
   BoundedPacketQueue queue(2);
   ASSERT_TRUE(queue.push(packet(1)));

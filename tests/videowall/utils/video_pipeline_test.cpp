@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -494,6 +495,31 @@ TEST(VideoSinkTest, AnIdleSinkLooksAtItsQueueAtLeastEverySecond) {
   sink.push(FrameStamped{std::unique_ptr<AVFrame, AVFrameDeleter>(av_frame_alloc()), 0.0});
   std::unique_lock lock(mutex);
   EXPECT_TRUE(condition.wait_for(lock, 20s, [&] { return shown; }));
+}
+
+// A live picture pushed into a sink that has nothing to show is shown as it comes, not at the sink's next look a
+// refresh period later (a second here): up to a frame's time of latency at a camera's rate.
+TEST(VideoSinkTest, AnIdleSinkShowsAPushedFrameWithoutWaitingOutItsPeriod) {
+  auto clock = std::make_shared<MasterClock>();
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::optional<std::chrono::steady_clock::time_point> shownAt;
+  SinkImpl sink;
+  ASSERT_TRUE(sink.init(
+      clock,
+      [&](std::unique_ptr<AVFrame, AVFrameDeleter>) {
+        std::lock_guard lock(mutex);
+        shownAt = std::chrono::steady_clock::now();
+        condition.notify_all();
+      },
+      SinkImpl::kLongestRefreshPeriod));
+  // Gives the worker time to find the queue empty and go to sleep (should it not, the frame is only shown sooner).
+  std::this_thread::sleep_for(50ms);
+  const auto pushedAt = std::chrono::steady_clock::now();
+  sink.push(FrameStamped{std::unique_ptr<AVFrame, AVFrameDeleter>(av_frame_alloc()), 0.0});
+  std::unique_lock lock(mutex);
+  ASSERT_TRUE(condition.wait_for(lock, 20s, [&] { return shownAt.has_value(); }));
+  EXPECT_LT(*shownAt - pushedAt, SinkImpl::kLongestRefreshPeriod / 2);
 }
 
 struct TestFrameCase {

@@ -55,7 +55,12 @@ void SinkImpl::push(FrameStamped frame) {
 void SinkImpl::run() {
   while (!queue.isClosed()) {
     const std::chrono::milliseconds wait = refreshVideo();
-    if (wait.count() > 0 && queue.waitClosed(wait)) {
+    if (wait.count() <= 0) {
+      continue;
+    }
+    // With nothing left to show, the next frame is looked at as it comes: a live picture would otherwise wait up
+    // to a refresh period for the sink's next look.
+    if (queue.empty() ? queue.waitFilledOrClosed(wait) : queue.waitClosed(wait)) {
       break;
     }
   }
