@@ -154,6 +154,10 @@ bool StreamImpl::open() {
     _logger->error("{}: Open Input: {}", "open", utils::ffmpeg_err2str(result));
     return false;
   }
+  // The camera sends from its answer to PLAY on: the stream's first picture is due now. Probing the
+  // stream (below) reads the pictures of up to a second or more before it returns; a clock started
+  // after it would show every picture that much after it arrived, for as long as the stream plays.
+  const double played = utils::monotonicSeconds();
   pipeline->demuxer = std::shared_ptr<AVFormatContext>(context, utils::FormatContextDeleter{});
 
   result = avformat_find_stream_info(context, nullptr);
@@ -182,7 +186,7 @@ bool StreamImpl::open() {
     return false;
   }
   if (!_clock->running.load()) {
-    utils::startClock(*_clock, static_cast<double>(context->start_time) / 1000000.0);
+    utils::startClock(*_clock, static_cast<double>(context->start_time) / 1000000.0, played);
   }
   _logger->info("{}: The stream start time is {}", "open", utils::masterTime(*_clock));
 

@@ -7,6 +7,9 @@
 #include "videowall/utils/audio/sink_impl.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,9 +19,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +190,88 @@ TEST_F(RtspServiceTest, PlaysVideoWithoutAudio) {
   EXPECT_TRUE(logged("warning: Open Input warning: No Audio Stream"));
   EXPECT_TRUE(logged("info: open: The stream is opened, url [" + server->url("/video") + "]"));
   EXPECT_TRUE(logged("info: open: Connected"));
+}
+
+// Each picture's lateness behind the camera, recorded from the stream's frame callback: the camera sends the
+// file's first picture at the start it tells, and each later one its presentation time after.
+class Lateness {
+public:
+  explicit Lateness(std::function<std::optional<double>()> cameraStart) : _cameraStart(std::move(cameraStart)) {}
+
+  std::function<void(std::shared_ptr<AVFrame>)> frameCallback() {
+    return [this](std::shared_ptr<AVFrame> frame) {
+      const double at = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      std::lock_guard lock(_mutex);
+      if (!_firstPts) {
+        _firstPts = frame->pts;
+      }
+      _pictures.push_back({at, static_cast<double>(frame->pts - *_firstPts) / kRtpVideoClockRate});
+    };
+  }
+  // The least lateness of a picture so far, in seconds; none before the camera told its start.
+  std::optional<double> least() {
+    const std::optional<double> start = _cameraStart();
+    std::lock_guard lock(_mutex);
+    if (!start || _pictures.empty()) {
+      return std::nullopt;
+    }
+    double least = std::numeric_limits<double>::infinity();
+    for (const Picture& picture : _pictures) {
+      least = std::min(least, picture.at - (*start + picture.sinceFirst));
+    }
+    return least;
+  }
+  std::size_t pictures() {
+    std::lock_guard lock(_mutex);
+    return _pictures.size();
+  }
+
+private:
+  static constexpr double kRtpVideoClockRate = 90000;
+  struct Picture {
+    double at;
+    double sinceFirst;
+  };
+  std::function<std::optional<double>()> _cameraStart;
+  std::mutex _mutex;
+  std::optional<std::int64_t> _firstPts;
+  std::vector<Picture> _pictures;
+};
+
+// Opening a stream reads its first pictures (about a second of them) before it returns: the stream's clock must
+// not start only then, or every picture is shown that much after the camera sent it, for as long as it plays.
+TEST(RtspLiveLatencyTest, PicturesOfALiveCameraAreShownSoonAfterItSendsThem) {
+  QTemporaryDir media;
+  const QString file = media.filePath(QStringLiteral("camera.mp4"));
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                                          "testsrc2=size=320x240:rate=30", "-t", "20", "-c:v", "libx264", "-bf", "0",
+                                          "-g", "30", "-pix_fmt", "yuv420p", file});
+  ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+  RtspTestServer camera(file);
+  Lateness lateness([&camera]() -> std::optional<double> {
+    const std::vector<QJsonObject> starts = camera.events(QStringLiteral("file_start"));
+    if (starts.empty()) {
+      return std::nullopt;
+    }
+    return starts.back().value("start").toDouble() / 1e9;
+  });
+  RtspServiceImpl service(nullptr);
+  std::shared_ptr<Stream> stream = service.createStream(camera.url("/file/1"));
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(lateness.frameCallback());
+
+  // A quarter of a second is several times what decoding and the loopback take, and a fraction of the opening's
+  // reading; the wait ends once the stream has run about as long as the file, which is when a late stream
+  // would still be behind.
+  constexpr double kBound = 0.25;
+  EXPECT_TRUE(eventually([&] {
+    const std::optional<double> least = lateness.least();
+    return (least && *least < kBound) || lateness.pictures() >= 15 * 30;
+  }));
+  const std::optional<double> least = lateness.least();
+  ASSERT_TRUE(least.has_value()) << "no picture, or the camera did not tell its start";
+  EXPECT_LT(*least, kBound) << "of " << lateness.pictures() << " pictures";
 }
 
 TEST_F(RtspServiceTest, AcceptsTheSchemeInCapitals) {

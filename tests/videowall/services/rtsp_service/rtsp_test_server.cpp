@@ -79,6 +79,8 @@ std::string RtspTestServer::url(const std::string& path) const {
 }
 
 std::vector<QJsonObject> RtspTestServer::events(const QString& kind) {
+  // What the server printed since, also where no event loop reads it.
+  _process.waitForReadyRead(0);
   while (_process.canReadLine()) {
     _events.push_back(QJsonDocument::fromJson(_process.readLine()).object());
   }

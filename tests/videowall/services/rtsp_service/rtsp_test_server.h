@@ -30,8 +30,7 @@ public:
   // "rtsp://127.0.0.1:<port>" followed by path.
   std::string url(const std::string& path) const;
 
-  // The lines the server printed after it listened whose event is kind, in order; the caller's event
-  // loop reads them.
+  // The lines the server printed after it listened whose event is kind, in order.
   std::vector<QJsonObject> events(const QString& kind);
 
 private:
