@@ -21,20 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Setup {
-  int width;
-  int height;
-  // Length of the served file: every session starts at its beginning and must not reach its end
-  // before the window closes. The smoke run's file also outlasts a start as slow as the start timeout
-  // allows: a sanitizer build under load takes seconds to probe the hardware decoders.
-  int seconds;
-  std::vector<int> counts;
-  std::chrono::milliseconds warmUp;
-  std::chrono::milliseconds window;
-};
-
-const Setup kFull{1920, 1080, 16, {1, 4, 9, 16}, 1500ms, 4000ms};
-const Setup kSmoke{320, 180, 32, {1, 2}, 300ms, 1000ms};
+const LiveSetup kFull{1920, 1080, 16, {1, 4, 9, 16}, 1500ms, 4000ms};
+const LiveSetup kSmoke{320, 180, 32, {1, 2}, 300ms, 1000ms};
 
 constexpr auto kStartTimeout = 30s;
 constexpr double kCpuGoal = 1.15;
@@ -53,7 +41,7 @@ struct Window {
 // Processor time and frames over the window that starts once the streams have warmed up; frames()
 // gives each stream's count so far.
 Window measure(const std::function<double()>& cpu, const std::function<std::vector<long long>()>& frames,
-               const Setup& setup) {
+               const LiveSetup& setup) {
   runFor(setup.warmUp);
   QElapsedTimer elapsed;
   const double cpuBefore = cpu();
@@ -74,7 +62,7 @@ Window measure(const std::function<double()>& cpu, const std::function<std::vect
 
 // Starts the reference for count streams and measures it; nothing when it does not decode them all
 // through the window.
-std::optional<Window> measureReference(const Reference& reference, int count, const Setup& setup) {
+std::optional<Window> measureReference(const Reference& reference, int count, const LiveSetup& setup) {
   const std::unique_ptr<ReferenceDecoders> decoders = reference.start(count);
   if (!runUntil([&] { return decoders->everyDecoderShows() || decoders->anyEnded(); }, kStartTimeout) ||
       decoders->anyEnded()) {
@@ -110,7 +98,7 @@ double slope(const std::vector<std::pair<double, double>>& points) {
 }
 
 int run(const QString& path, const CellsMaker& makeCells, bool smoke) {
-  const Setup& setup = smoke ? kSmoke : kFull;
+  const LiveSetup& setup = smoke ? kSmoke : kFull;
   const QString size = QStringLiteral("%1p%2").arg(setup.height).arg(kFrameRate);
   QTemporaryDir media;
   const QString file = media.filePath(QStringLiteral("camera.mp4"));

@@ -6,12 +6,27 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace desktop::videowall::benchmark {
 
 // What the live benchmarks share: the cameras' file, the event loop's pace, the rows.
 
 inline constexpr int kFrameRate = 30;
+
+// A live benchmark's run: the cameras' picture size, the rounds of cells (N), and the windows.
+struct LiveSetup {
+  int width;
+  int height;
+  // Length of the served file: every session starts at its beginning and must not reach its end
+  // before the window closes. The smoke run's file also outlasts a start as slow as the start timeout
+  // allows: a sanitizer build under load takes seconds to probe the hardware decoders.
+  int seconds;
+  std::vector<int> counts;
+  // How long the streams run before the window opens, and the window.
+  std::chrono::milliseconds warmUp;
+  std::chrono::milliseconds window;
+};
 
 // Makes the H.264 file the test cameras send: a camera's stream as an IP camera sends it, H.264 main
 // profile without B-frames, a key frame each second, 4 Mbit/s, of ffmpeg's testsrc2 at width by

@@ -41,15 +41,25 @@ QByteArrayView stampRow(const QByteArray& luma, const Size& size) {
                                      size.width);
 }
 
-class FrameStampTest : public testing::TestWithParam<Size> {};
+class FrameStampTest : public testing::TestWithParam<Size> {
+protected:
+  // The pictures of a camera's file of the given length, stamped or not.
+  std::vector<QByteArray> cameraPictures(int seconds, bool stamped) {
+    const Size size = GetParam();
+    const QString file = _media.filePath(QStringLiteral("camera.mp4"));
+    EXPECT_TRUE(makeCameraFile(file, size.width, size.height, seconds,
+                               stamped ? FrameStamp::ffmpegFilter(size.width) : QString()));
+    return decodedLuma(file, size);
+  }
+
+private:
+  QTemporaryDir _media;
+};
 
 // ffmpeg numbers the pictures it draws from 0, in the order it decodes them.
 TEST_P(FrameStampTest, ReadsTheNumberFfmpegDrewIntoEachPicture) {
   const Size size = GetParam();
-  QTemporaryDir media;
-  const QString file = media.filePath(QStringLiteral("camera.mp4"));
-  ASSERT_TRUE(makeCameraFile(file, size.width, size.height, 2, FrameStamp::ffmpegFilter(size.width)));
-  const std::vector<QByteArray> pictures = decodedLuma(file, size);
+  const std::vector<QByteArray> pictures = cameraPictures(2, true);
   ASSERT_EQ(pictures.size(), 2u * kFrameRate);
   for (std::size_t number = 0; number < pictures.size(); ++number) {
     EXPECT_EQ(FrameStamp::read(stampRow(pictures[number], size)), static_cast<long long>(number));
@@ -58,10 +68,9 @@ TEST_P(FrameStampTest, ReadsTheNumberFfmpegDrewIntoEachPicture) {
 
 TEST_P(FrameStampTest, APictureWithoutAStampReadsAsNone) {
   const Size size = GetParam();
-  QTemporaryDir media;
-  const QString file = media.filePath(QStringLiteral("camera.mp4"));
-  ASSERT_TRUE(makeCameraFile(file, size.width, size.height, 1));
-  for (const QByteArray& picture : decodedLuma(file, size)) {
+  const std::vector<QByteArray> pictures = cameraPictures(1, false);
+  ASSERT_EQ(pictures.size(), 1u * kFrameRate);
+  for (const QByteArray& picture : pictures) {
     EXPECT_EQ(FrameStamp::read(stampRow(picture, size)), std::nullopt);
   }
 }
@@ -70,10 +79,7 @@ TEST_P(FrameStampTest, APictureWithoutAStampReadsAsNone) {
 // format through its image.
 TEST_P(FrameStampTest, TakesTheStampRowFromAVideoFrame) {
   const Size size = GetParam();
-  QTemporaryDir media;
-  const QString file = media.filePath(QStringLiteral("camera.mp4"));
-  ASSERT_TRUE(makeCameraFile(file, size.width, size.height, 1, FrameStamp::ffmpegFilter(size.width)));
-  const std::vector<QByteArray> pictures = decodedLuma(file, size);
+  const std::vector<QByteArray> pictures = cameraPictures(1, true);
   ASSERT_GT(pictures.size(), 17u);
   const QByteArray& luma = pictures[17];
 

@@ -38,18 +38,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-struct Setup {
-  int width;
-  int height;
-  // Every stream starts at the file's start and must not reach its end before its window closes.
-  int seconds;
-  std::vector<int> counts;
-  std::chrono::milliseconds warmUp;
-  std::chrono::milliseconds window;
-};
-
-const Setup kFull{1920, 1080, 24, {1, 16}, 2000ms, 5000ms};
-const Setup kSmoke{320, 180, 32, {1}, 300ms, 1000ms};
+// The window opens after five seconds: the pictures a stream piles up as it starts are gone by then
+// from the cells (which drop what is late) and from the reference (which only decodes faster than
+// they come, and on a loaded machine took seconds to catch up 16 streams).
+const LiveSetup kFull{1920, 1080, 30, {1, 16}, 5000ms, 5000ms};
+const LiveSetup kSmoke{320, 180, 32, {1}, 300ms, 1000ms};
 
 constexpr auto kStartTimeout = 30s;
 constexpr double kGoalMilliseconds = 10;
@@ -178,7 +171,7 @@ struct Figures {
 };
 
 // Counts the tally over the window once every stream shows and has warmed up.
-std::optional<Figures> measure(Tally& tally, int count, const Setup& setup, const std::function<bool()>& failed,
+std::optional<Figures> measure(Tally& tally, int count, const LiveSetup& setup, const std::function<bool()>& failed,
                                const QString& what) {
   if (!runUntil([&] { return tally.streamsShowing() == static_cast<std::size_t>(count) || failed(); },
                 kStartTimeout) ||
@@ -208,7 +201,7 @@ void printFigures(const QString& row, const QString& reference, double ours, dou
            smoke ? std::nullopt : std::optional(ours <= theirs + kGoalMilliseconds));
 }
 
-bool runPath(LatencyPath& path, const Setup& setup, bool smoke) {
+bool runPath(LatencyPath& path, const LiveSetup& setup, bool smoke) {
   const QString size = QStringLiteral("%1p%2").arg(setup.height).arg(kFrameRate);
   const int row = FrameStamp::row(setup.width, setup.height);
   for (const int count : setup.counts) {
@@ -256,7 +249,7 @@ bool runPath(LatencyPath& path, const Setup& setup, bool smoke) {
 }
 
 int run(bool smoke) {
-  const Setup& setup = smoke ? kSmoke : kFull;
+  const LiveSetup& setup = smoke ? kSmoke : kFull;
   QTemporaryDir media;
   const QString file = media.filePath(QStringLiteral("camera.mp4"));
   if (!media.isValid() ||
