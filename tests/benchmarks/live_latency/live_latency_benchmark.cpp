@@ -7,7 +7,7 @@
 // moment it reaches the end of a path: the cell's sink (the program's WebRTC and RTSP cells, as the
 // wall plays them), or the sink after the reference's decoder (stamp_receiver.py). For each path at
 // N = 1 and 16 cells of 1080p30: the median and the 95th percentile over the window, against the
-// reference's at the same N. With --smoke: one cell of 320x180 for a second, no goal.
+// reference's at the same N. With --smoke: one cell of 320x180, a window of a second, no goal.
 
 #include "frame_stamp.h"
 #include "live_run_support.h"
@@ -42,7 +42,9 @@ using Clock = std::chrono::steady_clock;
 // from the cells (which drop what is late) and from the reference (which only decodes faster than
 // they come, and on a loaded machine took seconds to catch up 16 streams).
 const LiveSetup kFull{1920, 1080, 30, {1, 16}, 5000ms, 5000ms};
-const LiveSetup kSmoke{320, 180, 32, {1}, 300ms, 1000ms};
+// The smoke run's window also opens past the stream's first key-frame interval, whose pictures can
+// be grey (no stamp to read).
+const LiveSetup kSmoke{320, 180, 32, {1}, 2000ms, 1000ms};
 
 constexpr auto kStartTimeout = 30s;
 constexpr double kGoalMilliseconds = 10;
