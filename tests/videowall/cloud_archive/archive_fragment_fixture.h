@@ -14,6 +14,9 @@
 
 namespace Orvo::CloudArchive::test {
 
+// When the tests' fragments start, in seconds since the epoch.
+inline constexpr double kT0 = 1700000000.0;
+
 // How a fragment's pictures are encoded: the ffmpeg encoder and the B-frames between reference pictures.
 struct VideoEncoding {
   std::string encoder = "libx264";

@@ -34,7 +34,7 @@ namespace {
 
 using std::chrono::microseconds;
 
-constexpr double kT0 = 1700000000.0;
+using test::kT0;
 
 FragmentInterval interval(double start, double seconds) {
   return {microseconds(static_cast<std::int64_t>(std::llround(start * 1e6))),

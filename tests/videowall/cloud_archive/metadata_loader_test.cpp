@@ -20,7 +20,7 @@ namespace Orvo::CloudArchive {
 namespace {
 
 using desktop::videowall::test::FakeCloudArchive;
-using Content = desktop::videowall::StreamCloudArchiveMetadataFragmentsContentService;
+using MetadataContent = desktop::videowall::StreamCloudArchiveMetadataFragmentsContentService;
 
 using test::fragmentBody;
 
@@ -39,8 +39,8 @@ protected:
 
   ~MetadataLoaderTest() override { delete content; }
 
-  std::vector<Content::Request> requests() {
-    return test::contentRequests<Content::Request>(fake, "MetadataFragmentsContentService/execute");
+  std::vector<MetadataContent::Request> requests() {
+    return test::contentRequests<MetadataContent::Request>(fake, "MetadataFragmentsContentService/execute");
   }
 
   std::vector<std::vector<quint64>> questions() { return test::askedFragments(requests()); }

@@ -36,7 +36,7 @@ using std::chrono::microseconds;
 using orvo::desktop::utils::audio::AudioOutput;
 using orvo::desktop::utils::audio::NullAudioOutput;
 
-constexpr double kT0 = 1700000000.0;
+using test::kT0;
 
 FragmentInterval interval(double start, double seconds) {
   return {microseconds(static_cast<std::int64_t>(std::llround(start * 1e6))),

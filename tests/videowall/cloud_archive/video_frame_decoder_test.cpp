@@ -16,7 +16,7 @@ extern "C" {
 namespace Orvo::CloudArchive {
 namespace {
 
-constexpr double kT0 = 1700000000.0;
+using test::kT0;
 
 std::string timeText(double seconds) {
   char digits[64];

@@ -1,4 +1,5 @@
 #include <videowall/timeline/container.h>
+#include <videowall/timeline/intervals.h>
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,15 @@
 namespace Timeline {
 namespace {
 
+using test::iv;
+
 struct Add {
   long long lower;
   long long upper;
   int mask;
 };
 
-struct Case {
+struct ContainerCase {
   std::string name;
   std::vector<Add> adds;
   int mask;
@@ -26,12 +29,10 @@ struct Case {
   int cutOffline = 0;
 };
 
-Interval iv(long long lower, long long upper) { return Interval(lower, upper); }
-
 constexpr int bit(Kind kind) { return 1 << kind; }
 
 TEST(TimelineContainerTest, ItemsFollowKindRanksBuffersSmartStepsAndOfflineCuts) {
-  const std::vector<Case> cases = {
+  const std::vector<ContainerCase> cases = {
       {"activity inside a recording",
        {{100, 200, bit(kPermanentRecord)}, {150, 160, bit(kHuman)}},
        255,
@@ -101,7 +102,7 @@ TEST(TimelineContainerTest, ItemsFollowKindRanksBuffersSmartStepsAndOfflineCuts)
        false,
        {{iv(150, 160), kHuman}}},
   };
-  for (const Case& c : cases) {
+  for (const ContainerCase& c : cases) {
     SCOPED_TRACE(c.name);
     Container container;
     container.setStaticBuffers(c.preBuffer, c.postBuffer);

@@ -1,4 +1,5 @@
 #include <videowall/timeline/screen_items.h>
+#include <videowall/timeline/intervals.h>
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,9 @@
 namespace Timeline {
 namespace {
 
-Interval iv(long long lower, long long upper) { return Interval(lower, upper); }
+using test::iv;
 
-struct Case {
+struct ScreenItemsCase {
   std::string name;
   TimelineItems items;
   std::vector<long long> cuts;
@@ -20,7 +21,7 @@ struct Case {
 };
 
 TEST(TimelineScreenItemsTest, ItemsBecomeSnappedPixelRangesWithTheHigherKindKeepingSharedPixels) {
-  const std::vector<Case> cases = {
+  const std::vector<ScreenItemsCase> cases = {
       {"no scale", {{iv(0, 10), kHuman}}, {}, 0, 1, {}},
       {"no ratio", {{iv(0, 10), kHuman}}, {}, 1, 0, {}},
       {"snapped outward to device pixels", {{iv(105, 131), kHuman}}, {}, 10, 2, {{10.5, 13.5, kHuman}}},
@@ -67,7 +68,7 @@ TEST(TimelineScreenItemsTest, ItemsBecomeSnappedPixelRangesWithTheHigherKindKeep
        1,
        {{0, 4, kHuman}}},
   };
-  for (const Case& c : cases) {
+  for (const ScreenItemsCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<ScreenItem> result = buildScreenItems(c.items, c.cuts, c.secondsPerPixel, c.ratio);
     ASSERT_EQ(result.size(), c.expected.size());

@@ -14,7 +14,7 @@ namespace {
 using Space = systems::orvo::api::desktop::v2::common::space::Space;
 using SessionContext = orvo::desktop::videowall::v1::types::SessionContext;
 
-const std::string kSpace = R"(cambar {
+const std::string kRequestAccessSpace = R"(cambar {
   video_edges { id: "nvr" name: "Recorder"
     channels { id: "1" name: "Gate" room_id: "r1" has_live_access: true
       source_aliases { sources { primary_source { video_edge_id: "cam1" channel_id: "c" type: BULLET color: BLACK } }
@@ -53,7 +53,7 @@ TEST_F(RequestAccessRepositoryCloudTest, ListsEachPrimaryCameraOnceOnceBothStrea
   repository.init("s1");
   EXPECT_EQ(updated.count(), 1);
   EXPECT_TRUE(repository.isLoading());
-  cambar.deliver("s1", kSpace);
+  cambar.deliver("s1", kRequestAccessSpace);
   EXPECT_EQ(updated.count(), 2);
   // The space itself is still loading.
   EXPECT_TRUE(repository.isLoading());
@@ -120,10 +120,10 @@ TEST_F(RequestAccessRepositoryCloudTest, ASecondInitFollowsTheNewSpaceOnly) {
   repository.init("s1");
   repository.init("s2");
   QSignalSpy updated(&repository, &RequestAccessRepository::updated);
-  cambar.deliver("s1", kSpace);
+  cambar.deliver("s1", kRequestAccessSpace);
   Q_EMIT spaces.subscriptions.value("s1")->updated();
   EXPECT_EQ(updated.count(), 0);
-  cambar.deliver("s2", kSpace);
+  cambar.deliver("s2", kRequestAccessSpace);
   EXPECT_EQ(updated.count(), 1);
 }
 
