@@ -2,6 +2,7 @@
 
 #include "command_output.h"
 #include "logger/logger_capture.h"
+#include "logger_records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 namespace {
 
 using Level = LoggerCapture::Level;
-
-bool logged(const LoggerCapture& capture, Level level, const QString& text)
-{
-  const auto records = capture.records();
-  return std::any_of(records.begin(), records.end(), [&](const LoggerCapture::Record& record) {
-    return record.level == level && record.message.contains(text);
-  });
-}
 
 // Runs SQL through an independent program (sqlcipher, or sqlite3 for plain files); standard error
 // is folded in so that a refused key shows as text instead of an exception.
@@ -111,8 +104,8 @@ TEST_P(CellarixKeyChangeTest, FileThatDoesNotOpenIsReplaced)
   }
   Cellarix store;
   store.open(path(), QString::fromUtf8(GetParam().second));
-  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Database is not correctly opened. Try to remove")));
-  EXPECT_TRUE(logged(capture, Level::Info, QStringLiteral("Database is successfully opened")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Database is not correctly opened. Try to remove")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Info, QStringLiteral("Database is successfully opened")));
   EXPECT_TRUE(store.getPreview(QStringLiteral("e"), QStringLiteral("c")).isNull());
   store.storePreview(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("u2"), QByteArray("y"), 2);
   EXPECT_EQ(store.getPreview(QStringLiteral("e"), QStringLiteral("c")).value<PreviewEntry>().url,
@@ -132,12 +125,12 @@ TEST_F(CellarixTest, UnopenableFileRunsWithoutStorage)
   Cellarix store;
   const QString missing = dir.filePath(QStringLiteral("no/such/dir/cache.db"));
   store.open(missing, QStringLiteral("k"));
-  EXPECT_TRUE(logged(capture, Level::Critical, QStringLiteral("Error opening database: ")));
-  EXPECT_TRUE(logged(capture, Level::Warning,
+  EXPECT_TRUE(loggedRecord(capture, Level::Critical, QStringLiteral("Error opening database: ")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning,
                      QStringLiteral("Run without persistent storage. Please provide database by the path: ") +
                          missing + QStringLiteral(" for support analysis")));
   store.storePreview(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("u"), QByteArray("x"), 1);
-  EXPECT_TRUE(logged(capture, Level::Critical, QStringLiteral("Database is not opened. Can't store preview")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Critical, QStringLiteral("Database is not opened. Can't store preview")));
 }
 
 struct ClosedCall
@@ -159,7 +152,7 @@ TEST_P(CellarixClosedTest, OperationWithoutConnectionLogsAndReturnsEmpty)
 {
   Cellarix store;
   GetParam().call(store);
-  EXPECT_TRUE(logged(capture, Level::Critical, QString::fromUtf8(GetParam().message)));
+  EXPECT_TRUE(loggedRecord(capture, Level::Critical, QString::fromUtf8(GetParam().message)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,10 +188,10 @@ TEST_F(CellarixTest, PreviewTableSettlesAtLimitPlusOne)
   for (int i = 0; i < 500; ++i)
     store.storePreview(QStringLiteral("e"), QString::number(i), QStringLiteral("u"), QByteArray("x"), 1000 + i);
   store.storePreview(QStringLiteral("e"), QStringLiteral("new1"), QStringLiteral("u"), QByteArray("x"), 5000);
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 0 entries deleted to maintain the limit.")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral(": 0 entries deleted to maintain the limit.")));
   EXPECT_FALSE(store.getPreview(QStringLiteral("e"), QStringLiteral("0")).isNull());
   store.storePreview(QStringLiteral("e"), QStringLiteral("new2"), QStringLiteral("u"), QByteArray("x"), 5001);
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 1 entries deleted to maintain the limit.")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral(": 1 entries deleted to maintain the limit.")));
   EXPECT_TRUE(store.getPreview(QStringLiteral("e"), QStringLiteral("0")).isNull());
   EXPECT_FALSE(store.getPreview(QStringLiteral("e"), QStringLiteral("1")).isNull());
   // Updating an existing key changes no count.
@@ -221,7 +214,7 @@ TEST_F(CellarixTest, PreviewLookupWithEmptyIdGivesNothing)
   EXPECT_EQ(store.getPreview(QStringLiteral("e"), QStringLiteral("c")).value<PreviewEntry>().url, QStringLiteral("u"));
   EXPECT_TRUE(store.getPreview(QStringLiteral("e"), QStringLiteral("zz")).isNull());
   store.storePreview(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("u"), QByteArray(), 1);
-  EXPECT_TRUE(logged(capture, Level::Warning,
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning,
                      QStringLiteral("Can't store preview with empty data. EdgeId: e ChannelId: c")));
 }
 
@@ -236,7 +229,7 @@ TEST_F(CellarixTest, GifsKeepTheFiftyWrittenLast)
   store.storeGif(QStringLiteral("c"), QStringLiteral("0"), QByteArray("GIF0b"), QSize(8, 6), 7);
   store.storeGif(QStringLiteral("c"), QStringLiteral("50"), QByteArray("GIF50"), QSize(4, 3), 3);
   EXPECT_TRUE(store.getGif(QStringLiteral("c"), QStringLiteral("1")).isNull());
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Gif is not exist: 1c")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("Gif is not exist: 1c")));
   const auto replaced = store.getGif(QStringLiteral("c"), QStringLiteral("0")).value<GifEntry>();
   EXPECT_EQ(replaced.image, QByteArray("GIF0b"));
   EXPECT_EQ(replaced.size, QSize(8, 6));
@@ -253,7 +246,7 @@ TEST_F(CellarixTest, GifWithEmptyIdsOrDataIsNotWritten)
   store.storeGif(QString(), QStringLiteral("n"), QByteArray("g"), QSize(1, 1), 1);
   store.storeGif(QStringLiteral("c"), QString(), QByteArray("g"), QSize(1, 1), 1);
   store.storeGif(QString(), QStringLiteral("n"), QByteArray(), QSize(1, 1), 1);
-  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Can't store an empty gif for notificationId = n")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Can't store an empty gif for notificationId = n")));
   store.close();
   EXPECT_NE(judge(path(), "k", "SELECT 'count=' || COUNT(*) FROM Gifs;").find("count=0"), std::string::npos);
   EXPECT_TRUE(GifEntry{}.size == QSize(0, 0));
@@ -267,11 +260,11 @@ TEST_F(CellarixTest, OlderFileGetsFramesColumnAndEmptyBlobIsRefused)
                 "INSERT INTO Gifs VALUES ('n', 'c', X'4749', 2, 3); INSERT INTO Gifs VALUES ('m', 'c', X'', 2, 3);\"");
   Cellarix store;
   store.open(path(), QString());
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Added 'frames' column to Gifs table")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("Added 'frames' column to Gifs table")));
   EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("c"), QStringLiteral("n")), 0);
   EXPECT_EQ(store.getGif(QStringLiteral("c"), QStringLiteral("n")).value<GifEntry>().size, QSize(2, 3));
   EXPECT_TRUE(store.getGif(QStringLiteral("c"), QStringLiteral("m")).isNull());
-  EXPECT_TRUE(logged(capture, Level::Critical, QStringLiteral("Empty gif or wtf")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Critical, QStringLiteral("Empty gif or wtf")));
 }
 
 TEST_F(CellarixTest, SecondOpenReplacesTheConnection)

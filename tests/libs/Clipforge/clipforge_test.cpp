@@ -99,13 +99,13 @@ TEST_F(ClipforgeTest, ResumesAfterStoredFramesAndAnnounces)
   EXPECT_EQ(description.notificationId, QStringLiteral("note"));
   EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("note")), 10);
   EXPECT_EQ(storedFrameCount(store, QStringLiteral("chan"), QStringLiteral("note")), 10);
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Start from url: 4")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("Start from url: 4")));
 
   // Everything is stored now: the next call announces at once and fetches nothing.
   clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("note"));
   EXPECT_EQ(ready.count(), 2);
   EXPECT_EQ(server.requests().size(), 6);
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("gif ready: edgechannote")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("gif ready: edgechannote")));
 }
 
 QList<QRgb> storedColours(Cellarix& store, const QString& channelId, const QString& notificationId)
@@ -155,9 +155,9 @@ TEST_F(ClipforgeTest, UnreadableCamerasAreSkipped)
   clipforge->downloadGifs({QVariant(42), QVariantMap{{"channel_id", "c"}, {"frame_data_result", 5}},
                            camera(QStringLiteral("empty"), {})},
                           QStringLiteral("n"));
-  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Can't convert camera to map")));
-  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Can't convert frameData to map")));
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Download gifs for cameras number: 3notificationId: n")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Can't convert camera to map")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Can't convert frameData to map")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("Download gifs for cameras number: 3notificationId: n")));
   EXPECT_EQ(ready.count(), 1) << "a camera without URLs is complete";
   EXPECT_TRUE(server.requests().isEmpty());
 }
@@ -169,8 +169,8 @@ TEST_F(ClipforgeTest, NewCallAbortsRunningLoaders)
   clipforge->downloadGifs({camera(QStringLiteral("chan"), {server.url("/hang")})}, QStringLiteral("n"));
   QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 5000);
   clipforge->downloadGifs({}, QStringLiteral("n"));
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("GifLoader destructor: 0x")));
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("Download gifs for cameras number: 0")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("GifLoader destructor: 0x")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("Download gifs for cameras number: 0")));
   EXPECT_EQ(ready.count(), 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F(ClipforgeTest, CancelledCameraWithAllFramesIsStillStored)
   const QList<QString> urls = serveFrames(2);
   QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
   clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("n3"));
-  QTRY_VERIFY_WITH_TIMEOUT(logged(capture, Level::Debug, QStringLiteral("Add result for gif")), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(loggedRecord(capture, Level::Debug, QStringLiteral("Add result for gif")), 10000);
   clipforge->cancel();
   QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 10000);
   EXPECT_EQ(store.getDownloadedFrames(QStringLiteral("chan"), QStringLiteral("n3")), 2);

@@ -74,11 +74,11 @@ TEST_F(GifLoaderTest, OneFailedFrameWithholdsTheGif)
   auto gifLoader = loader({server.url("/0"), server.url("/1"), QStringLiteral("file:///etc/passwd")}, 0);
   QSignalSpy spy(gifLoader.get(), &GifLoader::gifDownloaded);
   gifLoader->downloadGif();
-  QTRY_VERIFY_WITH_TIMEOUT(logged(capture, Level::Debug, QStringLiteral(": 203")), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(loggedRecord(capture, Level::Debug, QStringLiteral(": 203")), 5000);
   QTest::qWait(50);
   EXPECT_EQ(spy.count(), 0);
   EXPECT_EQ(server.requests().size(), 2) << "only web addresses are fetched";
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 301")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral(": 301")));
 }
 
 // A URL that is no web address is never fetched; its frame fails for good and keeps its place.
@@ -96,7 +96,7 @@ TEST_F(GifLoaderTest, NonWebAddressIsAFailedFrameInItsPlace)
   EXPECT_EQ(gif.frames[0].pixel(0, 0), QColor(Qt::red).rgb());
   EXPECT_TRUE(gif.frames[1].isNull());
   EXPECT_EQ(gif.frames[2].pixel(0, 0), QColor(Qt::blue).rgb());
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 301")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral(": 301")));
 }
 
 // Records the requests the loader makes, as the network sees them.
@@ -136,9 +136,9 @@ TEST_F(GifLoaderTest, DestroyingAbortsRunningRequests)
   QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 5000);
   const void* address = gifLoader.get();
   gifLoader.reset();
-  EXPECT_TRUE(logged(capture, Level::Debug,
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug,
                      QStringLiteral("GifLoader destructor: 0x") + QString::number(quintptr(address), 16)));
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral(": 5")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral(": 5")));
   EXPECT_EQ(spy.count(), 0);
 }
 
@@ -168,11 +168,11 @@ TEST_F(GifLoaderTest, StorageKeepsDataUrlsUnderTheNameDigest)
   EXPECT_EQ(back.frame(0).pixel(0, 0), QColor(Qt::blue).rgb());
 
   EXPECT_TRUE(storage.getEncodedGif(QStringLiteral("door")).isEmpty());
-  EXPECT_TRUE(logged(capture, Level::Debug, QStringLiteral("No gif for door")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral("No gif for door")));
   EXPECT_TRUE(storage.saveGif(QStringLiteral("x"), {}).isEmpty());
-  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Empty gif")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Empty gif")));
   EXPECT_TRUE(storage.saveGif(QStringLiteral("x"), QSharedPointer<QGifImage>::create()).isEmpty());
-  EXPECT_TRUE(logged(capture, Level::Warning, QStringLiteral("Gif without frames")));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Gif without frames")));
   storage.clear();
   EXPECT_TRUE(storage.getEncodedGif(key).isEmpty());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logger/logger_capture.h"
+#include "logger_records.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -29,10 +30,3 @@ inline QByteArray pngOf(QColor colour, QSize size = QSize(8, 6))
   return bytes;
 }
 
-inline bool logged(const LoggerCapture& capture, LoggerCapture::Level level, const QString& text)
-{
-  const auto records = capture.records();
-  return std::any_of(records.begin(), records.end(), [&](const LoggerCapture::Record& r) {
-    return r.level == level && r.message.contains(text);
-  });
-}

@@ -19,7 +19,7 @@ namespace {
 
 using Level = LoggerCapture::Level;
 
-QByteArray pngOf(QColor colour, QSize size = QSize(6, 4))
+QByteArray previewPng(QColor colour, QSize size = QSize(6, 4))
 {
   QImage image(size, QImage::Format_RGB32);
   image.fill(colour);
@@ -98,7 +98,7 @@ protected:
 
   QString served(const QString& path, QColor colour, int delayMs = 0)
   {
-    server.route(path, {200, pngOf(colour), delayMs, false});
+    server.route(path, {200, previewPng(colour), delayMs, false});
     return server.url(path);
   }
 
@@ -138,7 +138,7 @@ TEST_F(GlimpserTest, UnknownChannelIsDownloadedStoredAndCached)
   const auto entry = store.getPreview(QStringLiteral("edge"), QStringLiteral("c1")).value<PreviewEntry>();
   EXPECT_EQ(entry.url, url);
   EXPECT_EQ(entry.timestamp, 100);
-  EXPECT_EQ(entry.image, pngOf(Qt::red));
+  EXPECT_EQ(entry.image, previewPng(Qt::red));
 
   // Unchanged url while the reference lives: answered from the image cache, nothing fetched.
   glimpser->requestPreviews({{"edge", "c1", url, 100, true}});
@@ -166,7 +166,7 @@ class GlimpserStoredTest : public GlimpserTest, public testing::WithParamInterfa
 
 TEST_P(GlimpserStoredTest, StoredPreviewIsAnsweredThenRefreshedWhenOlder)
 {
-  store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), pngOf(Qt::blue),
+  store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), previewPng(Qt::blue),
                      GetParam().storedTimestamp);
   const QString url = served("/new.png", Qt::green);
   glimpser->requestPreviews({{"edge", "c1", url, GetParam().requestTimestamp, true}});
@@ -206,7 +206,7 @@ TEST_P(GlimpserFailedTest, FailedDownloadKeepsTheOlderPictureAndIsFetchedAgain)
   const QString path = QStringLiteral("/flaky.png");
   const QString url = server.url(path);
   server.route(path, {GetParam().status, QByteArray("busy"), 0, false});
-  store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), pngOf(Qt::blue), 1);
+  store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), previewPng(Qt::blue), 1);
   glimpser->requestPreviews({{"edge", "c1", url, 5, true}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return countLogged(QStringLiteral("IncommingDataProcessor::onProcessReady")) >= 1; }, 15000));
   EXPECT_EQ(server.requests().size(), 1);
@@ -218,7 +218,7 @@ TEST_P(GlimpserFailedTest, FailedDownloadKeepsTheOlderPictureAndIsFetchedAgain)
   EXPECT_EQ(store.getPreview(QStringLiteral("edge"), QStringLiteral("c1")).value<PreviewEntry>().url,
             QStringLiteral("http://old/1"));
 
-  server.route(path, {200, pngOf(Qt::green), 0, false});
+  server.route(path, {200, previewPng(Qt::green), 0, false});
   const int before = static_cast<int>(edge.packages.size());
   glimpser->requestPreviews({{"edge", "c1", url, 5, true}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 10000));
@@ -226,7 +226,7 @@ TEST_P(GlimpserFailedTest, FailedDownloadKeepsTheOlderPictureAndIsFetchedAgain)
   EXPECT_EQ(glimpser->getImage(edge.packages.last()[0].getRef()).pixel(0, 0), QColor(Qt::green).rgb());
   const auto entry = store.getPreview(QStringLiteral("edge"), QStringLiteral("c1")).value<PreviewEntry>();
   EXPECT_EQ(entry.url, url);
-  EXPECT_EQ(entry.image, pngOf(Qt::green));
+  EXPECT_EQ(entry.image, previewPng(Qt::green));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, GlimpserFailedTest,
@@ -299,11 +299,11 @@ TEST_F(GlimpserTest, GetSrcAnswersFromCacheOrStore)
   EXPECT_TRUE(glimpser->getSrc("edge", "c1", "http://new/1", true).isNull());
   EXPECT_TRUE(logged(Level::Debug, QStringLiteral("Return empty image for edgeId: edge, guid: c1, url: http://new/1")));
 
-  const SourceRef held = cache.storeImage(QStringLiteral("http://cached/1"), pngOf(Qt::yellow));
+  const SourceRef held = cache.storeImage(QStringLiteral("http://cached/1"), previewPng(Qt::yellow));
   EXPECT_TRUE(glimpser->getSrc("edge", "c9", "http://cached/1", false).isNull());
   EXPECT_EQ(glimpser->getSrc("edge", "c9", "http://cached/1", true).getData(), held.getData());
 
-  store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), pngOf(Qt::blue), 10);
+  store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), previewPng(Qt::blue), 10);
   const SourceRef stored = glimpser->getSrc("edge", "c1", "http://new/1", true);
   EXPECT_EQ(glimpser->getImage(stored).pixel(0, 0), QColor(Qt::blue).rgb());
 
@@ -324,7 +324,7 @@ TEST_F(GlimpserTest, LoggedUrlsKeepOnlySchemeHostPortAndPath)
   const QString session = QStringLiteral("secret-session-31a9");
   const QString fragment = QStringLiteral("secret-fragment-c04e");
   const QString path = QStringLiteral("/v;key=%1/signed.png;jsessionid=%1?token=%2").arg(session, token);
-  server.route(path, {200, pngOf(Qt::red), 0, false});
+  server.route(path, {200, previewPng(Qt::red), 0, false});
   const QString bare = server.url(QStringLiteral("/v/signed.png"));
   const QString url =
       QStringLiteral("http://viewer:%1@%2#%3").arg(password, server.url(path).mid(7), fragment);

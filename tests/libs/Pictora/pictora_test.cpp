@@ -20,7 +20,7 @@ namespace {
 
 using Level = LoggerCapture::Level;
 
-QByteArray pngOf(int width, int height, QColor colour)
+QByteArray pngOfSize(int width, int height, QColor colour)
 {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
@@ -63,9 +63,9 @@ protected:
 TEST_F(PictoraTest, ReferenceKeepsImageAliveAndSharesOneUrl)
 {
   cache.setIdKey(QStringLiteral("global_pictora"));
-  SourceRef first = cache.storeImage(QStringLiteral("https://x/a.png"), pngOf(4, 3, Qt::red));
+  SourceRef first = cache.storeImage(QStringLiteral("https://x/a.png"), pngOfSize(4, 3, Qt::red));
   EXPECT_EQ(first.getData(), QStringLiteral("image://global_pictora/") + md5(QStringLiteral("https://x/a.png")));
-  SourceRef second = cache.storeImage(QStringLiteral("https://x/a.png"), pngOf(8, 6, Qt::blue));
+  SourceRef second = cache.storeImage(QStringLiteral("https://x/a.png"), pngOfSize(8, 6, Qt::blue));
   EXPECT_EQ(second.getData(), first.getData());
   EXPECT_TRUE(logged(Level::Debug, QStringLiteral("Return image for: https://x/a.png hash: ")));
   EXPECT_TRUE(cache.contains(QStringLiteral("https://x/a.png")));
@@ -92,8 +92,8 @@ TEST_F(PictoraTest, LoggedKeysKeepOnlySchemeHostPortAndPath)
   const QString fragment = QStringLiteral("secret-fragment-c04e");
   const QString key = QStringLiteral("https://viewer:%1@x:8443/v;key=%3/signed.png;jsessionid=%3?token=%2#%4")
                           .arg(password, token, session, fragment);
-  const SourceRef first = cache.storeImage(key, pngOf(2, 2, Qt::red));
-  const SourceRef second = cache.storeImage(key, pngOf(2, 2, Qt::red));
+  const SourceRef first = cache.storeImage(key, pngOfSize(2, 2, Qt::red));
+  const SourceRef second = cache.storeImage(key, pngOfSize(2, 2, Qt::red));
   EXPECT_TRUE(cache.getSrc(QString(key).replace(QStringLiteral("signed"), QStringLiteral("other"))).isNull());
 
   for (const QString& text : {QStringLiteral("Hash for key: https://x:8443/v/signed.png is: ") + md5(key),
@@ -108,21 +108,21 @@ TEST_F(PictoraTest, LoggedKeysKeepOnlySchemeHostPortAndPath)
 
 TEST_F(PictoraTest, DroppedResultLeavesNothing)
 {
-  cache.storeImage(QStringLiteral("k"), pngOf(2, 2, Qt::red));
+  cache.storeImage(QStringLiteral("k"), pngOfSize(2, 2, Qt::red));
   EXPECT_FALSE(cache.contains(QStringLiteral("k")));
   EXPECT_TRUE(cache.requestImage(md5(QStringLiteral("k"))).isNull());
 }
 
 TEST_F(PictoraTest, RemovedBytesKeepTheReference)
 {
-  const SourceRef ref = cache.storeImage(QStringLiteral("k"), pngOf(2, 2, Qt::red));
+  const SourceRef ref = cache.storeImage(QStringLiteral("k"), pngOfSize(2, 2, Qt::red));
   cache.removeImage(QStringLiteral("k"));
   EXPECT_TRUE(logged(Level::Debug, QStringLiteral("RemoveImage Cache size: 0")));
   EXPECT_TRUE(cache.contains(QStringLiteral("k")));
   EXPECT_EQ(cache.getSrc(QStringLiteral("k")).getData(), ref.getData());
   EXPECT_TRUE(cache.requestImage(ref).isNull());
   EXPECT_TRUE(logged(Level::Debug, QStringLiteral("Preview is not found in the storage: ") + md5("k")));
-  cache.storeImage(QStringLiteral("k"), pngOf(3, 3, Qt::red));
+  cache.storeImage(QStringLiteral("k"), pngOfSize(3, 3, Qt::red));
   EXPECT_EQ(cache.requestImage(ref).size(), QSize(3, 3));
 }
 
@@ -152,9 +152,9 @@ TEST_F(PictoraTest, SourcesThatNameNothingGiveNullImages)
 
 TEST_F(PictoraTest, NewIdKeyChangesOnlyLaterUrls)
 {
-  const SourceRef old = cache.storeImage(QStringLiteral("a"), pngOf(1, 1, Qt::red));
+  const SourceRef old = cache.storeImage(QStringLiteral("a"), pngOfSize(1, 1, Qt::red));
   cache.setIdKey(QStringLiteral("other"));
-  const SourceRef later = cache.storeImage(QStringLiteral("b"), pngOf(2, 1, Qt::red));
+  const SourceRef later = cache.storeImage(QStringLiteral("b"), pngOfSize(2, 1, Qt::red));
   EXPECT_EQ(old.getData(), QStringLiteral("image:///") + md5("a"));
   EXPECT_EQ(later.getData(), QStringLiteral("image://other/") + md5("b"));
   EXPECT_EQ(cache.requestImage(old).size(), QSize(1, 1));
@@ -166,7 +166,7 @@ TEST_F(PictoraTest, QmlImageIsDrawnThroughTheProvider)
   QQmlEngine engine;
   auto* provider = new Pictora(&cache);
   engine.addImageProvider(provider->getQmlName(), provider);
-  const SourceRef ref = cache.storeImage(QStringLiteral("https://cam/1.jpg"), pngOf(7, 5, Qt::green));
+  const SourceRef ref = cache.storeImage(QStringLiteral("https://cam/1.jpg"), pngOfSize(7, 5, Qt::green));
   EXPECT_TRUE(ref.getData().startsWith(QStringLiteral("image://global_pictora/")));
   QQmlComponent component(&engine);
   component.setData(QByteArrayLiteral("import QtQuick\nImage { property int answer: status }"), QUrl());
@@ -185,7 +185,7 @@ TEST_F(PictoraTest, StoresAndReleasesFromManyThreads)
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([this, t] {
-      const QByteArray png = pngOf(2, 2, Qt::red);
+      const QByteArray png = pngOfSize(2, 2, Qt::red);
       for (int i = 0; i < 200; ++i) {
         const QString key = QString::number(i % 5);
         SourceRef ref = cache.storeImage(key, png);

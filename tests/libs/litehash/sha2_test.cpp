@@ -1,6 +1,7 @@
 #include "litehash/litehash.h"
 
 #include "command_output.h"
+#include "random_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> randomBytes(std::size_t size, unsigned seed)
-{
-  std::mt19937 engine(seed);
-  std::vector<uint8_t> bytes(size);
-  for (uint8_t& byte : bytes)
-    byte = static_cast<uint8_t>(engine());
-  return bytes;
-}
 
 struct Algorithm
 {

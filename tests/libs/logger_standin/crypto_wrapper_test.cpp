@@ -1,28 +1,19 @@
 #include "logger/crypto_wrapper.h"
 
 #include "command_output.h"
+#include "random_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<unsigned char> randomBytes(std::size_t size, unsigned seed)
-{
-  std::mt19937 engine(seed);
-  std::vector<unsigned char> bytes(size);
-  for (unsigned char& byte : bytes)
-    byte = static_cast<unsigned char>(engine());
-  return bytes;
-}
 
 class TemporaryDirectory
 {

@@ -13,20 +13,12 @@
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+using nexver_test::listTree;
 using nexver_test::makeArchive;
 using nexver_test::readFile;
 using nexver_test::TemporaryDirectory;
 
 namespace {
-
-std::vector<std::string> listTree(const fs::path& root)
-{
-  std::vector<std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    entries.push_back(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
 
 std::string errorOf(const std::function<void()>& action)
 {

@@ -42,15 +42,6 @@ private:
   Updates::Metadata data;
 };
 
-std::vector<std::string> listTree(const fs::path& root)
-{
-  std::vector<std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    entries.push_back(fs::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : ""));
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
-
 class NexverMacOSInstaller : public ::testing::Test
 {
 protected:

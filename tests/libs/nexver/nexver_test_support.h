@@ -37,6 +37,8 @@ private:
 
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 std::string readFile(const std::filesystem::path& file);
+// The paths below `root`, folders ending in '/', sorted.
+std::vector<std::string> listTree(const std::filesystem::path& root);
 
 // Builds an archive with make_archive.py (see there for the kinds).
 void makeArchive(const std::string& kind, const std::filesystem::path& output);
