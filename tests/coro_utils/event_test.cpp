@@ -28,7 +28,7 @@ using CoroUtilsEvent = MainThreadTest;
 using boost::system::error_code;
 
 // Records each completion as "<name>:<error value>".
-struct Completions {
+struct NamedCompletions {
   std::vector<std::string> received;
   auto handler(std::string name) {
     return [this, name](error_code error) {
@@ -40,7 +40,7 @@ struct Completions {
 TEST_F(CoroUtilsEvent, ANewEventIsNotSetAndWaitsUntilSet) {
   CoroUtils::Event event;
   EXPECT_FALSE(event.isSet());
-  Completions completions;
+  NamedCompletions completions;
   event.wait(context->get_executor(), completions.handler("a"));
   spin();
   EXPECT_TRUE(completions.received.empty());
@@ -54,7 +54,7 @@ TEST_F(CoroUtilsEvent, ANewEventIsNotSetAndWaitsUntilSet) {
 TEST_F(CoroUtilsEvent, WaitOnASetEventCompletesAtOnceAndSetAgainDoesNothing) {
   CoroUtils::Event event;
   event.set();
-  Completions completions;
+  NamedCompletions completions;
   event.wait(context->get_executor(), completions.handler("a"));
   EXPECT_TRUE(completions.received.empty()) << "a completion never runs inside the wait that starts it";
   spin();
@@ -67,7 +67,7 @@ TEST_F(CoroUtilsEvent, WaitOnASetEventCompletesAtOnceAndSetAgainDoesNothing) {
 
 TEST_F(CoroUtilsEvent, WaitersAreWokenInTheOrderTheyStartedWaiting) {
   CoroUtils::Event event;
-  Completions completions;
+  NamedCompletions completions;
   for (const char* name : {"first", "second", "third"}) {
     event.wait(context->get_executor(), completions.handler(name));
   }
@@ -82,7 +82,7 @@ TEST_F(CoroUtilsEvent, ResetMakesWaitsBlockAgain) {
   event.set();
   event.reset();
   EXPECT_FALSE(event.isSet());
-  Completions completions;
+  NamedCompletions completions;
   event.wait(context->get_executor(), completions.handler("a"));
   spin();
   EXPECT_TRUE(completions.received.empty());
@@ -93,7 +93,7 @@ TEST_F(CoroUtilsEvent, ResetMakesWaitsBlockAgain) {
 
 TEST_F(CoroUtilsEvent, ACancelledWaitCompletesWithoutErrorAndLeavesTheOthers) {
   CoroUtils::Event event;
-  Completions completions;
+  NamedCompletions completions;
   boost::asio::cancellation_signal cancel;
   event.wait(context->get_executor(), completions.handler("first"));
   event.wait(context->get_executor(),
