@@ -8,8 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include <algorithm>
-
 inline void ensureGuiApplication()
 {
   static int argc = 1;
