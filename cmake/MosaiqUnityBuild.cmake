@@ -40,6 +40,8 @@ function(_mosaiq_unity_target target)
     endif()
     list(APPEND kept ${source})
   endforeach()
+  # Two tests of one group can each name a file they both use: it is compiled once.
+  list(REMOVE_DUPLICATES merged)
   # moc's output for the target's headers joins the combined file too, instead of being compiled on
   # its own with all the same headers.
   get_target_property(automoc ${target} AUTOMOC)
