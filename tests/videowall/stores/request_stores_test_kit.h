@@ -3,7 +3,7 @@
 #include "scripted_cloud_test.h"
 #include "support/test_paths.h"
 #include "videowall/services/push_service/push_service.h"
-#include "videowall/stores/framework/abstract_store.h"
+#include "videowall/stores/test_stores.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 #include <QByteArray>
@@ -33,11 +33,6 @@ inline std::string decoded(const QJsonObject& call, const QString& type, const Q
   }
   return process.readAllStandardOutput().toStdString();
 }
-
-class RootStore : public AbstractStore {
-public:
-  using AbstractStore::AbstractStore;
-};
 
 // The main thread with the cloud's gRPC context, the notice hub and a store tree whose context
 // formats dates in en_US.

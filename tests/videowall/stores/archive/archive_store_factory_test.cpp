@@ -7,8 +7,8 @@
 #include "videowall/services/service_container.h"
 #include "videowall/stores/archive/cloud_archive_store.h"
 #include "videowall/stores/archive/webrtc_archive_store.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/spdlog_capture.h"
 
 #include <gmock/gmock.h>
@@ -19,8 +19,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 class ArchiveStoreFactoryTest : public ::testing::Test {
 protected:

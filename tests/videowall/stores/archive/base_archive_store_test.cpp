@@ -4,8 +4,8 @@
 #include "fake_simultaneous_playback.h"
 #include "test_archive_store.h"
 #include "videowall/services/ai_reminder_service/source_id.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QQmlComponent>
@@ -29,8 +29,6 @@ using test::FakeSimultaneousPlayback;
 using test::TestArchiveStore;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 const QSourceId kSource{"space", "edge", "channel"};
 

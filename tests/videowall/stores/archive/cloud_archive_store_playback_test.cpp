@@ -6,7 +6,7 @@
 
 #include "archive_fragment_fixture.h"
 #include "loopback_cloud_archive.h"
-#include "videowall/support/gui_application_environment.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include "qt_asio/execution_context.h"
@@ -39,8 +39,6 @@ namespace desktop::videowall {
 namespace {
 
 using namespace std::chrono_literals;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 constexpr long long kT0 = 1700000000;
 

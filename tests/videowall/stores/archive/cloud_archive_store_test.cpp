@@ -4,8 +4,8 @@
 #include "fake_cloud_archive_services.h"
 #include "fake_simultaneous_playback.h"
 #include "videowall/services/service_container.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include "coro_utils/spawn.h"
@@ -40,8 +40,6 @@ using Interval = Timeline::Interval;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Pair;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 using Frames = systems::orvo::api::ecosystem::v3::hx27svc::service::stream_cloud_archive_metadata_fragments_content::
     StreamCloudArchiveMetadataFragmentsContentResponse::FragmentContent::Frames;

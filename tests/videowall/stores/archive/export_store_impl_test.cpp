@@ -34,10 +34,10 @@ using test::TestArchiveStore;
 using Interval = Timeline::Interval;
 using Request = DirectExportArchiveService::DirectExportRequest;
 
-const QSourceId kSource{"space-1", "edge-1", "3"};
-const QString kMethod = "VideoEdgeArchiveService/exportArchive";
-const QString kRequestType = "systems.orvo.api.desktop.v2.video.videoedge.archive.ExportArchiveRequest";
-const QString kRequestFile = "v2/video/videoedge/archive/export_request.proto";
+const QSourceId kExportSource{"space-1", "edge-1", "3"};
+const QString kExportMethod = "VideoEdgeArchiveService/exportArchive";
+const QString kExportRequestType = "systems.orvo.api.desktop.v2.video.videoedge.archive.ExportArchiveRequest";
+const QString kExportRequestFile = "v2/video/videoedge/archive/export_request.proto";
 
 // Shows each plural text with its count, so that the count chosen can be read off the text.
 class CountingTranslator : public QTranslator {
@@ -86,7 +86,7 @@ protected:
 
   test::FakeSimultaneousPlayback playback{nullptr};
   std::unique_ptr<TestArchiveStore> archive =
-      std::make_unique<TestArchiveStore>(&root, kSource, true, playback);
+      std::make_unique<TestArchiveStore>(&root, kExportSource, true, playback);
   FakeDirectExportService directExport{nullptr};
   ExportArchiveServiceImpl exportArchive{cloud.context(), nullptr};
   ExportStoreImpl store{push, directExport, exportArchive, [] { return QStringLiteral("request-1"); }, &root};
@@ -312,7 +312,7 @@ TEST_F(ExportStoreImplTest, ADirectExportAsksTheServiceForTheRecordedRangesIntoT
 
   directExport.busy = true;
   EXPECT_TRUE(store.isBusyDownloading());
-  EXPECT_EQ(directExport.busyAsked, kSource);
+  EXPECT_EQ(directExport.busyAsked, kExportSource);
 }
 
 // The file the user confirmed in the dialog is the one written, characters the suggested name avoids included.
@@ -341,8 +341,8 @@ TEST_F(ExportStoreImplTest, TheCloudReadsTheRequestAsTheCloudArchiveSubStreamWit
   archive->setQuality(QStringLiteral("LQ"));
   cloudExport(fake);
 
-  ASSERT_EQ(fake.events("call", kMethod).size(), 1u);
-  EXPECT_EQ(test::decoded(fake.events("call", kMethod).front(), kRequestType, kRequestFile),
+  ASSERT_EQ(fake.events("call", kExportMethod).size(), 1u);
+  EXPECT_EQ(test::decoded(fake.events("call", kExportMethod).front(), kExportRequestType, kExportRequestFile),
             "video_edge_id: \"edge-1\"\n"
             "channel_id: \"3\"\n"
             "export_ranges {\n  min_value {\n    seconds: 100\n  }\n  max_value {\n    seconds: 120\n  }\n}\n"
@@ -372,7 +372,7 @@ TEST_F(ExportStoreImplTest, ASecondCloudExportWhileTheFirstRunsIsRefused) {
   waitForAnswer();
   EXPECT_EQ(showSnackbar.size(), 1);
   EXPECT_FALSE(store.exportMode());
-  EXPECT_EQ(fake.events("call", kMethod).size(), 1u);
+  EXPECT_EQ(fake.events("call", kExportMethod).size(), 1u);
   EXPECT_TRUE(std::ranges::any_of(messages.messages(), [](const test::QtMessageCapture::Message& message) {
     return message.type == QtWarningMsg && message.text == "A cloud export is already running";
   }));
@@ -381,7 +381,7 @@ TEST_F(ExportStoreImplTest, ASecondCloudExportWhileTheFirstRunsIsRefused) {
   select(100, 200);
   store.startCloudExport();
   ASSERT_TRUE(QTest::qWaitFor([&] { return showSnackbar.size() == 2; }, 20000));
-  EXPECT_EQ(fake.events("call", kMethod).size(), 2u);
+  EXPECT_EQ(fake.events("call", kExportMethod).size(), 2u);
   EXPECT_FALSE(store.exportMode());
 }
 
@@ -393,7 +393,8 @@ TEST_F(ExportStoreImplTest, ARefusalIsShownByItsCaseAndEndsExportMode) {
   ASSERT_EQ(buildSnackbar.size(), 1);
   EXPECT_EQ(buildSnackbar.front(), (QVariantList{"kVideoEdgeIsOffline", false, "window-1"}));
   EXPECT_FALSE(store.exportMode());
-  const std::string text = test::decoded(fake.events("call", kMethod).front(), kRequestType, kRequestFile);
+  const std::string text =
+      test::decoded(fake.events("call", kExportMethod).front(), kExportRequestType, kExportRequestFile);
   EXPECT_NE(text.find("video_source_type: VIDEO_SOURCE_TYPE_VIDEO_EDGE\n"), std::string::npos) << text;
 }
 

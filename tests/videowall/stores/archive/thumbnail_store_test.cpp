@@ -1,7 +1,8 @@
 #include "videowall/stores/archive/thumbnail_store.h"
 
 #include "archive_test_stream.h"
-#include "videowall/support/gui_application_environment.h"
+#include "settle.h"
+#include "videowall/stores/gui_application.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,15 +18,8 @@ namespace desktop::videowall {
 namespace {
 
 using test::ArchiveTestStream;
+using test::settle;
 using ::testing::ElementsAre;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
-
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-  }
-}
 
 std::string png() {
   QImage image(4, 4, QImage::Format_RGB32);

@@ -6,8 +6,8 @@
 #include "streaming_harness.h"
 #include "videowall/services/driftwing_service/driftwing_service_impl.h"
 #include "videowall/stores/archive/thumbnail_store.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QCoreApplication>
@@ -29,14 +29,12 @@
 namespace desktop::videowall {
 namespace {
 
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
-
 namespace Driftwing = Orvo::Driftwing;
 namespace video = systems::orvo::api::desktop::v2::common::video;
 using Request = Driftwing::test::FakeSignallingCloud::Request;
 
 // 2024-05-01 00:00:00 UTC.
-constexpr long long kDay = 1714521600;
+constexpr long long kArchiveDay = 1714521600;
 
 // Bytes the allocator has handed out and not taken back, mapped blocks included.
 std::size_t heapInUse() {
@@ -100,14 +98,14 @@ int occurrences(const std::string& text, const std::string& part) {
 }
 
 // The archive store over the real streaming client (fake signalling cloud, scripted media layer),
-// started on kDay: it asks for the day before to the day after.
+// started on kArchiveDay: it asks for the day before to the day after.
 class ArchiveOverTheClient : public ::testing::Test {
 protected:
   void SetUp() override {
     store = std::make_unique<WebRtcArchiveStore>(&root, QSourceId{"space-1", "edge-1", "channel-1"}, true, playback,
                                                  streaming);
     store->setUniquePlayerId("p1");
-    store->start({QDateTime::fromSecsSinceEpoch(kDay, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
+    store->start({QDateTime::fromSecsSinceEpoch(kArchiveDay, QTimeZone::UTC), std::nullopt, std::nullopt}, false);
 
     ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
     const auto init = harness.cloud().requests(0).front().init();
@@ -132,8 +130,8 @@ protected:
   }
   void TearDown() override { store.reset(); }
 
-  static constexpr long long kFirst = kDay - 86400;
-  static constexpr long long kLast = kDay + 2 * 86400;
+  static constexpr long long kFirst = kArchiveDay - 86400;
+  static constexpr long long kLast = kArchiveDay + 2 * 86400;
 
   Driftwing::test::StreamingHarness harness;
   // The harness owns the streaming client; the service only borrows it.
@@ -162,7 +160,7 @@ TEST_F(ArchiveOverTheClient, ATimelineLongerThanItsRangeCostsTheMainThreadLittle
     longestPause = std::max(longestPause, sinceTurn.restart());
   });
   const std::vector<std::string> messages = Driftwing::test::hostileInputs(
-      "long-timeline", {"1000000", std::to_string(kDay), std::to_string(*videoTag)});
+      "long-timeline", {"1000000", std::to_string(kArchiveDay), std::to_string(*videoTag)});
   ASSERT_EQ(messages.size(), 1U);
   const std::size_t before = heapInUse();
   QElapsedTimer handled;
@@ -170,7 +168,7 @@ TEST_F(ArchiveOverTheClient, ATimelineLongerThanItsRangeCostsTheMainThreadLittle
   sinceTurn.start();
   turns.start();
   channel->receive(messages[0]);
-  ASSERT_TRUE(test::processUntil([&] { return boost::icl::contains(store->getIFrames(), kDay + 8); }));
+  ASSERT_TRUE(test::processUntil([&] { return boost::icl::contains(store->getIFrames(), kArchiveDay + 8); }));
   const qint64 took = handled.elapsed();
   turns.stop();
   const std::size_t after = heapInUse();
@@ -178,13 +176,13 @@ TEST_F(ArchiveOverTheClient, ATimelineLongerThanItsRangeCostsTheMainThreadLittle
   // Key frames every other second of the ten: the bytes past the range never reached the store.
   const auto& keyFrames = store->getIFrames();
   EXPECT_EQ(keyFrames.iterative_size(), 5U);
-  EXPECT_TRUE(boost::icl::contains(keyFrames, kDay));
-  EXPECT_FALSE(boost::icl::contains(keyFrames, kDay + 10));
+  EXPECT_TRUE(boost::icl::contains(keyFrames, kArchiveDay));
+  EXPECT_FALSE(boost::icl::contains(keyFrames, kArchiveDay + 10));
   EXPECT_LT(took, 1000);
   EXPECT_LT(longestPause, 100);
   EXPECT_LT(after > before ? after - before : 0, 16U << 20);
-  EXPECT_NE(harness.logText().find("archive timeline of 1000000 seconds from " + std::to_string(kDay) + " to " +
-                                   std::to_string(kDay + 9) + " cut to 10 seconds"),
+  EXPECT_NE(harness.logText().find("archive timeline of 1000000 seconds from " + std::to_string(kArchiveDay) + " to " +
+                                   std::to_string(kArchiveDay + 9) + " cut to 10 seconds"),
             std::string::npos);
 }
 

@@ -2,9 +2,10 @@
 
 #include "archive_test_stream.h"
 #include "fake_simultaneous_playback.h"
+#include "settle.h"
 #include "videowall/stores/archive/thumbnail_store.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -28,23 +29,16 @@ namespace {
 using test::ArchiveTestDriftwing;
 using test::ArchiveTestStream;
 using test::FakeSimultaneousPlayback;
+using test::settle;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
-
 using Interval = Timeline::Interval;
 
 // 2024-05-01 00:00:00 UTC.
 constexpr long long kDay = 1714521600;
-
-void settle() {
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-  }
-}
 
 Orvo::Driftwing::FramePointer makeFrame() {
   return Orvo::Driftwing::FramePointer(av_frame_alloc(), [](AVFrame* frame) { av_frame_free(&frame); });

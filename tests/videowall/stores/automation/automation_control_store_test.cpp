@@ -1,6 +1,7 @@
 #include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/stores/automation/automation_control_store_impl.h"
 #include "videowall/stores/automation/valvora_store.h"
+#include "videowall/stores/test_stores.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/model_change_spies.h"
 #include "videowall/support/qt_message_capture.h"
@@ -16,14 +17,10 @@
 namespace desktop::videowall {
 namespace {
 
-class Root : public AbstractStore {
+class RecordingValvoraStore : public ValvoraStore {
 public:
-  using AbstractStore::AbstractStore;
-};
-
-class Valve : public ValvoraStore {
-public:
-  Valve(AbstractStore* parent, QString hub, QString device) : ValvoraStore(parent), hubId(hub), deviceId(device) {}
+  RecordingValvoraStore(AbstractStore* parent, QString hub, QString device)
+      : ValvoraStore(parent), hubId(hub), deviceId(device) {}
   void switchToggle() override {}
   void closeValvora() override {}
   QString hubId;
@@ -48,9 +45,9 @@ public:
   bool loading = true;
 };
 
-class Service : public AutomationControlService {
+class CountingAutomationControlService : public AutomationControlService {
 public:
-  Service() : AutomationControlService(nullptr) {}
+  CountingAutomationControlService() : AutomationControlService(nullptr) {}
   std::shared_ptr<AutomationControlSubscription> subscribe(const QString& spaceId) override {
     ++calls;
     if (spaceId.isEmpty()) {
@@ -95,7 +92,7 @@ protected:
             throw std::runtime_error("no valve store");
           }
           spaces << spaceId;
-          return new Valve(parent, hubId, deviceId);
+          return new RecordingValvoraStore(parent, hubId, deviceId);
         });
   }
 
@@ -110,8 +107,8 @@ protected:
   QCoreApplication application{argc, argv};
   test::FakeUserSettingsService settings{nullptr};
   std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
-  Root root{context};
-  Service service;
+  test::RootStore root{context};
+  CountingAutomationControlService service;
   AutomationControlStoreImpl store{service, "s1", &root};
   QStringList spaces;
   QString failingDevice;
@@ -130,7 +127,7 @@ TEST_F(AutomationControlStoreTest, OpeningFillsOneRowPerValveChannelAndReusesThe
   EXPECT_EQ(spaces, (QStringList{"s1", "s1"}));
   DeviceStore* first = storeOfRow(0);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(static_cast<Valve*>(first)->deviceId, "d1");
+  EXPECT_EQ(static_cast<RecordingValvoraStore*>(first)->deviceId, "d1");
   EXPECT_EQ(first->parent(), &store);
   // The same devices again: same rows, same stores.
   service.last->set({valve("h1", "d1"), valve("h1", "d2")});
@@ -199,7 +196,7 @@ TEST_F(AutomationControlStoreTest, ChannelsSharingAKeyGiveOneWorkingRowAndUnchan
   EXPECT_EQ(rowIds(store.getModel()), (QStringList{"h1_d1_0", "h1_d2_1"}));
   QPointer<DeviceStore> first = storeOfRow(0);
   ASSERT_FALSE(first.isNull());
-  EXPECT_EQ(static_cast<Valve*>(first.data())->deviceId, "d1");
+  EXPECT_EQ(static_cast<RecordingValvoraStore*>(first.data())->deviceId, "d1");
   EXPECT_EQ(spaces.size(), 2);
   const auto warnings = [&] {
     int count = 0;

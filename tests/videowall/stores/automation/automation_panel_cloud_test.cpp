@@ -7,6 +7,7 @@
 #include <videowall/services/space_service/space_service.h>
 #include <videowall/stores/automation/automation_control_store_impl.h>
 #include <videowall/stores/automation/valvora_store.h>
+#include <videowall/stores/test_stores.h>
 #include <videowall/support/fake_user_settings_service.h>
 #include <videowall/support/qt_message_capture.h>
 
@@ -41,18 +42,13 @@ public:
   Space space;
 };
 
-class Spaces : public SpaceService {
+class LoadedSpaces : public SpaceService {
 public:
-  Spaces() : SpaceService(nullptr) {}
+  LoadedSpaces() : SpaceService(nullptr) {}
   std::shared_ptr<SpaceSubscription> subscribe(const QString&) override { return std::make_shared<LoadedSpace>(); }
 };
 
-class Root : public AbstractStore {
-public:
-  using AbstractStore::AbstractStore;
-};
-
-class Valve : public ValvoraStore {
+class IdleValvoraStore : public ValvoraStore {
 public:
   using ValvoraStore::ValvoraStore;
   void switchToggle() override {}
@@ -75,7 +71,7 @@ class AutomationPanelCloudTest : public MainThreadTest {
 protected:
   AutomationPanelCloudTest() {
     storeContext->registerFactory<ValvoraStore, QString, QString, QString>(
-        [](AbstractStore* parent, QString, QString, QString) -> ValvoraStore* { return new Valve(parent); });
+        [](AbstractStore* parent, QString, QString, QString) -> ValvoraStore* { return new IdleValvoraStore(parent); });
     CloudService::Configuration configuration;
     configuration.cloudHostname = fake.address();
     cloud.setConfiguration(configuration);
@@ -85,11 +81,11 @@ protected:
   FakeVideoWallCloud fake;
   CloudServiceImpl cloud{nullptr};
   LightHubDevicesServiceImpl devices{cloud.context(), cloud, nullptr};
-  Spaces spaces;
+  LoadedSpaces spaces;
   AutomationControlServiceImpl automation{spaces, devices, nullptr};
   test::FakeUserSettingsService settings{nullptr};
   std::shared_ptr<StoreContext> storeContext = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
-  Root root{storeContext};
+  test::RootStore root{storeContext};
 };
 
 TEST_F(AutomationPanelCloudTest, APanelWaitingOnAnUnreadableSnapshotShowsTheNextGoodOne) {

@@ -2,6 +2,7 @@
 #include "videowall/services/light_hub_devices_service/light_hub_devices_service.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/stores/automation/valvora_store_impl.h"
+#include "videowall/stores/test_stores.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-class Root : public AbstractStore {
-public:
-  using AbstractStore::AbstractStore;
-};
 
 class SpaceSource : public SpaceSubscription {
 public:
@@ -128,7 +124,7 @@ protected:
   char* argv[2] = {name, nullptr};
   QCoreApplication application{argc, argv};
   test::FakeUserSettingsService settings{nullptr};
-  Root root{std::make_shared<StoreContext>(&settings, Application::kVideoWallApp)};
+  test::RootStore root{std::make_shared<StoreContext>(&settings, Application::kVideoWallApp)};
   Spaces spaces;
   Devices devices;
   Hub hub;

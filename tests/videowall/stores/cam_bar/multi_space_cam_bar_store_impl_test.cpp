@@ -1,5 +1,6 @@
 #include "videowall/stores/cam_bar/multi_space_cam_bar_store_impl.h"
 #include "videowall/stores/cam_bar/spaces_cam_bar_store.h"
+#include "videowall/stores/test_stores.h"
 #include "videowall/support/fake_user_settings_service.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -15,11 +16,6 @@ namespace desktop::videowall {
 namespace {
 
 using State = CambarStateClass::CambarState;
-
-class Root : public AbstractStore {
-public:
-  using AbstractStore::AbstractStore;
-};
 
 // A channel store that records the id it was given.
 class FakeChannelsStore : public ChannelsCamBarStore {
@@ -86,7 +82,7 @@ protected:
   QCoreApplication application{argc, argv};
   test::FakeUserSettingsService settings{nullptr};
   std::shared_ptr<StoreContext> context = std::make_shared<StoreContext>(&settings, Application::kVideoWallApp);
-  Root root{context};
+  test::RootStore root{context};
   QList<SpacesCamBarStore::Pagination> requests;
   QList<QPointer<FakeChannelsStore>> madeChannels;
   QStringList events;

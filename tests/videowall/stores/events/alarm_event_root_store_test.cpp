@@ -2,7 +2,7 @@
 
 #include "../alarm_event_test_kit.h"
 #include "videowall/stores/events/i_alarm_event_error_store.h"
-#include "videowall/support/gui_application_environment.h"
+#include "videowall/stores/gui_application.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -16,8 +16,6 @@ namespace {
 
 using test::AlarmEventKit;
 using test::alarmEvent;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 struct Row {
   double id;

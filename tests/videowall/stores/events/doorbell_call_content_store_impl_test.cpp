@@ -2,8 +2,8 @@
 
 #include "../fake_player_sources_repository.h"
 #include "../recording_player_store.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QCoreApplication>
@@ -26,8 +26,6 @@ using test::FakePlayerSourcesRepository;
 using test::FakeUserSettingsService;
 using test::QtMessageCapture;
 using test::RecordingPlayerStore;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 PlayerSourceData source(int kind, const char* edge, const char* channel, bool edgeOnline, bool channelOnline) {
   PlayerSourceData data;

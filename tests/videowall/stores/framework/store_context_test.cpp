@@ -3,9 +3,9 @@
 #include "../test_stores.h"
 #include "videowall/checks/checks.h"
 #include "videowall/stores/framework/abstract_store.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/child_process_log.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/support/spdlog_capture.h"
 
@@ -35,8 +35,6 @@ using test::SpdlogCapture;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 // The line of the registration check in the store base.
 const std::string kDuplicateLine =

@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::QtMessageCapture;
 
-const SourceId kSource{"space", "edge", "4"};
+const SourceId kRemindedSource{"space", "edge", "4"};
 
 class FakeService;
 
@@ -66,7 +66,7 @@ protected:
 
   // A store whose reminders are wanted after 150 ms, enlarged and configured.
   std::unique_ptr<AiReminderStoreImpl> configuredStore() {
-    auto store = std::make_unique<AiReminderStoreImpl>(kSource, service, 50ms, nullptr);
+    auto store = std::make_unique<AiReminderStoreImpl>(kRemindedSource, service, 50ms, nullptr);
     store->setVisibility("expanded");
     EXPECT_TRUE(waitFor([&] { return service.asked.size() == 1; }));
     return store;
@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(AiReminderStoreTest, TheConfigurationIsAskedForOnlyOnceThePlayerStaysEnlarged) {
-  AiReminderStoreImpl store(kSource, service, 1000ms, nullptr);
+  AiReminderStoreImpl store(kRemindedSource, service, 1000ms, nullptr);
   store.setVisibility("expanded");
   spin(100ms);
   store.setVisibility("windowed");
@@ -85,7 +85,7 @@ TEST_F(AiReminderStoreTest, TheConfigurationIsAskedForOnlyOnceThePlayerStaysEnla
   EXPECT_TRUE(service.asked.empty());
   store.setVisibility("fullscreen");
   ASSERT_TRUE(waitFor([&] { return service.asked.size() == 1; }));
-  EXPECT_EQ(service.asked.front(), kSource);
+  EXPECT_EQ(service.asked.front(), kRemindedSource);
   // Once per store.
   store.setVisibility("windowed");
   store.setVisibility("expanded");
@@ -176,7 +176,7 @@ TEST_F(AiReminderStoreTest, TheAnswerHidesTheQuestionAndReachesTheService) {
   store->confirm(true);
   EXPECT_GE(hidden.size(), 1);
   ASSERT_EQ(service.confirmed.size(), 1u);
-  EXPECT_EQ(service.confirmed.front(), std::make_pair(kSource, true));
+  EXPECT_EQ(service.confirmed.front(), std::make_pair(kRemindedSource, true));
   const qsizetype shows = shown.size();
   store->update(true, Timeline::kPet);
   spin(600ms);

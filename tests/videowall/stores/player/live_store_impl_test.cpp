@@ -1,6 +1,6 @@
 #include "videowall/stores/player/live_store_impl.h"
 
-#include "videowall/support/gui_application_environment.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/stream_test_kit.h"
 
 #include <QCoreApplication>
@@ -41,8 +41,6 @@ using test::RecordingDriftwingService;
 using test::RecordingStream;
 using test::StreamCall;
 using Kind = StreamCall::Kind;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 // Every field of a request, so that a difference in any of them shows.
 std::string describe(const StreamRequestData& request) {

@@ -6,7 +6,7 @@
 #include "../streaming_test_kit.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
-#include "videowall/support/gui_application_environment.h"
+#include "videowall/stores/gui_application.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -29,8 +29,6 @@ extern "C" {
 
 namespace desktop::videowall {
 namespace {
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 namespace Driftwing = Orvo::Driftwing;
 using test::processUntil;

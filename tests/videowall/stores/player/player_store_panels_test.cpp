@@ -3,11 +3,11 @@
 #include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/services/screenshot_service/screenshot_service_impl.h"
 #include "videowall/services/system_permissions_service/i_system_permissions_service.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/stores/player/figures_store.h"
 #include "videowall/stores/player/ptz_store.h"
 #include "videowall/stores/player/request_access_in_space_store.h"
 #include "videowall/support/environment_value.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <orvo/video/v1/metadata/metadata.pb.h>
@@ -34,8 +34,6 @@ using test::FakeLiveStore;
 using test::FakePlayerSourcesRepository;
 using test::RecordingExportStore;
 using test::makeSource;
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 const QString kSpace = QStringLiteral("space-1");
 const QString kEdge = QStringLiteral("edge-1");

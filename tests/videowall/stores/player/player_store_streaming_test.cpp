@@ -8,7 +8,7 @@
 #include "../streaming_test_kit.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
-#include "videowall/support/gui_application_environment.h"
+#include "videowall/stores/gui_application.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 namespace Driftwing = Orvo::Driftwing;
 using test::processUntil;

@@ -3,7 +3,7 @@
 #include "player_store_fixture.h"
 #include "videowall/services/power_management_service/power_management_service.h"
 #include "videowall/services/power_management_service/power_management_service_impl.h"
-#include "videowall/support/gui_application_environment.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QImage>
@@ -26,8 +26,6 @@ using test::FakePlayerSourcesRepository;
 using test::makeSource;
 using test::QtMessageCapture;
 using ::testing::ElementsAre;
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 const QString kSpace = QStringLiteral("space-1");
 const QString kEdge = QStringLiteral("edge-1");

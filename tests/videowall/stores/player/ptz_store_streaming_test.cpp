@@ -16,8 +16,8 @@
 #include "webrtc_facade/scripted/scripted_factory.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
@@ -35,8 +35,6 @@
 
 namespace desktop::videowall {
 namespace {
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 namespace Driftwing = Orvo::Driftwing;
 using test::processUntil;

@@ -28,7 +28,7 @@ namespace {
 
 using test::FakeEzvizService;
 using test::QtMessageCapture;
-using State = ezviz::Stream::State;
+using StreamState = ezviz::Stream::State;
 
 // The program's services with the other maker's component stood in for.
 struct EzvizProgram {
@@ -103,10 +103,10 @@ TEST_F(EzvizPlayerStoreImplTest, WaitsForItsSurfaceAndThenPlaysTheCameraIntoIt) 
   EXPECT_EQ(program.ezviz->current()->plays, 1);
   EXPECT_TRUE(player->isPlaying());
 
-  program.ezviz->current()->report(State::kLoading);
+  program.ezviz->current()->report(StreamState::kLoading);
   deliver();
   EXPECT_TRUE(player->isLoading());
-  program.ezviz->current()->report(State::kPlaying);
+  program.ezviz->current()->report(StreamState::kPlaying);
   deliver();
   EXPECT_FALSE(player->isLoading());
 }
@@ -140,8 +140,8 @@ TEST_F(EzvizPlayerStoreImplTest, IgnoresStatesOfAnEarlierAttempt) {
   player->setRenderTarget(43);
   ASSERT_EQ(program.ezviz->requests.size(), 2u);
 
-  earlier(State::kError);
-  earlier(State::kLoading);
+  earlier(StreamState::kError);
+  earlier(StreamState::kLoading);
   deliver();
   EXPECT_EQ(program.ezviz->requests.size(), 2u);
   EXPECT_FALSE(player->isLoading());
@@ -152,14 +152,14 @@ TEST_F(EzvizPlayerStoreImplTest, RestartsTwiceAndReportsTheThirdFailure) {
   ASSERT_NE(player, nullptr);
   QSignalSpy errors(player, &ThirdPartyPlayerStore::errorOccurred);
   player->setRenderTarget(42);
-  program.ezviz->current()->report(State::kError);
+  program.ezviz->current()->report(StreamState::kError);
   deliver();
-  program.ezviz->current()->report(State::kStopped);
+  program.ezviz->current()->report(StreamState::kStopped);
   deliver();
   EXPECT_EQ(program.ezviz->requests.size(), 3u);
   EXPECT_EQ(errors.count(), 0);
 
-  program.ezviz->current()->report(State::kError);
+  program.ezviz->current()->report(StreamState::kError);
   deliver();
   EXPECT_EQ(errors.count(), 1);
   EXPECT_EQ(program.ezviz->requests.size(), 3u);
@@ -171,11 +171,11 @@ TEST_F(EzvizPlayerStoreImplTest, APlayingStateResetsTheFailureCount) {
   QSignalSpy errors(player, &ThirdPartyPlayerStore::errorOccurred);
   player->setRenderTarget(42);
   for (int round = 0; round < 3; ++round) {
-    program.ezviz->current()->report(State::kError);
+    program.ezviz->current()->report(StreamState::kError);
     deliver();
-    program.ezviz->current()->report(State::kError);
+    program.ezviz->current()->report(StreamState::kError);
     deliver();
-    program.ezviz->current()->report(State::kPlaying);
+    program.ezviz->current()->report(StreamState::kPlaying);
     deliver();
   }
   EXPECT_EQ(errors.count(), 0);
@@ -238,7 +238,7 @@ TEST_F(EzvizPlayerStoreImplTest, AStateReportedAfterThePlayerIsGoneReachesNothin
   player->setRenderTarget(42);
   const auto callback = program.ezviz->current()->everyCallback.front();
   content.reset();
-  callback(State::kError);
+  callback(StreamState::kError);
   deliver();
   SUCCEED();
 }

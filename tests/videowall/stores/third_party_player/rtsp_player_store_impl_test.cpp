@@ -5,10 +5,10 @@
 #include "videowall/services/service_container.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/stores/third_party_player/rtsp_player_store.h"
 #include "videowall/stores/video_widget/video_widget_third_party_content_store.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 #include "videowall/utils/audio/sink_impl.h"
 
@@ -47,8 +47,6 @@ namespace {
 using test::PullingAudioOutput;
 using test::QtMessageCapture;
 using test::RtspTestServer;
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 constexpr int kWait = 20000;
 

@@ -1,8 +1,8 @@
 #include "videowall/stores/video_widget/video_widget_third_party_content_store.h"
 
 #include "../fake_third_party_player_stores.h"
+#include "videowall/stores/gui_application.h"
 #include "videowall/support/fake_user_settings_service.h"
-#include "videowall/support/gui_application_environment.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QCoreApplication>
@@ -28,8 +28,6 @@ using test::FakeUserSettingsService;
 using test::QtMessageCapture;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 const QString kCamera = QStringLiteral("Gate");
 const QString kRtspUrl = QStringLiteral("rtsp://camera.example.com/stream");
