@@ -30,6 +30,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <span>
 #include <thread>
@@ -61,10 +62,17 @@ class EdgePeer {
   // with the frames after one, as a viewer who joins a running camera receives it. An empty codec
   // makes an edge without media: its offer carries only the data channel.
   enum class KeyFrames { kEverySecond, kOnlyWhenAsked };
+  // Media sections bundled on one transport, each with payload types of its own; or each on a
+  // transport of its own, audio taking the video's payload type number, as separate sections may.
+  enum class Sections { kBundled, kApartSharingPayloadTypes };
 
-  EdgePeer(Waiter& waiter, const std::string& codec, KeyFrames keyFrames = KeyFrames::kEverySecond)
+  EdgePeer(Waiter& waiter, const std::string& codec, KeyFrames keyFrames = KeyFrames::kEverySecond,
+           Sections sections = Sections::kBundled)
       : waiter_(waiter) {
     const bool periodic = keyFrames == KeyFrames::kEverySecond;
+    const bool bundled = sections == Sections::kBundled;
+    const std::string videoPayload = codec == "H265" ? "98" : "96";
+    const std::string audioPayload = bundled ? "111" : videoPayload;
     GError* error = nullptr;
     if (codec.empty()) {
       // gst_parse_launch would make a description of one element that element, not a pipeline.
@@ -76,18 +84,19 @@ class EdgePeer {
       const std::string video =
           codec == "H265" ? "x265enc name=encoder tune=zerolatency speed-preset=ultrafast " +
                                 std::string(periodic ? "key-int-max=15" : "key-int-max=2147483647 option-string=scenecut=0") +
-                                " ! h265parse name=parser ! rtph265pay name=pay config-interval=-1 pt=98 ! "
-                                "application/x-rtp,media=video,encoding-name=H265,payload=98,clock-rate=90000 ! edge. "
+                                " ! h265parse name=parser ! rtph265pay name=pay config-interval=-1 pt=" + videoPayload +
+                                " ! application/x-rtp,media=video,encoding-name=H265,payload=" + videoPayload +
+                                ",clock-rate=90000 ! edge. "
                           : "openh264enc name=encoder " +
                                 std::string(periodic ? "gop-size=15" : "gop-size=4294967295 scene-change-detection=false") +
-                                " ! h264parse name=parser ! rtph264pay name=pay config-interval=-1 pt=96 ! "
-                                "application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 ! edge. ";
+                                " ! h264parse name=parser ! rtph264pay name=pay config-interval=-1 pt=" + videoPayload +
+                                " ! application/x-rtp,media=video,encoding-name=H264,payload=" + videoPayload +
+                                ",clock-rate=90000 ! edge. ";
       pipeline_ = gst_parse_launch(
-          ("webrtcbin name=edge bundle-policy=max-bundle "
-           "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
-           video +
-           "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=111 ! "
-           "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! edge.")
+          ("webrtcbin name=edge bundle-policy=" + std::string(bundled ? "max-bundle" : "none") +
+           " videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
+           video + "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + audioPayload +
+           " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=" + audioPayload + ",clock-rate=48000 ! edge.")
               .c_str(),
           &error);
     }
@@ -194,6 +203,21 @@ class EdgePeer {
                      this);
     handOver(this);
     gst_element_set_state(pipeline_, GST_STATE_READY);
+    // webrtcbin offers a data channel's section as bundle-only even without a bundle, and then never
+    // connects it: the edge whose sections are apart has none.
+    if (bundled) {
+      openGreetingChannel();
+    }
+    handOver(this);
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    // The offer names the media streams only once the payloaders have negotiated their caps.
+    for (int attempt = 0; attempt < 100 && !sinkPadsHaveCaps(); ++attempt) {
+      g_usleep(50000);
+    }
+  }
+
+  // The data channel that greets on open and records what it receives.
+  void openGreetingChannel() {
     g_signal_emit_by_name(webrtc_, "create-data-channel", "dcp", nullptr, &channel_);
     g_signal_connect(channel_, "on-open", G_CALLBACK(+[](GstWebRTCDataChannel* channel, gpointer) {
                        GBytes* bytes = g_bytes_new("hello", 5);
@@ -211,12 +235,6 @@ class EdgePeer {
                        self->waiter_.notify();
                      }),
                      this);
-    handOver(this);
-    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
-    // The offer names the media streams only once the payloaders have negotiated their caps.
-    for (int attempt = 0; attempt < 100 && !sinkPadsHaveCaps(); ++attempt) {
-      g_usleep(50000);
-    }
   }
 
   bool sinkPadsHaveCaps() {
@@ -1511,40 +1529,75 @@ std::optional<std::uint32_t> announcedSsrc(const std::string& sdp, const std::st
   return static_cast<std::uint32_t>(std::stoul(match[1].str()));
 }
 
-// The configured audio jitter buffer (in packets of 20 ms) bounds what the audio receive path holds;
-// video keeps webrtcbin's own buffering.
-TEST_P(WebrtcbinPeerConnectionTest, BoundsTheAudioJitterBufferByTheConfiguredPackets) {
-  JitterBuffers jitterBuffers;
-  signalling->blockingCall([&] {
-    connection->close();
-    PeerConnectionConfig config;
-    config.audioJitterBufferMaxPackets = 5;
-    connection = factory->createPeerConnection(&observer, config);
-  });
-  ASSERT_TRUE(connection);
-  const std::string offer = edge->createOffer();
-  const auto audioSsrc = announcedSsrc(offer, "audio");
-  const auto videoSsrc = announcedSsrc(offer, "video");
-  ASSERT_TRUE(audioSsrc && videoSsrc) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] {
-    return observer.saw(PeerConnectionState::kConnected) && jitterBuffers.find(*audioSsrc) != nullptr &&
-           jitterBuffers.find(*videoSsrc) != nullptr;
-  }));
-  auto settings = [](GstElement* element) {
-    guint latency = 0;
+// What a jitter buffer was set to: latency (ms), whether it drops beyond it, and whether a few
+// packets in sequence let it start before its latency ran out.
+struct JitterBufferSettings {
+  guint latency = 0;
+  bool dropOnLatency = false;
+  bool startsEarly = false;
+
+  explicit JitterBufferSettings(GstElement* element) {
     gboolean drop = FALSE;
-    g_object_get(element, "latency", &latency, "drop-on-latency", &drop, nullptr);
-    return std::pair{latency, drop != FALSE};
-  };
-  // The audio buffer takes its bound from its first packet on.
-  GstElement* audio = jitterBuffers.find(*audioSsrc);
-  EXPECT_TRUE(eventually([&] { return settings(audio) == std::pair{5u * 20u, true}; })) << settings(audio).first;
-  GstElement* webrtcbinDefaults = gst_element_factory_make("webrtcbin", nullptr);
-  guint defaultLatency = 0;
-  g_object_get(webrtcbinDefaults, "latency", &defaultLatency, nullptr);
-  gst_object_unref(webrtcbinDefaults);
-  EXPECT_EQ(settings(jitterBuffers.find(*videoSsrc)), std::pair(defaultLatency, false));
+    guint fastStartPackets = 0;
+    g_object_get(element, "latency", &latency, "drop-on-latency", &drop, "faststart-min-packets", &fastStartPackets,
+                 nullptr);
+    dropOnLatency = drop != FALSE;
+    startsEarly = fastStartPackets > 0;
+  }
+  JitterBufferSettings(guint latency, bool dropOnLatency, bool startsEarly)
+      : latency(latency), dropOnLatency(dropOnLatency), startsEarly(startsEarly) {}
+  bool operator==(const JitterBufferSettings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const JitterBufferSettings& settings) {
+  return out << settings.latency << " ms, drop " << settings.dropOnLatency << ", starts early "
+             << settings.startsEarly;
+}
+
+// The configured audio jitter buffer (in packets of 20 ms) bounds what the audio receive path holds;
+// video keeps webrtcbin's latency for late packets and starts on its first packets in sequence. Each
+// buffer's kind is that of the section its stream belongs to, also where sections on transports
+// of their own number their payload types alike.
+TEST_P(WebrtcbinPeerConnectionTest, BoundsTheAudioJitterBufferByTheConfiguredPackets) {
+  for (const auto sections : {EdgePeer::Sections::kBundled, EdgePeer::Sections::kApartSharingPayloadTypes}) {
+    SCOPED_TRACE(sections == EdgePeer::Sections::kBundled ? "bundled" : "apart, sharing payload types");
+    JitterBuffers jitterBuffers;
+    signalling->blockingCall([&] {
+      connection->close();
+      PeerConnectionConfig config;
+      config.audioJitterBufferMaxPackets = 5;
+      connection = factory->createPeerConnection(&observer, config);
+    });
+    ASSERT_TRUE(connection);
+    edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kEverySecond, sections);
+    const std::string offer = edge->createOffer();
+    const auto audioSsrc = announcedSsrc(offer, "audio");
+    const auto videoSsrc = announcedSsrc(offer, "video");
+    ASSERT_TRUE(audioSsrc && videoSsrc) << offer;
+    ASSERT_EQ(offer.find("a=group:BUNDLE") != std::string::npos, sections == EdgePeer::Sections::kBundled) << offer;
+    {
+      std::lock_guard lock(waiter.mutex);
+      observer.states.clear();
+      edgeRelayed = ourRelayed = 0;
+      observer.candidates.clear();
+    }
+    negotiate(offer);
+    ASSERT_TRUE(waitRelaying([&] {
+      return observer.saw(PeerConnectionState::kConnected) && jitterBuffers.find(*audioSsrc) != nullptr &&
+             jitterBuffers.find(*videoSsrc) != nullptr;
+    }));
+    // Each buffer takes its settings from its first packet on.
+    GstElement* webrtcbinDefaults = gst_element_factory_make("webrtcbin", nullptr);
+    guint defaultLatency = 0;
+    g_object_get(webrtcbinDefaults, "latency", &defaultLatency, nullptr);
+    gst_object_unref(webrtcbinDefaults);
+    const JitterBufferSettings audio(5u * 20u, true, false);
+    const JitterBufferSettings video(defaultLatency, false, true);
+    EXPECT_TRUE(eventually([&] { return JitterBufferSettings(jitterBuffers.find(*audioSsrc)) == audio; }))
+        << JitterBufferSettings(jitterBuffers.find(*audioSsrc));
+    EXPECT_TRUE(eventually([&] { return JitterBufferSettings(jitterBuffers.find(*videoSsrc)) == video; }))
+        << JitterBufferSettings(jitterBuffers.find(*videoSsrc));
+  }
 }
 
 // Both sides offering at once: the edge's offer arrives while the client's own offer waits for an

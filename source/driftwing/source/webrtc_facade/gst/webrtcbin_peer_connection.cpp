@@ -253,9 +253,9 @@ bool WebrtcbinPeerConnection::start() {
   // rtpbin makes a jitter buffer for every received stream; it lives as long as webrtcbin.
   if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")) {
     connect(rtpbin, "new-jitterbuffer",
-            G_CALLBACK(+[](GstElement*, GstElement* jitterBuffer, guint, guint, gpointer data) {
+            G_CALLBACK(+[](GstElement*, GstElement* jitterBuffer, guint session, guint, gpointer data) {
               if (auto self = static_cast<Context*>(data)->lock()) {
-                self->onNewJitterBuffer(jitterBuffer);
+                self->onNewJitterBuffer(jitterBuffer, session);
               }
             }));
     gst_object_unref(rtpbin);

@@ -114,6 +114,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // Whether webrtcbin can write a complete description now: the sending pads know their caps and,
   // for an offer, a negotiated data section has its channel.
   bool readyToDescribe(bool offer) const;
+  // Watches the DTLS transports negotiation made, and notes the sections each RTP session carries.
   void watchDtlsTransports();
   // Tells the receiving watch of every datagram through this ICE source's pad.
   void watchReceiving(GstPad* pad);
@@ -133,9 +134,11 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> liveDataChannels() const;
   void onPadAdded(GstPad* pad);
   // Once a new jitter buffer's first packet shows its media: bounds an audio one by the configured
-  // audio size, lets a video one start without waiting out its latency.
-  void onNewJitterBuffer(GstElement* jitterBuffer);
-  void configureJitterBuffer(GstElement* jitterBuffer, int payloadType);
+  // audio size, lets a video one start without waiting out its latency. Its media is that of the
+  // first section of its RTP session carrying the packet's payload type: sections on transports of
+  // their own may number their payload types alike.
+  void onNewJitterBuffer(GstElement* jitterBuffer, unsigned session);
+  void configureJitterBuffer(GstElement* jitterBuffer, unsigned session, int payloadType);
   void boundAudioJitterBuffer(GstElement* jitterBuffer);
   // Decodes a received audio stream for the playout mixer, beside its encoded path.
   bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver);
@@ -185,6 +188,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::vector<GstPad*> localPads_;
   int localCount_ = 0;
   std::set<void*> watchedTransports_;
+  std::map<unsigned, std::set<std::string>> sessionMids_;  // the mids of each RTP session's sections
   // Shared with the probes on the ICE sources, which may outlive a closed connection briefly.
   const std::shared_ptr<ReceivingWatch> receiving_ = std::make_shared<ReceivingWatch>();
   void* receivingTick_ = nullptr;  // GstClockID

@@ -77,13 +77,17 @@ struct ReceiveChain {
 
 }  // namespace
 
-void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer) {
+void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsigned session) {
   GstPad* pad = gst_element_get_static_pad(jitterBuffer, "sink");
   if (pad == nullptr) {
     return;
   }
-  // Which stream the buffer serves shows in its first packet's payload type.
-  auto* context = new Context{weak_from_this()};
+  // Which stream the buffer serves shows in its first packet's payload type, among its session's.
+  struct SessionContext {
+    Context connection;
+    unsigned session;
+  };
+  auto* context = new SessionContext{{weak_from_this()}, session};
   handOver(context);
   gst_pad_add_probe(
       pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
@@ -99,10 +103,11 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer) {
         }
         const int payloadType = gst_rtp_buffer_get_payload_type(&rtp);
         gst_rtp_buffer_unmap(&rtp);
-        if (auto self = static_cast<Context*>(data)->lock()) {
+        auto* context = static_cast<SessionContext*>(data);
+        if (auto self = context->connection.lock()) {
           GstElement* element = gst_pad_get_parent_element(sinkPad);
           if (element != nullptr) {
-            self->configureJitterBuffer(element, payloadType);
+            self->configureJitterBuffer(element, context->session, payloadType);
             gst_object_unref(element);
           }
         }
@@ -111,17 +116,19 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer) {
       context,
       [](gpointer data) {
         takeOver(data);
-        delete static_cast<Context*>(data);
+        delete static_cast<SessionContext*>(data);
       });
   gst_object_unref(pad);
 }
 
-void WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, int payloadType) {
+void WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, unsigned session, int payloadType) {
   std::optional<MediaKind> kind;
   {
     std::lock_guard lock(mutex_);
-    const auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [payloadType](const MediaInfo& info) {
-      return !info.application && info.codecs.contains(payloadType);
+    const auto mids = sessionMids_.find(session);
+    const auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
+      return !info.application && info.codecs.contains(payloadType) &&
+             (mids == sessionMids_.end() || mids->second.contains(info.mid));
     });
     if (found != remoteMedia_.end()) {
       kind = found->kind;

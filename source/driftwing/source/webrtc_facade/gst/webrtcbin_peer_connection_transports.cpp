@@ -80,23 +80,35 @@ GstPadProbeReturn hookProbe(GstPad*, GstPadProbeInfo* info, gpointer data) {
 
 void WebrtcbinPeerConnection::watchDtlsTransports() {
   std::vector<GstWebRTCDTLSTransport*> transports;
+  std::map<unsigned, std::set<std::string>> sessionMids;
   GArray* list = nullptr;
   g_signal_emit_by_name(webrtc_, "get-transceivers", &list);
   if (list != nullptr) {
     for (guint index = 0; index < list->len; ++index) {
       GstWebRTCRTPTransceiver* transceiver = g_array_index(list, GstWebRTCRTPTransceiver*, index);
       GstWebRTCRTPReceiver* receiver = nullptr;
-      g_object_get(transceiver, "receiver", &receiver, nullptr);
+      gchar* mid = nullptr;
+      g_object_get(transceiver, "receiver", &receiver, "mid", &mid, nullptr);
       if (receiver != nullptr) {
         GstWebRTCDTLSTransport* transport = nullptr;
         g_object_get(receiver, "transport", &transport, nullptr);
         if (transport != nullptr) {
           transports.push_back(transport);
+          guint session = 0;
+          g_object_get(transport, "session-id", &session, nullptr);
+          if (mid != nullptr) {
+            sessionMids[session].insert(mid);
+          }
         }
         gst_object_unref(receiver);
       }
+      g_free(mid);
     }
     g_array_unref(list);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    sessionMids_ = std::move(sessionMids);
   }
   GstWebRTCSCTPTransport* sctp = nullptr;
   g_object_get(webrtc_, "sctp-transport", &sctp, nullptr);
