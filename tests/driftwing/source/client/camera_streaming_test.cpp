@@ -185,16 +185,21 @@ class WebrtcbinStreamingTest : public ::testing::Test {
   }
 
   ~WebrtcbinStreamingTest() override {
-    for (const auto& stream : streams_) {
-      stream->nullifyCallbacks();
-    }
-    probes_.clear();
-    streams_.clear();
+    stopAll();
     service_.reset();
     thread_.shutdown();
     spdlog::drop("driftwing_rpc");
     spdlog::drop("driftwing_service");
     spdlog::set_default_logger(previousLogger_);
+  }
+
+  // Ends every stream played so far.
+  void stopAll() {
+    for (const auto& stream : streams_) {
+      stream->nullifyCallbacks();
+    }
+    probes_.clear();
+    streams_.clear();
   }
 
   FrameProbe& play(const std::string& edge, const std::string& channel) {
@@ -340,6 +345,48 @@ TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {
   const std::size_t answer = log.find("request data: Answer");
   ASSERT_NE(answer, std::string::npos) << log;
   EXPECT_EQ(log.find("codecs are absent", answer), std::string::npos) << log.substr(answer);
+}
+
+// Every connection of the process presents the one DTLS certificate, made as the backend started:
+// each aiortc edge checks it against the fingerprint of the answer it got, and its video plays
+// only once that matched. Three edges at once, then one edge after another, each on a call of its
+// own.
+TEST_F(AiortcEdgeStreamingTest, EdgesAtOnceAndOneAfterAnotherEachTakeTheClientsCertificate) {
+  std::vector<FrameProbe*> atOnce;
+  for (const std::string edge : {"edge-1", "edge-2", "edge-3"}) {
+    atOnce.push_back(&play(edge, "channel-1"));
+  }
+  for (std::size_t index = 0; index < atOnce.size(); ++index) {
+    expectMovingPictures(*atOnce[index], "edge " + std::to_string(index + 1) + " of three at once", kAiortcSize);
+  }
+  EXPECT_TRUE(cloud_.waitUntil([&] { return cloud_.callCount() == 3; }));
+  // Each of the next edges plays once the streams before it have ended, and their calls with them.
+  int ended = 3;
+  for (const std::string edge : {"edge-4", "edge-5"}) {
+    stopAll();
+    ASSERT_TRUE(cloud_.waitUntil([&] {
+      for (int call = 0; call < ended; ++call) {
+        if (!cloud_.requestsDone(call)) {
+          return false;
+        }
+      }
+      return true;
+    }, 30s)) << "the calls before " << edge << " did not end";
+    expectMovingPictures(play(edge, "channel-1"), edge + " after the others", kAiortcSize);
+    ++ended;
+  }
+  EXPECT_TRUE(cloud_.waitUntil([&] { return cloud_.callCount() == 5; }));
+  // One certificate: every answer names the same fingerprint.
+  std::set<std::string> fingerprints;
+  for (int call = 0; call < cloud_.callCount(); ++call) {
+    const auto answer = cloud_.waitForRequest(call, Request::kAnswer);
+    ASSERT_TRUE(answer);
+    const std::string& sdp = answer->answer().session_description().sdp();
+    const auto line = sdp.find("a=fingerprint:");
+    ASSERT_NE(line, std::string::npos) << sdp;
+    fingerprints.insert(sdp.substr(line, sdp.find('\r', line) - line));
+  }
+  EXPECT_EQ(fingerprints.size(), 1U);
 }
 
 // An edge frozen in the middle of a live stream (its process stopped, so it neither sends nor

@@ -32,6 +32,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <span>
 #include <thread>
 
@@ -261,6 +262,9 @@ class EdgePeer {
     }
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     takeOver(this);
+    for (const HeldPacket& held : held_) {
+      gst_buffer_unref(held.buffer);
+    }
     {
       // What the handlers wrote is released under the lock they wrote it with.
       std::lock_guard lock(waiter_.mutex);
@@ -421,6 +425,34 @@ class EdgePeer {
     silent_ = silent;
   }
 
+  // What the network does to the video's RTP packets, counted from the first the edge sends: some
+  // are lost, some arrive only after the given number of later ones.
+  struct Disturbance {
+    std::set<int> lost;
+    std::map<int, int> late;
+  };
+
+  // From now on the video's packets meet the disturbance on their way (after SRTP, whose header
+  // shows the payload type in the clear).
+  void disturbVideo(Disturbance disturbance, int payloadType) {
+    {
+      std::lock_guard lock(disturbanceMutex_);
+      disturbance_ = std::move(disturbance);
+      disturbedPayloadType_ = payloadType;
+    }
+    handOver(this);
+    forEachNiceSinkPad([this](GstPad* pad) {
+      gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                        &EdgePeer::disturbanceProbe, this, nullptr);
+    });
+  }
+
+  // How many of the late packets have been sent.
+  std::size_t latePackets() {
+    std::lock_guard lock(disturbanceMutex_);
+    return latePacketsSent_;
+  }
+
   void addCandidate(unsigned mline, const std::string& candidate) {
     g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, candidate.c_str());
   }
@@ -521,7 +553,86 @@ class EdgePeer {
     return GST_PAD_PROBE_OK;
   }
 
+  // The datagrams to send now for one datagram: none, itself, and those held until after it.
+  std::vector<GstBuffer*> disturb(GstBuffer* buffer) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      return {buffer};
+    }
+    const bool video = map.size >= 12 && (map.data[0] >> 6) == 2 && (map.data[1] & 0x7F) == disturbedPayloadType_;
+    gst_buffer_unmap(buffer, &map);
+    if (!video) {
+      return {buffer};
+    }
+    std::lock_guard lock(disturbanceMutex_);
+    const int packet = disturbedPackets_++;
+    std::vector<GstBuffer*> now;
+    if (disturbance_.lost.contains(packet)) {
+      gst_buffer_unref(buffer);
+    } else if (const auto late = disturbance_.late.find(packet); late != disturbance_.late.end()) {
+      held_.push_back({packet + late->second, buffer});
+    } else {
+      now.push_back(buffer);
+    }
+    for (auto it = held_.begin(); it != held_.end();) {
+      if (it->releaseAfter <= packet) {
+        now.push_back(it->buffer);
+        ++latePacketsSent_;
+        it = held_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return now;
+  }
+
+  static GstPadProbeReturn disturbanceProbe(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto* self = static_cast<EdgePeer*>(data);
+    HandOffScope scope(self);
+    // What this probe hands on itself passes it again.
+    thread_local bool handingOn = false;
+    if (handingOn) {
+      return GST_PAD_PROBE_OK;
+    }
+    GstBufferList* out = gst_buffer_list_new();
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+      GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+      GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+      for (GstBuffer* piece : self->disturb(buffer)) {
+        gst_buffer_list_add(out, piece);
+      }
+    } else {
+      GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+      for (guint index = 0; index < gst_buffer_list_length(list); ++index) {
+        for (GstBuffer* piece : self->disturb(gst_buffer_ref(gst_buffer_list_get(list, index)))) {
+          gst_buffer_list_add(out, piece);
+        }
+      }
+      gst_buffer_list_unref(list);
+      GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+    }
+    if (gst_buffer_list_length(out) > 0) {
+      handingOn = true;
+      gst_pad_chain_list(pad, out);
+      handingOn = false;
+    } else {
+      gst_buffer_list_unref(out);
+    }
+    return GST_PAD_PROBE_HANDLED;
+  }
+
+  struct HeldPacket {
+    int releaseAfter;
+    GstBuffer* buffer;
+  };
+
   Waiter& waiter_;
+  std::mutex disturbanceMutex_;
+  Disturbance disturbance_;
+  int disturbedPayloadType_ = -1;
+  int disturbedPackets_ = 0;
+  std::vector<HeldPacket> held_;
+  std::size_t latePacketsSent_ = 0;
   std::atomic<bool> silent_ = false;
   bool silenceWatched_ = false;
   std::size_t piece_ = 0;
@@ -841,6 +952,22 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
       std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
     });
     return waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); });
+  }
+
+  // A new connection of the given configuration in place of the first, to a new edge: what the
+  // observer saw and the candidates relayed start anew.
+  void startOver(const PeerConnectionConfig& config, EdgePeer::Sections sections = EdgePeer::Sections::kBundled) {
+    signalling->blockingCall([&] {
+      connection->close();
+      connection = factory->createPeerConnection(&observer, config);
+    });
+    ASSERT_TRUE(connection);
+    edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kEverySecond, sections);
+    std::lock_guard lock(waiter.mutex);
+    observer.states.clear();
+    observer.tracks.clear();
+    observer.candidates.clear();
+    edgeRelayed = ourRelayed = 0;
   }
 
   // The sink lives on the test's stack: it leaves the video track before the test ends.
@@ -1562,25 +1689,14 @@ TEST_P(WebrtcbinPeerConnectionTest, BoundsTheAudioJitterBufferByTheConfiguredPac
   for (const auto sections : {EdgePeer::Sections::kBundled, EdgePeer::Sections::kApartSharingPayloadTypes}) {
     SCOPED_TRACE(sections == EdgePeer::Sections::kBundled ? "bundled" : "apart, sharing payload types");
     JitterBuffers jitterBuffers;
-    signalling->blockingCall([&] {
-      connection->close();
-      PeerConnectionConfig config;
-      config.audioJitterBufferMaxPackets = 5;
-      connection = factory->createPeerConnection(&observer, config);
-    });
-    ASSERT_TRUE(connection);
-    edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kEverySecond, sections);
+    PeerConnectionConfig config;
+    config.audioJitterBufferMaxPackets = 5;
+    startOver(config, sections);
     const std::string offer = edge->createOffer();
     const auto audioSsrc = announcedSsrc(offer, "audio");
     const auto videoSsrc = announcedSsrc(offer, "video");
     ASSERT_TRUE(audioSsrc && videoSsrc) << offer;
     ASSERT_EQ(offer.find("a=group:BUNDLE") != std::string::npos, sections == EdgePeer::Sections::kBundled) << offer;
-    {
-      std::lock_guard lock(waiter.mutex);
-      observer.states.clear();
-      edgeRelayed = ourRelayed = 0;
-      observer.candidates.clear();
-    }
     negotiate(offer);
     ASSERT_TRUE(waitRelaying([&] {
       return observer.saw(PeerConnectionState::kConnected) && jitterBuffers.find(*audioSsrc) != nullptr &&
@@ -1597,6 +1713,67 @@ TEST_P(WebrtcbinPeerConnectionTest, BoundsTheAudioJitterBufferByTheConfiguredPac
         << JitterBufferSettings(jitterBuffers.find(*audioSsrc));
     EXPECT_TRUE(eventually([&] { return JitterBufferSettings(jitterBuffers.find(*videoSsrc)) == video; }))
         << JitterBufferSettings(jitterBuffers.find(*videoSsrc));
+  }
+}
+
+// How many packets a jitter buffer took for lost and then received after all.
+guint64 latePackets(GstElement* jitterBuffer) {
+  GstStructure* stats = nullptr;
+  g_object_get(jitterBuffer, "stats", &stats, nullptr);
+  guint64 late = 0;
+  gst_structure_get_uint64(stats, "num-late", &late);
+  gst_structure_free(stats);
+  return late;
+}
+
+// A video stream whose first packets come out of order or not at all still plays: its jitter
+// buffer starts on the first two in sequence or, failing those, after its latency; and, started
+// early, it still waits for a packet that comes late later on (the 60th, after the next one).
+TEST_P(WebrtcbinPeerConnectionTest, PlaysVideoWhoseFirstPacketsComeOutOfOrderOrNotAtAll) {
+  struct Case {
+    const char* name;
+    EdgePeer::Disturbance disturbance;
+  };
+  const std::vector<Case> cases = {
+      {"the first two swapped", {{}, {{0, 1}, {60, 1}}}},
+      {"the second lost", {{1}, {{60, 1}}}},
+      {"a burst lost after the first", {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {{60, 1}}}},
+  };
+  for (const Case& disturbed : cases) {
+    SCOPED_TRACE(disturbed.name);
+    JitterBuffers jitterBuffers;
+    startOver(PeerConnectionConfig{});
+    const std::string offer = edge->createOffer();
+    const auto videoSsrc = announcedSsrc(offer, "video");
+    ASSERT_TRUE(videoSsrc) << offer;
+    edge->disturbVideo(disturbed.disturbance, GetParam() == "H265" ? 98 : 96);
+    negotiate(offer);
+    {
+      std::lock_guard lock(waiter.mutex);
+      ASSERT_EQ(observer.tracks.size(), 2u);
+      video = observer.tracks[0];
+    }
+    FrameSink sink(waiter);
+    signalling->blockingCall(
+        [&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink); });
+    // The sink leaves the track before it ends, also when an assertion ends the test.
+    struct Leave {
+      std::function<void()> leave;
+      ~Leave() { leave(); }
+    } leave{[&] { leaveCamera(sink); }};
+    ASSERT_TRUE(waitRelaying([&] {
+      return observer.saw(PeerConnectionState::kConnected) && jitterBuffers.find(*videoSsrc) != nullptr;
+    }));
+    // Every late packet has been sent, and pictures went on being decoded after the last.
+    ASSERT_TRUE(eventually([&] { return edge->latePackets() == disturbed.disturbance.late.size(); }, 30s));
+    std::size_t decoded = 0;
+    {
+      std::lock_guard lock(waiter.mutex);
+      decoded = sink.sizes.size();
+    }
+    EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= decoded + 15; }, 30s)) << decoded;
+    // None of them came after the jitter buffer had given it up.
+    EXPECT_EQ(latePackets(jitterBuffers.find(*videoSsrc)), 0u);
   }
 }
 
