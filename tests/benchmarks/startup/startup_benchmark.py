@@ -20,6 +20,7 @@ import threading
 import time
 from pathlib import Path
 
+from cryptography.exceptions import InvalidTag
 from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric import rsa
 
@@ -202,6 +203,23 @@ def stage_times(lines, started):
     return times
 
 
+def logged_stage_times(key, path, started, picture):
+    """stage_times of the program's log at path, read under the run's key. A log that is not there, or
+    does not read under that key, fails the run, as does a stage missing before a picture that came:
+    the figures would otherwise come without the stages, and nobody told why."""
+    try:
+        lines = log_reader.growing_hybrid_file_lines(key, path)
+    except (ValueError, InvalidTag) as error:
+        raise RuntimeError("the program's log %s does not read under the run's key (%r)" % (path, error)) from None
+    if not lines:
+        raise RuntimeError("the program wrote no log under the run's key (%s)" % path)
+    times = stage_times(lines, started)
+    missing = [name for name, _pattern in STAGES if name not in times]
+    if picture is not None and missing:
+        raise RuntimeError("the program's log %s marks no %s, though a live picture came" % (path, ", ".join(missing)))
+    return times
+
+
 def one_run(output, key):
     """Seconds from the program's start to its first window, to the first live picture (None when
     none came in time) and to each stage of the log that came."""
@@ -253,8 +271,8 @@ def one_run(output, key):
             watcher.close()
         environment.stop()
     # Read once the program has ended, its log drained.
-    lines = log_reader.growing_hybrid_file_lines(key, Path(output) / "logs" / "videowall_r.log")
-    return watcher.mapped_at - started["program"], picture, stage_times(lines, started["wall clock"])
+    times = logged_stage_times(key, Path(output) / "logs" / "videowall_r.log", started["wall clock"], picture)
+    return watcher.mapped_at - started["program"], picture, times
 
 
 def row(what, values, goal, limit):
