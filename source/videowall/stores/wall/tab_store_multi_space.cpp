@@ -25,6 +25,28 @@ using orvo::desktop::videowall::v1::types::Cell;
 using orvo::desktop::videowall::v1::types::Tab;
 using namespace tab_cell;
 
+namespace {
+
+// The same channels with the same spans, cell by cell: what a save would write.
+bool sameCells(const QVariantList& first, const QVariantList& second) {
+  if (first.size() != second.size()) {
+    return false;
+  }
+  static const QStringList compared = {kChannelGuid, kVideoEdgeId, kRowSpan, kColumnSpan};
+  for (qsizetype i = 0; i < first.size(); ++i) {
+    const QVariantMap one = first[i].toMap();
+    const QVariantMap other = second[i].toMap();
+    for (const QString& key : compared) {
+      if (one.value(key) != other.value(key)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 TabStoreMultiSpace::TabStoreMultiSpace(TabsService* tabs, UserSettingsService* userSettings,
                                        ISimultaneousPlaybackService* playback, MultiSpaceVideoWallService* videoWall,
                                        std::unique_ptr<SpaceChannelsPrefetcher> prefetcher, const QString& windowId,
@@ -99,21 +121,7 @@ bool TabStoreMultiSpace::canRedo() const {
 }
 
 bool TabStoreMultiSpace::hasUnsavedChanges() const {
-  const QVariantList current = _cellsModel.storage();
-  if (current.size() != _savedCells.size()) {
-    return true;
-  }
-  static const QStringList compared = {kChannelGuid, kVideoEdgeId, kRowSpan, kColumnSpan};
-  for (qsizetype i = 0; i < current.size(); ++i) {
-    const QVariantMap now = current[i].toMap();
-    const QVariantMap saved = _savedCells[i].toMap();
-    for (const QString& key : compared) {
-      if (now.value(key) != saved.value(key)) {
-        return true;
-      }
-    }
-  }
-  return false;
+  return !sameCells(_cellsModel.storage(), _savedCells);
 }
 
 QAbstractListModel* TabStoreMultiSpace::getCells() {
@@ -138,9 +146,10 @@ void TabStoreMultiSpace::setData(QVariantMap data) {
   _templateName = data.value(QStringLiteral("template")).toString();
 
   const QVariantList cells = data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{_rows} * _columns);
-  if (_keepEditsOnReload && !tabChanged) {
+  if (_keepEditsOnReload && !tabChanged && sameCells(cells, _savedCells)) {
     // The tab saved by a removal flush: the grid already shows it with the user's edits on top, which
-    // stay unsaved against the new baseline.
+    // stay unsaved against the new baseline. The window store hands over only a changed tab, so a
+    // flush that left the saved tab as it was gets no such echo: the next tab is another.
     _keepEditsOnReload = false;
     _savedCells = cells;
     Q_EMIT hasUnsavedChangesChanged();

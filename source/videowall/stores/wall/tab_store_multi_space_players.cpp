@@ -3,6 +3,7 @@
 // playback controls.
 #include "tab_cell_record.h"
 #include "tab_store_multi_space.h"
+#include "videowall/model/tab_layout.h"
 #include "videowall/repositories/player_data_repository/player_sources_repository_multi_space.h"
 #include "videowall/services/simultaneous_playback_service/i_simultaneous_playback_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
@@ -233,9 +234,10 @@ void TabStoreMultiSpace::flushPendingRemovals() {
   }
   updateChannelsInGrid();
   if (keepEdits) {
-    // The baseline is the tab as now saved, before it comes back.
+    // The baseline is the tab as now saved, as the window store will hand it back: bounded to the grid.
     _savedCells.clear();
-    for (const Cell& cell : tab->cells()) {
+    const Tab shown = model::boundedTab(*tab);
+    for (const Cell& cell : shown.cells()) {
       _savedCells.append(QVariantMap{{kSpaceId, QString::fromStdString(cell.space_id())},
                                      {kVideoEdgeId, QString::fromStdString(cell.video_edge_id())},
                                      {kChannelGuid, QString::fromStdString(cell.channel_guid())},

@@ -610,6 +610,56 @@ TEST_F(TabStoreTest, EditsKeptByARemovalCanStillBeDiscarded) {
   expectMirrored();
 }
 
+// A removed channel that only an unsaved edit showed leaves the saved tab as it was, so the window store,
+// which hands over only a changed tab, gives nothing back; the tab that comes next, here the layout
+// saved into a larger grid, is shown as saved.
+TEST_F(TabStoreTest, AfterTheRemovalOfAChannelThatOnlyAnEditShowedTheNextTabIsShownAsSaved) {
+  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"", 1}, {"", 1}, {"", 1}})};
+  const std::string saved = decodedTab(tabs.tabs[0]);
+  store->setData(tabMap(tabs.tabs[0]));
+  subscribedThenLoaded({"s1/e1/c1"});
+  ASSERT_TRUE(waitFor([&] { return cellType(0) == CellType::Loaded; }));
+  store->replaceCell(1, "s1", "e1", "c2", {}, {});
+  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
+  ASSERT_TRUE(waitFor([&] { return cellType(1) == CellType::Loaded; }));
+
+  removeChannel("s1/e1/c2");
+  ASSERT_TRUE(waitFor([&] { return cellType(1) == CellType::Empty; }));
+  EXPECT_EQ(decodedTab(tabs.tabs[0]), saved);
+  EXPECT_FALSE(store->hasUnsavedChanges());
+
+  store->saveChanges(QVariantMap{{"name", "Tab"}, {"rows", 3}, {"columns", 3}, {"template", "template_3"}});
+  ASSERT_FALSE(tabs.changed.empty());
+  ASSERT_EQ(tabs.changed.back().rows(), 3);
+  store->setData(tabMap(tabs.changed.back()));
+  EXPECT_EQ(store->getRows(), 3);
+  EXPECT_EQ(layoutOf(storage()),
+            (std::vector<std::string>{"e1_c1:1", "-:1", "-:1", "-:1", "-:1", "-:1", "-:1", "-:1", "-:1"}));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  expectMirrored();
+}
+
+// A tab stored with fewer cells than slots is shown with an empty cell in each slot left, as the window
+// store bounds it; the edits a removal keeps stay when that tab, saved without the channel, comes back.
+TEST_F(TabStoreTest, ARemovalKeepsTheEditsOfATabStoredWithFewerCellsThanSlots) {
+  tabs.tabs = {savedTab("t1", 2, 2, {{"s1/e1/c1", 1}, {"s1/e1/c2", 1}})};
+  store->setData(tabMap("t1", 2, 2, {cellMap("s1/e1/c1"), cellMap("s1/e1/c2"), cellMap(), cellMap()}));
+  subscribedThenLoaded({"s1/e1/c1", "s1/e1/c2"});
+  ASSERT_TRUE(waitFor([&] { return cellType(1) == CellType::Loaded; }));
+  store->move(0, 3);
+  ASSERT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1", "e1_c1:1"}));
+
+  removeChannel("s1/e1/c2");
+  ASSERT_TRUE(waitFor([&] { return !tabs.changed.empty(); }));
+  ASSERT_EQ(tabs.changed[0].cells_size(), 2);
+  EXPECT_TRUE(tabs.changed[0].cells(1).channel_guid().empty());
+  store->setData(tabMap("t1", 2, 2, {cellMap("s1/e1/c1"), cellMap(), cellMap(), cellMap()}));
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "-:1", "-:1", "e1_c1:1"}));
+  EXPECT_EQ(cellType(3), CellType::Loaded);
+  EXPECT_TRUE(store->hasUnsavedChanges());
+  expectMirrored();
+}
+
 TEST_F(TabStoreTest, ARemovalOfAnUnknownTabIsDropped) {
   store->setData(tabMap("t1", 1, 1, {cellMap("s1/e1/c1")}));
   subscribedThenLoaded({"s1/e1/c1"});
