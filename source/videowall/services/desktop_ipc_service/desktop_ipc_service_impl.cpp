@@ -25,6 +25,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <string_view>
@@ -51,8 +52,10 @@ constexpr auto kInitPause = 5000ms;
 constexpr auto kReceiverPause = 1000ms;
 constexpr auto kStatePause = 200ms;
 // A desktop application that takes the call and never answers must not hold the wall's tabs for ever:
-// the call fails as transient and the migration asks again.
-constexpr auto kFetchTabsTimeLimit = 5000ms;
+// the call fails as transient and the migration asks again. Each call given up doubles the next one's
+// limit, up to a minute, so that a desktop that answers only slowly still gets its answer through.
+constexpr std::chrono::milliseconds kFetchTabsTimeLimit = 5000ms;
+constexpr std::chrono::milliseconds kLongestFetchTabsTimeLimit = 60000ms;
 
 QString text(std::string_view value) {
   return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
@@ -97,7 +100,8 @@ DesktopIpcServiceImpl::DesktopIpcServiceImpl(QObject* parent)
       m_grpcClient(kLoggerName),
       m_rpcClient(m_grpcClient.context(),
                   std::make_shared<FilteredRpcClientObserver>("orvo.desktop.videowall.v1.ipc.VideowallService",
-                                                              ipcLogger())) {
+                                                              ipcLogger())),
+      m_fetchTabsTimeLimit(kFetchTabsTimeLimit) {
   connect(&m_grpcClient, &QtGrpcClient::connectedChanged, this, &DesktopIpcService::connectedChanged);
   connect(this, &DesktopIpcServiceImpl::channelChanged, this, &DesktopIpcServiceImpl::onChannelChanged);
   connect(&m_proxyManager, &ProxyManager::stateChanged, this, [this] { m_stateChanged.set(); });
@@ -200,7 +204,15 @@ boost::asio::awaitable<void> DesktopIpcServiceImpl::openSpace(std::string spaceI
 boost::asio::awaitable<FetchTabsResponse> DesktopIpcServiceImpl::fetchTabs() {
   std::exception_ptr failure;
   try {
-    co_return co_await m_rpcClient.call<&Stub::PrepareAsyncfetchTabs>(google::protobuf::Empty(), kFetchTabsTimeLimit);
+    FetchTabsResponse response =
+        co_await m_rpcClient.call<&Stub::PrepareAsyncfetchTabs>(google::protobuf::Empty(), m_fetchTabsTimeLimit);
+    m_fetchTabsTimeLimit = kFetchTabsTimeLimit;
+    co_return response;
+  } catch (const orvo::desktop::GrpcStatusException& e) {
+    if (e.status().error_code() == grpc::StatusCode::DEADLINE_EXCEEDED) {
+      m_fetchTabsTimeLimit = std::min(m_fetchTabsTimeLimit * 2, kLongestFetchTabsTimeLimit);
+    }
+    failure = std::current_exception();
   } catch (const std::exception&) {
     failure = std::current_exception();
   }

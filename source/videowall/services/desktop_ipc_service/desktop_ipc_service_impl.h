@@ -14,6 +14,7 @@
 
 #include <grpcpp/support/channel_arguments.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ private:
   std::uint64_t m_receiverCount = 0;
   orvo::desktop::utils::LogRateLimiter m_linkErrors{std::chrono::seconds(1)};
   CoroUtils::ScopedCancelable m_settingsRequest;
+  // How long the next fetchTabs call may wait for its answer.
+  std::chrono::milliseconds m_fetchTabsTimeLimit;
 };
 
 }  // namespace desktop::videowall

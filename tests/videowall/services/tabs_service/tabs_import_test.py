@@ -70,6 +70,22 @@ class DesktopThatHangsFirst(FakeDesktop):
         return super().fetchTabs(request, context)
 
 
+class SlowDesktop(FakeDesktop):
+    """Answers every fetchTabs call a second after the wall's first time limit for it: a busy desktop
+    application that does answer."""
+
+    DELAY = 6
+
+    def __init__(self, tabs):
+        super().__init__(tabs)
+        self.released = threading.Event()
+
+    def fetchTabs(self, request, context):
+        self.fetches += 1
+        self.released.wait(self.DELAY)
+        return service_pb2.FetchTabsResponse(tabs=self.tabs)
+
+
 class Host:
     def __init__(self, address, database):
         self.lines = []
@@ -180,22 +196,27 @@ class TabsImport(unittest.TestCase):
             self.assertEqual(desktop.fetches, fetches)
             self.assertEqual(host.stop(), 0)
 
-    def test_a_desktop_that_never_answers_is_given_up_and_asked_again(self):
-        desktop = DesktopThatHangsFirst([tab("t1", "Entrance", "A")])
-        self.addCleanup(desktop.released.set)
-        self.address = "unix:" + os.path.join(self.folder, "hanging.sock")
-        self.serve(desktop)
-        host = self.run_host()
-        host.send("context u1")
-        # The call has a deadline of a few seconds; then the transient failure is retried after a second.
-        ready = host.wait_ready(timeout=60)
-        self.assertIsNotNone(ready, "the wall still waits for the first call: " + host.text()[-3000:])
-        self.assertEqual(ready["names"], ["Entrance (Profile A)"])
-        self.assertEqual(desktop.fetches, 2)
-        self.assertIn("DEADLINE_EXCEEDED", host.text())
-        self.assertIn("Retrying in 1 second", host.text())
-        self.assertEqual(host.stop(), 0)
-
+    def test_a_desktop_that_answers_late_or_never_is_given_up_and_asked_again(self):
+        # The call has a time limit of a few seconds; the transient failure is retried after a second,
+        # with a longer limit: asked again with the same one, a desktop that is only slow would never
+        # get its answer through.
+        for name, desktop in (("hanging", DesktopThatHangsFirst([tab("t1", "Entrance", "A")])),
+                              ("slow", SlowDesktop([tab("t1", "Entrance", "A")]))):
+            with self.subTest(name):
+                self.addCleanup(desktop.released.set)
+                self.address = "unix:" + os.path.join(self.folder, name + ".sock")
+                self.database = os.path.join(self.folder, name + ".db3")
+                self.serve(desktop)
+                host = self.run_host()
+                host.send("context u1")
+                ready = host.wait_ready(timeout=60)
+                self.assertIsNotNone(ready, "after %d calls the wall still waits: %s"
+                                     % (desktop.fetches, host.text()[-3000:]))
+                self.assertEqual(ready["names"], ["Entrance (Profile A)"])
+                self.assertEqual(desktop.fetches, 2)
+                self.assertIn("DEADLINE_EXCEEDED", host.text())
+                self.assertIn("Retrying in 1 second", host.text())
+                self.assertEqual(host.stop(), 0)
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv, verbosity=2)
