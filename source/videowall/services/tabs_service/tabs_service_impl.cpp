@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace desktop::videowall {
@@ -207,6 +208,7 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
   for (;;) {
     try {
       entry.clear_tabs();
+      std::set<std::string> ids;
       const auto response = co_await _desktopIpcService->fetchTabs();
       if (response.tabs().empty()) {
         qCWarning(lcTabs) << "No tabs to migrate found";
@@ -254,6 +256,13 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
         Tab* stored = entry.add_tabs();
         *stored = model::boundedTab(tab);
         stored->set_name(name.value_or(tab.name()));
+        // A tab is known by its id alone: one that repeats an id, or has none, comes over under a new one.
+        if (tab.id().empty() || !ids.insert(tab.id()).second) {
+          stored->set_id(model::newLayoutId());
+          ids.insert(stored->id());
+          qCWarning(lcTabs) << "Tab" << QString::fromStdString(tab.id()) << "repeats an id or has none; migrated as"
+                            << QString::fromStdString(stored->id());
+        }
       }
       storeUserTabs(entry);
       co_return;

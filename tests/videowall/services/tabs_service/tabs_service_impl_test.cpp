@@ -24,6 +24,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -348,6 +349,41 @@ TEST_F(TabsServiceImplTest, AnUnreachableDesktopApplicationIsAskedAgainAfterASec
 
 // A grid of the desktop application beyond what the wall shows is stored within 10 x 10: a 30 x 30
 // tab would otherwise make 900 cells.
+// The service knows a tab by its id alone: a desktop application that hands over one id twice, or none,
+// would leave a tab that no change, removal or selection can reach. Such a tab comes over under a new
+// id; the first tab of an id keeps it.
+TEST_F(TabsServiceImplTest, AMigratedTabWhoseIdIsTakenOrEmptyGetsANewOne) {
+  FetchTabsResponse response;
+  *response.add_tabs() = tab("t1", "Entrance", "A");
+  *response.add_tabs() = tab("t1", "Hall", "A");
+  *response.add_tabs() = tab("", "Yard", "A");
+  *response.add_tabs() = tab("t1", "Entrance", "A");
+  *response.add_tabs() = tab("t2", "Garage", "A");
+  ipc.answers.push_back(response);
+  spaces.spaces["A"] = spaceWithProfile("Office");
+  auto service = startTabs();
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+
+  const QList<Tab> tabs = service->getTabs();
+  EXPECT_EQ(names(tabs), (std::vector<std::string>{"Entrance (Office)", "Hall (Office)", "Yard (Office)",
+                                                   "Entrance (Office)", "Garage (Office)"}));
+  const std::vector<std::string> stored = ids(tabs);
+  EXPECT_EQ(stored[0], "t1");
+  EXPECT_EQ(stored[4], "t2");
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()).size(), stored.size());
+  for (const std::string& id : stored) {
+    EXPECT_FALSE(id.empty());
+  }
+
+  // Each tab is now its own: a change of the second leaves the first alone.
+  Tab hall = tabs[1];
+  hall.set_name("Lobby");
+  service->changeTab(hall);
+  EXPECT_EQ(names(service->getTabs())[0], "Entrance (Office)");
+  EXPECT_EQ(names(service->getTabs())[1], "Lobby");
+}
+
 TEST_F(TabsServiceImplTest, AMigratedGridIsStoredWithinTenByTen) {
   struct Case {
     int rows;
