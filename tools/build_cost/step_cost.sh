@@ -7,7 +7,12 @@ shift
 "$@"
 status=$?
 tool=${1##*/}
-[ "$tool" = ccache ] && tool=${2##*/}
+if [ "$tool" = ccache ]; then
+  # ccache's own settings (key=value) come before the compiler.
+  for argument in "${@:2}"; do
+    [[ "$argument" == *=* ]] || { tool=${argument##*/}; break; }
+  done
+fi
 [ "$tool" = cmake ] && tool="cmake $2 $3"
 output=${!#}
 previous=""
