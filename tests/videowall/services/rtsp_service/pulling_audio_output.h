@@ -2,9 +2,11 @@
 
 #include "videowall/utils/audio/audio_output.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,6 +23,9 @@ public:
     std::atomic<bool> started{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> closing{false};
+    // Pulls so far, and those of them the sink filled with silence alone.
+    std::atomic<int> pulls{0};
+    std::atomic<int> silentPulls{0};
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -52,6 +57,9 @@ public:
       std::vector<std::uint8_t> samples(480 * 2);
       while (_running) {
         _onData(samples.data(), 480);
+        const bool silent = std::all_of(samples.begin(), samples.end(), [](std::uint8_t byte) { return byte == 0; });
+        _state->silentPulls += silent ? 1 : 0;
+        ++_state->pulls;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });

@@ -322,6 +322,28 @@ TEST_F(RtspServiceTest, PlaysAudioWhenTheStreamHasItAndMutesIt) {
   EXPECT_FALSE(logged("warning: Open Input warning: No Audio Stream"));
 }
 
+// Once a stream's sound has caught up with its clock, the device is given sound at (nearly) every pull. A sound
+// packet arrives at the earliest its own length (here an eighth of a second) after its time: a clock that ran
+// ahead of what the camera sends would keep the sink squeezing each sound it gets and then waiting in silence,
+// for as long as the stream plays. A camera may also send nothing for a while after it answers PLAY.
+TEST_F(RtspServiceTest, PlaysItsSoundWithoutGapsOnceCaughtUp) {
+  for (const std::string& path : {server->url("/av"), server->lateUrl("/av/interleaved")}) {
+    auto audio = std::make_shared<PullingAudioOutput::State>();
+    RtspServiceImpl service(nullptr, pullingAudio(audio));
+    std::shared_ptr<Stream> stream = service.createStream(path);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(eventually([&] { return audio->pulls > audio->silentPulls; })) << path << ": no sound";
+    // Five seconds of pulls from the first sound are past a catch-up of the first second's sound read as the
+    // stream was opened; two more are the figure.
+    const int heard = audio->pulls;
+    ASSERT_TRUE(eventually([&] { return audio->pulls >= heard + 500; })) << path;
+    const int pulls = audio->pulls;
+    const int silent = audio->silentPulls;
+    ASSERT_TRUE(eventually([&] { return audio->pulls >= pulls + 200; })) << path;
+    EXPECT_LE(audio->silentPulls - silent, 4) << path << ": silent pulls of " << audio->pulls - pulls;
+  }
+}
+
 TEST_F(RtspServiceTest, MutedBeforeConnectingStartsMuted) {
   auto audio = std::make_shared<PullingAudioOutput::State>();
   RtspServiceImpl service(nullptr, pullingAudio(audio));

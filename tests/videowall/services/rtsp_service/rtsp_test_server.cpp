@@ -64,6 +64,7 @@ void RtspTestServer::start(const QStringList& arguments) {
     throw std::runtime_error("RTSP server failed to listen");
   }
   _port = ready.value("port").toInt();
+  _latePort = ready.value("late_port").toInt();
 }
 
 RtspTestServer::~RtspTestServer() {
@@ -76,6 +77,10 @@ RtspTestServer::~RtspTestServer() {
 
 std::string RtspTestServer::url(const std::string& path) const {
   return "rtsp://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+std::string RtspTestServer::lateUrl(const std::string& path) const {
+  return "rtsp://127.0.0.1:" + std::to_string(_latePort) + path;
 }
 
 std::vector<QJsonObject> RtspTestServer::events(const QString& kind) {

@@ -29,6 +29,9 @@ public:
 
   // "rtsp://127.0.0.1:<port>" followed by path.
   std::string url(const std::string& path) const;
+  // The same through a relay that holds back what the server sends after its answer to PLAY for 3 s: a
+  // camera that sends nothing for a while after PLAY (path /av/interleaved, which is sent over the connection).
+  std::string lateUrl(const std::string& path) const;
 
   // The lines the server printed after it listened whose event is kind, in order.
   std::vector<QJsonObject> events(const QString& kind);
@@ -38,6 +41,7 @@ private:
 
   QProcess _process;
   int _port = 0;
+  int _latePort = 0;
   std::vector<QJsonObject> _events;
 };
 
