@@ -24,7 +24,7 @@ class MonitorsServiceImplTest : public ::testing::Test {
 protected:
   OffscreenScreens platform{{QStringLiteral("Built-in Retina Display"), QStringLiteral("DELL U2720Q (2) #1"),
                              QStringLiteral("—–·"), QStringLiteral("Écran_Bureau")}};
-  MonitorsServiceImpl service{qApp};
+  MonitorsServiceImpl service{QCoreApplication::instance()};
   QSignalSpy commands{&service, &MonitorsService::monitorControl};
   QSignalSpy highlight{&service, &MonitorsService::isHighlightActiveChanged};
 
@@ -165,7 +165,7 @@ TEST_F(MonitorsServiceImplTest, ScreenChangesAreRelayedInALaterTurnAfterTheHighl
 
 TEST(MonitorsServiceSingleScreenTest, OneScreenNeverHighlights) {
   OffscreenScreens platform{{QStringLiteral("Only")}};
-  MonitorsServiceImpl service{qApp};
+  MonitorsServiceImpl service{QCoreApplication::instance()};
   QSignalSpy highlight{&service, &MonitorsService::isHighlightActiveChanged};
   service.setHighlightRequested(true);
   ASSERT_EQ(highlight.size(), 1);

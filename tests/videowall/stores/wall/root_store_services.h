@@ -23,9 +23,9 @@ class FakeMonitorsService : public MonitorsService {
 
 public:
   explicit FakeMonitorsService(QObject* parent) : MonitorsService(parent) {
-    connect(qApp, &QGuiApplication::screenAdded, this, &MonitorsService::screenAdded);
-    connect(qApp, &QGuiApplication::screenRemoved, this, &MonitorsService::screenRemoved);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &MonitorsService::primaryScreenChanged);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &MonitorsService::screenAdded);
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &MonitorsService::screenRemoved);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &MonitorsService::primaryScreenChanged);
   }
 
   void updateMonitorsStatus(const std::vector<MonitorStatus>& statuses) override { reports.push_back(statuses); }
