@@ -70,6 +70,10 @@ void JsonLinePeer::waitForOutput(int milliseconds) {
 }
 
 void JsonLinePeer::readLines() {
+  // The peer writes what it did before it answers, but QProcess reads the pipe only when an event
+  // loop or a wait gets to it: a test that has the answer reads what the pipe already holds.
+  while (_process.waitForReadyRead(0)) {
+  }
   _buffer += _process.readAllStandardOutput();
   qsizetype end = 0;
   while ((end = _buffer.indexOf('\n')) >= 0) {
