@@ -22,7 +22,8 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_test_support import WALL_TITLE, stop_reporting_failure, subscribed_channels  # noqa: E402
+from program_test_support import (WALL_TITLE, open_desktop_tab, stop_reporting_failure,  # noqa: E402
+                                  subscribed_channels)
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from window_grabs import (find_window, mean_colour, moving_picture, moving_test_ball, share_of_colour,  # noqa: E402
@@ -151,18 +152,10 @@ class DemoEnvironment(unittest.TestCase):
                 stop_reporting_failure(environment)
 
     def open_desktop_tab(self, environment, template, cells):
-        """Starts the environment with the desktop application holding one 2 x 2 tab of the given
-        cells (camera index, row span, column span), opens the wall and returns its window."""
-        environment.start()
-        tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name=template, rows=2, columns=2)
-        for index, row_span, column_span in cells:
-            edge, channel, _name = demo_cloud.CAMERAS[index]
-            tab.cells.add(row_span=row_span, column_span=column_span, space_id=demo_cloud.SPACE_ID,
-                          video_edge_id=edge, channel_guid=channel)
-        environment.desktop.tabs = [tab]
-        self.assertTrue(environment.configure_cloud())
-        self.assertTrue(environment.open_wall())
-        window = find_window(WALL_TITLE, 30)
+        """The wall over a desktop 2 x 2 tab of the given cells (camera index, row span, column span):
+        its window."""
+        window = open_desktop_tab(environment, [(demo_cloud.CAMERAS[index], row_span, column_span)
+                                                for index, row_span, column_span in cells], template)
         self.assertIsNotNone(window, "no video-wall window")
         return window
 

@@ -28,10 +28,10 @@ sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
-from program_test_support import (WALL_TITLE, accessible_nodes, centre, click, find_accessible,  # noqa: E402
+from program_test_support import (accessible_nodes, centre, click, find_accessible, open_desktop_tab,  # noqa: E402
                                   stop_reporting_failure)
 from waiting import START_SECONDS, wait_until  # noqa: E402
-from window_grabs import find_window, moving_picture, share_of_colour  # noqa: E402
+from window_grabs import moving_picture, share_of_colour  # noqa: E402
 
 TWICE, CLEARED, OTHER = demo_cloud.CAMERAS[0], demo_cloud.CAMERAS[1], demo_cloud.CAMERAS[2]
 CELL_MENU_OPTION = "videowall_base_grid_cell_sheet_action_sheet_action_option_%d_area"
@@ -65,18 +65,9 @@ def players(pid, camera):
 
 class DesktopTabs(unittest.TestCase):
     def open_desktop_tab(self, environment, cameras):
-        """Starts the environment with the desktop application holding one 2 x 2 tab of single cells of
-        the given cameras, opens the wall and returns its window."""
+        """The wall over a desktop 2 x 2 tab of single cells of the given cameras: its window."""
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        environment.start()
-        tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name="template_2", rows=2, columns=2)
-        for edge, channel, _name in cameras:
-            tab.cells.add(row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID, video_edge_id=edge,
-                          channel_guid=channel)
-        environment.desktop.tabs = [tab]
-        self.assertTrue(environment.configure_cloud())
-        self.assertTrue(environment.open_wall())
-        window = find_window(WALL_TITLE, 30)
+        window = open_desktop_tab(environment, [(camera, 1, 1) for camera in cameras])
         self.assertIsNotNone(window, "no video-wall window")
         return window
 

@@ -84,6 +84,27 @@ def stored_when(path, proto_dir, condition, what, timeout=30):
     return last[-1]
 
 
+def open_desktop_tab(environment, cells, template="template_2"):
+    """Starts the environment with the desktop application holding one 2 x 2 tab of the given cells
+    (a demo camera, its row span, its column span), opens the wall and returns its window (None when
+    none shows)."""
+    import demo
+    import demo_cloud
+    from window_grabs import find_window
+
+    environment.start()
+    tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name=template, rows=2, columns=2)
+    for (edge, channel, _name), row_span, column_span in cells:
+        tab.cells.add(row_span=row_span, column_span=column_span, space_id=demo_cloud.SPACE_ID,
+                      video_edge_id=edge, channel_guid=channel)
+    environment.desktop.tabs = [tab]
+    if not environment.configure_cloud():
+        raise AssertionError("the cloud configuration was not taken")
+    if not environment.open_wall():
+        raise AssertionError("the wall did not open")
+    return find_window(WALL_TITLE, 30)
+
+
 @contextlib.contextmanager
 def demo_wall(program, output):
     """The program in front of the demo environment, output its folder, with its cloud configured and
