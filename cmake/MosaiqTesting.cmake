@@ -71,16 +71,14 @@ function(mosaiq_add_gtest target)
     target_link_libraries(${MOSAIQ_TEST_GROUP} PRIVATE ${target})
     return()
   endif()
-  add_executable(${target} ${arg_SOURCES})
-  target_link_libraries(${target} PRIVATE ${arg_LIBS})
   _mosaiq_gtest_executable(${target} "${arg_ENVIRONMENT}")
+  target_sources(${target} PRIVATE ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE ${arg_LIBS})
 endfunction()
 
-# Makes `target` (an executable) a GoogleTest program whose cases CTest runs.
+# Makes `target`, a GoogleTest program whose cases CTest runs.
 function(_mosaiq_gtest_executable target environment)
-  if(NOT TARGET ${target})
-    add_executable(${target})
-  endif()
+  add_executable(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main mosaiq_test_start
                                           mosaiq_test_paths mosaiq::warnings)
   # The discovery script expands the properties twice: escape the list's separators for both, or
