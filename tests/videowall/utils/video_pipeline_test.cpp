@@ -53,6 +53,7 @@ class FrameCollector {
       std::lock_guard lock(mutex);
       times.push_back(static_cast<double>(frame->pts) * av_q2d(timeBase));
       sizes.emplace_back(frame->width, frame->height);
+      whole.push_back((frame->flags & AV_FRAME_FLAG_CORRUPT) == 0 && frame->decode_error_flags == 0);
       condition.notify_all();
     };
   }
@@ -73,12 +74,20 @@ class FrameCollector {
     return sizes;
   }
 
+  // Whether each frame shown was decoded whole: FFmpeg's decoder marks one decoded without the frames it refers
+  // to, or with errors.
+  std::vector<bool> shownWhole() const {
+    std::lock_guard lock(mutex);
+    return whole;
+  }
+
  private:
   const AVRational timeBase;
   mutable std::mutex mutex;
   std::condition_variable condition;
   std::vector<double> times;
   std::vector<std::pair<int, int>> sizes;
+  std::vector<bool> whole;
 };
 
 struct VideoCase {
@@ -181,44 +190,116 @@ INSTANTIATE_TEST_SUITE_P(Codecs, VideoPipelineTest, testing::ValuesIn(kVideoCase
                          [](const testing::TestParamInfo<VideoCase>& info) { return info.param.name; });
 
 // A packet the decoder cannot decode is logged and skipped; the frames after it still come.
+// A file of kFrames test-pattern frames, its video decoded into a sink without a running clock (which shows every
+// frame as it comes).
+class UnpacedPipeline {
+ public:
+  explicit UnpacedPipeline(const std::vector<std::string>& encoder)
+      : file("video.mkv", concat(testPattern(kFrames, "160x120"), encoder)) {
+    if (!file.made()) {
+      return;
+    }
+    demuxer.emplace(file.path());
+    const AVStream* stream = demuxer->stream(AVMEDIA_TYPE_VIDEO);
+    if (stream == nullptr) {
+      return;
+    }
+    collector.emplace(stream->time_base);
+    auto sink = std::make_shared<SinkImpl>();
+    auto made = std::make_shared<DecoderImpl>();
+    if (sink->init(std::make_shared<MasterClock>(), collector->callback(), 1ms) && made->init(stream, sink)) {
+      decoder = std::move(made);
+    }
+  }
+
+  // The file was made and its decoder and sink set up.
+  bool ready() const { return decoder != nullptr; }
+  // The file's packets in order, then an empty one.
+  std::unique_ptr<AVPacket, AVPacketDeleter> read() { return demuxer->read(); }
+  bool push(std::unique_ptr<AVPacket, AVPacketDeleter> packet) { return decoder->push(std::move(packet)); }
+  // Waits until count frames have been shown, then ends the decoder and with it the sink.
+  bool finish(std::size_t count) {
+    const bool shown = collector->waitFor(count);
+    decoder.reset();
+    return shown;
+  }
+  const FrameCollector& shown() const { return *collector; }
+
+ private:
+  MediaFile file;
+  std::optional<Demuxer> demuxer;
+  std::optional<FrameCollector> collector;
+  std::shared_ptr<DecoderImpl> decoder;
+};
+
 TEST(VideoPipelineErrorTest, ABrokenPacketIsSkipped) {
   SpdlogCapture capture;
   spdlog::drop("video_decoder");
-  MediaFile file("video.mkv", concat(testPattern(kFrames, "160x120"), kVideoCases[2].encoder));
-  ASSERT_TRUE(file.made());
-  Demuxer demuxer(file.path());
-  const AVStream* stream = demuxer.stream(AVMEDIA_TYPE_VIDEO);
-  ASSERT_NE(stream, nullptr);
-
-  FrameCollector collector(stream->time_base);
-  auto sink = std::make_shared<SinkImpl>();
-  ASSERT_TRUE(sink->init(std::make_shared<MasterClock>(), collector.callback(), 1ms));
-  auto decoder = std::make_shared<DecoderImpl>();
-  ASSERT_TRUE(decoder->init(stream, sink));
+  UnpacedPipeline pipeline(kVideoCases[2].encoder);
+  ASSERT_TRUE(pipeline.ready());
   int index = 0;
-  while (auto packet = demuxer.read()) {
+  while (auto packet = pipeline.read()) {
     if (index++ == kFrames / 2) {
       std::unique_ptr<AVPacket, AVPacketDeleter> broken(av_packet_alloc());
       ASSERT_EQ(av_new_packet(broken.get(), 64), 0);
       std::fill(broken->data, broken->data + 64, std::uint8_t{0x42});
       broken->pts = packet->pts;
       broken->flags = AV_PKT_FLAG_KEY;
-      ASSERT_TRUE(decoder->push(std::move(broken)));
+      ASSERT_TRUE(pipeline.push(std::move(broken)));
     }
-    ASSERT_TRUE(decoder->push(std::move(packet)));
+    ASSERT_TRUE(pipeline.push(std::move(packet)));
   }
-  ASSERT_TRUE(collector.waitFor(kFrames));
-  decoder.reset();
-  sink.reset();
+  ASSERT_TRUE(pipeline.finish(kFrames));
   spdlog::drop("video_decoder");
 
-  expectFramesInOrder(collector.shownTimes(), kFrames);
+  expectFramesInOrder(pipeline.shown().shownTimes(), kFrames);
   const std::vector<std::string> lines = capture.lines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.starts_with("warning: decode: avcodec_send_packet failed: ") ||
            line.starts_with("warning: drainFrames: avcodec_receive_frame failed: ");
   }));
 }
+
+struct TimelessPacketCase {
+  std::string name;
+  int packet;  // the one that comes without a time
+};
+
+void PrintTo(const TimelessPacketCase& timelessCase, std::ostream* out) {
+  *out << timelessCase.name;
+}
+
+class TimelessPacketTest : public testing::TestWithParam<TimelessPacketCase> {};
+
+// A packet without a time (as FFmpeg's RTSP demuxer gives a camera's first key frame) is still decoded, for the
+// frames after it that refer to it, but its own frame is not shown: nothing is shown without a time.
+TEST_P(TimelessPacketTest, IsDecodedForTheFramesAfterItButNotShown) {
+  // One key frame, at the start: every later frame refers to the frames before it.
+  UnpacedPipeline pipeline({"-c:v", "libx264", "-bf", "0", "-g", "1000", "-sc_threshold", "0", "-pix_fmt", "yuv420p"});
+  ASSERT_TRUE(pipeline.ready());
+  int index = 0;
+  while (auto packet = pipeline.read()) {
+    if (index++ == GetParam().packet) {
+      packet->pts = AV_NOPTS_VALUE;
+      packet->dts = AV_NOPTS_VALUE;
+    }
+    ASSERT_TRUE(pipeline.push(std::move(packet)));
+  }
+  ASSERT_TRUE(pipeline.finish(kFrames - 1));
+
+  std::vector<double> expected;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    if (frame != GetParam().packet) {
+      expected.push_back(frame / 25.0);
+    }
+  }
+  EXPECT_THAT(pipeline.shown().shownTimes(), testing::Pointwise(testing::DoubleNear(1e-9), expected));
+  EXPECT_EQ(pipeline.shown().shownWhole(), std::vector<bool>(kFrames - 1, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Packets, TimelessPacketTest,
+                         testing::Values(TimelessPacketCase{"key_frame", 0}, TimelessPacketCase{"later_frame", 7}),
+                         [](const testing::TestParamInfo<TimelessPacketCase>& info) { return info.param.name; });
 
 // The reader stops while every queue is full and the decoder and sink threads are busy; dropping the decoder
 // (which owns the sink) ends all threads.

@@ -288,13 +288,13 @@ void StreamImpl::readPackets() {
       setState(State::kStreamBrokenConnection);
       break;
     }
-    if (packet->pts == AV_NOPTS_VALUE) {
-      continue;
-    }
+    const bool timed = packet->pts != AV_NOPTS_VALUE;
     const AVStream* stream = context->streams[packet->stream_index];
     const double time = static_cast<double>(packet->pts) * av_q2d(stream->time_base);
     if (packet->stream_index == pipeline->videoStreamIndex) {
-      if (!_clock->videoTimeValid.load() && !utils::setVideoTime(*_clock, time)) {
+      // A picture without a time still goes to the decoder, which shows only timed ones: the demuxer gives a
+      // camera's first key frame without one, and every picture up to the camera's next key frame refers to it.
+      if (timed && !_clock->videoTimeValid.load() && !utils::setVideoTime(*_clock, time)) {
         setState(State::kStreamBrokenConnection);
         break;
       }
@@ -303,7 +303,7 @@ void StreamImpl::readPackets() {
         setState(State::kStreamBrokenConnection);
         break;
       }
-    } else if (packet->stream_index == pipeline->audioStreamIndex) {
+    } else if (timed && packet->stream_index == pipeline->audioStreamIndex) {
       if (!_clock->audioTimeValid.load() && !utils::setAudioTime(*_clock, time)) {
         setState(State::kStreamBrokenConnection);
         break;

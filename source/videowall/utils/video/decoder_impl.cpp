@@ -225,6 +225,11 @@ int DecoderImpl::drainFrames() {
       logger->warn("{}: Hardware frame received without hw context", "drainFrames");
       return AVERROR_UNKNOWN;
     }
+    // A frame without a time (its packet had none) served as a reference for the frames after it; nothing is
+    // shown without a time.
+    if (frame->pts == AV_NOPTS_VALUE) {
+      continue;
+    }
     const double pts = static_cast<double>(frame->pts) * base;
     sink->push(FrameStamped{std::move(frame), pts});
   }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -238,16 +239,23 @@ private:
   std::vector<Picture> _pictures;
 };
 
+// A camera's video for the test camera to send: 20 s of a moving test picture at 30 fps, a key frame every
+// keyFrameInterval pictures and never between them.
+bool makeCameraFile(const QString& file, int keyFrameInterval) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-t", "20",
+                "-c:v", "libx264", "-bf", "0", "-g", QString::number(keyFrameInterval), "-sc_threshold", "0",
+                "-pix_fmt", "yuv420p", file});
+  return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
 // Opening a stream reads its first pictures (about a second of them) before it returns: the stream's clock must
 // not start only then, or every picture is shown that much after the camera sent it, for as long as it plays.
 TEST(RtspLiveLatencyTest, PicturesOfALiveCameraAreShownSoonAfterItSendsThem) {
   QTemporaryDir media;
   const QString file = media.filePath(QStringLiteral("camera.mp4"));
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                                          "testsrc2=size=320x240:rate=30", "-t", "20", "-c:v", "libx264", "-bf", "0",
-                                          "-g", "30", "-pix_fmt", "yuv420p", file});
-  ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+  ASSERT_TRUE(makeCameraFile(file, 30));
   RtspTestServer camera(file);
   Lateness lateness([&camera]() -> std::optional<double> {
     const std::vector<QJsonObject> starts = camera.events(QStringLiteral("file_start"));
@@ -272,6 +280,46 @@ TEST(RtspLiveLatencyTest, PicturesOfALiveCameraAreShownSoonAfterItSendsThem) {
   const std::optional<double> least = lateness.least();
   ASSERT_TRUE(least.has_value()) << "no picture, or the camera did not tell its start";
   EXPECT_LT(*least, kBound) << "of " << lateness.pictures() << " pictures";
+}
+
+// Whether each picture a stream shows was decoded whole (FFmpeg's decoder marks a picture decoded without the
+// pictures it refers to, or with errors), in the order shown.
+class Wholeness {
+public:
+  std::function<void(std::shared_ptr<AVFrame>)> frameCallback() {
+    return [this](std::shared_ptr<AVFrame> frame) {
+      std::lock_guard lock(_mutex);
+      _whole.push_back((frame->flags & AV_FRAME_FLAG_CORRUPT) == 0 && frame->decode_error_flags == 0);
+      _changed.notify_all();
+    };
+  }
+  // The first count pictures shown, once shown.
+  std::vector<bool> first(std::size_t count, std::chrono::milliseconds timeout = 30s) {
+    std::unique_lock lock(_mutex);
+    _changed.wait_for(lock, timeout, [&] { return _whole.size() >= count; });
+    return {_whole.begin(), _whole.begin() + static_cast<std::ptrdiff_t>(std::min(count, _whole.size()))};
+  }
+
+private:
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<bool> _whole;
+};
+
+// FFmpeg's RTSP demuxer gives a camera's first picture, its key frame, without a time: every picture until the
+// camera's next key frame refers to it. Here the camera sends a key frame only at its start.
+TEST(RtspFirstPictureTest, TheFirstPicturesOfACameraAreDecodedWhole) {
+  QTemporaryDir media;
+  const QString file = media.filePath(QStringLiteral("camera.mp4"));
+  ASSERT_TRUE(makeCameraFile(file, 1000));
+  RtspTestServer camera(file);
+  Wholeness wholeness;
+  RtspServiceImpl service(nullptr);
+  std::shared_ptr<Stream> stream = service.createStream(camera.url("/file/1"));
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(wholeness.frameCallback());
+
+  EXPECT_EQ(wholeness.first(10), std::vector<bool>(10, true));
 }
 
 TEST_F(RtspServiceTest, AcceptsTheSchemeInCapitals) {

@@ -300,8 +300,8 @@ std::vector<QColor> barColours(const QImage& image) {
   return colours;
 }
 
-// The picture a window shows of the camera once its stream has run past its first key-frame interval (a second
-// here): the first pictures of a stream can be grey, decoded before the decoder had a key frame.
+// The picture a window shows of the camera once a few frames have reached its video sink: the camera starts with a
+// key frame, so its first pictures are whole.
 QImage shownPicture(Program& program, const std::string& url) {
   auto window = program.window();
   window->openRtsp(QStringLiteral("Camera"), QString::fromStdString(url));
@@ -313,7 +313,7 @@ QImage shownPicture(Program& program, const std::string& url) {
   int frames = 0;
   QObject::connect(&pictureSink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame&) { ++frames; });
   player->setVideoSink(&pictureSink);
-  if (!QTest::qWaitFor([&] { return frames >= 2 * 25; }, kWait)) {
+  if (!QTest::qWaitFor([&] { return frames >= 3; }, kWait)) {
     return {};
   }
   const QVideoFrame frame = pictureSink.videoFrame();
