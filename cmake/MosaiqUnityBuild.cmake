@@ -167,7 +167,10 @@ function(mosaiq_unity_build)
     _mosaiq_unity_target(${target})
     _mosaiq_unity_generated(${target} "\\.pb\\.cc$" 24 protobuf_unity
                             RENAMES schemas file_default_instances)
-    # In .rcc/qmlcache, so they compile like the parts (mosaiq_light_qml_generated_code).
-    _mosaiq_unity_generated(${target} "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$" 16 .rcc/qmlcache)
+    # In .rcc/qmlcache, so they compile like the parts (mosaiq_light_qml_generated_code). The
+    # module's cache loader and type registrations read the same Qt headers, so they join too.
+    _mosaiq_unity_generated(
+      ${target} "(/\\.rcc/qmlcache/.*_(qml|js|mjs)|_qmlcache_loader|_qmltyperegistrations)\\.cpp$" 16
+      .rcc/qmlcache)
   endforeach()
 endfunction()
