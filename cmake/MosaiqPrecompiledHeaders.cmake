@@ -1,9 +1,10 @@
-# Precompiled headers: most of a file's compile time here is spent parsing the same Qt, protobuf, gRPC
-# and GoogleTest headers. A few donor targets build one precompiled header each; every one of our
+# Precompiled headers: most of a file's compile time here is spent parsing the same Qt, protobuf, gRPC,
+# Boost.Asio and GoogleTest headers. A few donor targets build one precompiled header each; every one of our
 # targets that uses those libraries reuses the donor's (REUSE_FROM) instead of parsing them again.
 #
 # Each donor's header takes 0.2-0.4 GB, so there are as few as the rules below allow: protobuf's and
-# gRPC's headers go into every donor (a target that does not use them only loads them), programs
+# gRPC's headers go into every donor, Boost.Asio's into every Qt donor (a target that does not use
+# them only loads them), programs
 # compile -fPIC like the libraries (one donor serves both; a PIE program links position-independent
 # objects as they are), and only Qt GUI (it changes what qApp means) and GoogleTest (test code only)
 # make donors of their own.
@@ -24,6 +25,7 @@ set(mosaiq_pch_headers_qt <pch/qt.hxx>)
 set(mosaiq_pch_headers_protobuf <pch/protobuf.hxx>)
 set(mosaiq_pch_headers_grpc <pch/grpc.hxx>)
 set(mosaiq_pch_headers_gtest <pch/gtest.hxx>)
+set(mosaiq_pch_headers_asio <pch/asio.hxx>)
 
 # Every target, imported or ours, that `target` takes compile usage from (transitively).
 function(_mosaiq_pch_usage target out_var)
@@ -96,6 +98,9 @@ function(_mosaiq_pch_donor flavor out_var)
     if("gtest" IN_LIST parts)
       target_link_libraries(${donor} PRIVATE GTest::gtest)
     endif()
+    if("asio" IN_LIST parts)
+      target_link_libraries(${donor} PRIVATE Boost::headers)
+    endif()
     target_link_libraries(${donor} PRIVATE protobuf::libprotobuf gRPC::grpc++)
     target_precompile_headers(${donor} PRIVATE ${headers})
   endif()
@@ -129,6 +134,11 @@ function(_mosaiq_pch_target target)
   endif()
   if(NOT parts AND NOT gtest AND NOT usage MATCHES "(^|;)(protobuf::libprotobuf|gRPC::grpc\\+\\+)(;|$)")
     return()
+  endif()
+  # Boost.Asio joins every Qt donor: a third of their users read it, and loading it costs the
+  # others far less than parsing it cost those.
+  if(parts)
+    list(APPEND parts asio)
   endif()
   list(APPEND parts protobuf grpc)
   if(gtest)
