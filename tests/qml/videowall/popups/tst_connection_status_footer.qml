@@ -59,9 +59,11 @@ ViewBench {
             const back = Date.now()
             footer.nwStatus = "connected"
             compare(footer.text, "connected")
-            // Stays 1.5 s with the restored text, then folds.
+            // Stays 1.5 s with the restored text, then folds. The pause is timed from the animation
+            // clock's last tick, which a loaded machine leaves stale by up to a few hundred ms, so the
+            // wall clock can see it end early by that much (seen: folding after less than 1.5 s).
             tryVerify(() => footer.height < 24, 5000)
-            verify(Date.now() - back >= 1500)
+            verify(Date.now() - back >= 1000, `folded after ${Date.now() - back} ms`)
             tryCompare(footer, "height", 0, 3000)
             verify(!footer.visible)
         }
