@@ -63,7 +63,7 @@ function(mosaiq_add_gtest target)
       _mosaiq_gtest_executable(${MOSAIQ_TEST_GROUP} "")
       # Several tests' files in one combined file would be one file too large to compile beside
       # others: a few files per combined file keep most of the saving.
-      set_property(TARGET ${MOSAIQ_TEST_GROUP} PROPERTY MOSAIQ_UNITY_CHUNK 8)
+      set_property(TARGET ${MOSAIQ_TEST_GROUP} PROPERTY MOSAIQ_UNITY_CHUNK 16)
     endif()
     target_sources(${MOSAIQ_TEST_GROUP} PRIVATE ${arg_SOURCES})
     add_library(${target} INTERFACE)

@@ -32,7 +32,7 @@ private:
   std::filesystem::path path_;
 };
 
-void writeFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
+void writeRandomFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
 {
   std::ofstream out(file, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -111,7 +111,7 @@ TEST(CryptoWrapper, FileSha256MatchesSha256sum)
   TemporaryDirectory directory;
   for (std::size_t size : {0u, 1u, 55u, 56u, 64u, 65535u, 65536u, 65537u, 1048579u}) {
     const std::filesystem::path file = directory.path() / ("data" + std::to_string(size));
-    writeFile(file, randomBytes(size, static_cast<unsigned>(size) + 3));
+    writeRandomFile(file, randomBytes(size, static_cast<unsigned>(size) + 3));
     const std::string judged = commandOutput("sha256sum " + shellQuoted(file.string())).substr(0, 64);
     EXPECT_EQ(CryptoWrapper::calculateFileSha256(file), judged) << size;
     EXPECT_EQ(CryptoWrapper::calculateFileSha256(file), judged) << "again, " << size;

@@ -26,6 +26,16 @@ const std::vector<QtMessageCapture::Message>& QtMessageCapture::messages() const
   return recorded;
 }
 
+bool QtMessageCapture::contains(QtMsgType type, const QString& text) const {
+  std::lock_guard lock(recordedMutex);
+  for (const Message& message : recorded) {
+    if (message.type == type && message.text == text) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void QtMessageCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   std::lock_guard lock(recordedMutex);
   recorded.push_back({type, QString::fromUtf8(context.category ? context.category : ""), text});

@@ -23,6 +23,8 @@ public:
   QtMessageCapture& operator=(const QtMessageCapture&) = delete;
 
   const std::vector<Message>& messages() const;
+  // Whether a message of this type and text was recorded.
+  bool contains(QtMsgType type, const QString& text) const;
 
 private:
   static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text);

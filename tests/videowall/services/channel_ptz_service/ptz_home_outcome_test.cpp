@@ -6,40 +6,40 @@ namespace desktop::videowall {
 namespace {
 
 namespace ptz = systems::orvo::api::desktop::v2::video::videoedge::channel::ptz;
-using Kind = PtzHomeOutcome::Kind;
+using HomeKind = PtzHomeOutcome::Kind;
 
 TEST(PtzHomeOutcome, SuccessNotifiesOnlyForSettingHome) {
   ptz::SetChannelPtzHomeResponse set;
   ASSERT_TRUE(set.ParseFromString(std::string("\x0a\x00", 2)));
-  EXPECT_EQ(setHomeOutcome(set), (PtzHomeOutcome{Kind::kPositiveNotification, "save_preset_title_home_aos"}));
+  EXPECT_EQ(setHomeOutcome(set), (PtzHomeOutcome{HomeKind::kPositiveNotification, "save_preset_title_home_aos"}));
 
   ptz::GoToChannelPtzHomeResponse go;
   go.mutable_success();
-  EXPECT_EQ(goHomeOutcome(go), (PtzHomeOutcome{Kind::kNothing, QString()}));
+  EXPECT_EQ(goHomeOutcome(go), (PtzHomeOutcome{HomeKind::kNothing, QString()}));
 }
 
 TEST(PtzHomeOutcome, ABadRequestIsANotificationEveryOtherRefusalAPopup) {
   ptz::SetChannelPtzHomeResponse badRequest;
   badRequest.mutable_failure()->mutable_bad_request();
-  EXPECT_EQ(setHomeOutcome(badRequest), (PtzHomeOutcome{Kind::kNegativeNotification, "kBadRequest"}));
+  EXPECT_EQ(setHomeOutcome(badRequest), (PtzHomeOutcome{HomeKind::kNegativeNotification, "kBadRequest"}));
 
   ptz::GoToChannelPtzHomeResponse unavailable;
   unavailable.mutable_failure()->mutable_ptz_temporary_unavailable();
-  EXPECT_EQ(goHomeOutcome(unavailable), (PtzHomeOutcome{Kind::kPopup, "kPtzTemporaryUnavailable"}));
+  EXPECT_EQ(goHomeOutcome(unavailable), (PtzHomeOutcome{HomeKind::kPopup, "kPtzTemporaryUnavailable"}));
 
   ptz::GoToChannelPtzHomeResponse noReason;
   noReason.mutable_failure();
-  EXPECT_EQ(goHomeOutcome(noReason), (PtzHomeOutcome{Kind::kPopup, "ERROR_NOT_SET"}));
+  EXPECT_EQ(goHomeOutcome(noReason), (PtzHomeOutcome{HomeKind::kPopup, "ERROR_NOT_SET"}));
 
   // Field 9 of the failure is unknown to this schema.
   ptz::SetChannelPtzHomeResponse unknown;
   ASSERT_TRUE(unknown.ParseFromString(std::string("\x12\x02\x4a\x00", 4)));
-  EXPECT_EQ(setHomeOutcome(unknown), (PtzHomeOutcome{Kind::kPopup, "ERROR_NOT_SET"}));
+  EXPECT_EQ(setHomeOutcome(unknown), (PtzHomeOutcome{HomeKind::kPopup, "ERROR_NOT_SET"}));
 }
 
 TEST(PtzHomeOutcome, AnAnswerWithNeitherCaseShowsNothing) {
-  EXPECT_EQ(setHomeOutcome({}), (PtzHomeOutcome{Kind::kNothing, QString()}));
-  EXPECT_EQ(goHomeOutcome({}), (PtzHomeOutcome{Kind::kNothing, QString()}));
+  EXPECT_EQ(setHomeOutcome({}), (PtzHomeOutcome{HomeKind::kNothing, QString()}));
+  EXPECT_EQ(goHomeOutcome({}), (PtzHomeOutcome{HomeKind::kNothing, QString()}));
 }
 
 }  // namespace

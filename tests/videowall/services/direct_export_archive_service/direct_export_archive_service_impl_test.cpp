@@ -38,7 +38,7 @@ using namespace std::chrono_literals;
 using Orvo::Driftwing::ExportArchiveStatus;
 using State = ExportArchiveStatus::State;
 using Error = ExportArchiveStatus::Error;
-using Request = DirectExportArchiveService::DirectExportRequest;
+using DirectExportRequest = DirectExportArchiveService::DirectExportRequest;
 using test::ExportStream;
 
 class CoreApplicationEnvironment : public ::testing::Environment {
@@ -124,7 +124,7 @@ protected:
                      });
     service.init({});
     QObject::connect(&service, &DirectExportArchiveService::exportStarted, &service,
-                     [this](const Request&) { events.push_back("exportStarted"); });
+                     [this](const DirectExportRequest&) { events.push_back("exportStarted"); });
     QObject::connect(&service, &DirectExportArchiveService::exportFinished, &service,
                      [this](const DirectExportArchiveService::FinishedData& data) { finished.push_back(data); });
     QObject::connect(&service, &DirectExportArchiveService::exportProgress, &service,
@@ -155,8 +155,8 @@ protected:
     };
   }
 
-  Request request(const QString& fileName, const QString& channel = "channel-1") const {
-    Request result;
+  DirectExportRequest request(const QString& fileName, const QString& channel = "channel-1") const {
+    DirectExportRequest result;
     result.requestId = "3f2c1a9e-0b7d-4e55-9a61-2c8d4f0e7b13";
     result.windowId = "window-1";
     result.channelGuid = channel;
@@ -171,7 +171,7 @@ protected:
   }
 
   // Starts an export and returns its stream.
-  std::shared_ptr<ExportStream> start(const Request& started) {
+  std::shared_ptr<ExportStream> start(const DirectExportRequest& started) {
     const size_t before = driftwing.streams.size();
     service.startDirectExport(started);
     return driftwing.streams.size() > before ? driftwing.streams.back().lock() : nullptr;
@@ -318,7 +318,7 @@ TEST_F(MediaExportTest, AnExportIntoTheFileOfARunningOneIsRefusedAndTheUserTold)
   settle();
 
   events.clear();
-  Request second = request("cam.mp4", "channel-2");
+  DirectExportRequest second = request("cam.mp4", "channel-2");
   second.requestId = "9a3e5c17-4b2d-4f86-a0c1-6d7e8f9a0b1c";
   second.windowId = "window-2";
   auto secondStream = start(second);
@@ -358,7 +358,7 @@ TEST_F(DirectExportArchiveServiceImplTest, AnExportStillWritingItsLastBytesKeeps
   settle();
   ASSERT_TRUE(finished.empty());
 
-  Request second = request("cam.mp4", "channel-2");
+  DirectExportRequest second = request("cam.mp4", "channel-2");
   second.requestId = "9a3e5c17-4b2d-4f86-a0c1-6d7e8f9a0b1c";
   second.windowId = "window-2";
   auto secondStream = start(second);
@@ -392,7 +392,7 @@ TEST_F(DirectExportArchiveServiceImplTest, AnExportIntoARunningOnesFileThroughAL
   const QString link = elsewhere.filePath("linked");
   ASSERT_TRUE(QFile::link(folder.path(), link));
 
-  Request second = request("cam.mp4", "channel-2");
+  DirectExportRequest second = request("cam.mp4", "channel-2");
   second.requestId = "9a3e5c17-4b2d-4f86-a0c1-6d7e8f9a0b1c";
   second.windowId = "window-2";
   second.filePath = link + "/cam.mp4";
@@ -422,7 +422,7 @@ TEST_P(ExportIntoTheSameFileTest, TheRunningExportIsTheOneThatEndsAndTheChannelI
   EXPECT_EQ(finished[0].status, row.outcome);
   EXPECT_FALSE(service.isBusyDownloading("channel-1", "edge-1", "space-1"));
 
-  Request again = request("cam.mp4");
+  DirectExportRequest again = request("cam.mp4");
   again.requestId = "5b6e2d41-93c8-4f07-8a1d-7e2f0c9b4a36";
   auto second = start(again);
   ASSERT_TRUE(second);
@@ -444,7 +444,7 @@ TEST_P(ExportIntoTheSameFileTest, TheRunningExportIsTheOneThatEndsAndTheChannelI
   EXPECT_TRUE(probe(folder.filePath("cam.mp4")).startsWith("h264,4.0"));
 
   // The channel takes a third export, as the download manager shows none running.
-  Request third = request("third.mp4");
+  DirectExportRequest third = request("third.mp4");
   third.requestId = "c7a94e10-2f3b-4d68-b5e2-0a1f9d8c7e65";
   EXPECT_TRUE(start(third));
 }
@@ -556,13 +556,13 @@ TEST_F(DirectExportArchiveServiceImplTest, StartOpensTheWindowBeforeAnnouncingAn
   EXPECT_FALSE(asked.live);
   EXPECT_EQ(asked.exportRanges, (std::vector<std::pair<int64_t, int64_t>>{{100, 120}, {150, 200}}));
 
-  Request low = request("other.mp4", "channel-2");
+  DirectExportRequest low = request("other.mp4", "channel-2");
   low.inHighQuality = false;
   start(low);
   EXPECT_EQ(driftwing.requests.at(1).streamType, 2);
 }
 
-struct StatusCase {
+struct ExportStatusCase {
   const char* name;
   bool afterData;
   State state;
@@ -571,10 +571,10 @@ struct StatusCase {
 };
 
 class StatusTableTest : public DirectExportArchiveServiceImplTest,
-                        public ::testing::WithParamInterface<StatusCase> {};
+                        public ::testing::WithParamInterface<ExportStatusCase> {};
 
 TEST_P(StatusTableTest, EndsTheExportAsTheTableSays) {
-  const StatusCase& row = GetParam();
+  const ExportStatusCase& row = GetParam();
   auto stream = start(request("cam.mp4"));
   stream->fireHello(true);
   if (row.afterData) {
@@ -606,19 +606,19 @@ TEST_P(StatusTableTest, EndsTheExportAsTheTableSays) {
 using S = DirectExportArchiveService;
 INSTANTIATE_TEST_SUITE_P(
     Statuses, StatusTableTest,
-    ::testing::Values(StatusCase{"IdleAfterData", true, State::kIdle, Error::kOk, S::kDownloadFailed},
-                      StatusCase{"InProgress", true, State::kInProgress, Error::kOk, S::kNone},
-                      StatusCase{"Other", true, State::kOther, Error::kOk, S::kNone},
-                      StatusCase{"Done", true, State::kDone, Error::kOk, S::kDownloaded},
-                      StatusCase{"DoneWithoutData", false, State::kDone, Error::kOk, S::kDownloaded},
-                      StatusCase{"InvalidRanges", false, State::kIdle, Error::kInvalidRanges, S::kDownloadFailed},
-                      StatusCase{"IoError", true, State::kInProgress, Error::kIoError, S::kDownloadFailed},
-                      StatusCase{"TooManyRequests", false, State::kIdle, Error::kTooManyRequests,
+    ::testing::Values(ExportStatusCase{"IdleAfterData", true, State::kIdle, Error::kOk, S::kDownloadFailed},
+                      ExportStatusCase{"InProgress", true, State::kInProgress, Error::kOk, S::kNone},
+                      ExportStatusCase{"Other", true, State::kOther, Error::kOk, S::kNone},
+                      ExportStatusCase{"Done", true, State::kDone, Error::kOk, S::kDownloaded},
+                      ExportStatusCase{"DoneWithoutData", false, State::kDone, Error::kOk, S::kDownloaded},
+                      ExportStatusCase{"InvalidRanges", false, State::kIdle, Error::kInvalidRanges, S::kDownloadFailed},
+                      ExportStatusCase{"IoError", true, State::kInProgress, Error::kIoError, S::kDownloadFailed},
+                      ExportStatusCase{"TooManyRequests", false, State::kIdle, Error::kTooManyRequests,
                                  S::kTooManyExports},
-                      StatusCase{"InUse", false, State::kDone, Error::kInUse, S::kTooManyExports},
-                      StatusCase{"NoDataWhenDone", false, State::kDone, Error::kNoData, S::kNoData},
-                      StatusCase{"NoDataWhenIdle", true, State::kIdle, Error::kNoData, S::kNoData},
-                      StatusCase{"UnknownError", false, State::kInProgress, Error::kOther, S::kDownloadFailed}),
+                      ExportStatusCase{"InUse", false, State::kDone, Error::kInUse, S::kTooManyExports},
+                      ExportStatusCase{"NoDataWhenDone", false, State::kDone, Error::kNoData, S::kNoData},
+                      ExportStatusCase{"NoDataWhenIdle", true, State::kIdle, Error::kNoData, S::kNoData},
+                      ExportStatusCase{"UnknownError", false, State::kInProgress, Error::kOther, S::kDownloadFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectExportArchiveServiceImplTest, IdleBeforeAnyItemAsksForTheFirstEveryTime) {
@@ -679,7 +679,7 @@ TEST_F(DirectExportArchiveServiceImplTest, ADeviceWithoutExportSupportEndsAsNotS
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveFailed) {
-  Request unwritable = request("cam.mp4");
+  DirectExportRequest unwritable = request("cam.mp4");
   unwritable.filePath = folder.filePath("missing/cam.mp4");
   auto stream = start(unwritable);
   open(*stream);
@@ -786,7 +786,7 @@ TEST_F(DirectExportArchiveServiceImplTest, CancellingTheRunningExportForgetsItsO
   auto first = start(request("first.mp4"));
   first->fireStatus(State::kDone, Error::kOk);
   ASSERT_TRUE(waitFinished());
-  Request second = request("second.mp4");
+  DirectExportRequest second = request("second.mp4");
   second.requestId = "8d0f3b52-6a1e-4c2f-b7e9-5f4a3c2d1e0b";
   ASSERT_TRUE(start(second));
   service.cancelExport("channel-1", "edge-1", "space-1");

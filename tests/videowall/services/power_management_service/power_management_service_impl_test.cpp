@@ -17,7 +17,7 @@ namespace desktop::videowall {
 namespace {
 
 using namespace std::chrono_literals;
-using State = PowerManagementSubscriptionImpl::SleepState;
+using SleepState = PowerManagementSubscriptionImpl::SleepState;
 
 // A repository whose state and sources the test sets.
 class ScriptedRepository : public IPlayerSourcesRepository {
@@ -55,7 +55,7 @@ struct CountdownCase {
   std::string name;
   std::string steps;   // "schedule", "frame", "lock", "unlock", "wait", "pause:N" (ms, "-" absent), "loading"
   std::string events;  // "wakeUp", "sleep", in order
-  State state;
+  SleepState state;
 };
 
 class PowerManagementCountdownTest : public MainThreadTest, public ::testing::WithParamInterface<CountdownCase> {};
@@ -97,32 +97,32 @@ TEST_P(PowerManagementCountdownTest, FollowsTheSteps) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, PowerManagementCountdownTest,
     ::testing::Values(
-        CountdownCase{"SleepsAfterThePauseSinceTheFirstFrame", "schedule frame wait", "wakeUp sleep", State::kSleeping},
-        CountdownCase{"NoFrameNoCountdown", "schedule wait", "wakeUp", State::kPending},
-        CountdownCase{"FrameWithoutActivationDoesNothing", "frame wait", "", State::kIdle},
+        CountdownCase{"SleepsAfterThePauseSinceTheFirstFrame", "schedule frame wait", "wakeUp sleep", SleepState::kSleeping},
+        CountdownCase{"NoFrameNoCountdown", "schedule wait", "wakeUp", SleepState::kPending},
+        CountdownCase{"FrameWithoutActivationDoesNothing", "frame wait", "", SleepState::kIdle},
         CountdownCase{"ActivationDuringTheCountdownStopsIt", "schedule frame schedule wait", "wakeUp wakeUp",
-                      State::kPending},
+                      SleepState::kPending},
         CountdownCase{"ActivationAfterSleepWakesAndCountsAgain", "schedule frame wait schedule frame wait",
-                      "wakeUp sleep wakeUp sleep", State::kSleeping},
-        CountdownCase{"PauseZeroNeverSleeps", "pause:0 schedule frame wait", "wakeUp", State::kScheduled},
-        CountdownCase{"NoPauseNeverSleeps", "pause:- schedule frame wait", "wakeUp", State::kScheduled},
-        CountdownCase{"LockedActivationAndFramesDoNothing", "lock schedule frame wait", "", State::kLocked},
-        CountdownCase{"LockStopsTheCountdown", "schedule frame lock wait", "wakeUp", State::kLocked},
-        CountdownCase{"LocksDoNotNest", "lock lock unlock frame wait", "", State::kIdle},
+                      "wakeUp sleep wakeUp sleep", SleepState::kSleeping},
+        CountdownCase{"PauseZeroNeverSleeps", "pause:0 schedule frame wait", "wakeUp", SleepState::kScheduled},
+        CountdownCase{"NoPauseNeverSleeps", "pause:- schedule frame wait", "wakeUp", SleepState::kScheduled},
+        CountdownCase{"LockedActivationAndFramesDoNothing", "lock schedule frame wait", "", SleepState::kLocked},
+        CountdownCase{"LockStopsTheCountdown", "schedule frame lock wait", "wakeUp", SleepState::kLocked},
+        CountdownCase{"LocksDoNotNest", "lock lock unlock frame wait", "", SleepState::kIdle},
         CountdownCase{"UnlockedSourceCountsAfterTheNextActivation", "lock unlock schedule frame wait",
-                      "wakeUp sleep", State::kSleeping},
-        CountdownCase{"LockWhileSleepingWakesNothing", "schedule frame wait lock", "wakeUp sleep", State::kLocked},
+                      "wakeUp sleep", SleepState::kSleeping},
+        CountdownCase{"LockWhileSleepingWakesNothing", "schedule frame wait lock", "wakeUp sleep", SleepState::kLocked},
         CountdownCase{"NewPauseWhileCountingRestartsAndWakes", "schedule frame pause:80 wait",
-                      "wakeUp wakeUp sleep", State::kSleeping},
-        CountdownCase{"NewPauseWhilePendingIsOnlyStored", "schedule pause:80", "wakeUp", State::kPending},
+                      "wakeUp wakeUp sleep", SleepState::kSleeping},
+        CountdownCase{"NewPauseWhilePendingIsOnlyStored", "schedule pause:80", "wakeUp", SleepState::kPending},
         CountdownCase{"NewPauseWhileSleepingIsOnlyStored", "schedule frame wait pause:80", "wakeUp sleep",
-                      State::kSleeping},
+                      SleepState::kSleeping},
         // 2^32 + 60 ms: a Qt timer's int milliseconds would keep 60 of them.
         CountdownCase{"APauseBeyondATimersRangeIsNotCutShort", "pause:4294967356 schedule frame wait", "wakeUp",
-                      State::kScheduled},
-        CountdownCase{"SamePauseChangesNothing", "schedule frame pause:60", "wakeUp", State::kScheduled},
+                      SleepState::kScheduled},
+        CountdownCase{"SamePauseChangesNothing", "schedule frame pause:60", "wakeUp", SleepState::kScheduled},
         CountdownCase{"AnUnloadedRepositoryIsNotRead", "loading pause:0 schedule frame wait", "wakeUp sleep",
-                      State::kSleeping}),
+                      SleepState::kSleeping}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MainThreadTest, ARepositoryWithoutPrimarySourceKeepsThePause) {
@@ -175,7 +175,7 @@ TEST_F(MainThreadTest, ConsumersOfASourceShareOneSubscription) {
   service.wakeUpSubscription(kSource);
   service.wakeUpSubscription({"s9", "e1", "c1"});
   EXPECT_EQ(wakeUps, 1);
-  EXPECT_EQ(dynamic_cast<PowerManagementSubscriptionImpl&>(*a).state(), State::kIdle);
+  EXPECT_EQ(dynamic_cast<PowerManagementSubscriptionImpl&>(*a).state(), SleepState::kIdle);
 
   a.reset();
   b.reset();

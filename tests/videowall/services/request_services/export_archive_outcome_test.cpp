@@ -8,11 +8,11 @@
 namespace desktop::videowall {
 namespace {
 
-using Response = systems::orvo::api::desktop::v2::video::videoedge::archive::ExportArchiveResponse;
-using Kind = ExportArchiveOutcome::Kind;
+using ExportResponse = systems::orvo::api::desktop::v2::video::videoedge::archive::ExportArchiveResponse;
+using ExportKind = ExportArchiveOutcome::Kind;
 
-Response limitExceeded(std::optional<int64_t> seconds) {
-  Response response;
+ExportResponse limitExceeded(std::optional<int64_t> seconds) {
+  ExportResponse response;
   auto* limit = response.mutable_failure()->mutable_exports_limit_exceeded();
   if (seconds) {
     limit->mutable_timeout()->set_seconds(*seconds);
@@ -32,7 +32,7 @@ class ExportLimitWait : public testing::TestWithParam<WaitCase> {};
 TEST_P(ExportLimitWait, RoundsUpToMinutesOrHours) {
   const WaitCase& wait = GetParam();
   EXPECT_EQ(exportArchiveOutcome(limitExceeded(wait.seconds)),
-            (ExportArchiveOutcome{Kind::kLimitDialog, "exports_limit_exceeded", wait.key, wait.value}));
+            (ExportArchiveOutcome{ExportKind::kLimitDialog, "exports_limit_exceeded", wait.key, wait.value}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, ExportLimitWait,
@@ -50,30 +50,30 @@ INSTANTIATE_TEST_SUITE_P(Waits, ExportLimitWait,
                                                   "exports_limit_exceeded_descr_hours", 2562047788015216}));
 
 TEST(ExportArchiveOutcome, AcceptedExportWithoutIdentifier) {
-  Response response;
+  ExportResponse response;
   response.mutable_success();
   EXPECT_EQ(exportArchiveOutcome(response),
-            (ExportArchiveOutcome{Kind::kAccepted, "preparing_download_title", "preparing_download_descr"}));
+            (ExportArchiveOutcome{ExportKind::kAccepted, "preparing_download_title", "preparing_download_descr"}));
 }
 
 TEST(ExportArchiveOutcome, OtherRefusalsAreNotificationsKeyedByTheErrorCase) {
-  Response parallel;
+  ExportResponse parallel;
   parallel.mutable_failure()->mutable_too_many_parallel_exports();
   EXPECT_EQ(exportArchiveOutcome(parallel),
-            (ExportArchiveOutcome{Kind::kNegativeNotification, "kTooManyParallelExports", QString()}));
+            (ExportArchiveOutcome{ExportKind::kNegativeNotification, "kTooManyParallelExports", QString()}));
 
-  Response noReason;
+  ExportResponse noReason;
   noReason.mutable_failure();
   EXPECT_EQ(exportArchiveOutcome(noReason).titleKey, "ERROR_NOT_SET");
 
   // An error case this schema does not know stays an unknown field: no case is set.
-  Response unknown;
+  ExportResponse unknown;
   ASSERT_TRUE(unknown.ParseFromString(std::string("\x12\x02\x52\x00", 4)));
   EXPECT_EQ(exportArchiveOutcome(unknown),
-            (ExportArchiveOutcome{Kind::kNegativeNotification, "ERROR_NOT_SET", QString()}));
+            (ExportArchiveOutcome{ExportKind::kNegativeNotification, "ERROR_NOT_SET", QString()}));
 
-  EXPECT_EQ(exportArchiveOutcome(Response()).kind, Kind::kNegativeNotification);
-  EXPECT_EQ(exportArchiveOutcome(Response()).titleKey, "ERROR_NOT_SET");
+  EXPECT_EQ(exportArchiveOutcome(ExportResponse()).kind, ExportKind::kNegativeNotification);
+  EXPECT_EQ(exportArchiveOutcome(ExportResponse()).titleKey, "ERROR_NOT_SET");
 }
 
 }  // namespace

@@ -20,15 +20,15 @@ namespace desktop::videowall {
 namespace {
 
 using test::FakeVideoWallCloud;
-using Request = SpaceListSubscriptionImpl::Request;
-using Response = SpaceListSubscriptionImpl::Response;
+using SpaceListRequest = SpaceListSubscriptionImpl::Request;
+using SpaceListResponse = SpaceListSubscriptionImpl::Response;
 using Pagination = SpaceListSubscriptionImpl::Pagination;
 using SessionContext = orvo::desktop::videowall::v1::types::SessionContext;
 
 const QString kSpaces = "spaces_list";
 
 template <typename Message>
-Message parsed(const std::string& text) {
+Message spaceListMessage(const std::string& text) {
   Message message;
   if (!google::protobuf::TextFormat::ParseFromString(text, &message)) {
     throw std::invalid_argument("not a message: " + text);
@@ -57,15 +57,6 @@ std::string describe(const std::vector<CambarSpace>& spaces) {
             std::to_string(space.hubConnectionStatus);
   }
   return text;
-}
-
-bool hasMessage(const test::QtMessageCapture& capture, QtMsgType type, const QString& text) {
-  for (const auto& message : capture.messages()) {
-    if (message.type == type && message.text == text) {
-      return true;
-    }
-  }
-  return false;
 }
 
 const std::string kPage = R"(success {
@@ -98,8 +89,8 @@ protected:
 
   // The text of the one request of that call.
   std::string requestOfCall(FakeVideoWallCloud& fake, int call) {
-    EXPECT_TRUE(waitFor([&] { return !fake.requests<Request>(kSpaces, call).empty(); }));
-    const auto requests = fake.requests<Request>(kSpaces, call);
+    EXPECT_TRUE(waitFor([&] { return !fake.requests<SpaceListRequest>(kSpaces, call).empty(); }));
+    const auto requests = fake.requests<SpaceListRequest>(kSpaces, call);
     return requests.size() == 1 ? textOf(requests.front()) : "requests: " + std::to_string(requests.size());
   }
 
@@ -110,26 +101,26 @@ protected:
 TEST_F(SpaceListServiceTest, AsksForAPageAndHoldsItsSpaces) {
   FakeVideoWallCloud fake;
   connectTo(fake);
-  service.setSessionContext(parsed<SessionContext>(R"(kordel_context { })"));
+  service.setSessionContext(spaceListMessage<SessionContext>(R"(kordel_context { })"));
   EXPECT_EQ(service.pageSize(), 91);
-  const auto subscription = service.subscribe(parsed<Pagination>(R"(forward_inclusive_pagination_token: "")"), "");
+  const auto subscription = service.subscribe(spaceListMessage<Pagination>(R"(forward_inclusive_pagination_token: "")"), "");
   EXPECT_TRUE(subscription->isLoading());
   EXPECT_EQ(subscription->pageSize(), 91);
   // An empty phrase is sent, not left out.
   EXPECT_EQ(requestOfCall(fake, 0),
             R"(pagination_token { forward_inclusive_pagination_token: "" } limit: 91 search_phrase: "" context_role: CONTEXT_ROLE_KORDEL)");
   QSignalSpy updated(subscription.get(), &SpaceListSubscription::updated);
-  fake.send(kSpaces, parsed<Response>(kPage));
+  fake.send(kSpaces, spaceListMessage<SpaceListResponse>(kPage));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
   EXPECT_FALSE(subscription->isLoading());
   EXPECT_TRUE(subscription->isForward());
   EXPECT_EQ(describe(subscription->getSpaces()), kPageText);
   // A later page replaces the whole page; an empty one is a valid page.
-  fake.send(kSpaces, parsed<Response>("success { }"));
+  fake.send(kSpaces, spaceListMessage<SpaceListResponse>("success { }"));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 2; }));
   EXPECT_EQ(describe(subscription->getSpaces()), "");
   // A response with neither case changes nothing.
-  fake.send(kSpaces, Response());
+  fake.send(kSpaces, SpaceListResponse());
   spin(std::chrono::milliseconds(200));
   EXPECT_EQ(updated.count(), 2);
 }
@@ -146,21 +137,21 @@ class SpaceListPageTest : public SpaceListServiceTest, public ::testing::WithPar
 TEST_P(SpaceListPageTest, OnlyAForwardPageCountsAsForward) {
   FakeVideoWallCloud fake;
   connectTo(fake);
-  service.setSessionContext(parsed<SessionContext>(R"(company_context { })"));
-  const auto subscription = service.subscribe(parsed<Pagination>(GetParam().pagination),
+  service.setSessionContext(spaceListMessage<SessionContext>(R"(company_context { })"));
+  const auto subscription = service.subscribe(spaceListMessage<Pagination>(GetParam().pagination),
                                               QString::fromStdString(GetParam().phrase));
-  const auto request = parsed<Request>(requestOfCall(fake, 0));
-  EXPECT_EQ(textOf(request.pagination_token()), textOf(parsed<Pagination>(GetParam().pagination)));
+  const auto request = spaceListMessage<SpaceListRequest>(requestOfCall(fake, 0));
+  EXPECT_EQ(textOf(request.pagination_token()), textOf(spaceListMessage<Pagination>(GetParam().pagination)));
   EXPECT_EQ(request.search_phrase(), GetParam().phrase);
   EXPECT_EQ(request.context_role(), systems::orvo::api::desktop::v2::common::user::CONTEXT_ROLE_COMPANY);
   EXPECT_TRUE(subscription->isForward());
   QSignalSpy updated(subscription.get(), &SpaceListSubscription::updated);
-  fake.send(kSpaces, parsed<Response>(kPage));
+  fake.send(kSpaces, spaceListMessage<SpaceListResponse>(kPage));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
   EXPECT_EQ(subscription->isForward(), GetParam().forward);
   // A failure answer empties the page and counts as forward again.
   QSignalSpy errors(subscription.get(), &SpaceListSubscription::errorOccurred);
-  fake.send(kSpaces, parsed<Response>("failure { bad_request { } }"));
+  fake.send(kSpaces, spaceListMessage<SpaceListResponse>("failure { bad_request { } }"));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 2; }));
   ASSERT_EQ(errors.count(), 1);
   EXPECT_EQ(errors.at(0).at(0).value<Server::Error>(), Server::kBadRequest);
@@ -188,11 +179,11 @@ class SpaceListRoleTest : public SpaceListServiceTest, public ::testing::WithPar
 TEST_P(SpaceListRoleTest, TheSessionGivesTheContextRole) {
   FakeVideoWallCloud fake;
   connectTo(fake);
-  service.setSessionContext(parsed<SessionContext>(GetParam().context));
+  service.setSessionContext(spaceListMessage<SessionContext>(GetParam().context));
   test::QtMessageCapture capture;
   const auto subscription = service.subscribe(Pagination(), "");
-  EXPECT_EQ(parsed<Request>(requestOfCall(fake, 0)).context_role(), GetParam().role);
-  EXPECT_EQ(hasMessage(capture, QtWarningMsg, "session context not set in SpaceListServiceImpl::createStream"),
+  EXPECT_EQ(spaceListMessage<SpaceListRequest>(requestOfCall(fake, 0)).context_role(), GetParam().role);
+  EXPECT_EQ(capture.contains(QtWarningMsg, "session context not set in SpaceListServiceImpl::createStream"),
             GetParam().warned);
 }
 
@@ -215,12 +206,12 @@ TEST_F(SpaceListServiceTest, AStreamThatEndsOrAnswersAFailureIsAskedAgainASecond
     SCOPED_TRACE(c.answer.empty() ? "ended" : c.answer);
     FakeVideoWallCloud fake;
     connectTo(fake);
-    const auto subscription = service.subscribe(parsed<Pagination>(R"(forward_inclusive_pagination_token: "t1")"), "a");
+    const auto subscription = service.subscribe(spaceListMessage<Pagination>(R"(forward_inclusive_pagination_token: "t1")"), "a");
     const std::string request = requestOfCall(fake, 0);
     QSignalSpy errors(subscription.get(), &SpaceListSubscription::errorOccurred);
     QSignalSpy updated(subscription.get(), &SpaceListSubscription::updated);
     QSignalSpy disconnected(subscription.get(), &SpaceListSubscription::disconnected);
-    fake.send(kSpaces, parsed<Response>(kPage));
+    fake.send(kSpaces, spaceListMessage<SpaceListResponse>(kPage));
     ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
     QElapsedTimer sinceTheEnd;
     sinceTheEnd.start();
@@ -228,7 +219,7 @@ TEST_F(SpaceListServiceTest, AStreamThatEndsOrAnswersAFailureIsAskedAgainASecond
       fake.end(kSpaces);
     } else {
       // The cloud holds the call after its failure answer: the client leaves it.
-      fake.send(kSpaces, parsed<Response>(c.answer));
+      fake.send(kSpaces, spaceListMessage<SpaceListResponse>(c.answer));
     }
     ASSERT_TRUE(waitFor([&] { return fake.events("requests_done", kSpaces).size() == 1; }));
     ASSERT_TRUE(waitFor([&] { return fake.callCount(kSpaces) == 2; }));
@@ -236,7 +227,7 @@ TEST_F(SpaceListServiceTest, AStreamThatEndsOrAnswersAFailureIsAskedAgainASecond
     EXPECT_EQ(disconnected.count(), 1);
     EXPECT_EQ(requestOfCall(fake, 1), request);
     const qsizetype updates = updated.count();
-    fake.send(kSpaces, parsed<Response>(R"(success { spaces { id: "s9" } })"));
+    fake.send(kSpaces, spaceListMessage<SpaceListResponse>(R"(success { spaces { id: "s9" } })"));
     ASSERT_TRUE(waitFor([&] { return updated.count() == updates + 1; }));
     EXPECT_EQ(describe(subscription->getSpaces()), "s9::::::0");
     // Leaving the call is no failure of its own.
@@ -248,12 +239,12 @@ TEST_F(SpaceListServiceTest, AStreamThatEndsOrAnswersAFailureIsAskedAgainASecond
   }
 }
 
-struct StatusCase {
+struct SpaceListStatusCase {
   std::string code;
   Server::Error error;
 };
 
-class SpaceListStatusTest : public SpaceListServiceTest, public ::testing::WithParamInterface<StatusCase> {};
+class SpaceListStatusTest : public SpaceListServiceTest, public ::testing::WithParamInterface<SpaceListStatusCase> {};
 
 TEST_P(SpaceListStatusTest, AFailingStatusIsReportedAndThePageKept) {
   FakeVideoWallCloud fake;
@@ -261,7 +252,7 @@ TEST_P(SpaceListStatusTest, AFailingStatusIsReportedAndThePageKept) {
   const auto subscription = service.subscribe(Pagination(), "");
   requestOfCall(fake, 0);
   QSignalSpy updated(subscription.get(), &SpaceListSubscription::updated);
-  fake.send(kSpaces, parsed<Response>(kPage));
+  fake.send(kSpaces, spaceListMessage<SpaceListResponse>(kPage));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
   test::QtMessageCapture capture;
   QSignalSpy errors(subscription.get(), &SpaceListSubscription::errorOccurred);
@@ -270,20 +261,20 @@ TEST_P(SpaceListStatusTest, AFailingStatusIsReportedAndThePageKept) {
   EXPECT_EQ(errors.at(0).at(0).value<Server::Error>(), GetParam().error);
   EXPECT_FALSE(subscription->isLoading());
   EXPECT_EQ(describe(subscription->getSpaces()), kPageText);
-  EXPECT_TRUE(hasMessage(capture, QtCriticalMsg, "SpaceList stream failed with status: \"refused\""));
+  EXPECT_TRUE(capture.contains(QtCriticalMsg, "SpaceList stream failed with status: \"refused\""));
   EXPECT_TRUE(waitFor([&] { return fake.callCount(kSpaces) == 2; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, SpaceListStatusTest,
-                         ::testing::Values(StatusCase{"PERMISSION_DENIED", Server::kPermissionDenied},
-                                           StatusCase{"INTERNAL", Server::kUnknown}),
+                         ::testing::Values(SpaceListStatusCase{"PERMISSION_DENIED", Server::kPermissionDenied},
+                                           SpaceListStatusCase{"INTERNAL", Server::kUnknown}),
                          [](const auto& info) { return info.param.code; });
 
 TEST_F(SpaceListServiceTest, WithoutAChannelTheSubscriptionWaitsForOne) {
   FakeVideoWallCloud fake;
   test::QtMessageCapture capture;
   const auto subscription = service.subscribe(Pagination(), "");
-  EXPECT_TRUE(hasMessage(capture, QtWarningMsg, "RPC channel is not set, stopping the stream."));
+  EXPECT_TRUE(capture.contains(QtWarningMsg, "RPC channel is not set, stopping the stream."));
   EXPECT_FALSE(subscription->isLoading());
   EXPECT_TRUE(subscription->getSpaces().empty());
   connectTo(fake);

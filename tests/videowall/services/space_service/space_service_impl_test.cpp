@@ -18,7 +18,7 @@ namespace {
 
 using test::FakeCloud;
 using test::QtMessageCapture;
-using Response = SpaceSubscriptionImpl::Response;
+using SpaceResponse = SpaceSubscriptionImpl::Response;
 
 // The signals of one subscription, in order, as "updated <profile name>" and "error <kind>", with
 // the time each arrived.
@@ -129,25 +129,25 @@ TEST_F(SpaceServiceImplTest, AReleasedSubscriptionIsReplacedByANewOne) {
 
 struct FailureCase {
   const char* name;
-  Response::Failure failure;
+  SpaceResponse::Failure failure;
   Server::Error error;
 };
 
 TEST(SpaceSubscriptionImpl, FailureResponsesMapToErrorsAndClearTheSpace) {
-  Response::Failure badRequest;
+  SpaceResponse::Failure badRequest;
   badRequest.mutable_bad_request();
-  Response::Failure notFound;
+  SpaceResponse::Failure notFound;
   notFound.mutable_space_not_found();
-  Response::Failure denied;
+  SpaceResponse::Failure denied;
   denied.mutable_permission_denied();
   const std::vector<FailureCase> cases = {{"bad request", badRequest, Server::kBadRequest},
                                           {"not found", notFound, Server::kNotFound},
                                           {"denied", denied, Server::kPermissionDenied},
-                                          {"none", Response::Failure(), Server::kUnknown}};
+                                          {"none", SpaceResponse::Failure(), Server::kUnknown}};
   for (const FailureCase& failure : cases) {
     SCOPED_TRACE(failure.name);
     SpaceSubscriptionImpl subscription("space-1");
-    Response::Success snapshot;
+    SpaceResponse::Success snapshot;
     snapshot.mutable_snapshot()->mutable_profile()->set_name("Home");
     subscription.onSuccess(snapshot);
     SignalLog log(subscription);
@@ -172,29 +172,29 @@ TEST(SpaceSubscriptionImpl, StatusesMapToErrors) {
 
 TEST(SpaceSubscriptionImpl, OnlyProfileAndCurrentMemberUpdatesApply) {
   SpaceSubscriptionImpl subscription("space-1");
-  Response::Success snapshot;
+  SpaceResponse::Success snapshot;
   snapshot.mutable_snapshot()->mutable_profile()->set_name("Home");
   snapshot.mutable_snapshot()->add_rooms()->set_id("r1");
   subscription.onSuccess(snapshot);
   SignalLog log(subscription);
 
-  Response::Success::Update space;
+  SpaceResponse::Success::Update space;
   space.mutable_space()->mutable_profile()->set_name("Other");
   subscription.onUpdate(space);
-  Response::Success::Update capabilities;
+  SpaceResponse::Success::Update capabilities;
   capabilities.mutable_space_capabilities();
   subscription.onUpdate(capabilities);
   EXPECT_TRUE(log.entries.empty());
 
-  Response::Success::Update removeMember;
-  removeMember.set_space_update_type(Response::Success::Update::SPACE_UPDATE_TYPE_REMOVE);
+  SpaceResponse::Success::Update removeMember;
+  removeMember.set_space_update_type(SpaceResponse::Success::Update::SPACE_UPDATE_TYPE_REMOVE);
   removeMember.mutable_current_member();
   subscription.onUpdate(removeMember);
   EXPECT_EQ(log.entries, std::vector<std::string>{"updated Home"});
   EXPECT_TRUE(subscription.getSpace().has_current_member());
   EXPECT_EQ(subscription.getSpace().rooms_size(), 1);
 
-  Response::Success emptyList;
+  SpaceResponse::Success emptyList;
   emptyList.mutable_updates();
   subscription.onSuccess(emptyList);
   EXPECT_EQ(log.entries.size(), 1u);

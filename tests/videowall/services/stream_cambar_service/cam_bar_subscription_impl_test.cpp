@@ -15,7 +15,7 @@ namespace {
 
 using test::describe;
 using test::parsed;
-using Response = CamBarSubscriptionImpl::Response;
+using CamBarResponse = CamBarSubscriptionImpl::Response;
 using SessionContext = orvo::desktop::videowall::v1::types::SessionContext;
 
 const std::string kCamBarSnapshot = R"(cambar {
@@ -48,7 +48,7 @@ class CamBarUpdateTest : public ::testing::TestWithParam<CamBarUpdateCase> {};
 
 TEST_P(CamBarUpdateTest, AppliesTheBatchInOrderAndTellsReadersOnce) {
   CamBarSubscriptionImpl subscription("s1");
-  subscription.onSuccess(parsed<Response::Success>(kCamBarSnapshot));
+  subscription.onSuccess(parsed<CamBarResponse::Success>(kCamBarSnapshot));
   QSignalSpy updated(&subscription, &CamBarSubscription::updated);
   test::QtMessageCapture capture;
   subscription.updateCambar(parsed<CamBarSubscriptionImpl::Updates>(GetParam().updates));
@@ -166,7 +166,7 @@ TEST(CamBarSubscriptionTest, BuildsTheValueModelFromTheSnapshot) {
   EXPECT_EQ(subscription.spaceId(), "s1");
   // Before any message: nothing, and every right outside a company session.
   EXPECT_EQ(subscription.getCambar(), Cambar{});
-  subscription.onSuccess(parsed<Response::Success>(R"(cambar {
+  subscription.onSuccess(parsed<CamBarResponse::Success>(R"(cambar {
     video_edges { id: "e1" mono_channel: true connection_state: NONE
       power_management { pause_interval { seconds: 1 nanos: 500999999 } }
       channels { id: "c1" source_aliases { sources { primary_source { video_edge_id: "e1" channel_id: "c1" type: DOORBELL color: GRAPHITE } }
@@ -202,7 +202,7 @@ TEST(CamBarSubscriptionTest, BuildsTheValueModelFromTheSnapshot) {
 
 TEST(CamBarSubscriptionTest, EmployeeRightsCountOnlyInACompanySession) {
   CamBarSubscriptionImpl subscription("s1");
-  subscription.onSuccess(parsed<Response::Success>(R"(cambar {
+  subscription.onSuccess(parsed<CamBarResponse::Success>(R"(cambar {
     video_edges { id: "e1" channels { id: "c1" has_live_access: true } }
     employee_access_rights { access_rights: EMPLOYEE_ACCESS_RIGHT_VIDEO_VIEW_ARCHIVE access_rights: EMPLOYEE_ACCESS_RIGHT_VIDEO_PTZ } })"));
   QSignalSpy updated(&subscription, &CamBarSubscription::updated);
@@ -233,13 +233,13 @@ class CamBarFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(CamBarFailureTest, ReportsTheErrorAndEmptiesTheCambar) {
   CamBarSubscriptionImpl subscription("s1");
-  subscription.onSuccess(parsed<Response::Success>(kCamBarSnapshot));
+  subscription.onSuccess(parsed<CamBarResponse::Success>(kCamBarSnapshot));
   std::vector<std::string> order;
   QObject::connect(&subscription, &CamBarSubscription::errorOccurred,
                    [&](Server::Error error) { order.push_back("error " + std::to_string(error)); });
   QObject::connect(&subscription, &CamBarSubscription::updated,
                    [&] { order.push_back("updated " + describe(subscription.getCambar())); });
-  const auto response = parsed<Response>(GetParam().response);
+  const auto response = parsed<CamBarResponse>(GetParam().response);
   if (response.has_failure()) {
     subscription.onFailure(response.failure());
   } else {
@@ -258,10 +258,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, CamBarFailureTest,
 
 TEST(CamBarSubscriptionTest, SuccessWithoutContentIsIgnored) {
   CamBarSubscriptionImpl subscription("s1");
-  subscription.onSuccess(parsed<Response::Success>(kCamBarSnapshot));
+  subscription.onSuccess(parsed<CamBarResponse::Success>(kCamBarSnapshot));
   QSignalSpy updated(&subscription, &CamBarSubscription::updated);
   QSignalSpy errors(&subscription, &CamBarSubscription::errorOccurred);
-  subscription.onSuccess(parsed<Response>("success { }").success());
+  subscription.onSuccess(parsed<CamBarResponse>("success { }").success());
   EXPECT_EQ(updated.count(), 0);
   EXPECT_EQ(errors.count(), 0);
   EXPECT_EQ(describe(subscription.getCambar()), kEdge + kRest);

@@ -21,8 +21,8 @@ namespace {
 using test::describe;
 using test::FakeVideoWallCloud;
 using test::parsed;
-using Response = CamBarSubscriptionImpl::Response;
-using Request = CamBarSubscriptionImpl::Request;
+using CamBarServiceResponse = CamBarSubscriptionImpl::Response;
+using CamBarServiceRequest = CamBarSubscriptionImpl::Request;
 using SessionContext = orvo::desktop::videowall::v1::types::SessionContext;
 
 const QString kCambar = "cambar";
@@ -31,15 +31,6 @@ const std::string kSnapshot = R"(success { cambar {
     channels { id: "c1" name: "Door" is_online: true has_live_access: true } }
   space_name: "Home" } })";
 const std::string kModel = "e1:Gate:1{c1:Door:::LO}|rooms=|groups=|mode=0|name=Home";
-
-bool hasMessage(const test::QtMessageCapture& capture, QtMsgType type, const QString& text) {
-  for (const auto& message : capture.messages()) {
-    if (message.type == type && message.text == text) {
-      return true;
-    }
-  }
-  return false;
-}
 
 class StreamCambarServiceTest : public MainThreadTest {
 protected:
@@ -53,8 +44,8 @@ protected:
 
   // The space id of every request of that call.
   std::string spaceOfCall(FakeVideoWallCloud& fake, int call) {
-    EXPECT_TRUE(waitFor([&] { return !fake.requests<Request>(kCambar, call).empty(); }));
-    const auto requests = fake.requests<Request>(kCambar, call);
+    EXPECT_TRUE(waitFor([&] { return !fake.requests<CamBarServiceRequest>(kCambar, call).empty(); }));
+    const auto requests = fake.requests<CamBarServiceRequest>(kCambar, call);
     return requests.size() == 1 ? requests.front().space_id() : "requests: " + std::to_string(requests.size());
   }
 
@@ -72,18 +63,18 @@ TEST_F(StreamCambarServiceTest, ReadersOfASpaceShareOneSubscriptionAndOneStream)
   EXPECT_TRUE(first->isLoading());
   EXPECT_EQ(spaceOfCall(fake, 0), "s1");
   QSignalSpy updated(first.get(), &CamBarSubscription::updated);
-  fake.send(kCambar, parsed<Response>(kSnapshot));
+  fake.send(kCambar, parsed<CamBarServiceResponse>(kSnapshot));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
   EXPECT_FALSE(first->isLoading());
   EXPECT_EQ(describe(second->getCambar()), kModel);
-  fake.send(kCambar, parsed<Response>(R"(success { updates {
+  fake.send(kCambar, parsed<CamBarServiceResponse>(R"(success { updates {
     updates { channel_updated { channel_reference { video_edge_id: "e1" channel_id: "c1" } name: "Porch" } }
     updates { room_added { room { id: "r1" name: "Hall" } } } } })"));
   ASSERT_TRUE(waitFor([&] { return updated.count() == 2; }));
   EXPECT_EQ(describe(first->getCambar()), "e1:Gate:1{c1:Porch:::LO}|rooms=r1:Hall|groups=|mode=0|name=Home");
   spin(std::chrono::milliseconds(100));
   EXPECT_EQ(fake.callCount(kCambar), 1u);
-  EXPECT_TRUE(hasMessage(capture, QtCriticalMsg, "try restart"));
+  EXPECT_TRUE(capture.contains(QtCriticalMsg, "try restart"));
   // Another space has a stream of its own.
   const auto other = service.subscribe("s2");
   EXPECT_NE(other, first);
@@ -95,7 +86,7 @@ TEST_F(StreamCambarServiceTest, AStreamThatEndsIsReopenedASecondLaterWithTheSame
   connectTo(fake);
   const auto subscription = service.subscribe("s1");
   EXPECT_EQ(spaceOfCall(fake, 0), "s1");
-  fake.send(kCambar, parsed<Response>(kSnapshot));
+  fake.send(kCambar, parsed<CamBarServiceResponse>(kSnapshot));
   QSignalSpy disconnected(subscription.get(), &CamBarSubscription::disconnected);
   QSignalSpy errors(subscription.get(), &CamBarSubscription::errorOccurred);
   fake.end(kCambar);
@@ -110,12 +101,12 @@ TEST_F(StreamCambarServiceTest, AStreamThatEndsIsReopenedASecondLaterWithTheSame
   EXPECT_EQ(describe(subscription->getCambar()), kModel);
 }
 
-struct StatusCase {
+struct CamBarStatusCase {
   std::string code;
   Server::Error error;
 };
 
-class StreamCambarStatusTest : public StreamCambarServiceTest, public ::testing::WithParamInterface<StatusCase> {};
+class StreamCambarStatusTest : public StreamCambarServiceTest, public ::testing::WithParamInterface<CamBarStatusCase> {};
 
 TEST_P(StreamCambarStatusTest, AFailingStatusIsReportedAndTheCambarKept) {
   FakeVideoWallCloud fake;
@@ -123,7 +114,7 @@ TEST_P(StreamCambarStatusTest, AFailingStatusIsReportedAndTheCambarKept) {
   test::QtMessageCapture capture;
   const auto subscription = service.subscribe("s1");
   EXPECT_EQ(spaceOfCall(fake, 0), "s1");
-  fake.send(kCambar, parsed<Response>(kSnapshot));
+  fake.send(kCambar, parsed<CamBarServiceResponse>(kSnapshot));
   QSignalSpy errors(subscription.get(), &CamBarSubscription::errorOccurred);
   fake.abort(kCambar, GetParam().code, "refused");
   ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
@@ -141,9 +132,9 @@ TEST_P(StreamCambarStatusTest, AFailingStatusIsReportedAndTheCambarKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, StreamCambarStatusTest,
-                         ::testing::Values(StatusCase{"PERMISSION_DENIED", Server::kPermissionDenied},
-                                           StatusCase{"UNAVAILABLE", Server::kUnknown},
-                                           StatusCase{"NOT_FOUND", Server::kUnknown}),
+                         ::testing::Values(CamBarStatusCase{"PERMISSION_DENIED", Server::kPermissionDenied},
+                                           CamBarStatusCase{"UNAVAILABLE", Server::kUnknown},
+                                           CamBarStatusCase{"NOT_FOUND", Server::kUnknown}),
                          [](const auto& info) { return info.param.code; });
 
 TEST_F(StreamCambarServiceTest, AFailureMessageEmptiesTheCambarDropsTheCallAndReopensASecondLater) {
@@ -159,12 +150,12 @@ TEST_F(StreamCambarServiceTest, AFailureMessageEmptiesTheCambarDropsTheCallAndRe
     connectTo(fake);
     const auto subscription = service.subscribe("s1");
     EXPECT_EQ(spaceOfCall(fake, 0), "s1");
-    fake.send(kCambar, parsed<Response>(kSnapshot));
+    fake.send(kCambar, parsed<CamBarServiceResponse>(kSnapshot));
     ASSERT_TRUE(waitFor([&] { return describe(subscription->getCambar()) == kModel; }));
     QSignalSpy errors(subscription.get(), &CamBarSubscription::errorOccurred);
     QElapsedTimer sinceFailure;
     sinceFailure.start();
-    fake.send(kCambar, parsed<Response>(c.failure));
+    fake.send(kCambar, parsed<CamBarServiceResponse>(c.failure));
     ASSERT_TRUE(waitFor([&] { return errors.count() == 1; }));
     EXPECT_EQ(errors.at(0).at(0).value<Server::Error>(), c.error);
     EXPECT_EQ(describe(subscription->getCambar()), "|rooms=|groups=|mode=0|name=");
@@ -173,7 +164,7 @@ TEST_F(StreamCambarServiceTest, AFailureMessageEmptiesTheCambarDropsTheCallAndRe
     ASSERT_TRUE(waitFor([&] { return fake.callCount(kCambar) == 2; }));
     EXPECT_GE(sinceFailure.elapsed(), 900);
     EXPECT_EQ(spaceOfCall(fake, 1), "s1");
-    fake.send(kCambar, parsed<Response>(kSnapshot));
+    fake.send(kCambar, parsed<CamBarServiceResponse>(kSnapshot));
     EXPECT_TRUE(waitFor([&] { return describe(subscription->getCambar()) == kModel; }));
     // Leaving the call is no failure of its own.
     EXPECT_EQ(errors.count(), 1);
@@ -184,12 +175,12 @@ TEST_F(StreamCambarServiceTest, WithoutAChannelTheSubscriptionWaitsForOne) {
   FakeVideoWallCloud fake;
   test::QtMessageCapture capture;
   const auto subscription = service.subscribe("s1");
-  EXPECT_TRUE(hasMessage(capture, QtWarningMsg, "RPC channel is not set, stop the stream."));
+  EXPECT_TRUE(capture.contains(QtWarningMsg, "RPC channel is not set, stop the stream."));
   EXPECT_TRUE(subscription->isLoading());
   EXPECT_EQ(describe(subscription->getCambar()), "|rooms=|groups=|mode=0|name=");
   connectTo(fake);
   EXPECT_EQ(spaceOfCall(fake, 0), "s1");
-  fake.send(kCambar, parsed<Response>(kSnapshot));
+  fake.send(kCambar, parsed<CamBarServiceResponse>(kSnapshot));
   ASSERT_TRUE(waitFor([&] { return describe(subscription->getCambar()) == kModel; }));
   // Losing the channel stops the stream; the camera bar stays.
   service.setChannel(nullptr);

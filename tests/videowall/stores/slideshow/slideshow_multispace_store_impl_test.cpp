@@ -1,6 +1,7 @@
 #include "../slideshow_fakes.h"
 
 #include "videowall/stores/slideshow/slideshow_multispace_store_impl.h"
+#include "videowall/stores/wall/window_stores_fixture.h"
 #include "videowall/support/fake_user_settings_service.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 using orvo::desktop::videowall::v1::types::Tab;
 using test::channelTab;
+using test::column;
 using test::slideshowOf;
-
-QStringList column(QAbstractListModel* model, const QByteArray& role) {
-  QStringList values;
-  for (int row = 0; row < model->rowCount(); ++row) {
-    values << model->data(model->index(row), model->roleNames().key(role)).toString();
-  }
-  return values;
-}
 
 class SlideshowStoreTest : public ::testing::Test {
 protected:

@@ -42,7 +42,7 @@ namespace {
 using orvo::desktop::videowall::v1::settings::PersistedSettings;
 using orvo::desktop::videowall::v1::settings::PersistedUI;
 using test::savedTab;
-using Command = MonitorsService::MonitorControlCommand;
+using MonitorCommand = MonitorsService::MonitorControlCommand;
 
 // Runs a program with the given input; its standard output, or nullopt when it fails.
 std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
@@ -149,7 +149,7 @@ protected:
     return nullptr;
   }
 
-  void command(const QStringList& names, Command command) {
+  void command(const QStringList& names, MonitorCommand command) {
     QList<QScreen*> targets;
     for (const QString& name : names) {
       targets << screen(name);
@@ -216,7 +216,7 @@ TEST_F(RootStoreTest, CommandsOpenAndCloseWindowsAndTheLayoutIsSavedPerUserAndSc
   start();
   answerAsQml();
   QSignalSpy opened(store.get(), &RootStore::openWindow);
-  command({"A", "B"}, Command::OpenWindows);
+  command({"A", "B"}, MonitorCommand::OpenWindows);
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[0][2].toInt(), 0);
   EXPECT_EQ(opened[1][2].toInt(), 1);
@@ -228,7 +228,7 @@ TEST_F(RootStoreTest, CommandsOpenAndCloseWindowsAndTheLayoutIsSavedPerUserAndSc
   // Both in one command: each saves its changes and stays active.
   QPointer<test::RecordingTabStore> tabA = tabStoreOf("A");
   QPointer<test::RecordingTabStore> tabB = tabStoreOf("B");
-  command({"A", "B"}, Command::SaveAndClose);
+  command({"A", "B"}, MonitorCommand::SaveAndClose);
   EXPECT_EQ(tabA->saves, 1);
   EXPECT_EQ(tabB->saves, 1);
   settle();
@@ -238,16 +238,16 @@ TEST_F(RootStoreTest, CommandsOpenAndCloseWindowsAndTheLayoutIsSavedPerUserAndSc
             (std::map<std::string, std::string>{{"A", "tab t1 active 1 space "}, {"B", "tab t1 active 1 space s9"}}));
 
   // A alone: closed by that one command, it is no longer active.
-  command({"A"}, Command::OpenWindows);
+  command({"A"}, MonitorCommand::OpenWindows);
   ASSERT_EQ(opened.size(), 3);
-  command({"A"}, Command::SaveAndClose);
+  command({"A"}, MonitorCommand::SaveAndClose);
   settle();
   settings->save();
   EXPECT_EQ(savedWindows(stored(), "u1_c1"),
             (std::map<std::string, std::string>{{"A", "tab t1 active 0 space "}, {"B", "tab t1 active 1 space s9"}}));
 
   // Only the active window comes back, with its camera-bar space.
-  command({"A", "B"}, Command::RestoreWindows);
+  command({"A", "B"}, MonitorCommand::RestoreWindows);
   ASSERT_EQ(opened.size(), 4);
   EXPECT_EQ(qvariant_cast<QScreen*>(opened[3][1]), screen("B"));
   EXPECT_EQ(window("B")->camBarStore()->spaceId(), "s9");
@@ -257,7 +257,7 @@ TEST_F(RootStoreTest, CommandsOpenAndCloseWindowsAndTheLayoutIsSavedPerUserAndSc
 TEST_F(RootStoreTest, ARemovedScreensWindowIsSavedAndStaysActive) {
   start();
   answerAsQml();
-  command({"B"}, Command::OpenWindows);
+  command({"B"}, MonitorCommand::OpenWindows);
   QPointer<test::RecordingTabStore> tab = tabStoreOf("B");
   QSignalSpy screens(store.get(), &RootStore::updateScreens);
   platform.change({QStringLiteral("A")});
@@ -273,20 +273,20 @@ TEST_F(RootStoreTest, ARemovedScreensWindowIsSavedAndStaysActive) {
   platform.change({QStringLiteral("A"), QStringLiteral("B")});
   settle();
   QSignalSpy opened(store.get(), &RootStore::openWindow);
-  command({"A", "B"}, Command::RestoreWindows);
+  command({"A", "B"}, MonitorCommand::RestoreWindows);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(qvariant_cast<QScreen*>(opened[0][1]), screen("B"));
 }
 
 TEST_F(RootStoreTest, ASecondCloseWhileTheFirstIsPendingDoesNothing) {
   start();
-  command({"A"}, Command::OpenWindows);
+  command({"A"}, MonitorCommand::OpenWindows);
   QSignalSpy closing(store.get(), &RootStore::closeWindow);
   test::RecordingTabStore* tab = tabStoreOf("A");
-  command({"A"}, Command::SaveAndClose);
-  command({"A"}, Command::SaveAndClose);
-  command({"A"}, Command::DiscardAndClose);
-  command({"A"}, Command::SaveChanges);
+  command({"A"}, MonitorCommand::SaveAndClose);
+  command({"A"}, MonitorCommand::SaveAndClose);
+  command({"A"}, MonitorCommand::DiscardAndClose);
+  command({"A"}, MonitorCommand::SaveChanges);
   EXPECT_EQ(closing.size(), 1);
   EXPECT_TRUE(closing[0][1].toBool());
   EXPECT_EQ(tab->saves, 1);
@@ -300,7 +300,7 @@ TEST_F(RootStoreTest, RestoringWithoutSavedActiveWindowsDoesNothing) {
   start();
   QSignalSpy opened(store.get(), &RootStore::openWindow);
   QSignalSpy highlight(store.get(), &RootStore::resetHighlight);
-  command({"A", "B"}, Command::RestoreWindows);
+  command({"A", "B"}, MonitorCommand::RestoreWindows);
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_TRUE(highlight.isEmpty());
   EXPECT_EQ(monitors->reports.size(), 1u);
@@ -310,7 +310,7 @@ TEST_F(RootStoreTest, RestoringWithoutSavedActiveWindowsDoesNothing) {
 TEST_F(RootStoreTest, WindowStoresLiveInTheEnginesRootContext) {
   QQmlEngine engine;
   start(true, &engine);
-  command({"A"}, Command::OpenWindows);
+  command({"A"}, MonitorCommand::OpenWindows);
   EXPECT_EQ(QQmlEngine::contextForObject(window("A")), engine.rootContext());
   QObject qmlWindow;
   store->onWindowCreated(&qmlWindow);
@@ -326,8 +326,8 @@ TEST_F(RootStoreTest, OpenOnAnOpenScreenStillRefreshesTheStatusAndTheHighlight) 
   EXPECT_TRUE(monitors->reports.front().empty());
   QSignalSpy opened(store.get(), &RootStore::openWindow);
   QSignalSpy highlight(store.get(), &RootStore::resetHighlight);
-  command({"A"}, Command::OpenWindows);
-  command({"A"}, Command::OpenWindows);
+  command({"A"}, MonitorCommand::OpenWindows);
+  command({"A"}, MonitorCommand::OpenWindows);
   EXPECT_EQ(opened.size(), 1);
   EXPECT_EQ(highlight.size(), 2);
   ASSERT_EQ(monitors->reports.size(), 3u);
@@ -336,7 +336,7 @@ TEST_F(RootStoreTest, OpenOnAnOpenScreenStillRefreshesTheStatusAndTheHighlight) 
 
 TEST_F(RootStoreTest, StatusReportsCarryEachWindowsUnsavedChanges) {
   start();
-  command({"A", "B"}, Command::OpenWindows);
+  command({"A", "B"}, MonitorCommand::OpenWindows);
   tabStoreOf("A")->setUnsaved(true);
   std::map<QString, bool> reported;
   for (const MonitorsService::MonitorStatus& status : monitors->reports.back()) {
@@ -345,8 +345,8 @@ TEST_F(RootStoreTest, StatusReportsCarryEachWindowsUnsavedChanges) {
   EXPECT_EQ(reported, (std::map<QString, bool>{{"A", true}, {"B", false}}));
 
   // Save and Discard reach only open windows.
-  command({"A", "B"}, Command::SaveChanges);
-  command({"B"}, Command::DiscardChanges);
+  command({"A", "B"}, MonitorCommand::SaveChanges);
+  command({"B"}, MonitorCommand::DiscardChanges);
   EXPECT_EQ(tabStoreOf("A")->saves, 1);
   EXPECT_EQ(tabStoreOf("B")->saves, 1);
   EXPECT_EQ(tabStoreOf("B")->resets, 1);
@@ -373,7 +373,7 @@ TEST_F(RootStoreTest, AWindowThatCannotBeBuiltIsReportedAndTheProgramGoesOn) {
   start(false);
   QSignalSpy opened(store.get(), &RootStore::openWindow);
   test::QtMessageCapture messages;
-  command({"A"}, Command::OpenWindows);
+  command({"A"}, MonitorCommand::OpenWindows);
   EXPECT_TRUE(opened.isEmpty());
   bool reported = false;
   for (const auto& message : messages.messages()) {
@@ -456,15 +456,15 @@ TEST_F(NoTabsTest, AWindowWithoutATabRemovesItsSavedEntry) {
   (*saved.mutable_windows_by_monitor_id())["B"].set_tab_id("gone");
   start();
   answerAsQml();
-  command({"A"}, Command::OpenWindows);
+  command({"A"}, MonitorCommand::OpenWindows);
   EXPECT_EQ(window("A")->activeTabId(), std::nullopt);
-  command({"A"}, Command::SaveAndClose);
+  command({"A"}, MonitorCommand::SaveAndClose);
   settle();
   EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
             (std::map<std::string, std::string>{{"B", "tab gone active 0 space "}}));
 
-  command({"B"}, Command::OpenWindows);
-  command({"B"}, Command::DiscardAndClose);
+  command({"B"}, MonitorCommand::OpenWindows);
+  command({"B"}, MonitorCommand::DiscardAndClose);
   settle();
   EXPECT_FALSE(settings->persistedSettings()->ui().multi_space_windows().contains("u1_c1"));
 }
@@ -477,12 +477,12 @@ protected:
 TEST_F(NamelessScreenTest, AWindowOnANamelessScreenIsNeverSaved) {
   start();
   answerAsQml();
-  command({"A", ""}, Command::OpenWindows);
+  command({"A", ""}, MonitorCommand::OpenWindows);
   ASSERT_NE(window(""), nullptr);
   const QString id = window("")->windowId();
   EXPECT_TRUE(id.startsWith('{')) << id.toStdString();
   EXPECT_FALSE(QUuid::fromString(id).isNull());
-  command({"A", ""}, Command::SaveAndClose);
+  command({"A", ""}, MonitorCommand::SaveAndClose);
   settle();
   EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
             (std::map<std::string, std::string>{{"A", "tab t1 active 1 space "}}));

@@ -91,9 +91,9 @@ public:
   bool isLoading() override { return true; }
 };
 
-class Spaces : public SpaceService {
+class FactorySpaces : public SpaceService {
 public:
-  explicit Spaces(QObject* parent) : SpaceService(parent) {}
+  explicit FactorySpaces(QObject* parent) : SpaceService(parent) {}
   std::shared_ptr<SpaceSubscription> subscribe(const QString&) override { return std::make_shared<NoSpace>(); }
 };
 
@@ -104,17 +104,17 @@ public:
   bool isLoading() const override { return true; }
 };
 
-class Devices : public LightHubDevicesService {
+class FactoryDevices : public LightHubDevicesService {
 public:
-  explicit Devices(QObject* parent) : LightHubDevicesService(parent) {}
+  explicit FactoryDevices(QObject* parent) : LightHubDevicesService(parent) {}
   std::shared_ptr<LightHubDevicesSubscription> subscribe(const QString&) override {
     return std::make_shared<NoDevices>();
   }
 };
 
-class Hub : public HubService {
+class FactoryHub : public HubService {
 public:
-  explicit Hub(QObject* parent) : HubService(parent) {}
+  explicit FactoryHub(QObject* parent) : HubService(parent) {}
   std::shared_ptr<HubCommandSubscription> switchValvora(const QString&, const QString&, bool) override {
     return nullptr;
   }
@@ -339,9 +339,9 @@ TEST_F(WindowStoreFactoriesTest, EveryRowCreatesItsClassUnderTheParent) {
   container.registerService(new test::FakeSlideshowService(&owner));
   container.registerService(new test::ScriptedCamBarService(&owner));
   container.registerService(new NoAutomation(&owner));
-  container.registerService(new Spaces(&owner));
-  container.registerService(new Devices(&owner));
-  container.registerService(new Hub(&owner));
+  container.registerService(new FactorySpaces(&owner));
+  container.registerService(new FactoryDevices(&owner));
+  container.registerService(new FactoryHub(&owner));
   container.registerService(new PushService(&owner));
   container.registerService(new NoAccessRequests(&owner));
   container.registerService(new NoFeedback(&owner));
@@ -375,7 +375,7 @@ TEST_F(WindowStoreFactoriesTest, CameraBarStoresFollowTheirStreams) {
   spaceList->setParent(&owner);
   container.registerService(stream);
   container.registerService(spaceList);
-  container.registerService(new Spaces(&owner));
+  container.registerService(new FactorySpaces(&owner));
   std::vector<QString> registered;
   const std::shared_ptr<StoreContext> context = openWindow(registered);
   WindowRoot root(context);
