@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
@@ -189,7 +190,6 @@ TEST_P(VideoPipelineTest, ARunningClockPacesTheFramesAndTakesTheirTimes) {
 INSTANTIATE_TEST_SUITE_P(Codecs, VideoPipelineTest, testing::ValuesIn(kVideoCases),
                          [](const testing::TestParamInfo<VideoCase>& info) { return info.param.name; });
 
-// A packet the decoder cannot decode is logged and skipped; the frames after it still come.
 // A file of kFrames test-pattern frames, its video decoded into a sink without a running clock (which shows every
 // frame as it comes).
 class UnpacedPipeline {
@@ -224,6 +224,7 @@ class UnpacedPipeline {
     return shown;
   }
   const FrameCollector& shown() const { return *collector; }
+  AVRational timeBase() const { return demuxer->stream(AVMEDIA_TYPE_VIDEO)->time_base; }
 
  private:
   MediaFile file;
@@ -232,6 +233,7 @@ class UnpacedPipeline {
   std::shared_ptr<DecoderImpl> decoder;
 };
 
+// A packet the decoder cannot decode is logged and skipped; the frames after it still come.
 TEST(VideoPipelineErrorTest, ABrokenPacketIsSkipped) {
   SpdlogCapture capture;
   spdlog::drop("video_decoder");
@@ -262,7 +264,9 @@ TEST(VideoPipelineErrorTest, ABrokenPacketIsSkipped) {
 
 struct TimelessPacketCase {
   std::string name;
-  int packet;  // the one that comes without a time
+  std::vector<std::string> encoder;  // one key frame, at the start: every later frame refers to the frames before it
+  int first;                         // the packets first .. first + count - 1 come without a time
+  int count;
 };
 
 void PrintTo(const TimelessPacketCase& timelessCase, std::ostream* out) {
@@ -272,33 +276,54 @@ void PrintTo(const TimelessPacketCase& timelessCase, std::ostream* out) {
 class TimelessPacketTest : public testing::TestWithParam<TimelessPacketCase> {};
 
 // A packet without a time (as FFmpeg's RTSP demuxer gives a camera's first key frame) is still decoded, for the
-// frames after it that refer to it, but its own frame is not shown: nothing is shown without a time.
+// frames after it that refer to it, but its own frame is not shown: nothing is shown without a time, and every
+// frame with one is, whole and in order, also where the decoder reorders frames.
 TEST_P(TimelessPacketTest, IsDecodedForTheFramesAfterItButNotShown) {
-  // One key frame, at the start: every later frame refers to the frames before it.
-  UnpacedPipeline pipeline({"-c:v", "libx264", "-bf", "0", "-g", "1000", "-sc_threshold", "0", "-pix_fmt", "yuv420p"});
+  const TimelessPacketCase& c = GetParam();
+  UnpacedPipeline pipeline(c.encoder);
   ASSERT_TRUE(pipeline.ready());
+  std::set<long> timeless;  // the frames' numbers
   int index = 0;
   while (auto packet = pipeline.read()) {
-    if (index++ == GetParam().packet) {
+    if (index >= c.first && index < c.first + c.count) {
+      timeless.insert(std::lround(static_cast<double>(packet->pts) * av_q2d(pipeline.timeBase()) * 25.0));
       packet->pts = AV_NOPTS_VALUE;
       packet->dts = AV_NOPTS_VALUE;
     }
+    ++index;
     ASSERT_TRUE(pipeline.push(std::move(packet)));
   }
-  ASSERT_TRUE(pipeline.finish(kFrames - 1));
+  const std::size_t shown = kFrames - static_cast<std::size_t>(c.count);
+  // An empty packet ends the stream: the decoder gives the frames it holds back for reordering.
+  ASSERT_TRUE(pipeline.push(std::unique_ptr<AVPacket, AVPacketDeleter>(av_packet_alloc())));
+  ASSERT_TRUE(pipeline.finish(shown));
 
   std::vector<double> expected;
   for (int frame = 0; frame < kFrames; ++frame) {
-    if (frame != GetParam().packet) {
+    if (!timeless.contains(frame)) {
       expected.push_back(frame / 25.0);
     }
   }
+  ASSERT_EQ(timeless.size(), static_cast<std::size_t>(c.count));
   EXPECT_THAT(pipeline.shown().shownTimes(), testing::Pointwise(testing::DoubleNear(1e-9), expected));
-  EXPECT_EQ(pipeline.shown().shownWhole(), std::vector<bool>(kFrames - 1, true));
+  EXPECT_EQ(pipeline.shown().shownWhole(), std::vector<bool>(shown, true));
 }
 
+const std::vector<std::string> kOneKeyFrameH264 = {"-c:v", "libx264", "-bf", "0", "-g", "1000",
+                                                   "-sc_threshold", "0", "-pix_fmt", "yuv420p"};
+// Up to three frames in a row come after a later one that they refer to: the decoder gives them back reordered.
+const std::vector<std::string> kOneKeyFrameH264BFrames = {"-c:v", "libx264", "-bf", "3", "-g", "1000",
+                                                          "-sc_threshold", "0", "-pix_fmt", "yuv420p"};
+const std::vector<std::string> kOneKeyFrameHevc = {
+    "-c:v", "libx265", "-x265-params", "bframes=0:keyint=1000:scenecut=0:log-level=error", "-pix_fmt", "yuv420p"};
+
 INSTANTIATE_TEST_SUITE_P(Packets, TimelessPacketTest,
-                         testing::Values(TimelessPacketCase{"key_frame", 0}, TimelessPacketCase{"later_frame", 7}),
+                         testing::Values(TimelessPacketCase{"key_frame", kOneKeyFrameH264, 0, 1},
+                                         TimelessPacketCase{"later_frame", kOneKeyFrameH264, 7, 1},
+                                         TimelessPacketCase{"first_five", kOneKeyFrameH264, 0, 5},
+                                         TimelessPacketCase{"b_frames_key_frame", kOneKeyFrameH264BFrames, 0, 1},
+                                         TimelessPacketCase{"b_frames_later_frames", kOneKeyFrameH264BFrames, 5, 3},
+                                         TimelessPacketCase{"hevc_key_frame", kOneKeyFrameHevc, 0, 1}),
                          [](const testing::TestParamInfo<TimelessPacketCase>& info) { return info.param.name; });
 
 // The reader stops while every queue is full and the decoder and sink threads are busy; dropping the decoder

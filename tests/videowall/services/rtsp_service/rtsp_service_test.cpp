@@ -240,13 +240,14 @@ private:
 };
 
 // A camera's video for the test camera to send: 20 s of a moving test picture at 30 fps, a key frame every
-// keyFrameInterval pictures and never between them.
-bool makeCameraFile(const QString& file, int keyFrameInterval) {
+// keyFrameInterval pictures and never between them, with up to bFrames pictures in a row sent after a later one
+// that they refer to.
+bool makeCameraFile(const QString& file, int keyFrameInterval, int bFrames = 0) {
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"),
                {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-t", "20",
-                "-c:v", "libx264", "-bf", "0", "-g", QString::number(keyFrameInterval), "-sc_threshold", "0",
-                "-pix_fmt", "yuv420p", file});
+                "-c:v", "libx264", "-bf", QString::number(bFrames), "-g", QString::number(keyFrameInterval),
+                "-sc_threshold", "0", "-pix_fmt", "yuv420p", file});
   return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
@@ -283,13 +284,14 @@ TEST(RtspLiveLatencyTest, PicturesOfALiveCameraAreShownSoonAfterItSendsThem) {
 }
 
 // Whether each picture a stream shows was decoded whole (FFmpeg's decoder marks a picture decoded without the
-// pictures it refers to, or with errors), in the order shown.
+// pictures it refers to, or with errors), and its time, in the order shown.
 class Wholeness {
 public:
   std::function<void(std::shared_ptr<AVFrame>)> frameCallback() {
     return [this](std::shared_ptr<AVFrame> frame) {
       std::lock_guard lock(_mutex);
       _whole.push_back((frame->flags & AV_FRAME_FLAG_CORRUPT) == 0 && frame->decode_error_flags == 0);
+      _times.push_back(frame->pts);
       _changed.notify_all();
     };
   }
@@ -299,19 +301,36 @@ public:
     _changed.wait_for(lock, timeout, [&] { return _whole.size() >= count; });
     return {_whole.begin(), _whole.begin() + static_cast<std::ptrdiff_t>(std::min(count, _whole.size()))};
   }
+  std::vector<std::int64_t> times() {
+    std::lock_guard lock(_mutex);
+    return _times;
+  }
 
 private:
   std::mutex _mutex;
   std::condition_variable _changed;
   std::vector<bool> _whole;
+  std::vector<std::int64_t> _times;
 };
 
+struct FirstPictureCase {
+  const char* name;
+  int bFrames;
+};
+
+void PrintTo(const FirstPictureCase& firstPictureCase, std::ostream* out) {
+  *out << firstPictureCase.name;
+}
+
+class RtspFirstPictureTest : public ::testing::TestWithParam<FirstPictureCase> {};
+
 // FFmpeg's RTSP demuxer gives a camera's first picture, its key frame, without a time: every picture until the
-// camera's next key frame refers to it. Here the camera sends a key frame only at its start.
-TEST(RtspFirstPictureTest, TheFirstPicturesOfACameraAreDecodedWhole) {
+// camera's next key frame refers to it. Here the camera sends a key frame only at its start. Pictures sent before
+// the ones they follow are shown in their order all the same.
+TEST_P(RtspFirstPictureTest, TheFirstPicturesOfACameraAreDecodedWhole) {
   QTemporaryDir media;
   const QString file = media.filePath(QStringLiteral("camera.mp4"));
-  ASSERT_TRUE(makeCameraFile(file, 1000));
+  ASSERT_TRUE(makeCameraFile(file, 1000, GetParam().bFrames));
   RtspTestServer camera(file);
   Wholeness wholeness;
   RtspServiceImpl service(nullptr);
@@ -320,7 +339,16 @@ TEST(RtspFirstPictureTest, TheFirstPicturesOfACameraAreDecodedWhole) {
   stream->setFrameCallback(wholeness.frameCallback());
 
   EXPECT_EQ(wholeness.first(10), std::vector<bool>(10, true));
+  const std::vector<std::int64_t> times = wholeness.times();
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end(), std::less_equal<>()))
+      << ::testing::PrintToString(times);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cameras, RtspFirstPictureTest,
+                         ::testing::Values(FirstPictureCase{"InOrder", 0}, FirstPictureCase{"BFrames", 3}),
+                         [](const ::testing::TestParamInfo<FirstPictureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(RtspServiceTest, AcceptsTheSchemeInCapitals) {
   RtspServiceImpl service(nullptr);
