@@ -122,6 +122,11 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertGreaterEqual(first_step, EARLIEST)
                 self.assertLessEqual(first_step, INTERVAL + LATENCY)
                 self.assertNotIn((third_edge, third), times)
+                # The running slideshow's stop button, found now: looked up through AT-SPI only once
+                # the last slide is on, it can take seconds on a busy 2-core machine, and a stop that
+                # lands after the next slide's moment fails the check below.
+                stop = locate(pid, start_button)
+                self.assertIsNotNone(stop, "no stop button")
 
                 self.assertTrue(wait_until(lambda: (third_edge, third) in subscription_times(cloud_log),
                                          INTERVAL + LATENCY + 5), "the slideshow stopped after one slide")
@@ -134,7 +139,7 @@ class SlideshowPlayback(unittest.TestCase):
                 print("the slides came on %.2f s after the start and %.2f s after each other" % (first_step, step))
                 # Stopped, the wall keeps the slide it shows, past the moment a running slideshow would
                 # have moved on to the first camera again.
-                self.assertTrue(click(pid, start_button), "no stop button")
+                click_at(stop)
                 moved_on = times[(third_edge, third)] + INTERVAL + LATENCY
 
                 def other_slide_shown():
