@@ -106,24 +106,43 @@ function(mosaiq_test_runs_program test definition program)
 endfunction()
 
 # mosaiq_add_qml_test(<target> DIRECTORY <dir of tst_*.qml> [SOURCES <setup sources>...] [LIBS ...]
-#                     [QML_MODULES <static QML module targets>...] [WARNINGS_FROM <address prefix>])
+#                     [QML_MODULES <static QML module targets>...] [WARNINGS_FROM <address prefix>]
+#                     [RUNNER <runner target>])
 # A Qt Quick Test runner over the tst_*.qml files of DIRECTORY, offscreen. The runner links the given
 # static QML modules and imports their plug-ins, since a module compiled into a binary cannot be
 # loaded from disk by another one. With WARNINGS_FROM the test also fails on any warning that names a
-# document under that prefix.
+# document under that prefix. Tests without setup sources that name one RUNNER share that runner
+# (made by the first of them; all give the same modules and libraries): each runner of its own
+# compiled and linked the same Qt Quick Test main and plug-in imports again.
 function(mosaiq_add_qml_test target)
-  cmake_parse_arguments(arg "" "DIRECTORY;WARNINGS_FROM" "SOURCES;LIBS;QML_MODULES" ${ARGN})
-  set(main ${CMAKE_CURRENT_BINARY_DIR}/${target}_main.cpp)
-  file(CONFIGURE OUTPUT ${main} CONTENT "#include <QtQuickTest>\nQUICK_TEST_MAIN(${target})\n")
-  set_property(SOURCE ${main} PROPERTY MOSAIQ_UNITY_PART ON)
-  add_executable(${target} ${main} ${arg_SOURCES})
-  target_link_libraries(${target} PRIVATE Qt6::QuickTest Qt6::Quick mosaiq_test_paths ${arg_LIBS})
-  mosaiq_import_qml_plugins(${target} MODULES ${arg_QML_MODULES})
+  cmake_parse_arguments(arg "" "DIRECTORY;WARNINGS_FROM;RUNNER" "SOURCES;LIBS;QML_MODULES" ${ARGN})
+  set(runner ${target})
+  if(arg_RUNNER)
+    set(runner ${arg_RUNNER})
+    if(arg_SOURCES)
+      message(FATAL_ERROR "mosaiq_add_qml_test(${target}): a shared RUNNER takes no setup SOURCES")
+    endif()
+  endif()
+  set(made_of "${arg_LIBS}|${arg_QML_MODULES}")
+  if(TARGET ${runner})
+    get_target_property(runner_made_of ${runner} MOSAIQ_QML_RUNNER_MADE_OF)
+    if(NOT runner_made_of STREQUAL made_of)
+      message(FATAL_ERROR "mosaiq_add_qml_test(${target}): runner ${runner} links other libraries or modules")
+    endif()
+  else()
+    set(main ${CMAKE_CURRENT_BINARY_DIR}/${runner}_main.cpp)
+    file(CONFIGURE OUTPUT ${main} CONTENT "#include <QtQuickTest>\nQUICK_TEST_MAIN(${runner})\n")
+    set_property(SOURCE ${main} PROPERTY MOSAIQ_UNITY_PART ON)
+    add_executable(${runner} ${main} ${arg_SOURCES})
+    target_link_libraries(${runner} PRIVATE Qt6::QuickTest Qt6::Quick mosaiq_test_paths ${arg_LIBS})
+    mosaiq_import_qml_plugins(${runner} MODULES ${arg_QML_MODULES})
+    set_property(TARGET ${runner} PROPERTY MOSAIQ_QML_RUNNER_MADE_OF "${made_of}")
+  endif()
   if(arg_WARNINGS_FROM)
     add_test(NAME ${target} COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/support/python/qml_runner_warnings.py
-             ${arg_WARNINGS_FROM} $<TARGET_FILE:${target}> -input ${arg_DIRECTORY})
+             ${arg_WARNINGS_FROM} $<TARGET_FILE:${runner}> -input ${arg_DIRECTORY})
   else()
-    add_test(NAME ${target} COMMAND ${target} -input ${arg_DIRECTORY})
+    add_test(NAME ${target} COMMAND ${runner} -input ${arg_DIRECTORY})
   endif()
   file(GLOB test_files ${arg_DIRECTORY}/tst_*.qml)
   list(LENGTH test_files test_file_count)
