@@ -60,6 +60,7 @@ VoxlineImpl::VoxlineImpl(Voxline* facade)
 
 VoxlineImpl::~VoxlineImpl()
 {
+  stopSignals();
   ua_.reset();
   dtmfQueue_.clear();
   // A sound effect still playing belongs to this client and ends with it.
@@ -96,6 +97,7 @@ bool VoxlineImpl::initialize(const QString& username, const QString& password, c
 bool VoxlineImpl::setupAgent(const QString& username, const QString& password)
 {
   ReLock lock;
+  signalsStopped_ = false;
   vs::ua* agent = nullptr;
   if (vs::ua_alloc(&agent, username.toUtf8().constData()) != 0) {
     Logger::error(createLogMessage(__PRETTY_FUNCTION__, "Failed to allocate user with username ",
@@ -175,6 +177,7 @@ bool VoxlineImpl::hangUp()
 
 void VoxlineImpl::reset()
 {
+  stopSignals();
   {
     ReLock lock;
     releaseSound();
@@ -306,6 +309,42 @@ int VoxlineImpl::getEchoCancellationDelayMs() const
   return 0;
 }
 
+void VoxlineImpl::stopSignals()
+{
+  // Handlers run only while there is an agent (and the stack's lock exists only with its context).
+  if (!ua_)
+    return;
+  {
+    ReLock lock;
+    signalsStopped_ = true;
+  }
+  // A receiver on the stack's thread that stops the client from inside the signal does not wait for
+  // itself.
+  std::unique_lock guard(emittingMutex_);
+  emittingEnded_.wait(guard, [this] { return emitting_ == 0 || emittingThread_ == std::this_thread::get_id(); });
+}
+
+template <typename Emit>
+void VoxlineImpl::emitUnlocked(Emit emit)
+{
+  if (signalsStopped_)
+    return;
+  {
+    std::lock_guard guard(emittingMutex_);
+    ++emitting_;
+    emittingThread_ = std::this_thread::get_id();
+  }
+  {
+    ReUnlock unlock;
+    emit();
+  }
+  std::lock_guard guard(emittingMutex_);
+  if (--emitting_ == 0) {
+    emittingThread_ = {};
+    emittingEnded_.notify_all();
+  }
+}
+
 void VoxlineImpl::callEventHandler(vs::call* call, vs::call_event event, const char* text, void* arg)
 {
   auto* self = static_cast<VoxlineImpl*>(arg);
@@ -317,8 +356,7 @@ void VoxlineImpl::callEventHandler(vs::call* call, vs::call_event event, const c
     self->releaseSound();
     if (self->soundEffects_.load())
       self->startSound("autoanswer.wav");
-    ReUnlock unlock;
-    Q_EMIT self->facade_->connectionEstablished();
+    self->emitUnlocked([self] { Q_EMIT self->facade_->connectionEstablished(); });
     break;
   }
   case vs::CALL_EVENT_CLOSED: {
@@ -328,21 +366,18 @@ void VoxlineImpl::callEventHandler(vs::call* call, vs::call_event event, const c
       self->startSound("callwaiting.wav");
     mem_deref(call);
     self->dtmfQueue_.clear();
-    ReUnlock unlock;
-    Q_EMIT self->facade_->callFinished();
+    self->emitUnlocked([self] { Q_EMIT self->facade_->callFinished(); });
     break;
   }
   case vs::CALL_EVENT_DTMF_SUCCESS:
     if (self->dtmfQueue_.processNextDigit(call) != 0) {
       self->dtmfQueue_.clear();
-      ReUnlock unlock;
-      Q_EMIT self->facade_->onDtmfStatus(false);
+      self->emitUnlocked([self] { Q_EMIT self->facade_->onDtmfStatus(false); });
     }
     break;
   case vs::CALL_EVENT_DTMF_TRANSFER_FAILED: {
     self->dtmfQueue_.clear();
-    ReUnlock unlock;
-    Q_EMIT self->facade_->onDtmfStatus(false);
+    self->emitUnlocked([self] { Q_EMIT self->facade_->onDtmfStatus(false); });
     break;
   }
   default:
@@ -354,6 +389,5 @@ void VoxlineImpl::callDtmfHandler(vs::call*, char digit, void* arg)
 {
   auto* self = static_cast<VoxlineImpl*>(arg);
   Logger::debug(createLogMessage(__PRETTY_FUNCTION__, "DTMF digit received: ", digit), getLoggerName());
-  ReUnlock unlock;
-  Q_EMIT self->facade_->onDtmfStatus(digit == '1');
+  self->emitUnlocked([self, digit] { Q_EMIT self->facade_->onDtmfStatus(digit == '1'); });
 }

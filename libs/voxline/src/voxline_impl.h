@@ -8,8 +8,11 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class Voxline;
 
@@ -55,6 +58,12 @@ private:
   static void callEventHandler(mosaiq::voxsip::call* call, mosaiq::voxsip::call_event event, const char* text,
                                void* arg);
   static void callDtmfHandler(mosaiq::voxsip::call* call, char digit, void* arg);
+  // From a handler (the stack's lock held): emits without the lock, unless the agent is going.
+  template <typename Emit>
+  void emitUnlocked(Emit emit);
+  // Stops the handlers' signals and waits for one that is going out: the agent, and with the
+  // client this object, must outlive it.
+  void stopSignals();
 
   Voxline* facade_;
   UaPtr ua_;
@@ -62,4 +71,9 @@ private:
   mosaiq::voxsip::play* currentSound_ = nullptr;
   bool echoCancellation_ = false;
   std::atomic<bool> soundEffects_{false};
+  bool signalsStopped_ = false; // under the stack's lock
+  std::mutex emittingMutex_;
+  std::condition_variable emittingEnded_;
+  int emitting_ = 0;
+  std::thread::id emittingThread_;
 };

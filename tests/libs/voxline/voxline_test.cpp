@@ -284,6 +284,45 @@ TEST_F(VoxlineTest, PeerHangsUp)
   EXPECT_TRUE(logged(QStringLiteral("Sip call has finished")));
 }
 
+// The stack reports a call without its lock, so that a receiver may call back into the client; a
+// client destroyed meanwhile waits for the report to end instead of freeing what the stack's thread
+// still reads, and a receiver that destroys the client from inside the report does not wait for itself.
+TEST_F(VoxlineTest, AClientDestroyedWhileItReportsTheCallWaitsForTheReport)
+{
+  startPeer();
+  initializeClient();
+  std::promise<void> reporting;
+  std::atomic<bool> destroying{false};
+  std::atomic<bool> reported{false};
+  QObject::connect(client_.get(), &Voxline::connectionEstablished, client_.get(), [&] {
+    reporting.set_value();
+    while (!destroying.load())
+      std::this_thread::yield();
+    // Leaves a destructor that does not wait time to free the client before the report ends.
+    std::this_thread::sleep_for(200ms);
+    reported = true;
+  }, Qt::DirectConnection);
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_EQ(reporting.get_future().wait_for(30s), std::future_status::ready);
+  destroying = true;
+  client_.reset();
+  EXPECT_TRUE(reported.load());
+}
+
+TEST_F(VoxlineTest, AReceiverOnTheStacksThreadMayResetTheClientFromInsideTheReport)
+{
+  startPeer();
+  initializeClient();
+  std::promise<void> resetDone;
+  QObject::connect(client_.get(), &Voxline::connectionEstablished, client_.get(), [&] {
+    client_->reset();
+    resetDone.set_value();
+  }, Qt::DirectConnection);
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_EQ(resetDone.get_future().wait_for(30s), std::future_status::ready);
+  EXPECT_FALSE(client_->isCalling());
+}
+
 TEST_F(VoxlineTest, BusyPeerEndsTheCall)
 {
   startPeer({QStringLiteral("--answer"), QStringLiteral("busy")});
