@@ -320,8 +320,10 @@ void VoxlineImpl::stopSignals()
   }
   // A receiver on the stack's thread that stops the client from inside the signal does not wait for
   // itself.
-  std::unique_lock guard(emittingMutex_);
-  emittingEnded_.wait(guard, [this] { return emitting_ == 0 || emittingThread_ == std::this_thread::get_id(); });
+  std::unique_lock guard(emitting_->mutex);
+  emitting_->ended.wait(guard, [this] {
+    return emitting_->count == 0 || emitting_->thread == std::this_thread::get_id();
+  });
 }
 
 template <typename Emit>
@@ -329,19 +331,21 @@ void VoxlineImpl::emitUnlocked(Emit emit)
 {
   if (signalsStopped_)
     return;
+  const std::shared_ptr<Emitting> emitting = emitting_;
   {
-    std::lock_guard guard(emittingMutex_);
-    ++emitting_;
-    emittingThread_ = std::this_thread::get_id();
+    std::lock_guard guard(emitting->mutex);
+    ++emitting->count;
+    emitting->thread = std::this_thread::get_id();
   }
   {
     ReUnlock unlock;
     emit();
   }
-  std::lock_guard guard(emittingMutex_);
-  if (--emitting_ == 0) {
-    emittingThread_ = {};
-    emittingEnded_.notify_all();
+  // Nothing of this object past the signal: it may be gone.
+  std::lock_guard guard(emitting->mutex);
+  if (--emitting->count == 0) {
+    emitting->thread = {};
+    emitting->ended.notify_all();
   }
 }
 

@@ -72,8 +72,14 @@ private:
   bool echoCancellation_ = false;
   std::atomic<bool> soundEffects_{false};
   bool signalsStopped_ = false; // under the stack's lock
-  std::mutex emittingMutex_;
-  std::condition_variable emittingEnded_;
-  int emitting_ = 0;
-  std::thread::id emittingThread_;
+  // The signal going out, apart from this object: a receiver on the stack's thread may destroy the
+  // client from inside it, and the handler still counts the signal's end.
+  struct Emitting
+  {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+    std::thread::id thread;
+  };
+  std::shared_ptr<Emitting> emitting_ = std::make_shared<Emitting>();
 };
