@@ -172,5 +172,9 @@ function(mosaiq_unity_build)
     _mosaiq_unity_generated(
       ${target} "(/\\.rcc/qmlcache/.*_(qml|js|mjs)|_qmlcache_loader|_qmltyperegistrations)\\.cpp$" 16
       .rcc/qmlcache)
+    # The Python modules' wrappers (mosaiq_add_shiboken_module): each read Python's, Shiboken's,
+    # PySide's and Qt's headers for a few hundred lines of its own. The names a wrapper defines at
+    # file scope carry its class's name (the module file's, the module's), so they need no renames.
+    _mosaiq_unity_generated(${target} "/generated/desktop_cpp_modules/.*_wrapper\\.cpp$" 8 shiboken_unity)
   endforeach()
 endfunction()
