@@ -1,13 +1,10 @@
 #include "../fake_player_sources_repository.h"
+#include "fake_calendar_service.h"
 #include "player_store_fixture.h"
-#include "videowall/services/request_services/calendar_service.h"
 #include "videowall/stores/player/calendar_store.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <qt_asio/execution_context.h>
-#include <qt_asio/wait_for_signal.h>
-
-#include <boost/asio/use_awaitable.hpp>
 
 #include <google/protobuf/text_format.h>
 
@@ -19,44 +16,15 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 namespace desktop::videowall {
 namespace {
 
+using test::FakeCalendarService;
 using test::makeSource;
 
 // The application object comes from the player panel tests, which share this binary.
-
-// Answers the player's calendar requests as told; a held request waits for release().
-class FakeCalendarService : public CalendarService {
-  Q_OBJECT
-
-public:
-  using CalendarService::CalendarService;
-
-  boost::asio::awaitable<Response> loadCalendar(const Request& request) override {
-    std::string text;
-    google::protobuf::TextFormat::PrintToString(request, &text);
-    requests.push_back(text);
-    if (hold) {
-      co_await QtAsio::waitForSignal(this, &FakeCalendarService::released, boost::asio::use_awaitable);
-    }
-    if (fails) {
-      throw std::runtime_error("UNAVAILABLE");
-    }
-    co_return answer;
-  }
-
-  std::vector<std::string> requests;
-  Response answer;
-  bool hold = false;
-  bool fails = false;
-
-Q_SIGNALS:
-  void released();
-};
 
 // 2024-03-01 with records on the 1st and 3rd; one time-zone entry from 2024-01-01 with offset 0.
 const char* kAnswer =
@@ -183,5 +151,3 @@ TEST_F(PlayerStoreCalendarTest, FailuresAndClosedPopupsLeaveNoRecordedDays) {
 
 }  // namespace
 }  // namespace desktop::videowall
-
-#include "player_store_calendar_test.moc"

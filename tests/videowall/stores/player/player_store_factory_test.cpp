@@ -1,5 +1,5 @@
 #include "player_store_fixture.h"
-#include "videowall/services/cloud_service/cloud_service.h"
+#include "session_cloud_service.h"
 #include "videowall/stores/player/player_store_factory.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +9,9 @@ namespace {
 
 using orvo::desktop::videowall::v1::types::ComplexRole;
 using orvo::desktop::videowall::v1::types::SessionContext;
+using test::SessionCloudService;
 
 // The test program's application is made by the player store tests' environment.
-
-class SessionCloudService : public CloudService {
-  Q_OBJECT
-
-public:
-  using CloudService::CloudService;
-  bool isConnected() const override { return true; }
-  SessionContext sessionContext() const override { return context; }
-  Configuration configuration() const override { return {}; }
-  void setConfiguration(const Configuration&) override {}
-  void connectIfReachable() override {}
-
-  SessionContext context;
-};
 
 struct SessionCase {
   const char* name;
@@ -93,5 +80,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace desktop::videowall
-
-#include "player_store_factory_test.moc"

@@ -1,7 +1,7 @@
 #include "../archive/fake_simultaneous_playback.h"
 #include "../fake_player_sources_repository.h"
 #include "player_store_fixture.h"
-#include "videowall/services/power_management_service/power_management_service.h"
+#include "recording_power_management_service.h"
 #include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/stores/gui_application.h"
 #include "videowall/support/qt_message_capture.h"
@@ -25,6 +25,7 @@ using test::FakeLiveStore;
 using test::FakePlayerSourcesRepository;
 using test::makeSource;
 using test::QtMessageCapture;
+using test::RecordingPowerManagementService;
 using ::testing::ElementsAre;
 
 const QString kSpace = QStringLiteral("space-1");
@@ -530,34 +531,6 @@ TEST_F(PlayerStoreTest, AZombieChannelDoesNotPlay) {
   EXPECT_FALSE(player->isLoading());
 }
 
-// The sleep countdown of a power-managed edge, as the service's subscription drives it.
-class RecordingPowerSubscription : public PowerManagementSubscription {
-  Q_OBJECT
-
-public:
-  void scheduleSleeping() override { calls.push_back("scheduleSleeping"); }
-  void lockSleeping() override { calls.push_back("lockSleeping"); }
-  void unlockSleeping() override { calls.push_back("unlockSleeping"); }
-  void startSleepCountdown() override { calls.push_back("startSleepCountdown"); }
-  std::vector<std::string> calls;
-};
-
-class RecordingPowerManagementService : public PowerManagementService {
-  Q_OBJECT
-
-public:
-  using PowerManagementService::PowerManagementService;
-  std::shared_ptr<PowerManagementSubscription> subscribe(const QSourceId& id,
-                                                         std::shared_ptr<IPlayerSourcesRepository>) override {
-    subscribed.push_back(id);
-    return subscription;
-  }
-  void wakeUpSubscription(const QSourceId&) override {}
-
-  std::shared_ptr<RecordingPowerSubscription> subscription = std::make_shared<RecordingPowerSubscription>();
-  std::vector<QSourceId> subscribed;
-};
-
 TEST_F(PlayerStoreTest, APowerManagedEdgeSleepsAndWakesWithTheUser) {
   const auto frames = testFrames(64, 48, 1);
   PlayerSourceData primary = makeSource(1, kEdge, kChannel);
@@ -637,5 +610,3 @@ TEST_F(PlayerStoreTest, DestructionSaysWhichChannelGoes) {
 
 }  // namespace
 }  // namespace desktop::videowall
-
-#include "player_store_test.moc"

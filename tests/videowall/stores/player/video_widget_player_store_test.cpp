@@ -1,8 +1,8 @@
 #include "../fake_export_services.h"
 #include "../fake_multi_space_video_wall_service.h"
 #include "../fake_player_sources_repository.h"
+#include "no_automation.h"
 #include "player_store_fixture.h"
-#include "videowall/services/automation_control_service/automation_control_service.h"
 #include "videowall/services/push_service/push_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
@@ -25,15 +25,8 @@ namespace {
 using test::RecordingDriftwingService;
 using test::FakePlayerSourcesRepository;
 using test::makeSource;
+using test::NoAutomation;
 using test::QtMessageCapture;
-
-class NoAutomation : public AutomationControlService {
-  Q_OBJECT
-
-public:
-  using AutomationControlService::AutomationControlService;
-  std::shared_ptr<AutomationControlSubscription> subscribe(const QString&) override { return nullptr; }
-};
 
 // The video-widget window of a multi-space channel, with the player and live store the global store
 // context makes, streaming through the recording streaming service.
@@ -121,5 +114,3 @@ TEST(VideoWidgetPlayerStoreTest, TheGlobalContextMakesTheLoadedChannelsPlayer) {
 
 }  // namespace
 }  // namespace desktop::videowall
-
-#include "video_widget_player_store_test.moc"
