@@ -31,8 +31,13 @@ endfunction()
 # precompiled header, each file carried the debug information of every type in it, and every test
 # program linked all of it. Those files compile without the precompiled header (no slower: they
 # include little) and with line tables only: a crash inside them still shows function, file and line.
+# mosaiq_light_qml_generated_code([<target>...]): the targets given (a project of its own), or else
+# every target.
 function(mosaiq_light_qml_generated_code)
-  mosaiq_compiled_targets(targets)
+  set(targets ${ARGN})
+  if(NOT targets)
+    mosaiq_compiled_targets(targets)
+  endif()
   foreach(target IN LISTS targets)
     get_target_property(generated ${target} SOURCES)
     list(FILTER generated INCLUDE REGEX "/\\.rcc/qmlcache/.*\\.cpp$|_qmltyperegistrations\\.cpp$|_qmlcache_loader\\.cpp$")

@@ -10,6 +10,10 @@
 
 option(MOSAIQ_UNITY_BUILD "Compile the C++ files of each target as one file" ON)
 
+# The top of the source tree (this folder's parent), from which the combined files name their parts:
+# a project of its own inside the tree (the design-system plug-in) names them as the program does.
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _mosaiq_unity_source_dir)
+
 # The sources of `target` with its combinable files replaced by one file that includes them.
 function(_mosaiq_unity_target target)
   get_target_property(sources ${target} SOURCES)
@@ -23,7 +27,7 @@ function(_mosaiq_unity_target target)
       continue()
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
-    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_tree)
+    cmake_path(IS_PREFIX _mosaiq_unity_source_dir "${path}" NORMALIZE in_tree)
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_build)
     # Files our list files generate (a test runner's main) join too, when they say so.
     get_source_file_property(generated_part ${path} TARGET_DIRECTORY ${target} MOSAIQ_UNITY_PART)
@@ -58,7 +62,7 @@ function(_mosaiq_unity_target target)
   endif()
   set(content "")
   foreach(path IN LISTS merged)
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    file(RELATIVE_PATH relative ${_mosaiq_unity_source_dir} ${path})
     string(APPEND content "#include \"${relative}\"\n")
     cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
     if(EXISTS ${header} AND NOT header IN_LIST kept)
@@ -85,7 +89,7 @@ function(_mosaiq_unity_target target)
   # warns of their classes holding a type of their own file's anonymous namespace, which would break
   # the one-definition rule only if a second file included them.
   set_property(SOURCE ${combined} TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS
-               -iquote ${PROJECT_SOURCE_DIR} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+               -iquote ${_mosaiq_unity_source_dir} $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(mocs)
     set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
   endif()
@@ -157,12 +161,17 @@ function(_mosaiq_unity_chunks out_var stem chunk)
   set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
 
-# Called once at the end of the top-level list file, when every target exists.
+# mosaiq_unity_build([<target>...])
+# Called once at the end of the top-level list file, when every target exists: for the targets
+# given (a project of its own), or else for every target.
 function(mosaiq_unity_build)
   if(NOT MOSAIQ_UNITY_BUILD)
     return()
   endif()
-  mosaiq_compiled_targets(targets)
+  set(targets ${ARGN})
+  if(NOT targets)
+    mosaiq_compiled_targets(targets)
+  endif()
   foreach(target IN LISTS targets)
     _mosaiq_unity_target(${target})
     _mosaiq_unity_generated(${target} "\\.pb\\.cc$" 24 protobuf_unity
