@@ -72,6 +72,13 @@ function(_mosaiq_pch_donor flavor out_var)
   set(donor mosaiq_pch_${flavor})
   if(NOT TARGET ${donor})
     add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/pch_donor.cpp)
+    # Its users need the precompiled header alone. moc has nothing to read here; and CMake makes
+    # the header only for a target with a file that uses it, so the donor keeps its empty file, which
+    # g++ reads as already preprocessed: it skips the forced include and does not load the header
+    # (1.3-2.9 s each) for an object that nothing links.
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/cmake/pch/pch_donor.cpp TARGET_DIRECTORY ${donor}
+                 PROPERTY COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-fpreprocessed>)
     target_include_directories(${donor} PRIVATE ${PROJECT_SOURCE_DIR}/cmake)
     set(headers "")
     string(REPLACE "_" ";" parts ${flavor})
