@@ -110,16 +110,18 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertIsNotNone(start, "no start button")
                 self.assertFalse({(second_edge, second), (third_edge, third)} & set(subscription_times(cloud_log)))
 
+                # The program starts its timer on the release, somewhere between these two moments:
+                # the step from the first is at least the interval, from the second at most the
+                # interval plus the delays of the click's handling and of the link (xdotool can
+                # return well after the release on a loaded machine).
+                clicking = time.monotonic()
                 click_at(start)
-                # Taken once xdotool has sent the click, not before it moves the pointer: the program
-                # starts its timer on the release, so the step measures the interval plus the delays
-                # of the click's handling and of the link.
-                started = time.monotonic()
+                clicked = time.monotonic()
                 self.assertTrue(wait_until(lambda: (second_edge, second) in subscription_times(cloud_log),
                                          INTERVAL + LATENCY + 5), "the slideshow never moved on")
                 times = subscription_times(cloud_log)
-                first_step = times[(second_edge, second)] - started
-                self.assertGreaterEqual(first_step, EARLIEST)
+                first_step = times[(second_edge, second)] - clicked
+                self.assertGreaterEqual(times[(second_edge, second)] - clicking, EARLIEST)
                 self.assertLessEqual(first_step, INTERVAL + LATENCY)
                 self.assertNotIn((third_edge, third), times)
                 # The running slideshow's stop button, found now: looked up through AT-SPI only once
