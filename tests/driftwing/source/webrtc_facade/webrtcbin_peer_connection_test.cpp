@@ -413,11 +413,14 @@ class EdgePeer {
   void setSilent(bool silent) {
     if (!silenceWatched_) {
       silenceWatched_ = true;
+      handOver(this);
       forEachNiceSinkPad([this](GstPad* pad) {
         gst_pad_add_probe(
             pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
             [](GstPad*, GstPadProbeInfo*, gpointer data) {
-              return static_cast<EdgePeer*>(data)->silent_.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+              auto* self = static_cast<EdgePeer*>(data);
+              HandOffScope scope(self);
+              return self->silent_.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
             },
             this, nullptr);
       });
