@@ -31,6 +31,7 @@ TEST_P(PlayerStoreFactoryTest, TheAccessRequestFollowsTheSessionWhenTheStoreIsMa
   const SessionCase& c = GetParam();
   test::PlayerStoreProgram program;
   SessionCloudService cloud(nullptr);
+  cloud.connected = true;
   switch (c.kind) {
     case SessionCase::kKordel:
       cloud.context.mutable_kordel_context();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "../player/session_cloud_service.h"
+
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
-#include "videowall/services/cloud_service/cloud_service.h"
 #include "videowall/services/monitors_service/monitors_service.h"
 #include "videowall/services/platform_service/i_platform_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
@@ -38,22 +39,6 @@ public:
   void setHighlightRequested(bool) override {}
 
   std::vector<std::vector<MonitorStatus>> reports;
-};
-
-// A fixed session.
-class FakeCloudService : public CloudService {
-  Q_OBJECT
-
-public:
-  using CloudService::CloudService;
-
-  bool isConnected() const override { return false; }
-  orvo::desktop::videowall::v1::types::SessionContext sessionContext() const override { return context; }
-  Configuration configuration() const override { return {}; }
-  void setConfiguration(const Configuration&) override {}
-  void connectIfReachable() override {}
-
-  orvo::desktop::videowall::v1::types::SessionContext context;
 };
 
 // Previews are nobody's concern here.

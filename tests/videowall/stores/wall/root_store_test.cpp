@@ -203,7 +203,7 @@ protected:
   SettingsServiceImpl* settings = nullptr;
   test::FakeMonitorsService* monitors = new test::FakeMonitorsService(&owner);
   test::NoChannelPreviewService* preview = new test::NoChannelPreviewService(&owner);
-  test::FakeCloudService* cloud = new test::FakeCloudService(&owner);
+  test::SessionCloudService* cloud = new test::SessionCloudService(&owner);
   test::CountingPlatformService* platformService = new test::CountingPlatformService(&owner);
   test::SavedTabs tabs;
   ServiceContainer container;

@@ -179,7 +179,7 @@ protected:
     container.registerService(&tabs.ipc);
     container.registerService(&tabs.service);
     container.registerService(new test::NoChannelPreviewService(&owner));
-    container.registerService(new test::FakeCloudService(&owner));
+    container.registerService(new test::SessionCloudService(&owner));
     container.registerService(new test::RecordingDriftwingService(&owner));
     container.registerService(new test::FakeMultiSpaceVideoWallService(&owner));
   }
