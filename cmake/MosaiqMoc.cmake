@@ -12,10 +12,13 @@ set(MOSAIQ_MOC_KEPT_INCLUDES "")
 foreach(folder IN LISTS _mosaiq_moc_folders)
   cmake_path(NORMAL_PATH folder)
   string(REGEX REPLACE "/$" "" folder "${folder}")
-  string(APPEND MOSAIQ_MOC_KEPT_INCLUDES "-I${folder}|-I${folder}/*|")
+  # Quoted for the shell: a space, a quote or a pattern's characters in a folder's name are its own.
+  string(REPLACE "'" "'\\''" folder "${folder}")
+  string(APPEND MOSAIQ_MOC_KEPT_INCLUDES "'-I${folder}'|'-I${folder}/'*|")
 endforeach()
 string(REGEX REPLACE "\\|$" "" MOSAIQ_MOC_KEPT_INCLUDES "${MOSAIQ_MOC_KEPT_INCLUDES}")
-set(MOSAIQ_MOC_EXECUTABLE ${_mosaiq_moc})
+string(REPLACE "'" "'\\''" _mosaiq_moc "${_mosaiq_moc}")
+set(MOSAIQ_MOC_EXECUTABLE "'${_mosaiq_moc}'")
 set(MOSAIQ_MOC ${PROJECT_BINARY_DIR}/mosaiq_moc)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/mosaiq_moc.sh.in ${MOSAIQ_MOC} @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
