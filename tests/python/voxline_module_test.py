@@ -6,12 +6,14 @@ SIP_PEER = sys.argv[1]
 sys.path[:0] = sys.argv[2:]
 del sys.argv[1:]
 
+import faulthandler
 import queue
 import subprocess
 import threading
 import time
 import unittest
 import uuid
+import weakref
 
 from PySide6.QtCore import QCoreApplication, QEvent, QObject, Qt
 
@@ -202,6 +204,37 @@ class WithPeer(unittest.TestCase):
         helper.join()
         self.assertLess(time.monotonic() - started, 8)
         self.assertFalse(self.phone.is_calling())
+
+    def test_client_deleted_while_a_direct_python_slot_reports_the_call(self):
+        # Deleting the client waits for the report going out on the stack's thread, whose Python slot
+        # needs the interpreter lock to end: the deletion must not hold that lock while it waits.
+        in_slot, release = threading.Event(), threading.Event()
+        ended = []
+
+        def established():
+            in_slot.set()
+            release.wait(10)
+            ended.append(True)
+
+        self.phone.connectionEstablished.connect(established, Qt.DirectConnection)
+        self.assertTrue(self.phone.initialize(self.peer.account(), self.peer.password, ""))
+        self.peer.wait_for("REGISTERED")
+        self.assertTrue(self.phone.call(self.peer.uri()))
+        self.assertTrue(in_slot.wait(15))
+        gone = weakref.ref(self.phone)
+        helper = threading.Timer(0.3, release.set)
+        helper.start()
+        # A deletion that waits holding the lock never ends: the traceback and a failure instead.
+        faulthandler.dump_traceback_later(30, exit=True)
+        started = time.monotonic()
+        del self.phone
+        faulthandler.cancel_dump_traceback_later()
+        helper.join()
+        self.assertIsNone(gone())
+        self.assertEqual(ended, [True])
+        self.assertLess(time.monotonic() - started, 8)
+        self.phone = Voxline()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -312,9 +312,8 @@ int VoxlineImpl::getEchoCancellationDelayMs() const
 void VoxlineImpl::stopSignals()
 {
   // Handlers run only while there is an agent (and the stack's lock exists only with its context).
-  if (!ua_)
-    return;
-  {
+  // Without one the client was reset, perhaps by a receiver from inside a signal still going out.
+  if (ua_) {
     ReLock lock;
     signalsStopped_ = true;
   }

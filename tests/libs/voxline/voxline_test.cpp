@@ -323,6 +323,133 @@ TEST_F(VoxlineTest, AReceiverOnTheStacksThreadMayResetTheClientFromInsideTheRepo
   EXPECT_FALSE(client_->isCalling());
 }
 
+// Every report the stack's thread makes without its lock, with the main thread dropping the client
+// or tearing the stack down meanwhile: each waits for the report to end, also when a receiver has
+// already reset the client from inside the report and no agent is left.
+enum class Report { Established, DtmfResult, PeerHangUp };
+enum class Drop { Destroy, Reset, TearDown };
+struct InFlightCase
+{
+  const char* name;
+  Report report;
+  Drop drop;
+  bool receiverResets = false;
+};
+class VoxlineInFlightTest : public VoxlineTest, public testing::WithParamInterface<InFlightCase>
+{
+};
+
+TEST_P(VoxlineInFlightTest, TheMainThreadDroppingTheClientWaitsForTheReport)
+{
+  const InFlightCase& c = GetParam();
+  startPeer(c.report == Report::DtmfResult ? QStringList{QStringLiteral("--info-codes"), QStringLiteral("202")}
+                                           : QStringList{});
+  initializeClient();
+  std::promise<void> reporting;
+  std::atomic<bool> entered{false};
+  std::atomic<bool> dropping{false};
+  std::atomic<bool> reported{false};
+  const auto receiver = [&] {
+    if (entered.exchange(true))
+      return;
+    if (c.receiverResets)
+      client_->reset();
+    reporting.set_value();
+    while (!dropping.load())
+      std::this_thread::yield();
+    // Leaves a drop that does not wait time to free the client before the report ends.
+    std::this_thread::sleep_for(200ms);
+    reported = true;
+  };
+  switch (c.report) {
+  case Report::Established:
+    QObject::connect(client_.get(), &Voxline::connectionEstablished, client_.get(), receiver, Qt::DirectConnection);
+    ASSERT_TRUE(client_->call(peerUri()));
+    break;
+  case Report::DtmfResult:
+    QObject::connect(client_.get(), &Voxline::onDtmfStatus, client_.get(), receiver, Qt::DirectConnection);
+    establishCall();
+    ASSERT_TRUE(client_->sendDtmfCommand(QStringLiteral("12")));
+    break;
+  case Report::PeerHangUp:
+    QObject::connect(client_.get(), &Voxline::callFinished, client_.get(), receiver, Qt::DirectConnection);
+    establishCall();
+    peer_->send(QStringLiteral("bye"));
+    break;
+  }
+  ASSERT_EQ(reporting.get_future().wait_for(30s), std::future_status::ready);
+  dropping = true;
+  switch (c.drop) {
+  case Drop::Destroy: client_.reset(); break;
+  case Drop::Reset: client_->reset(); break;
+  case Drop::TearDown: Voxline::tearDownContext(); break;
+  }
+  EXPECT_TRUE(reported.load());
+  if (client_) {
+    EXPECT_FALSE(client_->isCalling());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, VoxlineInFlightTest,
+    testing::Values(InFlightCase{"EstablishedDestroy", Report::Established, Drop::Destroy},
+                    InFlightCase{"EstablishedReset", Report::Established, Drop::Reset},
+                    InFlightCase{"EstablishedTearDown", Report::Established, Drop::TearDown},
+                    InFlightCase{"DtmfResultDestroy", Report::DtmfResult, Drop::Destroy},
+                    InFlightCase{"DtmfResultReset", Report::DtmfResult, Drop::Reset},
+                    InFlightCase{"DtmfResultTearDown", Report::DtmfResult, Drop::TearDown},
+                    InFlightCase{"PeerHangUpDestroy", Report::PeerHangUp, Drop::Destroy},
+                    InFlightCase{"PeerHangUpReset", Report::PeerHangUp, Drop::Reset},
+                    InFlightCase{"PeerHangUpTearDown", Report::PeerHangUp, Drop::TearDown},
+                    InFlightCase{"EstablishedResetByTheReceiverDestroy", Report::Established, Drop::Destroy, true},
+                    InFlightCase{"PeerHangUpResetByTheReceiverDestroy", Report::PeerHangUp, Drop::Destroy, true}),
+    [](const testing::TestParamInfo<InFlightCase>& info) { return std::string(info.param.name); });
+
+// A client reset from inside a report on the stack's thread initializes again and reports its next call.
+TEST_F(VoxlineTest, AClientResetFromInsideTheReportReportsItsNextCall)
+{
+  startPeer();
+  initializeClient();
+  std::atomic<int> reports{0};
+  QObject::connect(client_.get(), &Voxline::connectionEstablished, client_.get(), [&] {
+    if (reports.fetch_add(1) == 0)
+      client_->reset();
+  }, Qt::DirectConnection);
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(signals_.waitUntil([&] { return reports.load() == 1; }));
+  EXPECT_FALSE(client_->isCalling());
+  ASSERT_TRUE(client_->initialize(account(), password_, QString()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 2; }));
+  EXPECT_TRUE(client_->isCalling());
+}
+
+// A receiver on the stack's thread may hang up from inside the report of the call's establishment:
+// the peer hears the end, the receivers hear it on that thread, and the next call is reported.
+TEST_F(VoxlineTest, AReceiverOnTheStacksThreadMayHangUpFromInsideTheReport)
+{
+  startPeer();
+  initializeClient();
+  std::atomic<int> reports{0};
+  std::atomic<bool> hungUp{false};
+  QObject::connect(client_.get(), &Voxline::connectionEstablished, client_.get(), [&] {
+    if (reports.fetch_add(1) == 0)
+      hungUp = client_->hangUp();
+  }, Qt::DirectConnection);
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("BYE")));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
+  EXPECT_TRUE(hungUp.load());
+  EXPECT_FALSE(client_->isCalling());
+  {
+    std::lock_guard lock(signals_.mutex);
+    EXPECT_EQ(signals_.finishedOnMainThread, std::vector<bool>{false});
+  }
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 2; }));
+}
+
 TEST_F(VoxlineTest, BusyPeerEndsTheCall)
 {
   startPeer({QStringLiteral("--answer"), QStringLiteral("busy")});
