@@ -411,12 +411,16 @@ TEST_F(VoxlineTest, AClientResetFromInsideTheReportReportsItsNextCall)
   startPeer();
   initializeClient();
   std::atomic<int> reports{0};
+  // Set once the reset is done: the client is not used from two threads at once.
+  std::atomic<bool> resetDone{false};
   QObject::connect(client_.get(), &Voxline::connectionEstablished, client_.get(), [&] {
-    if (reports.fetch_add(1) == 0)
+    if (reports.fetch_add(1) == 0) {
       client_->reset();
+      resetDone = true;
+    }
   }, Qt::DirectConnection);
   ASSERT_TRUE(client_->call(peerUri()));
-  ASSERT_TRUE(signals_.waitUntil([&] { return reports.load() == 1; }));
+  ASSERT_TRUE(signals_.waitUntil([&] { return resetDone.load(); }));
   EXPECT_FALSE(client_->isCalling());
   ASSERT_TRUE(client_->initialize(account(), password_, QString()));
   ASSERT_TRUE(peer_->waitFor(QStringLiteral("REGISTERED")));
@@ -432,15 +436,16 @@ TEST_F(VoxlineTest, AReceiverOnTheStacksThreadMayHangUpFromInsideTheReport)
   startPeer();
   initializeClient();
   std::atomic<int> reports{0};
-  std::atomic<bool> hungUp{false};
+  // hangUp's answer, once it has returned (it reports the end before it does): -1 until then.
+  std::atomic<int> hungUp{-1};
   QObject::connect(client_.get(), &Voxline::connectionEstablished, client_.get(), [&] {
     if (reports.fetch_add(1) == 0)
-      hungUp = client_->hangUp();
+      hungUp = client_->hangUp() ? 1 : 0;
   }, Qt::DirectConnection);
   ASSERT_TRUE(client_->call(peerUri()));
   ASSERT_TRUE(peer_->waitFor(QStringLiteral("BYE")));
-  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.finished == 1; }));
-  EXPECT_TRUE(hungUp.load());
+  ASSERT_TRUE(signals_.waitUntil([&] { return signals_.finished == 1 && hungUp.load() != -1; }));
+  EXPECT_EQ(hungUp.load(), 1);
   EXPECT_FALSE(client_->isCalling());
   {
     std::lock_guard lock(signals_.mutex);
