@@ -282,11 +282,17 @@ TEST_F(ArchiveOverTheClient, ActivitiesAfterTheAskedDaysAreNotKept) {
   QTimer::singleShot(0, [&] { turned = true; });
   ASSERT_TRUE(idleUntil([&] { return turned; }));
   const auto processor = threadProcessorTime() - processorBefore;
-  malloc_trim(0);
-  const std::size_t after = heapInUse();
+  // The client frees a message once it has logged its drop, on its own thread: the heap is read
+  // when it has settled under the bound, which a store that kept the activities never reaches.
+  std::size_t after = 0;
+  const bool settled = idleUntil([&] {
+    malloc_trim(0);
+    after = heapInUse();
+    return (after > before ? after - before : 0) < (16U << 20);
+  });
 
   EXPECT_EQ(batchesTaken(), 0);
-  EXPECT_LT(after > before ? after - before : 0, 16U << 20);
+  EXPECT_TRUE(settled) << "the heap grew by " << (after - before) << " bytes";
   EXPECT_LT(processor, mainThreadBudget(250));
 }
 
