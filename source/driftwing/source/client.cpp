@@ -148,8 +148,13 @@ boost::asio::awaitable<void> Client::run() {
       failedInARow = 0;
     }
 
+    spawn(giveUpUnconnected(), true);
     co_await (runConnectionBidi() || restartEvent_.wait());
     restartEvent_.set();
+    // Whatever ended the session, no stream of it is connected any more.
+    for (const auto& stream : liveStreams()) {
+      stream->setConnectionStatus(false);
+    }
 
     if (!service_.channelEvent().isSet()) {
       continue;
@@ -166,6 +171,17 @@ boost::asio::awaitable<void> Client::run() {
     const double factor = 0.8 + 0.3999999999999999 * (static_cast<double>(engine()) / 18446744073709551616.0);
     co_await waitFor(std::chrono::milliseconds(std::lround(base * factor)));
     exponent = next;
+  }
+}
+
+boost::asio::awaitable<void> Client::giveUpUnconnected() {
+  // A cloud that takes the call and then falls silent (its relay to the edge lost, a half-open
+  // stream) would hold the session for ever: unconnected after the bound, it ends as a failed one.
+  co_await waitFor(std::chrono::milliseconds(service_.configuration().connectTimeout));
+  if (!connectedAt_) {
+    logger_.error("No connected peer connection {} ms after the session started; giving it up",
+                  service_.configuration().connectTimeout);
+    restartEvent_.set();
   }
 }
 

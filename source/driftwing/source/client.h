@@ -109,6 +109,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   void spawn(boost::asio::awaitable<void> task, bool untilRestart);
   boost::asio::awaitable<void> run();
   boost::asio::awaitable<void> runConnectionBidi();
+  // Ends the session when it has not connected within the configured bound.
+  boost::asio::awaitable<void> giveUpUnconnected();
   void finalAction(Rpc& rpc);
   boost::asio::awaitable<void> readBidiLoop(Rpc& rpc);
   boost::asio::awaitable<void> writeBidiLoop(Rpc& rpc);

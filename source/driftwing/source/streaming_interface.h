@@ -116,6 +116,8 @@ class IService {
  public:
   struct Configuration {
     int64_t clientRemovalDelay = 60000;  // ms
+    // A session not connected this long after it started (its Init) is given up as a failed one.
+    int64_t connectTimeout = 16000;  // ms
     bool allowLargeRtpPackets = true;
     bool iceProtocolTcp = true;
     bool iceProtocolUdp = true;

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -348,6 +349,73 @@ TEST(ClientSessionTest, NamedFailuresInARowAreReportedOnlyAsThemselves) {
   EXPECT_EQ(seen.errorList(), std::vector<ConnectionError>(3, ConnectionError::kVideoEdgeNotFound));
   proxy.reset();
 }
+
+// How far a session gets before the cloud falls silent.
+struct SilentCase {
+  const char* name;
+  std::function<void(StreamingHarness&)> answer;
+};
+
+class SilentCloudTest : public ::testing::TestWithParam<SilentCase> {};
+
+// A session that never reaches a connected peer connection is given up after its bound, as a failed
+// one: the stream hears it is not connected, and the next call plays.
+TEST_P(SilentCloudTest, SessionIsGivenUpAfterItsBoundAndTheNextCallPlays) {
+  constexpr auto kBound = std::chrono::milliseconds(2000);
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.connectTimeout = kBound.count();
+  StreamingHarness harness(configuration);
+  auto proxy = harness.service().createStream(liveRequest());
+  Seen seen;
+  seen.attach(*proxy);
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  const auto initSeenAt = std::chrono::steady_clock::now();
+  // The stream was told where it stood when it joined the client, before the Init.
+  const std::size_t reportsBefore = [&] {
+    std::lock_guard lock(seen.mutex);
+    return seen.connection.size();
+  }();
+  GetParam().answer(harness);
+
+  const auto toldNotConnected = [&] {
+    std::lock_guard lock(seen.mutex);
+    return std::find(seen.connection.begin() + static_cast<std::ptrdiff_t>(reportsBefore), seen.connection.end(),
+                     false) != seen.connection.end();
+  };
+  ASSERT_TRUE(harness.cloud().waitUntil(toldNotConnected, kBound + std::chrono::seconds(10)));
+  // Not before its bound, less what the Init took to reach the test.
+  EXPECT_GE(std::chrono::steady_clock::now() - initSeenAt, kBound / 2);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 2; }));
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
+
+  const std::size_t made = harness.factory() ? harness.factory()->peerConnections().size() : 0;
+  auto connection = harness.negotiate(1, {"2"}, {Rtc::ScriptedOffer::video("0", "2-v")}, made + 1);
+  ASSERT_TRUE(connection);
+  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return seen.connected(); }));
+  auto track = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return track->sinkCount() == 1; }));
+  track->render(pictureFrame(16, 16));
+  EXPECT_EQ(seen.frameCount(), 1);
+  // A connected session outlives the bound.
+  EXPECT_FALSE(harness.cloud().waitUntil([&] { return harness.cloud().callCount() == 3; }, 2 * kBound));
+  EXPECT_TRUE(seen.errorList().empty());
+  proxy.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Silences, SilentCloudTest,
+    ::testing::Values(SilentCase{"CallNeverAnswered", [](StreamingHarness&) {}},
+                      SilentCase{"InitWithoutOffer",
+                                 [](StreamingHarness& h) { h.cloud().send(StreamingHarness::initResponse({"2"})); }},
+                      SilentCase{"OfferWithoutCandidates",
+                                 [](StreamingHarness& h) {
+                                   h.cloud().send(StreamingHarness::initResponse({"2"}));
+                                   Rtc::ScriptedOffer offer;
+                                   offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
+                                   h.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+                                 }}),
+    [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
 
 TEST(ClientSessionTest, StreamListChangesAreAskedForTogether) {
   StreamingHarness harness;
