@@ -143,7 +143,7 @@ def ready_port(process, name, log_path):
 
 
 class Environment:
-    def __init__(self, program, output, program_arguments=(), catalogs=None):
+    def __init__(self, program, output, program_arguments=(), catalogs=None, desktop=None):
         self.program_path = program
         self.output = output
         self.program_arguments = list(program_arguments)
@@ -153,8 +153,10 @@ class Environment:
         self.display = os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
         self.own_display = False
         self.server = None
-        self.desktop = None
+        # A fake desktop application of the caller's (a desktop_peer.Desktop), else a plain one.
+        self.desktop = desktop
         self.program = None
+        self.program_env = None
         self.rtsp_url = None
 
     def start(self):
@@ -173,7 +175,7 @@ class Environment:
         say("fake cloud on 127.0.0.1:%d (one space, four WebRTC cameras); RTSP camera at %s"
             % (self.cloud_port, self.rtsp_url))
 
-        self.desktop, self.server, target = desktop_peer.serve(self.runtime)
+        self.desktop, self.server, target = desktop_peer.serve(self.runtime, self.desktop)
         self.desktop.tabs = [demo_tab()]
         say("fake desktop application at " + target)
 
@@ -189,10 +191,18 @@ class Environment:
             program_env["DISPLAY"] = self.display
             program_env.pop("QT_QPA_PLATFORM", None)
         os.makedirs(program_env["VIDEOWALL_CACHE_PATH"], exist_ok=True)
+        self.program_env = program_env
         self.program_log = os.path.join(self.output, "program.log")
-        with open(self.program_log, "w") as log:
+        open(self.program_log, "w").close()
+        self.start_program()
+
+    def start_program(self):
+        """Starts the program in front of the environment's servers (again, once it has ended), its
+        output added to the program log, and waits for it to open the desktop link."""
+        self.desktop.initialised.clear()
+        with open(self.program_log, "a") as log:
             self.program = self.processes.start("program", [self.program_path] + self.program_arguments,
-                                                env=program_env, stdout=log, stderr=subprocess.STDOUT)
+                                                env=self.program_env, stdout=log, stderr=subprocess.STDOUT)
         say("program started (pid %d), its output in %s" % (self.program.pid, self.program_log))
         if not self.desktop.initialised.wait(30):
             raise RuntimeError("the program never opened the desktop link; see " + self.program_log)

@@ -8,6 +8,7 @@
 #include <QSharedMemory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,9 +73,16 @@ std::unique_ptr<FrameSegment> FrameSegment::create(const QString& key, qsizetype
     return nullptr;
   }
   void* memory = MAP_FAILED;
+  // The lock is held for the segment's life; the kernel drops it with the process however it ends.
+  int result = 0;
+  do {
+    result = ::flock(descriptor, LOCK_SH);
+  } while (result == -1 && errno == EINTR);
   // The pages are taken now, not at the first write: a write into a mapping that the file system has
   // no room for (a small or full /dev/shm) kills the process with SIGBUS.
-  if (const int result = ::posix_fallocate(descriptor, 0, static_cast<off_t>(size)); result != 0) {
+  if (result == -1) {
+    error = failure("flock");
+  } else if (result = ::posix_fallocate(descriptor, 0, static_cast<off_t>(size)); result != 0) {
     errno = result;
     error = failure("posix_fallocate");
   } else {
@@ -83,9 +91,9 @@ std::unique_ptr<FrameSegment> FrameSegment::create(const QString& key, qsizetype
       error = failure("mmap");
     }
   }
-  ::close(descriptor);
   if (memory == MAP_FAILED) {
     ::shm_unlink(name.constData());
+    ::close(descriptor);
     return nullptr;
   }
   sem_t* lock = ::sem_open(name.constData(), O_CREAT | O_EXCL, kOwnerOnly, 1U);
@@ -93,19 +101,28 @@ std::unique_ptr<FrameSegment> FrameSegment::create(const QString& key, qsizetype
     error = failure("sem_open");
     ::munmap(memory, static_cast<size_t>(size));
     ::shm_unlink(name.constData());
+    ::close(descriptor);
     return nullptr;
   }
-  return std::unique_ptr<FrameSegment>(new FrameSegment(nativeKey, name, memory, size, lock));
+  return std::unique_ptr<FrameSegment>(new FrameSegment(nativeKey, name, descriptor, memory, size, lock));
 }
 
-FrameSegment::FrameSegment(QString nativeKey, QByteArray name, void* memory, qsizetype size, sem_t* lock)
-    : m_nativeKey(std::move(nativeKey)), m_name(std::move(name)), m_memory(memory), m_size(size), m_lock(lock) {}
+FrameSegment::FrameSegment(QString nativeKey, QByteArray name, int descriptor, void* memory, qsizetype size,
+                           sem_t* lock)
+    : m_nativeKey(std::move(nativeKey)),
+      m_name(std::move(name)),
+      m_descriptor(descriptor),
+      m_memory(memory),
+      m_size(size),
+      m_lock(lock) {}
 
 FrameSegment::~FrameSegment() {
   ::munmap(m_memory, static_cast<size_t>(m_size));
   ::shm_unlink(m_name.constData());
   ::sem_close(m_lock);
   ::sem_unlink(m_name.constData());
+  // The lock goes only after both names: no moment shows a name of a live segment unlocked.
+  ::close(m_descriptor);
 }
 
 bool FrameSegment::tryLock(std::chrono::milliseconds timeout) {

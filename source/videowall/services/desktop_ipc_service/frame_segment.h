@@ -20,7 +20,9 @@ namespace desktop::videowall {
 // semaphore is not given back for a dead holder), so nothing here waits for it without bound: a
 // frame is written only if the lock comes within the time given, and releasing the segment removes
 // both names at once, leaving readers that have it mapped their mapping. QSharedMemory itself waits
-// for the lock without bound, in its destructor too, so it serves readers only.
+// for the lock without bound, in its destructor too, so it serves readers only. While the segment
+// lives this process holds a shared lock (flock) on its file, which the kernel drops with the process
+// however it ends: a later start removes only segments nobody holds (FrameSegmentNames).
 class FrameSegment {
 public:
   enum class Outcome {
@@ -55,12 +57,14 @@ public:
   Outcome write(const QImage& image, std::chrono::milliseconds lockTimeout);
 
 private:
-  FrameSegment(QString nativeKey, QByteArray name, void* memory, qsizetype size, sem_t* lock);
+  FrameSegment(QString nativeKey, QByteArray name, int descriptor, void* memory, qsizetype size, sem_t* lock);
 
   bool tryLock(std::chrono::milliseconds timeout);
 
   QString m_nativeKey;
   QByteArray m_name;
+  // The segment's file, open for its shared lock.
+  int m_descriptor;
   void* m_memory;
   qsizetype m_size;
   sem_t* m_lock;

@@ -2,6 +2,7 @@
 
 #include "videowall/checks/checks.h"
 #include "videowall/services/desktop_ipc_service/frame_segment.h"
+#include "videowall/services/desktop_ipc_service/frame_segment_names.h"
 
 #include <log_rate_limiter/log_rate_limiter.h>
 #include <qt_asio/wait_for_signal.h>
@@ -10,7 +11,6 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <QLoggingCategory>
-#include <QRandomGenerator64>
 
 #include <chrono>
 #include <cstdint>
@@ -127,8 +127,8 @@ private:
       return;
     }
     if (!_segment || _segment->size() < *length + FrameSegment::kPrefixSize) {
-      // The name is ours alone: a fixed prefix and a random number, nothing from outside.
-      const QString key = QStringLiteral("live_stream_") + QString::number(QRandomGenerator64::global()->generate64());
+      // The name is ours alone, naming this process and a random number, nothing from outside.
+      const QString key = FrameSegmentNames::newKey();
       QString error;
       std::unique_ptr<FrameSegment> segment = FrameSegment::create(key, *length + FrameSegment::kPrefixSize, error);
       _segment.reset();
@@ -186,7 +186,12 @@ private:
 }  // namespace
 
 LiveStreamServiceProxy::LiveStreamServiceProxy(LiveStreamService* service, QObject* parent)
-    : ServiceProxy(parent), m_service(service) {}
+    : ServiceProxy(parent), m_service(service) {
+  // Runs that ended without removing their segments (a crash, a kill) leave them to the next start.
+  if (const int removed = FrameSegmentNames::removeLeftovers(); removed > 0) {
+    qCInfo(lcLiveStreamProxy) << "Removed" << removed << "frame segments of runs that have ended";
+  }
+}
 
 int LiveStreamServiceProxy::requestCase() const { return VideowallRequest::kLiveStreamServiceCommand; }
 

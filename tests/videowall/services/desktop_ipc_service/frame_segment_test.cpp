@@ -1,6 +1,7 @@
 #include "orvo/desktop/videowall/v1/ipc/live_stream_service_command.pb.h"
 
 #include <videowall/services/desktop_ipc_service/frame_segment.h>
+#include <videowall/services/desktop_ipc_service/frame_segment_names.h>
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,18 @@
 
 #include <fcntl.h>
 #include <semaphore.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace desktop::videowall {
@@ -188,6 +196,101 @@ TEST(FrameSegmentTest, ANameThatExistsIsNeverTakenOver) {
   EXPECT_FALSE(exists("/dev/shm" + name.toStdString()));
   ::sem_close(semaphore);
   ::sem_unlink(name.constData());
+}
+
+// The start time the kernel gives process `pid`, as ps reads it (field 22 of /proc/PID/stat).
+unsigned long long kernelStartTime(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int number = 3; number < 22; ++number) {
+    fields >> field;
+  }
+  unsigned long long startTime = 0;
+  fields >> startTime;
+  return startTime;
+}
+
+// The id of a process that has ended.
+pid_t endedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Whose name a left segment carries, and what is left of it.
+struct LeftoverCase {
+  const char* name;
+  std::function<std::string()> key;
+  bool segment;
+  // A live process holds the segment's lock, as every maker does while its segment lives.
+  bool locked;
+  bool removed;
+};
+
+class FrameSegmentLeftoversTest : public ::testing::TestWithParam<LeftoverCase> {};
+
+std::string leftoverKey(pid_t pid, unsigned long long startTime) {
+  return "live_stream_" + std::to_string(pid) + "_" + std::to_string(startTime) + "_" +
+         std::to_string(QRandomGenerator64::global()->generate64());
+}
+
+TEST_P(FrameSegmentLeftoversTest, OnlyTheSegmentsOfEndedMakersAreRemoved) {
+  const std::string key = GetParam().key();
+  const std::string name = "/" + key;
+  int descriptor = -1;
+  if (GetParam().segment) {
+    descriptor = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_NE(descriptor, -1);
+    ASSERT_EQ(::ftruncate(descriptor, 64), 0);
+    if (GetParam().locked) {
+      ASSERT_EQ(::flock(descriptor, LOCK_SH), 0);
+    }
+  }
+  sem_t* lock = ::sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, 1U);
+  ASSERT_NE(lock, SEM_FAILED);
+  ::sem_close(lock);
+
+  FrameSegmentNames::removeLeftovers();
+  EXPECT_EQ(exists("/dev/shm/sem." + key), !GetParam().removed);
+  if (GetParam().segment) {
+    EXPECT_EQ(exists("/dev/shm/" + key), !GetParam().removed);
+    ::close(descriptor);
+  }
+  ::shm_unlink(name.c_str());
+  ::sem_unlink(name.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Makers, FrameSegmentLeftoversTest,
+    ::testing::Values(
+        LeftoverCase{"ThisLiveProcess", [] { return leftoverKey(::getpid(), kernelStartTime(::getpid())); }, true,
+                     false, false},
+        LeftoverCase{"AnEndedProcess", [] { return leftoverKey(endedProcess(), 1); }, true, false, true},
+        LeftoverCase{"AnEndedProcessesLockAlone", [] { return leftoverKey(endedProcess(), 1); }, false, false, true},
+        // The same id, taken by a later process.
+        LeftoverCase{"AReusedProcessId", [] { return leftoverKey(::getpid(), kernelStartTime(::getpid()) + 1); },
+                     true, false, true},
+        // Its maker in another process namespace, where the id means another process.
+        LeftoverCase{"AnEndedProcessIdStillLocked", [] { return leftoverKey(endedProcess(), 1); }, true, true,
+                     false},
+        LeftoverCase{"ANameOfAnotherForm",
+                     [] { return "live_stream_" + std::to_string(QRandomGenerator64::global()->generate64()); },
+                     true, false, false}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+// A new key names this process and the start time the kernel gave it.
+TEST(FrameSegmentTest, ANewKeyNamesItsMaker) {
+  const QStringList parts = FrameSegmentNames::newKey().split(u'_');
+  ASSERT_EQ(parts.size(), 5);
+  EXPECT_EQ(parts[0] + u'_' + parts[1], QStringLiteral("live_stream"));
+  EXPECT_EQ(parts[2].toLongLong(), ::getpid());
+  EXPECT_EQ(parts[3].toULongLong(), kernelStartTime(::getpid()));
+  EXPECT_NE(FrameSegmentNames::newKey(), FrameSegmentNames::newKey());
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ class LiveStreams(link.LinkTestBase):
         self.assertIsNotNone(self.host.wait_event("subscribe"))
         self.live("frame 2 2 6")
         key = session.next_answer().new_frame_available.shared_memory_key
-        self.assertRegex(key, r"^/live_stream_[0-9]+$")
+        self.assertRegex(key, r"^/live_stream_[0-9]+_[0-9]+_[0-9]+$")
 
         # The desktop application's reader: the semaphore of the segment's own name guards it.
         libc = ctypes.CDLL(None, use_errno=True)
@@ -376,7 +376,8 @@ class LiveStreams(link.LinkTestBase):
         # The link goes on, and a frame that fits gets through.
         self.assertEqual(self.push(link.PROXY_TABLE[0][1], timeout=2), ("finished", link.EMPTY))
         self.live("frame 2 2 5")
-        self.assertRegex(session.next_answer().new_frame_available.shared_memory_key, r"^/live_stream_[0-9]+$")
+        self.assertRegex(session.next_answer().new_frame_available.shared_memory_key,
+                         r"^/live_stream_[0-9]+_[0-9]+_[0-9]+$")
         session.to_send.put(None)
         self.assertTrue(session.done.wait(5))
 
