@@ -33,6 +33,7 @@ public:
   void moveTab(int, int) override {}
   QList<Tab> getTabs() const override { return tabs; }
   bool isReady() const override { return true; }
+  model::UserKey owner() const override { return {"u1", {}}; }
 
   QList<Tab> tabs;
   std::vector<Tab> changed;

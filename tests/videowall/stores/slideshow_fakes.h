@@ -74,6 +74,8 @@ public:
   void moveTab(int, int) override {}
   QList<orvo::desktop::videowall::v1::types::Tab> getTabs() const override { return tabs; }
   bool isReady() const override { return true; }
+  // The tests' signed-in user.
+  model::UserKey owner() const override { return {"u1", {}}; }
 
   void publish(QList<orvo::desktop::videowall::v1::types::Tab> value) {
     tabs = std::move(value);

@@ -57,6 +57,7 @@ SlideshowServiceImpl::SlideshowServiceImpl(std::shared_ptr<SlideshowMigrator> mi
       _migrator(std::move(migrator)) {
   if (_tabsService != nullptr) {
     connect(_tabsService, &TabsService::tabsUpdated, this, &SlideshowServiceImpl::requestSlideshowUpdate);
+    connect(_tabsService, &TabsService::tabRemoved, this, &SlideshowServiceImpl::removeSlidesOfTab);
   }
 }
 
@@ -175,29 +176,27 @@ void SlideshowServiceImpl::updateSlideshows() {
   if (_userSlideshows == nullptr || _tabsService == nullptr || !_tabsService->isReady() || !_ready) {
     return;
   }
+  // Between two session contexts the tabs may already be another user's: they say nothing of these
+  // slideshows.
+  if (_tabsService->owner() != model::UserKey{_userSlideshows->user_id(), _userSlideshows->company_id()}) {
+    return;
+  }
   const QList<Tab> tabs = _tabsService->getTabs();
   std::vector<Slideshow> list;
-  std::vector<int> emptied;
-  auto* stored = _userSlideshows->mutable_slideshows();
-  for (int index = 0; index < stored->size(); ++index) {
-    StoredSlideshow& persisted = *stored->Mutable(index);
+  for (const StoredSlideshow& persisted : _userSlideshows->slideshows()) {
     Slideshow slideshow{QString::fromStdString(persisted.id()), QString::fromStdString(persisted.name()), {}};
-    std::vector<std::string> stale;
     for (const SlideshowLayout& layout : persisted.layouts()) {
       SlideshowTab entry;
       if (layout.has_tab_id()) {
         entry.type = QStringLiteral("layout");
-        if (!layout.tab_id().empty()) {
-          const auto found = std::find_if(tabs.begin(), tabs.end(),
-                                          [&](const Tab& tab) { return tab.id() == layout.tab_id(); });
-          if (found != tabs.end()) {
-            entry.tab = *found;
-          }
-        }
-        if (entry.tab.id().empty()) {
-          stale.push_back(layout.tab_id());
+        const auto found = std::find_if(tabs.begin(), tabs.end(),
+                                        [&](const Tab& tab) { return tab.id() == layout.tab_id(); });
+        // A layout the list does not hold now (not migrated yet) is not shown, and stays stored: only
+        // the user's removal of the layout takes its slides away.
+        if (layout.tab_id().empty() || found == tabs.end()) {
           continue;
         }
+        entry.tab = *found;
       } else if (layout.has_channel()) {
         entry.type = QStringLiteral("channel");
         entry.spaceName = QString::fromStdString(layout.channel().space_name());
@@ -210,30 +209,41 @@ void SlideshowServiceImpl::updateSlideshows() {
       }
       slideshow.tabs.append(entry);
     }
-    auto* layouts = persisted.mutable_layouts();
-    for (const std::string& tabId : stale) {
-      const auto found = std::find_if(layouts->begin(), layouts->end(), [&](const SlideshowLayout& layout) {
-        return layout.has_tab_id() && layout.tab_id() == tabId;
-      });
-      if (found != layouts->end()) {
-        layouts->erase(found);
-      }
-    }
-    if (slideshow.tabs.isEmpty()) {
-      // Gone only when every slide is known to be gone; one that cannot be shown now keeps it.
-      if (persisted.layouts().empty()) {
-        emptied.push_back(index);
-      }
-    } else {
+    // One that cannot show any slide now is not listed, and stays stored.
+    if (!slideshow.tabs.isEmpty()) {
       list.push_back(std::move(slideshow));
     }
   }
-  for (auto it = emptied.rbegin(); it != emptied.rend(); ++it) {
-    stored->DeleteSubrange(*it, 1);
-  }
-  // The removals reach the database with the settings service's next periodic save.
   _cache = std::move(list);
   Q_EMIT slideshowsUpdated();
+}
+
+void SlideshowServiceImpl::removeSlidesOfTab(const QString& tabId) {
+  if (_settingsService == nullptr || _settingsService->persistedSettings() == nullptr) {
+    return;
+  }
+  PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
+  auto* entry = model::findUserSlideshows(*all, _tabsService->owner());
+  if (entry == nullptr) {
+    return;
+  }
+  const std::string id = tabId.toStdString();
+  // The tabs service saves the settings right after this signal, and the list is read again on its
+  // tabsUpdated.
+  auto* stored = entry->mutable_slideshows();
+  for (int index = stored->size() - 1; index >= 0; --index) {
+    auto* layouts = stored->Mutable(index)->mutable_layouts();
+    const auto kept = std::remove_if(layouts->begin(), layouts->end(), [&](const SlideshowLayout& layout) {
+      return layout.has_tab_id() && layout.tab_id() == id;
+    });
+    if (kept == layouts->end()) {
+      continue;
+    }
+    layouts->erase(kept, layouts->end());
+    if (layouts->empty()) {
+      stored->DeleteSubrange(index, 1);
+    }
+  }
 }
 
 Tab SlideshowServiceImpl::buildChannelTab(const SlideshowLayout::Channel& channel) {

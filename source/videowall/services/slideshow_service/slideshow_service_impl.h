@@ -43,6 +43,8 @@ public:
 
 private:
   void updateSlideshows();
+  // Takes the removed tab's slides out of its owner's slideshows; a slideshow left without slides goes.
+  void removeSlidesOfTab(const QString& tabId);
   QString createSlideshow(const Slideshow& slideshow);
   orvo::desktop::videowall::v1::types::Tab buildChannelTab(
       const orvo::desktop::videowall::v1::types::Slideshow::SlideshowLayout::Channel& channel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "videowall/model/session_rules.h"
 #include "videowall/services/service.h"
 
 #include "orvo/desktop/videowall/v1/types/tab.pb.h"
@@ -24,9 +25,14 @@ public:
   virtual QList<orvo::desktop::videowall::v1::types::Tab> getTabs() const = 0;
   // The user's list is known; before that every change is ignored and the list reads as empty.
   virtual bool isReady() const = 0;
+  // Whose list it is: the user and company of the last session context, also before it is known.
+  virtual model::UserKey owner() const = 0;
 
 Q_SIGNALS:
   void tabsUpdated();
+  // The user removed the saved tab with that id; emitted before the list is saved and tabsUpdated.
+  // Nothing else takes a tab away.
+  void tabRemoved(const QString& id);
 };
 
 }  // namespace desktop::videowall

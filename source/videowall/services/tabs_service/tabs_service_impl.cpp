@@ -118,6 +118,8 @@ void TabsServiceImpl::removeTab(QString id) {
     return;
   }
   _userTabs->mutable_tabs()->DeleteSubrange(index, 1);
+  // Whatever shows the tab elsewhere (a slideshow's slide) goes with it, in the same save.
+  Q_EMIT tabRemoved(id);
   saveTabs();
   Q_EMIT tabsUpdated();
 }
@@ -165,6 +167,10 @@ bool TabsServiceImpl::isReady() const {
   return _ready;
 }
 
+model::UserKey TabsServiceImpl::owner() const {
+  return _owner;
+}
+
 void TabsServiceImpl::resetService() {
   _migration.cancel();
   _userTabs = nullptr;
@@ -175,15 +181,13 @@ void TabsServiceImpl::resetService() {
 
 void TabsServiceImpl::setContext(const orvo::desktop::videowall::v1::types::SessionContext& context) {
   resetService();
-  const model::UserKey key = model::userKeyOf(context);
-  _userId = key.userId;
-  _companyId = key.companyId;
+  _owner = model::userKeyOf(context);
   prepareUserTabs();
 }
 
 void TabsServiceImpl::prepareUserTabs() {
   PersistedTabs& all = *_settingsService->persistedSettings()->mutable_tabs();
-  PersistedTabs::UserTabs* entry = model::findUserTabs(all, model::UserKey{_userId, _companyId});
+  PersistedTabs::UserTabs* entry = model::findUserTabs(all, _owner);
   if (entry == nullptr) {
     migrateTabs();
     return;
@@ -199,8 +203,8 @@ void TabsServiceImpl::migrateTabs() {
 
 boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
   PersistedTabs::UserTabs entry;
-  entry.set_user_id(_userId);
-  entry.set_company_id(_companyId);
+  entry.set_user_id(_owner.userId);
+  entry.set_company_id(_owner.companyId);
   // Attempts in which each space did not load; at the bound its tabs keep their own names.
   std::map<std::string, int> spaceFailures;
   std::chrono::seconds pause = kFirstRetryPause;

@@ -38,6 +38,7 @@ public:
   void moveTab(int from, int to) override;
   QList<orvo::desktop::videowall::v1::types::Tab> getTabs() const override;
   bool isReady() const override;
+  model::UserKey owner() const override;
 
   // Selects the list of the context's user; a user without one is migrated from the desktop
   // application. Every call starts over, even for the same user.
@@ -59,8 +60,7 @@ private:
   int findTab(const std::string& id) const;
 
   SettingsService* _settingsService;
-  std::string _userId;
-  std::string _companyId;
+  model::UserKey _owner;
   // The current user's entry in the settings, or _sessionTabs; null while the tabs are unavailable.
   orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs* _userTabs = nullptr;
   orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs _sessionTabs;

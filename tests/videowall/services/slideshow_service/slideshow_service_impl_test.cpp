@@ -44,6 +44,7 @@ public:
   void moveTab(int, int) override {}
   QList<Tab> getTabs() const override { return tabs; }
   bool isReady() const override { return ready; }
+  model::UserKey owner() const override { return key; }
   void publish(QList<Tab> value) {
     tabs = std::move(value);
     ready = true;
@@ -51,6 +52,7 @@ public:
   }
   QList<Tab> tabs;
   bool ready = false;
+  model::UserKey key{"u1", {}};
 };
 
 // Records what the service asks; completes only when the test says so.
@@ -499,7 +501,9 @@ TEST_F(SlideshowTest, ASlideshowSavedAroundAnUnfinishedMigrationIsStoredAndTheMi
   }
 }
 
-TEST_F(SlideshowTest, StaleSlidesAndSlideshowsWithoutSlidesAreDroppedOnRebuild) {
+// What the user's tabs do not hold now (a layout not migrated yet, a channel without its space) is
+// not shown, and stays stored: only the user's removal of a layout takes slides away.
+TEST_F(SlideshowTest, SlidesThatCannotBeShownAreLeftOutAndStayStored) {
   auto service = readyService({savedTab("t1")});
   auto* stored = settings->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0)->mutable_slideshows();
   auto add = [&](const std::string& id) {
@@ -510,19 +514,20 @@ TEST_F(SlideshowTest, StaleSlidesAndSlideshowsWithoutSlidesAreDroppedOnRebuild) 
   };
   auto* mixed = add("mixed");
   mixed->add_layouts()->set_tab_id("t1");
-  mixed->add_layouts()->set_tab_id("deleted");
+  mixed->add_layouts()->set_tab_id("elsewhere");
   auto* channel = mixed->add_layouts()->mutable_channel();
   channel->set_video_edge_id("e1");
   channel->set_channel_id("c7");
   channel->set_space_id("s2");
-  auto* onlyDeleted = add("only-deleted");
-  onlyDeleted->add_layouts()->set_tab_id("deleted");
+  auto* onlyElsewhere = add("only-elsewhere");
+  onlyElsewhere->add_layouts()->set_tab_id("elsewhere");
   auto* noSpace = add("no-space");
   auto* noSpaceChannel = noSpace->add_layouts()->mutable_channel();
   noSpaceChannel->set_video_edge_id("e1");
   noSpaceChannel->set_channel_id("c1");
   auto* unknown = add("unknown");
   unknown->add_layouts();
+  const auto before = *stored;
 
   QtMessageCapture capture;
   const auto list = service->getSlideshows();
@@ -530,16 +535,42 @@ TEST_F(SlideshowTest, StaleSlidesAndSlideshowsWithoutSlidesAreDroppedOnRebuild) 
   EXPECT_EQ(slideIds(list[0]), (std::vector<std::string>{"layout:t1", "channel:e1c7s2"}));
   EXPECT_EQ(list[1].id, "unknown");
   EXPECT_EQ(slideIds(list[1]), (std::vector<std::string>{":"}));
-  // A slideshow is dropped only when all its slides are gone: one whose only slide cannot be shown
-  // stays stored, unlisted.
-  ASSERT_EQ(stored->size(), 3);
-  EXPECT_EQ(stored->Get(0).layouts_size(), 2);
-  EXPECT_EQ(stored->Get(1).id(), "no-space");
-  EXPECT_EQ(stored->Get(1).layouts_size(), 1);
-  EXPECT_EQ(stored->Get(2).id(), "unknown");
+  ASSERT_EQ(stored->size(), before.size());
+  for (int index = 0; index < before.size(); ++index) {
+    EXPECT_EQ(stored->Get(index).SerializeAsString(), before.Get(index).SerializeAsString());
+  }
   EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
     return m.text == "Unknown layout type in slideshow \"unknown\"";
   }));
+}
+
+// A removed layout's slides go from every slideshow of the tabs' owner, a slideshow left without any
+// with them; another company's slideshows that show a tab of the same id stay.
+TEST_F(SlideshowTest, RemovingALayoutTakesItsSlidesAwayFromItsOwnersSlideshows) {
+  auto service = readyService({savedTab("t1"), savedTab("t2")});
+  const QString both = service->saveSlideshow({{}, "Both", {layoutSlide("t1"), layoutSlide("t2"), layoutSlide("t1")}});
+  const QString onlyT1 = service->saveSlideshow({{}, "Only t1", {layoutSlide("t1")}});
+  auto* other = settings->persistedSettings()->mutable_slideshows()->add_user_slideshows();
+  other->set_user_id("u1");
+  other->set_company_id("c1");
+  auto* otherShow = other->add_slideshows();
+  otherShow->set_id("other");
+  otherShow->add_layouts()->set_tab_id("t1");
+
+  tabs.tabs = {savedTab("t2")};
+  Q_EMIT tabs.tabRemoved("t1");
+  Q_EMIT tabs.tabsUpdated();
+  const auto list = service->getSlideshows();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].id, both);
+  EXPECT_EQ(slideIds(list[0]), (std::vector<std::string>{"layout:t2"}));
+  const auto& own = settings->persistedSettings()->slideshows().user_slideshows(0);
+  ASSERT_EQ(own.slideshows_size(), 1);
+  ASSERT_EQ(own.slideshows(0).layouts_size(), 1);
+  EXPECT_EQ(own.slideshows(0).layouts(0).tab_id(), "t2");
+  EXPECT_FALSE(onlyT1.isEmpty());
+  ASSERT_EQ(other->slideshows_size(), 1);
+  EXPECT_EQ(other->slideshows(0).layouts_size(), 1);
 }
 
 TEST_F(SlideshowTest, ReadingBeforeTheTabsAreKnownGivesNothing) {
@@ -627,9 +658,11 @@ TEST_F(SlideshowTest, TheSameUserKeepsOneListPerCompany) {
   auto* entry = settings->persistedSettings()->mutable_slideshows()->add_user_slideshows();
   entry->set_user_id("u1");
   entry->set_company_id("c1");
+  tabs.key = {"u1", "c1"};
   service->setContext(slideshowUserContext("u1", "c1"));
   EXPECT_TRUE(service->getSlideshows().empty());
   EXPECT_EQ(service->interval(), 5);
+  tabs.key = {"u1", {}};
   service->setContext(slideshowUserContext("u1"));
   EXPECT_EQ(service->getSlideshows().size(), 1u);
   EXPECT_EQ(service->interval(), 11);
