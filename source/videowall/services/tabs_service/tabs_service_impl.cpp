@@ -48,19 +48,26 @@ constexpr std::chrono::seconds kLongestRetryPause{60};
 // A desktop application that keeps failing writes one line per period, not one per attempt.
 constexpr std::chrono::minutes kRetryLinePeriod{1};
 
-// Statuses with which the desktop application says that asking again would change nothing.
-bool isPermanent(const grpc::Status& status) {
+// How the desktop application's answer to fetchTabs refuses the hand-over, if it does.
+enum class Refusal {
+  None,     // no answer of the desktop application (the link, a deadline): asked again
+  MayPass,  // a desktop application still loading its user: asked again
+  Final,    // an older desktop application, or one that never will: asked again next session
+};
+
+Refusal refusalOf(const grpc::Status& status) {
   switch (status.error_code()) {
-    case grpc::StatusCode::INVALID_ARGUMENT:
     case grpc::StatusCode::NOT_FOUND:
-    case grpc::StatusCode::PERMISSION_DENIED:
     case grpc::StatusCode::FAILED_PRECONDITION:
+    case grpc::StatusCode::UNAUTHENTICATED:
+      return Refusal::MayPass;
+    case grpc::StatusCode::INVALID_ARGUMENT:
+    case grpc::StatusCode::PERMISSION_DENIED:
     case grpc::StatusCode::OUT_OF_RANGE:
     case grpc::StatusCode::UNIMPLEMENTED:
-    case grpc::StatusCode::UNAUTHENTICATED:
-      return true;
+      return Refusal::Final;
     default:
-      return false;
+      return Refusal::None;
   }
 }
 
@@ -195,6 +202,10 @@ void TabsServiceImpl::prepareUserTabs() {
   _userTabs = entry;
   _ready = true;
   Q_EMIT tabsUpdated();
+  if (entry->migration_pending()) {
+    // The desktop application has not handed its tabs over yet: asked again, beside the user's own.
+    migrateTabs();
+  }
 }
 
 void TabsServiceImpl::migrateTabs() {
@@ -203,8 +214,6 @@ void TabsServiceImpl::migrateTabs() {
 
 boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
   PersistedTabs::UserTabs entry;
-  entry.set_user_id(_owner.userId);
-  entry.set_company_id(_owner.companyId);
   // Attempts in which each space did not load; at the bound its tabs keep their own names.
   std::map<std::string, int> spaceFailures;
   std::chrono::seconds pause = kFirstRetryPause;
@@ -212,11 +221,10 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
   for (;;) {
     try {
       entry.clear_tabs();
-      std::set<std::string> ids;
       const auto response = co_await _desktopIpcService->fetchTabs();
       if (response.tabs().empty()) {
         qCWarning(lcTabs) << "No tabs to migrate found";
-        storeUserTabs(entry);
+        finishMigration(entry);
         co_return;
       }
       std::string spaceId;
@@ -260,22 +268,18 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
         Tab* stored = entry.add_tabs();
         *stored = model::boundedTab(tab);
         stored->set_name(name.value_or(tab.name()));
-        // A tab is known by its id alone: one that repeats an id, or has none, comes over under a new one.
-        if (tab.id().empty() || !ids.insert(tab.id()).second) {
-          stored->set_id(model::newLayoutId());
-          ids.insert(stored->id());
-          qCWarning(lcTabs) << "Tab" << QString::fromStdString(tab.id()) << "repeats an id or has none; migrated as"
-                            << QString::fromStdString(stored->id());
-        }
       }
-      storeUserTabs(entry);
+      finishMigration(entry);
       co_return;
     } catch (const orvo::desktop::GrpcStatusException& e) {
-      if (isPermanent(e.status())) {
+      const Refusal refusal = refusalOf(e.status());
+      if (refusal != Refusal::None && !_ready) {
+        useSessionTabs();
+      }
+      if (refusal == Refusal::Final) {
         qCWarning(lcTabs).noquote() << "The desktop application cannot hand over tabs:"
                                     << QString::fromUtf8(orvo::desktop::rpc::statusCodeName(e.status().error_code()))
-                                    << e.what() << "- nothing to migrate in this session";
-        useSessionTabs(entry);
+                                    << e.what() << "- asked again in the user's next session";
         co_return;
       }
       logRetry(retryLines, e.what(), pause);
@@ -287,15 +291,42 @@ boost::asio::awaitable<void> TabsServiceImpl::runMigration() {
   }
 }
 
-void TabsServiceImpl::storeUserTabs(const PersistedTabs::UserTabs& entry) {
-  _userTabs = appendUserTabs(entry);
+void TabsServiceImpl::finishMigration(const PersistedTabs::UserTabs& migrated) {
+  if (_userTabs == nullptr || _userTabs == &_sessionTabs) {
+    PersistedTabs::UserTabs own = _userTabs == nullptr ? PersistedTabs::UserTabs{} : _sessionTabs;
+    own.set_user_id(_owner.userId);
+    own.set_company_id(_owner.companyId);
+    _userTabs = appendUserTabs(own);
+    _sessionTabs.Clear();
+  }
+  // The desktop application's tabs follow the user's own. A tab is known by its id alone: one whose id
+  // is taken, or that has none, comes over under a new one.
+  std::set<std::string> ids;
+  for (const Tab& own : _userTabs->tabs()) {
+    ids.insert(own.id());
+  }
+  for (const Tab& tab : migrated.tabs()) {
+    Tab* stored = _userTabs->add_tabs();
+    *stored = tab;
+    if (tab.id().empty() || !ids.insert(tab.id()).second) {
+      stored->set_id(model::newLayoutId());
+      ids.insert(stored->id());
+      qCWarning(lcTabs) << "Tab" << QString::fromStdString(tab.id()) << "repeats an id or has none; migrated as"
+                        << QString::fromStdString(stored->id());
+    }
+  }
+  _userTabs->clear_migration_pending();
   _settingsService->save();
   _ready = true;
   Q_EMIT tabsUpdated();
 }
 
-void TabsServiceImpl::useSessionTabs(const PersistedTabs::UserTabs& entry) {
-  _sessionTabs = entry;
+void TabsServiceImpl::useSessionTabs() {
+  _sessionTabs.Clear();
+  _sessionTabs.set_user_id(_owner.userId);
+  _sessionTabs.set_company_id(_owner.companyId);
+  // Stored with the user's first change, still pending, so that each later session asks again.
+  _sessionTabs.set_migration_pending(true);
   _userTabs = &_sessionTabs;
   _ready = true;
   Q_EMIT tabsUpdated();
@@ -309,7 +340,7 @@ PersistedTabs::UserTabs* TabsServiceImpl::appendUserTabs(const PersistedTabs::Us
 
 void TabsServiceImpl::saveTabs() {
   if (_userTabs == &_sessionTabs) {
-    // The user's first change: the list is the user's own from now on, and no later session migrates.
+    // The user's first change while the desktop application's tabs are still to come.
     _userTabs = appendUserTabs(_sessionTabs);
     _sessionTabs.Clear();
   }

@@ -19,9 +19,10 @@ class SettingsService;
 class SpaceService;
 
 // Keeps each user's tabs in the persisted settings, one list per user and company. A user seen for
-// the first time gets the tabs the desktop application still holds, each named after its space; a
-// desktop application that cannot hand them over leaves the user without tabs for the session, and
-// nothing stored until the user's first change.
+// the first time gets the tabs the desktop application still holds, each named after its space. While
+// the desktop application refuses them the user works with a list of the session, stored with the
+// first change and marked pending: every later session asks again, and the desktop application's
+// tabs, once handed over, follow the user's own.
 class TabsServiceImpl : public TabsService {
 public:
   // Attempts of the migration to load a tab's space before the tab keeps its own name.
@@ -49,9 +50,10 @@ private:
   void prepareUserTabs();
   void migrateTabs();
   boost::asio::awaitable<void> runMigration();
-  void storeUserTabs(const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
-  // Makes the entry the user's list for this session only.
-  void useSessionTabs(const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
+  // Stores the desktop application's tabs after the user's own list and ends the pending state.
+  void finishMigration(const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& migrated);
+  // Gives the user an empty list of this session while the desktop application refuses its tabs.
+  void useSessionTabs();
   orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs* appendUserTabs(
       const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
   // Saves the settings after a change of the user's list, storing a session-only list first.

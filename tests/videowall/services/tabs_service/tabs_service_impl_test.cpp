@@ -421,36 +421,91 @@ TEST_F(TabsServiceImplTest, AMigratedGridIsStoredWithinTenByTen) {
   }
 }
 
-// A desktop application that can never hand over its tabs: the wall starts without them, and stores
-// nothing, so that a later session asks again.
-TEST_F(TabsServiceImplTest, ADesktopThatCannotServeTabsEndsTheMigrationWithNothingStored) {
-  for (const grpc::StatusCode code : {grpc::StatusCode::UNIMPLEMENTED, grpc::StatusCode::PERMISSION_DENIED,
-                                      grpc::StatusCode::INVALID_ARGUMENT, grpc::StatusCode::FAILED_PRECONDITION}) {
-    SCOPED_TRACE(static_cast<int>(code));
+// A desktop application that refuses its tabs: the user works with a list of the session meanwhile.
+// One still loading its user (a refusal that may pass) is asked again within the session; one that
+// never will, in the next session. A layout the user makes is stored, still pending: a later session
+// asks again and puts the desktop application's tabs after the user's own.
+TEST_F(TabsServiceImplTest, ARefusedHandOverIsAskedForAgainAndMergedAfterTheUsersOwnTabs) {
+  struct Case {
+    grpc::StatusCode code;
+    bool askedAgainInTheSession;
+  };
+  const std::vector<Case> cases{
+      {grpc::StatusCode::FAILED_PRECONDITION, true}, {grpc::StatusCode::UNAUTHENTICATED, true},
+      {grpc::StatusCode::NOT_FOUND, true},           {grpc::StatusCode::UNIMPLEMENTED, false},
+      {grpc::StatusCode::PERMISSION_DENIED, false},  {grpc::StatusCode::INVALID_ARGUMENT, false},
+      {grpc::StatusCode::OUT_OF_RANGE, false},
+  };
+  spaces.spaces["A"] = spaceWithProfile("Shop");
+  FetchTabsResponse first;
+  *first.add_tabs() = tab("d0", "Hall", "A");
+  FetchTabsResponse later;
+  *later.add_tabs() = tab("d1", "Door", "A");
+  *later.add_tabs() = tab("own", "Gate", "A");  // an id the user's own tab already has
+  const auto& entries = [&]() -> const auto& { return settings->persistedSettings()->tabs().user_tabs(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.code));
     settings->persistedSettings()->clear_tabs();
+    settings->save();
+
+    // Refused once, then answered.
     ipc.calls = 0;
-    ipc.statuses = {code, code};
+    ipc.callTimes.clear();
+    ipc.statuses = {c.code};
+    ipc.answers = {first};
     auto service = startTabs();
-    QSignalSpy updated(service.get(), &TabsService::tabsUpdated);
     service->setContext(userContext("u1"));
     ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+    if (c.askedAgainInTheSession) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return service->getTabs().size() == 1; }, std::chrono::seconds(60)));
+      EXPECT_EQ(names(service->getTabs()), std::vector<std::string>{"Hall (Shop)"});
+      ASSERT_EQ(ipc.callTimes.size(), 2u);
+      EXPECT_LT(ipc.callTimes[1] - ipc.callTimes[0], std::chrono::minutes(1));
+      ASSERT_EQ(entries().size(), 1);
+      EXPECT_FALSE(entries().Get(0).migration_pending());
+      continue;
+    }
+    spin(std::chrono::milliseconds(1200));
     EXPECT_EQ(ipc.calls, 1);
-    EXPECT_EQ(updated.count(), 2);
     EXPECT_TRUE(service->getTabs().isEmpty());
-    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 0);
+    EXPECT_EQ(entries().size(), 0);
 
-    // The next session context asks again.
+    // Refused all session long; the user makes a layout meanwhile.
+    ipc.statuses.assign(100, c.code);
+    ipc.answers.clear();
     service->setContext(userContext("u1"));
     ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
-    EXPECT_EQ(ipc.calls, 2);
-    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 0);
-
-    // A tab the user makes meanwhile is the user's list from then on.
     service->addTab(tab("own"));
-    EXPECT_EQ(ids(service->getTabs()), std::vector<std::string>{"own"});
-    ASSERT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 1);
-    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs(0).user_id(), "u1");
-    EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs(0).tabs_size(), 1);
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_TRUE(entries().Get(0).migration_pending());
+
+    // A later session: the desktop application answers now.
+    service.reset();
+    settings.reset();
+    settings = startSettings();
+    ipc.statuses.clear();
+    ipc.answers = {later};
+    const int asked = ipc.calls;
+    auto next = startTabs();
+    next->setContext(userContext("u1"));
+    EXPECT_TRUE(next->isReady());
+    EXPECT_EQ(ids(next->getTabs()), std::vector<std::string>{"own"});
+    ASSERT_TRUE(waitFor([&] { return next->getTabs().size() == 3; }));
+    EXPECT_EQ(ipc.calls, asked + 1);
+    EXPECT_EQ(names(next->getTabs()), (std::vector<std::string>{"own", "Door (Shop)", "Gate (Shop)"}));
+    const std::vector<std::string> merged = ids(next->getTabs());
+    EXPECT_EQ(merged[1], "d1");
+    EXPECT_NE(merged[2], "own");
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_FALSE(entries().Get(0).migration_pending());
+
+    // Handed over, and stored so.
+    next.reset();
+    settings.reset();
+    settings = startSettings();
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_FALSE(entries().Get(0).migration_pending());
+    EXPECT_EQ(entries().Get(0).tabs_size(), 3);
   }
 }
 
