@@ -14,6 +14,7 @@
 #include "videowall/configuration/configuration.h"
 #include "videowall/configuration/environment.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
+#include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
 
 #include <QEvent>
@@ -151,7 +152,8 @@ void Application::createDB() {
   const QString cachePath = environment::cachePath();
   if (!cachePath.isEmpty()) {
     _database = std::make_shared<SQLite::Database>((cachePath + u'/' + QLatin1StringView(kDatabaseName)).toStdString(),
-                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                   SettingsServiceImpl::kDatabaseBusyTimeoutMs);
     qInfo() << "VIDEOWALL_CACHE_PATH is" << cachePath;
   } else {
     // Nothing the services store survives this run.

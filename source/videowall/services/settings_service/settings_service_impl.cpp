@@ -116,6 +116,15 @@ void SettingsServiceImpl::init(const boost::property_tree::ptree& configuration)
 
   try {
     load();
+  } catch (const std::exception& e) {
+    qCCritical(lcSettings) << "exception" << e.what();
+    // The row may hold every user's tabs and slideshows: a session on empty settings must not write
+    // over it.
+    qCCritical(lcSettings) << "The settings could not be loaded: they are not saved this session";
+    _keepStoredRow = true;
+    return;
+  }
+  try {
     migrate();
   } catch (const std::exception& e) {
     qCCritical(lcSettings) << "exception" << e.what();
@@ -200,7 +209,7 @@ bool SettingsServiceImpl::store() {
     return true;
   }
   if (_keepStoredRow) {
-    qCCritical(lcSettings) << "Settings not saved: the stored row is unreadable and could not be kept";
+    qCCritical(lcSettings) << "Settings not saved: the stored row could not be read, nor kept";
     return false;
   }
   qCInfo(lcSettings) << "saving...";

@@ -19,13 +19,18 @@ class SettingsServiceImpl : public SettingsService {
   Q_OBJECT
 
 public:
+  // How long every connection to the settings database waits for another's lock (a previous instance
+  // still saving, a backup tool) before its statement fails.
+  static constexpr int kDatabaseBusyTimeoutMs = 5000;
+
   // Touches neither the database nor the configuration.
   SettingsServiceImpl(std::shared_ptr<SQLite::Database> db, QObject* parent);
   ~SettingsServiceImpl() override;
 
   // Reads settings_service.save_timeout_seconds (a missing or non-integer key throws before the
   // database is touched), starts the periodic save when it is positive, loads the stored settings and
-  // converts the legacy tables. Database and parse failures are logged; start-up goes on.
+  // converts the legacy tables. Database and parse failures are logged; start-up goes on, and after a
+  // failed load without saving.
   void init(const boost::property_tree::ptree& configuration) override;
   // A last save.
   void shutdown() override;
@@ -50,7 +55,8 @@ private:
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _savedSettings;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;
   QTimer* _saveTimer;
-  // The stored row is unreadable and no copy of it could be made.
+  // The stored row could not be loaded (unreadable, and no copy of it could be made, or the database
+  // failed): nothing is written over it this session.
   bool _keepStoredRow = false;
 };
 

@@ -7,7 +7,10 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace desktop::videowall::test {
 namespace {
@@ -37,6 +40,43 @@ TEST(SettingsServiceApplicationTest, TheProgramKeepsItsSettingsInTheCacheFolder)
   query.bind(1, "persisted_settings");
   ASSERT_TRUE(query.executeStep());
   EXPECT_EQ(query.getColumn(0).getInt(), 1);
+}
+
+// Another connection holding an exclusive lock for the first second of the start (the previous
+// instance still saving) is waited for: the program starts with the stored settings.
+TEST(SettingsServiceApplicationTest, TheProgramWaitsForALockHeldAtItsStart) {
+  QTemporaryDir cache;
+  ASSERT_TRUE(cache.isValid());
+  const std::string path = cache.filePath("videowall_settings.db3").toStdString();
+  {
+    orvo::desktop::videowall::v1::settings::PersistedSettings stored;
+    stored.mutable_ui()->set_screenshot_save_path("/stored/before");
+    const std::string bytes = stored.SerializeAsString();
+    SQLite::Database file(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    file.exec("CREATE TABLE settings_service (id TEXT, data BLOB, PRIMARY KEY (id))");
+    SQLite::Statement insert(file, "INSERT INTO settings_service (id, data) VALUES ('persisted_settings', ?)");
+    insert.bind(1, bytes.data(), static_cast<int>(bytes.size()));
+    insert.exec();
+  }
+  std::promise<void> locked;
+  std::thread holder([&] {
+    SQLite::Database other(path, SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    locked.set_value();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    other.exec("COMMIT");
+  });
+  locked.get_future().wait();
+  qputenv("VIDEOWALL_CACHE_PATH", cache.path().toUtf8());
+  {
+    Application app(argc, argv, Application::kKordelApp);
+    app.init();
+    auto* settings = app.serviceContainer().get<SettingsService>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->persistedSettings()->ui().screenshot_save_path(), "/stored/before");
+  }
+  qunsetenv("VIDEOWALL_CACHE_PATH");
+  holder.join();
 }
 
 }  // namespace

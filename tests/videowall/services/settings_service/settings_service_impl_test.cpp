@@ -18,9 +18,12 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace desktop::videowall::test {
@@ -66,8 +69,10 @@ protected:
     _path = _folder.filePath("videowall_settings.db3");
   }
 
+  // A connection as the program opens it.
   std::shared_ptr<SQLite::Database> open() {
-    return std::make_shared<SQLite::Database>(_path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    return std::make_shared<SQLite::Database>(_path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                              SettingsServiceImpl::kDatabaseBusyTimeoutMs);
   }
 
   static boost::property_tree::ptree configuration(int saveSeconds) {
@@ -519,6 +524,55 @@ TEST_F(SettingsServiceImplTest, AnEncryptedDatabaseWorksThroughItsConnection) {
   SettingsServiceImpl service(reopened, nullptr);
   service.init(configuration(0));
   EXPECT_EQ(service.persistedSettings()->ui().screenshot_save_path(), "/home/user/Pictures/walls");
+}
+
+// Another connection to the database file (the previous instance still saving, a backup tool) holds
+// an exclusive lock from before the start. One held for a second is waited for; one held beyond the
+// wait fails the load, and then nothing of this session is written over the stored row.
+TEST_F(SettingsServiceImplTest, AStartOnALockedDatabaseWaitsOrLeavesTheStoredRowAlone) {
+  struct Case {
+    const char* name;
+    bool releasedAfterASecond;  // else only once the start is over
+  };
+  const std::vector<Case> cases{{"held for a second", true}, {"held through the start", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+    const QByteArray before = storedBlob();
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&, path = _path.toStdString()] {
+      SQLite::Database other(path, SQLite::OPEN_READWRITE);
+      other.exec("BEGIN EXCLUSIVE");
+      locked.set_value();
+      if (c.releasedAfterASecond) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      } else {
+        release.get_future().wait();
+      }
+      other.exec("COMMIT");
+    });
+    locked.get_future().wait();
+    auto service = start();
+    if (!c.releasedAfterASecond) {
+      release.set_value();
+    }
+    holder.join();
+
+    service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/this/session");
+    service->save();
+    service->shutdown();
+    if (c.releasedAfterASecond) {
+      EXPECT_FALSE(logged(QtCriticalMsg, "The settings could not be loaded: they are not saved this session"));
+      EXPECT_EQ(service->persistedSettings()->tabs().user_tabs(0).user_id(), "user-7");
+      const std::string text = storedText();
+      EXPECT_NE(text.find("/this/session"), std::string::npos) << text;
+      EXPECT_NE(text.find("user-7"), std::string::npos) << text;
+    } else {
+      EXPECT_TRUE(logged(QtCriticalMsg, "The settings could not be loaded: they are not saved this session"));
+      EXPECT_EQ(storedBlob(), before);
+    }
+  }
 }
 
 }  // namespace
