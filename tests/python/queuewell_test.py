@@ -154,6 +154,29 @@ class QueueTest(unittest.TestCase):
         run_until(lambda: not queue.wakeup)
         self.assertEqual(self.log, ["one", "two", "three"])
 
+    def test_queue_runs_on_after_any_way_a_batch_ends(self):
+        class UnprintableError(Exception):
+            def __str__(self):
+                raise RuntimeError("no text for this error")
+
+        def interrupt():
+            raise KeyboardInterrupt
+
+        def unprintable():
+            raise UnprintableError()
+
+        queue = Queuewell()
+        queue.add_task_to_queue(Recorder("interrupted", self.log, interrupt))
+        queue.add_task_to_queue(Recorder("unprintable", self.log, unprintable))
+        queue.add_task_to_queue(Recorder("plain", self.log))
+        # The interrupt leaves the batch for whoever runs the event loop (Qt's binding prints it); the
+        # queue goes on afterwards.
+        run_one_batch()
+        self.assertEqual(self.log, ["interrupted"])
+        run_until(lambda: not queue.wakeup)
+        self.assertEqual(self.log, ["interrupted", "unprintable", "plain"])
+        self.assertIn("UnprintableError", app_logging.get_logger().records[-1][1])
+
     def test_object_without_do_and_returned_values(self):
         class Returns(DeferredTask):
             def do(self):

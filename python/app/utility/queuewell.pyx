@@ -68,18 +68,31 @@ Method places new deferred task in the queue in case if the same is not already 
 
     @Slot()
     def __process_next_event(self):
+        # The timer starts again however the batch ends, an interrupt or an error whose text fails
+        # included: else the queue would stop for the rest of the session.
         try:
-            t = time.monotonic()
-            while self.event_queue:
-                task = self.event_queue.popleft()
-                self.active_tasks.remove(task)
-                task.do()
-                # A batch ends once 4 ms have passed, so a long queue never holds the event loop.
-                if time.monotonic() - t >= 0.004:
-                    break
+            self.__run_batch()
         except Exception as ex:
-            traceback_info = traceback.format_exc()
-            LOG.warning("Exception during task processing: " + str(ex) +
+            LOG.warning("Exception during task processing: " + _text_of(ex) +
                         ". It is not normal behavior, but to protect dispatcher from the stopping - ignore it. "
-                        "Traceback: " + traceback_info)
-        self.__restart_timer()
+                        "Traceback: " + traceback.format_exc())
+        finally:
+            self.__restart_timer()
+
+    def __run_batch(self):
+        t = time.monotonic()
+        while self.event_queue:
+            task = self.event_queue.popleft()
+            self.active_tasks.remove(task)
+            task.do()
+            # A batch ends once 4 ms have passed, so a long queue never holds the event loop.
+            if time.monotonic() - t >= 0.004:
+                break
+
+
+def _text_of(error):
+    """The error's own text, or its type's name when that text cannot be made."""
+    try:
+        return str(error)
+    except Exception:
+        return "<%s whose text failed>" % type(error).__name__
