@@ -35,6 +35,15 @@ QString replyError(const QNetworkReply& reply)
   return text;
 }
 
+// Qt ends a transfer that receives nothing for its time-out as if it had been cancelled; a reply
+// cancelled while its session still waits for it was cancelled by that time-out.
+QString failureOf(const QNetworkReply& reply, bool awaited, std::chrono::milliseconds stallTimeout)
+{
+  if (awaited && reply.error() == QNetworkReply::OperationCanceledError)
+    return QStringLiteral("Nothing received for %1 ms").arg(stallTimeout.count());
+  return replyError(reply);
+}
+
 } // namespace
 
 void deleteNetworkReply(QNetworkReply* reply)
@@ -46,19 +55,21 @@ void deleteNetworkReply(QNetworkReply* reply)
 // ---- metadata ----
 
 QtMetadataDownloader::QtMetadataDownloader(QNetworkAccessManager& manager,
-                                           const std::map<std::string, std::string>& headers)
-    : manager(manager), headers(headers)
+                                           const std::map<std::string, std::string>& headers,
+                                           std::chrono::milliseconds stallTimeout)
+    : manager(manager), headers(headers), stallTimeout(stallTimeout)
 {
 }
 
 std::unique_ptr<UpdateMetadataDownloader::DownloadSession> QtMetadataDownloader::createMetadataDownloadSession()
 {
-  return std::make_unique<MetadataDownloadSession>(manager, headers);
+  return std::make_unique<MetadataDownloadSession>(manager, headers, stallTimeout);
 }
 
 QtMetadataDownloader::MetadataDownloadSession::MetadataDownloadSession(
-    QNetworkAccessManager& manager, const std::map<std::string, std::string>& headerMap)
-    : manager(manager)
+    QNetworkAccessManager& manager, const std::map<std::string, std::string>& headerMap,
+    std::chrono::milliseconds stallTimeout)
+    : manager(manager), stallTimeout(stallTimeout)
 {
   for (const auto& [name, value] : headerMap)
     headers.append(QAnyStringView(utf8(name)), QAnyStringView(utf8(value)));
@@ -87,6 +98,7 @@ void QtMetadataDownloader::MetadataDownloadSession::startDownloading(const std::
   QNetworkRequest request(downloadUrl(url));
   for (qsizetype k = 0; k < headers.size(); ++k)
     request.setRawHeader(headers.nameAt(k).toString().toUtf8(), headers.valueAt(k).toByteArray());
+  request.setTransferTimeout(stallTimeout);
   reply.reset(manager.get(request));
   callback = std::move(done);
   connect(reply.get(), &QNetworkReply::finished, this, [this] { onFinished(); });
@@ -140,7 +152,7 @@ void QtMetadataDownloader::MetadataDownloadSession::onFinished()
     return;
   }
   if (reply->error() != QNetworkReply::NoError) {
-    NEXVER_LOG(error, "Metadata download failed: ", replyError(*reply));
+    NEXVER_LOG(error, "Metadata download failed: ", failureOf(*reply, true, stallTimeout));
     done(Buffer());
     return;
   }
@@ -157,18 +169,23 @@ void QtMetadataDownloader::MetadataDownloadSession::onFinished()
 
 // ---- package ----
 
-QtUpdatePackageDownloader::QtUpdatePackageDownloader(QNetworkAccessManager& manager) : manager(manager) {}
+QtUpdatePackageDownloader::QtUpdatePackageDownloader(QNetworkAccessManager& manager,
+                                                     std::chrono::milliseconds stallTimeout)
+    : manager(manager), stallTimeout(stallTimeout)
+{
+}
 
 std::unique_ptr<UpdatePackageDownloader::DownloadSession> QtUpdatePackageDownloader::createFileDownloadSession(
     const std::filesystem::path& target, std::uint64_t maxSize)
 {
-  return std::make_unique<FileDownloadSession>(manager, target, maxSize);
+  return std::make_unique<FileDownloadSession>(manager, target, maxSize, stallTimeout);
 }
 
 QtUpdatePackageDownloader::FileDownloadSession::FileDownloadSession(QNetworkAccessManager& manager,
                                                                     const std::filesystem::path& target,
-                                                                    std::uint64_t maxSize)
-    : manager(manager), file(QString::fromStdString(target.string())), maxSize(maxSize)
+                                                                    std::uint64_t maxSize,
+                                                                    std::chrono::milliseconds stallTimeout)
+    : manager(manager), stallTimeout(stallTimeout), file(QString::fromStdString(target.string())), maxSize(maxSize)
 {
   // Unbuffered: every chunk reaches the file as it arrives, nothing waits in memory.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -195,7 +212,9 @@ void QtUpdatePackageDownloader::FileDownloadSession::startDownloading(const std:
     failLater(unsupportedUrl(url));
     return;
   }
-  reply.reset(manager.get(QNetworkRequest(downloadUrl(url))));
+  QNetworkRequest request(downloadUrl(url));
+  request.setTransferTimeout(stallTimeout);
+  reply.reset(manager.get(request));
   callback = std::move(done);
   connect(reply.get(), &QNetworkReply::readyRead, this, [this] { onReadyRead(); });
   connect(reply.get(), &QNetworkReply::finished, this, [this] { onFinished(); });
@@ -270,7 +289,7 @@ void QtUpdatePackageDownloader::FileDownloadSession::onFinished()
       NEXVER_LOG(error, "Update package download failed: ", "Update package exceeds its expected size of ", maxSize,
                  " bytes");
     else
-      NEXVER_LOG(error, "Update package download failed: ", replyError(*reply));
+      NEXVER_LOG(error, "Update package download failed: ", failureOf(*reply, callback != nullptr, stallTimeout));
     file.remove();
   } else {
     NEXVER_LOG(info, "Update package downloaded successfully to ", file.fileName());

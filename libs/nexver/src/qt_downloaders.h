@@ -6,6 +6,7 @@
 #include <QHttpHeaders>
 #include <QObject>
 
+#include <chrono>
 #include <map>
 
 class QNetworkAccessManager;
@@ -24,6 +25,9 @@ using NetworkReplyPtr = std::unique_ptr<QNetworkReply, NetworkReplyDeleter>;
 
 // Downloaded metadata larger than this is refused before it is all read.
 inline constexpr qint64 kMaxMetadataDownloadSize = 1024 * 1024;
+// A transfer that receives nothing for this long fails as a network error: TCP alone notices a dead
+// link only after hours, and a check or download held that long blocks every later one.
+inline constexpr std::chrono::milliseconds kTransferStallTimeout{30000};
 
 class QtMetadataDownloader : public QObject, public UpdateMetadataDownloader
 {
@@ -33,7 +37,8 @@ public:
   class MetadataDownloadSession : public QObject, public UpdateMetadataDownloader::DownloadSession
   {
   public:
-    MetadataDownloadSession(QNetworkAccessManager& manager, const std::map<std::string, std::string>& headers);
+    MetadataDownloadSession(QNetworkAccessManager& manager, const std::map<std::string, std::string>& headers,
+                            std::chrono::milliseconds stallTimeout);
     ~MetadataDownloadSession() override;
     void startDownloading(const std::string& url, DownloadMetadataCallback callback) override;
     void abort() override;
@@ -45,18 +50,21 @@ public:
 
     QNetworkAccessManager& manager;
     QHttpHeaders headers;
+    std::chrono::milliseconds stallTimeout;
     NetworkReplyPtr reply;
     DownloadMetadataCallback callback;
     bool started = false;
     bool tooLarge = false;
   };
 
-  QtMetadataDownloader(QNetworkAccessManager& manager, const std::map<std::string, std::string>& headers);
+  QtMetadataDownloader(QNetworkAccessManager& manager, const std::map<std::string, std::string>& headers,
+                       std::chrono::milliseconds stallTimeout = kTransferStallTimeout);
   std::unique_ptr<UpdateMetadataDownloader::DownloadSession> createMetadataDownloadSession() override;
 
 private:
   QNetworkAccessManager& manager;
   std::map<std::string, std::string> headers;
+  std::chrono::milliseconds stallTimeout;
 };
 
 class QtUpdatePackageDownloader : public QObject, public UpdatePackageDownloader
@@ -67,7 +75,8 @@ public:
   class FileDownloadSession : public QObject, public UpdatePackageDownloader::DownloadSession
   {
   public:
-    FileDownloadSession(QNetworkAccessManager& manager, const std::filesystem::path& target, std::uint64_t maxSize);
+    FileDownloadSession(QNetworkAccessManager& manager, const std::filesystem::path& target, std::uint64_t maxSize,
+                        std::chrono::milliseconds stallTimeout);
     ~FileDownloadSession() override;
     void startDownloading(const std::string& url, DownloadPackageCallback callback) override;
     void abort() override;
@@ -80,6 +89,7 @@ public:
     bool exceedsLimit(qint64 bytes) const;
 
     QNetworkAccessManager& manager;
+    std::chrono::milliseconds stallTimeout;
     QFile file;
     NetworkReplyPtr reply;
     DownloadPackageCallback callback;
@@ -89,12 +99,14 @@ public:
     bool tooLarge = false;
   };
 
-  explicit QtUpdatePackageDownloader(QNetworkAccessManager& manager);
+  explicit QtUpdatePackageDownloader(QNetworkAccessManager& manager,
+                                     std::chrono::milliseconds stallTimeout = kTransferStallTimeout);
   std::unique_ptr<UpdatePackageDownloader::DownloadSession> createFileDownloadSession(
       const std::filesystem::path& target, std::uint64_t maxSize) override;
 
 private:
   QNetworkAccessManager& manager;
+  std::chrono::milliseconds stallTimeout;
 };
 
 } // namespace Updates

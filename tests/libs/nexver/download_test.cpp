@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 
 #include <algorithm>
@@ -313,6 +314,40 @@ TEST_F(NexverDownload, PackageAbortAndDestructionDuringTheDownload)
     EXPECT_TRUE(fs::exists(target));
     idle->abort();
     EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+// A server that accepts and stays silent, or stalls after its headers or part of the body, holds no
+// transfer longer than the stall bound: both kinds of download fail as a network failure would.
+TEST_F(NexverDownload, StalledTransferFailsOnceNothingArrivesForTheBound)
+{
+  writeFile(root / "stalled.gz", std::string(4096, 's'));
+  constexpr std::chrono::milliseconds bound{500};
+  Updates::QtMetadataDownloader metadataDownloads(manager, {}, bound);
+  Updates::QtUpdatePackageDownloader packageDownloads(manager, bound);
+  for (const std::string mode : {"silent", "headers", "slow"}) {
+    SCOPED_TRACE(mode);
+    const std::string url = server.url(mode + "/stalled.gz");
+    const fs::path target = directory.path() / "stalled.zip";
+    LoggerCapture capture;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto metadata = metadataDownloads.createMetadataDownloadSession();
+    MetadataResult metadataResult;
+    metadata->startDownloading(url, metadataResult.callback());
+    auto package = packageDownloads.createFileDownloadSession(target, 1 << 20);
+    PackageResult packageResult;
+    package->startDownloading(url, packageResult.callback());
+    // The server holds each request for a minute.
+    ASSERT_TRUE(waitFor([&] { return metadataResult.calls > 0 && packageResult.calls > 0; }, std::chrono::seconds(20)));
+    EXPECT_GE(elapsed.elapsed(), bound.count());
+    EXPECT_TRUE(metadataResult.body.empty());
+    EXPECT_EQ(packageResult.ok, false);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(countLogged(capture, Level::Error, "Metadata download failed: Nothing received for 500 ms"), 1u)
+        << ::testing::PrintToString(lines(capture));
+    EXPECT_EQ(countLogged(capture, Level::Error, "Update package download failed: Nothing received for 500 ms"), 1u)
+        << ::testing::PrintToString(lines(capture));
   }
 }
 

@@ -7,6 +7,8 @@ JSON line per request (path and headers, in the order sent) to the request log.
   /slow/<name>      announces the file's length, sends its first 1024 bytes and then stalls (so do
                     files whose name starts with "slow-")
   /unsized/<name>   the file without Content-Length, the end marked by closing the connection
+  /silent/<name>    reads the request and never answers
+  /headers/<name>   sends the headers, announcing the file's length, and then stalls
   anything missing  404
 """
 
@@ -42,6 +44,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if "/" in name or not os.path.isfile(file):
             self.send_error(404)
             return
+        if mode == "silent":
+            time.sleep(60)
+            return
         with open(file, "rb") as f:
             body = f.read()
         self.send_response(200)
@@ -55,6 +60,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        if mode == "headers":
+            self.wfile.flush()
+            time.sleep(60)
+            return
         if mode == "slow" or name.startswith("slow-"):
             self.wfile.write(body[:1024])
             self.wfile.flush()

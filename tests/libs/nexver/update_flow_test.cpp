@@ -62,14 +62,16 @@ protected:
     build(server.url());
   }
 
-  void build(const std::string& baseUrl, Version current = Version(1, 2, 3, 4))
+  void build(const std::string& baseUrl, Version current = Version(1, 2, 3, 4),
+             std::chrono::milliseconds stallTimeout = Updates::kTransferStallTimeout)
   {
     appUpdater.reset();
     factory.reset();
     config = std::make_unique<Updates::AppConfig>(current, baseUrl, tempDir,
                                                   std::map<std::string, std::string>{{"X-Client", "test"}});
-    metadataDownloader = std::make_unique<Updates::QtMetadataDownloader>(manager, config->requestHeaders);
-    packageDownloader = std::make_unique<Updates::QtUpdatePackageDownloader>(manager);
+    metadataDownloader =
+        std::make_unique<Updates::QtMetadataDownloader>(manager, config->requestHeaders, stallTimeout);
+    packageDownloader = std::make_unique<Updates::QtUpdatePackageDownloader>(manager, stallTimeout);
     factory = std::make_unique<Updates::UpdateCheckerImplFactory>(*config, *metadataDownloader, decompressor,
                                                                   *deserializer, packageVerifier);
     appUpdater = std::make_unique<Updates::AppUpdater>(*config, *factory, *packageDownloader, installer, observer);
@@ -186,6 +188,40 @@ TEST_F(NexverUpdateFlow, VersionNotNewerEndsTheCheckAndRemovesTheTempDir)
     EXPECT_FALSE(fs::exists(tempDir));
     EXPECT_EQ(observer.calls, 0);
     EXPECT_EQ(requestsFor("pkg.zip"), 0u);
+  }
+}
+
+// A check whose metadata or package transfer stalls ends once nothing has arrived for the stall bound,
+// so the next check asks the server again instead of waiting behind it.
+TEST_F(NexverUpdateFlow, StalledTransferLetsTheNextCheckAskAgain)
+{
+  struct Case
+  {
+    std::string name;
+    std::string base;    // under the server's address
+    std::string failure; // the line that ends the first check
+  };
+  const std::vector<Case> cases = {
+      {"metadata", "silent/", "Metadata download failed"},
+      {"package", "", "Failed to download update package"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    build(server.url(c.base), Version(1, 2, 3, 4), std::chrono::milliseconds(500));
+    publish(Version(1, 2, 3, 5), "slow-" + c.name + ".zip", std::string(50000, 'n'));
+    const std::string metadataPath = c.base + "update_metadata.gz";
+    const std::size_t before = requestsFor(metadataPath);
+    LoggerCapture capture;
+    appUpdater->checkForUpdates();
+    // The server holds the stalled request for a minute.
+    ASSERT_TRUE(waitFor([&] { return logged(capture, Level::Warning, c.failure) ||
+                                     logged(capture, Level::Error, c.failure); },
+                        std::chrono::seconds(20)))
+        << ::testing::PrintToString(lines(capture));
+    appUpdater->checkForUpdates();
+    EXPECT_TRUE(waitFor([&] { return requestsFor(metadataPath) == before + 2; }));
+    EXPECT_FALSE(logged(capture, Level::Warning, "Update check already in progress"));
+    appUpdater->stop();
   }
 }
 
