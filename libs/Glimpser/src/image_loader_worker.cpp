@@ -3,6 +3,8 @@
 #include "tagwell/loggable_url.h"
 #include "watchers.h"
 
+#include "bounded_picture/bounded_picture.h"
+
 #include "qt_asio/queue_fence.h"
 
 #include "logger/logger.h"
@@ -58,10 +60,21 @@ ImageLoaderWorker::ImageInfo downloadImage(const PreviewRequestInfo& request)
   timer.start(ImageLoaderWorker::kTimeoutMs);
   if (!reply->isFinished())
     loop.exec();
-  if (reply->error() != QNetworkReply::NoError)
+  if (reply->error() != QNetworkReply::NoError) {
     failed(reply->error());
-  else
-    info.image = reply->readAll();
+    return info;
+  }
+  const QByteArray body = reply->readAll();
+  // A body that is no picture (a captive portal's page answered with 200), or a picture beyond the
+  // bound, fails like a download that brought nothing: it would replace the good preview for good.
+  if (bounded_picture::decode(body).isNull()) {
+    Logger::debug(createLogMessage(Q_FUNC_INFO, "No picture within the size bound in the body for eid: ",
+                                   request.edgeId, ", chGuid: ", request.channelGuid,
+                                   ", Url: ", loggableUrl(request.url)),
+                  getLoggerName());
+    return info;
+  }
+  info.image = body;
   return info;
 }
 

@@ -20,7 +20,7 @@ public:
     QString edgeId;
     QString channelGuid;
     QString url;
-    QByteArray image; // the body received; empty when the download failed
+    QByteArray image; // the body received; empty when the download failed or brought no picture
     qint64 timestamp = 0;
   };
 

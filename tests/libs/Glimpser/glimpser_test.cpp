@@ -189,7 +189,30 @@ struct FailedCase
 {
   const char* name;
   int status;
+  QByteArray (*body)(); // made when the case runs, not when the cases are listed
 };
+
+QByteArray busyBody()
+{
+  return "busy";
+}
+
+QByteArray captivePortalPage()
+{
+  return "<!DOCTYPE html><html><body>Sign in to the network</body></html>";
+}
+
+// A picture far beyond any preview's size in a small body: one bit a pixel, all of it alike.
+QByteArray hugePicturePng()
+{
+  QImage image(9000, 9000, QImage::Format_Mono);
+  image.fill(0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
 
 void PrintTo(const FailedCase& c, std::ostream* os)
 {
@@ -200,12 +223,13 @@ class GlimpserFailedTest : public GlimpserTest, public testing::WithParamInterfa
 {};
 
 // A failed download is no picture: the subscriber keeps the older one, nothing is stored or remembered, and
-// the next request of the same address fetches it again.
+// the next request of the same address fetches it again. So is a body that is no picture (a captive
+// portal's page answered with 200) or one whose picture is beyond the size bound.
 TEST_P(GlimpserFailedTest, FailedDownloadKeepsTheOlderPictureAndIsFetchedAgain)
 {
   const QString path = QStringLiteral("/flaky.png");
   const QString url = server.url(path);
-  server.route(path, {GetParam().status, QByteArray("busy"), 0, false});
+  server.route(path, {GetParam().status, GetParam().body(), 0, false});
   store.storePreview(QStringLiteral("edge"), QStringLiteral("c1"), QStringLiteral("http://old/1"), previewPng(Qt::blue), 1);
   glimpser->requestPreviews({{"edge", "c1", url, 5, true}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return countLogged(QStringLiteral("IncommingDataProcessor::onProcessReady")) >= 1; }, 15000));
@@ -230,7 +254,10 @@ TEST_P(GlimpserFailedTest, FailedDownloadKeepsTheOlderPictureAndIsFetchedAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, GlimpserFailedTest,
-                         testing::Values(FailedCase{"ServiceUnavailable", 503}, FailedCase{"NotFound", 404}),
+                         testing::Values(FailedCase{"ServiceUnavailable", 503, busyBody},
+                                         FailedCase{"NotFound", 404, busyBody},
+                                         FailedCase{"HtmlPage", 200, captivePortalPage},
+                                         FailedCase{"PictureBeyondTheBound", 200, hugePicturePng}),
                          [](const testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GlimpserTest, LocalAddressesAreNeverFetched)

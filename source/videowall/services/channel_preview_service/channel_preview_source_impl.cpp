@@ -4,6 +4,7 @@
 #include "videowall/services/channel_preview_service/channel_preview_logging.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 
+#include <bounded_picture/bounded_picture.h>
 #include <coro_utils/event.h>
 #include <qt_asio/sleep.h>
 #include <qt_asio/wait_for_signal.h>
@@ -173,11 +174,18 @@ boost::asio::awaitable<void> ChannelPreviewSourceImpl::downloadThumbnail(std::op
   if ((co_await boost::asio::this_coro::cancellation_state).cancelled() != boost::asio::cancellation_type::none) {
     co_return;
   }
-  if (!state->preview.thumbnail.data().empty()) {
+  const std::string& data = state->preview.thumbnail.data();
+  if (data.empty()) {
+    qCWarning(channel_preview_service) << "Thumbnail data is empty for channel" << m_key;
+  } else if (bounded_picture::decode(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())),
+                                     bounded_picture::kMaxPicturePixels, "JPEG")
+                 .isNull()) {
+    // Bytes that are no JPEG picture, or one beyond the bound, would stand as the preview until the next
+    // refresh and be stored: they fail like an empty thumbnail.
+    qCWarning(channel_preview_service) << "Thumbnail is no JPEG picture for channel" << m_key;
+  } else {
     qCInfo(channel_preview_service) << "Downloaded new thumbnail for channel" << m_key;
     output = state->preview;
-  } else {
-    qCWarning(channel_preview_service) << "Thumbnail data is empty for channel" << m_key;
   }
 }
 

@@ -510,19 +510,56 @@ TEST_F(ChannelPreviewServiceTest, FirstFrameBecomesAPreviewAndEveryFrameReachesT
   EXPECT_FALSE(inner->hasFrameCallback());
 }
 
-// An edge whose camera has no picture yet answers every thumbnail stream at once, with an empty thumbnail:
-// the next stream waits a while, and the asking goes on.
-TEST_F(ChannelPreviewServiceTest, EmptyThumbnailsAreAskedForAgainOnlyAfterAWait) {
-  client->answer = Orvo::Driftwing::Thumbnail{0, QDateTime::currentMSecsSinceEpoch(), ""};
+struct NoPictureCase {
+  const char* name;
+  std::string (*data)();
+};
+
+std::string noThumbnail() {
+  return {};
+}
+
+std::string captivePortalThumbnail() {
+  return "<!DOCTYPE html><html><body>Sign in to the network</body></html>";
+}
+
+std::string pngThumbnail() {
+  QImage image(64, 36, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+class ChannelPreviewNoPictureTest : public ChannelPreviewServiceTest,
+                                    public ::testing::WithParamInterface<NoPictureCase> {};
+
+// An edge whose camera has no picture yet answers every thumbnail stream at once with an empty thumbnail,
+// a faulty one with bytes that are no JPEG picture. Neither is a preview: nothing is shown or stored, the
+// next stream waits a while, and the asking goes on.
+TEST_P(ChannelPreviewNoPictureTest, ThumbnailThatIsNoPictureIsAskedForAgainOnlyAfterAWait) {
+  client->answer = Orvo::Driftwing::Thumbnail{0, QDateTime::currentMSecsSinceEpoch(), GetParam().data()};
   make(3600);
   auto subscription = service->subscribe("space", "edge", "channel");
   ASSERT_TRUE(waitFor([&] { return !client->requests.empty(); }));
   spin(2000);  // the span counted, not a wait for the subscription
   EXPECT_LE(client->requests.size(), 3u);
-  EXPECT_GE(count("Thumbnail data is empty for channel SubscriptionKey(space,edge,channel)"), 1);
+  EXPECT_GE(count("Thumbnail data is empty for channel SubscriptionKey(space,edge,channel)") +
+                count("Thumbnail is no JPEG picture for channel SubscriptionKey(space,edge,channel)"),
+            1);
   EXPECT_FALSE(subscription->preview());
   EXPECT_TRUE(waitFor([&] { return client->requests.size() >= 2; }, 30000));
+  EXPECT_FALSE(subscription->preview());
+  EXPECT_FALSE(table.loadPreview(key));
 }
+
+INSTANTIATE_TEST_SUITE_P(Thumbnails, ChannelPreviewNoPictureTest,
+                         ::testing::Values(NoPictureCase{"Empty", noThumbnail},
+                                           NoPictureCase{"HtmlPage", captivePortalThumbnail},
+                                           NoPictureCase{"Png", pngThumbnail}),
+                         [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
 
 // A camera with a wrong clock: a preview stamped ten years ahead, from its edge or already in the table,
 // counts as taken when it came, so the next live capture replaces it, also after a restart on the same table.

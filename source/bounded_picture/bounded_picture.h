@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace bounded_picture {
+
+// An 8K UHD frame: larger previews and frames come from no camera or server of ours, and a body that
+// claims more is most likely a decompression bomb.
+inline constexpr qint64 kMaxPicturePixels = qint64(7680) * 4320;
+
+// The picture `bytes` hold, in `format` when one is named, else in whatever format they are; a null
+// image when they hold none, or one of more than `maxPixels` pixels. The size the header states is
+// checked before anything is decoded.
+QImage decode(const QByteArray& bytes, qint64 maxPixels = kMaxPicturePixels, const char* format = nullptr);
+
+} // namespace bounded_picture
