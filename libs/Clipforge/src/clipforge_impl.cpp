@@ -123,9 +123,20 @@ void ClipforgeImpl::onGifDownloaded(DownloadedGif gifData)
     image.setDefaultDelay(500);
     if (gif.startFrom != 0)
       loadGif(image, storedGif(gif.channelId, gif.notificationId));
+    // The frames of the stored GIF and the new ones together stay within the held bound; the new
+    // frames beyond it are refused.
+    qint64 heldPixels = 0;
+    for (int k = 0; k < image.frameCount(); ++k)
+      heldPixels += qint64(image.frame(k).width()) * image.frame(k).height();
     for (const QImage& frame : gif.frames) {
-      if (!frame.isNull())
-        image.addFrame(frame, -1);
+      if (frame.isNull())
+        continue;
+      heldPixels += qint64(frame.width()) * frame.height();
+      if (heldPixels > kMaxHeldFramePixels) {
+        log("Frames beyond the held bound are refused");
+        break;
+      }
+      image.addFrame(frame, -1);
     }
     // A GIF without a single picture is not worth announcing; the next download starts over.
     if (image.frameCount() == 0)

@@ -1,4 +1,5 @@
 #include "clipforge/gif_converter.h"
+#include "clipforge/clipforge_types.h"
 
 #include "qt_asio/pool_task.h"
 
@@ -73,7 +74,19 @@ void GifConverter::convertToVideo(const QString& gif, const QString& path)
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::ReadOnly);
       QImageReader reader(&buffer, "GIF");
+      // Every frame is decoded at the GIF's size: none beyond the frame bound, and no more of them than
+      // the held bound allows.
+      const QSize canvas = reader.size();
+      const qint64 framePixels = qint64(canvas.width()) * canvas.height();
+      if (framePixels > kMaxFramePixels) {
+        warn("GIF frames of ", canvas.width(), "x", canvas.height(), " are beyond the frame bound");
+        return;
+      }
       while (reader.canRead()) {
+        if (qint64(frames.size() + 1) * std::max<qint64>(framePixels, 1) > kMaxHeldFramePixels) {
+          warn("Frames after the first ", frames.size(), " are left out: beyond the held bound");
+          break;
+        }
         const qint64 before = buffer.pos();
         const QImage image = reader.read();
         if (image.isNull()) {

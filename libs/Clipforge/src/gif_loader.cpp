@@ -1,5 +1,7 @@
 #include "clipforge/gif_loader.h"
 
+#include "bounded_picture/bounded_picture.h"
+
 #include "logger/logger.h"
 #include "tagwell/create_log_message.h"
 #include "tagwell/logger_name.h"
@@ -9,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -48,6 +51,7 @@ void GifLoader::downloadGif()
     return;
   remaining = static_cast<uint16_t>(urls.size() - startFrom);
   frames.resize(urls.size());
+  heldPixels = 0;
   for (qsizetype i = startFrom; i < urls.size(); ++i) {
     const QUrl url(urls[i], QUrl::TolerantMode);
     if (!isDownloadable(url)) {
@@ -71,7 +75,13 @@ void GifLoader::downloadGif()
         Logger::debug(createLogMessage(Q_FUNC_INFO, static_cast<int>(reply->error())), getLoggerName());
         return;
       }
-      settleFrame(i, QImage::fromData(reply->readAll()));
+      // Only what the bounds leave room for is decoded; the header's size is checked first.
+      QImage frame = bounded_picture::decode(reply->readAll(), std::min(kMaxFramePixels, kMaxHeldFramePixels - heldPixels));
+      if (frame.isNull())
+        Logger::debug(createLogMessage(Q_FUNC_INFO, "Frame ", i, " refused: no picture within the bounds"),
+                      getLoggerName());
+      heldPixels += qint64(frame.width()) * frame.height();
+      settleFrame(i, std::move(frame));
     });
   }
 }

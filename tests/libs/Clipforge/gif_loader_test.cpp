@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,6 +98,49 @@ TEST_F(GifLoaderTest, NonWebAddressIsAFailedFrameInItsPlace)
   EXPECT_TRUE(gif.frames[1].isNull());
   EXPECT_EQ(gif.frames[2].pixel(0, 0), QColor(Qt::blue).rgb());
   EXPECT_TRUE(loggedRecord(capture, Level::Debug, QStringLiteral(": 301")));
+}
+
+// The highest resident memory of this process so far, in bytes, as the kernel counts it.
+qint64 peakResidentBytes()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+  }
+  return -1;
+}
+
+// Forty frames of 3000x3000 would hold 1.4 GB decoded. A frame beyond the frame bound, and every frame
+// beyond what the loader may hold at once, is refused as a failed frame in its place: seven of them fit,
+// and the loader's memory stays under 640 MB.
+TEST_F(GifLoaderTest, FramesBeyondTheBoundsAreRefusedInTheirPlace)
+{
+  server.route("/huge", {200, pngOf(Qt::red, QSize(5000, 4000)), 0, false});
+  server.route("/big", {200, pngOf(Qt::green, QSize(3000, 3000)), 0, false});
+  QList<QString> urls{server.url("/huge")};
+  for (int i = 0; i < 40; ++i)
+    urls.append(server.url("/big"));
+  const qint64 before = peakResidentBytes();
+  ASSERT_GT(before, 0);
+  auto gifLoader = loader(urls, 0);
+  QSignalSpy spy(gifLoader.get(), &GifLoader::gifDownloaded);
+  gifLoader->downloadGif();
+  ASSERT_TRUE(spy.wait(60000));
+  const auto gif = spy.first().first().value<DownloadedGif>();
+  ASSERT_EQ(gif.frames.size(), 41);
+  EXPECT_TRUE(gif.frames[0].isNull());
+  int held = 0;
+  for (const QImage& frame : gif.frames) {
+    if (!frame.isNull()) {
+      ++held;
+      EXPECT_EQ(frame.size(), QSize(3000, 3000));
+    }
+  }
+  EXPECT_EQ(held, 7);
+  EXPECT_LT(peakResidentBytes() - before, qint64(640) << 20);
 }
 
 // Records the requests the loader makes, as the network sees them.

@@ -8,6 +8,12 @@
 
 #include <cstdint>
 
+// A frame of more pixels than this is refused, a failed frame in its place: cameras send none larger.
+inline constexpr qint64 kMaxFramePixels = qint64(4096) * 4096;
+// The decoded frames of one GIF held at once, in pixels (256 MB at four bytes a pixel); frames beyond
+// are refused the same way.
+inline constexpr qint64 kMaxHeldFramePixels = qint64(64) * 1024 * 1024;
+
 // Names the camera GIF of a notification that is complete in the store.
 struct GifDescription
 {

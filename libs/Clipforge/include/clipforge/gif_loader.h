@@ -49,6 +49,7 @@ private:
   QNetworkAccessManager* manager;
   QList<QNetworkReply*> replies;
   QList<QImage> frames;
+  qint64 heldPixels = 0;
   uint16_t startFrom;
   uint16_t remaining = 0;
 };
