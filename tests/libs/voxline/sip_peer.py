@@ -6,12 +6,15 @@ It prints one event per line on standard output ("READY <port>" first) and takes
 standard input: "bye", "info <body>", "invite [offerless]" (a call, without SDP when
 offerless), "reoffer <formats>" (a re-INVITE offering these
 payload types, in this order, while the peer goes on sending mu-law), "rtpevent <key>",
-"strangerevent <key>" (sent from another source than the negotiated one), "hold <sendonly|inactive|session-sendonly|zero>"
+"strangerevent <key>" (sent from another address than the negotiated one), "hold <sendonly|inactive|session-sendonly|zero>"
 (a re-INVITE putting the call on hold by that direction, at the session level for "session-", or by
 the address 0.0.0.0), "resume" (a
 re-INVITE taking it back), "offerless" (a re-INVITE without SDP, answered in the ACK), "after <seconds>" (the RTP packets received later than that after the last
 answer to a re-INVITE of the peer), "stats", "kinds" (the payload types and sizes received since the
-last re-offer), "quit"."""
+last re-offer), "quit".
+
+"--media-source second" sends the peer's tone from a second socket of its address, "--media-source
+<address>" from a socket of that address; its RTP is still received on the port its SDP names."""
 
 import argparse
 import collections
@@ -27,6 +30,8 @@ import threading
 import time
 
 REALM = "mosaiq.test"
+# Another loopback address than the peer's own: a source that is not the negotiated peer.
+STRANGER_HOST = "127.0.0.2"
 
 
 def emit(*parts):
@@ -80,6 +85,11 @@ class Peer:
         self.sip.bind((args.host, 0))
         self.rtp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.rtp.bind((args.host, 0))
+        # Where the peer's tone leaves from: the signalled socket unless told otherwise.
+        self.media_source = self.rtp
+        if args.media_source:
+            self.media_source = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            self.media_source.bind((args.host if args.media_source == "second" else args.media_source, 0))
         self.port = self.sip.getsockname()[1]
         self.address = "%s:%d" % (args.host, self.port)
         self.nonce = "%032x" % random.getrandbits(128)
@@ -211,7 +221,7 @@ class Peer:
                 phase += 1
             header_bytes = struct.pack("!BBHII", 0x80, 0, seq & 0xFFFF, ts & 0xFFFFFFFF, ssrc)
             if self.remote_rtp:
-                self.rtp.sendto(header_bytes + bytes(payload), self.remote_rtp)
+                self.media_source.sendto(header_bytes + bytes(payload), self.remote_rtp)
                 with self.lock:
                     self.rtp_tx += 1
             seq += 1
@@ -444,7 +454,7 @@ class Peer:
             self.send_event(words[1])
         elif words[0] == "strangerevent":
             stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            stranger.bind((self.args.host, 0))
+            stranger.bind((STRANGER_HOST, 0))
             self.send_event(words[1], stranger)
             stranger.close()
         elif words[0] == "invite":
@@ -503,6 +513,7 @@ def main():
     parser.add_argument("--host", default="127.0.0.1", help="the loopback address to listen on")
     parser.add_argument("--password", required=True)
     parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing"], default="answer")
+    parser.add_argument("--media-source", help='"second", or an address to send the tone from')
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
     parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),
                         help="also take SIP over TLS on the same port number")

@@ -730,7 +730,8 @@ TEST_F(VoxlineTest, TelephoneEventsReportTheDigitAndItsRelease)
   EXPECT_EQ(signals_.dtmf, (std::vector<bool>{true, false}));
 }
 
-// RTP from any source but the negotiated peer is dropped: a stranger who finds the port presses no keys.
+// RTP from another address than the negotiated peer's is dropped: a stranger who finds the port presses no
+// keys.
 TEST_F(VoxlineTest, TelephoneEventsFromAnotherSourceAreDropped)
 {
   startPeer();
@@ -748,6 +749,42 @@ TEST_F(VoxlineTest, TelephoneEventsFromAnotherSourceAreDropped)
   EXPECT_EQ(signals_.dtmf, (std::vector<bool>{false, false}));
   EXPECT_FALSE(logged(QStringLiteral("DTMF digit received: 1")));
 }
+
+struct MediaSourceCase
+{
+  const char* name;
+  const char* source; // the peer's --media-source
+};
+
+void PrintTo(const MediaSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class VoxlineMediaSourceTest : public VoxlineTest, public testing::WithParamInterface<MediaSourceCase>
+{
+};
+
+// A peer behind a NAT or a media relay sends its RTP from another port, or another address, than its SDP
+// names: its tone is heard all the same, and it receives the call's packets where its SDP says. A
+// stranger who sends from yet another address afterwards still presses no keys.
+TEST_P(VoxlineMediaSourceTest, PeerSendingFromAnotherSourceIsHeard)
+{
+  startPeer({QStringLiteral("--media-source"), QString::fromLatin1(GetParam().source)});
+  initializeClient();
+  establishCall();
+  EXPECT_GE(peer_->waitForReceivedPackets(30), 30);
+  EXPECT_TRUE(signals_.waitUntil([this] { return loudSamples_.load() > 4000; }, 30s));
+  peer_->send(QStringLiteral("strangerevent 1"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 1")));
+  peer_->send(QStringLiteral("rtpevent 2"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EVENT_SENT 2")));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.dtmf.size() >= 2; }, 30s));
+  EXPECT_FALSE(logged(QStringLiteral("DTMF digit received: 1")));
+  EXPECT_TRUE(client_->hangUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, VoxlineMediaSourceTest,
+                         testing::Values(MediaSourceCase{"SecondPortOfTheSignalledAddress", "second"},
+                                         MediaSourceCase{"AnotherAddress", "127.0.0.3"}),
+                         [](const testing::TestParamInfo<MediaSourceCase>& info) { return std::string(info.param.name); });
 
 // A call this agent did not start is refused at once, and the agent's own call goes ahead.
 TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)

@@ -143,6 +143,9 @@ struct audio
   // Guards the sending side, which the recorder's thread and the loop's thread both use.
   std::mutex txMutex;
   ::sa remote;
+  // The source heard besides the signalled address: the first that sent the call's stream (RTP
+  // latching, for a peer behind NAT or a media relay). Unset until then; used on the loop's thread only.
+  ::sa latched;
   bool started;
   // False while the peer holds the call: it takes no media from this side, or gives nowhere to send.
   bool sending;
@@ -186,9 +189,17 @@ void audioDestructor(void* data)
 void rtpReceive(const ::sa* source, const ::rtp_header* hdr, ::mbuf* mb, void* arg)
 {
   auto* a = static_cast<struct audio*>(arg);
-  // Only the negotiated peer speaks in this call: anyone else who finds the port is not heard, nor
-  // can they press keys. The remote address changes only on this thread.
-  if (!sa_isset(&a->remote, SA_ALL) || !sa_cmp(source, &a->remote, SA_ALL))
+  // Only the negotiated peer speaks in this call: its signalled address from any port (a NAT may
+  // change the port), and the first source of the call's stream; anyone else who finds the port is
+  // not heard, nor can they press keys. The remote address changes only on this thread.
+  if (!sa_isset(&a->remote, SA_ALL))
+    return;
+  if (!sa_isset(&a->latched, SA_ALL) && a->started && hdr->pt == a->pt) {
+    a->latched = *source;
+    if (!sa_cmp(source, &a->remote, SA_ALL))
+      debug("audio: the peer's media comes from %J\n", source);
+  }
+  if (!sa_cmp(source, &a->remote, SA_ADDR) && !(sa_isset(&a->latched, SA_ALL) && sa_cmp(source, &a->latched, SA_ALL)))
     return;
   if (static_cast<int>(hdr->pt) == a->eventPt) {
     if (mbuf_get_left(mb) < 4)
@@ -427,6 +438,9 @@ int audioStart(struct audio* a, ::sdp_media* media)
   const ::sdp_format* event = sdp_media_rformat(media, "telephone-event");
   {
     std::lock_guard lock(a->txMutex);
+    // A peer that moves its media is latched anew.
+    if (!sa_cmp(&a->remote, sdp_media_raddr(media), SA_ALL))
+      sa_init(&a->latched, AF_UNSPEC);
     a->remote = *sdp_media_raddr(media);
     a->sending = sending;
     a->pt = static_cast<uint8_t>(chosen->pt);
