@@ -11,10 +11,12 @@ payload types, in this order, while the peer goes on sending mu-law), "rtpevent 
 the address 0.0.0.0), "resume" (a
 re-INVITE taking it back), "offerless" (a re-INVITE without SDP, answered in the ACK), "after <seconds>" (the RTP packets received later than that after the last
 answer to a re-INVITE of the peer), "stats", "kinds" (the payload types and sizes received since the
-last re-offer), "quit".
+last re-offer), "answer" (the 200 to a call held at its early media), "quit".
 
 "--media-source second" sends the peer's tone from a second socket of its address, "--media-source
-<address>" from a socket of that address; its RTP is still received on the port its SDP names."""
+<address>" from a socket of that address; its RTP is still received on the port its SDP names.
+With "--answer early" a call is answered with 183 Session Progress and SDP naming a socket of its own,
+from which the peer's tone flows as early media until "answer" sends the 200 with the usual SDP."""
 
 import argparse
 import collections
@@ -90,6 +92,8 @@ class Peer:
         if args.media_source:
             self.media_source = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             self.media_source.bind((args.host if args.media_source == "second" else args.media_source, 0))
+        self.early = None  # the early media's socket and the INVITE waiting for its 200
+        self.early_sending = False
         self.port = self.sip.getsockname()[1]
         self.address = "%s:%d" % (args.host, self.port)
         self.nonce = "%032x" % random.getrandbits(128)
@@ -176,9 +180,9 @@ class Peer:
                "96": "a=rtpmap:96 opus/48000/2\r\n",
                "101": "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\n"}
 
-    def sdp(self, formats=("0", "101"), version=1, direction="sendrecv", address=None):
+    def sdp(self, formats=("0", "101"), version=1, direction="sendrecv", address=None, port=None):
         """`direction` "session-X" puts the attribute X at the session level, for every media."""
-        port = self.rtp.getsockname()[1]
+        port = port or self.rtp.getsockname()[1]
         host = self.args.host
         session, _, media = direction.rpartition("-")
         return ("v=0\r\no=peer 1 %d IN IP4 %s\r\ns=-\r\nc=IN IP4 %s\r\nt=0 0\r\n%s"
@@ -207,13 +211,17 @@ class Peer:
                     if (data[1] & 0x7F) == 0:
                         self.rtp_rx += 1
 
-    def rtp_sender(self):
+    def rtp_sender(self, sock=None, running=None):
+        """The tone, from `sock` (else the media source) while `running()` holds (else while the call
+        sends)."""
+        sock = sock or self.media_source
+        running = running or (lambda: self.sending)
         seq = random.randint(0, 1000)
         ts = random.randint(0, 100000)
         ssrc = random.getrandbits(32)
         phase = 0
         next_time = time.monotonic()
-        while self.sending:
+        while running():
             payload = bytearray()
             for _ in range(160):
                 # A 1 kHz square-ish tone: loud enough to be heard after decoding.
@@ -221,7 +229,7 @@ class Peer:
                 phase += 1
             header_bytes = struct.pack("!BBHII", 0x80, 0, seq & 0xFFFF, ts & 0xFFFFFFFF, ssrc)
             if self.remote_rtp:
-                self.media_source.sendto(header_bytes + bytes(payload), self.remote_rtp)
+                sock.sendto(header_bytes + bytes(payload), self.remote_rtp)
                 with self.lock:
                     self.rtp_tx += 1
             seq += 1
@@ -298,9 +306,24 @@ class Peer:
         if mode == "busy":
             self.reply(headers, addr, 486, "Busy Here", to_tag="busy")
             return
+        if mode == "early":
+            self.early = {"socket": socket.socket(socket.AF_INET, socket.SOCK_DGRAM), "headers": headers,
+                          "addr": addr}
+            self.early["socket"].bind((self.args.host, 0))
+            self.reply(headers, addr, 183, "Session Progress",
+                       ["Contact: <sip:peer@%s>" % self.address, "Content-Type: application/sdp"],
+                       self.sdp(port=self.early["socket"].getsockname()[1]), to_tag="callee")
+            self.early_sending = True
+            threading.Thread(target=self.rtp_sender, args=(self.early["socket"], lambda: self.early_sending),
+                             daemon=True).start()
+            emit("EARLY")
+            return  # the 200 waits for "answer"
         self.reply(headers, addr, 180, "Ringing", to_tag="callee")
         if mode == "ringing":
             return  # rings until the caller gives up
+        self.answer(headers, addr)
+
+    def answer(self, headers, addr):
         contact = re.search(r"<([^>]+)>", header(headers, "contact", "m") or "").group(1)
         self.dialog = {"callid": header(headers, "call-id", "i"), "local": header(headers, "to", "t") + ";tag=callee",
                        "remote": header(headers, "from", "f"), "target": contact, "addr": addr,
@@ -483,6 +506,10 @@ class Peer:
         elif words[0] == "stats":
             with self.lock:
                 emit("STATS", self.rtp_rx, self.rtp_tx)
+        elif words[0] == "answer":
+            early, self.early = self.early, None
+            self.early_sending = False
+            self.answer(early["headers"], early["addr"])
         elif words[0] == "quit":
             return False
         return True
@@ -512,7 +539,7 @@ def main():
     parser.add_argument("--user", default="alice")
     parser.add_argument("--host", default="127.0.0.1", help="the loopback address to listen on")
     parser.add_argument("--password", required=True)
-    parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing"], default="answer")
+    parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing", "early"], default="answer")
     parser.add_argument("--media-source", help='"second", or an address to send the tone from')
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
     parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),

@@ -786,6 +786,26 @@ INSTANTIATE_TEST_SUITE_P(Sources, VoxlineMediaSourceTest,
                                          MediaSourceCase{"AnotherAddress", "127.0.0.3"}),
                          [](const testing::TestParamInfo<MediaSourceCase>& info) { return std::string(info.param.name); });
 
+// A callee that plays a tone as early media (183 Session Progress with SDP) before it answers is heard
+// before its 200; the 200's SDP is then the answer, and the call's packets go to the port it names.
+TEST_F(VoxlineTest, EarlyMediaIsHeardBeforeTheAnswer)
+{
+  startPeer({QStringLiteral("--answer"), QStringLiteral("early")});
+  initializeClient();
+  ASSERT_TRUE(client_->call(peerUri()));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("EARLY")));
+  EXPECT_TRUE(signals_.waitUntil([this] { return loudSamples_.load() > 4000; }, 30s));
+  EXPECT_EQ(signals_.established, 0);
+  EXPECT_TRUE(client_->isCalling());
+  peer_->send(QStringLiteral("answer"));
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+  ASSERT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  EXPECT_GE(peer_->waitForReceivedPackets(30), 30);
+  const size_t heard = loudSamples_.load();
+  EXPECT_TRUE(signals_.waitUntil([&] { return loudSamples_.load() > heard + 4000; }, 30s));
+  EXPECT_TRUE(client_->hangUp());
+}
+
 // A call this agent did not start is refused at once, and the agent's own call goes ahead.
 TEST_F(VoxlineTest, UnsolicitedInviteIsBusyAndNeverBlocksACall)
 {

@@ -121,7 +121,7 @@ int offerHandler(::mbuf** descp, const ::sip_msg* msg, void* arg)
     err = sdp_encode(descp, c->sdp, false);
   }
   if (err == 0)
-    audioStart(c->audio, c->media);
+    audioStart(c->audio, c->media, false);
   return err;
 }
 
@@ -136,12 +136,30 @@ int answerHandler(const ::sip_msg* msg, void* arg)
   // The session ends when the answer lacks encryption the account requires.
   if (const int secureErr = audioSecure(c->audio, c->media, false); secureErr != 0)
     return secureErr;
-  return audioStart(c->audio, c->media);
+  return audioStart(c->audio, c->media, false);
+}
+
+// Early media (RFC 3960): a provisional answer with SDP, a 183 Session Progress most often, plays what
+// the peer sends before it answers, a ring-back tone or an announcement. The 200's SDP is still the
+// answer: this one is decoded for the early media alone.
+void startEarlyMedia(struct call* c, const ::sip_msg* msg)
+{
+  const size_t start = msg->mb->pos;
+  int err = sdp_decode(c->sdp, msg->mb, false);
+  msg->mb->pos = start;
+  if (err == 0)
+    err = audioSecure(c->audio, c->media, false);
+  if (err == 0)
+    err = audioStart(c->audio, c->media, true);
+  if (err != 0)
+    warning("call: early media not played (%m)\n", err);
 }
 
 void progressHandler(const ::sip_msg* msg, void* arg)
 {
   auto* c = static_cast<struct call*>(arg);
+  if (msg->scode > 100 && mbuf_get_left(msg->mb) > 0 && msg_ctype_cmp(&msg->ctyp, "application", "sdp"))
+    startEarlyMedia(c, msg);
   if (msg->scode == 180)
     callEvent(c, CALL_EVENT_RINGING, "%s", c->peer);
   else
@@ -443,7 +461,7 @@ int answerCall(struct call* c)
   mem_deref(desc);
   if (err == 0) {
     c->answered = true;
-    audioStart(c->audio, c->media);
+    audioStart(c->audio, c->media, false);
     callEvent(c, CALL_EVENT_ANSWERED, "%s", c->peer);
   }
   return err;

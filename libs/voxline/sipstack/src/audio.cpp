@@ -147,8 +147,10 @@ struct audio
   // latching, for a peer behind NAT or a media relay). Unset until then; used on the loop's thread only.
   ::sa latched;
   bool started;
-  // False while the peer holds the call: it takes no media from this side, or gives nowhere to send.
+  // False while the peer holds the call: it takes no media from this side, or gives nowhere to send;
+  // and during early media.
   bool sending;
+  bool early;
   Codec codec;
   uint32_t sampleRate;
   OpusEncoder* encoder;
@@ -416,7 +418,7 @@ void audioAnswerDirection(::sdp_media* media)
   sdp_media_set_ldir(media, sa_isset(sdp_media_raddr(media), SA_ADDR) ? SDP_SENDRECV : SDP_RECVONLY);
 }
 
-int audioStart(struct audio* a, ::sdp_media* media)
+int audioStart(struct audio* a, ::sdp_media* media, bool early)
 {
   // A re-offer keeps the running codec while the peer still takes it, under the peer's payload type
   // for it; else the peer's first common codec starts, encoder and decoder together.
@@ -431,9 +433,11 @@ int audioStart(struct audio* a, ::sdp_media* media)
   }
   // The peer holds the call (RFC 3264, section 8.4) when its direction takes nothing from this side or
   // its address is 0.0.0.0: nothing goes out until a re-offer resumes the call.
-  const bool sending = (sdp_media_dir(media) & SDP_SENDONLY) != 0 && sa_isset(sdp_media_raddr(media), SA_ADDR);
-  // Only this thread writes the flag.
-  if (a->started && sending != a->sending)
+  // Before the answer nothing leaves this side: the peer has not taken the call.
+  const bool sending =
+      !early && (sdp_media_dir(media) & SDP_SENDONLY) != 0 && sa_isset(sdp_media_raddr(media), SA_ADDR);
+  // Only this thread writes the flags.
+  if (a->started && !a->early && sending != a->sending)
     debug("audio: %s\n", sending ? "the peer resumes the call" : "the peer holds the call, nothing is sent");
   const ::sdp_format* event = sdp_media_rformat(media, "telephone-event");
   {
@@ -443,6 +447,7 @@ int audioStart(struct audio* a, ::sdp_media* media)
       sa_init(&a->latched, AF_UNSPEC);
     a->remote = *sdp_media_raddr(media);
     a->sending = sending;
+    a->early = early;
     a->pt = static_cast<uint8_t>(chosen->pt);
     a->eventPt = event != nullptr ? event->pt : -1;
     if (a->started)

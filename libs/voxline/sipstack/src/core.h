@@ -96,8 +96,9 @@ void audioPreferRunning(struct audio* audio, ::sdp_media* media);
 // attribute allows: recvonly to its sendonly, inactive to its inactive.
 void audioAnswerDirection(::sdp_media* media);
 // Starts (or re-targets) media once the SDP of both sides is known; sends only while the peer takes
-// media and gives an address.
-int audioStart(struct audio* audio, ::sdp_media* media);
+// media and gives an address, and not at all for `early` media (a provisional answer's SDP), which
+// only plays what the peer sends before it answers.
+int audioStart(struct audio* audio, ::sdp_media* media, bool early);
 void audioStop(struct audio* audio);
 // A telephone event or its key release (0x04) arrived over RTP.
 void callDtmfReceived(struct call* call, char key);
