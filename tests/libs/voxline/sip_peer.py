@@ -11,16 +11,20 @@ payload types, in this order, while the peer goes on sending mu-law), "rtpevent 
 the address 0.0.0.0), "resume" (a
 re-INVITE taking it back), "offerless" (a re-INVITE without SDP, answered in the ACK), "after <seconds>" (the RTP packets received later than that after the last
 answer to a re-INVITE of the peer), "stats", "kinds" (the payload types and sizes received since the
-last re-offer), "answer" (the 200 to a call held at its early media), "quit".
+last re-offer), "answer" (the 200 to a call held at its early media), "rekey", "quit".
 
 "--media-source second" sends the peer's tone from a second socket of its address, "--media-source
 <address>" from a socket of that address; its RTP is still received on the port its SDP names.
 With "--answer early" a call is answered with 183 Session Progress and SDP naming a socket of its own,
-from which the peer's tone flows as early media until "answer" sends the 200 with the usual SDP."""
+from which the peer's tone flows as early media until "answer" sends the 200 with the usual SDP.
+"--crypto" adds an SDES crypto attribute of the peer's key to its SDP (its RTP stays plain), and
+"rekey" re-offers with a new key."""
 
 import argparse
+import base64
 import collections
 import hashlib
+import os
 import random
 import re
 import select
@@ -93,6 +97,7 @@ class Peer:
             self.media_source = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             self.media_source.bind((args.host if args.media_source == "second" else args.media_source, 0))
         self.early = None  # the early media's socket and the INVITE waiting for its 200
+        self.crypto_key = base64.b64encode(os.urandom(30)).decode()
         self.early_sending = False
         self.port = self.sip.getsockname()[1]
         self.address = "%s:%d" % (args.host, self.port)
@@ -185,10 +190,12 @@ class Peer:
         port = port or self.rtp.getsockname()[1]
         host = self.args.host
         session, _, media = direction.rpartition("-")
+        crypto = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:%s\r\n" % self.crypto_key if self.args.crypto else ""
         return ("v=0\r\no=peer 1 %d IN IP4 %s\r\ns=-\r\nc=IN IP4 %s\r\nt=0 0\r\n%s"
-                "m=audio %d RTP/AVP %s\r\n%s%s"
+                "m=audio %d RTP/AVP %s\r\n%s%s%s"
                 % (version, host, address or host, "a=%s\r\n" % media if session else "", port, " ".join(formats),
-                   "".join(self.RTPMAPS[f] for f in formats), "" if session else "a=%s\r\n" % media)).encode()
+                   "".join(self.RTPMAPS[f] for f in formats), "" if session else "a=%s\r\n" % media,
+                   crypto)).encode()
 
     def remote_media(self, body):
         text = body.decode(errors="replace")
@@ -462,6 +469,7 @@ class Peer:
                 self.reanswered_at = time.monotonic()
             emit("REANSWERED", code, "formats", self.remote_media(body) if code == 200 else "",
                  "direction", direction.group(1) if direction else "none")
+            emit("REANSWER", repr(body.decode(errors="replace")))
         else:
             emit("RESPONSE", method, code)
 
@@ -506,6 +514,11 @@ class Peer:
         elif words[0] == "stats":
             with self.lock:
                 emit("STATS", self.rtp_rx, self.rtp_tx)
+        elif words[0] == "rekey":
+            self.crypto_key = base64.b64encode(os.urandom(30)).decode()
+            self.in_dialog("INVITE", "application/sdp", self.sdp(version=self.sdp_version + 1),
+                           ["Contact: <sip:peer@%s>" % self.address])
+            self.sdp_version += 1
         elif words[0] == "answer":
             early, self.early = self.early, None
             self.early_sending = False
@@ -540,6 +553,7 @@ def main():
     parser.add_argument("--host", default="127.0.0.1", help="the loopback address to listen on")
     parser.add_argument("--password", required=True)
     parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing", "early"], default="answer")
+    parser.add_argument("--crypto", action="store_true", help="SDES crypto in the peer's SDP")
     parser.add_argument("--media-source", help='"second", or an address to send the tone from')
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
     parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),

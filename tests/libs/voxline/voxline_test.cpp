@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -803,6 +804,48 @@ TEST_F(VoxlineTest, EarlyMediaIsHeardBeforeTheAnswer)
   EXPECT_GE(peer_->waitForReceivedPackets(30), 30);
   const size_t heard = loudSamples_.load();
   EXPECT_TRUE(signals_.waitUntil([&] { return loudSamples_.load() > heard + 4000; }, 30s));
+  EXPECT_TRUE(client_->hangUp());
+}
+
+// The SDES key of the first a=crypto line in an SDP the peer printed, or nothing.
+QString sdesKeyOf(const QString& sdp)
+{
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("a=crypto:\\d+ \\S+ inline:([A-Za-z0-9+/=]+)")).match(sdp);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// A peer that offers a new SRTP key mid-call is answered with a new key of this side's own: a send context
+// started again with the same key would repeat its key and index pairs. A re-offer with the same key keeps
+// the running contexts and their key.
+TEST_F(VoxlineTest, NewPeerKeyIsAnsweredWithANewLocalKey)
+{
+  startPeer({QStringLiteral("--crypto")});
+  initializeClient(QStringLiteral(";mediaenc=srtp"));
+  ASSERT_TRUE(client_->call(peerUri()));
+  const auto offer = peer_->waitFor(QStringLiteral("OFFER "));
+  ASSERT_TRUE(offer);
+  const QString offered = sdesKeyOf(*offer);
+  ASSERT_FALSE(offered.isEmpty()) << offer->toStdString();
+  ASSERT_TRUE(peer_->waitFor(QStringLiteral("ACK")));
+  ASSERT_TRUE(signals_.waitUntil([this] { return logged(QStringLiteral("[SIP] srtp: audio is encrypted")); }));
+
+  peer_->send(QStringLiteral("reoffer 0 101"));
+  const auto kept = peer_->waitFor(QStringLiteral("REANSWER "));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(sdesKeyOf(*kept), offered) << kept->toStdString();
+
+  QStringList keys{offered};
+  for (int rekeying = 0; rekeying < 2; ++rekeying) {
+    peer_->send(QStringLiteral("rekey"));
+    const auto renewed = peer_->waitFor(QStringLiteral("REANSWER "));
+    ASSERT_TRUE(renewed);
+    const QString key = sdesKeyOf(*renewed);
+    ASSERT_FALSE(key.isEmpty()) << renewed->toStdString();
+    EXPECT_FALSE(keys.contains(key)) << renewed->toStdString();
+    keys.append(key);
+  }
+  EXPECT_TRUE(client_->isCalling());
   EXPECT_TRUE(client_->hangUp());
 }
 

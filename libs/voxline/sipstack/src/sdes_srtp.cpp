@@ -114,6 +114,9 @@ struct menc
   const Suite* suite;
   uint32_t tag;
   uint8_t localKey[kMaxKeyBytes];
+  // Whether a transmit context has started with localKey: one that starts again with the same key
+  // repeats its key and index pairs, so it never does.
+  bool localKeyUsed;
   uint8_t remoteKey[kMaxKeyBytes];
 };
 
@@ -227,9 +230,12 @@ int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered)
   const bool sameKeys = m->negotiated && !m->plain && crypto.suite == m->suite && crypto.tag == m->tag &&
                         std::memcmp(crypto.key, m->remoteKey, crypto.suite->keyBytes) == 0;
   if (peerOffered) {
-    // The answer names the peer's tag and suite with a key of this side's own.
-    if (crypto.suite != m->suite || crypto.tag != m->tag)
+    // The answer names the peer's tag and suite with a key of this side's own; an offer that changes
+    // the peer's key or suite gets a new one, with which a new transmit context starts.
+    if (!sameKeys && m->localKeyUsed) {
       rand_bytes(m->localKey, sizeof m->localKey);
+      m->localKeyUsed = false;
+    }
     m->suite = crypto.suite;
     m->tag = crypto.tag;
     const int err = setCryptoAttribute(m, media);
@@ -238,9 +244,11 @@ int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered)
   }
   if (sameKeys)
     return 0;
+  // A peer's answer with a new key of its own to an offer that repeated this side's key renews only
+  // the receive context: the transmit context goes on with its key and index.
   ::srtp* tx = nullptr;
   ::srtp* rx = nullptr;
-  int err = srtp_alloc(&tx, m->suite->suite, m->localKey, m->suite->keyBytes, 0);
+  int err = m->localKeyUsed ? 0 : srtp_alloc(&tx, m->suite->suite, m->localKey, m->suite->keyBytes, 0);
   if (err == 0)
     err = srtp_alloc(&rx, m->suite->suite, crypto.key, crypto.suite->keyBytes, 0);
   if (err != 0) {
@@ -253,8 +261,11 @@ int mencNegotiate(struct menc* m, ::sdp_media* media, bool peerOffered)
   mem_deref(m->rx);
   m->rx = rx;
   std::lock_guard lock(m->txMutex);
-  mem_deref(m->tx);
-  m->tx = tx;
+  if (tx != nullptr) {
+    mem_deref(m->tx);
+    m->tx = tx;
+    m->localKeyUsed = true;
+  }
   m->plain = false;
   m->negotiated = true;
   info("srtp: audio is encrypted (%s)\n", m->suite->name);
