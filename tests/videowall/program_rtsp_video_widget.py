@@ -1,17 +1,20 @@
 """An RTSP camera opened over the desktop link shows moving video in the program's video-widget
 window on a real X server: GStreamer's RTSP server plays a moving test pattern on loopback, two grabs
 of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
-stream's size. A camera sending Motion JPEG in 4:2:2 shows its colour bars.
+stream's size. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
+jumps 20 s ahead mid-stream goes on moving in the window.
 
 Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
 
 import contextlib
 import json
 import os
+import queue
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -20,7 +23,8 @@ RTSP_SERVER = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
 from waiting import START_SECONDS  # noqa: E402
-from window_grabs import find_window, grab, mean_brightness, moving_test_ball, run, window_geometry  # noqa: E402
+from window_grabs import (differing_pixels, find_window, grab, mean_brightness, moving_test_ball, run,  # noqa: E402
+                          window_geometry)
 
 # The window's title is the title key: no translation catalog is loaded in tests.
 WINDOW_TITLE = "video_widget_title"
@@ -28,13 +32,32 @@ STREAM_SIZE = (320, 240)
 
 
 class RtspServer:
-    def __init__(self):
-        self.process = subprocess.Popen([sys.executable, RTSP_SERVER], stdin=subprocess.PIPE,
+    def __init__(self, arguments=()):
+        self.process = subprocess.Popen([sys.executable, RTSP_SERVER, *arguments], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
         event = json.loads(self.process.stdout.readline())
         if event.get("event") != "ready":
             raise RuntimeError("RTSP server: " + str(event))
         self.port = event["port"]
+        self.retimed_port = event["retimed_port"]
+        self.events = queue.Queue()
+        threading.Thread(target=self.read_events, daemon=True).start()
+
+    def read_events(self):
+        for line in self.process.stdout:
+            self.events.put(json.loads(line))
+
+    def wait_for(self, kind, timeout):
+        """The next event of that kind, or None after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while (left := deadline - time.monotonic()) > 0:
+            try:
+                event = self.events.get(timeout=left)
+            except queue.Empty:
+                return None
+            if event.get("event") == kind:
+                return event
+        return None
 
     def stop(self):
         self.process.stdin.close()
@@ -72,10 +95,43 @@ class RtspVideoWidget(unittest.TestCase):
                 self.assertGreater(chroma, 0.25, "no colours: the picture is not the camera's colour bars")
                 self.assertGreater(mean_brightness(grabbed), 0.25, "the picture is dark")
 
+    def test_camera_clock_jumping_ahead_does_not_freeze_the_picture(self):
+        """The camera's clock jumps 20 s ahead mid-stream: the picture moves again within 2 s of the jump
+        and goes on moving, where a clock followed blindly would hold it for the jump's 20 s."""
+        with tempfile.TemporaryDirectory() as directory:
+            home = os.path.join(directory, "home")
+            os.makedirs(home)
+            rtsp = RtspServer(["--jump", "20", "--jump-after", "6"])
+            with self.widget("/video15/interleaved", directory, home, rtsp, rtsp.retimed_port) as window:
+                run("xdotool", "mousemove", "0", "0")
+                moving, _ = moving_test_ball(window, os.path.join(directory, "before1.png"),
+                                                os.path.join(directory, "before2.png"))
+                self.assertGreater(moving, 200, "the picture does not move before the jump")
+                jumped = rtsp.wait_for("jumped", 30)
+                self.assertIsNotNone(jumped, "the camera's clock did not jump")
+                jumped_at = jumped["at"] / 1e9
+                # Grabs of the window a second apart (as moving_test_ball's), until 2 s after the jump and for
+                # 4 s more: each one from those 2 s on differs from the one before.
+                grabs = []
+                while time.monotonic() < jumped_at + 6:
+                    path = os.path.join(directory, "after%d.png" % len(grabs))
+                    grab(window, path)
+                    grabs.append((time.monotonic(), path))
+                    time.sleep(1)
+                later = [index for index, (at, _) in enumerate(grabs) if at >= jumped_at + 2]
+                self.assertTrue(later and later[0] > 0, "too few grabs after the jump")
+                still = [round(grabs[index][0] - jumped_at, 1) for index in later
+                         if differing_pixels(grabs[index - 1][1], grabs[index][1]) <= 200]
+                shutil.copy(grabs[-1][1], os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory),
+                                                       "rtsp_clock_jump.png"))
+                self.assertEqual(still, [], "the picture stood still at these seconds after the jump")
+
     @contextlib.contextmanager
-    def widget(self, path, directory, home):
-        """The program's video widget on the test server's camera at path, while the block runs."""
-        rtsp = RtspServer()
+    def widget(self, path, directory, home, rtsp=None, port=None):
+        """The program's video widget on the test server's camera at path (through port, the server's own
+        by default), while the block runs."""
+        rtsp = rtsp or RtspServer()
+        port = port or rtsp.port
         self.addCleanup(rtsp.stop)
         desktop, server, target = desktop_peer.serve(directory)
         self.addCleanup(server.stop, 0)
@@ -84,7 +140,7 @@ class RtspVideoWidget(unittest.TestCase):
         program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
             self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
-            url = "rtsp://127.0.0.1:%d%s" % (rtsp.port, path)
+            url = "rtsp://127.0.0.1:%d%s" % (port, path)
             desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
             self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])
 

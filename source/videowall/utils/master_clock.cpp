@@ -43,6 +43,12 @@ void startClock(MasterClock& clock, double streamTime) {
   startClock(clock, streamTime, monotonicSeconds());
 }
 
+void rebaseClock(MasterClock& clock, double streamTime, double now) {
+  if (clock.running.load()) {
+    clock.startTime.store(streamTime - now + clock.startWallTime.load());
+  }
+}
+
 bool setAudioTime(MasterClock& clock, double time, double now) {
   if (!placeable(clock, time, now)) {
     return false;

@@ -31,6 +31,10 @@ double masterTime(const MasterClock& clock);
 void startClock(MasterClock& clock, double streamTime, double now);
 void startClock(MasterClock& clock, double streamTime);
 
+// Moves a running clock so that its master time at `now` is `streamTime` (nothing while it is not running). It
+// moves the start time alone, so that a sink reading the clock meanwhile sees it before or after, never half.
+void rebaseClock(MasterClock& clock, double streamTime, double now);
+
 // Take `time` as the audio (video) time when the clock runs and `time` lies within kMaxClockDistanceSeconds of
 // the master time; false (and nothing changed) otherwise.
 bool setAudioTime(MasterClock& clock, double time, double now);

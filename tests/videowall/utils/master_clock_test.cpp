@@ -16,6 +16,18 @@ TEST(MasterClockTest, MasterTimeIsNaNUntilStarted) {
   EXPECT_DOUBLE_EQ(masterTime(clock, 102.5), 7.5);
 }
 
+TEST(MasterClockTest, ARebaseMovesTheRunningClockOnly) {
+  MasterClock clock;
+  rebaseClock(clock, 50.0, 100.0);
+  EXPECT_FALSE(clock.running.load());
+  startClock(clock, 5.0, 100.0);
+  rebaseClock(clock, 50.0, 102.0);
+  EXPECT_DOUBLE_EQ(masterTime(clock, 102.0), 50.0);
+  EXPECT_DOUBLE_EQ(masterTime(clock, 103.5), 51.5);
+  rebaseClock(clock, 40.0, 104.0);
+  EXPECT_DOUBLE_EQ(masterTime(clock, 104.0), 40.0);
+}
+
 TEST(MasterClockTest, RealClockAdvances) {
   MasterClock clock;
   startClock(clock, 0.0);

@@ -5,6 +5,7 @@
 #include "videowall/utils/audio/decoder_impl.h"
 #include "videowall/utils/audio/sink_impl.h"
 #include "videowall/utils/av_deleters.h"
+#include "videowall/utils/camera_timeline.h"
 #include "videowall/utils/ffmpeg_err2str.h"
 #include "videowall/utils/master_clock.h"
 #include "videowall/utils/video/decoder_impl.h"
@@ -13,7 +14,9 @@
 #include <spdlog/spdlog.h>
 
 #include <chrono>
+#include <cmath>
 #include <exception>
+#include <optional>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -31,6 +34,17 @@ namespace {
 constexpr const char* kNetworkTimeout = "5000000";
 constexpr std::chrono::milliseconds kDefaultRefreshPeriod{10};
 
+// Moves the packet's times by `seconds`.
+void shiftPacket(AVPacket& packet, AVRational timeBase, double seconds) {
+  const auto ticks = std::llround(seconds / av_q2d(timeBase));
+  if (packet.pts != AV_NOPTS_VALUE) {
+    packet.pts += ticks;
+  }
+  if (packet.dts != AV_NOPTS_VALUE) {
+    packet.dts += ticks;
+  }
+}
+
 }  // namespace
 
 // Everything open() builds, freed as a whole: the decoders first (joining their threads and, through
@@ -43,6 +57,7 @@ struct StreamImpl::Pipeline {
   std::weak_ptr<utils::audio::Sink> audioSink;
   int videoStreamIndex = AVERROR_STREAM_NOT_FOUND;
   int audioStreamIndex = AVERROR_STREAM_NOT_FOUND;
+  std::optional<utils::CameraTimeline> timeline;
 };
 
 StreamImpl::StreamImpl(std::string url)
@@ -193,6 +208,7 @@ bool StreamImpl::open() {
     // is played with; its pictures follow that clock too, for the two to stay together.
     const double started = pipeline->audioStreamIndex >= 0 ? utils::monotonicSeconds() : played;
     utils::startClock(*_clock, static_cast<double>(context->start_time) / 1000000.0, started);
+    pipeline->timeline.emplace(*_clock, started - played);
   }
   _logger->info("{}: The stream start time is {}", "open", utils::masterTime(*_clock));
 
@@ -290,7 +306,14 @@ void StreamImpl::readPackets() {
     }
     const bool timed = packet->pts != AV_NOPTS_VALUE;
     const AVStream* stream = context->streams[packet->stream_index];
-    const double time = static_cast<double>(packet->pts) * av_q2d(stream->time_base);
+    double time = static_cast<double>(packet->pts) * av_q2d(stream->time_base);
+    const bool played = packet->stream_index == pipeline->videoStreamIndex ||
+                        packet->stream_index == pipeline->audioStreamIndex;
+    if (timed && played && pipeline->timeline) {
+      const double placed = pipeline->timeline->place(packet->stream_index, time, utils::monotonicSeconds());
+      shiftPacket(*packet, stream->time_base, placed - time);
+      time = placed;
+    }
     if (packet->stream_index == pipeline->videoStreamIndex) {
       // A picture without a time still goes to the decoder, which shows only timed ones: the demuxer gives a
       // camera's first key frame without one, and every picture up to the camera's next key frame refers to it.

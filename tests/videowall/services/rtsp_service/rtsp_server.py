@@ -4,20 +4,27 @@
     /av         H.264 test pattern with A-law audio
     /av/interleaved  the same, sent over the RTSP connection only: through the late port (below) it is a
              camera that answers PLAY and then sends nothing for 3 s, its pictures and sounds as late
+    /video15/interleaved  an H.264 test pattern at 15 pictures a second, no audio, sent over the RTSP
+             connection only: through the retimed port (below) a camera whose clock steps or runs fast
     /mjpeg420   Motion JPEG colour bars in 4:2:0 (FFmpeg reads them as yuvj420p)
     /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
     /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
              its own pace (tests/support/python/paced_file.py); the same at /file/1 .. /file/64, so
              that each of many clients can be told apart
 
-Prints one JSON line {"event": "ready", "port": N, "late_port": L} on standard output once it listens
-on 127.0.0.1 (ports chosen by the system; L relays to N, holding back what the server sends after its
-answer to PLAY for 3 s), then {"event": "file_start", "path": P, "start": NS} whenever a client's
-file at path P starts (the clock time at which its first picture goes out), and ends when its standard
-input closes.
+Prints one JSON line {"event": "ready", "port": N, "late_port": L, "retimed_port": R} on standard
+output once it listens on 127.0.0.1 (ports chosen by the system; L relays to N, holding back what the
+server sends after its answer to PLAY for 3 s; R relays to N what is sent over the connection, its
+video's times changed as --jump, --jump-after and --rate say: the camera's clock runs RATE times as fast
+as ours, and JUMP seconds ahead from JUMP_AFTER seconds after its first picture on, as its pictures and
+its sender reports tell), then {"event": "file_start", "path": P, "start": NS} whenever a client's
+file at path P starts (the clock time at which its first picture goes out), {"event": "jumped",
+"at": NS} when the retimed port's clock jumps (the clock time of the first picture it sends with the
+new times), and ends when its standard input closes.
 """
 
 import argparse
+import contextlib
 import json
 import heapq
 import os
@@ -39,10 +46,15 @@ import paced_file  # noqa: E402
 WIDTH = 320
 HEIGHT = 240
 
-VIDEO = (
-    f"videotestsrc is-live=true pattern=ball ! video/x-raw,width={WIDTH},height={HEIGHT},framerate=25/1 "
-    "! openh264enc gop-size=25 ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=1"
-)
+
+
+def video(rate):
+    return (f"videotestsrc is-live=true pattern=ball ! video/x-raw,width={WIDTH},height={HEIGHT},"
+            f"framerate={rate}/1 ! openh264enc gop-size={rate} ! h264parse "
+            "! rtph264pay name=pay0 pt=96 config-interval=1")
+
+
+VIDEO = video(25)
 
 
 def motion_jpeg(raw_format):
@@ -129,6 +141,119 @@ def listen_late(port):
     return listener.getsockname()[1]
 
 
+VIDEO_CLOCK_RATE = 90000
+NTP_UNIT = 1 << 32
+
+
+class Retiming:
+    """The times a camera whose clock differs from ours would give its video: RTP timestamps and the
+    sender reports' NTP and RTP times, all moved alike, so that a receiver that maps the RTP times through
+    the reports (FFmpeg does) sees the same clock."""
+
+    def __init__(self, jump, jump_after, rate):
+        self.jump, self.jump_after, self.rate = jump, jump_after, rate
+        self.first = None      # the first RTP timestamp
+        self.started = None    # when the first picture went out
+        self.jumped = False
+        self.last = None
+
+    def shift(self, timestamp):
+        """Seconds to add to the camera time of RTP timestamp `timestamp`."""
+        elapsed = ((timestamp - self.first + (1 << 31)) % (1 << 32) - (1 << 31)) / VIDEO_CLOCK_RATE
+        return elapsed * (self.rate - 1) + (self.jump if self.jumped else 0)
+
+    def moved(self, timestamp, seconds):
+        return (timestamp + round(seconds * VIDEO_CLOCK_RATE)) % (1 << 32)
+
+    def rtp(self, packet):
+        timestamp = int.from_bytes(packet[4:8], "big")
+        if self.first is None:
+            self.first, self.started = timestamp, time.monotonic()
+        # A picture's packets share its time: the clock jumps between two pictures.
+        if (not self.jumped and timestamp != self.last and self.jump
+                and time.monotonic() - self.started >= self.jump_after):
+            self.jumped = True
+            tell(event="jumped", at=time.monotonic_ns())
+        self.last = timestamp
+        return packet[:4] + self.moved(timestamp, self.shift(timestamp)).to_bytes(4, "big") + packet[8:]
+
+    def rtcp(self, packets):
+        out = bytearray(packets)
+        at = 0
+        while at + 4 <= len(out):
+            length = (int.from_bytes(out[at + 2:at + 4], "big") + 1) * 4
+            if out[at + 1] == 200 and self.first is not None and at + 20 <= len(out):  # a sender report
+                timestamp = int.from_bytes(out[at + 16:at + 20], "big")
+                seconds = self.shift(timestamp)
+                ntp = int.from_bytes(out[at + 8:at + 16], "big") + round(seconds * NTP_UNIT)
+                out[at + 8:at + 16] = (ntp % (1 << 64)).to_bytes(8, "big")
+                out[at + 16:at + 20] = self.moved(timestamp, seconds).to_bytes(4, "big")
+            at += length
+        return bytes(out)
+
+
+def relay_retimed(client, server, retiming):
+    """Relays one client's connection to the server, the video's times in what is sent over it (the
+    interleaved frames: RTP on even channels, RTCP on odd ones) changed by `retiming`."""
+
+    def requests():
+        # A side that goes away ends the relay of its direction.
+        with contextlib.suppress(OSError):
+            while data := client.recv(65536):
+                server.sendall(data)
+            server.shutdown(socket.SHUT_WR)
+
+    def answers():
+        with contextlib.suppress(OSError):
+            forward()
+        client.close()
+
+    def forward():
+        pending = b""
+        while data := server.recv(65536):
+            pending += data
+            while pending:
+                if pending[:1] == b"$":
+                    if len(pending) < 4:
+                        break
+                    end = 4 + int.from_bytes(pending[2:4], "big")
+                    if len(pending) < end:
+                        break
+                    channel, body = pending[1], pending[4:end]
+                    body = retiming.rtcp(body) if channel % 2 else retiming.rtp(body)
+                    client.sendall(pending[:4] + body)
+                else:
+                    head = pending.find(b"\r\n\r\n")
+                    if head < 0:
+                        break
+                    length = 0
+                    for line in pending[:head].split(b"\r\n"):
+                        name, _, value = line.partition(b":")
+                        if name.strip().lower() == b"content-length":
+                            length = int(value)
+                    end = head + 4 + length
+                    if len(pending) < end:
+                        break
+                    client.sendall(pending[:end])
+                pending = pending[end:]
+
+    for pump in (requests, answers):
+        threading.Thread(target=pump, daemon=True).start()
+
+
+def listen_retimed(port, arguments):
+    listener = socket.create_server(("127.0.0.1", 0))
+
+    def accept():
+        while True:
+            client, _ = listener.accept()
+            retiming = Retiming(arguments.jump, arguments.jump_after, arguments.rate)
+            relay_retimed(client, socket.create_connection(("127.0.0.1", port)), retiming)
+
+    threading.Thread(target=accept, daemon=True).start()
+    return listener.getsockname()[1]
+
+
 FILE_COPIES = 64
 PRINTING = threading.Lock()
 
@@ -153,6 +278,9 @@ def file_factory(path, mount):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--file", help="an MP4 file with H.264 video to serve at /file")
+    parser.add_argument("--jump", type=float, default=0.0, help="seconds the retimed port's clock jumps")
+    parser.add_argument("--jump-after", type=float, default=0.0, help="seconds after its first picture")
+    parser.add_argument("--rate", type=float, default=1.0, help="the retimed port's clock's pace")
     arguments = parser.parse_args()
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
@@ -164,6 +292,9 @@ def main():
     interleaved = factory(f"{VIDEO} {AUDIO}")
     interleaved.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
     mounts.add_factory("/av/interleaved", interleaved)
+    video15 = factory(video(15))
+    video15.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
+    mounts.add_factory("/video15/interleaved", video15)
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
     mounts.add_factory("/mjpeg422", factory(motion_jpeg("Y42B")))
     if arguments.file:
@@ -180,7 +311,8 @@ def main():
         GLib.idle_add(loop.quit)
 
     threading.Thread(target=wait_for_stdin, daemon=True).start()
-    tell(event="ready", port=server.get_bound_port(), late_port=listen_late(server.get_bound_port()))
+    port = server.get_bound_port()
+    tell(event="ready", port=port, late_port=listen_late(port), retimed_port=listen_retimed(port, arguments))
     loop.run()
     return 0
 

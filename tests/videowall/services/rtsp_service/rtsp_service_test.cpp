@@ -350,6 +350,91 @@ INSTANTIATE_TEST_SUITE_P(Cameras, RtspFirstPictureTest,
                            return std::string(info.param.name);
                          });
 
+// When each picture a stream shows is shown, in order.
+class ShownPictures {
+public:
+  std::function<void(std::shared_ptr<AVFrame>)> frameCallback() {
+    return [this](std::shared_ptr<AVFrame>) {
+      std::lock_guard lock(_mutex);
+      _shown.push_back(std::chrono::steady_clock::now());
+      _changed.notify_all();
+    };
+  }
+  // Waits until count pictures are shown, or until the deadline that the first picture sets: a stream shown at
+  // its camera's pace has shown them by then.
+  std::vector<std::chrono::steady_clock::time_point> first(std::size_t count, double rate) {
+    std::unique_lock lock(_mutex);
+    _changed.wait_for(lock, 30s, [&] { return !_shown.empty(); });
+    if (!_shown.empty()) {
+      const auto deadline =
+          _shown.front() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(static_cast<double>(count) / rate + 2.0));
+      _changed.wait_until(lock, deadline, [&] { return _shown.size() >= count; });
+    }
+    return _shown;
+  }
+
+private:
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  std::vector<std::chrono::steady_clock::time_point> _shown;
+};
+
+struct CameraClockCase {
+  const char* name;
+  RtspTestServer::CameraClock clock;
+  double seconds;  // of pictures looked at
+};
+
+void PrintTo(const CameraClockCase& cameraClockCase, std::ostream* out) {
+  *out << cameraClockCase.name;
+}
+
+class RtspCameraClockTest : public ::testing::TestWithParam<CameraClockCase> {};
+
+// A live camera sends 15 pictures a second whatever its clock says; each is shown at most a second after the
+// pace of the first one shown: a step of the camera's clock neither freezes the picture nor leaves it behind,
+// and a clock that runs fast does not leave it ever further behind.
+TEST_P(RtspCameraClockTest, PicturesKeepTheCamerasPace) {
+  constexpr double kRate = 15.0;
+  constexpr double kBound = 1.0;
+  RtspTestServer camera(GetParam().clock);
+  ShownPictures shown;
+  RtspServiceImpl service(nullptr);
+  std::shared_ptr<Stream> stream = service.createStream(camera.retimedUrl("/video15/interleaved"));
+  ASSERT_NE(stream, nullptr);
+  stream->setFrameCallback(shown.frameCallback());
+
+  const auto count = static_cast<std::size_t>(GetParam().seconds * kRate);
+  const std::vector<std::chrono::steady_clock::time_point> times = shown.first(count, kRate);
+  ASSERT_GE(times.size(), count) << "pictures fell over 2 s behind the camera's pace, or stopped coming";
+  double latest = 0.0;
+  std::size_t latestAt = 0;
+  for (std::size_t index = 0; index < count; ++index) {
+    const double lateness =
+        std::chrono::duration<double>(times[index] - times.front()).count() - static_cast<double>(index) / kRate;
+    if (lateness > latest) {
+      latest = lateness;
+      latestAt = index;
+    }
+  }
+  EXPECT_LT(latest, kBound) << "picture " << latestAt << " of " << count;
+  if (GetParam().clock.jump != 0.0) {
+    EXPECT_FALSE(camera.events(QStringLiteral("jumped")).empty()) << "the camera's clock did not jump";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, RtspCameraClockTest,
+    ::testing::Values(CameraClockCase{"JumpsForward", {10.0, 3.0, 1.0}, 8.0},
+                      CameraClockCase{"JumpsBack", {-10.0, 3.0, 1.0}, 8.0},
+                      // Far faster than a camera's clock would run (the camera timeline's table has those), to
+                      // fall seconds behind in a short test: 25 % fast, a second behind every 4 s once the
+                      // pictures have used up the 3 s they start behind this server's clock (its range starts
+                      // at the seconds between DESCRIBE and PLAY).
+                      CameraClockCase{"RunsFast", {0.0, 0.0, 1.25}, 24.0}),
+    [](const ::testing::TestParamInfo<CameraClockCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RtspServiceTest, AcceptsTheSchemeInCapitals) {
   RtspServiceImpl service(nullptr);
   Recorder recorder;

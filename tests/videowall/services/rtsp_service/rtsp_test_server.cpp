@@ -47,6 +47,11 @@ RtspTestServer::RtspTestServer(const QString& mp4File) {
   start({QStringLiteral("--file"), mp4File});
 }
 
+RtspTestServer::RtspTestServer(const CameraClock& clock) {
+  start({QStringLiteral("--jump"), QString::number(clock.jump), QStringLiteral("--jump-after"),
+         QString::number(clock.jumpAfter), QStringLiteral("--rate"), QString::number(clock.rate)});
+}
+
 void RtspTestServer::start(const QStringList& arguments) {
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   const QString script = mosaiq::test::sourcePath("tests/videowall/services/rtsp_service/rtsp_server.py");
@@ -65,6 +70,7 @@ void RtspTestServer::start(const QStringList& arguments) {
   }
   _port = ready.value("port").toInt();
   _latePort = ready.value("late_port").toInt();
+  _retimedPort = ready.value("retimed_port").toInt();
 }
 
 RtspTestServer::~RtspTestServer() {
@@ -81,6 +87,10 @@ std::string RtspTestServer::url(const std::string& path) const {
 
 std::string RtspTestServer::lateUrl(const std::string& path) const {
   return "rtsp://127.0.0.1:" + std::to_string(_latePort) + path;
+}
+
+std::string RtspTestServer::retimedUrl(const std::string& path) const {
+  return "rtsp://127.0.0.1:" + std::to_string(_retimedPort) + path;
 }
 
 std::vector<QJsonObject> RtspTestServer::events(const QString& kind) {
