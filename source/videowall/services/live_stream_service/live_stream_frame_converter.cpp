@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -29,8 +30,12 @@ bool LiveStreamFrameConverter::convert(const std::shared_ptr<AVFrame>& decoded, 
     qCDebug(lcLiveStreamConverter) << "Failed to get CPU frame";
     return false;
   }
-  if (frame->format != AV_PIX_FMT_YUV420P && frame->format != AV_PIX_FMT_YUVJ420P && frame->format != AV_PIX_FMT_NV12) {
-    qCDebug(lcLiveStreamConverter) << "Unsupported pixel format!";
+  if (!sws_isSupportedInput(static_cast<AVPixelFormat>(frame->format))) {
+    // Every frame of such a stream would say it again.
+    if (_refusedFormats.insert(frame->format).second) {
+      const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+      qCWarning(lcLiveStreamConverter) << "Unsupported pixel format!" << (name ? name : "unknown") << frame->format;
+    }
     return false;
   }
   if (frame->width != _width || frame->height != _height || frame->format != _format || !_context) {

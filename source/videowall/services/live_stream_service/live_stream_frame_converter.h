@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct AVFrame;
@@ -20,7 +21,8 @@ class RadarMotion;
 namespace desktop::videowall {
 
 // Turns decoded frames into RGBA images of the same size for the desktop application: colour
-// conversion only. One scaler context, reused while size and format stay the same.
+// conversion only, from every format libswscale reads. One scaler context, reused while size and
+// format stay the same.
 class LiveStreamFrameConverter {
 public:
   LiveStreamFrameConverter();
@@ -37,6 +39,8 @@ private:
   int _height = -1;
   int _format = -1;
   SwsContext* _context = nullptr;
+  // The formats refused so far, each said once.
+  std::set<int> _refusedFormats;
 };
 
 // The figures of a metadata message for the requested detector; none when the message is of

@@ -10,8 +10,11 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include "videowall/support/qt_message_capture.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,35 +50,49 @@ std::shared_ptr<AVFrame> flatFrame(AVPixelFormat format, int width, int height, 
   return frame;
 }
 
-TEST(LiveStreamFrameConverterTest, ConvertsSupportedFormatsToRgbaOfTheSameSize) {
-  struct Case {
-    AVPixelFormat format;
-    bool converted;
-  };
-  const std::vector<Case> cases = {{AV_PIX_FMT_YUV420P, true},
-                                   {AV_PIX_FMT_YUVJ420P, true},
-                                   {AV_PIX_FMT_NV12, true},
-                                   {AV_PIX_FMT_YUV422P, false}};
-  for (const Case& test : cases) {
+// A frame in a format that libswscale does not read: packed 4:1:1.
+std::shared_ptr<AVFrame> unreadableFrame(int width, int height) {
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  frame->format = AV_PIX_FMT_UYYVYY411;
+  frame->width = width;
+  frame->height = height;
+  EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+  return frame;
+}
+
+TEST(LiveStreamFrameConverterTest, ConvertsFlatFramesToRgbaOfTheSameSize) {
+  for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_NV12, AV_PIX_FMT_YUV422P}) {
     LiveStreamFrameConverter converter;
     QImage image;
     // Full-range white with neutral chroma is white in either range.
-    EXPECT_EQ(converter.convert(flatFrame(test.format, 16, 8, 255, 128), image), test.converted) << test.format;
-    if (!test.converted) {
-      EXPECT_TRUE(image.isNull());
-      continue;
-    }
+    ASSERT_TRUE(converter.convert(flatFrame(format, 16, 8, 255, 128), image)) << format;
     ASSERT_EQ(image.format(), QImage::Format_RGBA8888);
     EXPECT_EQ(image.size(), QSize(16, 8));
     const QRgb pixel = image.pixel(5, 3);
-    EXPECT_GE(qRed(pixel), 250) << test.format;
+    EXPECT_GE(qRed(pixel), 250) << format;
     EXPECT_GE(qGreen(pixel), 250);
     EXPECT_GE(qBlue(pixel), 250);
     EXPECT_EQ(qAlpha(pixel), 255);
   }
 }
 
+// A format nothing converts is refused, and said once as a warning, not for each of its frames.
+TEST(LiveStreamFrameConverterTest, AFormatNothingConvertsIsRefusedWithOneWarning) {
+  test::QtMessageCapture capture;
+  LiveStreamFrameConverter converter;
+  QImage image;
+  EXPECT_FALSE(converter.convert(unreadableFrame(16, 8), image));
+  EXPECT_FALSE(converter.convert(unreadableFrame(16, 8), image));
+  EXPECT_TRUE(image.isNull());
+  const auto warnings = std::count_if(capture.messages().begin(), capture.messages().end(),
+                                      [](const test::QtMessageCapture::Message& message) {
+                                        return message.type == QtWarningMsg && message.text.contains("uyyvyy411");
+                                      });
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST(LiveStreamFrameConverterTest, ImageFollowsTheFrameSizeAndIsReused) {
+  test::QtMessageCapture capture;
   LiveStreamFrameConverter converter;
   QImage image;
   ASSERT_TRUE(converter.convert(flatFrame(AV_PIX_FMT_YUV420P, 16, 8, 16, 128), image));
@@ -85,7 +102,7 @@ TEST(LiveStreamFrameConverterTest, ImageFollowsTheFrameSizeAndIsReused) {
   ASSERT_TRUE(converter.convert(flatFrame(AV_PIX_FMT_NV12, 32, 18, 235, 128), image));
   EXPECT_EQ(image.size(), QSize(32, 18));
   // A frame that cannot be converted leaves the last image.
-  EXPECT_FALSE(converter.convert(flatFrame(AV_PIX_FMT_YUV422P, 8, 8, 0, 128), image));
+  EXPECT_FALSE(converter.convert(unreadableFrame(8, 8), image));
   EXPECT_EQ(image.size(), QSize(32, 18));
   EXPECT_FALSE(converter.convert(nullptr, image));
 }
@@ -106,30 +123,43 @@ std::vector<uint8_t> ffmpegOutput(const std::string& input, const std::string& o
   return bytes;
 }
 
-// The colour conversion agrees with ffmpeg's own: a PSNR of 35 dB or more over the RGB channels.
-TEST(LiveStreamFrameConverterTest, MatchesFfmpegsConversion) {
+// The formats the test cameras' pictures decode to: H.264 and H.265 in 8 and 10 bits, 4:2:0, 4:2:2 and 4:4:4,
+// Motion JPEG in full range, and NV12 from a hardware decoder's copy.
+const char* const kDecodedFormats[] = {"yuv420p",  "yuvj420p",    "yuvj422p",    "yuv422p",
+                                       "yuv444p", "yuv420p10le", "yuv422p10le", "nv12"};
+
+class LiveStreamFrameConverterFormatTest : public testing::TestWithParam<const char*> {};
+
+// Each decoded format reaches the link, its colours as ffmpeg's own conversion of the very same bytes gives them: a
+// PSNR of 35 dB or more over the RGB channels.
+TEST_P(LiveStreamFrameConverterFormatTest, MatchesFfmpegsConversion) {
   constexpr int kWidth = 320;
   constexpr int kHeight = 240;
+  const std::string name = GetParam();
+  const AVPixelFormat format = av_get_pix_fmt(name.c_str());
+  ASSERT_NE(format, AV_PIX_FMT_NONE);
   const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-  const std::vector<uint8_t> yuv = ffmpegOutput("-f lavfi -i testsrc=size=" + size, "-pix_fmt yuv420p", "yuv");
-  // ffmpeg's own conversion of those very bytes.
-  const auto yuvFile =
-      std::filesystem::temp_directory_path() / ("live_stream_converter_" + std::to_string(::getpid()) + ".yuv");
-  std::ofstream(yuvFile, std::ios::binary).write(reinterpret_cast<const char*>(yuv.data()), std::streamsize(yuv.size()));
-  const std::vector<uint8_t> rgba = ffmpegOutput("-f rawvideo -pix_fmt yuv420p -s " + size + " -i " + yuvFile.string(),
-                                                 "-pix_fmt rgba", "rgba");
-  std::filesystem::remove(yuvFile);
-  ASSERT_EQ(yuv.size(), static_cast<size_t>(kWidth * kHeight * 3 / 2));
+  const std::vector<uint8_t> raw =
+      ffmpegOutput("-f lavfi -i testsrc=size=" + size, "-pix_fmt " + name, name + ".raw");
+  // ffmpeg's own conversion of those very bytes, with the scaler's filter the link asks for.
+  const auto rawFile = std::filesystem::temp_directory_path() /
+                       ("live_stream_converter_" + std::to_string(::getpid()) + "_" + name + ".in");
+  std::ofstream(rawFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
+  const std::string input = "-f rawvideo -pix_fmt " + name + " -s " + size + " -i " + rawFile.string();
+  const std::vector<uint8_t> rgba = ffmpegOutput(input, "-sws_flags bilinear -pix_fmt rgba", name + ".rgba");
+  std::filesystem::remove(rawFile);
+  ASSERT_EQ(raw.size(), static_cast<size_t>(av_image_get_buffer_size(format, kWidth, kHeight, 1)));
   ASSERT_EQ(rgba.size(), static_cast<size_t>(kWidth * kHeight * 4));
   std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-  frame->format = AV_PIX_FMT_YUV420P;
+  frame->format = format;
   frame->width = kWidth;
   frame->height = kHeight;
   ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
   const uint8_t* planes[4] = {};
   int lines[4] = {};
-  av_image_fill_arrays(const_cast<uint8_t**>(planes), lines, yuv.data(), AV_PIX_FMT_YUV420P, kWidth, kHeight, 1);
-  av_image_copy(frame->data, frame->linesize, planes, lines, AV_PIX_FMT_YUV420P, kWidth, kHeight);
+  av_image_fill_arrays(const_cast<uint8_t**>(planes), lines, raw.data(), format, kWidth, kHeight, 1);
+  av_image_copy(frame->data, frame->linesize, planes, lines, format, kWidth, kHeight);
 
   LiveStreamFrameConverter converter;
   QImage image;
@@ -151,6 +181,9 @@ TEST(LiveStreamFrameConverterTest, MatchesFfmpegsConversion) {
   const double psnr = mse == 0 ? 100.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
   EXPECT_GE(psnr, 35.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LiveStreamFrameConverterFormatTest, testing::ValuesIn(kDecodedFormats),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(LiveStreamFigures, RectangleColoursByDetector) {
   struct Case {
