@@ -16,6 +16,16 @@ namespace Orvo::Driftwing {
 using namespace boost::asio::experimental::awaitable_operators;
 namespace dcp = orvo::dcp::v1;
 
+namespace {
+
+// Whether the client's decoders (H.264 and H.265) play a negotiated codec ("H264/90000").
+bool playable(const std::string& codec) {
+  const std::string name = codec.substr(0, codec.find('/'));
+  return name == "H264" || name == "H265";
+}
+
+}  // namespace
+
 void Client::onDataChannel(std::shared_ptr<Rtc::DataChannel> channel) {
   if (!channel) {
     return;
@@ -183,9 +193,12 @@ bool Client::processMjpeg() {
     const bool mjpeg = std::any_of(codecs.begin(), codecs.end(), [&](const auto& codec) {
       return std::to_string(codec.first) == mjpegPayload;
     });
+    // A section whose codecs none of the decoders play was refused in the answer: no picture comes.
+    const bool played =
+        std::any_of(codecs.begin(), codecs.end(), [](const auto& codec) { return playable(codec.second); });
     for (const auto& stream : liveStreams()) {
       if (std::to_string(stream->request().numericId) + "-v" == ids.front()) {
-        stream->setCodecSupportChanged(mjpeg ? CodecSupport::kNotSupported : CodecSupport::kSupported);
+        stream->setCodecSupportChanged(mjpeg || !played ? CodecSupport::kNotSupported : CodecSupport::kSupported);
       }
     }
   }

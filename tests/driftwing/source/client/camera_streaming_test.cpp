@@ -311,6 +311,19 @@ TEST_F(CameraStreamingTest, VideoSentAsMotionJpegIsReportedAsNotSupported) {
   EXPECT_NE(answer->answer().session_description().sdp().find("a=rtpmap:26 JPEG/90000"), std::string::npos);
 }
 
+// An edge that offers its video in VP8 alone, which the client does not decode: the answer takes none of it, and
+// the stream is told that its codec does not play, instead of waiting for pictures that never come.
+TEST_F(CameraStreamingTest, VideoOfferedInVp8AloneIsRefusedAndReportedAsNotSupported) {
+  FrameProbe& vp8 = play("edge-1", "vp8-1");
+  EXPECT_TRUE(agrpc_test::waitUntil([&] { return vp8.codecSupport().has_value(); }, 30s));
+  EXPECT_EQ(vp8.codecSupport(), CodecSupport::kNotSupported);
+  const auto answer = cloud_.waitForRequest(0, Request::kAnswer);
+  ASSERT_TRUE(answer);
+  // Its one video section is refused (port 0), not accepted.
+  const std::string& sdp = answer->answer().session_description().sdp();
+  EXPECT_NE(sdp.find("m=video 0 "), std::string::npos) << sdp;
+}
+
 // aiortc offers each of its bundled sections with ICE credentials of its own and puts its
 // candidates into the offer; the client takes the offer, connects, decodes H.264 and reports.
 TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {

@@ -1,7 +1,7 @@
 """A video edge's side of one signalling call, played by GStreamer's webrtcbin: it accepts the
 streams the client asks for, offers one H.264 video track of a moving test picture for each video
 stream (its media stream id "<stream id>-v", as an edge names them; motion JPEG for a channel named
-"mjpeg-..."), answers renegotiation when the client asks for more, and trades ICE candidates over
+"mjpeg-...", VP8 alone for one named "vp8-..."), answers renegotiation when the client asks for more, and trades ICE candidates over
 the call. Like an edge it opens the call's data channel (label "") in its first offer, and tells
 each message the client sends there, as it came (frame header included), to `report`.
 
@@ -101,6 +101,11 @@ def video_branch(stream_id, channel):
     if channel.startswith("mjpeg-"):
         return (f"{source} ! jpegenc ! rtpjpegpay pt=26 "
                 f"! application/x-rtp,media=video,encoding-name=JPEG,payload=26,clock-rate=90000 "
+                f"! queue name=out{stream_id}")
+    # A channel named "vp8-..." offers VP8 and nothing else, as a browser-born edge might.
+    if channel.startswith("vp8-"):
+        return (f"{source} ! vp8enc deadline=1 keyframe-max-dist={FRAMERATE} ! rtpvp8pay pt=97 "
+                f"! application/x-rtp,media=video,encoding-name=VP8,payload=97,clock-rate=90000 "
                 f"! queue name=out{stream_id}")
     return (f"{source} ! openh264enc gop-size={FRAMERATE} ! h264parse "
             f"! rtph264pay config-interval=-1 pt=96 "

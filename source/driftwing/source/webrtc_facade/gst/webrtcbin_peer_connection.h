@@ -108,6 +108,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void rollBackLocalOffer(CompletionCallback done);
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
   void prepareReceivers(const std::vector<MediaInfo>& media);
+  // Whether the receiving side takes a codec of that kind ("H264", "OPUS"): a depacketizer exists for it
+  // and, for video, the decoders decode it.
+  bool takes(MediaKind kind, const std::string& name) const;
+  // Refuses (port 0) each audio or video section of an answer that names no codec the receiving side takes:
+  // webrtcbin accepts any codec offered where no transceiver of ours asks for fewer.
+  void refuseUntakenSections(GstSDPMessage* answer) const;
   void applyNegotiatedCodecs(const SectionCodecs& negotiated);
   void applyLocal(GstWebRTCSessionDescription* description, CompletionCallback done);
   void createDescription(const char* action, const char* field, CompletionCallback done);

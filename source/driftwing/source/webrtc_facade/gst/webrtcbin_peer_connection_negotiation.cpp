@@ -258,15 +258,45 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   gst_webrtc_session_description_free(session);
 }
 
-void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& media) {
-  std::vector<std::string> supportedVideo;
-  if (decoders_) {
-    for (const VideoFormat& format : decoders_->supportedFormats()) {
-      supportedVideo.push_back(asciiUpper(format.name));
-    }
-  } else {
-    supportedVideo = {"H264", "H265"};
+bool WebrtcbinPeerConnection::takes(MediaKind kind, const std::string& name) const {
+  if (!receivable(kind, name)) {
+    return false;
   }
+  if (kind == MediaKind::kAudio || !decoders_) {
+    return true;
+  }
+  const std::vector<VideoFormat> formats = decoders_->supportedFormats();
+  return std::any_of(formats.begin(), formats.end(),
+                     [&name](const VideoFormat& format) { return asciiUpper(format.name) == name; });
+}
+
+void WebrtcbinPeerConnection::refuseUntakenSections(GstSDPMessage* answer) const {
+  for (guint index = 0; index < gst_sdp_message_medias_len(answer); ++index) {
+    const GstSDPMedia* section = gst_sdp_message_get_media(answer, index);
+    const char* media = gst_sdp_media_get_media(section);
+    if (media == nullptr || gst_sdp_media_get_port(section) == 0) {
+      continue;
+    }
+    const std::string_view kindName = media;
+    if (kindName != "audio" && kindName != "video") {
+      continue;
+    }
+    const MediaKind kind = kindName == "audio" ? MediaKind::kAudio : MediaKind::kVideo;
+    bool taken = false;
+    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section) && !taken; ++attribute) {
+      if (const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute))) {
+        const std::string_view codec = entry->second;
+        taken = takes(kind, asciiUpper(codec.substr(0, codec.find('/'))));
+      }
+    }
+    if (!taken) {
+      // The section lives in the message, which is ours to change; GstSDP hands out no writable one.
+      gst_sdp_media_set_port_info(const_cast<GstSDPMedia*>(section), 0, 0);
+    }
+  }
+}
+
+void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& media) {
   GArray* existing = nullptr;
   g_signal_emit_by_name(webrtc_, "get-transceivers", &existing);
   std::set<std::string> knownMids;
@@ -289,10 +319,7 @@ void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& med
     GstCaps* caps = gst_caps_new_empty();
     for (const auto& [payloadType, codec] : info.codecs) {
       const auto& [name, clock] = codec;
-      const bool wanted = receivable(info.kind, name) &&
-                          (info.kind == MediaKind::kAudio ||
-                           std::find(supportedVideo.begin(), supportedVideo.end(), name) != supportedVideo.end());
-      if (!wanted) {
+      if (!takes(info.kind, name)) {
         continue;
       }
       gst_caps_append_structure(
@@ -509,6 +536,9 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
     return;
   }
   const bool answer = description->type == GST_WEBRTC_SDP_TYPE_ANSWER;
+  if (answer) {
+    refuseUntakenSections(description->sdp);
+  }
   SessionDescription local{answer ? SdpType::kAnswer : SdpType::kOffer, sdpText(description->sdp)};
   const std::vector<std::string> mids = sectionMids(description->sdp);
   SectionCodecs negotiated;
