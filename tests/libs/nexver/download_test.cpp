@@ -351,6 +351,39 @@ TEST_F(NexverDownload, StalledTransferFailsOnceNothingArrivesForTheBound)
   }
 }
 
+// Records the requests made through it, as the network sees them.
+class NexverRecordingManager : public QNetworkAccessManager
+{
+public:
+  QList<QNetworkRequest> requests;
+
+protected:
+  QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+  {
+    requests.append(request);
+    return QNetworkAccessManager::createRequest(operation, request, data);
+  }
+};
+
+// Without a bound of their own, both kinds of transfer give up after 30 s without data.
+TEST_F(NexverDownload, TransfersHaveAStallBoundByDefault)
+{
+  writeFile(root / "update_metadata.gz", "x");
+  NexverRecordingManager recording;
+  Updates::QtMetadataDownloader metadataDownloads(recording, {});
+  Updates::QtUpdatePackageDownloader packageDownloads(recording);
+  auto metadata = metadataDownloads.createMetadataDownloadSession();
+  MetadataResult metadataResult;
+  metadata->startDownloading(server.url("update_metadata.gz"), metadataResult.callback());
+  auto package = packageDownloads.createFileDownloadSession(directory.path() / "package.zip", 1);
+  PackageResult packageResult;
+  package->startDownloading(server.url("update_metadata.gz"), packageResult.callback());
+  ASSERT_TRUE(waitFor([&] { return metadataResult.calls > 0 && packageResult.calls > 0; }));
+  ASSERT_EQ(recording.requests.size(), 2);
+  for (const QNetworkRequest& request : recording.requests)
+    EXPECT_EQ(request.transferTimeoutAsDuration(), std::chrono::seconds(30));
+}
+
 // The owner destroys the session inside its callback, as the update logic does.
 TEST_F(NexverDownload, OwnerMayDestroyTheSessionInItsCallback)
 {
