@@ -340,7 +340,8 @@ TEST_F(NexverDownload, StalledTransferFailsOnceNothingArrivesForTheBound)
     package->startDownloading(url, packageResult.callback());
     // The server holds each request for a minute.
     ASSERT_TRUE(waitFor([&] { return metadataResult.calls > 0 && packageResult.calls > 0; }, std::chrono::seconds(20)));
-    EXPECT_GE(elapsed.elapsed(), bound.count());
+    // Qt's transfer timer is a coarse one, which may fire up to 5 % early.
+    EXPECT_GE(elapsed.elapsed(), bound.count() * 95 / 100);
     EXPECT_TRUE(metadataResult.body.empty());
     EXPECT_EQ(packageResult.ok, false);
     EXPECT_FALSE(fs::exists(target));
