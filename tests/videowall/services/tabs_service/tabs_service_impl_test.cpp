@@ -1,5 +1,7 @@
 #include "videowall/services/tabs_service/tabs_service_impl.h"
 
+#include "videowall/model/user_settings_entries.h"
+
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/space_service/space_service.h"
@@ -457,29 +459,33 @@ TEST_F(TabsServiceImplTest, ARefusedHandOverIsAskedForAgainAndMergedAfterTheUser
     service->setContext(userContext("u1"));
     ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
     if (c.askedAgainInTheSession) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return service->getTabs().size() == 1; }, std::chrono::seconds(60)));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return service->getTabs().size() == 1; }, std::chrono::seconds(60)))
+          << ipc.calls << " calls, " << spaces.subscribed.size() << " subscriptions";
       EXPECT_EQ(names(service->getTabs()), std::vector<std::string>{"Hall (Shop)"});
       ASSERT_EQ(ipc.callTimes.size(), 2u);
       EXPECT_LT(ipc.callTimes[1] - ipc.callTimes[0], std::chrono::minutes(1));
       ASSERT_EQ(entries().size(), 1);
       EXPECT_FALSE(entries().Get(0).migration_pending());
-      continue;
+    } else {
+      spin(std::chrono::milliseconds(1200));
+      EXPECT_EQ(ipc.calls, 1);
+      EXPECT_TRUE(service->getTabs().isEmpty());
+      EXPECT_EQ(entries().size(), 0);
     }
-    spin(std::chrono::milliseconds(1200));
-    EXPECT_EQ(ipc.calls, 1);
-    EXPECT_TRUE(service->getTabs().isEmpty());
-    EXPECT_EQ(entries().size(), 0);
 
-    // Refused all session long; the user makes a layout meanwhile.
+    // Another user, refused all session long, makes a layout meanwhile.
     ipc.statuses.assign(100, c.code);
     ipc.answers.clear();
-    service->setContext(userContext("u1"));
+    service->setContext(userContext("u2"));
     ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
     service->addTab(tab("own"));
-    ASSERT_EQ(entries().size(), 1);
-    EXPECT_TRUE(entries().Get(0).migration_pending());
+    const auto* own = model::findUserTabs(settings->persistedSettings()->tabs(), {"u2", {}});
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->migration_pending());
 
-    // A later session: the desktop application answers now.
+    // A later session: the desktop application answers now. The program that ended ran no more of
+    // its migration; this test's event loop goes on, so the migration ends with the session here.
+    service->resetService();
     service.reset();
     settings.reset();
     settings = startSettings();
@@ -487,7 +493,7 @@ TEST_F(TabsServiceImplTest, ARefusedHandOverIsAskedForAgainAndMergedAfterTheUser
     ipc.answers = {later};
     const int asked = ipc.calls;
     auto next = startTabs();
-    next->setContext(userContext("u1"));
+    next->setContext(userContext("u2"));
     EXPECT_TRUE(next->isReady());
     EXPECT_EQ(ids(next->getTabs()), std::vector<std::string>{"own"});
     ASSERT_TRUE(waitFor([&] { return next->getTabs().size() == 3; }));
@@ -496,16 +502,15 @@ TEST_F(TabsServiceImplTest, ARefusedHandOverIsAskedForAgainAndMergedAfterTheUser
     const std::vector<std::string> merged = ids(next->getTabs());
     EXPECT_EQ(merged[1], "d1");
     EXPECT_NE(merged[2], "own");
-    ASSERT_EQ(entries().size(), 1);
-    EXPECT_FALSE(entries().Get(0).migration_pending());
 
     // Handed over, and stored so.
     next.reset();
     settings.reset();
     settings = startSettings();
-    ASSERT_EQ(entries().size(), 1);
-    EXPECT_FALSE(entries().Get(0).migration_pending());
-    EXPECT_EQ(entries().Get(0).tabs_size(), 3);
+    const auto* stored = model::findUserTabs(settings->persistedSettings()->tabs(), {"u2", {}});
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FALSE(stored->migration_pending());
+    EXPECT_EQ(stored->tabs_size(), 3);
   }
 }
 
