@@ -110,7 +110,8 @@ public:
   std::condition_variable fragmentsCondition;
   FragmentIndex fragments;
 
-  SegmentDemuxer segment;
+  // Follows the stop: a fragment being opened as the player stops gives up at once.
+  SegmentDemuxer segment{&stopped};
   FragmentInterval segmentInterval{microseconds(0), microseconds(0)};
   bool segmentIsMain = false;
   // The previous-frame request whose fragment-start notice is out: nothing to read until a newer one.

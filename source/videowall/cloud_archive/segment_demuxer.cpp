@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
 
+// Every resource a fragment's bytes name (an MP4 data reference, say) stays closed.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+
 std::shared_ptr<AVCodecContext> openDecoder(const AVStream* stream) {
   const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
   if (decoder == nullptr) {
@@ -75,8 +78,13 @@ bool SegmentDemuxer::openFormat(QByteArray bytes) {
   }
   format->pb = _io;
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format->io_open = &refuseNestedOpen;
+  format->interrupt_callback = {&SegmentDemuxer::interrupted, this};
+  // The MP4 demuxer, never one the bytes choose: probed, a manifest or a playlist would be opened by a
+  // demuxer that fetches what it names.
+  static const AVInputFormat* const mp4 = av_find_input_format("mp4");
   // avformat_open_input frees the context on failure.
-  if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
+  if (mp4 == nullptr || avformat_open_input(&format, nullptr, mp4, nullptr) < 0) {
     close();
     return false;
   }
@@ -137,7 +145,7 @@ void SegmentDemuxer::close() {
 
 void SegmentDemuxer::readShownOrder(QByteArray bytes) {
   // A second demuxer over the same bytes reads them through: this one still starts at the beginning.
-  SegmentDemuxer reader;
+  SegmentDemuxer reader(_stop);
   if (!reader.openFormat(std::move(bytes))) {
     return;
   }
@@ -191,6 +199,9 @@ SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool prev
 
 int SegmentDemuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {
   auto* self = static_cast<SegmentDemuxer*>(opaque);
+  if (interrupted(opaque) != 0) {
+    return AVERROR_EXIT;
+  }
   const std::int64_t available = self->_bytes.size() - self->_readPosition;
   const std::int64_t n = std::min<std::int64_t>(available, size);
   if (n < 1 || self->_readPosition < 0) {
@@ -199,6 +210,11 @@ int SegmentDemuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {
   std::memcpy(buffer, self->_bytes.constData() + self->_readPosition, static_cast<std::size_t>(n));
   self->_readPosition += n;
   return static_cast<int>(n);
+}
+
+int SegmentDemuxer::interrupted(void* opaque) {
+  const auto* self = static_cast<const SegmentDemuxer*>(opaque);
+  return self->_stop != nullptr && self->_stop->load() ? 1 : 0;
 }
 
 std::int64_t SegmentDemuxer::seek(void* opaque, std::int64_t offset, int whence) {

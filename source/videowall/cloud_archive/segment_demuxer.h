@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,11 +16,14 @@ struct AVIOContext;
 
 namespace Orvo::CloudArchive {
 
-// Demuxes one downloaded fragment straight from its bytes: the container is found by probing, and the
-// first video and first audio stream get a decoder each. Used by the read thread alone.
+// Demuxes one downloaded fragment straight from its bytes: the bytes are MP4 or no fragment, and the
+// first video and first audio stream get a decoder each. A fragment's bytes come from outside: they
+// never choose the demuxer, and nothing they name (a file, an address) is opened. Used by the read
+// thread alone.
 class SegmentDemuxer {
 public:
-  SegmentDemuxer() = default;
+  // Once `stop` is set, every read fails and the demuxer's work ends.
+  explicit SegmentDemuxer(const std::atomic<bool>* stop = nullptr) : _stop(stop) {}
   ~SegmentDemuxer();
   SegmentDemuxer(const SegmentDemuxer&) = delete;
   SegmentDemuxer& operator=(const SegmentDemuxer&) = delete;
@@ -57,6 +61,8 @@ public:
   // The demuxer's I/O over the bytes. Reads stop at the end of the bytes; a seek to a negative or
   // unrepresentable position fails with AVERROR(EINVAL), one past the end reads as end of file.
   static int readPacket(void* opaque, std::uint8_t* buffer, int size);
+  // FFmpeg's interrupt callback: true once the stop is set.
+  static int interrupted(void* opaque);
   static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 
   // The bytes being demuxed, for the I/O callbacks and for tests.
@@ -75,6 +81,7 @@ private:
   // times, which B-frames set apart from the times shown.
   void readShownOrder(QByteArray bytes);
 
+  const std::atomic<bool>* _stop;
   QByteArray _bytes;
   std::int64_t _readPosition = 0;
   AVIOContext* _io = nullptr;

@@ -1,12 +1,18 @@
 #include "archive_fragment_fixture.h"
+#include "silent_web_server.h"
 
 #include "videowall/cloud_archive/player.h"
 #include "videowall/utils/audio/null_audio_output.h"
 #include "videowall/utils/fake_audio_output.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -246,6 +252,111 @@ TEST_F(PlayerTest, AFragmentWithoutBytesOrThatCannotBeOpenedIsSkipped) {
   }
 }
 
+// Counts the opens of one file, as the kernel reports them.
+class PlayerTestFileOpens {
+public:
+  explicit PlayerTestFileOpens(const QString& path) : _watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (_watch >= 0) {
+      inotify_add_watch(_watch, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+  }
+  ~PlayerTestFileOpens() {
+    if (_watch >= 0) {
+      ::close(_watch);
+    }
+  }
+  PlayerTestFileOpens(const PlayerTestFileOpens&) = delete;
+  PlayerTestFileOpens& operator=(const PlayerTestFileOpens&) = delete;
+
+  bool watching() const { return _watch >= 0; }
+  int opens() {
+    alignas(inotify_event) char events[4096];
+    for (ssize_t length = 0; (length = ::read(_watch, events, sizeof events)) > 0;) {
+      for (char* at = events; at < events + length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        _opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return _opens;
+  }
+
+private:
+  int _watch;
+  int _opens = 0;
+};
+
+// A fragment's bytes that are a playlist or a manifest name other resources: none of them is reached,
+// the fragment fails to open, and a player waiting on a server that never answers is deleted at once.
+TEST_F(PlayerTest, AFragmentThatNamesOtherResourcesReachesNoneAndFails) {
+  // Every connection is held without an answer longer than the player may take to be deleted.
+  const test::SilentWebServer server(std::chrono::seconds(5));
+  ASSERT_TRUE(server.listening());
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString named = folder.filePath("named.mp4");
+  {
+    QFile file(named);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fixtures->main0.bytes());
+  }
+  PlayerTestFileOpens opens(named);
+  ASSERT_TRUE(opens.watching());
+  // A list's relative names are taken from the working folder.
+  const QString previousFolder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  const QByteArray origin = QByteArray::fromStdString(server.origin());
+  struct NamingCase {
+    const char* name;
+    QByteArray bytes;
+  };
+  const NamingCase cases[] = {
+      {"DASH manifest",
+       "<?xml version=\"1.0\"?>\n"
+       "<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" mediaPresentationDuration=\"PT2S\" "
+       "minBufferTime=\"PT1S\" profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">\n"
+       "<Period><AdaptationSet mimeType=\"video/mp4\" contentType=\"video\">\n"
+       "<Representation id=\"v\" bandwidth=\"100000\" codecs=\"avc1.42c00d\" width=\"320\" height=\"240\">\n"
+       "<BaseURL>" + origin + "/named.mp4</BaseURL>\n"
+       "</Representation></AdaptationSet></Period></MPD>\n"},
+      {"HLS playlist",
+       "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\n" + origin +
+           "/0.ts\n#EXT-X-ENDLIST\n"},
+      {"ffconcat list", "ffconcat version 1.0\nfile 'named.mp4'\n"},
+  };
+  for (const NamingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096);
+    spdlog::default_logger()->sinks().push_back(lines);
+    const auto failed = [&] {
+      const std::vector<std::string> all = lines->last_formatted();
+      return std::any_of(all.begin(), all.end(), [](const std::string& line) {
+        return line.find("init segment failed 1") != std::string::npos;
+      });
+    };
+    shown.clear();
+    SetUp();
+    const int connectionsBefore = server.connections();
+    const int opensBefore = opens.opens();
+    const auto reached = [&] { return server.connections() > connectionsBefore || opens.opens() > opensBefore; };
+    player->addFragmentInfo(interval(kT0, 2), 1, true);
+    player->addFragment(1, c.bytes, true);
+    player->seek(kT0);
+    // Whichever comes first: the fragment's failure, or a resource it names reached.
+    ASSERT_TRUE(waitFor([&] { return failed() || reached(); }));
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(server.connections(), connectionsBefore);
+    EXPECT_EQ(opens.opens(), opensBefore);
+    EXPECT_TRUE(shown.empty());
+    QElapsedTimer deleting;
+    deleting.start();
+    player.reset();
+    EXPECT_LT(deleting.elapsed(), 1000);
+    spdlog::default_logger()->sinks().pop_back();
+  }
+  QDir::setCurrent(previousFolder);
+}
+
 TEST_F(PlayerTest, AtDoubleSpeedFourSecondsPlayInAboutTwo) {
   add(fixtures->main0, kT0, 2, 1, true);
   add(fixtures->main1, kT0 + 2, 2, 2, true);
@@ -475,13 +586,13 @@ TEST_F(PlayerTest, EverySpeedPlaysWithSoundOrCleanlyMuted) {
   EXPECT_GT(heard->load(), 0);
 }
 
-TEST_F(PlayerTest, AnAudioFrameOfTenSecondsIsPlayedWhole) {
-  // One PCM packet holds 10 s of 48 kHz stereo: converted, it is larger than a fixed audio buffer would be.
+TEST_F(PlayerTest, AnAudioFrameOfEightSecondsIsPlayedWhole) {
+  // One FLAC frame holds 65535 samples of 8 kHz sound, 8.2 s: converted, it is larger than a fixed audio
+  // buffer would be.
   const orvo::desktop::utils::test::MediaFile big(
-      "big.mkv", {"-f", "lavfi", "-i", "testsrc2=d=20:s=160x120:r=25", "-f", "lavfi", "-i",
-                  "sine=d=20:r=48000:samples_per_frame=480000", "-ac", "2", "-c:v", "libx264", "-preset",
-                  "ultrafast", "-g", "25", "-bf", "0", "-c:a", "pcm_s16le", "-output_ts_offset", "1700000000",
-                  "-shortest"});
+      "big.mp4", {"-f", "lavfi", "-i", "testsrc2=d=20:s=160x120:r=25", "-f", "lavfi", "-i", "sine=d=20:r=8000",
+                  "-ac", "1", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-c:a", "flac",
+                  "-frame_size", "65535", "-output_ts_offset", "1700000000", "-shortest"});
   ASSERT_TRUE(big.made());
   QFile file(QString::fromStdString(big.path()));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -240,15 +241,28 @@ TEST(SegmentDemuxerTest, WithBFramesSeeksAndStepsBackFollowThePicturesTimes) {
   }
 }
 
-// Opening reads a fragment through once for the times its pictures are shown: in any container the
-// demuxer then still reads every packet from the first, as ffprobe lists them.
-TEST(SegmentDemuxerTest, AfterOpeningEveryPacketIsReadFromTheFirstInEachContainer) {
-  for (const char* name : {"fragment.mp4", "fragment.mkv", "fragment.ts"}) {
-    SCOPED_TRACE(name);
-    const orvo::desktop::utils::test::MediaFile file(
-        name, {"-f", "lavfi", "-i", "testsrc2=d=2:s=160x120:r=25", "-f", "lavfi", "-i", "sine=d=2:r=48000", "-c:v",
-               "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "25", "-c:a", "aac", "-output_ts_offset",
-               std::to_string(kStart), "-shortest"});
+// Opening reads a fragment through once for the times its pictures are shown: in MP4, whole or
+// fragmented, the demuxer then still reads every packet from the first, as ffprobe lists them. Bytes of
+// any other container are not a fragment, however well formed.
+TEST(SegmentDemuxerTest, OnlyMp4OpensAndThenEveryPacketIsReadFromTheFirst) {
+  struct ContainerCase {
+    const char* name;
+    std::vector<std::string> muxing;
+    bool opens;
+  };
+  const ContainerCase cases[] = {
+      {"fragment.mp4", {}, true},
+      {"fragment.mp4", {"-movflags", "frag_keyframe+empty_moov+default_base_moof"}, true},
+      {"fragment.mkv", {}, false},
+      {"fragment.ts", {}, false},
+  };
+  for (const ContainerCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.muxing.empty() ? "" : " fragmented"));
+    std::vector<std::string> arguments{"-f", "lavfi", "-i", "testsrc2=d=2:s=160x120:r=25", "-f", "lavfi", "-i",
+                                       "sine=d=2:r=48000", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g",
+                                       "25", "-c:a", "aac", "-output_ts_offset", std::to_string(kStart), "-shortest"};
+    arguments.insert(arguments.end(), c.muxing.begin(), c.muxing.end());
+    const orvo::desktop::utils::test::MediaFile file(c.name, arguments);
     ASSERT_TRUE(file.made());
     QProcess ffprobe;
     ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time", "-of",
@@ -266,9 +280,26 @@ TEST(SegmentDemuxerTest, AfterOpeningEveryPacketIsReadFromTheFirstInEachContaine
     QFile bytes(QString::fromStdString(file.path()));
     ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
     SegmentDemuxer demuxer;
-    ASSERT_TRUE(demuxer.open(bytes.readAll()));
-    EXPECT_EQ(demuxedTimes(demuxer, demuxer.videoStream()), expected);
+    ASSERT_EQ(demuxer.open(bytes.readAll()), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(demuxedTimes(demuxer, demuxer.videoStream()), expected);
+    } else {
+      EXPECT_EQ(demuxer.format(), nullptr);
+    }
   }
+}
+
+// A demuxer whose player has stopped reads nothing more of its bytes.
+TEST(SegmentDemuxerTest, ADemuxerWhosePlayerStoppedOpensNothing) {
+  const test::ArchiveFragment fragment(kStart, 2);
+  ASSERT_TRUE(fragment.made());
+  std::atomic<bool> stop{false};
+  SegmentDemuxer running(&stop);
+  EXPECT_TRUE(running.open(fragment.bytes()));
+  stop = true;
+  SegmentDemuxer stopped(&stop);
+  EXPECT_FALSE(stopped.open(fragment.bytes()));
+  EXPECT_EQ(stopped.format(), nullptr);
 }
 
 }  // namespace
