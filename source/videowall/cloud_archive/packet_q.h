@@ -16,7 +16,8 @@ namespace Orvo::CloudArchive {
 
 // One element between the read thread and a decoder: a data packet (packet set), a codec packet (only
 // codec set: switch decoders) or a control packet (neither: flush the decoder, or end after shutdown;
-// with endOfFragment, drain the decoder of the fragment's last pictures).
+// with endOfFragment, drain the decoder of the fragment's last pictures; with silence, `duration`
+// seconds without sound from `silenceFrom`, media time, where a fragment has no sound of its own).
 struct Packet {
   std::unique_ptr<AVPacket, orvo::desktop::utils::AVPacketDeleter> packet;
   std::shared_ptr<AVCodecContext> codec;
@@ -24,6 +25,8 @@ struct Packet {
   std::uint64_t tag = 0;
   bool show = true;
   bool endOfFragment = false;
+  bool silence = false;
+  double silenceFrom = 0;
 };
 
 // The packets of one stream on their way to its decoder. Every packet carries the tag of the run it

@@ -32,6 +32,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
 }
 
 namespace Orvo::CloudArchive {
@@ -50,6 +52,8 @@ constexpr std::int64_t kGlueMicroseconds = 600000;
 constexpr auto kFragmentWait = std::chrono::milliseconds(30);
 constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 constexpr double kMaxQueuedSeconds = 2.0;
+// Silence is made in blocks of at most this much media time.
+constexpr double kSilenceBlockSeconds = 0.1;
 constexpr int kDefaultDeviceRate = 16000;
 
 std::unique_ptr<AudioOutput> defaultAudioOutput() {
@@ -93,6 +97,7 @@ public:
   std::unique_ptr<AudioOutput> openAudioOutput();
   void decodeAudio(AVCodecContext& codec, AudioFilter& filter, const Packet& packet, double filterSpeed,
                    std::optional<double>& nextPts);
+  void putSilence(const Packet& packet, int rate);
   void processAudioCallback(std::uint8_t* buffer, long length);
 
   // Main thread.
@@ -273,6 +278,10 @@ void Player::Private::waitEndOfPlay(const FragmentRef& current) {
 void Player::Private::packetReadLoop(std::int64_t from) {
   double showFrom = static_cast<double>(from);
   AVFormatContext* format = segment.format();
+  // A fragment without sound fills the sound's place with silence as far as its pictures reach (media
+  // seconds): the audio clock then runs through it at its pictures' pace, and the next fragment's sound,
+  // read while these pictures play, waits for its own time.
+  double silentUntil = showFrom / 1000000.0;
   while (!stopped) {
     const Quality quality = preferredQuality;
     if ((quality == Quality::Main && !segmentIsMain) || (quality == Quality::Sub && segmentIsMain)) {
@@ -299,6 +308,7 @@ void Player::Private::packetReadLoop(std::int64_t from) {
       flushPacketQueues();
       seekKind = kSeekNone;
       showFrom = static_cast<double>(*position);
+      silentUntil = showFrom / 1000000.0;
     }
     if (audioPackets.duration() > kMaxQueuedSeconds || videoPackets.duration() > kMaxQueuedSeconds) {
       std::this_thread::sleep_for(kDrainPoll);
@@ -322,6 +332,14 @@ void Player::Private::packetReadLoop(std::int64_t from) {
     const double duration = seconds(timeBase, packet->duration);
     const bool show = time >= showFrom || std::abs(time - showFrom) <= 1e-12 * std::min(std::abs(time), showFrom);
     if (index == segment.videoStream()) {
+      const double end = time / 1000000.0 + duration;
+      if (segment.audioStream() < 0 && show && end > silentUntil) {
+        // A jump in the pictures' times is no stretch to wait through.
+        if (end - silentUntil <= kMaxQueuedSeconds) {
+          audioPackets.put(Packet{nullptr, nullptr, end - silentUntil, 0, true, false, true, silentUntil});
+        }
+        silentUntil = end;
+      }
       videoPackets.put(Packet{std::move(packet), nullptr, duration, 0, show});
     } else if (show) {
       audioPackets.put(Packet{std::move(packet), nullptr, duration, 0, show});
@@ -418,6 +436,10 @@ void Player::Private::audioThread() {
   std::optional<double> nextPts;
   while (true) {
     Packet packet = audioPackets.get();
+    if (packet.silence) {
+      putSilence(packet, rate);
+      continue;
+    }
     if (!packet.packet) {
       if (packet.codec) {
         codec = std::move(packet.codec);
@@ -490,6 +512,29 @@ void Player::Private::decodeAudio(AVCodecContext& codec, AudioFilter& filter, co
       *nextPts += static_cast<double>(filtered->nb_samples) / filtered->sample_rate * filterSpeed;
       audioFrames.put(Frame{std::move(filtered), pts, filterSpeed, packet.tag});
     }
+  }
+}
+
+void Player::Private::putSilence(const Packet& packet, int rate) {
+  // At the speed playing now; a speed below a hundredth plays as the slowest one, as the pictures do.
+  const double silenceSpeed = std::max(speed.load(), 1) / 100.0;
+  for (double from = packet.silenceFrom, left = packet.duration; left > 0; left -= kSilenceBlockSeconds) {
+    const double block = std::min(left, kSilenceBlockSeconds);
+    const auto samples = static_cast<int>(std::lround(block / silenceSpeed * rate));
+    std::unique_ptr<AVFrame, orvo::desktop::utils::AVFrameDeleter> silent(av_frame_alloc());
+    if (samples < 1 || !silent) {
+      break;
+    }
+    silent->format = AV_SAMPLE_FMT_S16;
+    silent->sample_rate = rate;
+    silent->nb_samples = samples;
+    av_channel_layout_default(&silent->ch_layout, 1);
+    if (av_frame_get_buffer(silent.get(), 0) < 0) {
+      return;
+    }
+    av_samples_set_silence(silent->data, 0, samples, 1, AV_SAMPLE_FMT_S16);
+    audioFrames.put(Frame{std::move(silent), from, silenceSpeed, packet.tag});
+    from += block;
   }
 }
 

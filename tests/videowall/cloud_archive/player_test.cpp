@@ -220,6 +220,54 @@ TEST_F(PlayerTest, EveryPictureOfAFragmentWithBFramesPassesTheClockInTimeOrder) 
   }
 }
 
+// A fragment without sound between two with sound is timed by its own pictures: the sound of the next
+// fragment, read while it plays, waits for its own time, and every picture is shown in time order.
+TEST_F(PlayerTest, AFragmentWithoutSoundBetweenFragmentsWithSoundShowsEveryPicture) {
+  const test::ArchiveFragment silent(kT0 + 2, 2, "320x240", false, {"libx264", 3});
+  ASSERT_TRUE(silent.made());
+  ASSERT_TRUE(silent.probe("a", "stream=index").empty());
+  const std::vector<std::string> expected = silent.probe("v", "frame=best_effort_timestamp_time");
+  ASSERT_EQ(expected.size(), 50u);
+  const test::ArchiveFragment after(kT0 + 4, 1, "320x240");
+  ASSERT_TRUE(after.made());
+  struct SilentCase {
+    const char* name;
+    double from;
+  };
+  const SilentCase cases[] = {{"played into", kT0}, {"sought into", kT0 + 2}};
+  for (const SilentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    endedAt.clear();
+    SetUp();
+    add(fixtures->main0, kT0, 2, 9, true);
+    add(silent, kT0 + 2, 2, 25, true);
+    add(after, kT0 + 4, 1, 27, true);
+    player->seek(c.from);
+    positions.clear();
+    player->play(1.0);
+    ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 30000));
+    // Every picture passes the clock in time order. A machine running late may drop one as late, but the
+    // pictures are no longer hurried after a clock that runs ahead of them (then two in three were dropped).
+    std::vector<std::string> passed;
+    for (const double position : positions) {
+      if (position >= kT0 + 2 - 1e-6 && position < kT0 + 4 - 1e-6) {
+        passed.push_back(ptsText(position));
+      }
+    }
+    EXPECT_EQ(passed, expected);
+    const auto shownOfSilent = std::count_if(shown.begin(), shown.end(), [](const Shown& s) {
+      return s.pts >= kT0 + 2 - 1e-6 && s.pts < kT0 + 4 - 1e-6;
+    });
+    EXPECT_GE(shownOfSilent, 45);
+    EXPECT_TRUE(
+        std::is_sorted(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.pts < b.pts; }));
+    EXPECT_TRUE(shownAtOrAfter(kT0 + 4.9));
+    EXPECT_GT(heard->load(), 0);
+    player.reset();
+  }
+}
+
 // A fragment whose download ended without bytes, or whose bytes no demuxer opens, is passed over: the
 // player goes on with the fragment after it.
 TEST_F(PlayerTest, AFragmentWithoutBytesOrThatCannotBeOpenedIsSkipped) {
