@@ -171,18 +171,25 @@ SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool prev
   AVStream* stream = _format->streams[0];
   const AVRational timeBase = stream->time_base;
   const AVRational micro{1, 1000000};
-  target = std::clamp(target, av_rescale_q(shown.front().pts, timeBase, micro),
-                      av_rescale_q(shown.back().pts, timeBase, micro));
-  const std::int64_t ts = av_rescale_q(target, micro, timeBase);
-  // The packet shown at or before ts; the clamp keeps one there.
-  auto entry = std::prev(std::upper_bound(shown.begin(), shown.end(), ts,
-                                          [](std::int64_t time, const Timing& timing) { return time < timing.pts; }));
-  if (previousFrame && entry->pts == ts) {
-    if (entry == shown.begin()) {
-      return {Entry::Kind::FirstFrame, 0};
-    }
-    --entry;
+  // A seek is held within the pictures. A step back is not: from past the last picture (a fragment's
+  // interval reaches a little into the next one's) the last picture is the one before, not the one
+  // before that.
+  if (!previousFrame) {
+    target = std::clamp(target, av_rescale_q(shown.front().pts, timeBase, micro),
+                        av_rescale_q(shown.back().pts, timeBase, micro));
   }
+  const std::int64_t ts = av_rescale_q(target, micro, timeBase);
+  // The first packet shown after ts, or for a step back at or after it; the clamp keeps one before it.
+  const auto after =
+      previousFrame
+          ? std::lower_bound(shown.begin(), shown.end(), ts,
+                             [](const Timing& timing, std::int64_t time) { return timing.pts < time; })
+          : std::upper_bound(shown.begin(), shown.end(), ts,
+                             [](std::int64_t time, const Timing& timing) { return time < timing.pts; });
+  if (after == shown.begin()) {
+    return {Entry::Kind::FirstFrame, 0};
+  }
+  const auto entry = std::prev(after);
   spdlog::critical("first frame pts={}", seconds(timeBase, shown.front().pts));
   spdlog::critical("last frame pts={}", seconds(timeBase, shown.back().pts));
   const double lower = static_cast<double>(interval.lower().count()) / 1e6;

@@ -592,6 +592,30 @@ TEST_F(PlayerTest, APreviousFrameStepShowsThePictureBeforeOrAsksForThePreviousFr
   EXPECT_EQ(prevSegments.size(), 1u);
 }
 
+// Fragment intervals as the store lists them reach 2 us into the next fragment: stepping back picture by
+// picture across two fragment starts shows every picture in turn, 40 ms apart.
+TEST_F(PlayerTest, StepsBackAcrossFragmentStartsShowEveryPictureInTurn) {
+  const test::ArchiveFragment third(kT0 + 4, 2, "320x240");
+  ASSERT_TRUE(third.made());
+  const test::ArchiveFragment* const listed[] = {&fixtures->main0, &fixtures->main1, &third};
+  for (std::uint64_t id = 0; id < 3; ++id) {
+    player->addFragmentInfo(interval(kT0 + 2.0 * static_cast<double>(id), 2 + 2e-6), id + 1, true);
+    player->addFragment(id + 1, listed[id]->bytes(), true);
+  }
+  player->seek(kT0 + 4.12);
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }));
+  EXPECT_NEAR(shown.back().pts, kT0 + 4.12, 1e-6);
+  for (int step = 1; 4.12 - 0.04 * step > 1.7 - 1e-9; ++step) {
+    const double expected = kT0 + 4.12 - 0.04 * step;
+    SCOPED_TRACE(ptsText(expected));
+    const std::size_t before = shown.size();
+    player->goPreviousFrame(shown.back().pts);
+    ASSERT_TRUE(waitFor([&] { return shown.size() == before + 1; }));
+    EXPECT_NEAR(shown.back().pts, expected, 1e-6);
+  }
+  EXPECT_TRUE(prevSegments.empty());
+}
+
 // In a fragment with B-frames the pictures are stored out of time order: a step back from its last
 // picture shows the one ffprobe shows before it, and one from its first picture asks for the fragment before.
 TEST_F(PlayerTest, APreviousFrameStepInAFragmentWithBFramesFollowsThePicturesTimes) {

@@ -143,6 +143,7 @@ TEST(SegmentDemuxerTest, SeeksLandOnThePictureAtOrBeforeTheTargetAndStepsBackOne
       {"back from the first picture", 0.0, true, Kind::FirstFrame, 0},
       {"before the fragment", -5.0, false, Kind::Found, 0.0},
       {"after the fragment", 10.0, false, Kind::Found, 1.96},
+      {"back from after the last picture", 2.0, true, Kind::Found, 1.96},
   };
   const FragmentInterval interval{std::chrono::seconds(kStart), std::chrono::seconds(kStart + 2)};
   for (const EntryCase& c : cases) {
