@@ -59,7 +59,7 @@ public:
   struct FinishedData {
     // The request's id: one file name may stand for exports of several requests.
     QString requestId;
-    // The file written last.
+    // The file written last, or for fileFinished the file closed.
     QString filePath;
     Status status = kNone;
   };
@@ -78,6 +78,9 @@ public:
 Q_SIGNALS:
   void exportStarted(const desktop::videowall::DirectExportArchiveService::DirectExportRequest& requestData);
   void exportProgress(desktop::videowall::DirectExportArchiveService::ProgressData data);
+  // A file of an export that goes on with the next one is closed: kDownloaded once it is in place under
+  // its name, kSaveFailed when it could not be kept. The export's last file ends with exportFinished.
+  void fileFinished(desktop::videowall::DirectExportArchiveService::FinishedData data);
   void exportFinished(desktop::videowall::DirectExportArchiveService::FinishedData data);
 };
 

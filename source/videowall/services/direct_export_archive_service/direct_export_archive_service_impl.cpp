@@ -389,10 +389,17 @@ void DirectExportArchiveServiceImpl::processFile(const SessionPointer& session, 
   }
   if (session->saver) {
     DirectExportArchiveSaver* saver = std::exchange(session->saver, nullptr);
-    // The device has moved on to the next file: this one is complete.
-    queueCall(saver, [saver] {
-      saver->done(true);
+    // The device has moved on to the next file: this one is complete, and in place once its last bytes
+    // are on the disk and it has its name. The service outlives the saver thread.
+    queueCall(saver, [this, saver, session, closed = session->currentFilePath] {
+      const bool saved = saver->done(true);
       delete saver;
+      queueCall(this, [this, session, closed, saved] {
+        if (!saved) {
+          m_logger->error("Save failed. File='{}'. Ch='{}'", closed.toStdString(), session->channelGuid.toStdString());
+        }
+        Q_EMIT fileFinished({session->requestId, closed, saved ? kDownloaded : kSaveFailed});
+      });
     });
   }
   // The user chose the first name; the later ones are ours and skip files already there or another
@@ -507,7 +514,8 @@ DirectExportArchiveSaver* DirectExportArchiveServiceImpl::createSaver(const Sess
   connect(
       saver, &DirectExportArchiveSaver::saveFailed, this,
       [this, session](const QString& failedFile) {
-        if (isRunningSession(session)) {
+        // A file the export has left reports its own outcome when it is closed.
+        if (isRunningSession(session) && failedFile == session->currentFilePath) {
           m_logger->error("Save failed. File='{}'. Ch='{}'", failedFile.toStdString(),
                           session->channelGuid.toStdString());
           reportAndRemoveSession(session, kSaveFailed);

@@ -46,6 +46,7 @@ DirectExportStore::DirectExportStore(const ServiceContainer& container, QObject*
   if (m_exportService) {
     connect(m_exportService, &DirectExportArchiveService::exportProgress, this, &DirectExportStore::onExportProgress);
     connect(m_exportService, &DirectExportArchiveService::exportFinished, this, &DirectExportStore::onExportFinished);
+    connect(m_exportService, &DirectExportArchiveService::fileFinished, this, &DirectExportStore::onFileFinished);
     connect(m_exportService, &DirectExportArchiveService::exportStarted, this, &DirectExportStore::onExportStarted);
   }
 }
@@ -124,7 +125,7 @@ bool DirectExportStore::isFileExists(QString filePath) const {
 }
 
 void DirectExportStore::onExportProgress(DirectExportArchiveService::ProgressData data) {
-  std::optional<QVariantMap> previousFile;
+  std::optional<QVariantMap> ofRequest;
   for (int row = 0; row < m_exportModel->count(); ++row) {
     QVariantMap values = m_exportModel->get(row);
     if (values["requestId"].toString() != data.requestId || values["state"] != kDownloading) {
@@ -136,20 +137,32 @@ void DirectExportStore::onExportProgress(DirectExportArchiveService::ProgressDat
       m_exportModel->set(row, values);
       return;
     }
-    // The export has moved on to its next file: this one is complete.
-    previousFile = values;
-    values["state"] = kDownloaded;
-    m_exportModel->set(row, values);
+    // A file the export has left stays as it is until its own outcome comes.
+    ofRequest = values;
   }
-  if (!previousFile) {
+  if (!ofRequest) {
     return;
   }
-  QVariantMap next = *previousFile;
+  // The export has moved on to its next file.
+  QVariantMap next = *ofRequest;
   next["filePath"] = data.filePath;
   next["fileName"] = QFileInfo(data.filePath).completeBaseName();
   next["progress"] = wholePercent(data.progress);
   next["bitrate"] = bitrateText(data.bitrate);
   m_exportModel->append(next);
+}
+
+void DirectExportStore::onFileFinished(DirectExportArchiveService::FinishedData data) {
+  for (int row = 0; row < m_exportModel->count(); ++row) {
+    QVariantMap values = m_exportModel->get(row);
+    if (values["requestId"].toString() == data.requestId && values["filePath"].toString() == data.filePath &&
+        values["state"] == kDownloading) {
+      values["state"] = data.status == DirectExportArchiveService::kDownloaded ? kDownloaded : kSaveFailed;
+      m_exportModel->set(row, values);
+      updateExportsStatus();
+      return;
+    }
+  }
 }
 
 void DirectExportStore::onExportFinished(DirectExportArchiveService::FinishedData data) {

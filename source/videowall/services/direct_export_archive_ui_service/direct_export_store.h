@@ -43,6 +43,7 @@ Q_SIGNALS:
 private Q_SLOTS:
   void onExportProgress(desktop::videowall::DirectExportArchiveService::ProgressData data);
   void onExportFinished(desktop::videowall::DirectExportArchiveService::FinishedData data);
+  void onFileFinished(desktop::videowall::DirectExportArchiveService::FinishedData data);
   void onExportStarted(desktop::videowall::DirectExportArchiveService::DirectExportRequest request);
   void updateExportsStatus();
 

@@ -2,15 +2,18 @@
 
 #include <videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h>
 #include <videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h>
+#include <videowall/services/direct_export_archive_ui_service/direct_export_store.h>
 #include <videowall/services/push_service/push_service.h>
 #include <videowall/services/service_container.h>
 #include <videowall/support/spdlog_capture.h>
 
 #include <gtest/gtest.h>
 
+#include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSemaphore>
@@ -291,6 +294,51 @@ TEST_F(MediaExportTest, ASecondFileHeaderOpensTheNumberedFileAndTheTwoMakeTheSou
   ASSERT_GE(progress.size(), 2U);
   EXPECT_EQ(progress[0].filePath, folder.filePath("cam.mp4"));
   EXPECT_EQ(progress.back().filePath, folder.filePath("cam(1).mp4"));
+}
+
+// The first of two files cannot take its name as it is closed (a folder has come to stand there): its
+// row fails as a failed save, the second file's row turns downloaded, and each row says what the disk
+// holds.
+TEST_F(MediaExportTest, AFileThatFailsAsItIsClosedFailsItsOwnRowAndTheNextOneIsDownloaded) {
+  container.registerService(&service);
+  const DirectExportStore store(container, nullptr);
+  const auto rows = [&store] {
+    QStringList shown;
+    QAbstractListModel* model = store.exportModel();
+    const int filePath = model->roleNames().key("filePath");
+    const int state = model->roleNames().key("state");
+    for (int row = 0; row < model->rowCount(); ++row) {
+      shown << QFileInfo(model->data(model->index(row, 0), filePath).toString()).fileName() + " " +
+                   model->data(model->index(row, 0), state).toString();
+    }
+    return shown.join(", ");
+  };
+  auto stream = start(request("cam.mp4"));
+  ASSERT_TRUE(stream);
+  open(*stream);
+  const std::vector<std::string> pieces = cut(*sourceBytes, 3);
+  uint32_t seqNo = 1;
+  for (const std::string& piece : pieces) {
+    stream->fireChunk(++seqNo, piece);
+    settle();
+  }
+  ASSERT_TRUE(QDir(folder.path()).mkpath("cam.mp4/in the way"));
+  stream->fireFile(++seqNo);
+  settle();
+  for (const std::string& piece : pieces) {
+    stream->fireChunk(++seqNo, piece);
+    settle();
+  }
+  stream->fireStatus(State::kDone, Error::kOk, 100);
+  ASSERT_TRUE(waitFinished());
+  settle();
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+  const QString expected = "cam.mp4 save_failed, cam(1).mp4 downloaded";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == expected; }, 10000));
+  EXPECT_EQ(rows().toStdString(), expected.toStdString());
+  EXPECT_TRUE(QFileInfo(folder.filePath("cam.mp4")).isDir());
+  EXPECT_EQ(readAll(folder.filePath("cam(1).mp4")), *sourceBytes);
+  EXPECT_TRUE(probe(folder.filePath("cam(1).mp4")).startsWith("h264,4.0"));
 }
 
 // The output of cmp comparing two files: empty when they are equal.

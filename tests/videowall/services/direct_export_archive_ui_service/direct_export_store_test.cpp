@@ -98,19 +98,23 @@ TEST_F(DirectExportStoreTest, AStartedExportIsADownloadingRowWithEveryKey) {
   EXPECT_EQ(first["state"], "downloading");
 }
 
-TEST_F(DirectExportStoreTest, ThreeFilesShowThreeRowsAndTheLastFinishes) {
+// A file's row turns downloaded only once that file is in place, and one that could not be kept says so.
+TEST_F(DirectExportStoreTest, ThreeFilesShowThreeRowsEachSettledByItsOwnOutcome) {
   QSignalSpy status(store.get(), &DirectExportStore::exportsStatus);
   started("r1", "/videos/cam.mp4");
   exports.progress("r1", "/videos/cam.mp4", 10, 2.26F);
   exports.progress("r1", "/videos/cam(1).mp4", 40, 1.0F);
   exports.progress("r1", "/videos/cam(2).mp4", 70, 1.0F);
-  EXPECT_EQ(states(), (QStringList{"downloaded", "downloaded", "downloading"}));
+  EXPECT_EQ(states(), (QStringList{"downloading", "downloading", "downloading"}));
+  exports.fileDone("r1", "/videos/cam.mp4", S::kDownloaded);
+  exports.fileDone("r1", "/videos/cam(1).mp4", S::kSaveFailed);
+  EXPECT_EQ(states(), (QStringList{"downloaded", "save_failed", "downloading"}));
   EXPECT_EQ(row(2)["fileName"], "cam(2)");
   EXPECT_EQ(row(2)["targetFile"], "/videos/cam.mp4");
   EXPECT_EQ(row(2)["progress"], 70);
   EXPECT_EQ(row(0)["bitrate"], "2.3");
   exports.finish("r1", "/videos/cam(2).mp4", S::kDownloaded);
-  EXPECT_EQ(states(), (QStringList{"downloaded", "downloaded", "downloaded"}));
+  EXPECT_EQ(states(), (QStringList{"downloaded", "save_failed", "downloaded"}));
   ASSERT_FALSE(status.isEmpty());
   EXPECT_EQ(status.last().at(0).toUInt(), 0U);
   EXPECT_FALSE(store->hasRunningExports());

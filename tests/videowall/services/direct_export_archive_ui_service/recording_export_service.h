@@ -8,7 +8,7 @@
 namespace desktop::videowall::test {
 
 // The export service as the download manager uses it: records cancel, restart and cancel-all, and
-// lets the test emit its three signals.
+// lets the test emit its signals.
 class RecordingExportService : public DirectExportArchiveService {
 public:
   using DirectExportArchiveService::DirectExportArchiveService;
@@ -29,6 +29,9 @@ public:
   }
   void finish(const QString& requestId, const QString& file, Status status) {
     Q_EMIT exportFinished({requestId, file, status});
+  }
+  void fileDone(const QString& requestId, const QString& file, Status status) {
+    Q_EMIT fileFinished({requestId, file, status});
   }
 
   QStringList calls;
