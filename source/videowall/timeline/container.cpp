@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <ranges>
 #include <iterator>
 
 namespace Timeline {
@@ -126,18 +127,23 @@ void Container::widenDirtyToWholeIntervals() {
   if (isEmptyInterval(_dirtyInterval)) {
     return;
   }
-  Interval widened = _dirtyInterval;
+  _dirtyInterval = wholeIntervalsAround(_dirtyInterval);
+}
+
+Interval Container::wholeIntervalsAround(Interval range) const {
+  Interval widened = range;
   do {
-    _dirtyInterval = widened;
+    range = widened;
     for (const IntervalSet* set : {&_permanentRecords, &_offlinePeriods}) {
-      for (const long long end : {_dirtyInterval.lower(), _dirtyInterval.upper() - 1}) {
+      for (const long long end : {range.lower(), range.upper() - 1}) {
         const auto holder = firstEndingAfter(*set, end);
         if (holder != set->end() && holder->lower() <= end) {
           widened = hull(widened, *holder);
         }
       }
     }
-  } while (widened != _dirtyInterval);
+  } while (widened != range);
+  return range;
 }
 
 void Container::subtract(Interval interval, int mask) {
@@ -193,20 +199,64 @@ TimelineItems Container::getItems(Interval query, int mask, bool smart) {
   return TimelineItems(first, last);
 }
 
-std::optional<TimelineItem> Container::find(long long time, bool forward, int mask, Interval bounds, bool smart) {
-  const TimelineItems items = getItems(bounds, mask, smart);
-  const auto p = std::partition_point(items.begin(), items.end(),
-                                      [&](const TimelineItem& item) { return item.first.upper() <= time; });
+std::optional<TimelineItem> Container::find(long long time, bool forward, int mask, Interval bounds,
+                                            bool smart) const {
+  // Items are built for one stretch of whole recordings and offline periods at a time, from the time
+  // on: nothing outside such a stretch changes an item inside it.
   if (forward) {
-    return p != items.end() ? std::optional<TimelineItem>(*p) : std::nullopt;
+    // The first item ending after the time that overlaps the bounds.
+    for (long long after = std::max(time, bounds.lower());;) {
+      std::optional<Interval> next;
+      for (const IntervalSet* set : {&_permanentRecords, &_offlinePeriods}) {
+        const auto it = firstEndingAfter(*set, after);
+        if (it != set->end() && (!next || it->lower() < next->lower())) {
+          next = *it;
+        }
+      }
+      if (!next || next->lower() >= bounds.upper()) {
+        return std::nullopt;
+      }
+      const Interval stretch = wholeIntervalsAround(*next);
+      const TimelineItems items = buildItems(stretch, mask, smart);
+      const auto found =
+          std::ranges::find_if(items, [&](const TimelineItem& item) { return item.first.upper() > after; });
+      if (found != items.end()) {
+        return found->first.lower() < bounds.upper() ? std::optional<TimelineItem>(*found) : std::nullopt;
+      }
+      after = stretch.upper();
+    }
   }
-  if (p != items.end() && p->first.lower() <= time && time < p->first.upper()) {
-    return *p;
+  // The last item starting at or before the time (it holds the time, or ends at or before it) that
+  // overlaps the bounds.
+  for (long long at = std::min(time, bounds.upper() - 1);;) {
+    std::optional<Interval> previous;
+    for (const IntervalSet* set : {&_permanentRecords, &_offlinePeriods}) {
+      auto it = firstEndingAfter(*set, at);
+      if (it == set->end() || it->lower() > at) {
+        if (it == set->begin()) {
+          continue;
+        }
+        --it;
+      }
+      if (!previous || it->lower() > previous->lower()) {
+        previous = *it;
+      }
+    }
+    if (!previous) {
+      return std::nullopt;
+    }
+    const Interval stretch = wholeIntervalsAround(*previous);
+    if (stretch.upper() <= bounds.lower()) {
+      return std::nullopt;
+    }
+    const TimelineItems items = buildItems(stretch, mask, smart);
+    const auto found = std::ranges::find_if(items | std::views::reverse,
+                                            [&](const TimelineItem& item) { return item.first.lower() <= at; });
+    if (found != std::ranges::rend(items)) {
+      return found->first.upper() > bounds.lower() ? std::optional<TimelineItem>(*found) : std::nullopt;
+    }
+    at = stretch.lower() - 1;
   }
-  if (p != items.begin()) {
-    return *std::prev(p);
-  }
-  return std::nullopt;
 }
 
 TimelineItems Container::buildItems(Interval range, int mask, bool smart) const {

@@ -47,10 +47,11 @@ public:
   TimelineItems getItems(Interval query, int mask, bool smart);
   TimelineItems getItemsSmart(Interval query, int mask) { return getItems(query, mask, true); }
 
-  // Forward: the item containing time, else the first after it. Backward: the item containing time,
-  // else the last that ends at or before it.
-  std::optional<TimelineItem> find(long long time, bool forward, int mask, Interval bounds, bool smart);
-  std::optional<TimelineItem> find(long long time, bool forward, int mask, bool smart) {
+  // Among the items overlapping bounds: forward, the item containing time, else the first after it;
+  // backward, the item containing time, else the last that ends at or before it. Built from the
+  // recordings and offline periods around the time alone: the drawn items stay as they are.
+  std::optional<TimelineItem> find(long long time, bool forward, int mask, Interval bounds, bool smart) const;
+  std::optional<TimelineItem> find(long long time, bool forward, int mask, bool smart) const {
     return find(time, forward, mask, Interval(0, kTimelineEnd), smart);
   }
 
@@ -63,6 +64,8 @@ public:
 
 private:
   void widenDirtyToWholeIntervals();
+  // The range grown until no recording or offline period crosses one of its ends.
+  Interval wholeIntervalsAround(Interval range) const;
   void smartStartStep(KindMap& working, Interval recording, int mask) const;
   void smartEndStep(KindMap& working, Interval recording, int mask) const;
   bool vetoed(Interval window, Kind above, std::optional<Kind> except) const;

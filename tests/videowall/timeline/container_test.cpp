@@ -216,6 +216,61 @@ TEST(TimelineContainerTest, SubtractingAKindRemovesItEverywhere) {
 }
 
 // Whatever arrives in whatever order, the patched result equals a fresh build of the same data.
+// What find answers, by its definition over the whole build of the items.
+std::optional<TimelineItem> foundInFullBuild(const Container& container, long long time, bool forward, int mask,
+                                             Interval bounds, bool smart) {
+  TimelineItems items;
+  for (const TimelineItem& item : container.buildItems(iv(0, kTimelineEnd), mask, smart)) {
+    if (item.first.upper() > bounds.lower() && item.first.lower() < bounds.upper()) {
+      items.push_back(item);
+    }
+  }
+  const auto p = std::partition_point(items.begin(), items.end(),
+                                      [&](const TimelineItem& item) { return item.first.upper() <= time; });
+  if (forward) {
+    return p != items.end() ? std::optional<TimelineItem>(*p) : std::nullopt;
+  }
+  if (p != items.end() && p->first.lower() <= time) {
+    return *p;
+  }
+  return p != items.begin() ? std::optional<TimelineItem>(*std::prev(p)) : std::nullopt;
+}
+
+// Finding an item reads the recordings and offline periods around the time: the drawn items are not
+// built for it, and the answer is the whole build's.
+TEST(TimelineContainerTest, FindBuildsNoDrawnItemsAndAnswersAsTheWholeBuild) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<long long> start(0, 3000);
+  std::uniform_int_distribution<long long> span(1, 150);
+  std::uniform_int_distribution<int> kind(0, 7);
+  std::uniform_int_distribution<long long> at(-10, 3300);
+  for (const bool smart : {false, true}) {
+    for (const int mask : {255, bit(kHuman) | bit(kOffline), bit(kPermanentRecord) | bit(kRing), bit(kRing)}) {
+      Container container;
+      container.setStaticBuffers(3, 2);
+      for (int step = 0; step < 150; ++step) {
+        const long long lower = start(random);
+        container.add(iv(lower, lower + span(random)), 1 << kind(random));
+      }
+      for (int query = 0; query < 300; ++query) {
+        const long long time = at(random);
+        const bool forward = query % 2 == 0;
+        long long from = at(random);
+        long long to = at(random);
+        if (from > to) {
+          std::swap(from, to);
+        }
+        const Interval bounds = query % 3 == 0 ? iv(0, kTimelineEnd) : iv(std::max(from, 0LL), to + 1);
+        ASSERT_EQ(container.find(time, forward, mask, bounds, smart),
+                  foundInFullBuild(container, time, forward, mask, bounds, smart))
+            << "time " << time << (forward ? " forward" : " backward") << " bounds " << bounds.lower() << "-"
+            << bounds.upper() << " mask " << mask << " smart " << smart;
+      }
+      EXPECT_FALSE(container.hasCache());
+    }
+  }
+}
+
 TEST(TimelineContainerTest, PatchedResultsEqualAFullBuild) {
   std::mt19937 random(7);
   std::uniform_int_distribution<long long> start(0, 2000);
