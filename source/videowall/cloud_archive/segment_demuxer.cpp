@@ -175,6 +175,12 @@ SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool prev
   // interval reaches a little into the next one's) the last picture is the one before, not the one
   // before that.
   if (!previousFrame) {
+    // The last picture stays on screen as long as the one before it did.
+    const std::int64_t lastShownUntil =
+        shown.back().pts + (shown.size() > 1 ? shown.back().pts - shown[shown.size() - 2].pts : 0);
+    if (av_rescale_q(target, micro, timeBase) >= lastShownUntil && shown.size() > 1) {
+      return {Entry::Kind::AfterLastFrame, 0};
+    }
     target = std::clamp(target, av_rescale_q(shown.front().pts, timeBase, micro),
                         av_rescale_q(shown.back().pts, timeBase, micro));
   }

@@ -40,13 +40,17 @@ public:
       Found,
       // A step back from the fragment's first picture: the previous fragment has the picture.
       FirstFrame,
+      // A seek past the time the last picture is shown (its interval reaches into the next fragment's):
+      // the next fragment has the picture.
+      AfterLastFrame,
       NotFound,
     };
     Kind kind = Kind::NotFound;
     // Microseconds since the epoch, truncated.
     std::int64_t position = 0;
   };
-  // Seeks to the packet shown at or before `target` (microseconds, held within the first and last packet);
+  // Seeks to the packet shown at or before `target` (microseconds, held up to the first packet; past the
+  // last picture's time, as long again as the one before it, nothing is sought);
   // with `previousFrame`, to the one shown before a target that is itself a packet's time. Reading then
   // goes on from the key packet at or before it in decoding order. `interval` is the fragment's, for the
   // log.

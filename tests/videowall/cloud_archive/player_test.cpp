@@ -614,6 +614,27 @@ TEST_F(PlayerTest, StepsBackAcrossFragmentStartsShowEveryPictureInTurn) {
     EXPECT_NEAR(shown.back().pts, expected, 1e-6);
   }
   EXPECT_TRUE(prevSegments.empty());
+
+}
+
+// A paused seek to the start of the next fragment, which the interval of the fragment being read reaches
+// (as the store lists them), shows that start, not the last picture before it.
+TEST_F(PlayerTest, APausedSeekToAFragmentsStartShowsThatStart) {
+  const test::ArchiveFragment next(kT0 + 16, 2, "320x240");
+  ASSERT_TRUE(next.made());
+  player->addFragmentInfo(interval(kT0 + 10, 6 + 2e-6), 1, true);
+  player->addFragment(1, fixtures->longer.bytes(), true);
+  player->addFragmentInfo(interval(kT0 + 16, 2 + 2e-6), 2, true);
+  player->addFragment(2, next.bytes(), true);
+  // Paused here, the reader stays within the first fragment: it reads two seconds ahead.
+  player->seek(kT0 + 11);
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }));
+  player->seek(kT0 + 16);
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }));
+  EXPECT_NEAR(shown.back().pts, kT0 + 16, 1e-6);
+  QTest::qWait(300);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(player->isPaused());
 }
 
 // In a fragment with B-frames the pictures are stored out of time order: a step back from its last

@@ -142,7 +142,9 @@ TEST(SegmentDemuxerTest, SeeksLandOnThePictureAtOrBeforeTheTargetAndStepsBackOne
       {"back from between pictures", 0.5, true, Kind::Found, 0.48},
       {"back from the first picture", 0.0, true, Kind::FirstFrame, 0},
       {"before the fragment", -5.0, false, Kind::Found, 0.0},
-      {"after the fragment", 10.0, false, Kind::Found, 1.96},
+      {"while the last picture is shown", 1.99, false, Kind::Found, 1.96},
+      {"after the last picture is shown", 2.0, false, Kind::AfterLastFrame, 0},
+      {"after the fragment", 10.0, false, Kind::AfterLastFrame, 0},
       {"back from after the last picture", 2.0, true, Kind::Found, 1.96},
   };
   const FragmentInterval interval{std::chrono::seconds(kStart), std::chrono::seconds(kStart + 2)};
@@ -195,7 +197,7 @@ TEST(SegmentDemuxerTest, WithBFramesSeeksAndStepsBackFollowThePicturesTimes) {
         {"back from the last picture", last, true, Kind::Found, last - 0.04},
         {"back from the first picture", first, true, Kind::FirstFrame, 0},
         {"before the fragment", -5.0, false, Kind::Found, first},
-        {"after the fragment", 10.0, false, Kind::Found, last},
+        {"after the fragment", 10.0, false, Kind::AfterLastFrame, 0},
     };
     for (const EntryCase& c : cases) {
       SCOPED_TRACE(c.name);
