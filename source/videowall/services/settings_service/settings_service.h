@@ -9,8 +9,9 @@ class PersistedSettings;
 namespace desktop::videowall {
 
 // Everything the program remembers across restarts, as one live message. Users read and change it in
-// place and never call save themselves: the service stores it whenever it differs from the stored
-// copy (periodically and at shutdown).
+// place: the service stores it whenever it differs from the stored copy (periodically and at
+// shutdown). Only what must not wait for the shutdown (the walls open when the program ends) is
+// saved by its user at once.
 class SettingsService : public Service {
   Q_OBJECT
 

@@ -87,6 +87,7 @@ RootStore::RootStore(const ServiceContainer& services, Application::ApplicationT
   VIDEOWALL_CHECK_RETURN(_userSettingsService && _settingsService && _monitorsService && _tabsService &&
                              _cloudService && _windowFactories,
                          "The root store misses a service");
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &RootStore::keepOpenWindows);
   // The screens and the media back end are settled once the event loop runs.
   QTimer::singleShot(0, this, [this] {
     // Only primes Qt Multimedia's platform integration, before the first player needs it.
@@ -229,7 +230,9 @@ void RootStore::windowClosed(WindowStore* windowStore, bool deactivate) {
   const auto found = std::find_if(_windows.begin(), _windows.end(),
                                   [windowStore](const auto& window) { return window.second.store == windowStore; });
   if (found != _windows.end()) {
-    if (found->second.generatedId) {
+    if (found->second.keptOpen) {
+      // Closed by the program's end: it stays kept as open.
+    } else if (found->second.generatedId) {
       // Nothing would ever read it back: the next window on that screen gets another id.
       qDebug() << "Window" << windowStore->windowId() << "of a nameless screen is not saved";
     } else {
@@ -241,6 +244,22 @@ void RootStore::windowClosed(WindowStore* windowStore, bool deactivate) {
   }
   refreshHighlight();
   updateMonitorsStatus();
+}
+
+void RootStore::keepOpenWindows() {
+  for (auto& [screen, entry] : _windows) {
+    if (entry.state != Opened || entry.generatedId) {
+      continue;
+    }
+    entry.keptOpen = true;
+    // A wall without a tab is kept too, and shows none again.
+    saveWindowToSettingsMultiSpace(entry.store->userKey(), entry.store->windowId().toStdString(),
+                                   entry.store->activeTabId().value_or(std::string()),
+                                   entry.store->activeCamBarSpaceId(), false);
+  }
+  // Stored now: the teardown of streams and gRPC threads comes before the settings service's own save
+  // at shutdown, and a teardown that hangs until the watchdog ends the process would lose the walls.
+  _settingsService->save();
 }
 
 void RootStore::saveWindowToSettingsMultiSpace(const std::string& userKey, const std::string& windowId,

@@ -31,8 +31,9 @@ class UserSettingsService;
 // The top of the main windows' store tree, made by the root QML document. On the desktop
 // application's monitor commands it opens at most one window store per screen, each on a store
 // context of its own, and closes them; QML makes and destroys the windows themselves in answer to
-// its signals. It keeps each closed window's tab and camera-bar space per user, company and screen
-// name in the persisted settings, and reports the screens' windows to the monitors service.
+// its signals. It keeps each closed window's tab and camera-bar space, and at the program's end each
+// open window's, per user, company and screen name in the persisted settings, and reports the
+// screens' windows to the monitors service.
 class RootStore : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -78,6 +79,8 @@ private:
     WindowEntryState state = Opened;
     // The screen had no name: the window's id is made up and means nothing to a later start.
     bool generatedId = false;
+    // Kept as open when the program ended.
+    bool keptOpen = false;
   };
 
   RootStore(Application* application, QObject* parent);
@@ -88,6 +91,9 @@ private:
   void closeWindowOn(QScreen* screen, bool save, bool deactivate);
   void openSavedWindow(QScreen* screen);
   void restoreWindowsFromSettingsMultiSpace(const QList<QScreen*>& screens);
+  // Keeps every window still open as active, for the next start, and saves the settings: called as the
+  // event loop ends; those windows' close reports after it change nothing.
+  void keepOpenWindows();
   void saveWindowToSettingsMultiSpace(const std::string& userKey, const std::string& windowId,
                                       const std::optional<std::string>& tabId,
                                       const std::optional<std::string>& camBarSpaceId, bool deactivate);

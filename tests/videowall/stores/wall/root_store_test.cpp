@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <boost/property_tree/ptree.hpp>
@@ -278,6 +279,33 @@ TEST_F(RootStoreTest, ARemovedScreensWindowIsSavedAndStaysActive) {
   EXPECT_EQ(qvariant_cast<QScreen*>(opened[0][1]), screen("B"));
 }
 
+// The program's end: its event loop runs and is asked to quit.
+void endTheRootStoresEventLoop() {
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+}
+
+// A window last closed alone, opened again with another: both are open when the program ends, and
+// both are stored at once as active with their tab and camera-bar space. QML's windows go with the
+// engine afterwards, each reporting its end as a close by the user would: that changes nothing.
+TEST_F(RootStoreTest, EveryWindowOpenWhenTheProgramEndsIsKeptActive) {
+  start();
+  answerAsQml();
+  command({"A"}, MonitorCommand::OpenWindows);
+  command({"A"}, MonitorCommand::SaveAndClose);
+  settle();
+  command({"A", "B"}, MonitorCommand::OpenWindows);
+  static_cast<test::FakeCamBarStore*>(window("B")->camBarStore())->openSpace("s9");
+
+  endTheRootStoresEventLoop();
+  const std::map<std::string, std::string> kept{{"A", "tab t1 active 1 space "}, {"B", "tab t1 active 1 space s9"}};
+  EXPECT_EQ(savedWindows(stored(), "u1_c1"), kept);
+  store->windowClosed(window("A"), true);
+  store->windowClosed(window("B"), true);
+  settle();
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"), kept);
+}
+
 TEST_F(RootStoreTest, ASecondCloseWhileTheFirstIsPendingDoesNothing) {
   start();
   command({"A"}, MonitorCommand::OpenWindows);
@@ -467,6 +495,23 @@ TEST_F(NoTabsTest, AWindowWithoutATabRemovesItsSavedEntry) {
   command({"B"}, MonitorCommand::DiscardAndClose);
   settle();
   EXPECT_FALSE(settings->persistedSettings()->ui().multi_space_windows().contains("u1_c1"));
+}
+
+// A wall without a tab open when the program ends is kept too, and opens again.
+TEST_F(NoTabsTest, AWindowWithoutATabOpenWhenTheProgramEndsIsKeptActive) {
+  start();
+  answerAsQml();
+  command({"A"}, MonitorCommand::OpenWindows);
+  endTheRootStoresEventLoop();
+  store->windowClosed(window("A"), true);
+  settle();
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
+            (std::map<std::string, std::string>{{"A", "tab  active 1 space "}}));
+
+  QSignalSpy opened(store.get(), &RootStore::openWindow);
+  command({"A", "B"}, MonitorCommand::RestoreWindows);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(qvariant_cast<QScreen*>(opened[0][1]), screen("A"));
 }
 
 class NamelessScreenTest : public RootStoreTest {
