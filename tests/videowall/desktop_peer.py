@@ -4,10 +4,14 @@ call, recording what that call answered.
 
     desktop, server, target = desktop_peer.serve(directory)
     env = desktop_peer.program_env(target, directory)
+
+Run as a program (desktop_peer.py DIRECTORY), it serves in DIRECTORY until it is killed, printing
+"serving" once it listens and "initialised" once the program's init call came.
 """
 
 import os
 import queue
+import sys
 import threading
 from concurrent import futures
 
@@ -20,7 +24,7 @@ from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc
 from orvo.desktop.videowall.v1.ipc import video_widget_ui_service_command_pb2 as widget_pb2
 from orvo.desktop.videowall.v1.types import session_context_pb2, source_id_pb2
 
-# What a desktop application must allow for the link's keep-alive pings.
+# A ping policy more lenient than gRPC's default (the link keeps within the default one too).
 SERVER_OPTIONS = [
     ("grpc.keepalive_permit_without_calls", 1),
     ("grpc.http2.min_ping_interval_without_data_ms", 10000),
@@ -69,12 +73,12 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
         return service_pb2.FetchTabsResponse(tabs=self.tabs)
 
 
-def serve(directory, desktop=None):
-    """Starts desktop (a plain Desktop by default) on a Unix socket in directory; returns it, its
-    server and the link target."""
+def serve(directory, desktop=None, options=SERVER_OPTIONS):
+    """Starts desktop (a plain Desktop by default) on a Unix socket in directory, its server made with
+    options; returns it, its server and the link target."""
     target = "unix:" + os.path.join(directory, "videowall.sock")
     desktop = desktop or Desktop()
-    server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=SERVER_OPTIONS)
+    server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=options)
     service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
     if server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)) == 0:
         raise RuntimeError("cannot listen on " + target)
@@ -128,3 +132,12 @@ def open_monitor(monitor_id=None):
 
 
 EMPTY_ANSWER = service_pb2.VideowallResponse(empty=empty_pb2.Empty())
+
+
+if __name__ == "__main__":
+    # The server stops once nothing refers to it.
+    peer, peer_server, _ = serve(sys.argv[1])
+    print("serving", flush=True)
+    peer.initialised.wait()
+    print("initialised", flush=True)
+    threading.Event().wait()

@@ -33,6 +33,10 @@ Q_LOGGING_CATEGORY(lcApp, "app")
 
 constexpr auto kDatabaseName = "videowall_settings.db3";
 constexpr int kNoWindowQuitDelayMs = 2000;
+// A desktop application's gRPC server may replace the link's connection at any time (a connection-age
+// limit, a refused ping): the new connection is up within milliseconds. Only a link not back within
+// this time means that the desktop application is gone.
+constexpr int kDesktopReturnMs = 2000;
 
 }  // namespace
 
@@ -88,12 +92,13 @@ void Application::init(std::span<const ServiceRosterRow> roster) {
   }
 
   if (auto* link = _services.get<DesktopIpcService>()) {
-    connect(link, &DesktopIpcService::connectedChanged, [this](bool connected) {
-      if (!connected && ipcWasConnected) {
-        QCoreApplication::quit();
-      }
-      ipcWasConnected = connected;
+    _desktopReturn.setSingleShot(true);
+    _desktopReturn.setInterval(kDesktopReturnMs);
+    connect(&_desktopReturn, &QTimer::timeout, this, [] {
+      qInfo() << "The desktop application's link is not back: quit";
+      QCoreApplication::quit();
     });
+    connect(link, &DesktopIpcService::connectedChanged, this, &Application::onDesktopLinkChanged);
     link->setHostname(environment::ipcHostname().toStdString());
   }
 
@@ -139,7 +144,7 @@ const std::shared_ptr<SQLite::Database>& Application::database() const {
 
 bool Application::event(QEvent* e) {
   if (e->type() == QEvent::Quit) {
-    if (isDesktopLinkConnected()) {
+    if (isHeldByDesktop()) {
       qInfo() << "Ignore Qt's quit event";
       return true;
     }
@@ -194,7 +199,22 @@ void Application::initDesktopIpc() {
   link->addProxy(new DirectExportServiceProxy(_services.get<DirectExportArchiveUIService>(), link));
 }
 
-bool Application::isDesktopLinkConnected() {
+bool Application::isHeldByDesktop() {
   auto* link = _services.get<DesktopIpcService>();
-  return link && link->isConnected();
+  return (link && link->isConnected()) || _desktopReturn.isActive();
+}
+
+void Application::onDesktopLinkChanged(bool connected) {
+  if (connected) {
+    if (_desktopReturn.isActive()) {
+      qInfo() << "The desktop application's link is back";
+    }
+    _desktopReturn.stop();
+    ipcWasConnected = true;
+    return;
+  }
+  if (ipcWasConnected) {
+    qInfo() << "The desktop application's link is lost: waiting" << kDesktopReturnMs << "ms for it";
+    _desktopReturn.start();
+  }
 }

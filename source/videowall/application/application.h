@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QTimer>
 
 #include <memory>
 #include <span>
@@ -63,7 +64,10 @@ private:
   void initCloudServices(std::span<const ServiceRosterRow> roster);
   // Gives the desktop link the proxies that carry its commands to the services.
   void initDesktopIpc();
-  bool isDesktopLinkConnected();
+  // Connected, or lost a moment ago and still being made again: either way the desktop application
+  // holds the program.
+  bool isHeldByDesktop();
+  void onDesktopLinkChanged(bool connected);
 
   std::unique_ptr<QtAsio::ExecutionContext> _context;
   desktop::videowall::ServiceContainer _services;
@@ -72,4 +76,6 @@ private:
   ApplicationType _type;
   desktop::videowall::Translator _translator;
   bool ipcWasConnected = false;
+  // Runs from the link's loss until it is back; ends the program when it runs out.
+  QTimer _desktopReturn;
 };

@@ -159,6 +159,27 @@ TEST_F(ApplicationTest, TheLinkDroppingBeforeItWasEverUpDoesNotQuit) {
   EXPECT_FALSE(logged(QStringLiteral("Accept Qt's quit event")));
 }
 
+// A desktop application's server replaces the link's connection: the link is back at once, and a
+// quit asked while it is being made again is refused as while it is up.
+TEST_F(ApplicationTest, TheLinkBackAtOnceKeepsTheProgram) {
+  Application app(argc, argv, Application::kKordelApp);
+  app.init(kLinkRoster);
+  QTimer::singleShot(0, &app, [&] {
+    link(app).setConnected(true);
+    link(app).setConnected(false);
+    QCoreApplication::quit();
+    QTimer::singleShot(100, &app, [&] {
+      link(app).setConnected(true);
+      // Past the time the program waits for a lost link.
+      QTimer::singleShot(3000, &app, [] { QCoreApplication::exit(7); });
+    });
+  });
+
+  EXPECT_EQ(QApplication::exec(), 7);
+  EXPECT_TRUE(logged(QStringLiteral("Ignore Qt's quit event")));
+  EXPECT_FALSE(logged(QStringLiteral("Accept Qt's quit event")));
+}
+
 TEST_F(ApplicationTest, NoWindowShortlyAfterStartQuitsUnlessTheLinkIsConnected) {
   for (const bool connected : {false, true}) {
     SCOPED_TRACE(connected ? "connected" : "not connected");

@@ -51,6 +51,7 @@ constexpr int kInitTries = 5;
 constexpr auto kInitPause = 5000ms;
 constexpr auto kReceiverPause = 1000ms;
 constexpr auto kStatePause = 200ms;
+constexpr int kKeepAliveMs = 330000;
 // A desktop application that takes the call and never answers must not hold the wall's tabs for ever:
 // the call fails as transient and the migration asks again. Each call given up doubles the next one's
 // limit, up to a minute, so that a desktop that answers only slowly still gets its answer through.
@@ -159,9 +160,12 @@ grpc::ChannelArguments DesktopIpcServiceImpl::channelArguments() const {
   arguments.SetString("grpc.http_proxy", "");
   arguments.SetInt("grpc.client_idle_timeout_ms", INT_MAX);
   arguments.SetInt("grpc.max_send_message_length", -1);
-  arguments.SetInt("grpc.keepalive_time_ms", 30000);
+  // Within a default gRPC server's ping policy, which ends the connection ("too_many_pings") after
+  // pings less than 5 minutes apart or while no call is open: the interval keeps a margin over those
+  // 5 minutes. A desktop application that ends closes its socket, which the link sees at once.
+  arguments.SetInt("grpc.keepalive_time_ms", kKeepAliveMs);
   arguments.SetInt("grpc.keepalive_timeout_ms", 1000);
-  arguments.SetInt("grpc.keepalive_permit_without_calls", 1);
+  arguments.SetInt("grpc.keepalive_permit_without_calls", 0);
   arguments.SetInt("grpc.http2.max_pings_without_data", 0);
   return arguments;
 }

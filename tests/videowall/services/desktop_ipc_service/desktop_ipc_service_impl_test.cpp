@@ -10,6 +10,7 @@
 #include <grpcpp/security/server_credentials.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
+#include <grpcpp/support/channel_arguments.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace desktop::videowall {
 namespace {
@@ -97,6 +100,42 @@ TEST(DesktopIpcServiceImplShutdownTest, ShutdownAfterTheQtContextWentEndsOpenReq
     ASSERT_TRUE(desktop.calls().waitFor(0));
   }
   server->Shutdown();
+}
+
+// The link as the product builds it, its channel arguments readable.
+class KeepAliveLink final : public DesktopIpcServiceImpl {
+public:
+  using DesktopIpcServiceImpl::channelArguments;
+  using DesktopIpcServiceImpl::DesktopIpcServiceImpl;
+};
+
+// The integer argument of that key, or nullopt.
+std::optional<int> keepAliveArgument(const grpc::ChannelArguments& arguments, std::string_view key) {
+  const grpc_channel_args args = arguments.c_channel_args();
+  for (size_t i = 0; i < args.num_args; ++i) {
+    if (args.args[i].type == GRPC_ARG_INTEGER && key == args.args[i].key) {
+      return args.args[i].value.integer;
+    }
+  }
+  return std::nullopt;
+}
+
+// gRPC's keep-alive guide: a server with the default policy takes pings without data no closer than
+// 5 minutes apart (grpc.http2.min_ping_interval_without_data_ms) and none while no call is open
+// (grpc.keepalive_permit_without_calls 0); past two such pings it ends the connection.
+TEST(DesktopIpcServiceImplKeepAliveTest, ThePingsStayWithinADefaultServersPolicy) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  const QtAsio::ExecutionContext context(QThread::currentThread());
+  const KeepAliveLink link(nullptr);
+  const grpc::ChannelArguments arguments = link.channelArguments();
+
+  const std::optional<int> interval = keepAliveArgument(arguments, "grpc.keepalive_time_ms");
+  ASSERT_TRUE(interval.has_value());
+  EXPECT_GE(*interval, 5 * 60 * 1000);
+  EXPECT_EQ(keepAliveArgument(arguments, "grpc.keepalive_permit_without_calls"), 0);
 }
 
 }  // namespace

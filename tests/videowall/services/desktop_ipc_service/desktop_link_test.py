@@ -42,8 +42,8 @@ CALLS = 128  # desktop_ipc_service.concurrent_calls_amount of the built-in confi
 CANCEL_NOTICE_SECONDS = 0.5
 SECRET = "s3cr3t-t0ken-value"
 
-# What a desktop application must allow for the link's keep-alive: a ping every 30 s, also while no
-# call carries data.
+# A ping policy more lenient than gRPC's default: the link's keep-alive (a ping every 5.5 minutes
+# while calls are open) keeps within the default one too.
 SERVER_OPTIONS = [
     ("grpc.keepalive_permit_without_calls", 1),
     ("grpc.http2.min_ping_interval_without_data_ms", 10000),
@@ -637,8 +637,8 @@ for name in [n for n in dir(InitRetries) if n.startswith("test_") and n != "test
 
 
 class KeepAliveBase(UnixSocketLink):
-    """The link pings on an idle connection. Here it pings every second instead of every 30 s (the
-    harness shortens the interval), so that a server which refuses such pings, as gRPC's default
+    """The link pings on an idle connection. Here it pings every second instead of every 5.5 minutes
+    (the harness shortens the interval), so that a server which refuses such pings, as gRPC's default
     server does after two strikes, drops the link within seconds."""
 
     PING_MS = 1000
