@@ -237,7 +237,6 @@ Rectangle {
                         spacing: 1
                         clip: true
                         layer.enabled: true
-                        layer.samplerName: "maskSource"
                         layer.effect: MultiEffect {
                             maskEnabled: true
                             maskSource: choicesMask

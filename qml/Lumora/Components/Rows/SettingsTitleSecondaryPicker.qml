@@ -200,7 +200,6 @@ LumoraComponents.LumoraComponent {
                     clip: true
                     // Round corners cut by a mask of the list's size.
                     layer.enabled: true
-                    layer.samplerName: "maskSource"
                     layer.effect: MultiEffect {
                         maskEnabled: true
                         maskSource: choicesMask
