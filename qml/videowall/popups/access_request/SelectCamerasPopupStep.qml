@@ -122,10 +122,24 @@ LumoraScreens.ScreenItemPopupStep {
 
             Component.onCompleted: {
                 preview = step.store.subscribeToPreview(model.edgeId ?? "", model.channelGuid ?? "")
-                if (!preview)
-                    return
-                applyPreview(preview.url())
-                preview.updated.connect(applyPreview)
+                if (preview)
+                    applyPreview(preview.url())
+            }
+            // The preview belongs to this row: ended with it, so that its updates stop and closed
+            // rows do not hold live subscriptions until the next garbage collection.
+            Component.onDestruction: {
+                const held = preview
+                preview = null
+                if (held)
+                    held.destroy()
+            }
+
+            Connections {
+                target: row.preview
+
+                function onUpdated(url) {
+                    row.applyPreview(url)
+                }
             }
 
             LumoraDevices.DeviceSelectionMulti {

@@ -178,12 +178,26 @@ LumoraScreens.ScreenItemPopupStep {
                                 return
                             preview = step.configStore.subscribeToPreview(model.edgeId, model.channelGuid,
                                                                           model.spaceId)
-                            if (!preview)
-                                return
-                            applyPreview(preview.url())
-                            preview.updated.connect(applyPreview)
+                            if (preview)
+                                applyPreview(preview.url())
+                        }
+                        // The preview belongs to this row: ended with it, so that its updates stop
+                        // and closed rows do not hold live subscriptions until the next garbage collection.
+                        Component.onDestruction: {
+                            const held = preview
+                            preview = null
+                            if (held)
+                                held.destroy()
                         }
                         onClicked: step.configStore.toggleChannelSelection(model.id, step.spaceId)
+
+                        Connections {
+                            target: channelRow.preview
+
+                            function onUpdated(url) {
+                                channelRow.applyPreview(url)
+                            }
+                        }
                     }
                 }
             }
