@@ -260,13 +260,29 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
         } else {
             result.append(text.substr(authorityStart, authorityEnd - authorityStart));
         }
-        const std::size_t query = std::min(text.find('?', authorityEnd), end);
-        result.append(text.substr(authorityEnd, query - authorityEnd));
-        if (query < end) {
-            const std::size_t fragment = std::min(text.find('#', query), end);
+        // The path up to the query or the fragment, each segment's ';' parameters masked.
+        const std::size_t pathEnd = std::min(text.find_first_of("?#", authorityEnd), end);
+        std::size_t segment = authorityEnd;
+        while (segment < pathEnd) {
+            const std::size_t segmentEnd = std::min(text.find('/', segment + 1), pathEnd);
+            const std::size_t parameters = std::min(text.find(';', segment), segmentEnd);
+            result.append(text.substr(segment, parameters - segment));
+            if (parameters < segmentEnd) {
+                result += ';';
+                result += kMask;
+            }
+            segment = segmentEnd;
+        }
+        // The query, then the fragment, masked whole; a '?' inside the fragment belongs to it.
+        std::size_t part = pathEnd;
+        if (part < end && text[part] == '?') {
             result += '?';
             result += kMask;
-            result.append(text.substr(fragment, end - fragment));
+            part = std::min(text.find('#', part), end);
+        }
+        if (part < end) {
+            result += '#';
+            result += kMask;
         }
         position = end;
     }

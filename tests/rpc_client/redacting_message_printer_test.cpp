@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](RelayRequest& r) {
                           r.set_download_url("https://bucket.example.com/archive/f.mp4?X-Amz-Signature=s3cr3t#t=1");
                       },
-                      {"https://bucket.example.com/archive/f.mp4?", "#t=1"}, "s3cr3t"},
+                      {"https://bucket.example.com/archive/f.mp4?<redacted>#<redacted>"}, "s3cr3t"},
         RedactionCase{"url_user_info_in_a_list",
                       [](RelayRequest& r) { r.add_labels("see rtsp://admin:s3cr3t@10.0.0.5:554/live now"); },
                       {"rtsp://", "@10.0.0.5:554/live now"}, "s3cr3t"},
@@ -142,9 +142,17 @@ TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
         {"no url here", "no url here"},
         {"https://host/path", "https://host/path"},
         {"get https://host/p?a=1&b=2 then", "get https://host/p?<redacted> then"},
-        {"https://u:p@host:1/x?q#frag", "https://<redacted>@host:1/x?<redacted>#frag"},
+        {"https://u:p@host:1/x?q#frag", "https://<redacted>@host:1/x?<redacted>#<redacted>"},
         {"a http://h?x \"https://i/j?y\"", "a http://h?<redacted> \"https://i/j?<redacted>\""},
         {"scheme only ://", "scheme only ://"},
+        // Every part that may carry a secret is masked, as the desktop libraries' loggable address
+        // leaves it out: the user part, each path segment's ';' parameters, the query, the fragment.
+        {"rtsp://user:pw@h/p;session=S?x=1#F", "rtsp://<redacted>@h/p;<redacted>?<redacted>#<redacted>"},
+        {"rtsp://h/a;k=1/b;jsessionid=s", "rtsp://h/a;<redacted>/b;<redacted>"},
+        {"rtsp://h/p#F", "rtsp://h/p#<redacted>"},
+        {"rtsp://h/p#F?x=1 after", "rtsp://h/p#<redacted> after"},
+        {"rtsp://h/p;", "rtsp://h/p;<redacted>"},
+        {"rtsp://h/p? and http://i/j#", "rtsp://h/p?<redacted> and http://i/j#<redacted>"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(RedactingMessagePrinter::redactUrls(text), expected) << text;

@@ -29,6 +29,7 @@ TEST(LoggableUrl, KeepsSchemeHostPortAndPathOnly)
       // An escaped semicolon is part of the segment's name, not a parameter.
       {"escaped semicolon", QStringLiteral("https://x/a%3Bb.png"), QStringLiteral("https://x/a%3Bb.png")},
       {"no path", QStringLiteral("rtsp://u:p@cam:554?x"), QStringLiteral("rtsp://cam:554")},
+      {"camera session", QStringLiteral("rtsp://user:pw@h/p;session=S?x=1#F"), QStringLiteral("rtsp://h/p")},
   };
   for (const UrlCase& c : cases)
     EXPECT_EQ(loggableUrl(c.url), c.shown) << c.what;

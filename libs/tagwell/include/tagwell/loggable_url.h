@@ -2,7 +2,8 @@
 
 // An address as a log line shows it: scheme, host, port and path alone. Signed preview addresses carry
 // their secrets in the user part, the query, the fragment or the ';' parameters of a path segment.
-// Header-only, like the line builder beside it.
+// The program's redacting message printer masks the same parts. Header-only, like the line builder
+// beside it.
 
 #include <QString>
 #include <QStringList>
