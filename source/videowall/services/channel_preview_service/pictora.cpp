@@ -1,5 +1,8 @@
 #include "videowall/services/channel_preview_service/pictora.h"
 
+#include <QPoint>
+#include <QRect>
+
 namespace desktop::videowall {
 
 Pictora::Pictora() : QQuickImageProvider(QQuickImageProvider::Image) {}
@@ -23,10 +26,21 @@ QImage Pictora::requestImage(const QString& id, QSize* size, const QSize& reques
   if (size != nullptr) {
     *size = found->size();
   }
-  if (requestedSize.width() < 0 || requestedSize.height() < 0) {
+  if (requestedSize.width() < 0 || requestedSize.height() < 0 || requestedSize.isNull()) {
     return *found;
   }
-  return found->scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  // One side of 0 asks for the other alone; two sides are filled as the cells fill theirs: the
+  // picture keeps its proportions, covers the size and loses what overflows on either side.
+  if (requestedSize.width() == 0) {
+    return found->scaledToHeight(requestedSize.height(), Qt::FastTransformation);
+  }
+  if (requestedSize.height() == 0) {
+    return found->scaledToWidth(requestedSize.width(), Qt::FastTransformation);
+  }
+  const QImage covering = found->scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+  QRect middle(QPoint(0, 0), requestedSize);
+  middle.moveCenter(covering.rect().center());
+  return covering.copy(middle);
 }
 
 }  // namespace desktop::videowall

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QRect>
 
+#include <cstdlib>
 #include <memory>
 
 namespace desktop::videowall {
@@ -147,8 +149,11 @@ TEST(ChannelPreviewPictoraTest, RequestedSizeScalesAndReportsTheStoredSize) {
     QSize requested;
     QSize result;
   };
-  for (const Case& test : {Case{QSize(200, 100), QSize(200, 100)}, Case{QSize(-1, -1), QSize(640, 360)},
-                           Case{QSize(-1, 50), QSize(640, 360)}}) {
+  // A size of 0 in one direction asks for the other alone (an Image with one side of sourceSize set).
+  for (const Case& test : {Case{QSize(200, 100), QSize(200, 100)}, Case{QSize(80, 80), QSize(80, 80)},
+                           Case{QSize(-1, -1), QSize(640, 360)}, Case{QSize(-1, 50), QSize(640, 360)},
+                           Case{QSize(80, 0), QSize(80, 45)}, Case{QSize(0, 90), QSize(160, 90)},
+                           Case{QSize(0, 0), QSize(640, 360)}}) {
     QSize size;
     const QImage result = provider.requestImage("s/e/c/1", &size, test.requested);
     EXPECT_EQ(result.size(), test.result);
@@ -160,6 +165,48 @@ TEST(ChannelPreviewPictoraTest, RequestedSizeScalesAndReportsTheStoredSize) {
   provider.removeImage("s/e/c/1");
   provider.removeImage("never");
   EXPECT_TRUE(provider.requestImage("s/e/c/1", nullptr, QSize(-1, -1)).isNull());
+}
+
+// The box around the picture's black pixels.
+QRect blackBoxOf(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
+
+// A round camera picture stays round: the provider scales the stored picture with its proportions to
+// cover the asked size and crops the middle, as the cells show video.
+TEST(ChannelPreviewPictoraTest, RequestedSizeKeepsTheProportionsAndCropsToFill) {
+  Pictora provider;
+  QImage image(640, 360, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  // A black square of 180 in the middle of the 16:9 picture.
+  for (int y = 90; y < 270; ++y) {
+    for (int x = 230; x < 410; ++x) {
+      image.setPixel(x, y, qRgb(0, 0, 0));
+    }
+  }
+  provider.setImage("s/e/c/1", image);
+  struct Case {
+    QSize requested;
+    QRect square;
+  };
+  // 640x360 to cover 80x80 is 142x80 (16:9), cropped to the middle 80: the square is 40 by 40 there.
+  // To cover 320x90 it is 320x180, cropped to the middle 90 rows: 90 by 90, top to bottom.
+  for (const Case& test : {Case{QSize(80, 80), QRect(20, 20, 40, 40)}, Case{QSize(320, 90), QRect(115, 0, 90, 90)},
+                           Case{QSize(80, 0), QRect(29, 11, 22, 23)}}) {
+    const QImage result = provider.requestImage("s/e/c/1", nullptr, test.requested);
+    const QRect square = blackBoxOf(result);
+    EXPECT_LE(std::abs(square.width() - test.square.width()), 1) << square.width() << " of " << test.requested.width();
+    EXPECT_LE(std::abs(square.height() - test.square.height()), 1) << square.height() << " of " << test.requested.height();
+    EXPECT_LE((square.center() - test.square.center()).manhattanLength(), 2);
+  }
 }
 
 }  // namespace
