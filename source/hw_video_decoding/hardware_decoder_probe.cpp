@@ -1,6 +1,7 @@
 #include "hw_video_decoding/hardware_decoder_probe.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "hw_video_decoding/test_frames.h"
@@ -47,12 +48,22 @@ AVCodecContext* HardwareDecoderProbe::probe(const AVCodec* codec, const Opener& 
   testPacket->flags = AV_PKT_FLAG_KEY;
 
   const std::lock_guard lock(deviceMutex());
+  // The devices a machine offers do not change while the process runs: the first probe of a codec
+  // tries them all and tells the others which one decoded, if any (every failed try prints FFmpeg's
+  // and the device libraries' complaints again).
+  static std::map<AVCodecID, AVHWDeviceType> probed;
+  const auto known = probed.find(codec->id);
+  if (known != probed.end() && known->second == AV_HWDEVICE_TYPE_NONE) {
+    return nullptr;
+  }
   for (int i = 0;; ++i) {
     const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
     if (config == nullptr) {
+      probed.emplace(codec->id, AV_HWDEVICE_TYPE_NONE);
       return nullptr;
     }
-    if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) == 0) {
+    if ((config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX) == 0 ||
+        (known != probed.end() && config->device_type != known->second)) {
       continue;
     }
     listener.onDeviceFound(config->device_type);
@@ -79,6 +90,7 @@ AVCodecContext* HardwareDecoderProbe::probe(const AVCodec* codec, const Opener& 
       freeContext(candidate);
       continue;
     }
+    probed.emplace(codec->id, config->device_type);
     return candidate;
   }
 }

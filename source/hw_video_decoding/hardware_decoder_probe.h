@@ -35,7 +35,8 @@ class HardwareDecoderProbe {
   static bool canProbe(const AVCodec* codec);
 
   // The opened context that decoded the key frame in hardware, or null. Holds deviceMutex()
-  // throughout, so the opener runs under it.
+  // throughout, so the opener runs under it. Each codec's devices are tried once per process: later
+  // probes of the codec try only the device that decoded then, and none when none did.
   static AVCodecContext* probe(const AVCodec* codec, const Opener& open, Listener& listener);
 
   // Looking a device's functions up, the Vulkan loader walks process-wide lists that another

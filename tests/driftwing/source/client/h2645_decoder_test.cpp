@@ -204,6 +204,31 @@ TEST_P(H2645DecoderTest, FallsBackToSoftwareWhenNoHardwareDeviceOpens) {
   }
 }
 
+// Each camera's decoder sets itself up as its stream starts: the devices are tried by the first
+// decoder of a codec alone, and a device none of them opened is not tried (and complained about) again.
+TEST_P(H2645DecoderTest, TriesTheHardwareDevicesOncePerProcess) {
+  const std::vector<AVHWDeviceType> types = deviceTypes(GetParam().id);
+  NoHardwareDevices noDevices;
+  for (const int decoderNumber : {1, 2, 3}) {
+    SCOPED_TRACE(decoderNumber);
+    DecoderLog log;
+    auto decoder = H2645DecoderFactory(false, true).createDecoder(
+        Rtc::VideoFormat{GetParam().id == AV_CODEC_ID_H264 ? "H264" : "H265", {}});
+    ASSERT_TRUE(decoder);
+    ASSERT_TRUE(decoder->configure(GetParam().codec));
+    EXPECT_FALSE(decoder->info().hardwareAccelerated);
+    long tried = 0;
+    for (const AVHWDeviceType type : types) {
+      tried += log.count(std::string("Creation of hw accel ") + av_hwdevice_get_type_name(type) + " failed ");
+    }
+    if (decoderNumber == 1) {
+      EXPECT_GT(tried, 0);
+    } else {
+      EXPECT_EQ(tried, 0);
+    }
+  }
+}
+
 // Where a VA-API, VDPAU or CUDA device opens, a hardware decoder decodes into hardware surfaces.
 TEST(H2645HardwareDecoderTest, DecodesIntoHardwareSurfacesWhereADeviceOpens) {
   bool deviceOpens = false;
