@@ -1,5 +1,7 @@
 #include "configuration.h"
 
+#include "grpc_trace_names.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QtEnvironmentVariables>
@@ -34,7 +36,8 @@ void unsetVariables(const ptree& tree, const std::string& section) {
 
 void putVariables(const ptree& tree, const std::string& section) {
   forEachKey(tree, section, [](const std::string& name, const std::string& value) {
-    qputenv(name.c_str(), QByteArray::fromStdString(value));
+    // The configuration's tracers may name some a later gRPC has; this one hears of those it knows.
+    qputenv(name.c_str(), QByteArray::fromStdString(name == "GRPC_TRACE" ? knownGrpcTraceNames(value) : value));
   });
 }
 

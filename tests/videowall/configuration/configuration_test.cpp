@@ -115,7 +115,8 @@ TEST(BuiltInConfigurationTest, ApplyingItCleansAndSetsTheEnvironmentAndSilencesT
   const std::vector<std::pair<const char*, std::optional<QByteArray>>> expected{
       {"QT_LOGGING_RULES", std::nullopt},
       {"QT_OPENGL", std::nullopt},
-      {"GRPC_TRACE", kGrpcTrace},
+      // gRPC 1.51 knows neither event-engine tracer (its list_tracers lists the others).
+      {"GRPC_TRACE", "call_error,subchannel,connectivity_state,dns_resolver,cares_address_sorting,cares_resolver"},
       {"QSG_INFO", "1"},
       {"ASPECT_RATIO_TOLERANCE", "5.0"},
       {"QSG_USE_SIMPLE_ANIMATION_DRIVER", "1"},
