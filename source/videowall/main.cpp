@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QMediaFormat>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
@@ -71,6 +72,11 @@ int run(int argc, char** argv) {
   if (urlMode) {
     return UrlServiceLinux::forwardUrl(parser.value(QStringLiteral("url"))) ? 0 : kLinkNotTakenExitCode;
   }
+
+  // Qt Multimedia's FFmpeg back end sets FFmpeg's log callback as it starts, to one that writes to the
+  // terminal: started here, it comes before the services, whose streaming library then sets the
+  // callback that writes FFmpeg's lines into our log at their level.
+  static_cast<void>(QMediaFormat().supportedFileFormats(QMediaFormat::Decode));
 
   try {
     app.init();

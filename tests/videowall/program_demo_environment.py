@@ -3,8 +3,9 @@ application configures the cloud and opens a camera of the demo space in the mul
 widget: the program asks the fake cloud for the channel and the widget shows the WebRTC camera's
 moving picture, over the streaming client. Then it opens the RTSP camera, whose moving test pattern
 the widget shows. Opened on the first monitor, the video wall shows the demo layout's four cameras
-playing in its grid, a desktop tab that holds one camera twice plays it in both cells, and one whose
-spans cross keeps its cells in the grid. Ctrl-C ends the demo and every process it started.
+playing in its grid while the program's terminal gets a handful of lines, a desktop tab that holds
+one camera twice plays it in both cells, and one whose spans cross keeps its cells in the grid.
+Ctrl-C ends the demo and every process it started.
 
 Usage: program_demo_environment.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
@@ -96,6 +97,41 @@ class DemoEnvironment(unittest.TestCase):
                                                 os.path.join(output, "wall_second.png"), four_cameras, timeout=40)
                 self.assertTrue(looks, "the grid does not show the four cameras")
                 self.assertGreater(changed, 200, "two grabs a second apart are alike")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                stop_reporting_failure(environment)
+
+    def test_the_terminal_stays_quiet_while_the_wall_plays_four_cameras(self):
+        with tempfile.TemporaryDirectory() as output:
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                environment.start()
+                self.assertTrue(environment.configure_cloud())
+                self.assertTrue(environment.open_wall())
+                opened = time.monotonic()
+                window = find_window(WALL_TITLE, 30)
+                self.assertIsNotNone(window, "no video-wall window")
+                backgrounds = [webrtc_camera.background_of(channel) for _edge, channel, _name in demo_cloud.CAMERAS]
+                changed, looks = moving_picture(
+                    window, os.path.join(output, "quiet_first.png"), os.path.join(output, "quiet_second.png"),
+                    lambda first, second, _sides: all(share_of_colour(grab, background) > 0.03
+                                                      for grab in (first, second) for background in backgrounds),
+                    timeout=40)
+                self.assertTrue(looks, "the grid does not show the four cameras")
+                # The four cells have each set their decoder up: what the terminal got over the wall's
+                # first 20 s. The demo writes the program's standard output and error to program.log.
+                time.sleep(max(0.0, opened + 20 - time.monotonic()))
+                with open(environment.program_log) as log:
+                    lines = log.read().splitlines()
+                self.assertLessEqual(len(lines), 8, "\n".join(lines))
+                # A line said again for each cell (addresses aside) is a per-decoder probe.
+                counts = {}
+                for line in lines:
+                    key = re.sub(r"0x[0-9a-f]+", "0x", line)
+                    counts[key] = counts.get(key, 0) + 1
+                repeated = [line for line, count in counts.items() if count >= len(demo_cloud.CAMERAS)]
+                self.assertEqual(repeated, [], "\n".join(lines))
+                self.assertFalse([line for line in lines if "Unknown trace var" in line], "\n".join(lines))
                 self.assertIsNone(environment.program.poll())
             finally:
                 stop_reporting_failure(environment)
