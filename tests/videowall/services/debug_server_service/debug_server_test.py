@@ -307,7 +307,8 @@ class WithoutStreamingService(DebugServer):
     def test_a_dump_is_a_bad_request_at_once(self):
         reply = self.dump().result()
         self.assertEqual(reply.error.WhichOneof("type"), "bad_request")
-        self.assertIn("dtor", self.log())
+        # The handler goes after its reply is sent: on a busy machine its line can follow the reply.
+        self.assertTrue(wait_until(lambda: "dtor" in self.log(), 30), self.log()[-2000:])
 
 
 class PortTaken(unittest.TestCase):
