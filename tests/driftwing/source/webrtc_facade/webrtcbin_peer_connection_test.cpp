@@ -2,6 +2,7 @@
 // the video edge, offering H.264 video, Opus audio and a data channel over loopback ICE.
 
 #include "webrtc_facade/default_audio_device.h"
+#include "webrtc_facade/gst/ascii_case.h"
 #include "webrtc_facade/gst/handoff.h"
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 #include "webrtc_facade/gst/webrtcbin_factory.h"
@@ -274,6 +275,9 @@ class EdgePeer {
     if (channel_ != nullptr) {
       gst_object_unref(channel_);
     }
+    for (GstPad* pad : videoPads_) {
+      gst_object_unref(pad);
+    }
     gst_object_unref(webrtc_);
     gst_object_unref(pipeline_);
   }
@@ -456,6 +460,69 @@ class EdgePeer {
     return latePacketsSent_;
   }
 
+  // The camera's video stops and another takes its place, as when a viewer's stream of the camera
+  // ends and a new one begins: the current video section's sources go and the section becomes
+  // inactive, and a new section of its own payload type (100 + `round`) sends the same test picture.
+  // The next offer carries both.
+  void replaceVideo(const std::string& codec, int round) {
+    GstPad* current = currentVideoPad();
+    if (current != nullptr) {
+      GstWebRTCRTPTransceiver* transceiver = nullptr;
+      g_object_get(current, "transceiver", &transceiver, nullptr);
+      g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE, nullptr);
+      gst_object_unref(transceiver);
+      if (GstPad* peer = gst_pad_get_peer(current)) {
+        GstElement* source = gst_pad_get_parent_element(peer);
+        gst_pad_unlink(peer, current);
+        gst_object_unref(peer);
+        // The parse-launched first video is a chain of elements; each replacement is one bin.
+        std::vector<GstElement*> upstream;
+        for (GstElement* element = source; element != nullptr;) {
+          upstream.push_back(element);
+          GstPad* sink = gst_element_get_static_pad(element, "sink");
+          GstPad* before = sink != nullptr ? gst_pad_get_peer(sink) : nullptr;
+          element = before != nullptr ? gst_pad_get_parent_element(before) : nullptr;
+          if (before != nullptr) {
+            gst_object_unref(before);
+          }
+          if (sink != nullptr) {
+            gst_object_unref(sink);
+          }
+        }
+        for (GstElement* element : upstream) {
+          gst_element_set_state(element, GST_STATE_NULL);
+          gst_bin_remove(GST_BIN(pipeline_), element);
+          gst_object_unref(element);
+        }
+      }
+    }
+    const std::string payload = std::to_string(100 + round);
+    const std::string encoder = codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse"
+                                                : "openh264enc gop-size=15 ! h264parse";
+    const std::string description = "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! "
+                                    "videoconvert ! " + encoder + " ! rtp" + asciiLower(codec) +
+                                    "pay config-interval=-1 pt=" + payload + " ! capsfilter caps=\"application/x-rtp,media=video,encoding-name=" +
+                                    codec + ",payload=" + payload + ",clock-rate=90000\"";
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+    if (error != nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    gst_bin_add(GST_BIN(pipeline_), bin);
+    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
+    g_object_set(sink, "msid", "2-v", nullptr);
+    GstPad* source = gst_element_get_static_pad(bin, "src");
+    gst_pad_link(source, sink);
+    gst_object_unref(source);
+    gst_element_sync_state_with_parent(bin);
+    videoPads_.push_back(sink);
+    for (int attempt = 0; attempt < 200 && !sinkPadsHaveCaps(); ++attempt) {
+      g_usleep(50000);
+    }
+  }
+
   void addCandidate(unsigned mline, const std::string& candidate) {
     g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, candidate.c_str());
   }
@@ -464,6 +531,31 @@ class EdgePeer {
   std::vector<std::string> received;                         // under the waiter's mutex
 
  private:
+  // The sink pad of the video sending now: the first, or the last replacement.
+  GstPad* currentVideoPad() {
+    if (!videoPads_.empty()) {
+      return videoPads_.back();
+    }
+    GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
+    GValue item = G_VALUE_INIT;
+    GstPad* first = nullptr;
+    while (first == nullptr && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+      GstPad* pad = GST_PAD(g_value_get_object(&item));
+      GstCaps* caps = gst_pad_get_current_caps(pad);
+      if (caps != nullptr) {
+        const char* media = gst_structure_get_string(gst_caps_get_structure(caps, 0), "media");
+        if (media != nullptr && std::string_view(media) == "video") {
+          first = pad;
+        }
+        gst_caps_unref(caps);
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    return first;
+  }
+
   // The sink pads through which the edge's datagrams leave.
   void forEachNiceSinkPad(const std::function<void(GstPad*)>& each) {
     GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
@@ -644,6 +736,7 @@ class EdgePeer {
   GstElement* webrtc_ = nullptr;
   GstWebRTCDataChannel* channel_ = nullptr;
   std::vector<GstWebRTCDataChannel*> extraChannels_;
+  std::vector<GstPad*> videoPads_;  // the replacements' requested pads
 };
 
 // Records what the backend reports; every callback must arrive on the signalling thread.
@@ -1868,6 +1961,68 @@ TEST_P(WebrtcbinPeerConnectionTest, RollsBackAPendingOfferOnRequest) {
   EXPECT_EQ(local->type, SdpType::kAnswer);
   const std::regex candidates("a=(end-of-)?candidates?[^\r\n]*\r\n");
   EXPECT_EQ(std::regex_replace(local->sdp, candidates, ""), std::regex_replace(answer->sdp, candidates, ""));
+}
+
+// A camera whose stream ends and starts again on the same connection costs its receive path once:
+// the ended section's receiver goes with its decoding thread and jitter buffer, and only the
+// section playing now holds any.
+TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
+  JitterBuffers jitterBuffers;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  FrameSink sink(waiter);
+  std::shared_ptr<VideoTrack> playing;
+  const auto watch = [&](const std::shared_ptr<Transceiver>& transceiver) {
+    signalling->blockingCall([&] {
+      if (playing) {
+        playing->removeSink(&sink);
+      }
+      playing = std::dynamic_pointer_cast<VideoTrack>(transceiver->receiver()->track());
+      playing->addOrUpdateSink(&sink);
+    });
+  };
+  watch(observer.tracks.at(0));
+  ASSERT_TRUE(waiter.waitFor([&] { return !sink.sizes.empty(); }));
+  constexpr int kRounds = 10;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    edge->replaceVideo(GetParam(), round);
+    const std::size_t known = observer.tracks.size();
+    negotiate(edge->createOffer());
+    std::shared_ptr<Transceiver> added;
+    {
+      std::lock_guard lock(waiter.mutex);
+      ASSERT_EQ(observer.tracks.size(), known + 1);
+      added = observer.tracks.back();
+    }
+    watch(added);
+    // The new section plays: decoded frames of it reach the sink.
+    {
+      std::lock_guard lock(waiter.mutex);
+      sink.sizes.clear();
+    }
+    ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+  }
+  std::vector<std::shared_ptr<Transceiver>> transceivers;
+  signalling->blockingCall([&] { transceivers = connection->transceivers(); });
+  const auto videoReceivers = std::count_if(transceivers.begin(), transceivers.end(), [](const auto& transceiver) {
+    return transceiver->receiver()->track()->kind() == MediaKind::kVideo;
+  });
+  EXPECT_EQ(videoReceivers, 1);
+  const auto decodingThreads = [] {
+    const auto names = threadNames();
+    return std::count(names.begin(), names.end(), "rtc-decode");
+  };
+  EXPECT_TRUE(eventually([&] { return decodingThreads() == 1; })) << decodingThreads() << " decoding threads";
+  // The edge receives no media: every jitter buffer is this connection's. One for the audio, one
+  // for the video playing now.
+  const auto liveJitterBuffers = [&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    return std::count_if(jitterBuffers.bySsrc.begin(), jitterBuffers.bySsrc.end(),
+                         [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
+  };
+  EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
+  signalling->blockingCall([&] { playing->removeSink(&sink); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));

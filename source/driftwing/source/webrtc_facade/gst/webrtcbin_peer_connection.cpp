@@ -161,6 +161,12 @@ WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
   for (GstPad* pad : localPads_) {
     gst_object_unref(pad);
   }
+  for (const auto& [mid, path] : receivePaths_) {
+    gst_object_unref(path.pad);
+    for (GstElement* element : path.elements) {
+      gst_object_unref(element);
+    }
+  }
   if (ice_ != nullptr) {
     gst_object_unref(ice_);
   }
@@ -250,12 +256,12 @@ bool WebrtcbinPeerConnection::start() {
               self->onPadAdded(pad);
             }
           }));
-  // rtpbin makes a jitter buffer for every received stream; it lives as long as webrtcbin.
+  // rtpbin makes a jitter buffer for every received stream; it lives until its section ends.
   if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")) {
     connect(rtpbin, "new-jitterbuffer",
-            G_CALLBACK(+[](GstElement*, GstElement* jitterBuffer, guint session, guint, gpointer data) {
+            G_CALLBACK(+[](GstElement*, GstElement* jitterBuffer, guint session, guint ssrc, gpointer data) {
               if (auto self = static_cast<Context*>(data)->lock()) {
-                self->onNewJitterBuffer(jitterBuffer, session);
+                self->onNewJitterBuffer(jitterBuffer, session, ssrc);
               }
             }));
     gst_object_unref(rtpbin);

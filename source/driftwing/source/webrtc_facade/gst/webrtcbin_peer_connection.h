@@ -107,6 +107,9 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // Withdraws the pending local offer; the local description becomes that of the last negotiation.
   void rollBackLocalOffer(CompletionCallback done);
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
+  // Lets go of what an ended section held (worker thread): its receiver's decoding, the elements
+  // behind its source pad, and rtpbin's jitter buffers of its streams.
+  void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver);
   void prepareReceivers(const std::vector<MediaInfo>& media);
   // Whether the receiving side takes a codec of that kind ("H264", "OPUS"): a depacketizer exists for it
   // and, for video, the decoders decode it.
@@ -143,11 +146,13 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // audio size, lets a video one start without waiting out its latency. Its media is that of the
   // first section of its RTP session carrying the packet's payload type: sections on transports of
   // their own may number their payload types alike.
-  void onNewJitterBuffer(GstElement* jitterBuffer, unsigned session);
-  void configureJitterBuffer(GstElement* jitterBuffer, unsigned session, int payloadType);
+  void onNewJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc);
+  void configureJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc, int payloadType);
   void boundAudioJitterBuffer(GstElement* jitterBuffer);
   // Decodes a received audio stream for the playout mixer, beside its encoded path.
-  bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver);
+  // The branch's elements join `made`.
+  bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver,
+                        std::vector<GstElement*>& made);
   // Watches the ICE transport under a DTLS transport for changes of its selected pair.
   void watchIceTransport(GstWebRTCDTLSTransport* transport);
   // The selected pair of the bundle's ICE transport, as the ICE agent knows it now.
@@ -195,6 +200,14 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   int localCount_ = 0;
   std::set<void*> watchedTransports_;
   std::map<unsigned, std::set<std::string>> sessionMids_;  // the mids of each RTP session's sections
+  // What receiving a section added, by mid: webrtcbin's source pad and the elements behind it
+  // (references), and the streams (RTP session, SSRC) whose jitter buffers rtpbin made for it.
+  struct ReceivePath {
+    GstPad* pad = nullptr;
+    std::vector<GstElement*> elements;
+  };
+  std::map<std::string, ReceivePath> receivePaths_;
+  std::map<std::string, std::vector<std::pair<unsigned, std::uint32_t>>> receivedStreams_;
   // Shared with the probes on the ICE sources, which may outlive a closed connection briefly.
   const std::shared_ptr<ReceivingWatch> receiving_ = std::make_shared<ReceivingWatch>();
   void* receivingTick_ = nullptr;  // GstClockID

@@ -77,7 +77,7 @@ struct ReceiveChain {
 
 }  // namespace
 
-void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsigned session) {
+void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc) {
   GstPad* pad = gst_element_get_static_pad(jitterBuffer, "sink");
   if (pad == nullptr) {
     return;
@@ -86,8 +86,9 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsign
   struct SessionContext {
     Context connection;
     unsigned session;
+    std::uint32_t ssrc;
   };
-  auto* context = new SessionContext{{weak_from_this()}, session};
+  auto* context = new SessionContext{{weak_from_this()}, session, ssrc};
   handOver(context);
   gst_pad_add_probe(
       pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
@@ -107,7 +108,7 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsign
         if (auto self = context->connection.lock()) {
           GstElement* element = gst_pad_get_parent_element(sinkPad);
           if (element != nullptr) {
-            self->configureJitterBuffer(element, context->session, payloadType);
+            self->configureJitterBuffer(element, context->session, context->ssrc, payloadType);
             gst_object_unref(element);
           }
         }
@@ -121,17 +122,20 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsign
   gst_object_unref(pad);
 }
 
-void WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, unsigned session, int payloadType) {
+void WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc,
+                                                    int payloadType) {
   std::optional<MediaKind> kind;
   {
     std::lock_guard lock(mutex_);
     const auto mids = sessionMids_.find(session);
+    // Among the sections receiving now: an ended one may have numbered its payload types alike.
     const auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
-      return !info.application && info.codecs.contains(payloadType) &&
+      return !info.application && info.remoteSends && info.codecs.contains(payloadType) &&
              (mids == sessionMids_.end() || mids->second.contains(info.mid));
     });
     if (found != remoteMedia_.end()) {
       kind = found->kind;
+      receivedStreams_[found->mid].emplace_back(session, ssrc);
     }
   }
   if (kind == MediaKind::kVideo) {
@@ -268,7 +272,8 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   for (std::size_t index = 0; index + 1 < made.size(); ++index) {
     gst_element_link(made[index], made[index + 1]);
   }
-  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, transceiver->webrtcbinReceiver()) && services_.start) {
+  const std::size_t ownChain = made.size();
+  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, transceiver->webrtcbinReceiver(), made) && services_.start) {
     services_.start();
   }
 
@@ -363,15 +368,62 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
         });
     gst_object_unref(depaySource);
   }
-  for (GstElement* element : made) {
-    gst_element_sync_state_with_parent(element);
+  for (std::size_t index = 0; index < ownChain; ++index) {
+    gst_element_sync_state_with_parent(made[index]);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ReceivePath& path = receivePaths_[mid];
+    path.pad = GST_PAD(gst_object_ref(pad));
+    for (GstElement* element : made) {
+      path.elements.push_back(GST_ELEMENT(gst_object_ref(element)));
+    }
   }
   gst_pad_link(pad, depaySink);
   gst_object_unref(depaySink);
 }
 
+void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver) {
+  receiver->shutdown();
+  ReceivePath path;
+  std::vector<std::pair<unsigned, std::uint32_t>> streams;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = receivePaths_.find(mid); found != receivePaths_.end()) {
+      path = std::move(found->second);
+      receivePaths_.erase(found);
+    }
+    if (auto found = receivedStreams_.find(mid); found != receivedStreams_.end()) {
+      streams = std::move(found->second);
+      receivedStreams_.erase(found);
+    }
+  }
+  if (path.pad != nullptr) {
+    if (GstPad* peer = gst_pad_get_peer(path.pad)) {
+      gst_pad_unlink(path.pad, peer);
+      gst_object_unref(peer);
+    }
+    gst_object_unref(path.pad);
+  }
+  for (GstElement* element : path.elements) {
+    gst_element_set_state(element, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(pipeline_), element);
+    gst_object_unref(element);
+  }
+  if (streams.empty() || closed_) {
+    return;
+  }
+  if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")) {
+    for (const auto& [session, ssrc] : streams) {
+      g_signal_emit_by_name(rtpbin, "clear-ssrc", session, ssrc);
+    }
+    gst_object_unref(rtpbin);
+  }
+}
+
 bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::string& codec,
-                                               const std::shared_ptr<WebrtcbinReceiver>& receiver) {
+                                               const std::shared_ptr<WebrtcbinReceiver>& receiver,
+                                               std::vector<GstElement*>& made) {
   const char* decoderName = codec == "OPUS" ? "opusdec" : codec == "PCMA" ? "alawdec" : codec == "PCMU" ? "mulawdec" : nullptr;
   if (decoderName == nullptr) {
     return false;
@@ -433,6 +485,7 @@ bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::strin
   for (GstElement* element : branch) {
     gst_element_sync_state_with_parent(element);
   }
+  made.insert(made.end(), branch.begin(), branch.end());
   return true;
 }
 

@@ -394,7 +394,7 @@ void WebrtcbinPeerConnection::rollBackLocalOffer(CompletionCallback done) {
 
 void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media) {
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> added;
-  std::vector<std::shared_ptr<WebrtcbinReceiver>> removed;
+  std::vector<std::pair<std::string, std::shared_ptr<WebrtcbinTransceiver>>> removed;
   {
     std::lock_guard lock(mutex_);
     if (description.type == SdpType::kOffer) {
@@ -426,12 +426,23 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
         transceiverOrder_.push_back(transceiver);
         added.push_back(transceiver);
       } else if (!info.remoteSends) {
-        removed.push_back(found->second->webrtcbinReceiver());
+        // The section ended: its receiver goes, with all that receiving it holds.
+        removed.emplace_back(info.mid, found->second);
+        std::erase(transceiverOrder_, found->second);
+        transceivers_.erase(found);
       }
     }
   }
-  for (const auto& receiver : removed) {
+  for (const auto& [mid, transceiver] : removed) {
+    auto receiver = transceiver->webrtcbinReceiver();
     postToObserver([receiver](PeerConnectionObserver& observer) { observer.onRemoveTrack(receiver); });
+    // Not on webrtcbin's thread, which answers this description: rtpbin takes webrtcbin's lock as
+    // it removes a jitter buffer's pads.
+    worker_->post([weak = weak_from_this(), mid, receiver] {
+      if (auto self = weak.lock()) {
+        self->endReceiving(mid, receiver);
+      }
+    });
   }
   for (const auto& transceiver : added) {
     postToObserver([transceiver](PeerConnectionObserver& observer) { observer.onTrack(transceiver); });
