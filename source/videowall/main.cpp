@@ -17,6 +17,7 @@
 #include "grpc_log_handlers.h"
 #include "init_logger.h"
 #include "log_qt_message_handler.h"
+#include "malloc_arenas/malloc_arenas.h"
 #include "openssl_lifetime/openssl_lifetime.h"
 #include "videowall/alarm_event_intake/alarm_event_intake.h"
 #include "videowall/application/application.h"
@@ -137,6 +138,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  malloc_arenas::boundArenas();
   openssl_lifetime::keepOpensslUntilProcessEnd();
   const int code = run(argc, argv);
   // The application object is gone: drain the log, so that its last lines (a failed start-up's reason

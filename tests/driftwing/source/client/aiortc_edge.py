@@ -89,6 +89,11 @@ class AiortcEdgeSession:
     def handle(self, request):
         asyncio.run_coroutine_threadsafe(self._handle(request), self._loop).result(timeout=30)
 
+    def connected(self):
+        """Whether the client's connection to this edge is up (ICE and DTLS done, not closed)."""
+        pc = self._pc
+        return pc is not None and pc.connectionState == "connected"
+
     def close(self):
         if self._loop.is_closed():
             return

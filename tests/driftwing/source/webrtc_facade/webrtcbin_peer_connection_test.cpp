@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -2023,6 +2024,78 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
   };
   EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
   signalling->blockingCall([&] { playing->removeSink(&sink); });
+}
+
+// What this process holds, as the kernel counts it: resident memory (KB), threads, open files.
+struct ProcessHoldings {
+  long residentKilobytes = -1;
+  std::size_t threads = 0;
+  std::size_t files = 0;
+
+  static ProcessHoldings now() {
+    ProcessHoldings holdings;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.starts_with("VmRSS:")) {
+        holdings.residentKilobytes = std::stol(line.substr(6));
+      }
+    }
+    holdings.threads = threadNames().size();
+    holdings.files = static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+    return holdings;
+  }
+};
+
+// Each session builds a pipeline and threads of its own and frees them all as it ends: the memory
+// it freed serves the next sessions, so that a viewer whose edges come and go for weeks keeps its
+// size. Read after the first sessions, which fill what every session reuses; this process starts
+// with the allocator the program starts with.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
+  constexpr int kFirstSessions = 10;
+  constexpr int kLaterSessions = 40;
+  ProcessHoldings settled;
+  for (int session = 0; session < kFirstSessions + kLaterSessions; ++session) {
+    SCOPED_TRACE("session " + std::to_string(session));
+    startOver(PeerConnectionConfig{});
+    FrameSink sink(waiter);
+    negotiate(edge->createOffer());
+    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+    signalling->blockingCall([&] {
+      std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track())->addOrUpdateSink(&sink);
+    });
+    ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+    signalling->blockingCall([&] {
+      std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track())->removeSink(&sink);
+      connection->close();
+    });
+    {
+      std::lock_guard lock(waiter.mutex);
+      observer.tracks.clear();
+      observer.channels.clear();
+    }
+    edge.reset();
+    if (session == kFirstSessions - 1) {
+      settled = ProcessHoldings::now();
+    }
+  }
+  // The threads and files of the last session's teardown may still be ending.
+  ProcessHoldings last;
+  EXPECT_TRUE(eventually([&] {
+    last = ProcessHoldings::now();
+    return last.threads <= settled.threads && last.files <= settled.files;
+  })) << last.threads << " threads against " << settled.threads << ", " << last.files << " files against "
+      << settled.files;
+  const long growth = (last.residentKilobytes - settled.residentKilobytes) / kLaterSessions;
+  std::cout << "Resident memory per ended session: " << growth << " KB" << std::endl;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // A sanitizer's own heap keeps what is freed for a while: only plain builds are held to it.
+  constexpr long kGrowthPerSessionKilobytes = 150;
+  EXPECT_LT(growth, kGrowthPerSessionKilobytes)
+      << settled.residentKilobytes << " KB after " << kFirstSessions << " sessions, " << last.residentKilobytes
+      << " KB after " << kLaterSessions << " more";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
