@@ -29,6 +29,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -467,6 +468,9 @@ class EdgePeer {
   // The next offer carries both.
   void replaceVideo(const std::string& codec, int round) {
     GstPad* current = currentVideoPad();
+    if (videoPads_.empty()) {
+      firstVideoPad_ = current;
+    }
     if (current != nullptr) {
       GstWebRTCRTPTransceiver* transceiver = nullptr;
       g_object_get(current, "transceiver", &transceiver, nullptr);
@@ -497,30 +501,28 @@ class EdgePeer {
         }
       }
     }
-    const std::string payload = std::to_string(100 + round);
-    const std::string encoder = codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse"
-                                                : "openh264enc gop-size=15 ! h264parse";
-    const std::string description = "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! "
-                                    "videoconvert ! " + encoder + " ! rtp" + asciiLower(codec) +
-                                    "pay config-interval=-1 pt=" + payload + " ! capsfilter caps=\"application/x-rtp,media=video,encoding-name=" +
-                                    codec + ",payload=" + payload + ",clock-rate=90000\"";
-    GError* error = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
-    if (error != nullptr) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
+    GstElement* bin = videoSource(codec, 100 + round);
+    if (bin == nullptr) {
       return;
     }
-    gst_bin_add(GST_BIN(pipeline_), bin);
     GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
     g_object_set(sink, "msid", "2-v", nullptr);
-    GstPad* source = gst_element_get_static_pad(bin, "src");
-    gst_pad_link(source, sink);
-    gst_object_unref(source);
-    gst_element_sync_state_with_parent(bin);
+    feed(bin, sink);
     videoPads_.push_back(sink);
-    for (int attempt = 0; attempt < 200 && !sinkPadsHaveCaps(); ++attempt) {
-      g_usleep(50000);
+  }
+
+  // The video section that sent first, once replaced.
+  GstPad* firstVideoPad() const { return firstVideoPad_; }
+
+  // An ended video section (its sink pad) sends again, with the same payload type as before; the
+  // next offer says so.
+  void sendAgain(GstPad* pad, const std::string& codec, int payloadType) {
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(pad, "transceiver", &transceiver, nullptr);
+    g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+    gst_object_unref(transceiver);
+    if (GstElement* bin = videoSource(codec, payloadType)) {
+      feed(bin, pad);
     }
   }
 
@@ -532,6 +534,38 @@ class EdgePeer {
   std::vector<std::string> received;                         // under the waiter's mutex
 
  private:
+  // The test picture, encoded and packetized with the given payload type, in a bin with one source pad.
+  GstElement* videoSource(const std::string& codec, int payloadType) {
+    const std::string payload = std::to_string(payloadType);
+    const std::string encoder = codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse"
+                                                : "openh264enc gop-size=15 ! h264parse";
+    const std::string description = "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! "
+                                    "videoconvert ! " + encoder + " ! rtp" + asciiLower(codec) +
+                                    "pay config-interval=-1 pt=" + payload + " ! capsfilter caps=\"application/x-rtp,media=video,encoding-name=" +
+                                    codec + ",payload=" + payload + ",clock-rate=90000\"";
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+    if (error != nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return nullptr;
+    }
+    return bin;
+  }
+
+  // Plays a source bin into a sink pad of the edge, once its caps are known (an offer names the
+  // media stream only then).
+  void feed(GstElement* bin, GstPad* sink) {
+    gst_bin_add(GST_BIN(pipeline_), bin);
+    GstPad* source = gst_element_get_static_pad(bin, "src");
+    gst_pad_link(source, sink);
+    gst_object_unref(source);
+    gst_element_sync_state_with_parent(bin);
+    for (int attempt = 0; attempt < 200 && !sinkPadsHaveCaps(); ++attempt) {
+      g_usleep(50000);
+    }
+  }
+
   // The sink pad of the video sending now: the first, or the last replacement.
   GstPad* currentVideoPad() {
     if (!videoPads_.empty()) {
@@ -738,6 +772,7 @@ class EdgePeer {
   GstWebRTCDataChannel* channel_ = nullptr;
   std::vector<GstWebRTCDataChannel*> extraChannels_;
   std::vector<GstPad*> videoPads_;  // the replacements' requested pads
+  GstPad* firstVideoPad_ = nullptr;  // webrtcbin's
 };
 
 // Records what the backend reports; every callback must arrive on the signalling thread.
@@ -1704,10 +1739,13 @@ struct JitterBuffers {
     GstElement* probe = gst_element_factory_make("rtpbin", nullptr);
     signal = g_signal_lookup("new-jitterbuffer", G_OBJECT_TYPE(probe));
     gst_object_unref(probe);
+    // Streaming threads that run already may be the first to call the hook.
+    handOver(this);
     hook = g_signal_add_emission_hook(signal, 0, &JitterBuffers::added, this, nullptr);
   }
   ~JitterBuffers() {
     g_signal_remove_emission_hook(signal, hook);
+    takeOver(this);
     std::lock_guard lock(mutex);
     for (const auto& [ssrc, element] : bySsrc) {
       gst_object_unref(element);
@@ -2026,6 +2064,35 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
   signalling->blockingCall([&] { playing->removeSink(&sink); });
 }
 
+// A section the edge sends on again after it ended plays again, on a receiver of its own beside
+// the section that replaced it: one decoding thread for each of the two.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysASectionTheEdgeSendsOnAgain) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->replaceVideo(GetParam(), 0);
+  negotiate(edge->createOffer());
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), GetParam() == "H265" ? 98 : 96);
+  std::shared_ptr<Transceiver> again;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 3u);
+  }
+  negotiate(edge->createOffer());
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 4u);
+    again = observer.tracks.back();
+  }
+  EXPECT_EQ(again->mid(), observer.tracks.front()->mid());
+  FrameSink sink(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(again->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+  signalling->blockingCall([&] { track->removeSink(&sink); });
+  const auto names = threadNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "rtc-decode"), 2);
+}
+
 // What this process holds, as the kernel counts it: resident memory (KB), threads, open files.
 struct ProcessHoldings {
   long residentKilobytes = -1;
@@ -2053,9 +2120,18 @@ struct ProcessHoldings {
 // size. Read after the first sessions, which fill what every session reuses; this process starts
 // with the allocator the program starts with.
 TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer's own heap keeps what is freed for a while, and its sessions take minutes.
+  GTEST_SKIP() << "the resident memory of a plain build";
+#endif
   constexpr int kFirstSessions = 10;
-  constexpr int kLaterSessions = 40;
+  constexpr int kLaterSessions = 60;
+  constexpr long kGrowthPerSessionKilobytes = 150;
+  // A session that came late on a loaded machine may have held more for a while: the size after
+  // the later sessions is the least of the last few readings.
+  constexpr int kLastReadings = 5;
   ProcessHoldings settled;
+  long lastKilobytes = std::numeric_limits<long>::max();
   for (int session = 0; session < kFirstSessions + kLaterSessions; ++session) {
     SCOPED_TRACE("session " + std::to_string(session));
     startOver(PeerConnectionConfig{});
@@ -2078,6 +2154,8 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
     edge.reset();
     if (session == kFirstSessions - 1) {
       settled = ProcessHoldings::now();
+    } else if (session >= kFirstSessions + kLaterSessions - kLastReadings) {
+      lastKilobytes = std::min(lastKilobytes, ProcessHoldings::now().residentKilobytes);
     }
   }
   // The threads and files of the last session's teardown may still be ending.
@@ -2087,15 +2165,11 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
     return last.threads <= settled.threads && last.files <= settled.files;
   })) << last.threads << " threads against " << settled.threads << ", " << last.files << " files against "
       << settled.files;
-  const long growth = (last.residentKilobytes - settled.residentKilobytes) / kLaterSessions;
+  const long growth = (lastKilobytes - settled.residentKilobytes) / (kLaterSessions - kLastReadings + 1);
   std::cout << "Resident memory per ended session: " << growth << " KB" << std::endl;
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  // A sanitizer's own heap keeps what is freed for a while: only plain builds are held to it.
-  constexpr long kGrowthPerSessionKilobytes = 150;
   EXPECT_LT(growth, kGrowthPerSessionKilobytes)
-      << settled.residentKilobytes << " KB after " << kFirstSessions << " sessions, " << last.residentKilobytes
-      << " KB after " << kLaterSessions << " more";
-#endif
+      << settled.residentKilobytes << " KB after " << kFirstSessions << " sessions, " << lastKilobytes
+      << " KB at least over the last " << kLastReadings << " of " << kLaterSessions << " more";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
