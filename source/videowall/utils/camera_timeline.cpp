@@ -1,5 +1,6 @@
 #include "videowall/utils/camera_timeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo::desktop::utils {
@@ -7,13 +8,19 @@ namespace orvo::desktop::utils {
 CameraTimeline::CameraTimeline(MasterClock& clock, double lead) : clock(clock), lead(lead) {}
 
 double CameraTimeline::place(int stream, double time, double now) {
-  const auto [found, first] = tracks.try_emplace(stream, Track{time, 0.0});
+  const auto [found, first] = tracks.try_emplace(stream, Track{time, now, 0.0});
   Track& track = found->second;
-  if (!first && std::abs(time - track.lastCameraTime) > kMaxCameraClockStepSeconds) {
-    // The packet follows the one before at once: the step's length is not known, and a sink keeps no gap.
-    track.offset += track.lastCameraTime - time;
+  const double advance = time - track.lastCameraTime;
+  const double waited = std::max(now - track.lastArrival, 0.0);
+  // A camera silent for a while (packets lost, a restart) moves its clock on by as long: that is no step. A stall
+  // on the way brings packets late, not a step back.
+  if (!first && (advance < -kMaxCameraClockStepSeconds || advance - waited > kMaxCameraClockStepSeconds)) {
+    // The step is taken to have come at once: the packet follows the one before by the time between their
+    // arrivals, as every stream of the camera that makes the step does.
+    track.offset += waited - advance;
   }
   track.lastCameraTime = time;
+  track.lastArrival = now;
   const double placed = time + track.offset;
   const double master = masterTime(clock, now);
   if (!std::isnan(master) && placed - master > lead + kMaxLatenessSeconds) {

@@ -75,17 +75,95 @@ INSTANTIATE_TEST_SUITE_P(
                     TimelineCase{"jumps_forward_with_a_lead", 1.0, 20.0, 5.0, 0.5, 20.0}),
     [](const testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
-// Each stream of the camera takes its own step out of its own times: sound and pictures stay together.
-TEST(CameraTimelineTest, EachStreamTakesItsOwnStepOut) {
+// Each stream of the camera takes its own step out of its own times: sound (50 packets a second) and pictures (15
+// a second) that step together at once stay together, however their packets fall around the step.
+TEST(CameraTimelineTest, SoundAndPicturesThatStepTogetherStayTogether) {
   MasterClock clock;
   startClock(clock, 0.0, 0.0);
   CameraTimeline timeline(clock, 0.0);
-  EXPECT_DOUBLE_EQ(timeline.place(0, 1.0, 1.0), 1.0);
-  EXPECT_DOUBLE_EQ(timeline.place(1, 1.0, 1.0), 1.0);
-  EXPECT_DOUBLE_EQ(timeline.place(0, 31.0, 1.0), 1.0);
-  EXPECT_DOUBLE_EQ(timeline.place(0, 31.5, 1.5), 1.5);
-  EXPECT_DOUBLE_EQ(timeline.place(1, 31.25, 1.25), 1.0);
-  EXPECT_DOUBLE_EQ(timeline.place(1, 31.5, 1.5), 1.25);
+  constexpr int kVideo = 0;
+  constexpr int kAudio = 1;
+  // Both camera clocks step +30 s at 1 s of the stream.
+  const auto cameraTime = [](double sent) { return sent >= 1.0 ? sent + 30.0 : sent; };
+  double video = 0.0;
+  double audio = 0.0;
+  for (int tick = 0; tick <= 200; ++tick) {
+    const double now = tick / 100.0;
+    if (tick % 2 == 0) {
+      audio = timeline.place(kAudio, cameraTime(now), now);
+    }
+    if (tick % 7 == 0) {
+      video = timeline.place(kVideo, cameraTime(now), now);
+    }
+    if (tick % 14 == 0) {
+      EXPECT_NEAR(audio, video, 0.001) << "at " << now << " s";
+    }
+  }
+}
+
+// A camera that keeps our pace and sends nothing for a while (a network outage that lost its packets, a camera
+// that restarts), whose clock went on meanwhile or started again: what it sends after is due as it arrives. Due
+// that much before the clock, pictures would show unpaced, and sound be squeezed, for good.
+struct OutageCase {
+  std::string name;
+  // The time the camera sends nothing, by our clock, and how far its clock moved meanwhile.
+  double silent;
+  double cameraStep;
+};
+
+void PrintTo(const OutageCase& outageCase, std::ostream* out) {
+  *out << outageCase.name;
+}
+
+class CameraOutageTest : public testing::TestWithParam<OutageCase> {};
+
+TEST_P(CameraOutageTest, WhatItSendsAfterIsDueAsItArrives) {
+  const OutageCase& c = GetParam();
+  MasterClock clock;
+  CameraTimeline timeline(clock, 0.0);
+  const double interval = 1.0 / kPicturesPerSecond;
+  double arrived = 0.0;
+  double cameraTime = 5000.0;
+  startClock(clock, cameraTime, arrived);
+  for (int index = 0; index < 60; ++index) {
+    if (index == 30) {
+      arrived += c.silent;
+      cameraTime += c.cameraStep;
+    } else if (index > 0) {
+      arrived += interval;
+      cameraTime += interval;
+    }
+    const double placed = timeline.place(0, cameraTime, arrived);
+    EXPECT_NEAR(placed, masterTime(clock, arrived), 0.1) << "picture " << index;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, CameraOutageTest,
+    testing::Values(OutageCase{"five_seconds_lost", 5.0, 5.0},
+                    OutageCase{"thirty_seconds_lost", 30.0, 30.0},
+                    OutageCase{"set_back_a_thousand_seconds_during_ten_silent", 10.0, -1000.0},
+                    OutageCase{"jumps_twenty_seconds_on_during_five_lost", 5.0, 25.0}),
+    [](const testing::TestParamInfo<OutageCase>& info) { return info.param.name; });
+
+// A stream stalled on its way (TCP) comes in a burst, the pictures of the stall behind the clock: the clock stays,
+// and the pictures keep the camera's times.
+TEST(CameraTimelineTest, AStalledStreamsBurstKeepsTheClockAndItsTimes) {
+  MasterClock clock;
+  startClock(clock, 0.0, 0.0);
+  CameraTimeline timeline(clock, 0.0);
+  const double interval = 1.0 / kPicturesPerSecond;
+  for (int index = 0; index < 30; ++index) {
+    const double sent = index * interval;
+    EXPECT_DOUBLE_EQ(timeline.place(0, sent, sent), sent);
+  }
+  // Three seconds of pictures arrive at once, then the camera's next ones as they are sent.
+  for (int index = 30; index < 90; ++index) {
+    const double sent = index * interval;
+    const double arrived = std::max(sent, 30 * interval + 3.0);
+    EXPECT_NEAR(timeline.place(0, sent, arrived), sent, 1e-9) << "picture " << index;
+    EXPECT_NEAR(masterTime(clock, arrived), arrived, 1e-9) << "picture " << index;
+  }
 }
 
 }  // namespace
