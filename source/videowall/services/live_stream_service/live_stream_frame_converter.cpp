@@ -38,10 +38,13 @@ bool LiveStreamFrameConverter::convert(const std::shared_ptr<AVFrame>& decoded, 
     }
     return false;
   }
-  if (frame->width != _width || frame->height != _height || frame->format != _format || !_context) {
+  const bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+  if (frame->width != _width || frame->height != _height || frame->format != _format || fullRange != _fullRange ||
+      !_context) {
     _width = frame->width;
     _height = frame->height;
     _format = frame->format;
+    _fullRange = fullRange;
     SwsContext* context = sws_getContext(_width, _height, static_cast<AVPixelFormat>(_format), _width, _height,
                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     sws_freeContext(_context);
@@ -49,6 +52,20 @@ bool LiveStreamFrameConverter::convert(const std::shared_ptr<AVFrame>& decoded, 
     if (!_context) {
       qCDebug(lcLiveStreamConverter) << "Can not create sws context";
       return false;
+    }
+    if (_fullRange) {
+      // Only the "J" formats are full range to the scaler; a frame of another format may say it is too.
+      int* inverse = nullptr;
+      int* table = nullptr;
+      int sourceRange = 0;
+      int destinationRange = 0;
+      int brightness = 0;
+      int contrast = 0;
+      int saturation = 0;
+      if (sws_getColorspaceDetails(_context, &inverse, &sourceRange, &table, &destinationRange, &brightness,
+                                   &contrast, &saturation) >= 0) {
+        sws_setColorspaceDetails(_context, inverse, 1, table, destinationRange, brightness, contrast, saturation);
+      }
     }
   }
   if (image.width() != frame->width || image.height() != frame->height || image.format() != QImage::Format_RGBA8888) {

@@ -21,8 +21,8 @@ class RadarMotion;
 namespace desktop::videowall {
 
 // Turns decoded frames into RGBA images of the same size for the desktop application: colour
-// conversion only, from every format libswscale reads. One scaler context, reused while size and
-// format stay the same.
+// conversion only, from every format libswscale reads, in the range the frame says. One scaler context, reused
+// while size, format and range stay the same.
 class LiveStreamFrameConverter {
 public:
   LiveStreamFrameConverter();
@@ -38,6 +38,7 @@ private:
   int _width = -1;
   int _height = -1;
   int _format = -1;
+  bool _fullRange = false;
   SwsContext* _context = nullptr;
   // The formats refused so far, each said once.
   std::set<int> _refusedFormats;

@@ -76,6 +76,25 @@ TEST(LiveStreamFrameConverterTest, ConvertsFlatFramesToRgbaOfTheSameSize) {
   }
 }
 
+// A frame that says its luma is full range (a camera's H.265 or a hardware decoder's NV12 copy, which have no format
+// of their own for it) keeps its levels: luma 16 is a dark grey and 235 a light one, not black and white as in
+// the limited range.
+TEST(LiveStreamFrameConverterTest, AFullRangeFrameKeepsItsLevels) {
+  for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NV12}) {
+    for (const uint8_t luma : {uint8_t{16}, uint8_t{235}}) {
+      LiveStreamFrameConverter converter;
+      QImage image;
+      std::shared_ptr<AVFrame> frame = flatFrame(format, 16, 8, luma, 128);
+      frame->color_range = AVCOL_RANGE_JPEG;
+      ASSERT_TRUE(converter.convert(frame, image)) << format;
+      const QRgb pixel = image.pixel(5, 3);
+      EXPECT_NEAR(qRed(pixel), luma, 2) << format << " luma " << int(luma);
+      EXPECT_NEAR(qGreen(pixel), luma, 2) << format << " luma " << int(luma);
+      EXPECT_NEAR(qBlue(pixel), luma, 2) << format << " luma " << int(luma);
+    }
+  }
+}
+
 // A format nothing converts is refused, and said once as a warning, not for each of its frames.
 TEST(LiveStreamFrameConverterTest, AFormatNothingConvertsIsRefusedWithOneWarning) {
   test::QtMessageCapture capture;
