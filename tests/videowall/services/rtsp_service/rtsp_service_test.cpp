@@ -430,8 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraClockCase{"JumpsBack", {-10.0, 3.0, 1.0}, 8.0},
                       // Far faster than a camera's clock would run (the camera timeline's table has those), to
                       // fall seconds behind in a short test: 25 % fast, a second behind every 4 s once the
-                      // pictures have used up the 3 s they start behind the stream's clock with this server
-                      // (the demuxer's start time is that far ahead of its first pictures' times).
+                      // pictures have used up the 3 s they start ahead of their pace: those read while the
+                      // demuxer probes the stream (about 3 s with this server) are shown at once.
                       CameraClockCase{"RunsFast", {0.0, 0.0, 1.25}, 24.0}),
     [](const ::testing::TestParamInfo<CameraClockCase>& info) { return std::string(info.param.name); });
 
