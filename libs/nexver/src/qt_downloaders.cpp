@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <stdexcept>
 #include <utility>
@@ -35,13 +36,31 @@ QString replyError(const QNetworkReply& reply)
   return text;
 }
 
-// Qt ends a transfer that receives nothing for its time-out as if it had been cancelled; a reply
-// cancelled while its session still waits for it was cancelled by that time-out.
-QString failureOf(const QNetworkReply& reply, bool awaited, std::chrono::milliseconds stallTimeout)
+QString failureOf(const QNetworkReply& reply, bool stalled, std::chrono::milliseconds stallTimeout)
 {
-  if (awaited && reply.error() == QNetworkReply::OperationCanceledError)
+  if (stalled)
     return QStringLiteral("Nothing received for %1 ms").arg(stallTimeout.count());
   return replyError(reply);
+}
+
+// Aborts `reply` once nothing has arrived for `bound`, setting `stalled` first. Qt's own transfer
+// time-out is not used: it does not bound the request a redirect leads to, and a redirect to a silent
+// server held the transfer for ever.
+void abortOnStall(QNetworkReply& reply, QObject& session, std::chrono::milliseconds bound, bool& stalled)
+{
+  auto* timer = new QTimer(&reply);
+  timer->setSingleShot(true);
+  timer->setInterval(bound);
+  const auto restart = [timer] { timer->start(); };
+  QObject::connect(&reply, &QNetworkReply::metaDataChanged, timer, restart);
+  QObject::connect(&reply, &QNetworkReply::redirected, timer, restart);
+  QObject::connect(&reply, &QNetworkReply::downloadProgress, timer, restart);
+  QObject::connect(&reply, &QNetworkReply::finished, timer, &QTimer::stop);
+  QObject::connect(timer, &QTimer::timeout, &session, [&reply, &stalled] {
+    stalled = true;
+    reply.abort();
+  });
+  timer->start();
 }
 
 } // namespace
@@ -98,9 +117,9 @@ void QtMetadataDownloader::MetadataDownloadSession::startDownloading(const std::
   QNetworkRequest request(downloadUrl(url));
   for (qsizetype k = 0; k < headers.size(); ++k)
     request.setRawHeader(headers.nameAt(k).toString().toUtf8(), headers.valueAt(k).toByteArray());
-  request.setTransferTimeout(stallTimeout);
   reply.reset(manager.get(request));
   callback = std::move(done);
+  abortOnStall(*reply, *this, stallTimeout, stalled);
   connect(reply.get(), &QNetworkReply::finished, this, [this] { onFinished(); });
   connect(reply.get(), &QNetworkReply::downloadProgress, this,
           [this](qint64 received, qint64 total) { onDownloadProgress(received, total); });
@@ -152,7 +171,7 @@ void QtMetadataDownloader::MetadataDownloadSession::onFinished()
     return;
   }
   if (reply->error() != QNetworkReply::NoError) {
-    NEXVER_LOG(error, "Metadata download failed: ", failureOf(*reply, true, stallTimeout));
+    NEXVER_LOG(error, "Metadata download failed: ", failureOf(*reply, stalled, stallTimeout));
     done(Buffer());
     return;
   }
@@ -213,9 +232,9 @@ void QtUpdatePackageDownloader::FileDownloadSession::startDownloading(const std:
     return;
   }
   QNetworkRequest request(downloadUrl(url));
-  request.setTransferTimeout(stallTimeout);
   reply.reset(manager.get(request));
   callback = std::move(done);
+  abortOnStall(*reply, *this, stallTimeout, stalled);
   connect(reply.get(), &QNetworkReply::readyRead, this, [this] { onReadyRead(); });
   connect(reply.get(), &QNetworkReply::finished, this, [this] { onFinished(); });
   connect(reply.get(), &QNetworkReply::downloadProgress, this,
@@ -289,7 +308,7 @@ void QtUpdatePackageDownloader::FileDownloadSession::onFinished()
       NEXVER_LOG(error, "Update package download failed: ", "Update package exceeds its expected size of ", maxSize,
                  " bytes");
     else
-      NEXVER_LOG(error, "Update package download failed: ", failureOf(*reply, callback != nullptr, stallTimeout));
+      NEXVER_LOG(error, "Update package download failed: ", failureOf(*reply, stalled, stallTimeout));
     file.remove();
   } else {
     NEXVER_LOG(info, "Update package downloaded successfully to ", file.fileName());

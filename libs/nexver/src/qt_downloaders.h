@@ -55,6 +55,7 @@ public:
     DownloadMetadataCallback callback;
     bool started = false;
     bool tooLarge = false;
+    bool stalled = false; // aborted because nothing arrived for stallTimeout
   };
 
   QtMetadataDownloader(QNetworkAccessManager& manager, const std::map<std::string, std::string>& headers,
@@ -97,6 +98,7 @@ public:
     std::uint64_t written = 0;
     bool started = false;
     bool tooLarge = false;
+    bool stalled = false; // aborted because nothing arrived for stallTimeout
   };
 
   explicit QtUpdatePackageDownloader(QNetworkAccessManager& manager,

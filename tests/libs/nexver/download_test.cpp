@@ -318,14 +318,15 @@ TEST_F(NexverDownload, PackageAbortAndDestructionDuringTheDownload)
 }
 
 // A server that accepts and stays silent, or stalls after its headers or part of the body, holds no
-// transfer longer than the stall bound: both kinds of download fail as a network failure would.
+// transfer longer than the stall bound, nor does one a redirect leads to: both kinds of download fail as
+// a network failure would.
 TEST_F(NexverDownload, StalledTransferFailsOnceNothingArrivesForTheBound)
 {
   writeFile(root / "stalled.gz", std::string(4096, 's'));
   constexpr std::chrono::milliseconds bound{500};
   Updates::QtMetadataDownloader metadataDownloads(manager, {}, bound);
   Updates::QtUpdatePackageDownloader packageDownloads(manager, bound);
-  for (const std::string mode : {"silent", "headers", "slow"}) {
+  for (const std::string mode : {"silent", "headers", "slow", "redirect/silent", "redirect/headers"}) {
     SCOPED_TRACE(mode);
     const std::string url = server.url(mode + "/stalled.gz");
     const fs::path target = directory.path() / "stalled.zip";
@@ -350,39 +351,6 @@ TEST_F(NexverDownload, StalledTransferFailsOnceNothingArrivesForTheBound)
     EXPECT_EQ(countLogged(capture, Level::Error, "Update package download failed: Nothing received for 500 ms"), 1u)
         << ::testing::PrintToString(lines(capture));
   }
-}
-
-// Records the requests made through it, as the network sees them.
-class NexverRecordingManager : public QNetworkAccessManager
-{
-public:
-  QList<QNetworkRequest> requests;
-
-protected:
-  QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
-  {
-    requests.append(request);
-    return QNetworkAccessManager::createRequest(operation, request, data);
-  }
-};
-
-// Without a bound of their own, both kinds of transfer give up after 30 s without data.
-TEST_F(NexverDownload, TransfersHaveAStallBoundByDefault)
-{
-  writeFile(root / "update_metadata.gz", "x");
-  NexverRecordingManager recording;
-  Updates::QtMetadataDownloader metadataDownloads(recording, {});
-  Updates::QtUpdatePackageDownloader packageDownloads(recording);
-  auto metadata = metadataDownloads.createMetadataDownloadSession();
-  MetadataResult metadataResult;
-  metadata->startDownloading(server.url("update_metadata.gz"), metadataResult.callback());
-  auto package = packageDownloads.createFileDownloadSession(directory.path() / "package.zip", 1);
-  PackageResult packageResult;
-  package->startDownloading(server.url("update_metadata.gz"), packageResult.callback());
-  ASSERT_TRUE(waitFor([&] { return metadataResult.calls > 0 && packageResult.calls > 0; }));
-  ASSERT_EQ(recording.requests.size(), 2);
-  for (const QNetworkRequest& request : recording.requests)
-    EXPECT_EQ(request.transferTimeoutAsDuration(), std::chrono::seconds(30));
 }
 
 // The owner destroys the session inside its callback, as the update logic does.

@@ -9,6 +9,7 @@ JSON line per request (path and headers, in the order sent) to the request log.
   /unsized/<name>   the file without Content-Length, the end marked by closing the connection
   /silent/<name>    reads the request and never answers
   /headers/<name>   sends the headers, announcing the file's length, and then stalls
+  /redirect/<path>  302 to /<path>
   anything missing  404
 """
 
@@ -40,6 +41,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(request_log, "a") as log:
             log.write(json.dumps({"path": self.path, "headers": list(self.headers.items())}) + "\n")
         mode, _, name = urllib.parse.unquote(self.path).lstrip("/").rpartition("/")
+        if mode == "redirect" or mode.startswith("redirect/"):
+            self.send_response(302)
+            self.send_header("Location", self.path[len("/redirect"):])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         file = os.path.join(root, name)
         if "/" in name or not os.path.isfile(file):
             self.send_error(404)
