@@ -18,7 +18,8 @@ last re-offer), "answer" (the 200 to a call held at its early media), "rekey", "
 With "--answer early" a call is answered with 183 Session Progress and SDP naming a socket of its own,
 from which the peer's tone flows as early media until "answer" sends the 200 with the usual SDP.
 "--crypto" adds an SDES crypto attribute of the peer's key to its SDP (its RTP stays plain), and
-"rekey" re-offers with a new key."""
+"rekey" re-offers with a new key. "--stranger-first" has a stranger send a few audio packets, from the
+source of "strangerevent", just before the peer's tone starts."""
 
 import argparse
 import base64
@@ -96,6 +97,9 @@ class Peer:
         if args.media_source:
             self.media_source = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             self.media_source.bind((args.host if args.media_source == "second" else args.media_source, 0))
+        # A source that is not the negotiated peer: another address, the same port every time.
+        self.stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.stranger.bind((STRANGER_HOST, 0))
         self.early = None  # the early media's socket and the INVITE waiting for its 200
         self.crypto_key = base64.b64encode(os.urandom(30)).decode()
         self.early_sending = False
@@ -260,6 +264,10 @@ class Peer:
 
     def start_media(self):
         if not self.sending:
+            if self.args.stranger_first and self.remote_rtp:
+                for seq in range(3):
+                    self.stranger.sendto(struct.pack("!BBHII", 0x80, 0, seq, seq * 160, 0x5742) + b"\xff" * 160,
+                                         self.remote_rtp)
             self.sending = True
             threading.Thread(target=self.rtp_sender, daemon=True).start()
 
@@ -484,10 +492,7 @@ class Peer:
         elif words[0] == "rtpevent":
             self.send_event(words[1])
         elif words[0] == "strangerevent":
-            stranger = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-            stranger.bind((STRANGER_HOST, 0))
-            self.send_event(words[1], stranger)
-            stranger.close()
+            self.send_event(words[1], self.stranger)
         elif words[0] == "invite":
             self.invite(words[1:] == ["offerless"])
         elif words[0] == "reoffer":
@@ -554,6 +559,7 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--answer", choices=["answer", "busy", "silent", "ringing", "early"], default="answer")
     parser.add_argument("--crypto", action="store_true", help="SDES crypto in the peer's SDP")
+    parser.add_argument("--stranger-first", action="store_true", help="a stranger's audio before the peer's")
     parser.add_argument("--media-source", help='"second", or an address to send the tone from')
     parser.add_argument("--info-codes", default="200", help="status codes for successive INFO requests")
     parser.add_argument("--tls", nargs=2, metavar=("CERTIFICATE", "KEY"),

@@ -755,6 +755,7 @@ struct MediaSourceCase
 {
   const char* name;
   const char* source; // the peer's --media-source
+  bool strangerFirst;  // a stranger's audio arrives just before the peer's first packet
 };
 
 void PrintTo(const MediaSourceCase& c, std::ostream* os) { *os << c.name; }
@@ -765,10 +766,14 @@ class VoxlineMediaSourceTest : public VoxlineTest, public testing::WithParamInte
 
 // A peer behind a NAT or a media relay sends its RTP from another port, or another address, than its SDP
 // names: its tone is heard all the same, and it receives the call's packets where its SDP says. A
-// stranger who sends from yet another address afterwards still presses no keys.
+// stranger who sends from yet another address afterwards still presses no keys, nor one who sent first
+// while the peer speaks from its signalled address.
 TEST_P(VoxlineMediaSourceTest, PeerSendingFromAnotherSourceIsHeard)
 {
-  startPeer({QStringLiteral("--media-source"), QString::fromLatin1(GetParam().source)});
+  QStringList arguments{QStringLiteral("--media-source"), QString::fromLatin1(GetParam().source)};
+  if (GetParam().strangerFirst)
+    arguments.append(QStringLiteral("--stranger-first"));
+  startPeer(arguments);
   initializeClient();
   establishCall();
   EXPECT_GE(peer_->waitForReceivedPackets(30), 30);
@@ -783,8 +788,9 @@ TEST_P(VoxlineMediaSourceTest, PeerSendingFromAnotherSourceIsHeard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, VoxlineMediaSourceTest,
-                         testing::Values(MediaSourceCase{"SecondPortOfTheSignalledAddress", "second"},
-                                         MediaSourceCase{"AnotherAddress", "127.0.0.3"}),
+                         testing::Values(MediaSourceCase{"SecondPortOfTheSignalledAddress", "second", false},
+                                         MediaSourceCase{"AnotherAddress", "127.0.0.3", false},
+                                         MediaSourceCase{"SignalledAddressAfterAStranger", "second", true}),
                          [](const testing::TestParamInfo<MediaSourceCase>& info) { return std::string(info.param.name); });
 
 // A callee that plays a tone as early media (183 Session Progress with SDP) before it answers is heard

@@ -193,15 +193,19 @@ void rtpReceive(const ::sa* source, const ::rtp_header* hdr, ::mbuf* mb, void* a
   auto* a = static_cast<struct audio*>(arg);
   // Only the negotiated peer speaks in this call: its signalled address from any port (a NAT may
   // change the port), and the first source of the call's stream; anyone else who finds the port is
-  // not heard, nor can they press keys. The remote address changes only on this thread.
+  // not heard, nor can they press keys. The call's stream from the signalled address takes the latch
+  // from a source elsewhere that sent first: a stranger is not heard beside the peer. The remote
+  // address changes only on this thread.
   if (!sa_isset(&a->remote, SA_ALL))
     return;
-  if (!sa_isset(&a->latched, SA_ALL) && a->started && hdr->pt == a->pt) {
+  const bool signalled = sa_cmp(source, &a->remote, SA_ADDR);
+  if (a->started && hdr->pt == a->pt &&
+      (!sa_isset(&a->latched, SA_ALL) || (signalled && !sa_cmp(&a->latched, &a->remote, SA_ADDR)))) {
     a->latched = *source;
     if (!sa_cmp(source, &a->remote, SA_ALL))
       debug("audio: the peer's media comes from %J\n", source);
   }
-  if (!sa_cmp(source, &a->remote, SA_ADDR) && !(sa_isset(&a->latched, SA_ALL) && sa_cmp(source, &a->latched, SA_ALL)))
+  if (!signalled && !(sa_isset(&a->latched, SA_ALL) && sa_cmp(source, &a->latched, SA_ALL)))
     return;
   if (static_cast<int>(hdr->pt) == a->eventPt) {
     if (mbuf_get_left(mb) < 4)
