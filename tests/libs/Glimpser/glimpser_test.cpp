@@ -214,6 +214,21 @@ QByteArray hugePicturePng()
   return bytes;
 }
 
+// A JPEG cut a little way into its picture data, as a transfer ended by closing the connection leaves
+// it: the decoder would fill the rest with grey.
+QByteArray cutJpegBody()
+{
+  QImage image(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG");
+  return bytes.left(bytes.lastIndexOf("\xFF\xDA") + 64);
+}
+
 void PrintTo(const FailedCase& c, std::ostream* os)
 {
   *os << c.name;
@@ -257,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, GlimpserFailedTest,
                          testing::Values(FailedCase{"ServiceUnavailable", 503, busyBody},
                                          FailedCase{"NotFound", 404, busyBody},
                                          FailedCase{"HtmlPage", 200, captivePortalPage},
-                                         FailedCase{"PictureBeyondTheBound", 200, hugePicturePng}),
+                                         FailedCase{"PictureBeyondTheBound", 200, hugePicturePng},
+                                         FailedCase{"JpegCutShort", 200, cutJpegBody}),
                          [](const testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GlimpserTest, LocalAddressesAreNeverFetched)

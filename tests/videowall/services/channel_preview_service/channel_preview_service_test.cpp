@@ -533,6 +533,19 @@ std::string pngThumbnail() {
   return bytes.toStdString();
 }
 
+// A JPEG cut a little way into its picture data: the decoder would fill the rest with grey.
+std::string cutJpegThumbnail() {
+  QImage image(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG");
+  return bytes.left(bytes.lastIndexOf("\xFF\xDA") + 64).toStdString();
+}
+
 class ChannelPreviewNoPictureTest : public ChannelPreviewServiceTest,
                                     public ::testing::WithParamInterface<NoPictureCase> {};
 
@@ -558,7 +571,8 @@ TEST_P(ChannelPreviewNoPictureTest, ThumbnailThatIsNoPictureIsAskedForAgainOnlyA
 INSTANTIATE_TEST_SUITE_P(Thumbnails, ChannelPreviewNoPictureTest,
                          ::testing::Values(NoPictureCase{"Empty", noThumbnail},
                                            NoPictureCase{"HtmlPage", captivePortalThumbnail},
-                                           NoPictureCase{"Png", pngThumbnail}),
+                                           NoPictureCase{"Png", pngThumbnail},
+                                           NoPictureCase{"JpegCutShort", cutJpegThumbnail}),
                          [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
 
 // A camera with a wrong clock: a preview stamped ten years ahead, from its edge or already in the table,
