@@ -9,6 +9,7 @@
 #include <vector>
 
 class QVideoFrame;
+class QVideoSink;
 
 namespace desktop::videowall::benchmark {
 
@@ -27,6 +28,10 @@ public:
   // From now on, each frame an open cell's sink receives is handed to watch as it is received, with
   // the cell's index in the order the cells were opened.
   virtual void watchFrames(std::function<void(std::size_t cell, const QVideoFrame& frame)> watch) = 0;
+  // The cells opened from now on draw into the sink sinkOf gives for their index in the order they
+  // are opened (a VideoOutput's, on a screen), as the wall's views hand theirs to the players, instead
+  // of a sink of their own; an empty sinkOf goes back to their own. Such a sink outlives the cells.
+  virtual void drawInto(std::function<QVideoSink*(std::size_t cell)> sinkOf) = 0;
   // The name under which an open cell's camera tells when it starts sending its file (see
   // tests/support/python/paced_file.py): its channel, or its path on the RTSP server.
   virtual QString cameraOf(std::size_t cell) const = 0;

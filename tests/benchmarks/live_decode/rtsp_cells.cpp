@@ -22,8 +22,16 @@
 namespace desktop::videowall::benchmark {
 
 struct RtspCells::Cell {
-  // The sink outlives the content, whose player draws into it.
-  QVideoSink sink;
+  Cell() = default;
+  Cell(const Cell&) = delete;
+  Cell& operator=(const Cell&) = delete;
+  // A sink given to the cells outlives them: its frames stop being counted with the cell.
+  ~Cell() { QObject::disconnect(counting); }
+
+  // The sinks outlive the content, whose player draws into one of them.
+  QVideoSink ownSink;
+  QVideoSink* sink = &ownSink;
+  QMetaObject::Connection counting;
   std::shared_ptr<VideoWidgetThirdPartyContentStore> content;
   QString path;
   long long frames = 0;
@@ -56,14 +64,17 @@ bool RtspCells::open(int count) {
     if (player == nullptr) {
       return false;
     }
-    QObject::connect(&cell->sink, &QVideoSink::videoFrameChanged, &cell->sink,
+    if (_sinkOf) {
+      cell->sink = _sinkOf(_cells.size());
+    }
+    cell->counting = QObject::connect(cell->sink, &QVideoSink::videoFrameChanged, cell->sink,
                      [this, counted = cell.get(), index = _cells.size()](const QVideoFrame& frame) {
                        ++counted->frames;
                        if (_watch) {
                          _watch(index, frame);
                        }
                      });
-    player->setVideoSink(&cell->sink);
+    player->setVideoSink(cell->sink);
     _cells.push_back(std::move(cell));
   }
   return true;
@@ -83,6 +94,10 @@ std::vector<long long> RtspCells::framesShown() const {
 
 void RtspCells::watchFrames(std::function<void(std::size_t, const QVideoFrame&)> watch) {
   _watch = std::move(watch);
+}
+
+void RtspCells::drawInto(std::function<QVideoSink*(std::size_t)> sinkOf) {
+  _sinkOf = std::move(sinkOf);
 }
 
 QString RtspCells::cameraOf(std::size_t cell) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
   bool everyCellShows() const override;
   std::vector<long long> framesShown() const override;
   void watchFrames(std::function<void(std::size_t cell, const QVideoFrame& frame)> watch) override;
+  void drawInto(std::function<QVideoSink*(std::size_t cell)> sinkOf) override;
   QString cameraOf(std::size_t cell) const override;
   bool close() override;
   std::vector<Reference> references() override;
@@ -56,6 +58,7 @@ private:
   std::shared_ptr<SQLite::Database> _database;
   std::vector<std::unique_ptr<Cell>> _cells;
   std::function<void(std::size_t, const QVideoFrame&)> _watch;
+  std::function<QVideoSink*(std::size_t)> _sinkOf;
 };
 
 }  // namespace desktop::videowall::benchmark

@@ -48,8 +48,16 @@ std::shared_ptr<Driftwing::IService> streamingClient(agrpc::GrpcContext& context
 }  // namespace
 
 struct WebrtcCells::Cell {
-  // The sink outlives the player, which draws into it.
-  QVideoSink sink;
+  Cell() = default;
+  Cell(const Cell&) = delete;
+  Cell& operator=(const Cell&) = delete;
+  // A sink given to the cells outlives them: its frames stop being counted with the cell.
+  ~Cell() { QObject::disconnect(counting); }
+
+  // The sinks outlive the player, which draws into one of them.
+  QVideoSink ownSink;
+  QVideoSink* sink = &ownSink;
+  QMetaObject::Connection counting;
   std::shared_ptr<test::FakePlayerSourcesRepository> repository = std::make_shared<test::FakePlayerSourcesRepository>();
   std::unique_ptr<PlayerStore> player;
   QString channel;
@@ -103,14 +111,17 @@ bool WebrtcCells::open(int count) {
     cell->channel = source.channelId;
     cell->player = std::make_unique<PlayerStore>(nullptr, _streaming, _settings, nullptr, nullptr, nullptr, nullptr,
                                                  nullptr, std::chrono::milliseconds(30000), _root.get());
-    QObject::connect(&cell->sink, &QVideoSink::videoFrameChanged, &cell->sink,
+    if (_sinkOf) {
+      cell->sink = _sinkOf(_cells.size());
+    }
+    cell->counting = QObject::connect(cell->sink, &QVideoSink::videoFrameChanged, cell->sink,
                      [this, counted = cell.get(), index = _cells.size()](const QVideoFrame& frame) {
                        ++counted->frames;
                        if (_watch) {
                          _watch(index, frame);
                        }
                      });
-    cell->player->setVideoSink(&cell->sink);
+    cell->player->setVideoSink(cell->sink);
     cell->player->init("space-1", source.videoEdgeId, source.channelId, cell->repository, std::nullopt);
     // What the grid's cell does once it shows.
     cell->player->openLive();
@@ -133,6 +144,10 @@ std::vector<long long> WebrtcCells::framesShown() const {
 
 void WebrtcCells::watchFrames(std::function<void(std::size_t, const QVideoFrame&)> watch) {
   _watch = std::move(watch);
+}
+
+void WebrtcCells::drawInto(std::function<QVideoSink*(std::size_t)> sinkOf) {
+  _sinkOf = std::move(sinkOf);
 }
 
 QString WebrtcCells::cameraOf(std::size_t cell) const {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
   bool everyCellShows() const override;
   std::vector<long long> framesShown() const override;
   void watchFrames(std::function<void(std::size_t cell, const QVideoFrame& frame)> watch) override;
+  void drawInto(std::function<QVideoSink*(std::size_t cell)> sinkOf) override;
   QString cameraOf(std::size_t cell) const override;
   bool close() override;
   std::vector<Reference> references() override;
@@ -63,6 +65,7 @@ private:
   std::unique_ptr<test::RootStore> _root;
   std::vector<std::unique_ptr<Cell>> _cells;
   std::function<void(std::size_t, const QVideoFrame&)> _watch;
+  std::function<QVideoSink*(std::size_t)> _sinkOf;
   // Edges are numbered across rounds: a closed cell's edge is never asked for again.
   int _edges = 0;
 };

@@ -36,13 +36,15 @@ def log(text):
 
 class Receiver:
     """One call: the requests go out through a queue, the responses are handled as they come;
-    on_sink(sink), when given, is called with the decoder's fakesink once it is there."""
+    the video goes into decoder (a bin's description whose sink is named "sink"), and on_sink(sink),
+    when given, is called with that sink once it is there, before it starts."""
 
-    def __init__(self, stub, number, on_sink=None):
+    def __init__(self, stub, number, on_sink=None, decoder=DECODER):
         self._requests = queue.Queue()
         self._lock = threading.Lock()
         self._sink = None
         self._on_sink = on_sink
+        self._decoder = decoder
         # Candidates wait until the description they belong to is in place on either side.
         self._answered = False
         self._local_candidates = []
@@ -144,7 +146,7 @@ class Receiver:
     def _on_pad(self, _webrtc, pad):
         if pad.direction != Gst.PadDirection.SRC:
             return
-        decoder = Gst.parse_bin_from_description(DECODER, True)
+        decoder = Gst.parse_bin_from_description(self._decoder, True)
         if self._on_sink is not None:
             self._on_sink(decoder.get_by_name("sink"))
         self.pipeline.add(decoder)

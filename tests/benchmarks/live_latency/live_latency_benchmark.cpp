@@ -1,21 +1,30 @@
-// Glass-to-glass latency of the program's live cells against GStreamer receiving the same cameras.
-//   live_latency_benchmark [--smoke]
+// Latency of the program's live cells against GStreamer receiving the same cameras, from the sender's
+// clock to the cell's video sink and to the screen a person looks at.
+//   live_latency_benchmark [--smoke]     on an X server without a window manager, whose screen it uses
 //
 // The cameras send an H.264 file whose pictures carry their numbers (frame_stamp.h) at the file's own
 // pace, and tell when they start it (tests/support/python/paced_file.py): a picture was sent at that
 // start plus its number's share of the frame rate. A picture's latency is the time from then to the
-// moment it reaches the end of a path: the cell's sink (the program's WebRTC and RTSP cells, as the
-// wall plays them), or the sink after the reference's decoder (stamp_receiver.py). For each path at
-// N = 1 and 16 cells of 1080p30: the median and the 95th percentile over the window, against the
-// reference's at the same N. With --smoke: one cell of 320x180, a window of a second, no goal.
+// moment it reaches the end of a path:
+//  - the video sink: the cell's (the program's WebRTC and RTSP cells, as the wall plays them), or the
+//    sink after the reference's decoder (stamp_receiver.py);
+//  - the screen: the cells drawn by VideoOutputs in a window (screen_grid.h), or the reference's
+//    pictures shown by ximagesink in X windows at the same places and size; the X server's pixels are
+//    read over and over (screen_stamps.py), and a picture reached the screen at the first read that
+//    shows it.
+// For each path and end at N = 1 and 16 cells of 1080p30: the median and the 95th percentile over the
+// window, against the reference's at the same N and end. With --smoke: one cell of 320x180, a window
+// of a second, no goal.
 
 #include "frame_stamp.h"
 #include "live_run_support.h"
 #include "rtsp_cells.h"
+#include "screen_grid.h"
 #include "stamp_receivers.h"
 #include "webrtc_cells.h"
 
 #include <QJsonObject>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVideoFrame>
@@ -29,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -47,12 +57,16 @@ const LiveSetup kFull{1920, 1080, 30, {1, 16}, 5000ms, 5000ms};
 const LiveSetup kSmoke{320, 180, 32, {1}, 2000ms, 1000ms};
 
 constexpr auto kStartTimeout = 30s;
-constexpr double kGoalMilliseconds = 10;
+// At the sink, over the reference's.
+constexpr double kSinkGoalMilliseconds = 10;
+// On the screen: within one picture's time of the reference.
+constexpr double kScreenGoalMilliseconds = 1000.0 / kFrameRate;
 
-// A live path of the program, its cameras, and its reference.
+// A live path of the program, its cameras, and its references at the sink and on the screen.
 struct LatencyPath {
   QString name;
   QString reference;
+  QString screenReference;
   std::unique_ptr<Cells> cells;
   // The (camera, start) each camera told so far, in the order told (paced_file.py).
   std::function<std::vector<std::pair<QString, long long>>()> fileStarts;
@@ -73,7 +87,9 @@ std::vector<std::pair<QString, long long>> startsOf(const std::vector<QJsonObjec
 LatencyPath webrtcPath(const QString& file) {
   auto cells = std::make_unique<WebrtcCells>(file);
   auto& cloud = cells->cloud();
-  return {QStringLiteral("WebRTC"), QStringLiteral("webrtcbin ! rtph264depay ! avdec_h264"), std::move(cells),
+  return {QStringLiteral("WebRTC"), QStringLiteral("webrtcbin ! rtph264depay ! avdec_h264"),
+          QStringLiteral("webrtcbin ! rtph264depay ! avdec_h264 ! videoscale ! videoconvert ! ximagesink"),
+          std::move(cells),
           [&cloud] { return startsOf(cloud.events(QStringLiteral("file_start")), QStringLiteral("channel")); },
           [&cloud](int count) {
             return QStringList{QStringLiteral("webrtc"), QString::fromStdString(cloud.address()), QString::number(count)};
@@ -84,7 +100,9 @@ LatencyPath webrtcPath(const QString& file) {
 LatencyPath rtspPath(const QString& file) {
   auto cells = std::make_unique<RtspCells>(file);
   auto& server = cells->server();
-  return {QStringLiteral("RTSP"), QStringLiteral("rtspsrc latency=0 ! rtph264depay ! avdec_h264"), std::move(cells),
+  return {QStringLiteral("RTSP"), QStringLiteral("rtspsrc latency=0 ! rtph264depay ! avdec_h264"),
+          QStringLiteral("rtspsrc latency=0 ! rtph264depay ! avdec_h264 ! videoscale ! videoconvert ! ximagesink"),
+          std::move(cells),
           [&server] { return startsOf(server.events(QStringLiteral("file_start")), QStringLiteral("path")); },
           [&server](int count) {
             return QStringList{QStringLiteral("rtsp"), QString::fromStdString(server.url("/file")), QString::number(count)};
@@ -107,6 +125,11 @@ public:
     const std::optional<long long> number = FrameStamp::read(lumaRow);
     if (!number) {
       ++_unreadable;
+      return;
+    }
+    // A picture counts once, when it first reached the end: the screen's pixels can change again
+    // while they show the same picture (one drawn in parts).
+    if (!_seen.emplace(stream, *number).second) {
       return;
     }
     _pictures.push_back({stream, at.count(), *number});
@@ -156,6 +179,7 @@ private:
   bool _counting = false;
   std::map<std::size_t, long long> _arrived;
   std::vector<Picture> _pictures;
+  std::set<std::pair<std::size_t, long long>> _seen;
   int _unreadable = 0;
 };
 
@@ -196,56 +220,134 @@ std::optional<Figures> measure(Tally& tally, int count, const LiveSetup& setup, 
   return Figures{quantile(latencies, 0.5), quantile(latencies, 0.95), latencies.size()};
 }
 
-void printFigures(const QString& row, const QString& reference, double ours, double theirs, bool smoke) {
+void printFigures(const QString& row, const QString& reference, double ours, double theirs, double margin,
+                  const QString& goal, bool smoke) {
   printRow(QStringLiteral("%1 (%2: the same)").arg(row, reference), ours, theirs, QStringLiteral("ms"),
-           theirs > 0 ? std::optional(ours / theirs) : std::nullopt,
-           QStringLiteral("<= %1 + %2 ms").arg(reference).arg(kGoalMilliseconds),
-           smoke ? std::nullopt : std::optional(ours <= theirs + kGoalMilliseconds));
+           theirs > 0 ? std::optional(ours / theirs) : std::nullopt, QStringLiteral("<= %1 + %2").arg(reference, goal),
+           smoke ? std::nullopt : std::optional(ours <= theirs + margin));
+}
+
+// The program's cells at count, from the sender's clock to their video sinks or, with a grid, to
+// the screen's pixels of the grid's cells.
+std::optional<Figures> measureCells(LatencyPath& path, int count, const LiveSetup& setup, ScreenGrid* grid) {
+  Cells& cells = *path.cells;
+  Tally tally(path, [&cells](std::size_t cell) { return cells.cameraOf(cell); });
+  const auto arrived = [&tally](std::size_t cell, std::chrono::nanoseconds at, QByteArrayView lumaRow) {
+    tally.arrived(cell, at, lumaRow);
+  };
+  std::optional<StampReceivers> screen;
+  if (grid != nullptr) {
+    cells.drawInto([grid](std::size_t cell) { return grid->sink(cell); });
+    screen.emplace(QStringLiteral("screen_stamps.py"),
+                   ScreenGrid::stampStrips(ScreenGrid::places(count, setup.width, setup.height)), arrived);
+  } else {
+    cells.watchFrames([&arrived](std::size_t cell, const QVideoFrame& frame) {
+      arrived(cell, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()),
+              FrameStamp::lumaRow(frame));
+    });
+  }
+  const QString what = path.name + (grid != nullptr ? QStringLiteral(" cells on the screen") : QStringLiteral(" cells"));
+  std::optional<Figures> figures;
+  if (cells.open(count)) {
+    figures = measure(tally, count, setup, [&screen] { return screen && screen->ended(); }, what);
+  } else {
+    spdlog::error("the program made no player");
+  }
+  cells.watchFrames({});
+  cells.drawInto({});
+  if (!cells.close() || !figures) {
+    spdlog::error("the {} did not play or close", what.toStdString());
+    return std::nullopt;
+  }
+  return figures;
+}
+
+// The reference of a path at count, from the sender's clock to the sink after its decoder or, with
+// places, to the screen's pixels of its X windows at those places.
+std::optional<Figures> measureReference(LatencyPath& path, int count, const LiveSetup& setup,
+                                        const std::vector<QRect>& places) {
+  Tally tally(path, path.referenceCamera);
+  const auto arrived = [&tally](std::size_t stream, std::chrono::nanoseconds at, QByteArrayView lumaRow) {
+    tally.arrived(stream, at, lumaRow);
+  };
+  QStringList arguments = QStringList{QString::number(FrameStamp::row(setup.width, setup.height))} +
+                          path.referenceArguments(count);
+  if (!places.empty()) {
+    arguments << QStringLiteral("--screen") << ScreenGrid::geometries(places);
+  }
+  std::optional<Figures> figures;
+  {
+    // On the screen the receiver tells nothing: the screen's grabber reads its windows.
+    StampReceivers receivers(QStringLiteral("stamp_receiver.py"), arguments,
+                             places.empty() ? StampReceivers::Arrived(arrived)
+                                            : StampReceivers::Arrived([](std::size_t, std::chrono::nanoseconds, QByteArrayView) {}));
+    std::optional<StampReceivers> screen;
+    if (!places.empty()) {
+      screen.emplace(QStringLiteral("screen_stamps.py"), ScreenGrid::stampStrips(places), arrived);
+    }
+    figures = measure(tally, count, setup, [&] { return receivers.ended() || (screen && screen->ended()); },
+                      places.empty() ? path.reference : path.screenReference);
+  }
+  // The reference's streams end as the cells' do; waiting for the cells' streams to be gone waits
+  // for these too.
+  if (!path.cells->close()) {
+    return std::nullopt;
+  }
+  return figures;
 }
 
 bool runPath(LatencyPath& path, const LiveSetup& setup, bool smoke) {
   const QString size = QStringLiteral("%1p%2").arg(setup.height).arg(kFrameRate);
-  const int row = FrameStamp::row(setup.width, setup.height);
   for (const int count : setup.counts) {
-    Cells& cells = *path.cells;
-    Tally ours(path, [&cells](std::size_t cell) { return cells.cameraOf(cell); });
-    cells.watchFrames([&ours](std::size_t cell, const QVideoFrame& frame) {
-      const auto at = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
-      ours.arrived(cell, at, FrameStamp::lumaRow(frame));
-    });
-    if (!cells.open(count)) {
-      spdlog::error("the program made no player");
+    const std::optional<Figures> program = measureCells(path, count, setup, nullptr);
+    const std::optional<Figures> reference = program ? measureReference(path, count, setup, {}) : std::nullopt;
+    std::optional<Figures> programScreen;
+    if (reference) {
+      ScreenGrid grid(count, setup.width, setup.height);
+      if (grid.show()) {
+        programScreen = measureCells(path, count, setup, &grid);
+      } else {
+        spdlog::error("the screen's cells were not shown");
+      }
+    }
+    // The program's window is gone before the reference's take its place.
+    const std::optional<Figures> referenceScreen =
+        programScreen ? measureReference(path, count, setup, ScreenGrid::places(count, setup.width, setup.height))
+                      : std::nullopt;
+    if (!referenceScreen) {
       return false;
     }
-    const std::optional<Figures> program = measure(ours, count, setup, [] { return false; }, path.name + " cells");
-    cells.watchFrames({});
-    if (!cells.close() || !program) {
-      spdlog::error("the {} cells did not play or close", path.name.toStdString());
-      return false;
+    const auto log = [&](const char* end, const Figures& ours, const QString& reference, const Figures& theirs) {
+      spdlog::info("{} N = {}, to the {}: ours {} pictures, median {:.1f} ms, 95% {:.1f} ms; {} {} pictures, "
+                   "median {:.1f} ms, 95% {:.1f} ms",
+                   path.name.toStdString(), count, end, ours.pictures, ours.median, ours.percentile95,
+                   reference.toStdString(), theirs.pictures, theirs.median, theirs.percentile95);
+    };
+    log("video sink", *program, path.reference, *reference);
+    log("screen", *programScreen, path.screenReference, *referenceScreen);
+    const QString what = QStringLiteral("%1 live %2, N=%3: latency from the sender's clock").arg(path.name, size).arg(count);
+    const QString sinkGoal = QStringLiteral("%1 ms").arg(kSinkGoalMilliseconds);
+    const QString screenGoal = QStringLiteral("one picture's time (%1 ms)").arg(kScreenGoalMilliseconds, 0, 'f', 1);
+    const struct {
+      QString row;
+      const QString& reference;
+      double ours;
+      double theirs;
+      double margin;
+      const QString& goal;
+    } rows[] = {
+        {what + QStringLiteral(" to the cell's video sink, median"), path.reference, program->median,
+         reference->median, kSinkGoalMilliseconds, sinkGoal},
+        {what + QStringLiteral(" to the cell's video sink, 95th percentile"), path.reference, program->percentile95,
+         reference->percentile95, kSinkGoalMilliseconds, sinkGoal},
+        {what + QStringLiteral(" to the screen (the X server's pixels), median"), path.screenReference,
+         programScreen->median, referenceScreen->median, kScreenGoalMilliseconds, screenGoal},
+        {what + QStringLiteral(" to the screen (the X server's pixels), 95th percentile"), path.screenReference,
+         programScreen->percentile95, referenceScreen->percentile95, kScreenGoalMilliseconds, screenGoal},
+    };
+    for (const auto& row : rows) {
+      printFigures(row.row, row.reference, row.ours, row.theirs, row.margin, row.goal, smoke);
     }
-
-    Tally theirs(path, path.referenceCamera);
-    std::optional<Figures> reference;
-    {
-      StampReceivers receivers(QStringList{QString::number(row)} + path.referenceArguments(count),
-                               [&theirs](std::size_t stream, std::chrono::nanoseconds at, QByteArrayView lumaRow) {
-                                 theirs.arrived(stream, at, lumaRow);
-                               });
-      reference = measure(theirs, count, setup, [&receivers] { return receivers.ended(); }, path.reference);
-    }
-    // The reference's streams end as the cells' do; waiting for the cells' streams to be gone waits
-    // for these too.
-    if (!cells.close() || !reference) {
-      return false;
-    }
-    spdlog::info("{} N = {}: ours {} pictures, median {:.1f} ms, 95% {:.1f} ms; {} {} pictures, median {:.1f} ms, "
-                 "95% {:.1f} ms",
-                 path.name.toStdString(), count, program->pictures, program->median, program->percentile95,
-                 path.reference.toStdString(), reference->pictures, reference->median, reference->percentile95);
-    const QString what = QStringLiteral("%1 live %2, N=%3: glass-to-glass latency").arg(path.name, size).arg(count);
-    printFigures(what + QStringLiteral(", median"), path.reference, program->median, reference->median, smoke);
-    printFigures(what + QStringLiteral(", 95th percentile"), path.reference, program->percentile95,
-                 reference->percentile95, smoke);
   }
   return true;
 }

@@ -9,18 +9,18 @@
 
 namespace desktop::videowall::benchmark {
 
-StampReceivers::StampReceivers(const QStringList& arguments, Arrived arrived) : _arrived(std::move(arrived)) {
+StampReceivers::StampReceivers(const QString& script, const QStringList& arguments, Arrived arrived) : _arrived(std::move(arrived)) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PYTHONPATH"), mosaiq::test::buildPath(MOSAIQ_PYTHON_PROTO_DIR));
   _process.setProcessEnvironment(environment);
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QObject::connect(&_process, &QProcess::readyReadStandardOutput, &_process, [this] { readPictures(); });
   _process.start(QStringLiteral(MOSAIQ_PYTHON),
-                 QStringList{mosaiq::test::sourcePath("tests/benchmarks/live_latency/stamp_receiver.py")} + arguments);
+                 QStringList{mosaiq::test::sourcePath(QStringLiteral("tests/benchmarks/live_latency/") + script)} + arguments);
 }
 
 StampReceivers::~StampReceivers() {
-  // The receiver ends its streams and leaves when its standard input closes.
+  // The process ends its streams and leaves when its standard input closes.
   _process.closeWriteChannel();
   if (!_process.waitForFinished(10000)) {
     _process.kill();

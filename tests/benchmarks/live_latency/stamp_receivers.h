@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
 #include <chrono>
@@ -10,22 +11,23 @@
 
 namespace desktop::videowall::benchmark {
 
-// The references of the latency benchmark, run by stamp_receiver.py: streams of the test cameras
-// received and decoded by GStreamer alone. Each decoded picture is handed over as the receiver saw
-// it reach its sink (CLOCK_MONOTONIC), with the picture's row that carries its stamp.
+// A process of the latency benchmark that tells pictures as they reach the end of a path, with the
+// row that carries their stamp: the references, streams of the test cameras received and decoded by
+// GStreamer alone (stamp_receiver.py), or the screen's grabber (screen_stamps.py). Each picture is
+// handed over with the time the process saw it (CLOCK_MONOTONIC).
 class StampReceivers {
 public:
   using Arrived = std::function<void(std::size_t stream, std::chrono::nanoseconds at, QByteArrayView lumaRow)>;
 
-  // arguments: stamp_receiver.py's after the script (the row, the path and its streams); arrived is
-  // called on the caller's thread as its event loop reads the receiver's lines.
-  StampReceivers(const QStringList& arguments, Arrived arrived);
-  // Stops the receiver.
+  // script: the process's, in this directory; arguments: its arguments after the script. arrived is
+  // called on the caller's thread as its event loop reads the process's lines.
+  StampReceivers(const QString& script, const QStringList& arguments, Arrived arrived);
+  // Stops the process.
   ~StampReceivers();
   StampReceivers(const StampReceivers&) = delete;
   StampReceivers& operator=(const StampReceivers&) = delete;
 
-  // The receiver has ended (failed).
+  // The process has ended (failed).
   bool ended() const;
 
 private:
