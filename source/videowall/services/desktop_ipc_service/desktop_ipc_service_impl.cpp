@@ -29,6 +29,7 @@
 #include <chrono>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 namespace desktop::videowall {
 
@@ -103,6 +104,7 @@ DesktopIpcServiceImpl::DesktopIpcServiceImpl(QObject* parent)
                   std::make_shared<FilteredRpcClientObserver>("orvo.desktop.videowall.v1.ipc.VideowallService",
                                                               ipcLogger())),
       m_fetchTabsTimeLimit(kFetchTabsTimeLimit) {
+  connect(&m_grpcClient, &QtGrpcClient::connectedChanged, this, &DesktopIpcServiceImpl::onConnectedChanged);
   connect(&m_grpcClient, &QtGrpcClient::connectedChanged, this, &DesktopIpcService::connectedChanged);
   connect(this, &DesktopIpcServiceImpl::channelChanged, this, &DesktopIpcServiceImpl::onChannelChanged);
   connect(&m_proxyManager, &ProxyManager::stateChanged, this, [this] { m_stateChanged.set(); });
@@ -224,7 +226,23 @@ boost::asio::awaitable<FetchTabsResponse> DesktopIpcServiceImpl::fetchTabs() {
   std::rethrow_exception(failure);
 }
 
+void DesktopIpcServiceImpl::onConnectedChanged(bool connected) {
+  if (!connected) {
+    m_linkLost = true;
+    return;
+  }
+  if (!std::exchange(m_linkLost, false) || !m_grpcClient.channel()) {
+    return;
+  }
+  // The desktop application at the other end may be a new one, restarted on the same address: it
+  // learns of the video wall only by the handshake and a state report.
+  m_initSender.cancel();
+  m_initSender = CoroUtils::spawn(QtAsio::Executor<true>(this), sendInit());
+  m_stateChanged.set();
+}
+
 void DesktopIpcServiceImpl::onChannelChanged() {
+  m_linkLost = false;
   m_rpcClient.setChannel(m_grpcClient.channel());
   while (!m_receivers.empty()) {
     m_receivers.pop_back();

@@ -23,8 +23,9 @@
 namespace desktop::videowall {
 
 // The video wall's end of the link: keeps a pool of request calls open to the desktop application
-// and hands each command to its proxy, sends the handshake once per channel, reports the state the
-// proxies contribute whenever it changes, and makes the video wall's own requests.
+// and hands each command to its proxy, sends the handshake once per channel and again whenever the
+// link is back after a loss, reports the state the proxies contribute whenever it changes (and on
+// that return), and makes the video wall's own requests.
 class DesktopIpcServiceImpl : public DesktopIpcService {
   Q_OBJECT
 
@@ -58,6 +59,7 @@ protected:
 
 private:
   void onChannelChanged();
+  void onConnectedChanged(bool connected);
   boost::asio::awaitable<void> runReceiver();
   boost::asio::awaitable<void> runStateUpdater();
   boost::asio::awaitable<void> sendInit();
@@ -75,6 +77,8 @@ private:
   CoroUtils::Cancelable m_stateUpdater;
   CoroUtils::Cancelable m_initSender;
   std::uint64_t m_receiverCount = 0;
+  // The channel's connection was lost since the channel was set or last came back.
+  bool m_linkLost = false;
   orvo::desktop::utils::LogRateLimiter m_linkErrors{std::chrono::seconds(1)};
   CoroUtils::ScopedCancelable m_settingsRequest;
   // How long the next fetchTabs call may wait for its answer.

@@ -546,6 +546,10 @@ class UnixSocketLink(LinkTestBase, SharedLinkTests):
         self.assertIsNotNone(self.host.wait_event("connected", timeout=30, start=mark, value=True),
                              self.host.text()[-2000:])
         self.wait_for_all_calls()
+        # The desktop application there may be another one (restarted on the same address): it learns
+        # of the video wall as the first did, by the handshake and a state report.
+        self.assertTrue(wait_until(lambda: len(self.fake.init_times) == 1 and len(self.fake.states) == 1, 30),
+                        (self.fake.init_times, self.fake.states, self.host.text()[-2000:]))
         outcome = self.push(request(monitors_service_command=monitors_pb2.MonitorsServiceCommand(
             highlight=monitors_pb2.MonitorsServiceCommand.Highlight(is_requested=False))))
         self.assertEqual(outcome, ("finished", EMPTY))
