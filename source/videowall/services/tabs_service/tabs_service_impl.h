@@ -4,7 +4,7 @@
 
 #include "orvo/desktop/videowall/v1/types/session_context.pb.h"
 
-#include <coro_utils/cancelable.h>
+#include <coro_utils/scoped_cancelable.h>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -68,9 +68,11 @@ private:
   orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs _sessionTabs;
   DesktopIpcService* _desktopIpcService;
   SpaceService* _spaceService;
-  CoroUtils::Cancelable _migration;
   bool _ready = false;
   std::chrono::milliseconds _spaceLoadLimit;
+  // Last, so that it goes first: a service destroyed mid-migration ends it while every member above
+  // still exists, and no later attempt runs through the freed service.
+  CoroUtils::ScopedCancelable _migration;
 };
 
 }  // namespace desktop::videowall

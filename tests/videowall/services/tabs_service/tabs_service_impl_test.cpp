@@ -483,9 +483,7 @@ TEST_F(TabsServiceImplTest, ARefusedHandOverIsAskedForAgainAndMergedAfterTheUser
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->migration_pending());
 
-    // A later session: the desktop application answers now. The program that ended ran no more of
-    // its migration; this test's event loop goes on, so the migration ends with the session here.
-    service->resetService();
+    // A later session: the desktop application answers now.
     service.reset();
     settings.reset();
     settings = startSettings();
@@ -641,6 +639,31 @@ TEST_F(TabsServiceImplTest, ChangesBeforeTheListIsKnownAreIgnored) {
   EXPECT_FALSE(service->isReady());
   EXPECT_EQ(updated.count(), 0);
   EXPECT_EQ(settings->persistedSettings()->tabs().user_tabs_size(), 0);
+}
+
+// A service that goes while its migration waits for the desktop application, or between two attempts,
+// asks no more: the next attempt would run through the freed service.
+TEST_F(TabsServiceImplTest, ADestroyedServiceEndsItsMigration) {
+  for (const int answerMs : {5, 600}) {
+    SCOPED_TRACE(answerMs);
+    ipc.calls = 0;
+    ipc.delayMs = 5;
+    ipc.statuses = {grpc::StatusCode::FAILED_PRECONDITION};
+    auto service = startTabs();
+    service->setContext(userContext("u1"));
+    ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+    // The second attempt, a second later, is slow to be answered.
+    ipc.delayMs = answerMs;
+    if (answerMs > 5) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return ipc.calls == 2; }, std::chrono::seconds(5)));
+    }
+    const int asked = ipc.calls;
+    service.reset();
+    // Past the slow answer and the pause of two seconds that would follow it.
+    spin(std::chrono::milliseconds(3500));
+    EXPECT_EQ(ipc.calls, asked);
+  }
+  ipc.delayMs = 5;
 }
 
 }  // namespace
