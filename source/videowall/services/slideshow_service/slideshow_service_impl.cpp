@@ -12,6 +12,8 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace desktop::videowall {
 
@@ -44,6 +46,12 @@ bool toLayout(const SlideshowTab& tab, SlideshowLayout& layout) {
     return true;
   }
   return false;
+}
+
+// The tab of the list with that id; null when the list lacks it.
+const Tab* findListedTab(const QList<Tab>& tabs, const std::string& id) {
+  const auto found = std::find_if(tabs.begin(), tabs.end(), [&](const Tab& tab) { return tab.id() == id; });
+  return found == tabs.end() ? nullptr : &*found;
 }
 
 }  // namespace
@@ -189,11 +197,10 @@ void SlideshowServiceImpl::updateSlideshows() {
       SlideshowTab entry;
       if (layout.has_tab_id()) {
         entry.type = QStringLiteral("layout");
-        const auto found = std::find_if(tabs.begin(), tabs.end(),
-                                        [&](const Tab& tab) { return tab.id() == layout.tab_id(); });
+        const Tab* found = findListedTab(tabs, layout.tab_id());
         // A layout the list does not hold now (not migrated yet) is not shown, and stays stored: only
         // the user's removal of the layout takes its slides away.
-        if (layout.tab_id().empty() || found == tabs.end()) {
+        if (layout.tab_id().empty() || found == nullptr) {
           continue;
         }
         entry.tab = *found;
@@ -266,12 +273,38 @@ QString SlideshowServiceImpl::saveSlideshow(const Slideshow& slideshow) {
   if (found == stored->end()) {
     return createSlideshow(slideshow);
   }
-  found->clear_layouts();
   found->set_name(slideshow.name.toStdString());
+  // A slide of a layout the user's list does not hold now was never shown, so the edit did not remove
+  // it: it keeps its place, and the edited slides take the places of those shown.
+  const bool ownTabs = _tabsService != nullptr && _tabsService->isReady() &&
+                       _tabsService->owner() == model::UserKey{_userSlideshows->user_id(), _userSlideshows->company_id()};
+  const QList<Tab> tabs = ownTabs ? _tabsService->getTabs() : QList<Tab>{};
+  std::set<std::string> edited;
   for (const SlideshowTab& tab : slideshow.tabs) {
+    edited.insert(tab.tab.id());
+  }
+  const auto unseen = [&](const SlideshowLayout& layout) {
+    return layout.has_tab_id() && !layout.tab_id().empty() && findListedTab(tabs, layout.tab_id()) == nullptr &&
+           !edited.contains(layout.tab_id());
+  };
+  const google::protobuf::RepeatedPtrField<SlideshowLayout> previous = std::move(*found->mutable_layouts());
+  found->clear_layouts();
+  qsizetype next = 0;
+  const auto addEdited = [&] {
+    const SlideshowTab& tab = slideshow.tabs.at(next++);
     if (!toLayout(tab, *found->add_layouts())) {
       qDebug() << "Unknown tab type" << tab.type;
     }
+  };
+  for (const SlideshowLayout& layout : previous) {
+    if (unseen(layout)) {
+      *found->add_layouts() = layout;
+    } else if (next < slideshow.tabs.size()) {
+      addEdited();
+    }
+  }
+  while (next < slideshow.tabs.size()) {
+    addEdited();
   }
   _settingsService->save();
   changed();

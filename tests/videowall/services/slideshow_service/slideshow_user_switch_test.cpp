@@ -61,8 +61,8 @@ SessionContext switchCompany(const std::string& companyId) {
   return context;
 }
 
-// Company A and B each with their layouts and slideshows of layouts and channels; company C with a
-// slideshow of layouts that its tabs do not hold yet (they are still the desktop application's).
+// Company A and B each with their layouts and slideshows of layouts and channels; company C with
+// slideshows of layouts that its tabs do not hold yet (they are still the desktop application's).
 PersistedSettings switchSeed() {
   PersistedSettings seed;
   const auto addTabs = [&](const std::string& company, const std::vector<std::string>& ids) {
@@ -101,7 +101,7 @@ PersistedSettings switchSeed() {
   };
   addSlideshows("A", {{"A-mixed", {"a1", "cam1", "a2"}}, {"A-layout", {"a2"}}});
   addSlideshows("B", {{"B-mixed", {"b1", "cam2"}}, {"B-layout", {"b1"}}});
-  addSlideshows("C", {{"C-layout", {"c1"}}});
+  addSlideshows("C", {{"C-layout", {"c1"}}, {"C-mixed", {"c1", "cam3", "c2"}}});
   return seed;
 }
 
@@ -214,6 +214,46 @@ TEST_F(SlideshowUserSwitchTest, ALayoutTheUserRemovesLeavesTheSlideshowsOfItsOwn
   companyA->mutable_slideshows()->DeleteSubrange(1, 1);
   const PersistedSettings stored = stopAndReadBack();
   EXPECT_EQ(stored.slideshows().DebugString(), expected.slideshows().DebugString());
+}
+
+// A slideshow edited while some of its layouts are not in the user's list (still the desktop
+// application's) keeps them where they were: the user never saw them, so the edit did not remove them.
+TEST_F(SlideshowUserSwitchTest, EditingASlideshowKeepsTheSlidesItCouldNotShow) {
+  struct Case {
+    const char* name;
+    // The listed slides as the user saves them, by index into those listed.
+    std::vector<int> saved;
+    // The stored slides afterwards, as ids.
+    std::vector<std::string> stored;
+  };
+  const std::vector<Case> cases{
+      {"renamed", {0}, {"c1", "cam3", "c2"}},
+      {"its one shown slide twice", {0, 0}, {"c1", "cam3", "c2", "cam3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    start();
+    select("C");
+    ASSERT_EQ(listed, std::vector<std::string>{"C-mixed:e-Ccam3s-C,"});
+    const SlideshowService::Slideshow shown = slideshows->getSlideshows().front();
+    SlideshowService::Slideshow edited{shown.id, QStringLiteral("Renamed"), {}};
+    for (const int index : c.saved) {
+      edited.tabs.append(shown.tabs.at(index));
+    }
+    EXPECT_EQ(slideshows->saveSlideshow(edited), shown.id);
+    const PersistedSettings stored = stopAndReadBack();
+    const auto& companyC = stored.slideshows().user_slideshows(2);
+    ASSERT_EQ(companyC.company_id(), "C");
+    ASSERT_EQ(companyC.slideshows_size(), 2);
+    const StoredSlideshow& show = companyC.slideshows(1);
+    EXPECT_EQ(show.name(), "Renamed");
+    std::vector<std::string> slides;
+    for (const auto& layout : show.layouts()) {
+      slides.push_back(layout.has_tab_id() ? layout.tab_id() : layout.channel().channel_id());
+    }
+    EXPECT_EQ(slides, c.stored);
+  }
 }
 
 }  // namespace
