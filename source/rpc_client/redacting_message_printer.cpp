@@ -217,6 +217,11 @@ bool isUrlBreak(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0 || c == '"' || c == '\'' || c == '<' || c == '>';
 }
 
+bool isSchemeCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+}
+
 } // namespace
 
 std::string RedactingMessagePrinter::print(const Message& message)
@@ -260,8 +265,18 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
         } else {
             result.append(text.substr(authorityStart, authorityEnd - authorityStart));
         }
-        // The path up to the query or the fragment, each segment's ';' parameters masked.
-        const std::size_t pathEnd = std::min(text.find_first_of("?#", authorityEnd), end);
+        // The path up to the query or the fragment, each segment's ';' parameters masked. An address
+        // inside the path (a list joined by commas, a proxy's path) starts with its scheme: the rest
+        // is that address's, masked as its own.
+        std::size_t pathEnd = std::min(text.find_first_of("?#", authorityEnd), end);
+        const std::size_t nested = text.substr(0, pathEnd).find("://", authorityEnd);
+        if (nested != std::string_view::npos) {
+            pathEnd = nested;
+            while (pathEnd > authorityEnd && isSchemeCharacter(text[pathEnd - 1])) {
+                --pathEnd;
+            }
+            end = pathEnd;
+        }
         std::size_t segment = authorityEnd;
         while (segment < pathEnd) {
             const std::size_t segmentEnd = std::min(text.find('/', segment + 1), pathEnd);
