@@ -30,17 +30,18 @@ QImage Pictora::requestImage(const QString& id, QSize* size, const QSize& reques
     return *found;
   }
   // One side of 0 asks for the other alone; two sides are filled as the cells fill theirs: the
-  // picture keeps its proportions, covers the size and loses what overflows on either side.
+  // picture keeps its proportions, covers the size and loses what overflows on either side. The
+  // middle with the asked proportions is cut first: a strip scaled to cover first would grow
+  // thousands of times the asked size, past what a picture's size can hold.
   if (requestedSize.width() == 0) {
     return found->scaledToHeight(requestedSize.height(), Qt::FastTransformation);
   }
   if (requestedSize.height() == 0) {
     return found->scaledToWidth(requestedSize.width(), Qt::FastTransformation);
   }
-  const QImage covering = found->scaled(requestedSize, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
-  QRect middle(QPoint(0, 0), requestedSize);
-  middle.moveCenter(covering.rect().center());
-  return covering.copy(middle);
+  QRect middle(QPoint(0, 0), requestedSize.scaled(found->size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  middle.moveCenter(found->rect().center());
+  return found->copy(middle).scaled(requestedSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 }  // namespace desktop::videowall

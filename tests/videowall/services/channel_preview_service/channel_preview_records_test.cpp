@@ -209,5 +209,35 @@ TEST(ChannelPreviewPictoraTest, RequestedSizeKeepsTheProportionsAndCropsToFill) 
   }
 }
 
+// A strip of a picture (bytes that claim to be a preview) fills the asked size from its middle: the
+// picture is cropped to the asked proportions before it is scaled, never scaled to thousands of times
+// the asked size first.
+TEST(ChannelPreviewPictoraTest, AStripFillsTheAskedSizeFromItsMiddle) {
+  Pictora provider;
+  struct Case {
+    QSize stored;
+    QSize requested;
+  };
+  for (const Case& test : {Case{QSize(30000000, 1), QSize(80, 80)}, Case{QSize(1, 30000000), QSize(80, 80)}}) {
+    // Black, with a white middle of 20 along its length.
+    QImage image(test.stored, QImage::Format_Grayscale8);
+    image.fill(Qt::black);
+    const QPoint centre = image.rect().center();
+    for (int i = -10; i < 10; ++i) {
+      image.setPixel(test.stored.width() > 1 ? centre + QPoint(i, 0) : centre + QPoint(0, i), qRgb(255, 255, 255));
+    }
+    provider.setImage("s/e/c/1", image);
+    const QImage result = provider.requestImage("s/e/c/1", nullptr, test.requested);
+    ASSERT_EQ(result.size(), test.requested) << test.stored.width() << "x" << test.stored.height();
+    int dark = 0;
+    for (int y = 0; y < result.height(); ++y) {
+      for (int x = 0; x < result.width(); ++x) {
+        dark += qGray(result.pixel(x, y)) < 128 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(dark, 0) << test.stored.width() << "x" << test.stored.height();
+  }
+}
+
 }  // namespace
 }  // namespace desktop::videowall
