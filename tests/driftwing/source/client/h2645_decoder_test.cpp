@@ -205,7 +205,8 @@ TEST_P(H2645DecoderTest, FallsBackToSoftwareWhenNoHardwareDeviceOpens) {
 }
 
 // Each camera's decoder sets itself up as its stream starts: the devices are tried by the first
-// decoder of a codec alone, and a device none of them opened is not tried (and complained about) again.
+// decoder of a codec alone (this test's first, or an earlier test's in the same process), and a device
+// none of them opened is not tried (and complained about) again.
 TEST_P(H2645DecoderTest, TriesTheHardwareDevicesOncePerProcess) {
   const std::vector<AVHWDeviceType> types = deviceTypes(GetParam().id);
   NoHardwareDevices noDevices;
@@ -221,11 +222,7 @@ TEST_P(H2645DecoderTest, TriesTheHardwareDevicesOncePerProcess) {
     for (const AVHWDeviceType type : types) {
       tried += log.count(std::string("Creation of hw accel ") + av_hwdevice_get_type_name(type) + " failed ");
     }
-    if (decoderNumber == 1) {
-      EXPECT_GT(tried, 0);
-    } else {
-      EXPECT_EQ(tried, 0);
-    }
+    EXPECT_LE(tried, decoderNumber == 1 ? static_cast<long>(types.size()) : 0L);
   }
 }
 
