@@ -255,6 +255,17 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
             ++end;
         }
         const std::size_t authorityStart = separator + 3;
+        // An address before this one's query or fragment (a list joined by commas, a proxy's path)
+        // starts with its scheme: the rest is that address's, masked as its own. One inside the query
+        // or the fragment goes with them.
+        const std::size_t nested = text.substr(0, std::min(text.find_first_of("?#", authorityStart), end))
+                                       .find("://", authorityStart);
+        if (nested != std::string_view::npos) {
+            end = nested;
+            while (end > authorityStart && isSchemeCharacter(text[end - 1])) {
+                --end;
+            }
+        }
         const std::size_t authorityEnd = std::min(text.find_first_of("/?#", authorityStart), end);
         result.append(text.substr(position, authorityStart - position));
         const std::size_t at = text.substr(authorityStart, authorityEnd - authorityStart).rfind('@');
@@ -265,18 +276,8 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
         } else {
             result.append(text.substr(authorityStart, authorityEnd - authorityStart));
         }
-        // The path up to the query or the fragment, each segment's ';' parameters masked. An address
-        // inside the path (a list joined by commas, a proxy's path) starts with its scheme: the rest
-        // is that address's, masked as its own.
-        std::size_t pathEnd = std::min(text.find_first_of("?#", authorityEnd), end);
-        const std::size_t nested = text.substr(0, pathEnd).find("://", authorityEnd);
-        if (nested != std::string_view::npos) {
-            pathEnd = nested;
-            while (pathEnd > authorityEnd && isSchemeCharacter(text[pathEnd - 1])) {
-                --pathEnd;
-            }
-            end = pathEnd;
-        }
+        // The path up to the query or the fragment, each segment's ';' parameters masked.
+        const std::size_t pathEnd = std::min(text.find_first_of("?#", authorityEnd), end);
         std::size_t segment = authorityEnd;
         while (segment < pathEnd) {
             const std::size_t segmentEnd = std::min(text.find('/', segment + 1), pathEnd);

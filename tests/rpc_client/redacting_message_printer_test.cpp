@@ -153,9 +153,11 @@ TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
         {"rtsp://h/p#F?x=1 after", "rtsp://h/p#<redacted> after"},
         {"rtsp://h/p;", "rtsp://h/p;<redacted>"},
         {"rtsp://h/p? and http://i/j#", "rtsp://h/p?<redacted> and http://i/j#<redacted>"},
-        // An address in another's path, as a list joined by commas reads, is an address of its own;
-        // one in a query or fragment goes with it.
+        // An address before another's query, as a list joined by commas reads, is an address of its
+        // own; one in a query or fragment goes with it.
         {"rtsp://h/a,rtsp://v:q@i/j", "rtsp://h/a,rtsp://<redacted>@i/j"},
+        {"rtsp://h,rtsp://v:q@i/j", "rtsp://h,rtsp://<redacted>@i/j"},
+        {"rtsp://u:p@h,rtsp://v:q@i", "rtsp://<redacted>@h,rtsp://<redacted>@i"},
         {"https://h/web/https://u:p@i/j;s=S", "https://h/web/https://<redacted>@i/j;<redacted>"},
         {"rtsp://h/a;x=1,rtsp://v:q@i/j", "rtsp://h/a;<redacted>rtsp://<redacted>@i/j"},
         {"https://h/?to=rtsp://u:p@i/j", "https://h/?<redacted>"},
