@@ -294,12 +294,20 @@ TEST_F(LiveStreamServiceImplTest, FramesBecomeRgbaImagesOfTheirOwnSize) {
   EXPECT_EQ(subscription->frameVersion(), 2u);
   EXPECT_EQ(subscription->currentFrame().size(), QSize(8, 6));
 
-  QtMessageCapture messages;
+  // A camera that switches to 4:2:2 goes on reaching the link.
   Q_EMIT store->videoFrame(flatFrame(AV_PIX_FMT_YUV422P, 8, 6), false);
-  EXPECT_EQ(subscription->frameVersion(), 2u);
+  EXPECT_EQ(subscription->frameVersion(), 3u);
+  EXPECT_EQ(subscription->currentFrame().size(), QSize(8, 6));
+
+  // A format nothing converts keeps the last picture and is said once, as a warning.
+  QtMessageCapture messages;
+  Q_EMIT store->videoFrame(flatFrame(AV_PIX_FMT_UYYVYY411, 8, 6), false);
+  Q_EMIT store->videoFrame(flatFrame(AV_PIX_FMT_UYYVYY411, 8, 6), false);
+  EXPECT_EQ(subscription->frameVersion(), 3u);
   ASSERT_EQ(messages.messages().size(), 1u);
-  EXPECT_EQ(messages.messages()[0],
-            (QtMessageCapture::Message{QtDebugMsg, "live_stream_service", "Unsupported pixel format!"}));
+  EXPECT_EQ(messages.messages()[0].type, QtWarningMsg);
+  EXPECT_EQ(messages.messages()[0].category, "live_stream_service");
+  EXPECT_TRUE(messages.messages()[0].text.startsWith("Unsupported pixel format!"));
   EXPECT_EQ(subscription->currentFrame().size(), QSize(8, 6));
 }
 
