@@ -1090,7 +1090,9 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   // observer saw and the candidates relayed start anew.
   void startOver(const PeerConnectionConfig& config, EdgePeer::Sections sections = EdgePeer::Sections::kBundled) {
     signalling->blockingCall([&] {
-      connection->close();
+      if (connection) {
+        connection->close();
+      }
       connection = factory->createPeerConnection(&observer, config);
     });
     ASSERT_TRUE(connection);
@@ -2097,7 +2099,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysASectionTheEdgeSendsOnAgain) {
 struct ProcessHoldings {
   long residentKilobytes = -1;
   std::size_t threads = 0;
-  std::size_t files = 0;
+  std::vector<std::string> files;  // what each open descriptor names
 
   static ProcessHoldings now() {
     ProcessHoldings holdings;
@@ -2109,8 +2111,23 @@ struct ProcessHoldings {
       }
     }
     holdings.threads = threadNames().size();
-    holdings.files = static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+    for (const auto& file : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      std::string target = std::filesystem::read_symlink(file.path(), error).string();
+      if (target.starts_with("socket:[")) {
+        const std::string inode = target.substr(8, target.size() - 9);
+        for (const char* table : {"udp", "udp6", "tcp", "tcp6", "unix", "netlink"}) {
+          std::ifstream net(std::string("/proc/self/net/") + table);
+          std::string row;
+          while (std::getline(net, row)) {
+            if (row.find(" " + inode + " ") != std::string::npos || row.ends_with(" " + inode)) {
+              target += std::string(" ") + table + ": " + row;
+            }
+          }
+        }
+      }
+      holdings.files.push_back(target);
+    }
     return holdings;
   }
 };
@@ -2142,9 +2159,12 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
       std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track())->addOrUpdateSink(&sink);
     });
     ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+    // The session's connection goes as the program's does: a closed one still held keeps its ICE
+    // sockets, among them any TCP link to the edge that won no pair, which the edge's end closes.
     signalling->blockingCall([&] {
       std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track())->removeSink(&sink);
       connection->close();
+      connection.reset();
     });
     {
       std::lock_guard lock(waiter.mutex);
@@ -2162,9 +2182,9 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
   ProcessHoldings last;
   EXPECT_TRUE(eventually([&] {
     last = ProcessHoldings::now();
-    return last.threads <= settled.threads && last.files <= settled.files;
-  })) << last.threads << " threads against " << settled.threads << ", " << last.files << " files against "
-      << settled.files;
+    return last.threads <= settled.threads && last.files.size() <= settled.files.size();
+  })) << last.threads << " threads against " << settled.threads << ", files " << ::testing::PrintToString(last.files)
+      << " against " << ::testing::PrintToString(settled.files);
   const long growth = (lastKilobytes - settled.residentKilobytes) / (kLaterSessions - kLastReadings + 1);
   std::cout << "Resident memory per ended session: " << growth << " KB" << std::endl;
   EXPECT_LT(growth, kGrowthPerSessionKilobytes)
