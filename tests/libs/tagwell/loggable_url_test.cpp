@@ -30,6 +30,11 @@ TEST(LoggableUrl, KeepsSchemeHostPortAndPathOnly)
       {"escaped semicolon", QStringLiteral("https://x/a%3Bb.png"), QStringLiteral("https://x/a%3Bb.png")},
       {"no path", QStringLiteral("rtsp://u:p@cam:554?x"), QStringLiteral("rtsp://cam:554")},
       {"camera session", QStringLiteral("rtsp://user:pw@h/p;session=S?x=1#F"), QStringLiteral("rtsp://h/p")},
+      // An address carried in the path is shown as an address of its own.
+      {"address in the path", QStringLiteral("https://h/web/https://u:p@i/j;s=S?x"), QStringLiteral("https://h/web/https://i/j")},
+      {"addresses joined by a comma", QStringLiteral("rtsp://h/a,rtsp://v:q@i/j"), QStringLiteral("rtsp://h/a,rtsp://i/j")},
+      {"no scheme before the slashes", QStringLiteral("https://h/a/://v:q@i/j"), QStringLiteral("https://h/a/")},
+      {"a scheme after digits", QStringLiteral("https://h/1http://v:q@i/j"), QStringLiteral("https://h/1http://i/j")},
   };
   for (const UrlCase& c : cases)
     EXPECT_EQ(loggableUrl(c.url), c.shown) << c.what;

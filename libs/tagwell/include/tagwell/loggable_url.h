@@ -23,6 +23,19 @@ inline QString loggableUrl(const QString& url)
     return shown.toString();
   shown.setHost(parsed.host(QUrl::FullyEncoded), QUrl::TolerantMode);
   shown.setPort(parsed.port());
-  shown.setPath(segments.join(QLatin1Char('/')), QUrl::TolerantMode);
+  QString path = segments.join(QLatin1Char('/'));
+  // An address carried in the path (a proxy's, a list joined by commas) starts with its scheme, and is
+  // shown as an address of its own.
+  // A scheme begins with a letter; what follows a "://" without one is left out.
+  const qsizetype separator = path.indexOf(QStringLiteral("://"));
+  if (separator >= 0) {
+    qsizetype nested = separator;
+    while (nested > 0 && (path[nested - 1].isLetterOrNumber() || QStringLiteral("+-.").contains(path[nested - 1])))
+      --nested;
+    while (nested < separator && !path[nested].isLetter())
+      ++nested;
+    path = nested < separator ? path.left(nested) + loggableUrl(path.mid(nested)) : path.left(separator);
+  }
+  shown.setPath(path, QUrl::TolerantMode);
   return shown.toString();
 }
