@@ -38,6 +38,10 @@ void forEachOverlapping(const Container::IntervalSet& set, const Interval& range
   }
 }
 
+bool overlaps(const Interval& first, const Interval& second) {
+  return first.lower() < second.upper() && second.lower() < first.upper();
+}
+
 long long length(const Interval& interval) { return interval.upper() - interval.lower(); }
 
 // Items from `items` whose upper is after the query lower, up to the first starting at or after the
@@ -78,6 +82,7 @@ void Container::setStaticBuffers(int pre, int post) {
 
 void Container::invalidateCache() {
   _cachedItems.clear();
+  _cachedRange = Interval(0, 0);
   _cachedMask = 0;
   _dirtyInterval = Interval(0, 0);
 }
@@ -177,23 +182,31 @@ void Container::clear(Interval interval) {
 }
 
 TimelineItems Container::getItems(Interval query, int mask, bool smart) {
-  if (!_cachedItems.empty() && mask == _cachedMask && smart == _cachedSmart) {
-    if (!isEmptyInterval(_dirtyInterval)) {
-      TimelineItems rebuilt = buildItems(_dirtyInterval, mask, smart);
-      const auto [first, last] = slice(_cachedItems, _dirtyInterval);
-      const auto at = _cachedItems.erase(first, last);
-      _cachedItems.insert(at, rebuilt.begin(), rebuilt.end());
-      _dirtyInterval = Interval(0, 0);
-    }
-  } else {
-    if (!_cachedItems.empty()) {
+  if (isEmptyInterval(query)) {
+    return {};
+  }
+  const bool kept = !_cachedItems.empty() && mask == _cachedMask && smart == _cachedSmart;
+  if (kept && !isEmptyInterval(_dirtyInterval) && overlaps(_dirtyInterval, _cachedRange)) {
+    // Both are whole stretches of recordings and offline periods, and they overlap: their hull is one.
+    TimelineItems rebuilt = buildItems(_dirtyInterval, mask, smart);
+    const auto [first, last] = slice(_cachedItems, _dirtyInterval);
+    const auto at = _cachedItems.erase(first, last);
+    _cachedItems.insert(at, rebuilt.begin(), rebuilt.end());
+    _cachedRange = hull(_cachedRange, _dirtyInterval);
+  }
+  // A change beside the kept range changed nothing in it.
+  _dirtyInterval = Interval(0, 0);
+  if (!kept || query.lower() < _cachedRange.lower() || _cachedRange.upper() < query.upper()) {
+    if (!kept && !_cachedItems.empty()) {
       spdlog::warn("Container::getItems full rebuild: mask {} -> {} smart {} -> {}", _cachedMask, mask, _cachedSmart,
                    smart);
     }
-    _cachedItems = buildItems(Interval(0, kTimelineEnd), mask, smart);
+    // Only the asked range is built: a view asks for what it shows, and a long timeline of short
+    // recordings holds far more items than that.
+    _cachedRange = wholeIntervalsAround(query);
+    _cachedItems = buildItems(_cachedRange, mask, smart);
     _cachedMask = mask;
     _cachedSmart = smart;
-    _dirtyInterval = Interval(0, 0);
   }
   const auto [first, last] = slice(_cachedItems, query);
   return TimelineItems(first, last);

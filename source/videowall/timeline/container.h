@@ -10,8 +10,8 @@
 namespace Timeline {
 
 // The archive timeline of one channel: recordings, offline periods and activities, queried as
-// non-overlapping, time-ordered items in which higher kinds win. The result of the last full query
-// is kept and patched where later adds changed it. A value type for one thread, without locking.
+// non-overlapping, time-ordered items in which higher kinds win. The items of the last asked range
+// are kept and patched where later adds changed them. A value type for one thread, without locking.
 class Container {
 public:
   using ActivityMap = boost::icl::interval_map<long long, Item, boost::icl::partial_absorber, std::less,
@@ -43,7 +43,8 @@ public:
   void clear();
   void clear(Interval interval);
 
-  // The items overlapping the query, whole (not clipped to it).
+  // The items overlapping the query, whole (not clipped to it). Kept for a range around the query:
+  // asking inside it again costs only the patch of what changed.
   TimelineItems getItems(Interval query, int mask, bool smart);
   TimelineItems getItemsSmart(Interval query, int mask) { return getItems(query, mask, true); }
 
@@ -71,6 +72,9 @@ private:
   bool vetoed(Interval window, Kind above, std::optional<Kind> except) const;
 
   TimelineItems _cachedItems;
+  // What the kept items were built for, grown to whole recordings and offline periods: the kept
+  // items are all of theirs. Read only while items are kept.
+  Interval _cachedRange{0, 0};
   int _cachedMask = 0;
   bool _cachedSmart = false;
   Interval _dirtyInterval{0, 0};

@@ -130,6 +130,44 @@ TEST(TimelineContainerTest, QueriesReturnWholeItemsOverlappingThem) {
   EXPECT_TRUE(container.getItems(iv(200, 300), 255, false).empty());
 }
 
+// Items are kept for the range asked: a change inside it or reaching into it shows in the next query,
+// and one beside it leaves the recordings between still to be built when asked for.
+TEST(TimelineContainerTest, KeptItemsFollowChangesInsideAndBesideTheAskedRange) {
+  struct Row {
+    std::string name;
+    Interval asked;
+    Add change;
+    Interval askedAfter;
+    TimelineItems expected;
+  };
+  const std::vector<Row> rows = {
+      {"inside", iv(100, 200), {150, 160, bit(kHuman)}, iv(100, 200),
+       {{iv(100, 150), kPermanentRecord}, {iv(150, 160), kHuman}, {iv(160, 200), kPermanentRecord}}},
+      {"beside, then between", iv(100, 200), {550, 560, bit(kHuman)}, iv(300, 400),
+       {{iv(300, 400), kPermanentRecord}}},
+      {"beside, then over it and more", iv(100, 200), {550, 560, bit(kHuman)}, iv(150, 600),
+       {{iv(100, 200), kPermanentRecord},
+        {iv(300, 400), kPermanentRecord},
+        {iv(500, 550), kPermanentRecord},
+        {iv(550, 560), kHuman},
+        {iv(560, 600), kPermanentRecord}}},
+      {"a recording joining two", iv(300, 400), {350, 520, bit(kPermanentRecord)}, iv(450, 460),
+       {{iv(300, 600), kPermanentRecord}}},
+      {"offline across two recordings", iv(100, 200), {180, 320, bit(kOffline)}, iv(150, 350),
+       {{iv(100, 200), kPermanentRecord}, {iv(200, 300), kOffline}, {iv(300, 400), kPermanentRecord}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Container container;
+    for (const long long lower : {100, 300, 500}) {
+      container.add(iv(lower, lower + 100), kPermanentRecord);
+    }
+    (void)container.getItems(row.asked, 255, false);
+    container.add(iv(row.change.lower, row.change.upper), row.change.mask);
+    EXPECT_EQ(container.getItems(row.askedAfter, 255, false), row.expected);
+  }
+}
+
 TEST(TimelineContainerTest, FindLooksAtAndAroundTheTime) {
   Container container;
   container.add(iv(100, 200), kPermanentRecord);
@@ -215,16 +253,21 @@ TEST(TimelineContainerTest, SubtractingAKindRemovesItEverywhere) {
   EXPECT_TRUE(container.isEmpty());
 }
 
-// Whatever arrives in whatever order, the patched result equals a fresh build of the same data.
-// What find answers, by its definition over the whole build of the items.
-std::optional<TimelineItem> foundInFullBuild(const Container& container, long long time, bool forward, int mask,
-                                             Interval bounds, bool smart) {
+// The items of the whole build that overlap the bounds.
+TimelineItems overlappingInFullBuild(const Container& container, int mask, Interval bounds, bool smart) {
   TimelineItems items;
   for (const TimelineItem& item : container.buildItems(iv(0, kTimelineEnd), mask, smart)) {
     if (item.first.upper() > bounds.lower() && item.first.lower() < bounds.upper()) {
       items.push_back(item);
     }
   }
+  return items;
+}
+
+// What find answers, by its definition over the whole build of the items.
+std::optional<TimelineItem> foundInFullBuild(const Container& container, long long time, bool forward, int mask,
+                                             Interval bounds, bool smart) {
+  const TimelineItems items = overlappingInFullBuild(container, mask, bounds, smart);
   const auto p = std::partition_point(items.begin(), items.end(),
                                       [&](const TimelineItem& item) { return item.first.upper() <= time; });
   if (forward) {
@@ -271,11 +314,14 @@ TEST(TimelineContainerTest, FindBuildsNoDrawnItemsAndAnswersAsTheWholeBuild) {
   }
 }
 
+// Whatever arrives in whatever order, the patched result equals a fresh build of the same data, for
+// the whole timeline or any range of it, asked inside the kept one or beside it.
 TEST(TimelineContainerTest, PatchedResultsEqualAFullBuild) {
   std::mt19937 random(7);
   std::uniform_int_distribution<long long> start(0, 2000);
   std::uniform_int_distribution<long long> span(1, 120);
   std::uniform_int_distribution<int> kind(0, 7);
+  std::uniform_int_distribution<long long> at(-10, 2200);
   for (const bool smart : {false, true}) {
     for (const int mask : {255, bit(kHuman) | bit(kOffline), bit(kPermanentRecord) | bit(kRing)}) {
       Container container;
@@ -287,6 +333,16 @@ TEST(TimelineContainerTest, PatchedResultsEqualAFullBuild) {
           const TimelineItems patched = container.getItems(iv(0, kTimelineEnd), mask, smart);
           ASSERT_EQ(patched, container.buildItems(iv(0, kTimelineEnd), mask, smart))
               << "step " << step << " mask " << mask << " smart " << smart;
+        } else if (step % 2 == 0) {
+          long long from = at(random);
+          long long to = at(random) + 1;
+          if (from > to) {
+            std::swap(from, to);
+          }
+          const Interval query = iv(std::max(from, 0LL), to);
+          ASSERT_EQ(container.getItems(query, mask, smart), overlappingInFullBuild(container, mask, query, smart))
+              << "step " << step << " query " << query.lower() << "-" << query.upper() << " mask " << mask
+              << " smart " << smart;
         }
       }
     }

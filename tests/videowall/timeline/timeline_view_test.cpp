@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace desktop::videowall {
 namespace {
@@ -189,6 +191,47 @@ TEST_F(TimelineViewTest, ZoomAndScaleAreDrawnOnTheNextFrame) {
   ASSERT_EQ(bars.size(), 3);
   EXPECT_DOUBLE_EQ(bars[1]->x(), 100.0);
   EXPECT_DOUBLE_EQ(bars[1]->width(), 100.0);
+}
+
+// Bars as (x, width) pairs, in order.
+std::vector<std::pair<double, double>> spans(const QList<QQuickItem*>& bars) {
+  std::vector<std::pair<double, double>> found;
+  for (const QQuickItem* bar : bars) {
+    found.emplace_back(bar->x(), bar->width());
+  }
+  return found;
+}
+
+// A recording added beside the drawn hours, then scrolled to and zoomed out over: each view draws the
+// items of its own span, those it drew before and those it did not.
+TEST_F(TimelineViewTest, ScrollingAndZoomingPastTheDrawnSpanDrawsItsItems) {
+  show(1, 9.0);
+  ASSERT_EQ(children("QQuickRectangle").size(), 3);
+  store.timeline().add(Interval(46800, 50400), Timeline::kPermanentRecord);
+  store.timeline().add(Interval(47700, 48600), Timeline::kVehicle);
+  Q_EMIT store.timelineUpdated(Interval(46800, 50400));
+  Q_EMIT window.afterAnimating();
+  EXPECT_EQ(children("QQuickRectangle").size(), 3);
+
+  // 9 s a pixel from 43200: the end of the first recording lies left of the view.
+  view->setRange(QSizeF(43200, 50400));
+  Q_EMIT window.afterAnimating();
+  QList<QQuickItem*> bars = children("QQuickRectangle");
+  EXPECT_THAT(spans(bars), ElementsAre(std::pair(-400.0, 400.0), std::pair(400.0, 100.0), std::pair(500.0, 100.0),
+                                       std::pair(600.0, 200.0)));
+  ASSERT_EQ(bars.size(), 4);
+  EXPECT_EQ(static_cast<QQuickRectangle*>(bars[2])->color(), QColor("#adf75e"));
+
+  // 18 s a pixel from 36000: both recordings.
+  view->setResolution(18.0);
+  view->setRange(QSizeF(36000, 50400));
+  Q_EMIT window.afterAnimating();
+  bars = children("QQuickRectangle");
+  EXPECT_THAT(spans(bars), ElementsAre(std::pair(0.0, 100.0), std::pair(100.0, 100.0), std::pair(200.0, 200.0),
+                                       std::pair(600.0, 50.0), std::pair(650.0, 50.0), std::pair(700.0, 100.0)));
+  ASSERT_EQ(bars.size(), 6);
+  EXPECT_EQ(static_cast<QQuickRectangle*>(bars[1])->color(), QColor("#03a9f4"));
+  EXPECT_EQ(static_cast<QQuickRectangle*>(bars[4])->color(), QColor("#adf75e"));
 }
 
 // A new store's days cut its bars, and the earlier store's signals no longer reach the view.

@@ -210,6 +210,52 @@ TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysIsBuiltOffTheMainThread
   EXPECT_LT(processor, mainThreadBudget(1000));
 }
 
+// The same timeline with a view drawing an hour of it, as the timeline view does: it asks for the
+// items on screen once each change has been told, and the store answers whether it can play. No
+// turn of the main thread takes 100 ms or more of its processor time; the clock is not read, as a
+// loaded machine stretches it.
+TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysNeverHoldsTheMainThreadLong) {
+  const Timeline::Interval onScreen(kArchiveDay + 43'200 - 60, kArchiveDay + 46'800 + 60);
+  bool changed = false;
+  QObject::connect(store.get(), &ArchiveStore::timelineUpdated, [&] { changed = true; });
+  std::size_t drawn = 0;
+  auto turnStarted = threadProcessorTime();
+  std::chrono::milliseconds longestTurn{0};
+  QTimer turns;
+  turns.setInterval(1);
+  QObject::connect(&turns, &QTimer::timeout, [&] {
+    if (changed) {
+      changed = false;
+      drawn = store->getActivities(onScreen, store->filterMask()).size();
+    }
+    const auto now = threadProcessorTime();
+    longestTurn = std::max(longestTurn, now - turnStarted);
+    turnStarted = now;
+  });
+  const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+      "days-timeline", {std::to_string(kFirst), std::to_string(kLast), std::to_string(*videoTag)});
+  ASSERT_EQ(messages.size(), 1U);
+  turns.start();
+  turnStarted = threadProcessorTime();
+  channel->receive(messages[0]);
+  ASSERT_TRUE(idleUntil([&] { return boost::icl::contains(store->getIFrames(), kLast) && !changed; }));
+  const bool canPlay = store->canPlay();
+  const std::optional<ArchiveStore::ActivityInfo> playable = store->findPlayableActivity(kArchiveDay + 1, true, false);
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  ASSERT_TRUE(idleUntil([&] { return turned && !changed; }));
+  turns.stop();
+
+  // A recording every other second of the hour and the margins either side.
+  EXPECT_EQ(drawn, 1'860U);
+  // A recording holds the position: the store can play once it has loaded. From a gap the next
+  // recording is found.
+  EXPECT_EQ(canPlay, !store->isLoading() && !store->hardLimitExceeded());
+  ASSERT_TRUE(playable);
+  EXPECT_EQ(playable->interval, Timeline::Interval(kArchiveDay + 2, kArchiveDay + 3));
+  EXPECT_LT(longestTurn, mainThreadBudget(100)) << "the longest turn took " << longestTurn.count() << " ms";
+}
+
 // A merging timeline of the same three days after the replacing one, its key frames in the other's
 // gaps: the two arrive in order on the main thread and join into one recording over the whole range.
 TEST_F(ArchiveOverTheClient, AMergingTimelineAfterAReplacingOneIsJoinedIn) {
