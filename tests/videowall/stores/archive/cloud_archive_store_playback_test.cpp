@@ -6,6 +6,7 @@
 
 #include "archive_fragment_fixture.h"
 #include "loopback_cloud_archive.h"
+#include "videowall/cloud_archive/player.h"
 #include "videowall/stores/gui_application.h"
 #include "videowall/support/qt_message_capture.h"
 
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -163,6 +165,54 @@ TEST_F(CloudArchiveStorePlaybackTest, ACellPlaysAcrossTheFragmentsOfALoopbackClo
   // The person of the activity fragment is on the timeline.
   EXPECT_THAT(store->getActivities(Timeline::Interval(kT0, kT0 + 6), 1 << Timeline::kHuman),
               ::testing::Contains(::testing::Pair(Timeline::Interval(kT0 + 2, kT0 + 4), Timeline::kHuman)));
+}
+
+// Paused, the cell steps back picture by picture from 4.12 s to 1.72 s across the starts of two fragments,
+// whose listed intervals reach 2 us into the next: every step shows the picture 40 ms before (25 per
+// second) and the position follows it. A paused seek to a fragment's start then shows that start.
+TEST_F(CloudArchiveStorePlaybackTest, StepsBackAndSeeksAcrossFragmentStartsShowEveryPicture) {
+  ASSERT_FALSE(mediaPath.isEmpty());
+  auto* player = store->findChild<Orvo::CloudArchive::Player*>();
+  ASSERT_NE(player, nullptr);
+  std::vector<double> pictures;
+  QObject::connect(player, &Orvo::CloudArchive::Player::videoFrame,
+                   [&](double at, const std::shared_ptr<AVFrame>&) { pictures.push_back(at); });
+  const QDateTime day = QDateTime::fromSecsSinceEpoch(kT0, QTimeZone::UTC);
+  store->start(ArchiveStore::InitialTime{day, kT0, std::nullopt}, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isLoading(); }, 20s));
+  ASSERT_EQ(store->subFragments().iterative_size(), 3U);
+  // Shown and settled: the picture is the last one and the position is at it.
+  const auto shows = [&](std::size_t count) {
+    return QTest::qWaitFor(
+        [&] { return pictures.size() >= count && std::abs(store->positionTimestamp() - pictures.back()) < 1e-6; }, 20s);
+  };
+  // The picture of the opening position first.
+  ASSERT_TRUE(shows(1));
+  ASSERT_NEAR(pictures.back(), kT0, 1e-6);
+
+  store->seek(kT0 + 4.12);
+  ASSERT_TRUE(shows(pictures.size() + 1));
+  ASSERT_NEAR(pictures.back(), kT0 + 4.12, 1e-6);
+  for (int step = 1; step <= 60; ++step) {
+    const double expected = kT0 + 4.12 - 0.04 * step;
+    SCOPED_TRACE(testing::Message() << "step " << step << " to " << expected - kT0);
+    const std::size_t before = pictures.size();
+    store->advanceFrame(false);
+    ASSERT_TRUE(shows(before + 1));
+    EXPECT_EQ(pictures.size(), before + 1);
+    EXPECT_NEAR(pictures.back(), expected, 1e-6);
+  }
+  EXPECT_FALSE(store->isPlaying());
+
+  // Each from the start before, where the reader has not yet left the fragment before.
+  for (const double start : {kT0 + 0.0, kT0 + 2.0, kT0 + 4.0}) {
+    SCOPED_TRACE(testing::Message() << "seek to " << start - kT0);
+    const std::size_t before = pictures.size();
+    store->seek(start);
+    ASSERT_TRUE(shows(before + 1));
+    EXPECT_NEAR(pictures.back(), start, 1e-6);
+  }
+  EXPECT_FALSE(store->isPlaying());
 }
 
 // Storage that answers a video fragment with 200 and no body: the fragment is reported as failed, and the
