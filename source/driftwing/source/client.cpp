@@ -357,6 +357,12 @@ boost::asio::awaitable<bool> Client::sendRequest(const SignalingRequest& request
   if (!requestChannel_.is_open()) {
     co_return false;
   }
+  // The read loop does not throw on cancellation, so a session end that came while the media layer
+  // was applying a description cancelled no await of it; the writer has gone with that end, and the
+  // send would wait for it for ever, holding the session and every stop of the client.
+  if ((co_await boost::asio::this_coro::cancellation_state).cancelled() != boost::asio::cancellation_type::none) {
+    throw boost::system::system_error(boost::asio::error::operation_aborted);
+  }
   std::visit([this](const auto& part) { logger_.trace("request data: {}\n{}", part.GetDescriptor()->name(), debugText(part)); },
              request);
   auto [error] = co_await requestChannel_.async_send(boost::system::error_code(), request,

@@ -6,6 +6,7 @@
 #include "orvo/dcp/v1/ptz.pb.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
+#include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -15,7 +16,9 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
+#include <thread>
 
 namespace Orvo::Driftwing::test {
 namespace {
@@ -284,6 +287,118 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    std::nullopt}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
+// Returns whether the gRPC thread has run, within the bound, what was queued on it before and what
+// that queued in turn, `depth` hand-overs deep: an end of a session reaches the awaits of its tasks
+// through a few of them.
+bool runQueuedWork(agrpc::GrpcContext& context, int depth = 100) {
+  struct Chain {
+    agrpc::GrpcContext& context;
+    std::promise<void> done;
+    void step(const std::shared_ptr<Chain>& self, int left) {
+      if (left == 0) {
+        done.set_value();
+        return;
+      }
+      boost::asio::post(context, [self, left] { self->step(self, left - 1); });
+    }
+  };
+  auto chain = std::make_shared<Chain>(Chain{context, {}});
+  std::future<void> done = chain->done.get_future();
+  chain->step(chain, depth);
+  return done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
+
+using Operation = Rtc::ScriptedPeerConnection::Operation;
+
+// An end of the session from outside. `end` hands it to the gRPC thread and gives a check of
+// whether what it started has returned; `begun` holds once the end runs there.
+struct OfferInFlightCase {
+  const char* name;
+  Operation held;
+  std::function<std::function<bool()>(StreamingHarness&, std::shared_ptr<IStream>&)> end;
+  std::function<bool(StreamingHarness&)> begun;
+};
+
+class OfferInFlightTest : public ::testing::TestWithParam<OfferInFlightCase> {};
+
+TEST_P(OfferInFlightTest, TheSessionEndsWithoutItsAnswer) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  harness.cloud().send(StreamingHarness::initResponse({"2"}));
+  auto connection = harness.waitForPeerConnection();
+  ASSERT_TRUE(connection);
+
+  // The offer's description is still being applied when the session is ended, and its completion
+  // comes only after the end has reached every await of the session.
+  connection->holdNext(GetParam().held);
+  Rtc::ScriptedOffer offer;
+  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
+  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; }));
+  const std::function<bool()> returned = GetParam().end(harness, proxy);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return GetParam().begun(harness); }));
+  ASSERT_TRUE(runQueuedWork(harness.context()));
+  connection->releaseHeld();
+
+  // The session's final action closes the peer connection; the answer of an ended session is
+  // abandoned, and whatever ended it returns.
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return connection->closed(); }));
+  EXPECT_TRUE(harness.cloud().waitUntil(returned));
+  for (const Request& request : harness.cloud().requests(0)) {
+    EXPECT_FALSE(request.has_answer());
+  }
+  proxy.reset();
+}
+
+std::function<bool()> returnedAtOnce() {
+  return [] { return true; };
+}
+
+const std::vector<OfferInFlightCase> kEndings = [] {
+  const std::vector<OfferInFlightCase> endings = {
+      {"ChannelGoes", Operation::kSetRemoteDescription,
+       [](StreamingHarness& harness, std::shared_ptr<IStream>&) {
+         harness.service().disconnect();
+         return returnedAtOnce();
+       },
+       [](StreamingHarness& harness) { return harness.logText().find("] restart\n") != std::string::npos; }},
+      {"LastStreamGoes", Operation::kSetRemoteDescription,
+       [](StreamingHarness&, std::shared_ptr<IStream>& proxy) {
+         proxy.reset();
+         return returnedAtOnce();
+       },
+       [](StreamingHarness& harness) { return harness.logText().find("] stop\n") != std::string::npos; }},
+      // The program's exit: the service goes while the wall still holds its streams.
+      {"ServiceGoes", Operation::kSetRemoteDescription,
+       [](StreamingHarness& harness, std::shared_ptr<IStream>&) -> std::function<bool()> {
+         auto released = std::make_shared<std::atomic<bool>>(false);
+         std::thread([service = harness.takeService(), released]() mutable {
+           service.reset();
+           released->store(true);
+         }).detach();
+         return [released] { return released->load(); };
+       },
+       [](StreamingHarness& harness) { return harness.logText().find("service dtor started") != std::string::npos; }},
+  };
+  // Each end also while the answer is being made from the applied offer.
+  std::vector<OfferInFlightCase> cases;
+  for (const OfferInFlightCase& ending : endings) {
+    cases.push_back(ending);
+    OfferInFlightCase local = ending;
+    local.held = Operation::kSetLocalDescription;
+    cases.push_back(local);
+  }
+  return cases;
+}();
+
+INSTANTIATE_TEST_SUITE_P(Endings, OfferInFlightTest, ::testing::ValuesIn(kEndings),
+                         [](const ::testing::TestParamInfo<OfferInFlightCase>& info) {
+                           return std::string(info.param.name) +
+                                  (info.param.held == Operation::kSetRemoteDescription ? "WhileRemoteIsApplied"
+                                                                                        : "WhileAnswerIsMade");
+                         });
 
 TEST(ClientSessionTest, OfflineEdgeBacksOffTwoSteps) {
   StreamingHarness harness;

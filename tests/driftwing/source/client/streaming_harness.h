@@ -28,6 +28,8 @@ class StreamingHarness {
   FakeSignallingCloud& cloud() { return cloud_; }
   IService& service() { return *service_; }
   void releaseService() { service_.reset(); }
+  // The service, for a release elsewhere; the harness no longer holds it.
+  std::shared_ptr<IService> takeService() { return std::move(service_); }
   agrpc::GrpcContext& context() { return thread_.context(); }
   // Stops the gRPC thread for good, as the program does at exit; the context stays until destroyContext.
   void stopContext() { thread_.stop(); }

@@ -71,6 +71,7 @@ void ScriptedPeerConnection::setSignalingState(SignalingState state) {
 }
 
 void ScriptedPeerConnection::setRemoteDescription(SessionDescription description, CompletionCallback done) {
+  done = holdIfAsked(Operation::kSetRemoteDescription, std::move(done));
   std::string failure;
   if (takeFailure(Operation::kSetRemoteDescription, failure)) {
     complete(std::move(done), RtcError::failure(failure));
@@ -218,6 +219,7 @@ std::shared_ptr<ScriptedTransceiver> ScriptedPeerConnection::transceiverByMidLoc
 }
 
 void ScriptedPeerConnection::setLocalDescription(CompletionCallback done) {
+  done = holdIfAsked(Operation::kSetLocalDescription, std::move(done));
   std::string failure;
   if (takeFailure(Operation::kSetLocalDescription, failure)) {
     complete(std::move(done), RtcError::failure(failure));
@@ -355,6 +357,44 @@ bool ScriptedPeerConnection::closed() const {
 void ScriptedPeerConnection::failNext(Operation operation, std::string message) {
   std::lock_guard lock(mutex_);
   failures_[operation] = std::move(message);
+}
+
+void ScriptedPeerConnection::holdNext(Operation operation) {
+  std::lock_guard lock(mutex_);
+  holds_.insert(operation);
+}
+
+CompletionCallback ScriptedPeerConnection::holdIfAsked(Operation operation, CompletionCallback done) {
+  std::lock_guard lock(mutex_);
+  if (holds_.erase(operation) == 0 || !done) {
+    return done;
+  }
+  // Runs on the signalling runner, where the completion would have run.
+  return [weak = weak_from_this(), done = std::move(done)](RtcError error) mutable {
+    auto self = weak.lock();
+    if (!self) {
+      done(std::move(error));
+      return;
+    }
+    std::lock_guard lock(self->mutex_);
+    self->held_.push_back([done = std::move(done), error = std::move(error)]() mutable { done(std::move(error)); });
+  };
+}
+
+int ScriptedPeerConnection::heldCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(held_.size());
+}
+
+void ScriptedPeerConnection::releaseHeld() {
+  std::vector<std::function<void()>> held;
+  {
+    std::lock_guard lock(mutex_);
+    held.swap(held_);
+  }
+  for (auto& completion : held) {
+    signalling_->post(std::move(completion));
+  }
 }
 
 void ScriptedPeerConnection::setConnectionState(PeerConnectionState state) {

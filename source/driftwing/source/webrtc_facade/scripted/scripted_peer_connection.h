@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace Orvo::Driftwing::Rtc {
@@ -42,6 +43,13 @@ class ScriptedPeerConnection : public PeerConnection, public std::enable_shared_
   bool closed() const;
   // The next call of `operation` fails with `message`.
   void failNext(Operation operation, std::string message = "scripted failure");
+  // The next call of `operation` takes its effect but completes only at releaseHeld: a media layer
+  // that is slow to answer.
+  void holdNext(Operation operation);
+  // Completions held so far and not yet released.
+  int heldCount() const;
+  // Completes the held operations, in the order they were held.
+  void releaseHeld();
   void setConnectionState(PeerConnectionState state);
   // ICE selects `pair`, then the connection is up: the order in which the webrtcbin backend (as
   // any WebRTC stack) reports them.
@@ -67,6 +75,8 @@ class ScriptedPeerConnection : public PeerConnection, public std::enable_shared_
   void post(std::function<void(PeerConnectionObserver&)> call);
   void complete(CompletionCallback done, RtcError error);
   bool takeFailure(Operation operation, std::string& message);
+  // `done`, or, when `operation` is to be held, a completion that keeps its result for releaseHeld.
+  CompletionCallback holdIfAsked(Operation operation, CompletionCallback done);
   void setSignalingState(SignalingState state);
   std::string makeDescription(SdpType type) const;
   std::shared_ptr<ScriptedTransceiver> transceiverByMidLocked(const std::string& mid) const;
@@ -79,6 +89,8 @@ class ScriptedPeerConnection : public PeerConnection, public std::enable_shared_
   mutable std::mutex mutex_;
   bool closed_ = false;
   std::map<Operation, std::string> failures_;
+  std::set<Operation> holds_;
+  std::vector<std::function<void()>> held_;
   SignalingState signalingState_ = SignalingState::kStable;
   PeerConnectionState connectionState_ = PeerConnectionState::kNew;
   IceConnectionState iceConnectionState_ = IceConnectionState::kNew;
