@@ -2,7 +2,8 @@
 front of the demo environment, the desktop application opens a wall on each; the program then ends,
 once because the desktop application's link drops and once on SIGTERM. Each time the settings
 database, read back by sqlcipher, gzip and protoc, lists both walls as active with the tab they
-showed, and a new start's open-all command opens a wall on each monitor again.
+showed, and a new start's open-all command opens a wall on each monitor again. Either way the
+program ends with exit code 0, its cameras' sessions still connecting or live.
 
 The X server has two screens (Xvfb cannot add RandR monitors); Qt's X11 platform shows each as a
 monitor of its own.
@@ -86,13 +87,13 @@ class WallsKept(unittest.TestCase):
                                     "the walls did not open on both monitors")
 
                     end(environment)
-                    # Its exit code is not this test's matter: the streams' teardown may still hang
-                    # until the watchdog aborts the process, after the walls were stored.
-                    environment.program.wait(60)
+                    # A teardown that hung would end as the watchdog's abort (SIGABRT) instead.
+                    code = environment.program.wait(60)
                 finally:
                     stop_reporting_failure(environment)
 
                 log = read_text(environment.program_log)[-6000:]
+                self.assertEqual(code, 0, log)
                 settings = stored_settings(database, PROTO_DIR)
                 self.assertIsNotNone(settings, "the settings database cannot be read\n" + log)
                 walls = stored_walls(settings)
