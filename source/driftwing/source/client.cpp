@@ -177,8 +177,8 @@ boost::asio::awaitable<void> Client::run() {
 boost::asio::awaitable<void> Client::giveUpUnconnected() {
   // A cloud that takes the call and then falls silent (its relay to the edge lost, a half-open
   // stream) would hold the session for ever: unconnected after the bound, it ends as a failed one.
-  co_await waitFor(std::chrono::milliseconds(service_.configuration().connectTimeout));
-  if (!connectedAt_) {
+  // A session ended sooner cancels the wait: it was not given up.
+  if (co_await waitFor(std::chrono::milliseconds(service_.configuration().connectTimeout)) && !connectedAt_) {
     logger_.error("No connected peer connection {} ms after the session started; giving it up",
                   service_.configuration().connectTimeout);
     restartEvent_.set();
@@ -395,9 +395,11 @@ void Client::processFailure(ConnectionError error) {
   restartEvent_.set();
 }
 
-boost::asio::awaitable<void> Client::waitFor(std::chrono::milliseconds duration) const {
+boost::asio::awaitable<bool> Client::waitFor(std::chrono::milliseconds duration) const {
   agrpc::Alarm alarm(grpcContext_);
-  co_await alarm.wait(std::chrono::system_clock::now() + duration, boost::asio::as_tuple(boost::asio::use_awaitable));
+  const auto [error] =
+      co_await alarm.wait(std::chrono::system_clock::now() + duration, boost::asio::as_tuple(boost::asio::use_awaitable));
+  co_return !error;
 }
 
 boost::asio::awaitable<void> Client::stop() {

@@ -119,7 +119,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   void processFailure(ConnectionError error);
   // Tells the streams of a failure (kUnknown) once enough sessions in a row have failed.
   void reportFailedSessions(int failedInARow);
-  boost::asio::awaitable<void> waitFor(std::chrono::milliseconds duration) const;
+  // True when the whole time passed, false when the wait was cancelled.
+  boost::asio::awaitable<bool> waitFor(std::chrono::milliseconds duration) const;
 
   // Negotiation.
   Rtc::SessionDescription mungeInSdp(const Rtc::SessionDescription& description);

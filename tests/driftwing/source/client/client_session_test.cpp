@@ -532,6 +532,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
 
+// A session that ends before its bound, by the channel going and then by its last stream going,
+// was not given up: the log never says it was, as at every exit of the program with cameras connecting.
+TEST(ClientSessionTest, ASessionEndedBeforeItsBoundIsNotCalledUnconnected) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  harness.service().disconnect();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.logText().find("] restart\n") != std::string::npos; }));
+  proxy.reset();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return harness.logText().find("] stop\n") != std::string::npos; }));
+  harness.releaseService();
+  EXPECT_EQ(harness.logText().find("No connected peer connection"), std::string::npos) << harness.logText();
+}
+
 TEST(ClientSessionTest, StreamListChangesAreAskedForTogether) {
   StreamingHarness harness;
   auto first = harness.service().createStream(liveRequest());
