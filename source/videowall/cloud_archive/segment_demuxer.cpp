@@ -122,6 +122,8 @@ bool SegmentDemuxer::open(QByteArray bytes) {
       return false;
     }
   }
+  // The pictures time the seeks; a fragment may store its sound first.
+  _timedStream = _videoStream >= 0 ? _videoStream : 0;
   readShownOrder(std::move(bytes));
   return true;
 }
@@ -138,6 +140,7 @@ void SegmentDemuxer::close() {
   _audioCodec.reset();
   _videoStream = -1;
   _audioStream = -1;
+  _timedStream = 0;
   _shownOrder.clear();
   _bytes = QByteArray();
   _readPosition = 0;
@@ -153,7 +156,7 @@ void SegmentDemuxer::readShownOrder(QByteArray bytes) {
   while (packet && av_read_frame(reader.format(), packet.get()) >= 0) {
     const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     const std::int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-    if (packet->stream_index == 0 && pts != AV_NOPTS_VALUE) {
+    if (packet->stream_index == _timedStream && pts != AV_NOPTS_VALUE) {
       _shownOrder.push_back({pts, dts});
     }
     av_packet_unref(packet.get());
@@ -168,7 +171,7 @@ SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool prev
     spdlog::critical("Entry not found. Need to go to previous segment");
     return {};
   }
-  AVStream* stream = _format->streams[0];
+  AVStream* stream = _format->streams[_timedStream];
   const AVRational timeBase = stream->time_base;
   const AVRational micro{1, 1000000};
   // A seek is held within the pictures. A step back is not: from past the last picture (a fragment's
@@ -206,7 +209,7 @@ SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool prev
   spdlog::critical("Entry found pts={}, ival_lower={} ival_upper={} start_time={} duration={}", position / 1e6, lower,
                    upper, startTime, duration);
   // The index is by decoding time: the key packet at or before this one's leads to it.
-  avformat_seek_file(_format.get(), 0, std::numeric_limits<std::int64_t>::min(), entry->dts, entry->dts, 0);
+  avformat_seek_file(_format.get(), _timedStream, std::numeric_limits<std::int64_t>::min(), entry->dts, entry->dts, 0);
   return {Entry::Kind::Found, position};
 }
 

@@ -28,13 +28,13 @@ public:
   SegmentDemuxer(const SegmentDemuxer&) = delete;
   SegmentDemuxer& operator=(const SegmentDemuxer&) = delete;
 
-  // Opens the fragment and its decoders and reads when each packet of its first stream is shown; false
+  // Opens the fragment and its decoders and reads when each picture is shown; false
   // when any step fails (the demuxer is then closed).
   bool open(QByteArray bytes);
   void close();
 
-  // Where a seek in the open fragment lands: the packet of its first stream shown at or before the
-  // target, or why there is none.
+  // Where a seek in the open fragment lands: the picture shown at or before the target (a packet of the
+  // first stream where there are no pictures), or why there is none.
   struct Entry {
     enum class Kind {
       Found,
@@ -74,14 +74,14 @@ public:
   std::int64_t readPosition() const { return _readPosition; }
 
 private:
-  // A packet of the first stream: when it is shown and when it is decoded (stream time base).
+  // A packet of the timed stream: when it is shown and when it is decoded (stream time base).
   struct Timing {
     std::int64_t pts = 0;
     std::int64_t dts = 0;
   };
   // Opens the container over the bytes, without looking into its streams.
   bool openFormat(QByteArray bytes);
-  // Reads the first stream's packets of the same bytes into `_shownOrder`. The index holds decoding
+  // Reads the timed stream's packets of the same bytes into `_shownOrder`. The index holds decoding
   // times, which B-frames set apart from the times shown.
   void readShownOrder(QByteArray bytes);
 
@@ -92,9 +92,11 @@ private:
   std::unique_ptr<AVFormatContext, orvo::desktop::utils::FormatContextDeleter> _format;
   int _videoStream = -1;
   int _audioStream = -1;
+  // The stream whose packets seeks land on: the video stream, or the first one without it.
+  int _timedStream = 0;
   std::shared_ptr<AVCodecContext> _videoCodec;
   std::shared_ptr<AVCodecContext> _audioCodec;
-  // The first stream's packets in the order they are shown.
+  // The timed stream's packets in the order they are shown.
   std::vector<Timing> _shownOrder;
 };
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -635,6 +636,52 @@ TEST_F(PlayerTest, APausedSeekToAFragmentsStartShowsThatStart) {
   QTest::qWait(300);
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_TRUE(player->isPaused());
+}
+
+// A fragment may store its sound before its pictures: seeks and steps back still go by the pictures,
+// never by the sound's packets, which lie closer together than pictures.
+TEST_F(PlayerTest, InAFragmentWhoseSoundComesFirstSeeksAndStepsBackGoByThePictures) {
+  const orvo::desktop::utils::test::MediaFile soundFirst(
+      "sound_first.mp4", {"-f", "lavfi", "-i", "testsrc2=d=2:s=320x240:r=25", "-f", "lavfi", "-i", "sine=d=2:r=48000",
+                          "-map", "1:a", "-map", "0:v", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf",
+                          "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-output_ts_offset", ptsText(kT0 + 2), "-shortest"});
+  ASSERT_TRUE(soundFirst.made());
+  QProcess ffprobe;
+  ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
+                            QString::fromStdString(soundFirst.path())});
+  ASSERT_TRUE(ffprobe.waitForFinished(60000));
+  ASSERT_EQ(ffprobe.readAllStandardOutput().split('\n').value(0).trimmed(), "audio");
+  QFile file(QString::fromStdString(soundFirst.path()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  player->addFragmentInfo(interval(kT0 + 2, 2), 1, true);
+  player->addFragment(1, file.readAll(), true);
+  struct Action {
+    const char* name;
+    bool stepBack;
+    double target;
+    double expected;
+  };
+  // Pictures every 0.04 s from kT0 + 2; a key picture every second.
+  const Action actions[] = {
+      {"seek onto a picture", false, kT0 + 3, kT0 + 3},
+      {"back from it", true, kT0 + 3, kT0 + 2.96},
+      {"back again", true, kT0 + 2.96, kT0 + 2.92},
+      {"seek onto another picture", false, kT0 + 2.52, kT0 + 2.52},
+      {"back from between pictures", true, kT0 + 2.51, kT0 + 2.48},
+      {"back from the picture before", true, kT0 + 2.48, kT0 + 2.44},
+  };
+  for (const Action& a : actions) {
+    SCOPED_TRACE(a.name);
+    const std::size_t before = shown.size();
+    if (a.stepBack) {
+      player->goPreviousFrame(a.target);
+    } else {
+      player->seek(a.target);
+    }
+    ASSERT_TRUE(waitFor([&] { return shown.size() == before + 1; }));
+    EXPECT_NEAR(shown.back().pts, a.expected, 1e-6);
+  }
+  EXPECT_TRUE(prevSegments.empty());
 }
 
 // In a fragment with B-frames the pictures are stored out of time order: a step back from its last
