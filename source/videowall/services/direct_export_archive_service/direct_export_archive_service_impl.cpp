@@ -411,6 +411,12 @@ void DirectExportArchiveServiceImpl::processFile(const SessionPointer& session, 
   }
   DirectExportArchiveSaver* saver = createSaver(session, path, session->fileCount == 0);
   if (!saver) {
+    if (session->fileCount > 0) {
+      // The export fails on a row of the file that could not be opened: the one before it reports its
+      // own outcome once it is closed.
+      session->currentFilePath = path;
+      reportProgress(session);
+    }
     reportAndRemoveSession(session, kSaveFailed);
     return;
   }

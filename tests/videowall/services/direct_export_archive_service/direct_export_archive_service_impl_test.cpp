@@ -148,6 +148,9 @@ protected:
 
   DirectExportArchiveServiceImpl::SaverFactory saverFactory() {
     return [this](const QString& path, bool replace) {
+      if (path == refusedPath) {
+        return std::unique_ptr<DirectExportArchiveSaver>();
+      }
       std::unique_ptr<DirectExportArchiveSaver> saver = DirectExportArchiveSaver::create(path, replace);
       if (saver && writesHeld) {
         ++blockedSavers;
@@ -212,6 +215,8 @@ protected:
   // Title, subtitle, positive or negative and window of each snack bar, joined by commas.
   std::vector<std::string> snackbars;
   bool writesHeld = false;
+  // A file the disk does not let the export open.
+  QString refusedPath;
   int blockedSavers = 0;
   QSemaphore heldSavers;
   DirectExportArchiveServiceImpl service{container, nullptr, [this] { return now; }, saverFactory()};
@@ -296,23 +301,26 @@ TEST_F(MediaExportTest, ASecondFileHeaderOpensTheNumberedFileAndTheTwoMakeTheSou
   EXPECT_EQ(progress.back().filePath, folder.filePath("cam(1).mp4"));
 }
 
+// The download manager's rows: each file's name and state, joined by commas.
+QString rowsOf(const DirectExportStore& store) {
+  QStringList shown;
+  QAbstractListModel* model = store.exportModel();
+  const int filePath = model->roleNames().key("filePath");
+  const int state = model->roleNames().key("state");
+  for (int row = 0; row < model->rowCount(); ++row) {
+    shown << QFileInfo(model->data(model->index(row, 0), filePath).toString()).fileName() + " " +
+                 model->data(model->index(row, 0), state).toString();
+  }
+  return shown.join(", ");
+}
+
 // The first of two files cannot take its name as it is closed (a folder has come to stand there): its
 // row fails as a failed save, the second file's row turns downloaded, and each row says what the disk
 // holds.
 TEST_F(MediaExportTest, AFileThatFailsAsItIsClosedFailsItsOwnRowAndTheNextOneIsDownloaded) {
   container.registerService(&service);
   const DirectExportStore store(container, nullptr);
-  const auto rows = [&store] {
-    QStringList shown;
-    QAbstractListModel* model = store.exportModel();
-    const int filePath = model->roleNames().key("filePath");
-    const int state = model->roleNames().key("state");
-    for (int row = 0; row < model->rowCount(); ++row) {
-      shown << QFileInfo(model->data(model->index(row, 0), filePath).toString()).fileName() + " " +
-                   model->data(model->index(row, 0), state).toString();
-    }
-    return shown.join(", ");
-  };
+  const auto rows = [&store] { return rowsOf(store); };
   auto stream = start(request("cam.mp4"));
   ASSERT_TRUE(stream);
   open(*stream);
@@ -339,6 +347,32 @@ TEST_F(MediaExportTest, AFileThatFailsAsItIsClosedFailsItsOwnRowAndTheNextOneIsD
   EXPECT_TRUE(QFileInfo(folder.filePath("cam.mp4")).isDir());
   EXPECT_EQ(readAll(folder.filePath("cam(1).mp4")), *sourceBytes);
   EXPECT_TRUE(probe(folder.filePath("cam(1).mp4")).startsWith("h264,4.0"));
+}
+
+// The second of two files cannot be opened: the export fails on that file's own row, and the first one,
+// complete and in place, turns downloaded.
+TEST_F(MediaExportTest, ASecondFileThatCannotBeOpenedFailsItsOwnRowAndTheFirstIsDownloaded) {
+  container.registerService(&service);
+  const DirectExportStore store(container, nullptr);
+  refusedPath = folder.filePath("cam(1).mp4");
+  auto stream = start(request("cam.mp4"));
+  ASSERT_TRUE(stream);
+  open(*stream);
+  uint32_t seqNo = 1;
+  for (const std::string& piece : cut(*sourceBytes, 3)) {
+    stream->fireChunk(++seqNo, piece);
+    settle();
+  }
+  stream->fireFile(++seqNo);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
+  EXPECT_EQ(finished[0].filePath.toStdString(), refusedPath.toStdString());
+  const QString expected = "cam.mp4 downloaded, cam(1).mp4 save_failed";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rowsOf(store) == expected; }, 10000));
+  EXPECT_EQ(rowsOf(store).toStdString(), expected.toStdString());
+  EXPECT_FALSE(store.hasRunningExports());
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), *sourceBytes);
+  EXPECT_FALSE(QFileInfo::exists(refusedPath));
 }
 
 // The output of cmp comparing two files: empty when they are equal.
