@@ -70,6 +70,15 @@ void DirectExportStore::cancelExport(int index) {
     m_exportService->cancelExport(row["channelGUID"].toString(), row["edgeID"].toString(), row["spaceID"].toString());
   }
   m_exportModel->remove(index);
+  // The export's current file goes with it; a file it has left, still being closed, reports its own outcome.
+  for (int later = index; later < m_exportModel->count();) {
+    const QVariantMap values = m_exportModel->get(later);
+    if (values["requestId"] == row["requestId"] && values["state"] == kDownloading) {
+      m_exportModel->remove(later);
+    } else {
+      ++later;
+    }
+  }
 }
 
 void DirectExportStore::restartExport(int index) {
@@ -104,8 +113,19 @@ bool DirectExportStore::hasRunningExports() const {
 }
 
 void DirectExportStore::cancelActiveExports() {
+  // An export's current file is its last row; the files it has left, above it, are being closed and
+  // each reports its own outcome.
+  const auto isLastOfItsExport = [this](int row) {
+    const QVariant requestId = m_exportModel->get(row).value("requestId");
+    for (int later = row + 1; later < m_exportModel->count(); ++later) {
+      if (m_exportModel->get(later).value("requestId") == requestId) {
+        return false;
+      }
+    }
+    return true;
+  };
   for (int row = 0; row < m_exportModel->count();) {
-    if (m_exportModel->get(row).value("state") == kDownloading) {
+    if (m_exportModel->get(row).value("state") == kDownloading && isLastOfItsExport(row)) {
       cancelExport(row);
     } else {
       ++row;

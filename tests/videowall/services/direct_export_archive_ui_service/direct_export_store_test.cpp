@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractListModel>
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -211,6 +213,38 @@ TEST_F(DirectExportStoreTest, CancellingActiveExportsKeepsTheFinishedRow) {
   store->cancelActiveExports();
   EXPECT_EQ(states(), QStringList{"downloaded"});
   EXPECT_EQ(exports.calls, (QStringList{"cancel channel-2 edge-1 space-1", "cancel channel-3 edge-1 space-1"}));
+}
+
+// A file the export has left is being closed and reports its own outcome: a cancel ends the export's
+// current file, and the row of the file being closed waits for that outcome, unless it was the row the
+// user cancelled.
+TEST_F(DirectExportStoreTest, ACancelEndsTheCurrentFileAndAFileBeingClosedKeepsItsOutcome) {
+  struct CancelCase {
+    const char* name;
+    std::function<void(DirectExportStore&)> cancel;
+    QStringList afterCancel;
+    QStringList afterClose;
+  };
+  const CancelCase cases[] = {
+      {"every active export", [](DirectExportStore& s) { s.cancelActiveExports(); }, {"downloading"}, {"downloaded"}},
+      {"the current file's row", [](DirectExportStore& s) { s.cancelExport(1); }, {"downloading"}, {"downloaded"}},
+      {"the closing file's row", [](DirectExportStore& s) { s.cancelExport(0); }, {}, {}},
+  };
+  for (const CancelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    exports.calls.clear();
+    store = std::make_unique<DirectExportStore>(container, nullptr);
+    exports.calls.clear();
+    started("r1", "/videos/cam.mp4");
+    exports.progress("r1", "/videos/cam(1).mp4", 40, 1.0F);
+    ASSERT_EQ(states(), (QStringList{"downloading", "downloading"}));
+    c.cancel(*store);
+    EXPECT_EQ(exports.calls, QStringList{"cancel channel-1 edge-1 space-1"});
+    EXPECT_EQ(states(), c.afterCancel);
+    exports.fileDone("r1", "/videos/cam.mp4", S::kDownloaded);
+    EXPECT_EQ(states(), c.afterClose);
+    EXPECT_FALSE(store->hasRunningExports());
+  }
 }
 
 TEST_F(DirectExportStoreTest, RevealAndExistenceWorkOnTheRowsFile) {
