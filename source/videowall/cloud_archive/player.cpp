@@ -87,6 +87,8 @@ public:
   void readThread();
   void packetReadLoop(std::int64_t from);
   std::optional<std::int64_t> doSeek(std::int64_t target, bool previousFrame, std::uint64_t counter);
+  // Whether a fragment starts within the glue after the one being read ends.
+  bool nextFollowsOn();
   void waitEndOfPlay(const FragmentRef& current);
   void flushPacketQueues();
   bool requestPending() const { return seekKind.load() != kSeekNone; }
@@ -356,7 +358,12 @@ std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool pr
     return std::nullopt;
   }
   audioClock.setQueueTag(audioPackets.tag());
-  const SegmentDemuxer::Entry entry = segment.seekToEntry(target, previousFrame, segmentInterval);
+  SegmentDemuxer::Entry entry = segment.seekToEntry(target, previousFrame, segmentInterval);
+  if (entry.kind == SegmentDemuxer::Entry::Kind::AfterLastFrame && !nextFollowsOn()) {
+    // No fragment follows on to show this time: the last picture is the one shown at it, the one before
+    // any time past it.
+    entry = segment.seekToEntry(target, true, segmentInterval);
+  }
   if (entry.kind == SegmentDemuxer::Entry::Kind::FirstFrame && prevSegmentNoticeCounter != counter) {
     const FragmentInterval interval = segmentInterval;
     prevSegmentNoticeCounter = counter;
@@ -370,6 +377,13 @@ std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool pr
     return std::nullopt;
   }
   return entry.position;
+}
+
+bool Player::Private::nextFollowsOn() {
+  const std::int64_t upper = segmentInterval.upper().count();
+  std::lock_guard lock(fragmentsMutex);
+  const std::optional<FragmentRef> next = fragments.findFragmentToPlay(segmentInterval.upper(), preferredQuality);
+  return next && next->interval.lower().count() - upper < kGlueMicroseconds;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -684,6 +684,36 @@ TEST_F(PlayerTest, InAFragmentWhoseSoundComesFirstSeeksAndStepsBackGoByThePictur
   EXPECT_TRUE(prevSegments.empty());
 }
 
+// A paused seek to the end of a fragment, past the time its last picture is shown but within the interval
+// listed for it, shows that last picture when no fragment follows on to show one of its own: at the end
+// of the archive, or before a gap.
+TEST_F(PlayerTest, APausedSeekToTheEndOfAFragmentNothingFollowsOnShowsItsLastPicture) {
+  const test::ArchiveFragment afterGap(kT0 + 18, 2, "320x240");
+  ASSERT_TRUE(afterGap.made());
+  struct EndCase {
+    const char* name;
+    const test::ArchiveFragment* following;
+  };
+  const EndCase cases[] = {{"the archive's end", nullptr}, {"before a gap", &afterGap}};
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    SetUp();
+    player->addFragmentInfo(interval(kT0 + 10, 6 + 2e-6), 1, true);
+    player->addFragment(1, fixtures->longer.bytes(), true);
+    if (c.following != nullptr) {
+      add(*c.following, kT0 + 18, 2, 2, true);
+    }
+    // Paused here, the reader stays within the fragment: it reads two seconds ahead.
+    player->seek(kT0 + 11);
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }));
+    player->seek(kT0 + 16);
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 2; }));
+    EXPECT_NEAR(shown.back().pts, kT0 + 15.96, 1e-6);
+    player.reset();
+  }
+}
+
 // In a fragment with B-frames the pictures are stored out of time order: a step back from its last
 // picture shows the one ffprobe shows before it, and one from its first picture asks for the fragment before.
 TEST_F(PlayerTest, APreviousFrameStepInAFragmentWithBFramesFollowsThePicturesTimes) {
