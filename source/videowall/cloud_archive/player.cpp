@@ -54,6 +54,9 @@ constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 constexpr double kMaxQueuedSeconds = 2.0;
 // Silence is made in blocks of at most this much media time.
 constexpr double kSilenceBlockSeconds = 0.1;
+// A fragment's sound missing for longer than this, where its pictures are, is filled with silence; shorter
+// gaps are those between a seek's target and the next sound packet.
+constexpr double kSoundGapSeconds = 0.05;
 constexpr int kDefaultDeviceRate = 16000;
 
 std::unique_ptr<AudioOutput> defaultAudioOutput() {
@@ -86,6 +89,8 @@ public:
   // Read thread.
   void readThread();
   void packetReadLoop(std::int64_t from);
+  // Queues silence from `soundUntil` (media seconds) to `until` when that is more than `minimumGap`.
+  void fillSilence(double& soundUntil, double until, double minimumGap);
   std::optional<std::int64_t> doSeek(std::int64_t target, bool previousFrame, std::uint64_t counter);
   // Whether a fragment starts within the glue after the one being read ends.
   bool nextFollowsOn();
@@ -280,10 +285,11 @@ void Player::Private::waitEndOfPlay(const FragmentRef& current) {
 void Player::Private::packetReadLoop(std::int64_t from) {
   double showFrom = static_cast<double>(from);
   AVFormatContext* format = segment.format();
-  // A fragment without sound fills the sound's place with silence as far as its pictures reach (media
-  // seconds): the audio clock then runs through it at its pictures' pace, and the next fragment's sound,
-  // read while these pictures play, waits for its own time.
-  double silentUntil = showFrom / 1000000.0;
+  // Where a fragment has no sound, all through or in part, silence takes the sound's place as far as its
+  // pictures reach (media seconds): the audio clock then runs through it at its pictures' pace, and the
+  // next fragment's sound, read while these pictures play, waits for its own time.
+  double soundUntil = showFrom / 1000000.0;
+  double picturesUntil = soundUntil;
   while (!stopped) {
     const Quality quality = preferredQuality;
     if ((quality == Quality::Main && !segmentIsMain) || (quality == Quality::Sub && segmentIsMain)) {
@@ -310,7 +316,8 @@ void Player::Private::packetReadLoop(std::int64_t from) {
       flushPacketQueues();
       seekKind = kSeekNone;
       showFrom = static_cast<double>(*position);
-      silentUntil = showFrom / 1000000.0;
+      soundUntil = showFrom / 1000000.0;
+      picturesUntil = soundUntil;
     }
     if (audioPackets.duration() > kMaxQueuedSeconds || videoPackets.duration() > kMaxQueuedSeconds) {
       std::this_thread::sleep_for(kDrainPoll);
@@ -318,6 +325,7 @@ void Player::Private::packetReadLoop(std::int64_t from) {
     }
     std::unique_ptr<AVPacket, orvo::desktop::utils::AVPacketDeleter> packet(av_packet_alloc());
     if (!packet || av_read_frame(format, packet.get()) < 0) {
+      fillSilence(soundUntil, picturesUntil, kSoundGapSeconds);
       // The decoder holds its last pictures back until it is told that no packet follows.
       if (segment.videoStream() >= 0) {
         videoPackets.put(Packet{nullptr, nullptr, 0, 0, true, true});
@@ -334,19 +342,30 @@ void Player::Private::packetReadLoop(std::int64_t from) {
     const double duration = seconds(timeBase, packet->duration);
     const bool show = time >= showFrom || std::abs(time - showFrom) <= 1e-12 * std::min(std::abs(time), showFrom);
     if (index == segment.videoStream()) {
-      const double end = time / 1000000.0 + duration;
-      if (segment.audioStream() < 0 && show && end > silentUntil) {
-        // A jump in the pictures' times is no stretch to wait through.
-        if (end - silentUntil <= kMaxQueuedSeconds) {
-          audioPackets.put(Packet{nullptr, nullptr, end - silentUntil, 0, true, false, true, silentUntil});
+      if (show) {
+        picturesUntil = std::max(picturesUntil, time / 1000000.0 + duration);
+        if (segment.audioStream() < 0) {
+          fillSilence(soundUntil, picturesUntil, 0);
         }
-        silentUntil = end;
       }
       videoPackets.put(Packet{std::move(packet), nullptr, duration, 0, show});
     } else if (show) {
+      fillSilence(soundUntil, time / 1000000.0, kSoundGapSeconds);
+      soundUntil = std::max(soundUntil, time / 1000000.0 + duration);
       audioPackets.put(Packet{std::move(packet), nullptr, duration, 0, show});
     }
   }
+}
+
+void Player::Private::fillSilence(double& soundUntil, double until, double minimumGap) {
+  if (until - soundUntil <= minimumGap) {
+    return;
+  }
+  // A jump in the times is no stretch to wait through.
+  if (until - soundUntil <= kMaxQueuedSeconds) {
+    audioPackets.put(Packet{nullptr, nullptr, until - soundUntil, 0, true, false, true, soundUntil});
+  }
+  soundUntil = until;
 }
 
 std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool previousFrame, std::uint64_t counter) {

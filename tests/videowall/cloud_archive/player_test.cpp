@@ -269,6 +269,51 @@ TEST_F(PlayerTest, AFragmentWithoutSoundBetweenFragmentsWithSoundShowsEveryPictu
   }
 }
 
+// A fragment whose sound covers only part of its pictures, between two with sound all through, is timed
+// by its pictures where its sound is missing: the next fragment's sound waits for its own time there too.
+TEST_F(PlayerTest, AFragmentWhoseSoundCoversPartOfItsPicturesShowsEveryPicture) {
+  struct PartCase {
+    const char* name;
+    std::vector<std::string> sound;
+  };
+  const PartCase cases[] = {
+      {"sound that ends halfway", {"-f", "lavfi", "-i", "sine=d=1:r=48000"}},
+      {"sound that starts halfway", {"-itsoffset", "1", "-f", "lavfi", "-i", "sine=d=1:r=48000"}},
+  };
+  const test::ArchiveFragment after(kT0 + 4, 1, "320x240");
+  ASSERT_TRUE(after.made());
+  for (const PartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"-f", "lavfi", "-i", "testsrc2=d=2:s=320x240:r=25"};
+    arguments.insert(arguments.end(), c.sound.begin(), c.sound.end());
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-pix_fmt",
+                                       "yuv420p", "-c:a", "aac", "-output_ts_offset", ptsText(kT0 + 2)});
+    const orvo::desktop::utils::test::MediaFile part("part.mp4", arguments);
+    ASSERT_TRUE(part.made());
+    QFile file(QString::fromStdString(part.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    shown.clear();
+    endedAt.clear();
+    SetUp();
+    add(fixtures->main0, kT0, 2, 9, true);
+    player->addFragmentInfo(interval(kT0 + 2, 2), 25, true);
+    player->addFragment(25, file.readAll(), true);
+    add(after, kT0 + 4, 1, 27, true);
+    player->seek(kT0);
+    player->play(1.0);
+    ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 30000));
+    // As for a fragment without sound: a machine running late may drop a picture as late, not one in two.
+    const auto shownOfPart = std::count_if(shown.begin(), shown.end(), [](const Shown& s) {
+      return s.pts >= kT0 + 2 - 1e-6 && s.pts < kT0 + 4 - 1e-6;
+    });
+    EXPECT_GE(shownOfPart, 45);
+    EXPECT_TRUE(
+        std::is_sorted(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.pts < b.pts; }));
+    EXPECT_TRUE(shownAtOrAfter(kT0 + 4.9));
+    player.reset();
+  }
+}
+
 // A fragment whose download ended without bytes, or whose bytes no demuxer opens, is passed over: the
 // player goes on with the fragment after it.
 TEST_F(PlayerTest, AFragmentWithoutBytesOrThatCannotBeOpenedIsSkipped) {
