@@ -126,6 +126,8 @@ public:
   SegmentDemuxer segment{&stopped};
   FragmentInterval segmentInterval{microseconds(0), microseconds(0)};
   bool segmentIsMain = false;
+  // The last seek fell past the fragment's last picture, for the fragment that follows on to show.
+  bool seekLeftForNext = false;
   // The previous-frame request whose fragment-start notice is out: nothing to read until a newer one.
   std::uint64_t prevSegmentNoticeCounter = std::numeric_limits<std::uint64_t>::max();
 
@@ -241,10 +243,14 @@ void Player::Private::readThread() {
       }
       spdlog::critical("Init segment start_time={} dur={} ival l={} u={}", segment.format()->start_time,
                        segment.format()->duration, segmentInterval.lower().count(), segmentInterval.upper().count());
+      seekLeftForNext = false;
       if (target > segmentInterval.lower().count()) {
         doSeek(target, previousFrame, counter);
       }
-      packetReadLoop(std::max(target, segmentInterval.lower().count()));
+      // A seek the next fragment shows has nothing to read here.
+      if (!seekLeftForNext) {
+        packetReadLoop(std::max(target, segmentInterval.lower().count()));
+      }
     }
     segment.close();
 
@@ -371,6 +377,7 @@ void Player::Private::fillSilence(double& soundUntil, double until, double minim
 std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool previousFrame, std::uint64_t counter) {
   const std::int64_t lower = segmentInterval.lower().count();
   const std::int64_t upper = segmentInterval.upper().count();
+  seekLeftForNext = false;
   if (target < lower - 1 || target > upper || segment.format() == nullptr) {
     spdlog::critical("{} {}-{} {}", target, lower, upper, previousFrame);
     spdlog::debug("seek is in other segment");
@@ -383,6 +390,7 @@ std::optional<std::int64_t> Player::Private::doSeek(std::int64_t target, bool pr
     // any time past it.
     entry = segment.seekToEntry(target, true, segmentInterval);
   }
+  seekLeftForNext = entry.kind == SegmentDemuxer::Entry::Kind::AfterLastFrame;
   if (entry.kind == SegmentDemuxer::Entry::Kind::FirstFrame && prevSegmentNoticeCounter != counter) {
     const FragmentInterval interval = segmentInterval;
     prevSegmentNoticeCounter = counter;

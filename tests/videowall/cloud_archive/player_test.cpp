@@ -729,6 +729,33 @@ TEST_F(PlayerTest, InAFragmentWhoseSoundComesFirstSeeksAndStepsBackGoByThePictur
   EXPECT_TRUE(prevSegments.empty());
 }
 
+// A seek to a fragment's start, which the interval of the fragment before reaches, leaves that fragment
+// without decoding its pictures: none of them is shown, and a long one would hold the seek for seconds.
+TEST_F(PlayerTest, ASeekToAFragmentsStartDecodesNothingOfTheFragmentBefore) {
+  const orvo::desktop::utils::test::MediaFile before(
+      "before.mp4", {"-f", "lavfi", "-i", "testsrc2=d=10:s=1280x720:r=25", "-c:v", "libx264", "-preset", "ultrafast",
+                     "-g", "250", "-bf", "0", "-pix_fmt", "yuv420p", "-output_ts_offset", ptsText(kT0 + 10)});
+  ASSERT_TRUE(before.made());
+  QFile file(QString::fromStdString(before.path()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const test::ArchiveFragment next(kT0 + 20, 2, "320x240");
+  ASSERT_TRUE(next.made());
+  player->addFragmentInfo(interval(kT0 + 10, 10 + 2e-6), 1, true);
+  player->addFragment(1, file.readAll(), true);
+  player->addFragmentInfo(interval(kT0 + 20, 2 + 2e-6), 2, true);
+  player->addFragment(2, next.bytes(), true);
+  timespec from{};
+  timespec to{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &from);
+  player->seek(kT0 + 20);
+  ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }));
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &to);
+  EXPECT_NEAR(shown.back().pts, kT0 + 20, 1e-6);
+  // Decoding the 250 pictures before takes about a third of a second; opening both fragments a fiftieth.
+  const double used = static_cast<double>(to.tv_sec - from.tv_sec) + (to.tv_nsec - from.tv_nsec) / 1e9;
+  EXPECT_LT(used, 0.1) << used;
+}
+
 // A paused seek to the end of a fragment, past the time its last picture is shown but within the interval
 // listed for it, shows that last picture when no fragment follows on to show one of its own: at the end
 // of the archive, or before a gap.
