@@ -57,6 +57,9 @@ constexpr double kSilenceBlockSeconds = 0.1;
 // A fragment's sound missing for longer than this, where its pictures are, is filled with silence; shorter
 // gaps are those between a seek's target and the next sound packet.
 constexpr double kSoundGapSeconds = 0.05;
+// Pictures read this far past a fragment's sound have silence in its place up to that distance behind
+// them: the sound of a stretch is read within it, while the pictures are read two seconds ahead of play.
+constexpr double kSoundLeadSeconds = 1.0;
 constexpr int kDefaultDeviceRate = 16000;
 
 std::unique_ptr<AudioOutput> defaultAudioOutput() {
@@ -352,6 +355,8 @@ void Player::Private::packetReadLoop(std::int64_t from) {
         picturesUntil = std::max(picturesUntil, time / 1000000.0 + duration);
         if (segment.audioStream() < 0) {
           fillSilence(soundUntil, picturesUntil, 0);
+        } else {
+          fillSilence(soundUntil, picturesUntil - kSoundLeadSeconds, kSoundGapSeconds);
         }
       }
       videoPackets.put(Packet{std::move(packet), nullptr, duration, 0, show});

@@ -274,17 +274,22 @@ TEST_F(PlayerTest, AFragmentWithoutSoundBetweenFragmentsWithSoundShowsEveryPictu
 TEST_F(PlayerTest, AFragmentWhoseSoundCoversPartOfItsPicturesShowsEveryPicture) {
   struct PartCase {
     const char* name;
+    int seconds;
     std::vector<std::string> sound;
   };
+  // The long ones are read ahead only two seconds at a time: their sound's end or start is not yet read
+  // when the sound before it runs out.
   const PartCase cases[] = {
-      {"sound that ends halfway", {"-f", "lavfi", "-i", "sine=d=1:r=48000"}},
-      {"sound that starts halfway", {"-itsoffset", "1", "-f", "lavfi", "-i", "sine=d=1:r=48000"}},
+      {"sound that ends halfway", 2, {"-f", "lavfi", "-i", "sine=d=1:r=48000"}},
+      {"sound that starts halfway", 2, {"-itsoffset", "1", "-f", "lavfi", "-i", "sine=d=1:r=48000"}},
+      {"long, sound that ends early", 8, {"-f", "lavfi", "-i", "sine=d=2:r=48000"}},
+      {"long, sound that starts late", 8, {"-itsoffset", "6", "-f", "lavfi", "-i", "sine=d=2:r=48000"}},
   };
-  const test::ArchiveFragment after(kT0 + 4, 1, "320x240");
-  ASSERT_TRUE(after.made());
   for (const PartCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments{"-f", "lavfi", "-i", "testsrc2=d=2:s=320x240:r=25"};
+    const double end = kT0 + 2 + c.seconds;
+    std::vector<std::string> arguments{"-f", "lavfi", "-i",
+                                       "testsrc2=d=" + std::to_string(c.seconds) + ":s=320x240:r=25"};
     arguments.insert(arguments.end(), c.sound.begin(), c.sound.end());
     arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-pix_fmt",
                                        "yuv420p", "-c:a", "aac", "-output_ts_offset", ptsText(kT0 + 2)});
@@ -292,24 +297,27 @@ TEST_F(PlayerTest, AFragmentWhoseSoundCoversPartOfItsPicturesShowsEveryPicture) 
     ASSERT_TRUE(part.made());
     QFile file(QString::fromStdString(part.path()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const test::ArchiveFragment after(end, 1, "320x240");
+    ASSERT_TRUE(after.made());
     shown.clear();
     endedAt.clear();
     SetUp();
     add(fixtures->main0, kT0, 2, 9, true);
-    player->addFragmentInfo(interval(kT0 + 2, 2), 25, true);
+    player->addFragmentInfo(interval(kT0 + 2, c.seconds), 25, true);
     player->addFragment(25, file.readAll(), true);
-    add(after, kT0 + 4, 1, 27, true);
+    add(after, end, 1, 27, true);
     player->seek(kT0);
     player->play(1.0);
-    ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 30000));
-    // As for a fragment without sound: a machine running late may drop a picture as late, not one in two.
-    const auto shownOfPart = std::count_if(shown.begin(), shown.end(), [](const Shown& s) {
-      return s.pts >= kT0 + 2 - 1e-6 && s.pts < kT0 + 4 - 1e-6;
+    ASSERT_TRUE(waitFor([&] { return !endedAt.empty(); }, 60000));
+    // As for a fragment without sound: a machine running late may drop a picture as late, not one in two,
+    // and the pictures are not slowed after a clock that stopped with the sound.
+    const auto shownOfPart = std::count_if(shown.begin(), shown.end(), [end](const Shown& s) {
+      return s.pts >= kT0 + 2 - 1e-6 && s.pts < end - 1e-6;
     });
-    EXPECT_GE(shownOfPart, 45);
+    EXPECT_GE(shownOfPart, c.seconds * 25 * 9 / 10);
     EXPECT_TRUE(
         std::is_sorted(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.pts < b.pts; }));
-    EXPECT_TRUE(shownAtOrAfter(kT0 + 4.9));
+    EXPECT_TRUE(shownAtOrAfter(end + 0.9));
     player.reset();
   }
 }
