@@ -697,7 +697,8 @@ TEST_F(PlayerTest, InAFragmentWhoseSoundComesFirstSeeksAndStepsBackGoByThePictur
   const orvo::desktop::utils::test::MediaFile soundFirst(
       "sound_first.mp4", {"-f", "lavfi", "-i", "testsrc2=d=2:s=320x240:r=25", "-f", "lavfi", "-i", "sine=d=2:r=48000",
                           "-map", "1:a", "-map", "0:v", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf",
-                          "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-output_ts_offset", ptsText(kT0 + 2), "-shortest"});
+                          "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-output_ts_offset", ptsText(kT0 + 2),
+                          "-shortest"});
   ASSERT_TRUE(soundFirst.made());
   QProcess ffprobe;
   ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
