@@ -7,12 +7,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QResource>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtEnvironmentVariables>
 
+#include <chrono>
 #include <optional>
 #include <tuple>
 #include <variant>
@@ -82,6 +87,7 @@ TEST(BuiltInConfigurationTest, HoldsExactlyItsSectionsAndKeysInFileOrder) {
       {"putenv_win32", "QSG_USE_SIMPLE_ANIMATION_DRIVER", "1"},
       {"putenv_linux", "QSG_USE_SIMPLE_ANIMATION_DRIVER", "1"},
       {"putenv_linux", "QSG_NO_VSYNC", "1"},
+      {"putenv_linux", "QT_QPA_UPDATE_IDLE_TIME", "0"},
       {"putenv_darwin", "QT_MAC_DISABLE_FOREGROUND_APPLICATION_TRANSFORM", "1"},
   };
   QtMessageCapture messages;
@@ -103,6 +109,7 @@ TEST(BuiltInConfigurationTest, ApplyingItCleansAndSetsTheEnvironmentAndSilencesT
   qputenv("QT_OPENGL", "desktop");
   qputenv("GRPC_TRACE", "all");
   qunsetenv("QSG_NO_VSYNC");
+  qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
   qunsetenv("QSG_RHI_BACKEND");
   qunsetenv("QT_MAC_DISABLE_FOREGROUND_APPLICATION_TRANSFORM");
   const QLoggingCategory videoBuffer("d3d11.videoBuffer");
@@ -121,6 +128,7 @@ TEST(BuiltInConfigurationTest, ApplyingItCleansAndSetsTheEnvironmentAndSilencesT
       {"ASPECT_RATIO_TOLERANCE", "5.0"},
       {"QSG_USE_SIMPLE_ANIMATION_DRIVER", "1"},
       {"QSG_NO_VSYNC", "1"},
+      {"QT_QPA_UPDATE_IDLE_TIME", "0"},
       {"QSG_RHI_BACKEND", std::nullopt},
       {"QT_MAC_DISABLE_FOREGROUND_APPLICATION_TRANSFORM", std::nullopt},
   };
@@ -134,6 +142,43 @@ TEST(BuiltInConfigurationTest, ApplyingItCleansAndSetsTheEnvironmentAndSilencesT
     EXPECT_FALSE(category->isCriticalEnabled()) << category->categoryName();
   }
   EXPECT_TRUE(other.isWarningEnabled());
+}
+
+// A window that notes whether its update request came before a timer due a little later.
+class UpdateOrderWindow : public QWindow {
+public:
+  bool updated = false;
+  bool timerFirst = false;
+
+protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && !timerFirst) {
+      updated = true;
+    }
+    return QWindow::event(event);
+  }
+};
+
+// Without vsync (the Linux sections) Qt hands a window its update request only after an idle time,
+// 5 ms by default: each new picture of a wall's cell would wait that long before it is drawn.
+TEST(BuiltInConfigurationTest, WindowsGetTheirUpdateRequestAtOnce) {
+  using namespace std::chrono_literals;
+  apply(load());
+  int argc = 1;
+  char name[] = "configuration_test";
+  char* argv[] = {name, nullptr};
+  QGuiApplication application(argc, argv);
+  UpdateOrderWindow window;
+  window.create();
+  window.requestUpdate();
+  // Timers fire in the order they are due, however late the event loop runs them.
+  QTimer::singleShot(2ms, Qt::PreciseTimer, &window, [&window] {
+    window.timerFirst = !window.updated;
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  EXPECT_TRUE(window.updated);
+  EXPECT_FALSE(window.timerFirst);
 }
 
 TEST(EnvironmentSectionsTest, UnsetThenPutWithThisPlatformsSectionsOnly) {
