@@ -21,6 +21,7 @@
 #include "rtsp_cells.h"
 #include "screen_grid.h"
 #include "stamp_receivers.h"
+#include "videowall/configuration/configuration.h"
 #include "webrtc_cells.h"
 
 #include <QJsonObject>
@@ -353,6 +354,9 @@ bool runPath(LatencyPath& path, const LiveSetup& setup, bool smoke) {
 }
 
 int run(bool smoke) {
+  // The environment the program gives itself once its application exists (on Linux: no vsync, the
+  // update request without an idle wait): the screen's cells are drawn as the program's windows are.
+  configuration::apply(configuration::load());
   const LiveSetup& setup = smoke ? kSmoke : kFull;
   QTemporaryDir media;
   const QString file = media.filePath(QStringLiteral("camera.mp4"));
