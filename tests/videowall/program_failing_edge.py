@@ -9,7 +9,6 @@ The cells are read as an assistive tool reads them over AT-SPI, in a D-Bus sessi
 
 Usage: program_failing_edge.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
-import json
 import os
 import sys
 import tempfile
@@ -21,6 +20,7 @@ sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
+from event_log import logged_events  # noqa: E402
 from program_test_support import find_accessible, stop_reporting_failure  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 
@@ -40,18 +40,7 @@ CAMERA_ERROR = "camera_error"
 
 def edge_calls(cloud_log):
     """The numbers of the calls the cloud heard for the failing camera's edge."""
-    calls = []
-    if not os.path.exists(cloud_log):
-        return calls
-    with open(cloud_log) as log:
-        for line in log:
-            try:
-                event = json.loads(line)
-            except ValueError:
-                continue  # a line still being written
-            if event.get("event") == "edge_call":
-                calls.append(event["call"])
-    return calls
+    return [event["call"] for event in logged_events(cloud_log, "edge_call")]
 
 
 def overlay(pid, camera):

@@ -1,12 +1,12 @@
 """Shared by the program tests that run the program in front of the demo environment."""
 import contextlib
-import json
 import os
 import re
 import sqlite3
 import subprocess
 import sys
 
+from event_log import logged_events
 from v3.hx27svc.service.stream_multi_space_video_wall import request_pb2
 from waiting import wait_until
 
@@ -17,17 +17,13 @@ WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
 def subscribed_channels(cloud_log):
     """(space, edge, channel) of every channel the program subscribed to on the video-wall stream."""
     channels = set()
-    if not os.path.exists(cloud_log):
-        return channels
-    with open(cloud_log) as log:
-        for line in log:
-            event = json.loads(line)
-            if event.get("event") != "request" or event.get("service") != "video_wall":
-                continue
-            request = request_pb2.StreamMultiSpaceVideoWallRequest.FromString(bytes.fromhex(event["request"]))
-            for reference in request.subscribe_request.channel_space_references:
-                channels.add((reference.space_id, reference.channel_reference.video_edge_id,
-                              reference.channel_reference.channel_id))
+    for event in logged_events(cloud_log, "request"):
+        if event.get("service") != "video_wall":
+            continue
+        request = request_pb2.StreamMultiSpaceVideoWallRequest.FromString(bytes.fromhex(event["request"]))
+        for reference in request.subscribe_request.channel_space_references:
+            channels.add((reference.space_id, reference.channel_reference.video_edge_id,
+                          reference.channel_reference.channel_id))
     return channels
 
 

@@ -22,6 +22,7 @@ DEMO = sys.argv[2]
 SMOKE = "--smoke" in sys.argv[3:]
 sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402
+from event_log import logged_events  # noqa: E402
 
 CLOUD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reconnecting_edge_cloud.py")
 FIRST_KILLS = 2 if SMOKE else 10
@@ -48,18 +49,7 @@ def holdings(pid):
 
 def settled_kills(cloud_log):
     """The kill counts after which the cloud saw every edge connected again, so far."""
-    counts = []
-    if not os.path.exists(cloud_log):
-        return counts
-    with open(cloud_log) as lines:
-        for line in lines:
-            try:
-                event = json.loads(line)
-            except ValueError:
-                continue  # a line still being written
-            if event.get("event") == "settled":
-                counts.append(event["kills"])
-    return counts
+    return [event["kills"] for event in logged_events(cloud_log, "settled")]
 
 
 def row(what, ours, reference, unit, goal, met):
