@@ -1,6 +1,7 @@
 // What the backend reports over a connection's life: webrtcbin's state, and kDisconnected while a
 // connected transport that carries media has received nothing for 2.5 s (libwebrtc's receiving
-// timeout).
+// timeout). A connection whose edge sends no media section any more is left to ICE, as one that
+// never carried media.
 
 #include "webrtc_facade/gst/receiving_watch.h"
 
@@ -17,11 +18,12 @@ using namespace std::chrono_literals;
 using State = PeerConnectionState;
 
 struct WatchEvent {
-  enum Kind { kUnderlying, kDatagram, kTick } kind;
+  enum Kind { kUnderlying, kDatagram, kTick, kRemoteMedia } kind;
   std::chrono::milliseconds at;
   State underlying = State::kNew;  // for kUnderlying
   State reported = State::kNew;    // what the transition answers (not for kDatagram)
   std::uint8_t firstByte = 0;      // for kDatagram
+  bool sending = true;             // for kRemoteMedia
 };
 
 struct WatchCase {
@@ -39,6 +41,10 @@ WatchEvent underlying(std::chrono::milliseconds at, State state, State reported)
 WatchEvent datagram(std::chrono::milliseconds at) { return {WatchEvent::kDatagram, at, State::kNew, State::kNew, 0x80}; }
 WatchEvent dtlsDatagram(std::chrono::milliseconds at) { return {WatchEvent::kDatagram, at, State::kNew, State::kNew, 23}; }
 WatchEvent tick(std::chrono::milliseconds at, State reported) { return {WatchEvent::kTick, at, State::kNew, reported}; }
+// A remote description applied: whether any of its audio or video sections sends.
+WatchEvent remoteMedia(std::chrono::milliseconds at, bool sending) {
+  return {WatchEvent::kRemoteMedia, at, State::kNew, State::kNew, 0, sending};
+}
 
 class ReceivingWatchTest : public ::testing::TestWithParam<WatchCase> {};
 
@@ -59,6 +65,9 @@ TEST_P(ReceivingWatchTest, ReportsWhatTheTrafficShows) {
         break;
       case WatchEvent::kTick:
         EXPECT_EQ(watch.onTick(now), event.reported);
+        break;
+      case WatchEvent::kRemoteMedia:
+        watch.onRemoteMedia(event.sending);
         break;
     }
   }
@@ -100,6 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"DataChannelTrafficKeepsAMediaConnectionReceiving",
              {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), dtlsDatagram(2s),
               tick(4499ms, State::kConnected), tick(4500ms, State::kDisconnected)}},
+        // A camera's last stream ended and the client keeps the connection for its next: the edge
+        // sends nothing, on purpose; a late packet of the ended stream changes nothing.
+        WatchCase{"AConnectionWhoseMediaEndedIsLeftToIce",
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), remoteMedia(1s, false),
+              tick(10s, State::kConnected), datagram(11s), tick(60s, State::kConnected)}},
+        WatchCase{"MediaSentAgainIsJudgedOnceItArrives",
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), remoteMedia(1s, false),
+              tick(10s, State::kConnected), remoteMedia(20s, true), tick(30s, State::kConnected), datagram(31s),
+              tick(33499ms, State::kConnected), tick(33500ms, State::kDisconnected)}},
+        WatchCase{"AnEndedSectionBesideASendingOneKeepsTheWatch",
+             {datagram(0ms), underlying(0ms, State::kConnected, State::kConnected), remoteMedia(1s, true),
+              datagram(2s), tick(4499ms, State::kConnected), tick(4500ms, State::kDisconnected)}},
         WatchCase{"TheEdgesOfTheMediaRange",
              {underlying(0ms, State::kConnected, State::kConnected), WatchEvent{WatchEvent::kDatagram, 1s, {}, {}, 127},
               WatchEvent{WatchEvent::kDatagram, 1s, {}, {}, 192}, tick(10s, State::kConnected),

@@ -15,7 +15,9 @@ namespace Orvo::Driftwing::Rtc {
 // when it does. libwebrtc counts its ICE checks, which keep a quiet peer that answers them
 // receiving; libnice keeps them to itself. A peer that sends media sends RTP or RTCP every
 // second or so; one without media (its data channels only) may be quiet for any time and alive:
-// its connection is judged once media has arrived on it, before that ICE consent tells.
+// its connection is judged once media has arrived on it, before that ICE consent tells. So is one
+// whose peer sends no media section any more (a camera whose last stream ended, its connection
+// kept for the next): quiet on purpose until media is sent again and arrives.
 class ReceivingWatch {
  public:
   using Clock = std::chrono::steady_clock;
@@ -30,10 +32,13 @@ class ReceivingWatch {
   PeerConnectionState onUnderlyingState(PeerConnectionState state, Clock::time_point now);
   // Time passed: a connected transport may have stopped or started receiving.
   PeerConnectionState onTick(Clock::time_point now) const;
+  // A remote description was applied: whether any of its audio or video sections sends.
+  void onRemoteMedia(bool sending);
 
  private:
   std::atomic<Clock::rep> lastDatagram_{Clock::time_point::min().time_since_epoch().count()};
   std::atomic<bool> carriesMedia_ = false;
+  std::atomic<bool> remoteSends_ = true;
   PeerConnectionState underlying_ = PeerConnectionState::kNew;
   Clock::time_point connectedAt_;
 };

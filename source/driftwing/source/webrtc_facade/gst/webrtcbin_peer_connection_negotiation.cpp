@@ -404,6 +404,9 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
       pendingRemote_.reset();
     }
     remoteMedia_ = media;
+    // A peer that sends no media any more (a camera's last stream ended) is quiet on purpose.
+    receiving_->onRemoteMedia(
+        std::any_of(media.begin(), media.end(), [](const MediaInfo& info) { return info.remoteSends; }));
     for (const MediaInfo& info : media) {
       auto found = transceivers_.find(info.mid);
       if (found == transceivers_.end()) {
