@@ -1,9 +1,11 @@
 """A video edge's side of one signalling call, played by GStreamer's webrtcbin: it accepts the
 streams the client asks for, offers one H.264 video track of a moving test picture for each video
 stream (its media stream id "<stream id>-v", as an edge names them; motion JPEG for a channel named
-"mjpeg-...", VP8 alone for one named "vp8-..."), answers renegotiation when the client asks for more, and trades ICE candidates over
-the call. Like an edge it opens the call's data channel (label "") in its first offer, and tells
-each message the client sends there, as it came (frame header included), to `report`.
+"mjpeg-...", VP8 alone for one named "vp8-..."), offers again when the client asks for more or fewer
+(a stream no longer asked for stops: its section becomes inactive, and a stream asked for again gets
+a section of its own), and trades ICE candidates over the call. Like an edge it opens the call's data
+channel (label "") in its first offer, and tells each message the client sends there, as it came
+(frame header included), to `report`.
 
     session = CameraSession(send, report)  # send(StreamWebrtcResponse) queues a response on the
                                            # call; report(event="data", data=hex) tells a message,
@@ -133,7 +135,8 @@ class CameraSession:
         self._lock = threading.Lock()
         self._pipeline = None
         self._webrtc = None
-        self._video_ids = []
+        # Each video stream sending now: its id -> (its branch, webrtcbin's sink pad it feeds).
+        self._videos = {}
         # Candidates wait until the other side holds the description they belong to.
         self._offer_sent = False
         self._local_candidates = []
@@ -150,7 +153,8 @@ class CameraSession:
             Answer = Success.AskStreamsResponse
             self._send(Response(success=Success(ask_streams_response=Answer(
                 success=Answer.AskStreamsSuccess(streams=streams)))))
-            if self._add_streams(streams):
+            ended = self._end_streams(streams)
+            if self._add_streams(streams) or ended:
                 self._offer()
         elif kind == "answer":
             self._apply_answer(request.answer.session_description)
@@ -194,7 +198,7 @@ class CameraSession:
         """Adds a video branch for each video stream without one; true when any was added."""
         added = False
         for stream in streams:
-            if not is_video(stream) or stream.id in self._video_ids or not stream.id.isdigit():
+            if not is_video(stream) or stream.id in self._videos or not stream.id.isdigit():
                 continue
             with self._lock:
                 if self._pipeline is None:
@@ -212,18 +216,38 @@ class CameraSession:
                 pad.set_property("msid", stream.id + "-v")
                 branch.get_static_pad("src").link(pad)
                 branch.sync_state_with_parent()
-                self._video_ids.append(stream.id)
+                self._videos[stream.id] = (branch, pad)
                 added = True
         return added
 
+    def _end_streams(self, streams):
+        """Stops the video streams the list no longer holds, as an edge whose viewer's stream ended:
+        their sources go and their sections become inactive. True when any stopped."""
+        asked = {stream.id for stream in streams if is_video(stream)}
+        with self._lock:
+            if self._pipeline is None:
+                return False
+            ended = [stream_id for stream_id in self._videos if stream_id not in asked]
+            for stream_id in ended:
+                branch, pad = self._videos.pop(stream_id)
+                pad.get_property("transceiver").set_property(
+                    "direction", GstWebRTC.WebRTCRTPTransceiverDirection.INACTIVE)
+                # Stopped before it is unlinked, so that its source never pushes into nothing.
+                branch.set_state(Gst.State.NULL)
+                branch.get_static_pad("src").unlink(pad)
+                self._pipeline.remove(branch)
+        return bool(ended)
+
     def _offer(self):
-        # The offer describes a track only once its payloader has fixed the caps.
+        # The offer describes a track only once its payloader has fixed the caps; a stopped stream's
+        # section keeps what was negotiated.
         for _ in range(200):
             with self._lock:
                 webrtc = self._webrtc
+                sending = [pad for _branch, pad in self._videos.values()]
             if webrtc is None:
                 return
-            if all(pad.get_current_caps() is not None for pad in webrtc.sinkpads):
+            if all(pad.get_current_caps() is not None for pad in sending):
                 break
             threading.Event().wait(0.025)
         promise = Gst.Promise.new()

@@ -1,0 +1,175 @@
+"""Switching between two tabs of live cameras keeps the program's size: the desktop application hands
+over two 2 x 2 tabs of four cameras each, every camera on a video edge of its own (two_tab_cloud.py),
+and the user clicks from one tab to the other 20 times, each time once the shown tab's four cells
+play and no sooner than a person looks at a tab. A tab left within the streaming clients' removal
+delay leaves its edges' clients connected, quiet, and showing it again restarts each camera's stream
+on its client: every edge is called once, and what the ended streams held must go. The program's
+resident memory and threads at the end are within 10 % of theirs after the first round (there and
+back), when every client has been made.
+
+The cells are read and the tabs found as an assistive tool finds them over AT-SPI, in a D-Bus session
+of its own; the clicks come from xdotool.
+
+Usage: program_tab_switches.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+
+import json
+import os
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+DEMO = sys.argv.pop(1)
+sys.path.insert(0, os.path.dirname(DEMO))
+
+import demo  # noqa: E402
+import demo_cloud  # noqa: E402
+import two_tab_cloud  # noqa: E402
+import webrtc_camera  # noqa: E402
+from v3.hx27svc.service.stream_webrtc import request_pb2  # noqa: E402
+from program_test_support import WALL_TITLE, accessible_nodes, click, stop_reporting_failure  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
+from window_grabs import find_window, grab, share_of_colour  # noqa: E402
+
+TABS = [("First", two_tab_cloud.CAMERAS[:4]), ("Second", two_tab_cloud.CAMERAS[4:])]
+SWITCHES = 20
+# After the first round each tab has been shown once and shown again on its kept clients.
+FIRST_ROUND = 2
+ALLOWED_GROWTH = 0.10
+# A desktop tab taken over is named after its space too.
+FOLDER = "videowall_base_folders_delegate_%s (" + demo_cloud.SPACE_NAME + ")_folder_area"
+# A person looks at a tab a few seconds, longer than the streaming client waits for a packet from an
+# edge that sends (2.5 s): a left tab's edges stay quiet that long.
+LOOK_SECONDS = 3
+# A shown tab's cameras start again on connected clients: a renegotiation and the next key frame,
+# slower on a loaded machine.
+PLAY_SECONDS = 60
+# What the left tab's ended streams still hold may take a while to end on a loaded machine.
+SETTLE_SECONDS = 30
+# A cell of a 2 x 2 grid is most of a quarter of the window, mostly its camera's background.
+BACKGROUND_SHARE = 0.05
+
+
+def desktop_tab(name, cameras):
+    tab = demo.tab_pb2.Tab(id="tab-" + name, name=name, template_name="template_2", rows=2, columns=2)
+    for edge, channel, _name in cameras:
+        tab.cells.add(row_span=1, column_span=1, space_id=demo_cloud.SPACE_ID, video_edge_id=edge,
+                      channel_guid=channel)
+    return tab
+
+
+def player_prefix(camera):
+    edge, channel, _name = camera
+    return "video_player_%s_%s" % (edge, channel)
+
+
+def cells(pid):
+    """{camera's player prefix: whether one of its cells shows the loading spinner} of every camera
+    of the two tabs that the wall shows."""
+    areas = {player_prefix(camera) + "_area": player_prefix(camera) for camera in two_tab_cloud.CAMERAS}
+    spinners = {player_prefix(camera) + "_video_overlay_spinner": player_prefix(camera)
+                for camera in two_tab_cloud.CAMERAS}
+    shown = {}
+    for _node, name in accessible_nodes(pid):
+        if name in spinners:
+            shown[spinners[name]] = True
+        elif name in areas:
+            shown.setdefault(areas[name], False)
+    return shown
+
+
+def edge_calls(cloud_log):
+    """{video edge: how many signalling calls the cloud heard for it}."""
+    calls = {}
+    with open(cloud_log) as log:
+        for line in log:
+            try:
+                event = json.loads(line)
+            except ValueError:
+                continue  # a line still being written
+            if event.get("event") != "request" or "service" in event:
+                continue  # the video-wall stream's
+            request = request_pb2.StreamWebrtcRequest.FromString(bytes.fromhex(event["request"]))
+            if request.WhichOneof("signaling_message") == "init":
+                calls[request.init.video_edge_id] = calls.get(request.init.video_edge_id, 0) + 1
+    return calls
+
+
+def holdings(pid):
+    """(resident memory in KB, threads) of a process."""
+    with open("/proc/%d/status" % pid) as status:
+        fields = dict(line.split(":", 1) for line in status)
+    return int(fields["VmRSS"].split()[0]), int(fields["Threads"])
+
+
+class TabSwitches(unittest.TestCase):
+    def wait_until_playing(self, pid, window, cameras, picture, timeout=PLAY_SECONDS):
+        """Waits until the wall shows exactly the cameras' cells, none of them loading, and the window
+        shows each camera's background."""
+        wanted = {player_prefix(camera): False for camera in cameras}
+        seen = []
+
+        def plays():
+            seen[:] = [cells(pid)]
+            return seen[0] == wanted
+
+        self.assertTrue(wait_until(plays, timeout), "the cells shown (loading or not): %r" % (seen,))
+        shares = []
+
+        def looks():
+            grab(window, picture)
+            shares[:] = [share_of_colour(picture, webrtc_camera.background_of(channel))
+                         for _edge, channel, _name in cameras]
+            return min(shares) > BACKGROUND_SHARE
+
+        self.assertTrue(wait_until(looks, PLAY_SECONDS), "the cameras' backgrounds cover %r" % shares)
+
+    def test_the_program_keeps_its_size_over_tab_switches(self):
+        with tempfile.TemporaryDirectory() as output:
+            os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            demo.DEMO_CLOUD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "two_tab_cloud.py")
+            environment = demo.Environment(PROGRAM, output)
+            try:
+                environment.start()
+                environment.desktop.tabs = [desktop_tab(name, cameras) for name, cameras in TABS]
+                self.assertTrue(environment.configure_cloud(), "the cloud configuration was not taken")
+                self.assertTrue(environment.open_wall(), "the wall did not open")
+                window = find_window(WALL_TITLE, 30)
+                self.assertIsNotNone(window, "no video-wall window")
+                pid = environment.program.pid
+                picture = os.path.join(output, "wall.png")
+                # The first streams wait for the program's start and its signalling calls too.
+                self.wait_until_playing(pid, window, TABS[0][1], picture, START_SECONDS + PLAY_SECONDS)
+                first = None
+                for switch in range(1, SWITCHES + 1):
+                    name, cameras = TABS[switch % 2]
+                    clicked = time.monotonic()
+                    self.assertTrue(click(pid, FOLDER % name), "no tab %s to click among %r" % (
+                        name, [found for _node, found in accessible_nodes(pid) if "_folder" in found]))
+                    self.wait_until_playing(pid, window, cameras, picture)
+                    if switch == FIRST_ROUND:
+                        first = holdings(pid)
+                    time.sleep(max(0.0, clicked + LOOK_SECONDS - time.monotonic()))
+                last = []
+
+                def settled():
+                    last[:] = [holdings(pid)]
+                    return all(now <= before * (1 + ALLOWED_GROWTH) for now, before in zip(last[0], first))
+
+                wait_until(settled, SETTLE_SECONDS)
+                (first_kb, first_threads), (last_kb, last_threads) = first, last[0]
+                print("after the first round: %d KB, %d threads; after %d switches: %d KB, %d threads"
+                      % (first_kb, first_threads, SWITCHES, last_kb, last_threads), flush=True)
+                self.assertEqual(edge_calls(os.path.join(output, "cloud.log")),
+                                 {edge: 1 for edge, _channel, _name in two_tab_cloud.CAMERAS},
+                                 "signalling calls for each edge: a left tab's clients were not kept")
+                self.assertLessEqual(last_kb, first_kb * (1 + ALLOWED_GROWTH), "resident memory in KB")
+                self.assertLessEqual(last_threads, first_threads * (1 + ALLOWED_GROWTH), "threads")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                stop_reporting_failure(environment)
+
+
+if __name__ == "__main__":
+    unittest.main()
