@@ -472,6 +472,21 @@ class EdgePeer {
       firstVideoPad_ = current;
     }
     if (current != nullptr) {
+      endVideo(current);
+    }
+    GstElement* bin = videoSource(codec, 100 + round);
+    if (bin == nullptr) {
+      return;
+    }
+    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
+    g_object_set(sink, "msid", "2-v", nullptr);
+    feed(bin, sink);
+    videoPads_.push_back(sink);
+  }
+
+  // A video section (its sink pad) stops: its sources go and it becomes inactive in the next offer.
+  void endVideo(GstPad* current) {
+    {
       GstWebRTCRTPTransceiver* transceiver = nullptr;
       g_object_get(current, "transceiver", &transceiver, nullptr);
       g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE, nullptr);
@@ -501,14 +516,6 @@ class EdgePeer {
         }
       }
     }
-    GstElement* bin = videoSource(codec, 100 + round);
-    if (bin == nullptr) {
-      return;
-    }
-    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
-    g_object_set(sink, "msid", "2-v", nullptr);
-    feed(bin, sink);
-    videoPads_.push_back(sink);
   }
 
   // The video section that sent first, once replaced.
@@ -2093,6 +2100,47 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysASectionTheEdgeSendsOnAgain) {
   signalling->blockingCall([&] { track->removeSink(&sink); });
   const auto names = threadNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "rtc-decode"), 2);
+}
+
+// A section sent again whose packets come before the offer that says so, as an edge that starts
+// sending as it offers: once it ends again, its jitter buffer goes too.
+TEST_P(WebrtcbinPeerConnectionTest, LetsASectionSentAgainGoWhenItEndsAgain) {
+  JitterBuffers jitterBuffers;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->replaceVideo(GetParam(), 0);
+  negotiate(edge->createOffer());
+  // Each section plays before the next step: its jitter buffer is there.
+  const auto plays = [&](const std::shared_ptr<Transceiver>& transceiver) {
+    FrameSink sink(waiter);
+    auto track = std::dynamic_pointer_cast<VideoTrack>(transceiver->receiver()->track());
+    signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+    const bool played = waiter.waitFor([&] { return sink.sizes.size() >= 3; });
+    signalling->blockingCall([&] { track->removeSink(&sink); });
+    return played;
+  };
+  const auto newestTrack = [&] {
+    std::lock_guard lock(waiter.mutex);
+    return observer.tracks.back();
+  };
+  ASSERT_TRUE(plays(newestTrack())) << "the replacement does not play";
+  const auto jitterBufferCount = [&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    return jitterBuffers.bySsrc.size();
+  };
+  const std::size_t before = jitterBufferCount();
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), GetParam() == "H265" ? 98 : 96);
+  ASSERT_TRUE(eventually([&] { return jitterBufferCount() == before + 1; })) << "no packets of the section sent again";
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(plays(newestTrack())) << "the section sent again does not play";
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  const auto liveJitterBuffers = [&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    return std::count_if(jitterBuffers.bySsrc.begin(), jitterBuffers.bySsrc.end(),
+                         [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
+  };
+  EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
 }
 
 // What this process holds, as the kernel counts it: resident memory (KB), threads, open files.

@@ -142,12 +142,13 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onDataChannel(GstWebRTCDataChannel* channel);
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> liveDataChannels() const;
   void onPadAdded(GstPad* pad);
-  // Once a new jitter buffer's first packet shows its media: bounds an audio one by the configured
+  // Once a packet of a new jitter buffer shows its media: bounds an audio one by the configured
   // audio size, lets a video one start without waiting out its latency. Its media is that of the
   // first section of its RTP session carrying the packet's payload type: sections on transports of
   // their own may number their payload types alike.
   void onNewJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc);
-  void configureJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc, int payloadType);
+  // False while no section sending now takes the payload type.
+  bool configureJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc, int payloadType);
   void boundAudioJitterBuffer(GstElement* jitterBuffer);
   // Decodes a received audio stream for the playout mixer, beside its encoded path.
   // The branch's elements join `made`.

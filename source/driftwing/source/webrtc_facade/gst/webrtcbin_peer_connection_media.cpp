@@ -82,7 +82,8 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsign
   if (pad == nullptr) {
     return;
   }
-  // Which stream the buffer serves shows in its first packet's payload type, among its session's.
+  // Which stream the buffer serves shows in its first packet's payload type, among its session's
+  // sections that send: packets of a section sent again may come before the offer that says so.
   struct SessionContext {
     Context connection;
     unsigned session;
@@ -105,14 +106,15 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsign
         const int payloadType = gst_rtp_buffer_get_payload_type(&rtp);
         gst_rtp_buffer_unmap(&rtp);
         auto* context = static_cast<SessionContext*>(data);
+        bool known = true;
         if (auto self = context->connection.lock()) {
           GstElement* element = gst_pad_get_parent_element(sinkPad);
           if (element != nullptr) {
-            self->configureJitterBuffer(element, context->session, context->ssrc, payloadType);
+            known = self->configureJitterBuffer(element, context->session, context->ssrc, payloadType);
             gst_object_unref(element);
           }
         }
-        return GST_PAD_PROBE_REMOVE;
+        return known ? GST_PAD_PROBE_REMOVE : GST_PAD_PROBE_OK;
       },
       context,
       [](gpointer data) {
@@ -122,7 +124,7 @@ void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsign
   gst_object_unref(pad);
 }
 
-void WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc,
+bool WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc,
                                                     int payloadType) {
   std::optional<MediaKind> kind;
   {
@@ -143,6 +145,7 @@ void WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, un
   } else if (kind == MediaKind::kAudio && config_.audioJitterBufferMaxPackets > 0) {
     boundAudioJitterBuffer(jitterBuffer);
   }
+  return kind.has_value();
 }
 
 void WebrtcbinPeerConnection::boundAudioJitterBuffer(GstElement* jitterBuffer) {
