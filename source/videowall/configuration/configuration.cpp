@@ -34,10 +34,19 @@ void unsetVariables(const ptree& tree, const std::string& section) {
   forEachKey(tree, section, [](const std::string& name, const std::string&) { qunsetenv(name.c_str()); });
 }
 
+// The configuration's tracers may name some a later gRPC has; this one hears of those it knows.
+std::string grpcTrace(const std::string& value) {
+  const GrpcTraceNames names = grpcTraceNames(value);
+  if (!names.unknown.empty()) {
+    qCInfo(lcApp).noquote() << "GRPC_TRACE: left out the tracers this gRPC does not know:"
+                            << QString::fromStdString(names.unknown);
+  }
+  return names.known;
+}
+
 void putVariables(const ptree& tree, const std::string& section) {
   forEachKey(tree, section, [](const std::string& name, const std::string& value) {
-    // The configuration's tracers may name some a later gRPC has; this one hears of those it knows.
-    qputenv(name.c_str(), QByteArray::fromStdString(name == "GRPC_TRACE" ? knownGrpcTraceNames(value) : value));
+    qputenv(name.c_str(), QByteArray::fromStdString(name == "GRPC_TRACE" ? grpcTrace(value) : value));
   });
 }
 

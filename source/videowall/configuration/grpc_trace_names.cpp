@@ -28,23 +28,29 @@ constexpr std::string_view kKnownNames[] = {
     "xds_resolver", "xds_server_config_fetcher", "xds_wrr_locality_lb",
 };
 
+void append(std::string& list, std::string_view name) {
+  if (!list.empty()) {
+    list += ',';
+  }
+  list += name;
+}
+
 }  // namespace
 
-std::string knownGrpcTraceNames(std::string_view names) {
-  std::string kept;
+GrpcTraceNames grpcTraceNames(std::string_view names) {
+  GrpcTraceNames parted;
   while (!names.empty()) {
     const std::size_t comma = std::min(names.find(','), names.size());
     const std::string_view name = names.substr(0, comma);
     const std::string_view bare = name.starts_with('-') ? name.substr(1) : name;
     if (std::find(std::begin(kKnownNames), std::end(kKnownNames), bare) != std::end(kKnownNames)) {
-      if (!kept.empty()) {
-        kept += ',';
-      }
-      kept += name;
+      append(parted.known, name);
+    } else if (!name.empty()) {
+      append(parted.unknown, name);
     }
     names.remove_prefix(std::min(comma + 1, names.size()));
   }
-  return kept;
+  return parted;
 }
 
 }  // namespace desktop::videowall::configuration

@@ -5,9 +5,15 @@
 
 namespace desktop::videowall::configuration {
 
-// The comma-separated tracer names of a GRPC_TRACE value that the linked gRPC knows, in their order.
-// gRPC prints an "Unknown trace var" line for every other name on each start; a name may carry the
-// '-' that turns it off.
-std::string knownGrpcTraceNames(std::string_view names);
+// A GRPC_TRACE value's comma-separated tracer names parted into those the linked gRPC knows and the
+// others, each in their order and joined by commas; a name may carry the '-' that turns it off, and
+// empty names are in neither. gRPC prints an "Unknown trace var" line for every unknown name on each
+// start.
+struct GrpcTraceNames {
+  std::string known;
+  std::string unknown;
+};
+
+GrpcTraceNames grpcTraceNames(std::string_view names);
 
 }  // namespace desktop::videowall::configuration

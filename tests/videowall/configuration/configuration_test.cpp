@@ -117,6 +117,7 @@ TEST(BuiltInConfigurationTest, ApplyingItCleansAndSetsTheEnvironmentAndSilencesT
   const QLoggingCategory other("mosaiq.other");
   ASSERT_TRUE(videoBuffer.isWarningEnabled());
 
+  QtMessageCapture messages;
   apply(load());
 
   const std::vector<std::pair<const char*, std::optional<QByteArray>>> expected{
@@ -136,6 +137,12 @@ TEST(BuiltInConfigurationTest, ApplyingItCleansAndSetsTheEnvironmentAndSilencesT
     EXPECT_EQ(variable(name), value) << name;
   }
   EXPECT_FLOAT_EQ(environment::aspectRatioTolerance(), 5.0F);
+  // What the configuration asked for and gRPC does not get is said, once.
+  EXPECT_THAT(messages.messages(),
+              ElementsAre(QtMessageCapture::Message{
+                  QtInfoMsg, QStringLiteral("app"),
+                  QStringLiteral("GRPC_TRACE: left out the tracers this gRPC does not know: "
+                                 "event_engine_client_channel_resolver,event_engine_dns")}));
 
   for (const QLoggingCategory* category : {&videoBuffer, &renderLoop}) {
     EXPECT_FALSE(category->isWarningEnabled()) << category->categoryName();
