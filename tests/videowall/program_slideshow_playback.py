@@ -3,7 +3,9 @@ program starts in front of the demo environment on a database that holds a slide
 camera slides for the signed-in user; the user opens the slideshows, clicks its card and starts it
 with the toolbar's button. Each slide shows a camera the wall had not subscribed to before, so the
 moment the fake cloud hears the subscription (its own monotonic clock, the machine's) is the moment
-the slide came on the wall. The last slide's camera is then in the wall's picture.
+the slide came on the wall. The last slide's camera is then in the wall's picture. The slideshow
+screen's popups, the new slideshow's and the switching speed's, open in the wall's window without a
+warning of a QML document in the program's log (read with the test's own key).
 
 The clicks go where an assistive tool finds the buttons over AT-SPI, in a D-Bus session of its own.
 
@@ -13,17 +15,24 @@ import gzip
 import json
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
+from pathlib import Path
 
 PROGRAM = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "logger"))
+
+from cryptography.hazmat.primitives import serialization  # noqa: E402
+from cryptography.hazmat.primitives.asymmetric import rsa  # noqa: E402
 
 import demo  # noqa: E402
-from program_test_support import (add_camera_slideshow, click, click_at, locate,  # noqa: E402
+import log_reader  # noqa: E402
+from program_test_support import (add_camera_slideshow, click, click_at, find_accessible, locate,  # noqa: E402
                                   stop_reporting_failure, write_settings_database)
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
@@ -160,6 +169,46 @@ class SlideshowPlayback(unittest.TestCase):
                     return share_of_colour(picture, background) > 0.3
 
                 self.assertTrue(wait_until(shows_third_camera, 40), "the wall does not show the last slide's camera")
+                self.assertIsNone(environment.program.poll())
+            finally:
+                stop_reporting_failure(environment)
+
+
+class SlideshowPopups(unittest.TestCase):
+    def test_the_slideshow_screens_popups_open_without_a_warning(self):
+        key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+        os.environ["VIDEOWALL_LOGS_PUBKEY"] = key.public_key().public_bytes(
+            serialization.Encoding.PEM, serialization.PublicFormat.SubjectPublicKeyInfo).decode()
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        with tempfile.TemporaryDirectory() as output:
+            write_settings_database(os.path.join(output, "cache"), saved_settings())
+            environment = demo.Environment(PROGRAM, output)
+            log = Path(output) / "logs" / "videowall_r.log"
+            try:
+                environment.start()
+                self.assertTrue(environment.configure_cloud())
+                self.assertTrue(environment.open_wall())
+                pid = environment.program.pid
+                self.assertTrue(click(pid, "videowall_toolbar_toggle_slideshow_button_button_area"),
+                                "no slideshows button")
+                self.assertIsNotNone(locate(pid, "videowall_toolbar_create_slideshow_button_button_area"),
+                                     "no slideshow screen")
+                before = len(log_reader.growing_hybrid_file_lines(key, log))
+                for button, popup, close in (
+                        ("videowall_toolbar_create_slideshow_button_button_area", "create_slideshow_popup_container",
+                         "Escape"),
+                        ("videowall_toolbar_slideshow_settings_button_button_area",
+                         "_settings_title_secondary_picker_combobox", "Escape")):
+                    self.assertTrue(click(pid, button), "no " + button)
+                    self.assertIsNotNone(locate(pid, popup), "no " + popup)
+                    subprocess.run(["xdotool", "key", close], check=True, timeout=30)
+                    self.assertTrue(wait_until(lambda: find_accessible(pid, popup) is None, 30), popup + " stays")
+                # A popup's warnings are logged as it is made, and written at once: seconds before
+                # the second popup is gone.
+                lines = log_reader.growing_hybrid_file_lines(key, log)[before:]
+                warnings = [line for line in lines
+                            if re.match(r"\[[^]]*\]\[(warning|error|critical)\]", line) and "qrc:/" in line]
+                self.assertEqual(warnings, [])
                 self.assertIsNone(environment.program.poll())
             finally:
                 stop_reporting_failure(environment)

@@ -97,9 +97,10 @@ LumoraScreens.ScreenItemResponsive {
         layoutPopupState = VideoWallBase.LayoutPopupState.LayoutSettings
     }
 
-    // Without an id the popup edits the slideshow the store has open on the wall.
+    // Without an id the popup edits the slideshow the store has open on the wall. A popup's parent is
+    // an item: the window's content item, over the whole window, as for the slideshow's other popups.
     function openSlideshowSettings(id) {
-        const properties = { parent: window, store: slideshowStore, editSlideshow: true }
+        const properties = { parent: window.contentItem, store: slideshowStore, editSlideshow: true }
         if (id !== undefined)
             properties.slideshowId = id
         const popup = createSlideshowMultispacePopup.createObject(base, properties)
@@ -126,7 +127,7 @@ LumoraScreens.ScreenItemResponsive {
     }
 
     function openSlideshowLoopSettings() {
-        const popup = slideshowsSettingsComponent.createObject(base, { parent: window })
+        const popup = slideshowsSettingsComponent.createObject(base, { parent: window.contentItem })
         if (popup)
             popup.open()
     }
@@ -209,7 +210,7 @@ LumoraScreens.ScreenItemResponsive {
     onOpenCreateLayoutPopup: runGuarded(() => base.layoutPopupState = VideoWallBase.LayoutPopupState.CreateLayout, true)
     onOpenCreateSlideshowPopup: {
         const popup = createSlideshowMultispacePopup.createObject(base, {
-            parent: window,
+            parent: window.contentItem,
             store: slideshowStore,
             slideshowCount: slideshowCount,
             slideshowId: ""
