@@ -32,6 +32,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -2144,6 +2145,20 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsASectionSentAgainGoWhenItEndsAgain) {
 }
 
 // What this process holds, as the kernel counts it: resident memory (KB), threads, open files.
+// The slope of the least-squares line through values taken at steps 0, 1, 2, ...
+double leastSquaresSlope(const std::vector<double>& values) {
+  const double count = static_cast<double>(values.size());
+  const double meanStep = (count - 1) / 2;
+  const double meanValue = std::accumulate(values.begin(), values.end(), 0.0) / count;
+  double covariance = 0;
+  double variance = 0;
+  for (std::size_t step = 0; step < values.size(); ++step) {
+    covariance += (static_cast<double>(step) - meanStep) * (values[step] - meanValue);
+    variance += (static_cast<double>(step) - meanStep) * (static_cast<double>(step) - meanStep);
+  }
+  return covariance / variance;
+}
+
 struct ProcessHoldings {
   long residentKilobytes = -1;
   std::size_t threads = 0;
@@ -2191,12 +2206,12 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
 #endif
   constexpr int kFirstSessions = 10;
   constexpr int kLaterSessions = 60;
-  constexpr long kGrowthPerSessionKilobytes = 150;
-  // A session that came late on a loaded machine may have held more for a while: the size after
-  // the later sessions is the least of the last few readings.
-  constexpr int kLastReadings = 5;
+  constexpr double kGrowthPerSessionKilobytes = 150;
   ProcessHoldings settled;
-  long lastKilobytes = std::numeric_limits<long>::max();
+  // The size after each later session. A session whose teardown came late on a loaded machine holds
+  // more for a while: the growth is the slope of the line through all of them, which one such
+  // reading moves little, where the difference of two readings took it whole.
+  std::vector<double> laterKilobytes;
   for (int session = 0; session < kFirstSessions + kLaterSessions; ++session) {
     SCOPED_TRACE("session " + std::to_string(session));
     startOver(PeerConnectionConfig{});
@@ -2222,8 +2237,8 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
     edge.reset();
     if (session == kFirstSessions - 1) {
       settled = ProcessHoldings::now();
-    } else if (session >= kFirstSessions + kLaterSessions - kLastReadings) {
-      lastKilobytes = std::min(lastKilobytes, ProcessHoldings::now().residentKilobytes);
+    } else if (session >= kFirstSessions) {
+      laterKilobytes.push_back(static_cast<double>(ProcessHoldings::now().residentKilobytes));
     }
   }
   // The threads and files of the last session's teardown may still be ending.
@@ -2233,11 +2248,11 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
     return last.threads <= settled.threads && last.files.size() <= settled.files.size();
   })) << last.threads << " threads against " << settled.threads << ", files " << ::testing::PrintToString(last.files)
       << " against " << ::testing::PrintToString(settled.files);
-  const long growth = (lastKilobytes - settled.residentKilobytes) / (kLaterSessions - kLastReadings + 1);
+  const double growth = leastSquaresSlope(laterKilobytes);
   std::cout << "Resident memory per ended session: " << growth << " KB" << std::endl;
   EXPECT_LT(growth, kGrowthPerSessionKilobytes)
-      << settled.residentKilobytes << " KB after " << kFirstSessions << " sessions, " << lastKilobytes
-      << " KB at least over the last " << kLastReadings << " of " << kLaterSessions << " more";
+      << settled.residentKilobytes << " KB after " << kFirstSessions << " sessions, then "
+      << ::testing::PrintToString(laterKilobytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
