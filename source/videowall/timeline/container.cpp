@@ -196,7 +196,9 @@ TimelineItems Container::getItems(Interval query, int mask, bool smart) {
   }
   // A change beside the kept range changed nothing in it.
   _dirtyInterval = Interval(0, 0);
-  if (!kept || query.lower() < _cachedRange.lower() || _cachedRange.upper() < query.upper()) {
+  if (kept && query.lower() <= _cachedRange.upper() && _cachedRange.lower() <= query.upper()) {
+    growKeptRangeOver(query, mask, smart);
+  } else {
     if (!kept && !_cachedItems.empty()) {
       spdlog::warn("Container::getItems full rebuild: mask {} -> {} smart {} -> {}", _cachedMask, mask, _cachedSmart,
                    smart);
@@ -210,6 +212,23 @@ TimelineItems Container::getItems(Interval query, int mask, bool smart) {
   }
   const auto [first, last] = slice(_cachedItems, query);
   return TimelineItems(first, last);
+}
+
+// A view dragged or zoomed out asks for what it showed and a little more: only the parts beside the
+// kept range are built, as rebuilding a day of short recordings at every step of a drag held the main
+// thread each time. No recording or offline period crosses an end of the kept range, so the parts'
+// items lie wholly beside it.
+void Container::growKeptRangeOver(Interval query, int mask, bool smart) {
+  const Interval grown = wholeIntervalsAround(hull(query, _cachedRange));
+  if (grown.lower() < _cachedRange.lower()) {
+    TimelineItems before = buildItems(Interval(grown.lower(), _cachedRange.lower()), mask, smart);
+    _cachedItems.insert(_cachedItems.begin(), before.begin(), before.end());
+  }
+  if (_cachedRange.upper() < grown.upper()) {
+    TimelineItems after = buildItems(Interval(_cachedRange.upper(), grown.upper()), mask, smart);
+    _cachedItems.insert(_cachedItems.end(), after.begin(), after.end());
+  }
+  _cachedRange = grown;
 }
 
 std::optional<TimelineItem> Container::find(long long time, bool forward, int mask, Interval bounds,

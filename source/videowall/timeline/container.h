@@ -43,8 +43,9 @@ public:
   void clear();
   void clear(Interval interval);
 
-  // The items overlapping the query, whole (not clipped to it). Kept for a range around the query:
-  // asking inside it again costs only the patch of what changed.
+  // The items overlapping the query, whole (not clipped to it). Kept for a range around the query,
+  // grown by later queries that reach it: asking inside it again costs only the patch of what
+  // changed, and asking a little beyond it only the items beyond.
   TimelineItems getItems(Interval query, int mask, bool smart);
   TimelineItems getItemsSmart(Interval query, int mask) { return getItems(query, mask, true); }
 
@@ -65,6 +66,8 @@ public:
 
 private:
   void widenDirtyToWholeIntervals();
+  // The kept range grown over a query that overlaps or touches it.
+  void growKeptRangeOver(Interval query, int mask, bool smart);
   // The range grown until no recording or offline period crosses one of its ends.
   Interval wholeIntervalsAround(Interval range) const;
   void smartStartStep(KindMap& working, Interval recording, int mask) const;

@@ -349,5 +349,44 @@ TEST(TimelineContainerTest, PatchedResultsEqualAFullBuild) {
   }
 }
 
+// A view dragged both ways, zoomed in and out and now and then sent elsewhere while recordings,
+// offline periods and activities arrive: each query answers as a fresh build of the same data.
+TEST(TimelineContainerTest, ADraggedAndZoomedViewSeesWhatAFullBuildSays) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<long long> start(0, 4000);
+  std::uniform_int_distribution<long long> span(1, 150);
+  std::uniform_int_distribution<int> kind(0, 7);
+  std::uniform_int_distribution<long long> drag(-90, 90);
+  std::uniform_int_distribution<long long> width(20, 1500);
+  std::uniform_int_distribution<int> action(0, 9);
+  for (const bool smart : {false, true}) {
+    for (const int mask : {255, bit(kHuman) | bit(kOffline), bit(kPermanentRecord) | bit(kRing)}) {
+      Container container;
+      container.setStaticBuffers(3, 2);
+      long long left = 1000;
+      long long shown = 300;
+      for (int step = 0; step < 400; ++step) {
+        const long long lower = start(random);
+        container.add(iv(lower, lower + span(random)), 1 << kind(random));
+        switch (action(random)) {
+          case 0:
+            shown = width(random);
+            break;
+          case 1:
+            left = start(random);
+            break;
+          default:
+            left += drag(random);
+            break;
+        }
+        const Interval query = iv(std::max(left, 0LL), std::max(left, 0LL) + shown);
+        ASSERT_EQ(container.getItems(query, mask, smart), overlappingInFullBuild(container, mask, query, smart))
+            << "step " << step << " query " << query.lower() << "-" << query.upper() << " mask " << mask
+            << " smart " << smart;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Timeline

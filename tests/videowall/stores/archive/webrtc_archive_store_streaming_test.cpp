@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -254,6 +255,40 @@ TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysNeverHoldsTheMainThread
   ASSERT_TRUE(playable);
   EXPECT_EQ(playable->interval, Timeline::Interval(kArchiveDay + 2, kArchiveDay + 3));
   EXPECT_LT(longestTurn, mainThreadBudget(100)) << "the longest turn took " << longestTurn.count() << " ms";
+}
+
+// The same timeline under a view of a whole day (the widest zoom, 86.4 s a pixel on 1,000 pixels,
+// with its margin of 60 pixels either side), dragged a pixel at a time: each step draws what the
+// earlier ones drew and a pixel's worth more, so together the steps cost the main thread about what
+// drawing the day once did.
+TEST_F(ArchiveOverTheClient, DraggingADayWideViewOverTheTimelineBuildsOnlyWhatComesIntoView) {
+  const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+      "days-timeline", {std::to_string(kFirst), std::to_string(kLast), std::to_string(*videoTag)});
+  ASSERT_EQ(messages.size(), 1U);
+  channel->receive(messages[0]);
+  ASSERT_TRUE(idleUntil([&] { return boost::icl::contains(store->getIFrames(), kLast); }));
+  constexpr double kResolution = 86.4;
+  const auto query = [&](int pixel) {
+    const double left = static_cast<double>(kArchiveDay) - pixel * kResolution;
+    return Timeline::Interval(static_cast<long long>(std::floor(left - 60 * kResolution)),
+                              static_cast<long long>(std::ceil(left + (1000 + 60) * kResolution)));
+  };
+  ASSERT_FALSE(store->getActivities(query(0), store->filterMask()).empty());
+  constexpr int kSteps = 40;
+  std::size_t drawn = 0;
+  const auto processorBefore = threadProcessorTime();
+  for (int pixel = 1; pixel <= kSteps; ++pixel) {
+    drawn = store->getActivities(query(pixel), store->filterMask()).size();
+  }
+  const auto processor = threadProcessorTime() - processorBefore;
+
+  // A recording of a second at every even second from the first day's start: as many as overlap the
+  // last query.
+  const Timeline::Interval last = query(kSteps);
+  const long long firstEven = (last.lower() - kFirst + 1) / 2;
+  const long long pastLastEven = (last.upper() - kFirst + 1) / 2;
+  EXPECT_EQ(drawn, static_cast<std::size_t>(pastLastEven - firstEven));
+  EXPECT_LT(processor, mainThreadBudget(250)) << kSteps << " steps took " << processor.count() << " ms";
 }
 
 // A merging timeline of the same three days after the replacing one, its key frames in the other's
