@@ -187,12 +187,16 @@ TimelineItems Container::getItems(Interval query, int mask, bool smart) {
   }
   const bool kept = !_cachedItems.empty() && mask == _cachedMask && smart == _cachedSmart;
   if (kept && !isEmptyInterval(_dirtyInterval) && overlaps(_dirtyInterval, _cachedRange)) {
-    // Both are whole stretches of recordings and offline periods, and they overlap: their hull is one.
-    TimelineItems rebuilt = buildItems(_dirtyInterval, mask, smart);
-    const auto [first, last] = slice(_cachedItems, _dirtyInterval);
+    // Only their overlap is built again, grown over a recording the change joined across an end of
+    // the kept range: a change spread over days would otherwise rebuild them all for an hour on
+    // screen.
+    const Interval stale = wholeIntervalsAround(Interval(std::max(_dirtyInterval.lower(), _cachedRange.lower()),
+                                                         std::min(_dirtyInterval.upper(), _cachedRange.upper())));
+    TimelineItems rebuilt = buildItems(stale, mask, smart);
+    const auto [first, last] = slice(_cachedItems, stale);
     const auto at = _cachedItems.erase(first, last);
     _cachedItems.insert(at, rebuilt.begin(), rebuilt.end());
-    _cachedRange = hull(_cachedRange, _dirtyInterval);
+    _cachedRange = hull(_cachedRange, stale);
   }
   // A change beside the kept range changed nothing in it.
   _dirtyInterval = Interval(0, 0);

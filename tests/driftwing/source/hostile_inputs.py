@@ -273,10 +273,11 @@ def days_timeline(out, first, last, tag=0, merging=0):
     """A timeline of exactly [first, last], key frames and gaps by turns: a few hundred bytes deflated.
 
     A replacing one has its key frames on the even seconds from `first`; a merging one (`merging`
-    not 0) on the odd ones, the gaps of the other."""
+    1) on the odd ones, the gaps of the other; a merging one with `merging` 2 on the even ones again,
+    repeating the replacing one."""
     inner = dcp_pb2.ServerMsg.Uncompressed()
     first, last, merging = int(first), int(last), int(merging)
-    pattern = b"\x00\x81" if merging else b"\x81\x00"
+    pattern = b"\x00\x81" if merging == 1 else b"\x81\x00"
     seconds = (pattern * ((last - first + 2) // 2))[:last - first + 1]
     update = archive_pb2.ArchiveTimeline.MERGE if merging else archive_pb2.ArchiveTimeline.REPLACE
     inner.archive_timeline.CopyFrom(timeline_message(first, last, seconds, update))

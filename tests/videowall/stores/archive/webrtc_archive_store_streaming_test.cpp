@@ -291,6 +291,32 @@ TEST_F(ArchiveOverTheClient, DraggingADayWideViewOverTheTimelineBuildsOnlyWhatCo
   EXPECT_LT(processor, mainThreadBudget(250)) << kSteps << " steps took " << processor.count() << " ms";
 }
 
+// The same timeline sent again as a merging one while a view keeps an hour of it: the change spans
+// the three days, but only the hour kept is built again, the same 1,860 items.
+TEST_F(ArchiveOverTheClient, ATimelineRepeatedAsAMergingOneRebuildsOnlyTheKeptHour) {
+  const auto days = [&](const char* merging) {
+    const std::vector<std::string> messages = Driftwing::test::hostileInputs(
+        "days-timeline", {std::to_string(kFirst), std::to_string(kLast), std::to_string(*videoTag), merging});
+    EXPECT_EQ(messages.size(), 1U);
+    return messages.front();
+  };
+  const Timeline::Interval onScreen(kArchiveDay + 43'200 - 60, kArchiveDay + 46'800 + 60);
+  channel->receive(days("0"));
+  ASSERT_TRUE(idleUntil([&] { return boost::icl::contains(store->getIFrames(), kLast); }));
+  const Timeline::TimelineItems before = store->getActivities(onScreen, store->filterMask());
+  bool changed = false;
+  QObject::connect(store.get(), &ArchiveStore::timelineUpdated, [&] { changed = true; });
+  channel->receive(days("2"));
+  ASSERT_TRUE(idleUntil([&] { return changed; }));
+  const auto processorBefore = threadProcessorTime();
+  const Timeline::TimelineItems after = store->getActivities(onScreen, store->filterMask());
+  const auto processor = threadProcessorTime() - processorBefore;
+
+  EXPECT_EQ(before.size(), 1'860U);
+  EXPECT_EQ(after, before);
+  EXPECT_LT(processor, mainThreadBudget(50)) << "drawing the hour took " << processor.count() << " ms";
+}
+
 // A merging timeline of the same three days after the replacing one, its key frames in the other's
 // gaps: the two arrive in order on the main thread and join into one recording over the whole range.
 TEST_F(ArchiveOverTheClient, AMergingTimelineAfterAReplacingOneIsJoinedIn) {
