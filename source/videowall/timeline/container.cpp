@@ -82,6 +82,7 @@ void Container::setStaticBuffers(int pre, int post) {
 
 void Container::invalidateCache() {
   _cachedItems.clear();
+  _keeping = false;
   _cachedRange = Interval(0, 0);
   _cachedMask = 0;
   _dirtyInterval = Interval(0, 0);
@@ -185,7 +186,7 @@ TimelineItems Container::getItems(Interval query, int mask, bool smart) {
   if (isEmptyInterval(query)) {
     return {};
   }
-  const bool kept = !_cachedItems.empty() && mask == _cachedMask && smart == _cachedSmart;
+  const bool kept = _keeping && mask == _cachedMask && smart == _cachedSmart;
   if (kept && !isEmptyInterval(_dirtyInterval) && overlaps(_dirtyInterval, _cachedRange)) {
     // Only their overlap is built again, grown over a recording the change joined across an end of
     // the kept range: a change spread over days would otherwise rebuild them all for an hour on
@@ -211,6 +212,7 @@ TimelineItems Container::getItems(Interval query, int mask, bool smart) {
     // recordings holds far more items than that.
     _cachedRange = wholeIntervalsAround(query);
     _cachedItems = buildItems(_cachedRange, mask, smart);
+    _keeping = true;
     _cachedMask = mask;
     _cachedSmart = smart;
   }

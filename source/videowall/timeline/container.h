@@ -75,8 +75,11 @@ private:
   bool vetoed(Interval window, Kind above, std::optional<Kind> except) const;
 
   TimelineItems _cachedItems;
+  // Whether the items of the range are kept, even when none of them is shown: a filter that shows
+  // nothing there would otherwise build the range again at every query.
+  bool _keeping = false;
   // What the kept items were built for, grown to whole recordings and offline periods: the kept
-  // items are all of theirs. Read only while items are kept.
+  // items are all of theirs. Read only while keeping.
   Interval _cachedRange{0, 0};
   int _cachedMask = 0;
   bool _cachedSmart = false;

@@ -258,9 +258,10 @@ TEST_F(ArchiveOverTheClient, ATimelineFillingTheAskedDaysNeverHoldsTheMainThread
 }
 
 // The same timeline under a view of a whole day (the widest zoom, 86.4 s a pixel on 1,000 pixels,
-// with its margin of 60 pixels either side), dragged a pixel at a time: each step draws what the
-// earlier ones drew and a pixel's worth more, so together the steps cost the main thread about what
-// drawing the day once did.
+// with its margin of 60 pixels either side), dragged a pixel at a time, with every kind shown and
+// with a filter of people alone, of whom none was seen: each step draws what the earlier ones drew
+// and a pixel's worth more, so together the steps cost the main thread about what drawing the day
+// once did.
 TEST_F(ArchiveOverTheClient, DraggingADayWideViewOverTheTimelineBuildsOnlyWhatComesIntoView) {
   const std::vector<std::string> messages = Driftwing::test::hostileInputs(
       "days-timeline", {std::to_string(kFirst), std::to_string(kLast), std::to_string(*videoTag)});
@@ -273,22 +274,30 @@ TEST_F(ArchiveOverTheClient, DraggingADayWideViewOverTheTimelineBuildsOnlyWhatCo
     return Timeline::Interval(static_cast<long long>(std::floor(left - 60 * kResolution)),
                               static_cast<long long>(std::ceil(left + (1000 + 60) * kResolution)));
   };
-  ASSERT_FALSE(store->getActivities(query(0), store->filterMask()).empty());
   constexpr int kSteps = 40;
-  std::size_t drawn = 0;
-  const auto processorBefore = threadProcessorTime();
-  for (int pixel = 1; pixel <= kSteps; ++pixel) {
-    drawn = store->getActivities(query(pixel), store->filterMask()).size();
-  }
-  const auto processor = threadProcessorTime() - processorBefore;
-
   // A recording of a second at every even second from the first day's start: as many as overlap the
   // last query.
   const Timeline::Interval last = query(kSteps);
-  const long long firstEven = (last.lower() - kFirst + 1) / 2;
-  const long long pastLastEven = (last.upper() - kFirst + 1) / 2;
-  EXPECT_EQ(drawn, static_cast<std::size_t>(pastLastEven - firstEven));
-  EXPECT_LT(processor, mainThreadBudget(250)) << kSteps << " steps took " << processor.count() << " ms";
+  const auto recordings = static_cast<std::size_t>((last.upper() - kFirst + 1) / 2 - (last.lower() - kFirst + 1) / 2);
+  struct Row {
+    const char* name;
+    int mask;
+    std::size_t drawn;
+  };
+  for (const Row& row : {Row{"every kind", Timeline::kAllKinds, recordings},
+                         Row{"people alone", (1 << Timeline::kHuman) | (1 << Timeline::kOffline), 0}}) {
+    SCOPED_TRACE(row.name);
+    (void)store->getActivities(query(0), row.mask);
+    std::size_t drawn = 0;
+    const auto processorBefore = threadProcessorTime();
+    for (int pixel = 1; pixel <= kSteps; ++pixel) {
+      drawn = store->getActivities(query(pixel), row.mask).size();
+    }
+    const auto processor = threadProcessorTime() - processorBefore;
+
+    EXPECT_EQ(drawn, row.drawn);
+    EXPECT_LT(processor, mainThreadBudget(250)) << kSteps << " steps took " << processor.count() << " ms";
+  }
 }
 
 // The same timeline sent again as a merging one while a view keeps an hour of it: the change spans
