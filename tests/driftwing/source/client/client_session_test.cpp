@@ -7,6 +7,7 @@
 #include "webrtc_facade/scripted/scripted_offer.h"
 
 #include <boost/asio/post.hpp>
+#include <grpcpp/create_channel.h>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -349,6 +350,55 @@ TEST_P(OfferInFlightTest, TheSessionEndsWithoutItsAnswer) {
   for (const Request& request : harness.cloud().requests(0)) {
     EXPECT_FALSE(request.has_answer());
   }
+  proxy.reset();
+}
+
+// A media layer that never completes the offer's description (webrtcbin that never replies to
+// set-remote-description or create-answer): the end of the session still ends it.
+TEST_P(OfferInFlightTest, TheSessionEndsThoughTheMediaLayerNeverCompletes) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  harness.cloud().send(StreamingHarness::initResponse({"2"}));
+  auto connection = harness.waitForPeerConnection();
+  ASSERT_TRUE(connection);
+
+  connection->holdNext(GetParam().held);
+  Rtc::ScriptedOffer offer;
+  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
+  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; }));
+  const std::function<bool()> returned = GetParam().end(harness, proxy);
+
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return connection->closed(); })) << harness.logText();
+  EXPECT_TRUE(harness.cloud().waitUntil(returned)) << harness.logText();
+  // A completion that comes after all finds nothing waiting for it.
+  connection->releaseHeld();
+  for (const Request& request : harness.cloud().requests(0)) {
+    EXPECT_FALSE(request.has_answer());
+  }
+  proxy.reset();
+}
+
+// The signalling channel drops while the media layer holds the offer's description and comes back:
+// the stuck session does not keep the client from its next one.
+TEST(ClientSessionTest, AChannelBackAfterADropMidOfferStartsANewSession) {
+  StreamingHarness harness;
+  auto proxy = harness.service().createStream(liveRequest());
+  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
+  harness.cloud().send(StreamingHarness::initResponse({"2"}));
+  auto connection = harness.waitForPeerConnection();
+  ASSERT_TRUE(connection);
+  connection->holdNext(Operation::kSetLocalDescription);
+  Rtc::ScriptedOffer offer;
+  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
+  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; }));
+
+  harness.service().disconnect();
+  harness.service().connect(grpc::CreateChannel(harness.cloud().address(), grpc::InsecureChannelCredentials()));
+  EXPECT_TRUE(harness.cloud().waitForRequest(1, Request::kInit)) << harness.logText();
+  connection->releaseHeld();
   proxy.reset();
 }
 
