@@ -17,6 +17,8 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -400,6 +402,39 @@ TEST(ClientSessionTest, AChannelBackAfterADropMidOfferStartsANewSession) {
   EXPECT_TRUE(harness.cloud().waitForRequest(1, Request::kInit)) << harness.logText();
   connection->releaseHeld();
   proxy.reset();
+}
+
+std::size_t threadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Sessions that come and go while the media layer never completes their offers each end, and what
+// the first ones started (gRPC's threads among them) serves the later ones: no thread stays behind
+// for a session held up.
+TEST(ClientSessionTest, AHundredSessionsEndedMidOfferLeaveNoThreadBehind) {
+  constexpr int kFirstSessions = 10;
+  constexpr int kSessions = 100;
+  StreamingHarness harness;
+  std::size_t settled = 0;
+  for (int session = 0; session < kSessions; ++session) {
+    auto proxy = harness.service().createStream(liveRequest());
+    ASSERT_TRUE(harness.cloud().waitForRequest(session, Request::kInit)) << session;
+    harness.cloud().send(StreamingHarness::initResponse({"2"}));
+    auto connection = harness.waitForPeerConnection(session + 1);
+    ASSERT_TRUE(connection) << session;
+    connection->holdNext(session % 2 == 0 ? Operation::kSetRemoteDescription : Operation::kSetLocalDescription);
+    Rtc::ScriptedOffer offer;
+    offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
+    harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; })) << session;
+    proxy.reset();
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->closed(); })) << session;
+    if (session == kFirstSessions - 1) {
+      settled = threadCount();
+    }
+  }
+  EXPECT_LE(threadCount(), settled);
 }
 
 std::function<bool()> returnedAtOnce() {
