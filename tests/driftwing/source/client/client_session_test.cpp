@@ -352,7 +352,9 @@ TEST_P(OfferInFlightTest, TheSessionEndsWithoutItsAnswer) {
   for (const Request& request : harness.cloud().requests(0)) {
     EXPECT_FALSE(request.has_answer());
   }
+  // The client goes with its last stream, outlived service or not.
   proxy.reset();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.logText().find("] dtor\n") != std::string::npos; }));
 }
 
 // A media layer that never completes the offer's description (webrtcbin that never replies to
@@ -379,7 +381,9 @@ TEST_P(OfferInFlightTest, TheSessionEndsThoughTheMediaLayerNeverCompletes) {
   for (const Request& request : harness.cloud().requests(0)) {
     EXPECT_FALSE(request.has_answer());
   }
+  // The client goes with its last stream, outlived service or not.
   proxy.reset();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.logText().find("] dtor\n") != std::string::npos; }));
 }
 
 // The signalling channel drops while the media layer holds the offer's description and comes back:
