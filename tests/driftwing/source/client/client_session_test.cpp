@@ -314,6 +314,30 @@ bool runQueuedWork(agrpc::GrpcContext& context, int depth = 100) {
 
 using Operation = Rtc::ScriptedPeerConnection::Operation;
 
+// The edge's offer of the client's `call`th session, sent while the media layer holds the `held`
+// step of applying it: the session's peer connection once the hold has begun, or null.
+std::shared_ptr<Rtc::ScriptedPeerConnection> holdOffer(StreamingHarness& harness, Operation held, int call = 0) {
+  if (!harness.cloud().waitForRequest(call, Request::kInit)) {
+    ADD_FAILURE() << "no Init in call " << call;
+    return nullptr;
+  }
+  harness.cloud().send(StreamingHarness::initResponse({"2"}));
+  auto connection = harness.waitForPeerConnection(static_cast<std::size_t>(call) + 1);
+  if (!connection) {
+    ADD_FAILURE() << "no peer connection in call " << call;
+    return nullptr;
+  }
+  connection->holdNext(held);
+  Rtc::ScriptedOffer offer;
+  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
+  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+  if (!harness.cloud().waitUntil([&] { return connection->heldCount() == 1; })) {
+    ADD_FAILURE() << "the offer of call " << call << " was not held";
+    return nullptr;
+  }
+  return connection;
+}
+
 // An end of the session from outside. `end` hands it to the gRPC thread and gives a check of
 // whether what it started has returned; `begun` holds once the end runs there.
 struct OfferInFlightCase {
@@ -328,18 +352,10 @@ class OfferInFlightTest : public ::testing::TestWithParam<OfferInFlightCase> {};
 TEST_P(OfferInFlightTest, TheSessionEndsWithoutItsAnswer) {
   StreamingHarness harness;
   auto proxy = harness.service().createStream(liveRequest());
-  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
-  harness.cloud().send(StreamingHarness::initResponse({"2"}));
-  auto connection = harness.waitForPeerConnection();
-  ASSERT_TRUE(connection);
-
   // The offer's description is still being applied when the session is ended, and its completion
   // comes only after the end has reached every await of the session.
-  connection->holdNext(GetParam().held);
-  Rtc::ScriptedOffer offer;
-  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
-  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; }));
+  auto connection = holdOffer(harness, GetParam().held);
+  ASSERT_TRUE(connection);
   const std::function<bool()> returned = GetParam().end(harness, proxy);
   ASSERT_TRUE(harness.cloud().waitUntil([&] { return GetParam().begun(harness); }));
   ASSERT_TRUE(runQueuedWork(harness.context()));
@@ -362,16 +378,8 @@ TEST_P(OfferInFlightTest, TheSessionEndsWithoutItsAnswer) {
 TEST_P(OfferInFlightTest, TheSessionEndsThoughTheMediaLayerNeverCompletes) {
   StreamingHarness harness;
   auto proxy = harness.service().createStream(liveRequest());
-  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
-  harness.cloud().send(StreamingHarness::initResponse({"2"}));
-  auto connection = harness.waitForPeerConnection();
+  auto connection = holdOffer(harness, GetParam().held);
   ASSERT_TRUE(connection);
-
-  connection->holdNext(GetParam().held);
-  Rtc::ScriptedOffer offer;
-  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
-  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; }));
   const std::function<bool()> returned = GetParam().end(harness, proxy);
 
   EXPECT_TRUE(harness.cloud().waitUntil([&] { return connection->closed(); })) << harness.logText();
@@ -391,15 +399,8 @@ TEST_P(OfferInFlightTest, TheSessionEndsThoughTheMediaLayerNeverCompletes) {
 TEST(ClientSessionTest, AChannelBackAfterADropMidOfferStartsANewSession) {
   StreamingHarness harness;
   auto proxy = harness.service().createStream(liveRequest());
-  ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kInit));
-  harness.cloud().send(StreamingHarness::initResponse({"2"}));
-  auto connection = harness.waitForPeerConnection();
+  auto connection = holdOffer(harness, Operation::kSetLocalDescription);
   ASSERT_TRUE(connection);
-  connection->holdNext(Operation::kSetLocalDescription);
-  Rtc::ScriptedOffer offer;
-  offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
-  harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
-  ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; }));
 
   harness.service().disconnect();
   harness.service().connect(grpc::CreateChannel(harness.cloud().address(), grpc::InsecureChannelCredentials()));
@@ -423,15 +424,9 @@ TEST(ClientSessionTest, AHundredSessionsEndedMidOfferLeaveNoThreadBehind) {
   std::size_t settled = 0;
   for (int session = 0; session < kSessions; ++session) {
     auto proxy = harness.service().createStream(liveRequest());
-    ASSERT_TRUE(harness.cloud().waitForRequest(session, Request::kInit)) << session;
-    harness.cloud().send(StreamingHarness::initResponse({"2"}));
-    auto connection = harness.waitForPeerConnection(session + 1);
+    auto connection = holdOffer(
+        harness, session % 2 == 0 ? Operation::kSetRemoteDescription : Operation::kSetLocalDescription, session);
     ASSERT_TRUE(connection) << session;
-    connection->holdNext(session % 2 == 0 ? Operation::kSetRemoteDescription : Operation::kSetLocalDescription);
-    Rtc::ScriptedOffer offer;
-    offer.media = {Rtc::ScriptedOffer::video("0", "2-v")};
-    harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
-    ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->heldCount() == 1; })) << session;
     proxy.reset();
     ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->closed(); })) << session;
     if (session == kFirstSessions - 1) {
