@@ -1,6 +1,7 @@
 #include "videowall/stores/test_stores.h"
 #include "support/test_paths.h"
 #include "videowall/support/fake_user_settings_service.h"
+#include "videowall/support/settings_saved_at_once.h"
 
 #include <videowall/services/channel_ptz_service/channel_ptz_control.h>
 #include <videowall/services/settings_service/settings_service_impl.h>
@@ -117,12 +118,8 @@ Q_SIGNALS:
 
 private:
   void start() {
-    _database = std::make_shared<SQLite::Database>(_folder.filePath(QStringLiteral("settings.db3")).toStdString(),
-                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    _settings = std::make_unique<SettingsServiceImpl>(_database, nullptr);
-    boost::property_tree::ptree configuration;
-    configuration.put("settings_service.save_timeout_seconds", 0);
-    _settings->init(configuration);
+    _database = test::openSettingsDatabase(_folder.filePath(QStringLiteral("settings.db3")).toStdString());
+    _settings = test::settingsSavedAtOnce(_database);
     _store = new PtzStoreImpl(std::make_unique<NotingPtzControl>(&_calls), _settings.get(), kSteps, &_root);
     // Pan-tilt, zoom, focus and a home position; no presets, so nothing is left loading.
     _store->init("space-1", "edge-1", "channel-1", QStringLiteral("window-1"), std::bitset<6>("011110"), 10);

@@ -6,6 +6,7 @@
 #include "videowall/stores/cam_bar/spaces_cam_bar_store.h"
 #include "videowall/stores/slideshow/slideshow_config_store_impl.h"
 #include "videowall/stores/slideshow/slideshow_multispace_store_impl.h"
+#include "videowall/support/settings_saved_at_once.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
@@ -61,11 +62,8 @@ QObject* SlideshowBench::store() const {
 
 void SlideshowBench::open() {
   const std::string path = _folder.filePath("videowall_settings.db3").toStdString();
-  _db = std::make_shared<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-  _settings = std::make_unique<SettingsServiceImpl>(_db, nullptr);
-  boost::property_tree::ptree configuration;
-  configuration.put("settings_service.save_timeout_seconds", 0);
-  _settings->init(configuration);
+  _db = test::openSettingsDatabase(path);
+  _settings = test::settingsSavedAtOnce(_db);
   // The user's stored list exists, so nothing is migrated from the tabs.
   if (_settings->persistedSettings()->slideshows().user_slideshows_size() == 0) {
     _settings->persistedSettings()->mutable_slideshows()->add_user_slideshows()->set_user_id("u1");

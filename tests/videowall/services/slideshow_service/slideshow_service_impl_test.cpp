@@ -5,6 +5,7 @@
 #include "videowall/services/stream_cambar_service/stream_cambar_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/support/qt_message_capture.h"
+#include "videowall/support/settings_saved_at_once.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
@@ -180,13 +181,7 @@ protected:
   }
 
   // A settings service reading the test's database as at a start of the program.
-  std::unique_ptr<SettingsServiceImpl> startSettings() {
-    auto service = std::make_unique<SettingsServiceImpl>(db, nullptr);
-    boost::property_tree::ptree configuration;
-    configuration.put("settings_service.save_timeout_seconds", 0);
-    service->init(configuration);
-    return service;
-  }
+  std::unique_ptr<SettingsServiceImpl> startSettings() { return test::settingsSavedAtOnce(db); }
 
   void createLegacyTables() {
     db->exec("CREATE TABLE slideshows (id TEXT, space_id TEXT, name TEXT, tabs TEXT, user_id TEXT)");

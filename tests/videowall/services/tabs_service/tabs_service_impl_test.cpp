@@ -6,6 +6,7 @@
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/space_service/space_service.h"
 #include "videowall/support/qt_message_capture.h"
+#include "videowall/support/settings_saved_at_once.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
@@ -175,13 +176,7 @@ protected:
   }
 
   std::unique_ptr<SettingsServiceImpl> startSettings() {
-    auto db = std::make_shared<SQLite::Database>(folder.filePath("videowall_settings.db3").toStdString(),
-                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    auto service = std::make_unique<SettingsServiceImpl>(db, nullptr);
-    boost::property_tree::ptree configuration;
-    configuration.put("settings_service.save_timeout_seconds", 0);
-    service->init(configuration);
-    return service;
+    return test::settingsSavedAtOnce(test::openSettingsDatabase(folder.filePath("videowall_settings.db3").toStdString()));
   }
 
   std::unique_ptr<TabsServiceImpl> startTabs() {
