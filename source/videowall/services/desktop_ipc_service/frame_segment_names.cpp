@@ -32,7 +32,8 @@ struct Maker {
 };
 
 // The start time of process `pid` in clock ticks after boot (field 22 of /proc/PID/stat); none when
-// no such process runs.
+// no such process runs, a zombie too: it has closed its files, and its lock with them, and only waits
+// for its parent to reap it.
 std::optional<quint64> startTimeOf(qint64 pid) {
   QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -45,6 +46,10 @@ std::optional<quint64> startTimeOf(qint64 pid) {
     return std::nullopt;
   }
   const QList<QByteArray> fields = text.mid(nameEnd + 2).split(' ');
+  // Field 3, the state: Z for a zombie, X for a process being removed.
+  if (fields.isEmpty() || fields[0] == "Z" || fields[0] == "X") {
+    return std::nullopt;
+  }
   // The first field after the name is field 3.
   constexpr qsizetype kStartTime = 22 - 3;
   if (fields.size() <= kStartTime) {

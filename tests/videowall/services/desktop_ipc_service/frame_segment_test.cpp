@@ -283,6 +283,35 @@ INSTANTIATE_TEST_SUITE_P(
                      true, false, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
 
+// A maker that has exited but is not yet reaped by its parent still shows in /proc with its start time,
+// yet it runs no more and holds no lock: its segment goes.
+TEST(FrameSegmentTest, TheSegmentsOfAnExitedMakerNotYetReapedAreRemoved) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[1]);
+    char byte = 0;
+    ::read(ready[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(ready[0]);
+  const std::string key = leftoverKey(child, kernelStartTime(child));
+  const std::string name = "/" + key;
+  const int descriptor = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_NE(descriptor, -1);
+  ::close(descriptor);
+  ::close(ready[1]);
+  // Until the child has exited, left unreaped.
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+
+  FrameSegmentNames::removeLeftovers();
+  EXPECT_FALSE(exists("/dev/shm/" + key));
+  ::waitpid(child, nullptr, 0);
+  ::shm_unlink(name.c_str());
+}
+
 // A new key names this process and the start time the kernel gave it.
 TEST(FrameSegmentTest, ANewKeyNamesItsMaker) {
   const QStringList parts = FrameSegmentNames::newKey().split(u'_');
