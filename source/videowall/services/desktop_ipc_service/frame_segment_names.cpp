@@ -104,16 +104,20 @@ bool isOwnOrAbsent(const QByteArray& path) {
   return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 
-// Whether a process holds the lock on the segment's file that its maker takes for the segment's life.
-bool isLocked(const QByteArray& path) {
+// Whether a process holds the lock on the segment's file that its maker takes for the segment's life,
+// or may be about to: the maker locks the file right after making it and before giving it its size,
+// so an empty one may be a live maker's between the two.
+bool isInUse(const QByteArray& path) {
   const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (descriptor == -1) {
     // Gone meanwhile, or not to be opened: only a missing file is known to be nobody's.
     return errno != ENOENT;
   }
-  const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) == -1;
+  struct stat status {};
+  const bool inUse = ::flock(descriptor, LOCK_EX | LOCK_NB) == -1 || ::fstat(descriptor, &status) == -1 ||
+                     status.st_size == 0;
   ::close(descriptor);
-  return locked;
+  return inUse;
 }
 
 }  // namespace
@@ -142,7 +146,7 @@ int FrameSegmentNames::removeLeftovers() {
     const QByteArray segment = QFile::encodeName(directory.filePath(key));
     const QByteArray semaphore = QFile::encodeName(directory.filePath(kSemaphorePrefix.toString() + key));
     // Another maker (another process namespace, a process id of another meaning) still holds its lock.
-    if (!isOwnOrAbsent(segment) || !isOwnOrAbsent(semaphore) || isLocked(segment)) {
+    if (!isOwnOrAbsent(segment) || !isOwnOrAbsent(semaphore) || isInUse(segment)) {
       continue;
     }
     const QByteArray name =

@@ -283,6 +283,20 @@ INSTANTIATE_TEST_SUITE_P(
                      true, false, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
 
+// A maker whose process id means nothing here (another process namespace) shows its new segment
+// empty and not yet locked for a moment after making it: a start at that moment leaves it.
+TEST(FrameSegmentTest, ASegmentBetweenItsMakingAndItsLockIsLeft) {
+  const std::string key = leftoverKey(endedProcess(), 1);
+  const std::string name = "/" + key;
+  const int descriptor = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_NE(descriptor, -1);
+
+  FrameSegmentNames::removeLeftovers();
+  EXPECT_TRUE(exists("/dev/shm/" + key));
+  ::close(descriptor);
+  ::shm_unlink(name.c_str());
+}
+
 // A maker that has exited but is not yet reaped by its parent still shows in /proc with its start time,
 // yet it runs no more and holds no lock: its segment goes.
 TEST(FrameSegmentTest, TheSegmentsOfAnExitedMakerNotYetReapedAreRemoved) {
@@ -300,6 +314,7 @@ TEST(FrameSegmentTest, TheSegmentsOfAnExitedMakerNotYetReapedAreRemoved) {
   const std::string name = "/" + key;
   const int descriptor = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_NE(descriptor, -1);
+  ASSERT_EQ(::ftruncate(descriptor, 64), 0);
   ::close(descriptor);
   ::close(ready[1]);
   // Until the child has exited, left unreaped.
