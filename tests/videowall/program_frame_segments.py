@@ -107,12 +107,14 @@ class FrameSegments(unittest.TestCase):
                 killed = self.start_playing(killed_output)
                 live = self.start_playing(live_output)
 
-                killed.program.send_signal(signal.SIGKILL)
-                killed.program.wait(30)
+                # Each camera's segment and its lock, which stay behind the killed run. Read while it
+                # lives: once it is killed, any other program starting on this machine (another test)
+                # may rightly remove them before this one counts them.
                 left = sorted(path for key in killed.desktop.segment_keys() for path in segment_files(key)
                               if os.path.exists(path))
-                # Each camera's segment and its lock stay behind the killed run.
                 self.assertGreaterEqual(len(left), 2 * len(demo_cloud.CAMERAS), left)
+                killed.program.send_signal(signal.SIGKILL)
+                killed.program.wait(30)
                 live_files = sorted(path for key in live.desktop.segment_keys() for path in segment_files(key)
                                     if os.path.exists(path))
                 self.assertGreaterEqual(len(live_files), 2 * len(demo_cloud.CAMERAS), live_files)
