@@ -392,7 +392,9 @@ TEST_F(ArchiveOverTheClient, ActivitiesAfterTheAskedDaysAreNotKept) {
     return std::ranges::count_if(capture.messages(),
                                  [](const auto& message) { return message.text.startsWith("Activity batch"); });
   };
-  ASSERT_TRUE(idleUntil([&] { return occurrences(harness.logText(), dropped) == 10 || batchesTaken() == 10; }));
+  ASSERT_TRUE(idleUntil([&] { return occurrences(harness.logText(), dropped) == 10 || batchesTaken() == 10; }))
+      << occurrences(harness.logText(), dropped) << " dropped, " << batchesTaken() << " taken; the log ends "
+      << harness.logText().substr(harness.logText().size() - std::min<std::size_t>(harness.logText().size(), 6000));
   // Anything posted for them has run once a turn of the loop passed.
   bool turned = false;
   QTimer::singleShot(0, [&] { turned = true; });

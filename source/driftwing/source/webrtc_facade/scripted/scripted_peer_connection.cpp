@@ -432,10 +432,17 @@ void ScriptedPeerConnection::requestRenegotiation() {
 
 std::shared_ptr<ScriptedDataChannel> ScriptedPeerConnection::openDataChannel(std::string label, DataState initial) {
   std::shared_ptr<ScriptedDataChannel> channel;
+  bool connects = false;
   {
     std::lock_guard lock(mutex_);
     channel = std::make_shared<ScriptedDataChannel>(signalling_, std::move(label), nextChannelId_++, initial);
     dataChannels_.push_back(channel);
+    // A channel opens over a connected transport only: the connection is connected first, as a
+    // real one is, or the session would be given up as never connected.
+    connects = initial == DataState::kOpen && connectionState_ != PeerConnectionState::kConnected;
+  }
+  if (connects) {
+    setConnectionState(PeerConnectionState::kConnected);
   }
   post([channel](PeerConnectionObserver& observer) { observer.onDataChannel(channel); });
   return channel;
