@@ -23,7 +23,7 @@ DEMO = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
-from program_test_support import (WALL_TITLE, open_desktop_tab, stop_reporting_failure,  # noqa: E402
+from program_test_support import (WALL_TITLE, demo_wall, open_desktop_tab, stop_reporting_failure,  # noqa: E402
                                   subscribed_channels)
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
@@ -77,47 +77,31 @@ class DemoEnvironment(unittest.TestCase):
                 stop_reporting_failure(environment)
             self.assertTrue(all(process.poll() is not None for _name, process in environment.processes.processes))
 
+    def four_cameras_play(self, output, name):
+        """How much two grabs of the wall's window a second apart differ, once both show the demo's
+        four cameras: each camera's background covers a part of the window."""
+        window = find_window(WALL_TITLE, 30)
+        self.assertIsNotNone(window, "no video-wall window")
+        backgrounds = [webrtc_camera.background_of(channel) for _edge, channel, _name in demo_cloud.CAMERAS]
+
+        def four_cameras(first, second, _sides):
+            return all(share_of_colour(grab, background) > 0.03
+                       for grab in (first, second) for background in backgrounds)
+
+        changed, looks = moving_picture(window, os.path.join(output, name + "_first.png"),
+                                        os.path.join(output, name + "_second.png"), four_cameras, timeout=40)
+        self.assertTrue(looks, "the grid does not show the four cameras")
+        return changed
+
     def test_the_wall_plays_the_four_cameras_of_its_layout(self):
-        with tempfile.TemporaryDirectory() as output:
-            environment = demo.Environment(PROGRAM, output)
-            try:
-                environment.start()
-                self.assertTrue(environment.configure_cloud())
-                self.assertTrue(environment.open_wall())
-                window = find_window(WALL_TITLE, 30)
-                self.assertIsNotNone(window, "no video-wall window")
-                backgrounds = [webrtc_camera.background_of(channel) for _edge, channel, _name in demo_cloud.CAMERAS]
-
-                # Each camera's background covers a part of the window: all four play in the grid.
-                def four_cameras(first, second, _sides):
-                    return all(share_of_colour(grab, background) > 0.03
-                               for grab in (first, second) for background in backgrounds)
-
-                changed, looks = moving_picture(window, os.path.join(output, "wall_first.png"),
-                                                os.path.join(output, "wall_second.png"), four_cameras, timeout=40)
-                self.assertTrue(looks, "the grid does not show the four cameras")
-                self.assertGreater(changed, 200, "two grabs a second apart are alike")
-                self.assertIsNone(environment.program.poll())
-            finally:
-                stop_reporting_failure(environment)
+        with tempfile.TemporaryDirectory() as output, demo_wall(PROGRAM, output):
+            self.assertGreater(self.four_cameras_play(output, "wall"), 200, "two grabs a second apart are alike")
 
     def test_the_terminal_stays_quiet_while_the_wall_plays_four_cameras(self):
         with tempfile.TemporaryDirectory() as output:
-            environment = demo.Environment(PROGRAM, output)
-            try:
-                environment.start()
-                self.assertTrue(environment.configure_cloud())
-                self.assertTrue(environment.open_wall())
+            with demo_wall(PROGRAM, output) as environment:
                 opened = time.monotonic()
-                window = find_window(WALL_TITLE, 30)
-                self.assertIsNotNone(window, "no video-wall window")
-                backgrounds = [webrtc_camera.background_of(channel) for _edge, channel, _name in demo_cloud.CAMERAS]
-                changed, looks = moving_picture(
-                    window, os.path.join(output, "quiet_first.png"), os.path.join(output, "quiet_second.png"),
-                    lambda first, second, _sides: all(share_of_colour(grab, background) > 0.03
-                                                      for grab in (first, second) for background in backgrounds),
-                    timeout=40)
-                self.assertTrue(looks, "the grid does not show the four cameras")
+                self.four_cameras_play(output, "quiet")
                 # The four cells have each set their decoder up: what the terminal got over the wall's
                 # first 20 s. The demo writes the program's standard output and error to program.log.
                 time.sleep(max(0.0, opened + 20 - time.monotonic()))
@@ -132,9 +116,6 @@ class DemoEnvironment(unittest.TestCase):
                 repeated = [line for line, count in counts.items() if count >= len(demo_cloud.CAMERAS)]
                 self.assertEqual(repeated, [], "\n".join(lines))
                 self.assertFalse([line for line in lines if "Unknown trace var" in line], "\n".join(lines))
-                self.assertIsNone(environment.program.poll())
-            finally:
-                stop_reporting_failure(environment)
 
     def test_a_camera_in_two_cells_of_a_desktop_tab_plays_in_both(self):
         with tempfile.TemporaryDirectory() as output:

@@ -4,6 +4,7 @@
 #include "http_test_server.h"
 #include "logger/logger_capture.h"
 #include "pictora/pictora_cache.h"
+#include "support/cut_jpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -214,21 +215,6 @@ QByteArray hugePicturePng()
   return bytes;
 }
 
-// A JPEG cut a little way into its picture data, as a transfer ended by closing the connection leaves
-// it: the decoder would fill the rest with grey.
-QByteArray cutJpegBody()
-{
-  QImage image(320, 240, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG");
-  return bytes.left(bytes.lastIndexOf("\xFF\xDA") + 64);
-}
-
 void PrintTo(const FailedCase& c, std::ostream* os)
 {
   *os << c.name;
@@ -273,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, GlimpserFailedTest,
                                          FailedCase{"NotFound", 404, busyBody},
                                          FailedCase{"HtmlPage", 200, captivePortalPage},
                                          FailedCase{"PictureBeyondTheBound", 200, hugePicturePng},
-                                         FailedCase{"JpegCutShort", 200, cutJpegBody}),
+                                         FailedCase{"JpegCutShort", 200, mosaiq::test::cutJpeg}),
                          [](const testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GlimpserTest, LocalAddressesAreNeverFetched)

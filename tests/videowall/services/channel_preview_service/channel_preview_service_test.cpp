@@ -4,6 +4,7 @@
 #include "videowall/repositories/player_data_repository/player_sources_repository_factory.h"
 #include "videowall/services/channel_preview_service/channel_preview_database_impl.h"
 #include "videowall/services/channel_preview_service/channel_preview_service_impl.h"
+#include "support/cut_jpeg.h"
 #include "videowall/services/channel_preview_service/channel_preview_stream_interceptor.h"
 #include "videowall/services/channel_preview_service/channel_preview_subscription_qml_proxy.h"
 #include "videowall/services/channel_preview_service/preview_converter.h"
@@ -533,18 +534,7 @@ std::string pngThumbnail() {
   return bytes.toStdString();
 }
 
-// A JPEG cut a little way into its picture data: the decoder would fill the rest with grey.
-std::string cutJpegThumbnail() {
-  QImage image(320, 240, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG");
-  return bytes.left(bytes.lastIndexOf("\xFF\xDA") + 64).toStdString();
-}
+std::string cutJpegThumbnail() { return mosaiq::test::cutJpeg().toStdString(); }
 
 class ChannelPreviewNoPictureTest : public ChannelPreviewServiceTest,
                                     public ::testing::WithParamInterface<NoPictureCase> {};
