@@ -4,6 +4,10 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace bounded_picture {
 
@@ -14,13 +18,50 @@ qint64 pixelsOf(QSize size)
   return qint64(size.width()) * size.height();
 }
 
-// Whether a JPEG's end marker follows its last scan. Neither marker occurs inside entropy-coded data,
-// where every 0xFF byte is followed by 0x00; a JPEG cut short lacks it, and its decoder fills the rest
-// of the picture with grey rather than fail.
-bool jpegIsWhole(const QByteArray& bytes)
+struct JpegErrors
 {
-  const qsizetype scan = bytes.lastIndexOf("\xFF\xDA");
-  return scan >= 0 && bytes.indexOf("\xFF\xD9", scan) > scan;
+  jpeg_error_mgr manager;
+  std::jmp_buf exit;
+};
+
+// Whether libjpeg reads every scan of a JPEG without a warning. It warns, and fills what is missing with
+// grey rather than fail, where the data ends before the picture does (a transfer cut short, even with an
+// end marker appended), where a frame header claims more than the scans hold, and where the data is
+// corrupt. Read at an eighth of the size: every coefficient is still decoded, at a fraction of the cost.
+// Only libjpeg's own memory lives between setjmp and a jump to it.
+bool jpegReadsWithoutWarning(const QByteArray& bytes)
+{
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = [](j_common_ptr common) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->exit, 1);
+  };
+  errors.manager.output_message = [](j_common_ptr) {};
+  if (setjmp(errors.exit) != 0) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.scale_num = 1;
+  info.scale_denom = 8;
+  info.dct_method = JDCT_IFAST;
+  info.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&info);
+  JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                             info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
+  while (info.output_scanline < info.output_height)
+    jpeg_read_scanlines(&info, row, 1);
+  jpeg_finish_decompress(&info);
+  const bool clean = errors.manager.num_warnings == 0;
+  jpeg_destroy_decompress(&info);
+  return clean;
 }
 
 } // namespace
@@ -37,13 +78,14 @@ QImage decode(const QByteArray& bytes, qint64 maxPixels, const char* format)
   const bool jpeg = reader.format().compare("jpeg", Qt::CaseInsensitive) == 0;
   if (stated.isValid() && pixelsOf(stated) > maxPixels)
     return {};
+  // Qt's reader only logs libjpeg's warnings and returns the grey-filled picture.
+  if (jpeg && !jpegReadsWithoutWarning(bytes))
+    return {};
   // A format whose header states no size is still held to the bound while it decodes: four bytes a
   // pixel, in whole megabytes.
   reader.setAllocationLimit(static_cast<int>(std::max<qint64>(1, (maxPixels * 4 + (1 << 20) - 1) >> 20)));
   const QImage image = reader.read();
   if (image.isNull() || pixelsOf(image.size()) > maxPixels)
-    return {};
-  if (jpeg && !jpegIsWhole(bytes))
     return {};
   return image;
 }

@@ -259,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(Statuses, GlimpserFailedTest,
                                          FailedCase{"NotFound", 404, busyBody},
                                          FailedCase{"HtmlPage", 200, captivePortalPage},
                                          FailedCase{"PictureBeyondTheBound", 200, hugePicturePng},
-                                         FailedCase{"JpegCutShort", 200, mosaiq::test::cutJpeg}),
+                                         FailedCase{"JpegCutShort", 200, mosaiq::test::cutJpeg},
+                                         FailedCase{"JpegCutWithEndMarker", 200, mosaiq::test::cutJpegWithEndMarker},
+                                         FailedCase{"JpegClaimingMoreThanItHolds", 200,
+                                                    +[] { return mosaiq::test::jpegClaiming(QSize(7680, 4320)); }}),
                          [](const testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GlimpserTest, LocalAddressesAreNeverFetched)

@@ -536,6 +536,10 @@ std::string pngThumbnail() {
 
 std::string cutJpegThumbnail() { return mosaiq::test::cutJpeg().toStdString(); }
 
+std::string cutJpegWithEndMarkerThumbnail() { return mosaiq::test::cutJpegWithEndMarker().toStdString(); }
+
+std::string jpegClaimingMoreThumbnail() { return mosaiq::test::jpegClaiming(QSize(7680, 4320)).toStdString(); }
+
 class ChannelPreviewNoPictureTest : public ChannelPreviewServiceTest,
                                     public ::testing::WithParamInterface<NoPictureCase> {};
 
@@ -562,7 +566,9 @@ INSTANTIATE_TEST_SUITE_P(Thumbnails, ChannelPreviewNoPictureTest,
                          ::testing::Values(NoPictureCase{"Empty", noThumbnail},
                                            NoPictureCase{"HtmlPage", captivePortalThumbnail},
                                            NoPictureCase{"Png", pngThumbnail},
-                                           NoPictureCase{"JpegCutShort", cutJpegThumbnail}),
+                                           NoPictureCase{"JpegCutShort", cutJpegThumbnail},
+                                           NoPictureCase{"JpegCutWithEndMarker", cutJpegWithEndMarkerThumbnail},
+                                           NoPictureCase{"JpegClaimingMoreThanItHolds", jpegClaimingMoreThumbnail}),
                          [](const ::testing::TestParamInfo<NoPictureCase>& info) { return std::string(info.param.name); });
 
 // A camera with a wrong clock: a preview stamped ten years ahead, from its edge or already in the table,

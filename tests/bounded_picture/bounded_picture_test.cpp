@@ -1,0 +1,59 @@
+#include "bounded_picture/bounded_picture.h"
+
+#include "support/cut_jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <string>
+
+namespace {
+
+struct PictureCase {
+  const char* name;
+  QByteArray (*bytes)();  // made when the case runs, not when the cases are listed
+  QSize size;             // of the picture decoded; empty when there is none
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class BoundedPictureTest : public testing::TestWithParam<PictureCase> {};
+
+// A JPEG is a picture only when its decoder reads all of it without a warning: one cut short, with or
+// without its end marker appended, or one whose frame header claims more than its scans hold would come
+// back filled with grey. The same whether the caller names the format or leaves it to the bytes.
+TEST_P(BoundedPictureTest, AJpegIsAPictureOnlyWhenItHoldsWhatItsHeaderSays) {
+  const QByteArray bytes = GetParam().bytes();
+  ASSERT_FALSE(bytes.isEmpty());
+  for (const char* format : {static_cast<const char*>(nullptr), "JPEG"}) {
+    const QImage image = bounded_picture::decode(bytes, bounded_picture::kMaxPicturePixels, format);
+    const QSize decoded = image.isNull() ? QSize() : image.size();
+    const char* named = format != nullptr ? format : "any format";
+    EXPECT_EQ(decoded.width(), GetParam().size.width()) << named;
+    EXPECT_EQ(decoded.height(), GetParam().size.height()) << named;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jpegs, BoundedPictureTest,
+    testing::Values(PictureCase{"Whole", +[] { return mosaiq::test::jpegOf(Qt::red); }, QSize(64, 64)},
+                    PictureCase{"CutShort", mosaiq::test::cutJpeg, QSize()},
+                    PictureCase{"CutWithEndMarker", mosaiq::test::cutJpegWithEndMarker, QSize()},
+                    PictureCase{"ClaimingTwiceItsSize", +[] { return mosaiq::test::jpegClaiming(QSize(128, 128)); },
+                                QSize()},
+                    PictureCase{"ClaimingTheBound", +[] { return mosaiq::test::jpegClaiming(QSize(7680, 4320)); },
+                                QSize()}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// The whole picture keeps its colour: the check reads the bytes, it does not change what they decode to.
+TEST(BoundedPictureColourTest, AWholeJpegDecodesToItsColour) {
+  const QImage image = bounded_picture::decode(mosaiq::test::jpegOf(Qt::red));
+  ASSERT_FALSE(image.isNull());
+  const QColor centre = image.pixelColor(32, 32);
+  EXPECT_GE(centre.red(), 240);
+  EXPECT_LE(centre.green(), 16);
+  EXPECT_LE(centre.blue(), 16);
+}
+
+}  // namespace
