@@ -136,7 +136,9 @@ void ClipforgeImpl::onGifDownloaded(DownloadedGif gifData)
         log("Frames beyond the held bound are refused");
         break;
       }
-      image.addFrame(frame, -1);
+      // Every frame sits at the GIF's origin: the offset Qt's reader takes from a PNG's oFFs chunk
+      // would move the frame and grow the GIF's screen.
+      image.addFrame(frame, QPoint(0, 0), -1);
     }
     // A GIF without a single picture is not worth announcing; the next download starts over.
     if (image.frameCount() == 0)

@@ -199,6 +199,71 @@ TEST_F(ClipforgeTest, GifDataIsADataUrlOfTheStoredBytes)
   EXPECT_EQ(none.size, QSize(0, 0));
 }
 
+struct OffsetCase
+{
+  const char* name;
+  QPoint offset;
+};
+
+void PrintTo(const OffsetCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class ClipforgeFrameOffsetTest : public ClipforgeTest, public testing::WithParamInterface<OffsetCase>
+{};
+
+// A downloaded frame's own offset (a PNG's oFFs chunk, which Qt's reader makes the image's offset) does not
+// place it in the GIF: every frame sits at (0, 0) of a screen of the frames' own size, as ffprobe reads it.
+TEST_P(ClipforgeFrameOffsetTest, FramesSitAtTheOriginOfAScreenOfTheirOwnSize)
+{
+  QList<QString> urls;
+  for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(colour);
+    image.setOffset(GetParam().offset);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    ASSERT_TRUE(bytes.contains("oFFs"));
+    const QString path = QStringLiteral("/%1").arg(colour.name().mid(1));
+    server.route(path, {200, bytes, 0, false});
+    urls.append(server.url(path));
+  }
+  QSignalSpy ready(clipforge.get(), &Clipforge::gif_ready);
+  clipforge->downloadGifs({camera(QStringLiteral("chan"), urls)}, QStringLiteral("note"));
+  ASSERT_TRUE(ready.wait(10000));
+
+  QByteArray stored = store.getGif(QStringLiteral("chan"), QStringLiteral("note")).value<GifEntry>().image;
+  const QString path = dir.filePath(QStringLiteral("stored.gif"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(stored);
+  file.close();
+  EXPECT_EQ(commandOutput("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height "
+                          "-of csv=p=0 " + shellQuoted(path.toStdString())),
+            "gif,64,64\n");
+  QBuffer buffer(&stored);
+  buffer.open(QIODevice::ReadOnly);
+  QGifImage gif;
+  ASSERT_TRUE(gif.load(&buffer));
+  ASSERT_EQ(gif.frameCount(), 2);
+  for (int k = 0; k < gif.frameCount(); ++k) {
+    EXPECT_EQ(gif.frameOffset(k), QPoint(0, 0)) << "frame " << k;
+    EXPECT_EQ(gif.frame(k).size(), QSize(64, 64)) << "frame " << k;
+  }
+  EXPECT_EQ(storedColours(store, QStringLiteral("chan"), QStringLiteral("note")),
+            (QList<QRgb>{QColor(Qt::red).rgb(), QColor(Qt::blue).rgb()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ClipforgeFrameOffsetTest,
+                         testing::Values(OffsetCase{"Thousand", QPoint(1000, 1000)},
+                                         OffsetCase{"BeyondAGifScreen", QPoint(60000, 60000)},
+                                         OffsetCase{"Negative", QPoint(-50, -50)},
+                                         OffsetCase{"NearTheLargestInt", QPoint(2147483640, 2147483640)}),
+                         [](const testing::TestParamInfo<OffsetCase>& info) { return std::string(info.param.name); });
+
 struct MediaCase
 {
   const char* name;
