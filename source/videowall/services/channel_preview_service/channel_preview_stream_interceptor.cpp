@@ -15,13 +15,17 @@
 #include <atomic>
 #include <utility>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 namespace desktop::videowall {
 
 namespace {
 
 constexpr int kPreviewWidth = 640;
 
-// Passes every frame on, and first makes a preview of one frame per (spread) interval.
+// Passes every frame on, and first makes a preview of one whole frame per (spread) interval.
 class PreviewInterceptorStreamWrapper : public DriftwingStreamWrapperBase {
 public:
   PreviewInterceptorStreamWrapper(std::shared_ptr<Orvo::Driftwing::IStream> stream, ChannelPreviewService* service,
@@ -64,9 +68,23 @@ private:
     return interval;
   }
 
+  // Whether the picture was decoded whole: without a decoding error, not one the decoder marks as made
+  // without its references (a stream joined between key frames), and a key frame or one after a whole
+  // key frame of this stream. The live decoder hands damaged pictures on for the cell to show; a preview
+  // is kept for long.
+  bool decodedWhole(const AVFrame& frame) {
+    if (frame.decode_error_flags != 0 || (frame.flags & AV_FRAME_FLAG_CORRUPT) != 0) {
+      return false;
+    }
+    if ((frame.flags & AV_FRAME_FLAG_KEY) != 0) {
+      m_wholeKeyFrameSeen.store(true);
+    }
+    return m_wholeKeyFrameSeen.load();
+  }
+
   // On the thread that delivers the frame.
   void capture(const std::shared_ptr<AVFrame>& frame) {
-    if (!frame) {
+    if (!frame || !decodedWhole(*frame)) {
       return;
     }
     const google::protobuf::Timestamp now = m_clock();
@@ -107,6 +125,7 @@ private:
   const QString m_videoEdgeId;
   const QString m_channelId;
   std::atomic<int64_t> m_nextCaptureMs{0};
+  std::atomic<bool> m_wholeKeyFrameSeen{false};
 };
 
 }  // namespace

@@ -100,7 +100,8 @@ boost::property_tree::ptree configuration(uint64_t updateInterval, uint64_t remo
   return tree;
 }
 
-// One picture of the given size and FFmpeg pixel format, made by the ffmpeg program.
+// One picture of the given size and FFmpeg pixel format, made by the ffmpeg program: a whole key
+// picture, as a decoder hands one on.
 std::shared_ptr<AVFrame> ffmpegFrame(int width, int height, AVPixelFormat format, const char* name) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("channel_preview_" + std::to_string(::getpid()) + "_" + name + ".raw");
@@ -118,6 +119,7 @@ std::shared_ptr<AVFrame> ffmpegFrame(int width, int height, AVPixelFormat format
   frame->width = width;
   frame->height = height;
   frame->format = format;
+  frame->flags |= AV_FRAME_FLAG_KEY;
   if (av_frame_get_buffer(frame.get(), 0) < 0) {
     return nullptr;
   }
