@@ -143,11 +143,13 @@ def ready_port(process, name, log_path):
 
 
 class Environment:
-    def __init__(self, program, output, program_arguments=(), catalogs=None, desktop=None):
+    def __init__(self, program, output, program_arguments=(), catalogs=None, desktop=None, cloud_arguments=()):
         self.program_path = program
         self.output = output
         self.program_arguments = list(program_arguments)
         self.catalogs = catalogs
+        # Arguments of the fake cloud (demo_cloud.py).
+        self.cloud_arguments = list(cloud_arguments)
         self.processes = ProcessGroup()
         self.runtime = tempfile.mkdtemp(prefix="mosaiq-demo-")
         self.display = os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")
@@ -170,7 +172,7 @@ class Environment:
         rtsp = self.processes.start("RTSP camera", [sys.executable, RTSP_SERVER], env=env, **pipes)
         rtsp_port = ready_port(rtsp, "the RTSP camera", os.path.join(self.output, "rtsp_camera.log"))
         self.rtsp_url = "rtsp://127.0.0.1:%d/video" % rtsp_port
-        cloud = self.processes.start("cloud", [sys.executable, DEMO_CLOUD], env=env, **pipes)
+        cloud = self.processes.start("cloud", [sys.executable, DEMO_CLOUD] + self.cloud_arguments, env=env, **pipes)
         self.cloud_port = ready_port(cloud, "the fake cloud", os.path.join(self.output, "cloud.log"))
         say("fake cloud on 127.0.0.1:%d (one space, four WebRTC cameras); RTSP camera at %s"
             % (self.cloud_port, self.rtsp_url))

@@ -4,8 +4,10 @@ a video edge of its own, listed in the camera bar; their live video comes from W
 (webrtc_camera.py) over the signalling call. The space has no light devices.
 
 Prints {"event": "ready", "port": N} first, then the fakes' own event lines; ends when its standard
-input closes."""
+input closes. With --first-key-frame-lost each camera's stream reaches the program as one joined
+between key frames does (webrtc_camera.first_key_frame_lost)."""
 
+import argparse
 import os
 import sys
 import threading
@@ -141,6 +143,10 @@ class DemoSpacePeer(fake_cloud.SpacePeer):
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--first-key-frame-lost", action="store_true",
+                        help="each camera's stream loses the picture of its first key frame once connected")
+    webrtc_camera.first_key_frame_lost = parser.parse_args().first_key_frame_lost
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=64))
     webrtc_service_pb2_grpc.add_StreamWebrtcServiceServicer_to_server(
         fake_signalling_cloud.SignallingPeer(webrtc_camera.CameraSession), server)

@@ -86,6 +86,47 @@ def is_video(stream):
 camera_file = None
 
 
+# With this set (demo_cloud.py --first-key-frame-lost), each video stream's first key frame once the
+# call is connected comes without its picture: its parameter sets arrive, then pictures that refer to
+# a picture the client never got, as a client that joins a stream between key frames gets them.
+first_key_frame_lost = False
+
+IDR_SLICE = 5
+NON_IDR_SLICE = 1
+
+
+def nal_type(buffer):
+    """The type of the one NAL unit (Annex B) the buffer holds."""
+    ok, mapped = buffer.map(Gst.MapFlags.READ)
+    if not ok:
+        return None
+    try:
+        data = bytes(mapped.data[:5])
+    finally:
+        buffer.unmap(mapped)
+    start = 4 if data.startswith(b"\x00\x00\x00\x01") else 3
+    return data[start] & 0x1F if len(data) > start else None
+
+
+def lose_first_key_frame(pad, connected):
+    """Drops, on a pad of single NAL units, the slices of every key frame until connected() holds
+    and of the first key frame after that; everything else goes on."""
+    state = {"lost_once_connected": False, "done": False}
+
+    def probe(_pad, info):
+        if state["done"]:
+            return Gst.PadProbeReturn.REMOVE
+        kind = nal_type(info.get_buffer())
+        if kind == IDR_SLICE:
+            state["lost_once_connected"] = state["lost_once_connected"] or connected()
+            return Gst.PadProbeReturn.DROP
+        if kind == NON_IDR_SLICE and state["lost_once_connected"]:
+            state["done"] = True
+        return Gst.PadProbeReturn.OK
+
+    pad.add_probe(Gst.PadProbeType.BUFFER, probe)
+
+
 def file_branch(stream_id, path):
     return (f"{paced_file.launch(path)} ! rtph264pay config-interval=-1 pt=96 "
             f"! application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 "
@@ -109,7 +150,10 @@ def video_branch(stream_id, channel):
         return (f"{source} ! vp8enc deadline=1 keyframe-max-dist={FRAMERATE} ! rtpvp8pay pt=97 "
                 f"! application/x-rtp,media=video,encoding-name=VP8,payload=97,clock-rate=90000 "
                 f"! queue name=out{stream_id}")
-    return (f"{source} ! openh264enc gop-size={FRAMERATE} ! h264parse "
+    # One NAL unit a buffer where a key frame's picture is to be lost on its way.
+    units = (f"! video/x-h264,stream-format=byte-stream,alignment=nal ! identity name=units{stream_id} "
+             if first_key_frame_lost else "")
+    return (f"{source} ! openh264enc gop-size={FRAMERATE} ! h264parse {units}"
             f"! rtph264pay config-interval=-1 pt=96 "
             f"! application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 "
             f"! queue name=out{stream_id}")
@@ -207,6 +251,13 @@ class CameraSession:
                 # demuxer's) must stay free to link within it.
                 branch = Gst.parse_bin_from_description(video_branch(stream.id, stream.channel_guid), False)
                 branch.add_pad(Gst.GhostPad.new("src", branch.get_by_name(f"out{stream.id}").get_static_pad("src")))
+                units = branch.get_by_name(f"units{stream.id}")
+                if units is not None:
+                    # Asked on the branch's streaming thread, which must never wait for the session's lock:
+                    # stopping a branch holds it while it waits for that thread.
+                    webrtc = self._webrtc
+                    lose_first_key_frame(units.get_static_pad("src"), lambda: webrtc.get_property(
+                        "connection-state") == GstWebRTC.WebRTCPeerConnectionState.CONNECTED)
                 paced = branch.get_by_name("paced")
                 if paced is not None and self._report is not None:
                     paced_file.watch_start(paced, lambda start, channel=stream.channel_guid: self._report(
