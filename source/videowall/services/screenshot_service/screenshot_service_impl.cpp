@@ -5,6 +5,7 @@
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -25,21 +26,30 @@ Q_LOGGING_CATEGORY(screenshot_service, "screenshot_service")
 
 namespace {
 
+// Hands `written` to `finished` on the main thread, where the caller asked for the screenshot.
+void report(const std::function<void(bool written)>& finished, bool written) {
+  if (finished) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [finished, written] { finished(written); },
+                              Qt::QueuedConnection);
+  }
+}
+
 // One screenshot's writing as a task of Qt's global thread pool, which deletes the task when it has
 // run. It shares the frame and owns its copy of the path.
 class ScreenshotWriting : public QRunnable {
 public:
-  ScreenshotWriting(std::shared_ptr<AVFrame> frame, QString filePath)
-      : _frame(std::move(frame)), _filePath(std::move(filePath)) {}
+  ScreenshotWriting(std::shared_ptr<AVFrame> frame, QString filePath, std::function<void(bool written)> finished)
+      : _frame(std::move(frame)), _filePath(std::move(filePath)), _finished(std::move(finished)) {}
 
   void run() override {
     QtAsio::Internal::QueueFence::acquire();
-    ScreenshotServiceImpl::writeScreenshot(_frame, _filePath);
+    report(_finished, ScreenshotServiceImpl::writeScreenshot(_frame, _filePath));
   }
 
 private:
   std::shared_ptr<AVFrame> _frame;
   QString _filePath;
+  std::function<void(bool written)> _finished;
   // Last: the task is complete when the pool's queue hands it over (ThreadSanitizer cannot see
   // Qt's locks).
   QtAsio::Internal::QueueFence _fence;
@@ -50,15 +60,17 @@ private:
 ScreenshotServiceImpl::ScreenshotServiceImpl(SettingsService* settings, QString defaultSavePath, QObject* parent)
     : ScreenshotService(parent), _settings(settings), _defaultSavePath(std::move(defaultSavePath)) {}
 
-void ScreenshotServiceImpl::save(std::shared_ptr<AVFrame> frame, const QUrl& fileUrl) {
+void ScreenshotServiceImpl::save(std::shared_ptr<AVFrame> frame, const QUrl& fileUrl,
+                                 std::function<void(bool written)> finished) {
   // The dialog's answer names a file on this machine; anything else (another scheme, a remote host)
   // would write nowhere sensible and must not become the remembered folder.
   if (!fileUrl.isLocalFile() || !QFileInfo(fileUrl.toLocalFile()).isAbsolute()) {
     qCWarning(screenshot_service) << "Screenshot file is not a local file:" << fileUrl.scheme();
+    report(finished, false);
     return;
   }
   const QString filePath = QDir::toNativeSeparators(fileUrl.toLocalFile());
-  QThreadPool::globalInstance()->start(new ScreenshotWriting(std::move(frame), filePath));
+  QThreadPool::globalInstance()->start(new ScreenshotWriting(std::move(frame), filePath, std::move(finished)));
   updateDefaultSavePath(filePath);
 }
 
@@ -79,6 +91,16 @@ QUrl ScreenshotServiceImpl::path(const QString& name, const QLocale& locale, con
   if (folder.isEmpty() || !QDir(folder).exists()) {
     folder = _defaultSavePath;
   }
+  // An account without a pictures folder (a minimal install) gets one, as a file manager would make it;
+  // the dialog would otherwise open on a folder that is not there, and nothing could be written in it.
+  if (!QDir(folder).exists()) {
+    if (QDir().mkpath(folder)) {
+      qCInfo(screenshot_service).noquote() << "Screenshots folder made:" << folder;
+    } else {
+      qCWarning(screenshot_service).noquote() << "Cannot make the screenshots folder" << folder;
+      folder = QDir::homePath();
+    }
+  }
   const QString formattedTime = time.toString(locale.dateTimeFormat(QLocale::ShortFormat));
   QString baseName = QStringLiteral("%1 %2").arg(name, formattedTime);
   static const QRegularExpression separators(
@@ -89,15 +111,15 @@ QUrl ScreenshotServiceImpl::path(const QString& name, const QLocale& locale, con
   return QUrl::fromLocalFile(filePath);
 }
 
-void ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& frame, const QString& filePath) {
+bool ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& frame, const QString& filePath) {
   if (!frame) {
     qCWarning(screenshot_service) << "Failed to save screenshot: null AVFrame";
-    return;
+    return false;
   }
   const std::shared_ptr<AVFrame> cpuFrame = orvo::desktop::utils::video::getCPUFrame(frame);
   if (!cpuFrame) {
     qCWarning(screenshot_service) << "Unable to obtain CPU frame";
-    return;
+    return false;
   }
   const int width = cpuFrame->width;
   const int height = cpuFrame->height;
@@ -105,7 +127,7 @@ void ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& fram
                                       AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (scaler == nullptr) {
     qCWarning(screenshot_service) << "Failed to create SwsContext";
-    return;
+    return false;
   }
   AVFrame* rgb = av_frame_alloc();
   const auto release = [&] {
@@ -115,7 +137,7 @@ void ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& fram
   if (rgb == nullptr) {
     qCWarning(screenshot_service) << "Failed to allocate RGB frame";
     release();
-    return;
+    return false;
   }
   rgb->width = width;
   rgb->height = height;
@@ -123,23 +145,26 @@ void ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& fram
   if (av_frame_get_buffer(rgb, 0) < 0) {
     qCWarning(screenshot_service) << "av_frame_get_buffer failed";
     release();
-    return;
+    return false;
   }
   if (sws_scale(scaler, cpuFrame->data, cpuFrame->linesize, 0, height, rgb->data, rgb->linesize) < 1) {
     qCWarning(screenshot_service) << "sws_scale failed";
     release();
-    return;
+    return false;
   }
+  bool written = false;
   {
     // Over the RGB plane, without a copy.
     const QImage image(rgb->data[0], width, height, rgb->linesize[0], QImage::Format_RGB888);
-    if (image.save(filePath, "PNG", -1)) {
+    written = image.save(filePath, "PNG", -1);
+    if (written) {
       qCInfo(screenshot_service).noquote() << "Screenshot successfully saved:" << filePath;
     } else {
       qCWarning(screenshot_service).noquote() << "Failed to save screenshot" << filePath;
     }
   }
   release();
+  return written;
 }
 
 }  // namespace desktop::videowall

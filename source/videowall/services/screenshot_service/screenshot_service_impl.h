@@ -21,13 +21,14 @@ public:
 
   // Only local-file URLs of absolute paths are written; any other is refused with a warning and
   // changes nothing.
-  void save(std::shared_ptr<AVFrame> frame, const QUrl& fileUrl) override;
+  void save(std::shared_ptr<AVFrame> frame, const QUrl& fileUrl, std::function<void(bool written)> finished) override;
   void updateDefaultSavePath(const QString& filePath) override;
-  // The name becomes part of the file name only: it never leads out of the folder.
+  // The name becomes part of the file name only: it never leads out of the folder. A pictures folder that
+  // does not exist is made; where it cannot be, the home folder is offered.
   QUrl path(const QString& name, const QLocale& locale, const QDateTime& time, const QString& extension) override;
 
-  // Writes frame as a PNG file at filePath (the pool task's work).
-  static void writeScreenshot(const std::shared_ptr<AVFrame>& frame, const QString& filePath);
+  // Writes frame as a PNG file at filePath (the pool task's work); whether it was written.
+  static bool writeScreenshot(const std::shared_ptr<AVFrame>& frame, const QString& filePath);
 
 private:
   SettingsService* _settings;

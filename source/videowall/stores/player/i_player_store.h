@@ -471,6 +471,8 @@ signals:
   void exportStoreChanged(desktop::videowall::ExportStore* value);
   void openRequestMicrophonePermissions();
   void openScreenshotFileDialog(QUrl filePath);
+  // The screenshot saved last could not be written.
+  void screenshotFailed();
   void showControls();
 
 protected:

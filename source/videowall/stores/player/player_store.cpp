@@ -1033,7 +1033,11 @@ void PlayerStore::saveScreenshot(const QUrl& fileUrl) {
     qCWarning(player_store) << "Invalid frame for screenshot";
     return;
   }
-  _screenshotService->save(_pendingScreenshotFrame, fileUrl);
+  _screenshotService->save(_pendingScreenshotFrame, fileUrl, [self = QPointer<PlayerStore>(this)](bool written) {
+    if (self && !written) {
+      Q_EMIT self->screenshotFailed();
+    }
+  });
   discardScreenshot();
 }
 

@@ -162,6 +162,7 @@ void EzvizPlayerStoreImpl::saveScreenshot(const QUrl& fileUrl) {
   const QString path = QDir::toNativeSeparators(fileUrl.toLocalFile());
   if (!_stream->saveScreenshot(path.toStdString())) {
     qCWarning(third_party_player).noquote() << "Failed to save Ezviz screenshot to" << path;
+    Q_EMIT screenshotFailed();
   }
   _screenshotService.updateDefaultSavePath(path);
 }

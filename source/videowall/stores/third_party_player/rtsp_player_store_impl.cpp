@@ -9,6 +9,7 @@
 #include "videowall/services/screenshot_service/screenshot_service.h"
 #include "videowall/stores/framework/queued_call.h"
 
+#include <QPointer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -183,7 +184,11 @@ void RtspPlayerStoreImpl::saveScreenshot(const QUrl& fileUrl) {
     qCWarning(third_party_player) << "Invalid frame for screenshot";
     return;
   }
-  _screenshotService.save(_screenshotFrame, fileUrl);
+  _screenshotService.save(_screenshotFrame, fileUrl, [self = QPointer<RtspPlayerStoreImpl>(this)](bool written) {
+    if (self && !written) {
+      Q_EMIT self->screenshotFailed();
+    }
+  });
   discardScreenshot();
 }
 

@@ -46,6 +46,8 @@ signals:
   void isNativeRenderingChanged(bool value);
   void errorOccurred();
   void openScreenshotFileDialog(QUrl filePath);
+  // The screenshot saved last could not be written.
+  void screenshotFailed();
 
 protected:
   // Each stores a different value and emits the property's change signal with it.

@@ -4,10 +4,13 @@
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 
 #include <SQLiteCpp/Database.h>
@@ -126,7 +129,7 @@ TEST_F(ScreenshotServiceImplTest, WritesMemoryFramesAsPngFilesOfTheirOwnSize) {
   for (const FrameCase& row : {FrameCase{AV_PIX_FMT_YUV420P, 64, 48}, FrameCase{AV_PIX_FMT_NV12, 320, 240}}) {
     QtMessageCapture capture;
     const QString file = QDir(chosen.path()).filePath(QStringLiteral("shot %1.png").arg(row.width));
-    service.save(solidFrame(row.format, row.width, row.height, 81, 90, 240), QUrl::fromLocalFile(file));
+    service.save(solidFrame(row.format, row.width, row.height, 81, 90, 240), QUrl::fromLocalFile(file), {});
     waitForWrites();
 
     QImage image(file);
@@ -146,7 +149,7 @@ TEST_F(ScreenshotServiceImplTest, RemembersTheFolderEvenWhenTheFileCannotBeWritt
   // A folder where the file should be: writing fails.
   const QString file = QDir(chosen.path()).filePath(QStringLiteral("taken.png"));
   ASSERT_TRUE(QDir(chosen.path()).mkdir(QStringLiteral("taken.png")));
-  service.save(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), QUrl::fromLocalFile(file));
+  service.save(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), QUrl::fromLocalFile(file), {});
   waitForWrites();
 
   EXPECT_TRUE(logged(capture, QtWarningMsg, "Failed to save screenshot " + QDir::toNativeSeparators(file)));
@@ -155,7 +158,7 @@ TEST_F(ScreenshotServiceImplTest, RemembersTheFolderEvenWhenTheFileCannotBeWritt
 
 TEST_F(ScreenshotServiceImplTest, ANullFrameIsLoggedAndStillMovesTheFolder) {
   QtMessageCapture capture;
-  service.save(nullptr, QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("none.png"))));
+  service.save(nullptr, QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("none.png"))), {});
   waitForWrites();
 
   EXPECT_TRUE(logged(capture, QtWarningMsg, "Failed to save screenshot: null AVFrame"));
@@ -176,7 +179,7 @@ TEST_F(ScreenshotServiceImplTest, RefusesFilesThatAreNotLocal) {
                          QUrl(QStringLiteral("rtsp://example.com/shot.png")), QUrl(QStringLiteral("shot.png")),
                          QUrl::fromLocalFile(QStringLiteral("shot.png"))}) {
     QtMessageCapture capture;
-    service.save(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), url);
+    service.save(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), url, {});
     waitForWrites();
     EXPECT_EQ(capture.messages().size(), 1u) << url.toString().toStdString();
     EXPECT_EQ(storedFolder(), chosen.path().toStdString()) << url.toString().toStdString();
@@ -188,6 +191,61 @@ TEST_F(ScreenshotServiceImplTest, UpdatingTheFolderCreatesTheUiPart) {
   service.updateDefaultSavePath(QDir(chosen.path()).filePath(QStringLiteral("picture.jpg")));
   ASSERT_TRUE(settings.persistedSettings()->has_ui());
   EXPECT_EQ(storedFolder(), QDir(chosen.path()).absolutePath().toStdString());
+}
+
+// The caller hears on its own thread, once, whether the file was written: a failure is never silent.
+TEST_F(ScreenshotServiceImplTest, TellsTheCallerWhetherTheFileWasWritten) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> application;
+  if (QCoreApplication::instance() == nullptr) {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  ASSERT_TRUE(QDir(chosen.path()).mkdir(QStringLiteral("taken.png")));
+  struct Row {
+    const char* name;
+    bool frame;
+    QUrl url;
+    bool written;
+  };
+  const std::vector<Row> rows{
+      {"Written", true, QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("shot.png"))), true},
+      {"FolderInTheWay", true, QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("taken.png"))), false},
+      {"MissingFolder", true, QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("gone/shot.png"))), false},
+      {"NullFrame", false, QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("none.png"))), false},
+      {"NotLocal", true, QUrl(QStringLiteral("http://example.com/shot.png")), false},
+  };
+  for (const Row& row : rows) {
+    std::vector<bool> answers;
+    const QThread* answeredOn = nullptr;
+    service.save(row.frame ? solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240) : nullptr, row.url,
+                 [&](bool written) {
+                   answers.push_back(written);
+                   answeredOn = QThread::currentThread();
+                 });
+    waitForWrites();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, std::vector<bool>{row.written}) << row.name;
+    EXPECT_EQ(answeredOn, QThread::currentThread()) << row.name;
+  }
+}
+
+// An account without a pictures folder (a minimal install) gets one for the suggestion; where none can be
+// made, the home folder is offered: the dialog never opens on a folder that is not there.
+TEST_F(ScreenshotServiceImplTest, AMissingPicturesFolderIsMadeElseHomeIsOffered) {
+  const QString missing = QDir(chosen.path()).filePath(QStringLiteral("home/Pictures"));
+  ScreenshotServiceImpl made(&settings, missing, nullptr);
+  const QUrl suggested = made.path(QStringLiteral("Cam"), QLocale::c(), QDateTime::currentDateTime(), QStringLiteral("png"));
+  EXPECT_EQ(QFileInfo(suggested.toLocalFile()).absolutePath(), QDir(missing).absolutePath());
+  EXPECT_TRUE(QDir(missing).exists());
+
+  QFile blocker(QDir(chosen.path()).filePath(QStringLiteral("file")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ScreenshotServiceImpl blocked(&settings, QDir(chosen.path()).filePath(QStringLiteral("file/Pictures")), nullptr);
+  const QUrl offered = blocked.path(QStringLiteral("Cam"), QLocale::c(), QDateTime::currentDateTime(), QStringLiteral("png"));
+  EXPECT_EQ(QFileInfo(offered.toLocalFile()).absolutePath(), QDir::home().absolutePath());
 }
 
 }  // namespace

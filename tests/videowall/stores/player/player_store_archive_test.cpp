@@ -77,7 +77,7 @@ public:
 class RecordingScreenshots : public ScreenshotService {
 public:
   using ScreenshotService::ScreenshotService;
-  void save(std::shared_ptr<AVFrame>, const QUrl&) override {}
+  void save(std::shared_ptr<AVFrame>, const QUrl&, std::function<void(bool)>) override {}
   void updateDefaultSavePath(const QString&) override {}
   QUrl path(const QString&, const QLocale&, const QDateTime& time, const QString&) override {
     times.push_back(time);

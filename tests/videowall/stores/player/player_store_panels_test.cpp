@@ -14,9 +14,13 @@
 
 #include <google/protobuf/text_format.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QVideoSink>
 
 #include <gtest/gtest.h>
@@ -432,6 +436,19 @@ TEST_F(PlayerStorePanelsTest, AScreenshotOfTheShownFrameIsSavedAsAPngOfItsSize) 
       },
       10000));
   EXPECT_EQ(probed, "png,64,48");
+
+  // A file that cannot be written (a folder stands in its place) is told, once; a written one is not.
+  QSignalSpy failed(player.get(), &IPlayerStore::screenshotFailed);
+  ASSERT_TRUE(QDir(media.path()).mkdir("taken.png"));
+  player->prepareScreenshot();
+  player->saveScreenshot(QUrl::fromLocalFile(media.filePath("taken.png")));
+  ASSERT_TRUE(failed.wait(10000));
+  player->prepareScreenshot();
+  player->saveScreenshot(QUrl::fromLocalFile(media.filePath("second.png")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(media.filePath("second.png")); }, 10000));
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(failed.count(), 1);
 
   // The frame went with the save; a cancelled dialog or a bad answer drops the pending one.
   player->saveScreenshot(QUrl::fromLocalFile(media.filePath("again.png")));

@@ -217,7 +217,9 @@ TEST_F(EzvizPlayerStoreImplTest, TheComponentWritesTheScreenshotAndTheFolderIsRe
   stream->saveSucceeds = false;
   const QString file = QDir(chosen.path()).filePath(QStringLiteral("yard.jpg"));
   QtMessageCapture capture;
+  QSignalSpy failed(player, &ThirdPartyPlayerStore::screenshotFailed);
   player->saveScreenshot(QUrl::fromLocalFile(file));
+  EXPECT_EQ(failed.count(), 1);
   ASSERT_EQ(stream->savedPaths.size(), 1u);
   EXPECT_EQ(stream->savedPaths.front(), QDir::toNativeSeparators(file).toStdString());
   EXPECT_TRUE(std::any_of(capture.messages().begin(), capture.messages().end(), [&](const auto& m) {

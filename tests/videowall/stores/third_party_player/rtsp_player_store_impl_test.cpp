@@ -14,6 +14,7 @@
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -249,12 +250,16 @@ TEST_F(RtspPlayerStoreImplTest, SavesTheShownFrameAsAScreenshotAlsoWhilePaused) 
   EXPECT_TRUE(suggestedFile.fileName().endsWith(".png"));
 
   QTemporaryDir chosen;
+  QSignalSpy failed(player, &ThirdPartyPlayerStore::screenshotFailed);
   const QString file = QDir(chosen.path()).filePath(QStringLiteral("door.png"));
   player->saveScreenshot(QUrl::fromLocalFile(file));
   QThreadPool::globalInstance()->waitForDone();
   const QImage image(file);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(RtspTestServer::kWidth, RtspTestServer::kHeight));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(failed.count(), 0);
+
 
   // The screenshot frame went with the save; the next one needs a new prepare.
   QtMessageCapture capture;
@@ -267,6 +272,10 @@ TEST_F(RtspPlayerStoreImplTest, SavesTheShownFrameAsAScreenshotAlsoWhilePaused) 
   ASSERT_EQ(dialogs.count(), 2);
   EXPECT_EQ(QFileInfo(dialogs.back().front().toUrl().toLocalFile()).absolutePath(),
             QDir(chosen.path()).absolutePath());
+
+  // A file in a folder that is not there cannot be written: that is told.
+  player->saveScreenshot(QUrl::fromLocalFile(QDir(chosen.path()).filePath(QStringLiteral("gone/door.png"))));
+  ASSERT_TRUE(failed.wait(kWait));
 }
 
 // What ffprobe reads of a camera or file: "codec,pixel format" of its video.
