@@ -24,6 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -72,12 +77,13 @@ class EdgePeer {
   enum class Sections { kBundled, kApartSharingPayloadTypes };
 
   EdgePeer(Waiter& waiter, const std::string& codec, KeyFrames keyFrames = KeyFrames::kEverySecond,
-           Sections sections = Sections::kBundled)
+           Sections sections = Sections::kBundled, int framesPerSecond = 15)
       : waiter_(waiter) {
     const bool periodic = keyFrames == KeyFrames::kEverySecond;
     const bool bundled = sections == Sections::kBundled;
     const std::string videoPayload = codec == "H265" ? "98" : "96";
     const std::string audioPayload = bundled ? "111" : videoPayload;
+    const std::string rate = std::to_string(framesPerSecond);
     GError* error = nullptr;
     if (codec.empty()) {
       // gst_parse_launch would make a description of one element that element, not a pipeline.
@@ -88,18 +94,18 @@ class EdgePeer {
     } else {
       const std::string video =
           codec == "H265" ? "x265enc name=encoder tune=zerolatency speed-preset=ultrafast " +
-                                std::string(periodic ? "key-int-max=15" : "key-int-max=2147483647 option-string=scenecut=0") +
+                                std::string(periodic ? "key-int-max=" + rate : "key-int-max=2147483647 option-string=scenecut=0") +
                                 " ! h265parse name=parser ! rtph265pay name=pay config-interval=-1 pt=" + videoPayload +
                                 " ! application/x-rtp,media=video,encoding-name=H265,payload=" + videoPayload +
                                 ",clock-rate=90000 ! edge. "
                           : "openh264enc name=encoder " +
-                                std::string(periodic ? "gop-size=15" : "gop-size=4294967295 scene-change-detection=false") +
+                                std::string(periodic ? "gop-size=" + rate : "gop-size=4294967295 scene-change-detection=false") +
                                 " ! h264parse name=parser ! rtph264pay name=pay config-interval=-1 pt=" + videoPayload +
                                 " ! application/x-rtp,media=video,encoding-name=H264,payload=" + videoPayload +
                                 ",clock-rate=90000 ! edge. ";
       pipeline_ = gst_parse_launch(
           ("webrtcbin name=edge bundle-policy=" + std::string(bundled ? "max-bundle" : "none") +
-           " videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! " +
+           " videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=" + rate + "/1 ! videoconvert ! " +
            video + "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + audioPayload +
            " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=" + audioPayload + ",clock-rate=48000 ! edge.")
               .c_str(),
@@ -875,9 +881,43 @@ struct CountingDecoders : VideoDecoderFactory {
   std::atomic<int> refusedKeyFrames = 0;
   // Frames decoded after a refused key frame.
   std::atomic<int> recoveredFrames = 0;
+  // What each picture takes, as on a machine too slow for its cameras.
+  std::atomic<std::chrono::milliseconds> perPicture = std::chrono::milliseconds(0);
+  std::atomic<int> decodesBegun = 0;
+
+  // While held, a decode that begins waits until released.
+  void hold() {
+    std::lock_guard lock(holdMutex);
+    held = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(holdMutex);
+      held = false;
+    }
+    holdChanged.notify_all();
+  }
+  void waitWhileHeld() {
+    std::unique_lock lock(holdMutex);
+    waitingInHold += held ? 1 : 0;
+    holdChanged.wait(lock, [this] { return !held; });
+  }
+  bool someDecodeHeld() {
+    std::lock_guard lock(holdMutex);
+    return waitingInHold > 0;
+  }
+
+ private:
+  std::mutex holdMutex;
+  std::condition_variable holdChanged;
+  bool held = false;
+  int waitingInHold = 0;
 };
 
 DecodeResult CountingDecoder::decode(const EncodedFrame& frame) {
+  ++factory.decodesBegun;
+  factory.waitWhileHeld();
+  std::this_thread::sleep_for(factory.perPicture.load());
   if (frame.keyFrame) {
     int left = factory.refusedKeyFrames;
     broken = left > 0 && factory.refusedKeyFrames.compare_exchange_strong(left, left - 1);
@@ -900,10 +940,13 @@ struct FrameSink : VideoSink {
   void onFrame(const VideoFrame& frame) override {
     std::lock_guard lock(waiter.mutex);
     sizes.push_back(frame.buffer->width());
+    shown.emplace_back(frame.rtpTimestamp, std::chrono::steady_clock::now());
     waiter.notify();
   }
   Waiter& waiter;
   std::vector<int> sizes;
+  // Each picture's RTP timestamp, and when it came.
+  std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> shown;
 };
 
 // Looks at every encoded frame and passes it on.
@@ -914,6 +957,7 @@ struct Tap : FrameTransformer {
     {
       std::lock_guard lock(waiter.mutex);
       frames.push_back(*frame);
+      arrivals.push_back(std::chrono::steady_clock::now());
       target = sink;
       waiter.notify();
     }
@@ -932,6 +976,7 @@ struct Tap : FrameTransformer {
   Waiter& waiter;
   std::shared_ptr<TransformedFrameSink> sink;
   std::vector<EncodedFrame> frames;
+  std::vector<std::chrono::steady_clock::time_point> arrivals;  // of each frame
 };
 
 // The speaker as the media layer sees it; the test pulls playout in its place. As a real device,
@@ -1148,6 +1193,18 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   std::size_t ourRelayed = 0;
   std::vector<std::string> candidateErrors;  // under the waiter's mutex
 };
+
+// Polls a condition that nothing announces, until it holds or the time is up.
+bool eventually(const std::function<bool()>& predicate, std::chrono::seconds timeout = 20s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      return false;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
 
 // The names of this process's threads, as the kernel keeps them (15 characters at most).
 std::vector<std::string> threadNames() {
@@ -1388,6 +1445,129 @@ TEST_P(WebrtcbinPeerConnectionTest, AsksACameraForAKeyFrameWhenTheDecoderFails) 
     EXPECT_GE(std::count_if(tap->frames.begin(), tap->frames.end(), [](const EncodedFrame& frame) { return frame.keyFrame; }), 2);
   }
   EXPECT_GE(edge->keyFrameRequests.load(), 2);
+  leaveCamera(sink);
+}
+
+// The niceness of each of this process's threads of that name.
+std::vector<int> threadNiceness(const std::string& name) {
+  std::vector<int> values;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    std::getline(comm, line);
+    if (line == name) {
+      errno = 0;
+      const int value = getpriority(PRIO_PROCESS, static_cast<id_t>(std::stoi(task.path().filename().string())));
+      if (errno == 0) {
+        values.push_back(value);
+      }
+    }
+  }
+  return values;
+}
+
+// A machine that decodes fewer pictures than its camera sends (100 ms a picture against 30 a
+// second) does not queue them without end: past the receiver's bound, what waits is dropped up to
+// the next key frame, which the receiver asks for (this camera sends none unasked). The track shows
+// fewer pictures, none older than a key-frame interval (a second), the audio is not dropped, the
+// decoding thread runs below the main thread's priority, and closing waits neither for the picture
+// in the decoder nor for those waiting, which are never decoded.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsASlowDecoderCurrentAndClosesWithoutWaitingForIt) {
+  constexpr auto kPlaying = 20s;
+  constexpr auto kKeyFrameInterval = 1s;
+  decoders->perPicture = 100ms;
+  edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kOnlyWhenAsked,
+                                    EdgePeer::Sections::kBundled, 30);
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> audio;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 2u);
+    video = observer.tracks[0];
+    audio = observer.tracks[1];
+  }
+  auto videoTap = std::make_shared<Tap>(waiter);
+  auto audioTap = std::make_shared<Tap>(waiter);
+  FrameSink sink(waiter);
+  signalling->blockingCall([&] {
+    video->receiver()->setFrameTransformer(videoTap);
+    audio->receiver()->setFrameTransformer(audioTap);
+    std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
+  });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(waiter.waitFor([&] { return !sink.shown.empty(); }));
+  const int requestsAtFirstPicture = edge->keyFrameRequests;
+  const auto receiver = std::dynamic_pointer_cast<WebrtcbinTransceiver>(video)->webrtcbinReceiver();
+  const auto audioReceiver = std::dynamic_pointer_cast<WebrtcbinTransceiver>(audio)->webrtcbinReceiver();
+
+  // Waiting: received, neither decoded nor dropped. The picture in the decoder counts too, and one
+  // on its way in between the counting and the queue.
+  std::uint32_t mostWaiting = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < kPlaying) {
+    const ReceiveCounters counters = receiver->counters();
+    mostWaiting = std::max(mostWaiting, counters.framesReceived - counters.framesDecoded - counters.framesDropped);
+    std::this_thread::sleep_for(5ms);
+  }
+  const auto end = std::chrono::steady_clock::now();
+  EXPECT_LE(mostWaiting, VideoDecodingQueue::kMaxQueuedFrames + 2);
+  {
+    std::lock_guard lock(waiter.mutex);
+    std::map<std::uint32_t, std::chrono::steady_clock::time_point> arrivals;
+    for (std::size_t index = 0; index < videoTap->frames.size(); ++index) {
+      arrivals.emplace(videoTap->frames[index].rtpTimestamp, videoTap->arrivals[index]);
+    }
+    std::chrono::steady_clock::duration oldest{};
+    for (const auto& [timestamp, shown] : sink.shown) {
+      if (const auto arrival = arrivals.find(timestamp); arrival != arrivals.end()) {
+        oldest = std::max(oldest, shown - arrival->second);
+      }
+    }
+    const auto oldestMs = std::chrono::duration_cast<std::chrono::milliseconds>(oldest).count();
+    std::cout << "At most " << mostWaiting << " frames waiting, the oldest picture shown " << oldestMs << " ms after it came, "
+              << sink.shown.size() << " pictures of " << videoTap->frames.size() << std::endl;
+    EXPECT_LE(oldest, kKeyFrameInterval) << oldestMs << " ms";
+    // Still playing: a picture a second at least over the last five.
+    const auto lastSeconds = std::count_if(sink.shown.begin(), sink.shown.end(),
+                                           [&](const auto& picture) { return picture.second > end - 5s; });
+    EXPECT_GE(lastSeconds, 5);
+    const auto lastAudio = std::count_if(audioTap->arrivals.begin(), audioTap->arrivals.end(),
+                                         [&](const auto& arrival) { return arrival > end - 5s; });
+    EXPECT_GT(lastAudio, 0);
+  }
+  EXPECT_GT(edge->keyFrameRequests.load(), requestsAtFirstPicture);
+  EXPECT_EQ(audioReceiver->counters().framesDropped, 0u);
+
+  errno = 0;
+  const int mainNiceness = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  ASSERT_EQ(errno, 0);
+  const std::vector<int> decoding = threadNiceness("rtc-decode");
+  EXPECT_EQ(decoding.size(), 1u);
+  for (const int niceness : decoding) {
+    // Unless the main thread is the lowest already.
+    EXPECT_GT(niceness, std::min(mainNiceness, 18));
+  }
+
+  // Closing, while a picture is held in the decoder and more wait behind it.
+  decoders->hold();
+  ASSERT_TRUE(eventually([&] { return decoders->someDecodeHeld(); }));
+  const int decodesAtClose = decoders->decodesBegun;
+  auto closing = std::make_shared<std::promise<std::chrono::steady_clock::duration>>();
+  signalling->post([this, closing] {
+    const auto began = std::chrono::steady_clock::now();
+    connection->close();
+    closing->set_value(std::chrono::steady_clock::now() - began);
+  });
+  auto closed = closing->get_future();
+  const bool returned = closed.wait_for(20s) == std::future_status::ready;
+  decoders->release();
+  ASSERT_TRUE(returned) << "close() waits for the decoder";
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(closed.get());
+  std::cout << "close() took " << took.count() << " ms" << std::endl;
+  EXPECT_LT(took, 200ms);
+  // The decoding thread ends by itself once the held picture is done, decoding nothing more.
+  EXPECT_TRUE(eventually([] { return threadNiceness("rtc-decode").empty(); }));
+  EXPECT_EQ(decoders->decodesBegun.load(), decodesAtClose);
   leaveCamera(sink);
 }
 
@@ -1730,17 +1910,6 @@ TEST_P(WebrtcbinPeerConnectionTest, ReassemblesFragmentedRtpBelowSrtp) {
   signalling->blockingCall([&] { observer.tracks.at(0)->receiver()->setFrameTransformer(nullptr); });
 }
 
-// Polls a condition that nothing announces, until it holds or the time is up.
-bool eventually(const std::function<bool()>& predicate, std::chrono::seconds timeout = 20s) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() >= end) {
-      return false;
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 // The jitter buffers rtpbin makes in this process, with the SSRC each serves; every rtpbin's signal
 // passes here, whichever bin emitted it.

@@ -12,25 +12,41 @@ WebrtcbinReceiver::WebrtcbinReceiver(std::string id, MediaKind kind, std::string
       track_(std::make_shared<ReceiveTrack>(std::move(trackId), kind)),
       streamIds_(std::move(streamIds)),
       decoders_(std::move(decoders)),
-      admit_(std::move(admit)) {
-  if (kind_ == MediaKind::kVideo && decoders_) {
-    decoding_ = std::make_unique<QueueThread>("rtc-decode");
-  }
-}
+      admit_(std::move(admit)) {}
 
 WebrtcbinReceiver::~WebrtcbinReceiver() { shutdown(); }
 
 void WebrtcbinReceiver::shutdown() {
   transformer_.clear();
-  if (decoding_) {
-    decoding_->post([this] {
-      if (decoder_) {
-        decoder_->release();
-        decoder_.reset();
-      }
-    });
-    decoding_->stop();
+  VideoDecodingQueue* decoding = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    decoding = decoding_.get();
   }
+  if (decoding != nullptr) {
+    decoding->stop();
+  }
+}
+
+VideoDecodingQueue* WebrtcbinReceiver::decoding() {
+  std::lock_guard lock(mutex_);
+  if (!decoding_ && !ended_ && kind_ == MediaKind::kVideo && decoders_) {
+    decoding_ = std::make_unique<VideoDecodingQueue>(
+        decoders_, track_, [weak = weak_from_this()](const VideoDecodingQueue::Progress& progress) {
+          if (auto self = weak.lock()) {
+            self->note(progress);
+          }
+        });
+  }
+  return ended_ ? nullptr : decoding_.get();
+}
+
+void WebrtcbinReceiver::note(const VideoDecodingQueue::Progress& progress) {
+  std::lock_guard lock(mutex_);
+  counters_.framesDecoded += progress.decoded;
+  counters_.framesDropped += progress.dropped;
+  awaitingKeyFrame_ = awaitingKeyFrame_ || progress.needsKeyFrame;
 }
 
 void WebrtcbinReceiver::setFrameTransformer(std::shared_ptr<FrameTransformer> transformer) {
@@ -75,7 +91,8 @@ void WebrtcbinReceiver::onEncodedFrame(EncodedFrame frame, const std::string& co
 }
 
 void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
-  if (!decoding_) {
+  VideoDecodingQueue* queue = decoding();
+  if (queue == nullptr) {
     return;
   }
   std::string codec;
@@ -83,30 +100,7 @@ void WebrtcbinReceiver::toDecoder(std::unique_ptr<EncodedFrame> frame) {
     std::lock_guard lock(mutex_);
     codec = counters_.codecName;
   }
-  decoding_->post([this, frame = std::shared_ptr<EncodedFrame>(std::move(frame)), codec] {
-    if (!decoder_ || decoderCodec_ != codec) {
-      if (decoder_) {
-        decoder_->release();
-      }
-      VideoFormat format{codec == "H265" ? "H265" : "H264", {}};
-      decoder_ = decoders_->createDecoder(format);
-      decoderCodec_ = codec;
-      if (decoder_) {
-        decoder_->registerDecodedFrameCallback(track_.get());
-        if (!decoder_->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264)) {
-          decoder_.reset();
-        }
-      }
-    }
-    const bool decoded = decoder_ && decoder_->decode(*frame) == DecodeResult::kOk;
-    std::lock_guard lock(mutex_);
-    if (decoded) {
-      ++counters_.framesDecoded;
-    } else {
-      ++counters_.framesDropped;
-      awaitingKeyFrame_ = true;
-    }
-  });
+  note(queue->push(std::move(frame), codec));
 }
 
 bool WebrtcbinReceiver::asksForKeyFrame() {
@@ -124,21 +118,19 @@ bool WebrtcbinReceiver::asksForKeyFrame() {
 }
 
 void WebrtcbinReceiver::restartDecoding(std::function<void()> done) {
-  if (!decoding_) {
+  VideoDecodingQueue* queue = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    queue = ended_ ? nullptr : decoding_.get();
+  }
+  if (queue == nullptr) {
+    // No decoder was made yet, or none is left.
     if (done) {
       done();
     }
     return;
   }
-  decoding_->post([this, done = std::move(done)] {
-    if (decoder_) {
-      decoder_->release();
-      decoder_.reset();
-    }
-    if (done) {
-      done();
-    }
-  });
+  note(queue->restart(std::move(done)));
 }
 
 ReceiveCounters WebrtcbinReceiver::counters() const {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "webrtc_facade/frame_transformer_slot.h"
+#include "webrtc_facade/gst/video_decoding_queue.h"
 #include "webrtc_facade/media_tracks.h"
-#include "webrtc_facade/queue_thread.h"
 #include "webrtc_facade/receive_track.h"
 #include "webrtc_facade/task_runner.h"
 #include "webrtc_facade/transceiver_base.h"
@@ -34,7 +34,8 @@ struct ReceiveCounters {
 };
 
 // The receiving side of one media section. Encoded frames come in on the streaming thread that
-// depacketizes them; after the transformer (if any) video goes to a decoding thread of its own.
+// depacketizes them; after the transformer (if any) video goes to its decoding queue, made with
+// the first frame. Audio is never dropped here: it has no decoding queue.
 class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<WebrtcbinReceiver> {
  public:
   WebrtcbinReceiver(std::string id, MediaKind kind, std::string trackId, std::vector<std::string> streamIds,
@@ -63,10 +64,12 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   // on until a key frame arrives, and again after its decoder failed (it cannot go on before the
   // next key frame), at most every kKeyFrameRequestInterval.
   bool asksForKeyFrame();
-  // Drops the decoder; the next frame makes a new one. `done` runs on the decoding thread after.
+  // Drops the decoder and the frames waiting for it; the next frame makes a new one. `done` runs
+  // on the decoding thread after.
   void restartDecoding(std::function<void()> done);
   ReceiveCounters counters() const;
-  // Stops decoding for good (the peer connection closes).
+  // Stops decoding for good (the peer connection closes, the section ended): what waits is
+  // dropped undecoded, and nothing waits for the decoding thread, which ends by itself.
   void shutdown();
 
  private:
@@ -76,7 +79,6 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   const std::vector<std::string> streamIds_;
   const std::shared_ptr<VideoDecoderFactory> decoders_;
   const std::function<bool()> admit_;
-  std::unique_ptr<QueueThread> decoding_;
 
   FrameTransformerSlot transformer_;
   mutable std::mutex mutex_;
@@ -85,10 +87,14 @@ class WebrtcbinReceiver : public Receiver, public std::enable_shared_from_this<W
   std::deque<std::chrono::steady_clock::time_point> recentFrames_;
   bool awaitingKeyFrame_ = true;
   std::optional<std::chrono::steady_clock::time_point> lastKeyFrameRequest_;
+  bool ended_ = false;
+  // Made once, under the mutex, and kept until the receiver goes.
+  std::unique_ptr<VideoDecodingQueue> decoding_;
 
-  // Decoding thread only.
-  std::unique_ptr<VideoDecoder> decoder_;
-  std::string decoderCodec_;
+  // What the decoding queue did with frames, from any thread.
+  void note(const VideoDecodingQueue::Progress& progress);
+  // The decoding queue, made on the first call; null for audio and once ended.
+  VideoDecodingQueue* decoding();
 };
 
 // A local audio track (the microphone): what the audio device captures, sent while enabled;

@@ -1,0 +1,220 @@
+#include "webrtc_facade/gst/video_decoding_queue.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace Orvo::Driftwing::Rtc {
+
+namespace {
+
+constexpr int kLowestPriority = 19;
+
+// Best effort: a thread the system keeps at its priority decodes all the same.
+void lowerOwnPriority() {
+  errno = 0;
+  // The process's id names its main thread; on Linux each thread has a nice value of its own.
+  const int main = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  if (errno != 0) {
+    return;
+  }
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()),
+              std::min(kLowestPriority, main + VideoDecodingQueue::kNicenessAboveMain));
+}
+
+}  // namespace
+
+// Shared by the queue and its thread, which keeps it until it ends.
+struct VideoDecodingQueue::State : DecodedFrameCallback {
+  struct Waiting {
+    std::unique_ptr<EncodedFrame> frame;
+    std::string codec;
+    std::chrono::steady_clock::time_point queued;
+  };
+
+  State(std::shared_ptr<VideoDecoderFactory> decoders, std::shared_ptr<ReceiveTrack> track,
+        std::function<void(const Progress&)> report)
+      : decoders(std::move(decoders)), track(std::move(track)), report(std::move(report)) {}
+
+  void decoded(const VideoFrame& frame) override {
+    std::lock_guard lock(renderMutex);
+    if (rendering) {
+      track->render(frame);
+    }
+  }
+
+  // Behind: every waiting frame goes, and each arriving one up to the next key frame. Holds `mutex`.
+  std::uint32_t dropBehind() {
+    const auto count = static_cast<std::uint32_t>(waiting.size());
+    waiting.clear();
+    skipping = true;
+    return count;
+  }
+
+  const std::shared_ptr<VideoDecoderFactory> decoders;
+  const std::shared_ptr<ReceiveTrack> track;
+  const std::function<void(const Progress&)> report;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Waiting> waiting;
+  std::vector<std::function<void()>> restarts;
+  bool skipping = false;
+  bool stopping = false;
+
+  // Once stop() cleared it, no picture reaches the track.
+  std::mutex renderMutex;
+  bool rendering = true;
+
+  // Decoding thread only.
+  std::unique_ptr<VideoDecoder> decoder;
+  std::string decoderCodec;
+};
+
+VideoDecodingQueue::VideoDecodingQueue(std::shared_ptr<VideoDecoderFactory> decoders,
+                                       std::shared_ptr<ReceiveTrack> track,
+                                       std::function<void(const Progress&)> report)
+    : state_(std::make_shared<State>(std::move(decoders), std::move(track), std::move(report))) {
+  std::thread([state = state_] { run(state); }).detach();
+}
+
+VideoDecodingQueue::~VideoDecodingQueue() { stop(); }
+
+VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFrame> frame, const std::string& codec) {
+  Progress progress;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopping || (state_->skipping && !frame->keyFrame)) {
+      progress.dropped = 1;
+      return progress;
+    }
+    state_->skipping = false;
+    auto& waiting = state_->waiting;
+    if (waiting.size() >= kMaxQueuedFrames || (!waiting.empty() && now - waiting.front().queued > kMaxQueuedDelay)) {
+      progress.dropped = state_->dropBehind();
+      // A key frame arriving now is where the decoder takes up again.
+      state_->skipping = !frame->keyFrame;
+      if (state_->skipping) {
+        ++progress.dropped;
+        progress.needsKeyFrame = true;
+        return progress;
+      }
+    }
+    waiting.push_back({std::move(frame), codec, now});
+  }
+  state_->wake.notify_one();
+  return progress;
+}
+
+VideoDecodingQueue::Progress VideoDecodingQueue::restart(std::function<void()> done) {
+  Progress progress;
+  bool queued = false;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->stopping) {
+      progress.dropped = static_cast<std::uint32_t>(state_->waiting.size());
+      state_->waiting.clear();
+      state_->restarts.push_back(std::move(done));
+      queued = true;
+    }
+  }
+  if (queued) {
+    state_->wake.notify_one();
+  } else if (done) {
+    done();
+  }
+  return progress;
+}
+
+void VideoDecodingQueue::stop() {
+  std::deque<State::Waiting> dropped;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+    dropped.swap(state_->waiting);
+  }
+  state_->wake.notify_one();
+  std::lock_guard lock(state_->renderMutex);
+  state_->rendering = false;
+}
+
+void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
+  pthread_setname_np(pthread_self(), "rtc-decode");
+  lowerOwnPriority();
+  std::vector<std::function<void()>> restarts;
+  for (;;) {
+    std::optional<State::Waiting> next;
+    Progress late;
+    {
+      std::unique_lock lock(state->mutex);
+      state->wake.wait(lock, [&] { return state->stopping || !state->waiting.empty() || !state->restarts.empty(); });
+      restarts.swap(state->restarts);
+      if (state->stopping) {
+        break;
+      }
+      if (restarts.empty()) {
+        next = std::move(state->waiting.front());
+        state->waiting.pop_front();
+        // A frame that waited too long shows a picture long past: the decoder is behind.
+        if (std::chrono::steady_clock::now() - next->queued > kMaxQueuedDelay) {
+          late = {0, 1 + state->dropBehind(), true};
+        }
+      }
+    }
+    if (!restarts.empty()) {
+      if (state->decoder) {
+        state->decoder->release();
+        state->decoder.reset();
+      }
+      for (auto& done : std::exchange(restarts, {})) {
+        if (done) {
+          done();
+        }
+      }
+      continue;
+    }
+    if (late.dropped > 0) {
+      state->report(late);
+      continue;
+    }
+    if (!state->decoder || state->decoderCodec != next->codec) {
+      if (state->decoder) {
+        state->decoder->release();
+      }
+      const VideoFormat format{next->codec == "H265" ? "H265" : "H264", {}};
+      state->decoder = state->decoders->createDecoder(format);
+      state->decoderCodec = next->codec;
+      if (state->decoder) {
+        state->decoder->registerDecodedFrameCallback(state.get());
+        if (!state->decoder->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264)) {
+          state->decoder.reset();
+        }
+      }
+    }
+    const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
+    // A decoder that failed cannot go on before the next key frame.
+    state->report(decoded ? Progress{1, 0, false} : Progress{0, 1, true});
+  }
+  if (state->decoder) {
+    state->decoder->release();
+    state->decoder.reset();
+  }
+  for (auto& done : restarts) {
+    if (done) {
+      done();
+    }
+  }
+}
+
+}  // namespace Orvo::Driftwing::Rtc

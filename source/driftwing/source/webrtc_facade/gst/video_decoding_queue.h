@@ -1,0 +1,70 @@
+#pragma once
+
+#include "webrtc_facade/receive_track.h"
+#include "webrtc_facade/rtc_types.h"
+#include "webrtc_facade/video_decoding.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Orvo::Driftwing::Rtc {
+
+// The encoded frames of one received video track on their way to its decoder, which runs on a
+// thread of its own below the main thread's priority: decoding gives way to the threads that
+// answer a person and the desktop application.
+//
+// A decoder slower than its camera would queue without end, its pictures ever further behind and
+// its memory growing. Once it is behind (kMaxQueuedFrames waiting, or a frame waited longer than
+// kMaxQueuedDelay), what waits is dropped, and so is every frame up to the next key frame, the
+// first one a decoder can take up again at (the parser puts the parameter sets before each IDR
+// frame): the track shows fewer pictures, each within about a key-frame interval of its camera.
+class VideoDecodingQueue {
+ public:
+  // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
+  // a decoder's slow first frame; more than that, and the picture shown lags its camera visibly.
+  // 15 frames are half a second at 30 fps; 400 ms bound slower cameras as much.
+  static constexpr std::size_t kMaxQueuedFrames = 15;
+  static constexpr std::chrono::milliseconds kMaxQueuedDelay{400};
+  // Added to the main thread's nice value for the decoding thread: under Linux's scheduler a
+  // thread 10 steps nicer weighs a tenth, so the main and render threads keep their pace beside
+  // any number of busy decoders.
+  static constexpr int kNicenessAboveMain = 10;
+
+  // What became of frames: decoded, dropped (undecoded, or refused by the decoder), and whether
+  // the receiver should ask the sender for a key frame.
+  struct Progress {
+    std::uint32_t decoded = 0;
+    std::uint32_t dropped = 0;
+    bool needsKeyFrame = false;
+  };
+
+  // `report` runs on the decoding thread with what happened there; the track renders the
+  // decoded pictures.
+  VideoDecodingQueue(std::shared_ptr<VideoDecoderFactory> decoders, std::shared_ptr<ReceiveTrack> track,
+                     std::function<void(const Progress&)> report);
+  ~VideoDecodingQueue();
+  VideoDecodingQueue(const VideoDecodingQueue&) = delete;
+  VideoDecodingQueue& operator=(const VideoDecodingQueue&) = delete;
+
+  // Any thread: a frame of the codec named ("H264", "H265"). Returns what the bound dropped.
+  Progress push(std::unique_ptr<EncodedFrame> frame, const std::string& codec);
+  // Drops the decoder and the frames waiting; the next frame makes a new decoder. `done` runs on
+  // the decoding thread after (at once when stopped). Returns what was dropped.
+  Progress restart(std::function<void()> done);
+  // Drops the waiting frames undecoded; the thread ends by itself after the frame it decodes now,
+  // releasing the decoder, and renders nothing more. Joins nothing, so that the caller, which may
+  // serve calls, goes on at once. Idempotent.
+  void stop();
+
+ private:
+  struct State;
+  static void run(const std::shared_ptr<State>& state);
+
+  const std::shared_ptr<State> state_;
+};
+
+}  // namespace Orvo::Driftwing::Rtc
