@@ -28,16 +28,51 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+}
+
+namespace {
+
+std::mutex decodedPicturesMutex;
+std::map<int, int> decodedPicturesByWidth;  // under its mutex
+
+}  // namespace
+
+// Stands in front of FFmpeg's own, through which the player takes every picture it decodes, and
+// counts the video pictures it gives out by their width. FFmpeg's stream probe, which decodes a
+// picture as a fragment opens, calls it from libavformat: that is no picture the player decoded.
+extern "C" int avcodec_receive_frame(AVCodecContext* context, AVFrame* frame) {
+  using Receive = int (*)(AVCodecContext*, AVFrame*);
+  static const auto receive = reinterpret_cast<Receive>(dlsym(RTLD_NEXT, "avcodec_receive_frame"));
+  Dl_info caller{};
+  const bool probing = dladdr(__builtin_return_address(0), &caller) != 0 && caller.dli_fname != nullptr &&
+                       std::string_view(caller.dli_fname).find("libavformat") != std::string_view::npos;
+  const int result = receive(context, frame);
+  if (result >= 0 && context->codec_type == AVMEDIA_TYPE_VIDEO && !probing) {
+    std::lock_guard lock(decodedPicturesMutex);
+    ++decodedPicturesByWidth[frame->width];
+  }
+  return result;
 }
 
 namespace Orvo::CloudArchive {
 namespace {
+
+// The video pictures of that width decoded in this process so far.
+int decodedPictures(int width) {
+  std::lock_guard lock(decodedPicturesMutex);
+  return decodedPicturesByWidth[width];
+}
 
 using std::chrono::microseconds;
 using orvo::desktop::utils::audio::AudioOutput;
@@ -753,16 +788,15 @@ TEST_F(PlayerTest, ASeekToAFragmentsStartDecodesNothingOfTheFragmentBefore) {
   player->addFragment(1, file.readAll(), true);
   player->addFragmentInfo(interval(kT0 + 20, 2 + 2e-6), 2, true);
   player->addFragment(2, next.bytes(), true);
-  timespec from{};
-  timespec to{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &from);
+  // The 250 pictures before are 1280 wide, those of the fragment sought 320.
+  const int widerBefore = decodedPictures(1280);
+  const int narrowBefore = decodedPictures(320);
   player->seek(kT0 + 20);
   ASSERT_TRUE(waitFor([&] { return shown.size() == 1; }));
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &to);
   EXPECT_NEAR(shown.back().pts, kT0 + 20, 1e-6);
-  // Decoding the 250 pictures before takes about a third of a second; opening both fragments a fiftieth.
-  const double used = static_cast<double>(to.tv_sec - from.tv_sec) + (to.tv_nsec - from.tv_nsec) / 1e9;
-  EXPECT_LT(used, 0.1) << used;
+  EXPECT_EQ(decodedPictures(1280) - widerBefore, 0);
+  // The count sees the player's decoding: the picture shown was.
+  EXPECT_GE(decodedPictures(320) - narrowBefore, 1);
 }
 
 // A paused seek to the end of a fragment, past the time its last picture is shown but within the interval
