@@ -1,0 +1,246 @@
+// The frames waiting for a video decoder: at most 15, none longer than 400 ms; beyond that what
+// waits is dropped with each frame up to the next key frame, and the receiver is told to ask for
+// one. A queue that stops drops what waits and waits for nothing itself.
+
+#include "webrtc_facade/gst/video_decoding_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Orvo::Driftwing::Rtc {
+namespace {
+
+using namespace std::chrono_literals;
+using Progress = VideoDecodingQueue::Progress;
+
+// Decoders that take a frame only when the test lets it through; what they decoded, by RTP
+// timestamp.
+struct GatedDecoders : VideoDecoderFactory {
+  std::vector<VideoFormat> supportedFormats() const override { return {{"H264", {}}}; }
+  std::unique_ptr<VideoDecoder> createDecoder(const VideoFormat&) override;
+
+  // Lets every frame through from now on.
+  void open() {
+    {
+      std::lock_guard lock(mutex);
+      opened = true;
+    }
+    changed.notify_all();
+  }
+  // Waits until a decoder holds a frame at the gate.
+  bool waitForHeld() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 20s, [this] { return held > 0; });
+  }
+  // Waits until that many frames were decoded.
+  bool waitForDecoded(std::size_t count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 20s, [&] { return decoded.size() >= count; });
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool opened = false;
+  int held = 0;
+  std::vector<std::uint32_t> decoded;
+};
+
+struct GatedDecoder : VideoDecoder {
+  explicit GatedDecoder(GatedDecoders& gate) : gate(gate) {}
+  bool configure(VideoCodec) override { return true; }
+  DecodeResult decode(const EncodedFrame& frame) override {
+    {
+      std::unique_lock lock(gate.mutex);
+      ++gate.held;
+      gate.changed.notify_all();
+      gate.changed.wait(lock, [this] { return gate.opened; });
+      --gate.held;
+      gate.decoded.push_back(frame.rtpTimestamp);
+      gate.changed.notify_all();
+    }
+    callback->decoded({nullptr, frame.rtpTimestamp});
+    return DecodeResult::kOk;
+  }
+  void registerDecodedFrameCallback(DecodedFrameCallback* value) override { callback = value; }
+  void release() override {}
+  DecoderInfo info() const override { return {"gated", false}; }
+  GatedDecoders& gate;
+  DecodedFrameCallback* callback = nullptr;
+};
+
+std::unique_ptr<VideoDecoder> GatedDecoders::createDecoder(const VideoFormat&) {
+  return std::make_unique<GatedDecoder>(*this);
+}
+
+struct CountingSink : VideoSink {
+  void onFrame(const VideoFrame&) override { ++frames; }
+  std::atomic<int> frames = 0;
+};
+
+// One frame pushed while the decoder holds the first (a key frame, timestamp 0), and what the
+// push must answer. Frames are numbered from 1 by their RTP timestamp.
+struct Push {
+  bool keyFrame;
+  std::uint32_t dropped;
+  bool needsKeyFrame;
+  // Pushed once the frame before it has waited longer than the delay bound.
+  bool late = false;
+};
+
+struct QueueCase {
+  const char* name;
+  std::vector<Push> pushes;
+  std::vector<std::uint32_t> decoded;  // once the decoder lets every frame through
+};
+
+void PrintTo(const QueueCase& row, std::ostream* out) { *out << row.name; }
+
+std::vector<Push> deltas(int count) { return std::vector<Push>(static_cast<std::size_t>(count), Push{false, 0, false}); }
+
+std::vector<Push> concat(std::vector<Push> first, const std::vector<Push>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+std::vector<std::uint32_t> numbers(std::uint32_t from, std::uint32_t to) {
+  std::vector<std::uint32_t> result;
+  for (std::uint32_t number = from; number <= to; ++number) {
+    result.push_back(number);
+  }
+  return result;
+}
+
+class VideoDecodingQueueTest : public ::testing::TestWithParam<QueueCase> {
+ protected:
+  std::shared_ptr<GatedDecoders> gate = std::make_shared<GatedDecoders>();
+  std::shared_ptr<ReceiveTrack> track = std::make_shared<ReceiveTrack>("video", MediaKind::kVideo);
+  // The decoding thread may still report as the test ends.
+  struct Reports {
+    std::mutex mutex;
+    std::vector<Progress> progress;
+  };
+  std::shared_ptr<Reports> reports = std::make_shared<Reports>();
+  VideoDecodingQueue queue{gate, track, [reports = reports](const Progress& progress) {
+                             std::lock_guard lock(reports->mutex);
+                             reports->progress.push_back(progress);
+                           }};
+
+  static std::unique_ptr<EncodedFrame> frame(std::uint32_t timestamp, bool keyFrame) {
+    auto made = std::make_unique<EncodedFrame>();
+    made->rtpTimestamp = timestamp;
+    made->keyFrame = keyFrame;
+    return made;
+  }
+};
+
+TEST_P(VideoDecodingQueueTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) {
+  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  auto lastPush = std::chrono::steady_clock::now();
+  std::uint32_t timestamp = 1;
+  for (const Push& push : GetParam().pushes) {
+    SCOPED_TRACE("frame " + std::to_string(timestamp));
+    if (push.late) {
+      // The frame before has waited at least this long.
+      std::this_thread::sleep_until(lastPush + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
+    }
+    lastPush = std::chrono::steady_clock::now();
+    const Progress progress = queue.push(frame(timestamp++, push.keyFrame), "H264");
+    EXPECT_EQ(progress.dropped, push.dropped);
+    EXPECT_EQ(progress.needsKeyFrame, push.needsKeyFrame);
+    EXPECT_EQ(progress.decoded, 0u);
+  }
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(GetParam().decoded.size()));
+  // Nothing more comes: the last frame pushed is decoded or dropped by now.
+  queue.stop();
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, GetParam().decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoDecodingQueueTest,
+    ::testing::Values(
+        QueueCase{"fifteen frames wait", deltas(15), numbers(0, 15)},
+        QueueCase{"a sixteenth drops them and what follows up to the next key frame",
+                  concat(deltas(15), {{false, 16, true}, {false, 1, false}, {true, 0, false}, {false, 0, false}}),
+                  {0, 18, 19}},
+        QueueCase{"a key frame arriving past the bound takes their place",
+                  concat(deltas(15), {{true, 15, false}, {false, 0, false}}), {0, 16, 17}},
+        QueueCase{"a frame that waited too long drops them with the frame arriving",
+                  {{false, 0, false}, {false, 2, true, true}, {true, 0, false}}, {0, 3}},
+        QueueCase{"a key frame that waited too long goes too",
+                  {{true, 0, false}, {true, 1, false, true}}, {0, 2}}),
+    [](const ::testing::TestParamInfo<QueueCase>& info) { return "Case" + std::to_string(info.index); });
+
+// The decoder takes a frame only after it waited too long: the decoding thread drops it and what
+// waits behind it, and tells the receiver to ask for a key frame.
+TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesToIt) {
+  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  const auto pushed = std::chrono::steady_clock::now();
+  ASSERT_EQ(queue.push(frame(1, false), "H264").dropped, 0u);
+  ASSERT_EQ(queue.push(frame(2, false), "H264").dropped, 0u);
+  std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(1));
+  const auto droppedReported = [&] {
+    std::lock_guard lock(reports->mutex);
+    return reports->progress.size() >= 2;
+  };
+  for (int attempt = 0; attempt < 2000 && !droppedReported(); ++attempt) {
+    std::this_thread::sleep_for(10ms);
+  }
+  {
+    std::lock_guard lock(reports->mutex);
+    ASSERT_EQ(reports->progress.size(), 2u);
+    EXPECT_EQ(reports->progress[0].decoded, 1u);
+    EXPECT_EQ(reports->progress[1].dropped, 2u);
+    EXPECT_TRUE(reports->progress[1].needsKeyFrame);
+  }
+  // Up to the next key frame.
+  EXPECT_EQ(queue.push(frame(3, false), "H264").dropped, 1u);
+  EXPECT_EQ(queue.push(frame(4, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForDecoded(2));
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 4}));
+}
+
+// Stopping while the decoder holds a frame returns at once: the frames waiting are never decoded,
+// the held one is not shown, a restart asked for before still completes, and the thread ends.
+TEST_F(VideoDecodingQueueTest, StopsWithoutWaitingForTheDecoderOrDecodingWhatWaits) {
+  CountingSink sink;
+  track->addOrUpdateSink(&sink);
+  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  for (std::uint32_t timestamp = 1; timestamp <= 5; ++timestamp) {
+    ASSERT_EQ(queue.push(frame(timestamp, false), "H264").dropped, 0u);
+  }
+  std::atomic<bool> restarted = false;
+  EXPECT_EQ(queue.restart([&] { restarted = true; }).dropped, 5u);
+  queue.stop();
+  EXPECT_EQ(queue.push(frame(6, true), "H264").dropped, 1u);
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(1));
+  for (int attempt = 0; attempt < 2000 && !restarted; ++attempt) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ(sink.frames.load(), 0);
+  track->removeSink(&sink);
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, std::vector<std::uint32_t>{0});
+}
+
+}  // namespace
+}  // namespace Orvo::Driftwing::Rtc
