@@ -131,6 +131,11 @@ def open_monitor(monitor_id=None):
         open=monitors_pb2.MonitorsServiceCommand.Open(monitor_id=monitor_id)))
 
 
+def save_and_close_monitor(monitor_id=None):
+    return service_pb2.VideowallRequest(monitors_service_command=monitors_pb2.MonitorsServiceCommand(
+        save_and_close=monitors_pb2.MonitorsServiceCommand.SaveAndClose(monitor_id=monitor_id)))
+
+
 EMPTY_ANSWER = service_pb2.VideowallResponse(empty=empty_pb2.Empty())
 
 

@@ -12,6 +12,8 @@ from waiting import wait_until
 
 # A main window is titled after the application, then " - Video Wall".
 WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
+# A wall of a display of its own, as the X server's window tree names it.
+DISPLAY_WALL = re.compile(r'"(.+ - Video Wall - Display \d+)"')
 
 
 def subscribed_channels(cloud_log):
@@ -196,3 +198,73 @@ def click(pid, name):
         return False
     click_at(point)
     return True
+
+
+def started_demo(program, output):
+    """The program in front of a started demo environment whose output folder is output, its cloud
+    configured."""
+    import demo
+
+    environment = demo.Environment(program, output)
+    environment.start()
+    if not environment.configure_cloud():
+        stop_reporting_failure(environment)
+        raise AssertionError("the cloud configuration was not taken")
+    return environment
+
+
+def walls_on_screen(screen):
+    """The titles of one X screen's top-level windows that are walls."""
+    from window_grabs import window_tree
+
+    display = os.environ["DISPLAY"].split(".")[0] + "." + str(screen)
+    return DISPLAY_WALL.findall(window_tree(display))
+
+
+def monitors_of(desktop):
+    """The monitors of the program's latest state report, once it lists two; else None."""
+    found = []
+    wait_until(lambda: desktop.state is not None and len(desktop.state.monitors) == 2 and
+               found.append(list(desktop.state.monitors)) is None, 30)
+    return found[-1] if found else None
+
+
+def walls_open(desktop):
+    """Whether the program's latest state report has a window open on both monitors."""
+    return desktop.state is not None and len(desktop.state.monitors) == 2 and \
+        all(monitor.is_window_opened for monitor in desktop.state.monitors)
+
+
+def open_both_walls(environment):
+    """Has the desktop application open a wall on each of the program's two monitors, one command
+    each, and waits until both are open."""
+    import desktop_peer
+
+    monitors = monitors_of(environment.desktop)
+    if monitors is None:
+        raise AssertionError("the program never reported two monitors")
+    for monitor in monitors:
+        if not environment.command("open the wall on " + monitor.name, desktop_peer.open_monitor(monitor.id)):
+            raise AssertionError("the wall on %s was not opened" % monitor.name)
+    if not wait_until(lambda: walls_open(environment.desktop), 30):
+        raise AssertionError("the walls did not open on both monitors")
+
+
+def open_all_walls(environment):
+    """The desktop application's open-all command; an AssertionError unless it opens a wall on each of
+    the two monitors, one on each X screen."""
+    import desktop_peer
+
+    if not environment.command("open all walls", desktop_peer.open_monitor()):
+        raise AssertionError("open all was not answered")
+    if not wait_until(lambda: walls_open(environment.desktop), 30):
+        raise AssertionError("open all did not open both walls")
+    if not wait_until(lambda: len(walls_on_screen(0)) == 1 and len(walls_on_screen(1)) == 1, 30):
+        raise AssertionError("walls on the screens: %s, %s" % (walls_on_screen(0), walls_on_screen(1)))
+
+
+def stored_walls(settings):
+    """{monitor: (tab, active)} of every wall the stored settings keep, whatever user they belong to."""
+    return {monitor: (window.tab_id, window.is_active)
+            for windows in settings.ui.multi_space_windows.values()
+            for monitor, window in windows.windows_by_monitor_id.items()}

@@ -113,8 +113,15 @@ public:
   SearchCamBarStore* getSearchCambarStore() const override { return nullptr; }
   QString activeSpaceName() const override { return {}; }
   QString spaceId() const override { return openedSpace; }
-  void openSpacesList() override {}
-  void openSpace(const QString& spaceId) override { openedSpace = spaceId; }
+  // A space opens into the channels, and the list of spaces closes it, as in the real bar.
+  void openSpacesList() override {
+    openedSpace.clear();
+    setCambarState(CambarState::Spaces);
+  }
+  void openSpace(const QString& spaceId) override {
+    openedSpace = spaceId;
+    setCambarState(CambarState::Channels);
+  }
   void openSearch() override {}
   void startDrag(const QString& spaceId) override { Q_EMIT dragStarted(spaceId); }
   void drop(Qt::DropAction action) override { Q_EMIT dragFinished(action == Qt::MoveAction); }

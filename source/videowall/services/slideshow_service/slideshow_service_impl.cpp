@@ -79,6 +79,8 @@ void SlideshowServiceImpl::setContext(const orvo::desktop::videowall::v1::types:
     _migrator->cancel();
   }
   _ready = false;
+  // The list of the session before is not the new session's, even while that one's is still migrated.
+  _cache.reset();
   const model::UserKey key = model::userKeyOf(context);
   PersistedSlideshows* all = _settingsService->persistedSettings()->mutable_slideshows();
   auto* entry = model::findUserSlideshows(*all, key);

@@ -39,7 +39,8 @@ public:
   virtual ISpacesCamBarStore* getSpacesCambarStore() const = 0;
   virtual SearchCamBarStore* getSearchCambarStore() const = 0;
   virtual QString activeSpaceName() const = 0;
-  // The space open in the camera bar; empty when none.
+  // The space open in the camera bar; empty when none. It changes only with cambarState: a space opens
+  // into the channels, the list of spaces closes it.
   virtual QString spaceId() const = 0;
   Q_INVOKABLE virtual void openSpacesList() = 0;
   Q_INVOKABLE virtual void openSpace(const QString& spaceId) = 0;

@@ -86,8 +86,11 @@ void SlideshowMultispaceStoreImpl::updateSlideshows() {
   if (!patches.isEmpty()) {
     runner.patch(&_slideshowsModel, patches);
   }
-  // The current copy takes the new name and tabs.
-  selectSlideshow(_current.id);
+  // The current copy takes the new name and tabs. One the list no longer holds (deleted, or of the
+  // session before the desktop application switched company or user) stops, as a deleted one does.
+  if (!selectSlideshow(_current.id) && isWallMode()) {
+    closeWallMode();
+  }
 }
 
 bool SlideshowMultispaceStoreImpl::selectSlideshow(QString id) {

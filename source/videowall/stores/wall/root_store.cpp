@@ -159,8 +159,15 @@ void RootStore::openWindowOn(QScreen* screen, const std::optional<std::string>& 
   if (_engine) {
     QQmlEngine::setContextForObject(windowStore, _engine->rootContext());
   }
-  _windows.emplace(screen, WindowEntry{windowStore, Opened, generatedId});
+  const auto opened = _windows.emplace(screen, WindowEntry{windowStore, Opened, generatedId}).first;
   connect(windowStore, &WindowStore::unsavedChangesAvailable, this, &RootStore::onWindowStoreChangesAvailable);
+  // Kept as open from now on, so that the periodic save stores it even if the program never ends cleanly.
+  keepAsOpen(opened->second);
+  connect(windowStore, &WindowStore::activeIdsChanged, this, [this, screen, windowStore] {
+    if (const auto found = _windows.find(screen); found != _windows.end() && found->second.store == windowStore) {
+      keepAsOpen(found->second);
+    }
+  });
   Q_EMIT openWindow(windowStore, screen, monitorIndex);
 }
 
@@ -246,16 +253,35 @@ void RootStore::windowClosed(WindowStore* windowStore, bool deactivate) {
   updateMonitorsStatus();
 }
 
+bool RootStore::keepAsOpen(const WindowEntry& entry) {
+  if (entry.state != Opened || entry.generatedId) {
+    return false;
+  }
+  const std::string& userKey = entry.store->userKey();
+  const std::string windowId = entry.store->windowId().toStdString();
+  // A wall that shows no tab (its tabs still loading, or none left) is kept too, on the tab it was
+  // kept with.
+  std::optional<std::string> tabId = entry.store->activeTabId();
+  if (!tabId) {
+    tabId = keptTabId(userKey, windowId);
+  }
+  saveWindowToSettingsMultiSpace(userKey, windowId, tabId, entry.store->activeCamBarSpaceId(), false);
+  return true;
+}
+
+std::string RootStore::keptTabId(const std::string& userKey, const std::string& windowId) const {
+  const PersistedUI& ui = _settingsService->persistedSettings()->ui();
+  const auto windows = ui.multi_space_windows().find(userKey);
+  if (windows == ui.multi_space_windows().end()) {
+    return {};
+  }
+  const auto window = windows->second.windows_by_monitor_id().find(windowId);
+  return window == windows->second.windows_by_monitor_id().end() ? std::string() : window->second.tab_id();
+}
+
 void RootStore::keepOpenWindows() {
   for (auto& [screen, entry] : _windows) {
-    if (entry.state != Opened || entry.generatedId) {
-      continue;
-    }
-    entry.keptOpen = true;
-    // A wall without a tab is kept too, and shows none again.
-    saveWindowToSettingsMultiSpace(entry.store->userKey(), entry.store->windowId().toStdString(),
-                                   entry.store->activeTabId().value_or(std::string()),
-                                   entry.store->activeCamBarSpaceId(), false);
+    entry.keptOpen = keepAsOpen(entry);
   }
   // Stored now: the teardown of streams and gRPC threads comes before the settings service's own save
   // at shutdown, and a teardown that hangs until the watchdog ends the process would lose the walls.

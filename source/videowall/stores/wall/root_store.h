@@ -31,9 +31,9 @@ class UserSettingsService;
 // The top of the main windows' store tree, made by the root QML document. On the desktop
 // application's monitor commands it opens at most one window store per screen, each on a store
 // context of its own, and closes them; QML makes and destroys the windows themselves in answer to
-// its signals. It keeps each closed window's tab and camera-bar space, and at the program's end each
-// open window's, per user, company and screen name in the persisted settings, and reports the
-// screens' windows to the monitors service.
+// its signals. It keeps each window's tab and camera-bar space, per user, company and screen name in
+// the persisted settings: an open one as active from its opening on and at each change, a closed one
+// as it closed; and it reports the screens' windows to the monitors service.
 class RootStore : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -94,6 +94,11 @@ private:
   // Keeps every window still open as active, for the next start, and saves the settings: called as the
   // event loop ends; those windows' close reports after it change nothing.
   void keepOpenWindows();
+  // Writes an open window (not one of a nameless screen) into the settings as active, with its tab and
+  // camera-bar space; whether it did.
+  bool keepAsOpen(const WindowEntry& entry);
+  // The tab a window is kept with; empty when none.
+  std::string keptTabId(const std::string& userKey, const std::string& windowId) const;
   void saveWindowToSettingsMultiSpace(const std::string& userKey, const std::string& windowId,
                                       const std::optional<std::string>& tabId,
                                       const std::optional<std::string>& camBarSpaceId, bool deactivate);

@@ -1,5 +1,6 @@
 #include "window_store.h"
 
+#include "videowall/model/session_rules.h"
 #include "videowall/model/tab_layout.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/stores/wall/search_layout_store.h"
@@ -78,6 +79,10 @@ WindowStore::WindowStore(std::shared_ptr<StoreContext> context, QString windowId
   connect(_slideshowStore, &SlideshowStore::isSlideshowModeChanged, this, &WindowStore::onSlideshowModeChanged);
   connect(_slideshowStore, &SlideshowStore::next, this, &WindowStore::onSlideshowNext);
   connect(_tabStore, &ITabStore::idChanged, this, &WindowStore::onTabStoreIdChanged);
+  // After updateTabData, which takes the selected row's id.
+  connect(this, &WindowStore::selectedTabIndexChanged, this, &WindowStore::activeIdsChanged);
+  connect(this, &WindowStore::tabDataChanged, this, &WindowStore::activeIdsChanged);
+  connect(_camBarStore, &MultiSpaceCamBarStore::cambarStateChanged, this, &WindowStore::activeIdsChanged);
 
   syncTabs(initialTabId);
   if (initialCamBarSpaceId) {
@@ -244,6 +249,11 @@ void WindowStore::syncTabs(const std::optional<std::string>& id) {
 }
 
 void WindowStore::onTabsUpdated() {
+  // A list of another session (the desktop application switched company or user): from here on the
+  // window is that session's, and what it showed before stays kept under the key it had.
+  if (_tabsService.isReady()) {
+    _userKey = model::windowKeyOf(_tabsService.owner());
+  }
   syncTabs(activeTabId());
 }
 

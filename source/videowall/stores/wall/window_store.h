@@ -98,9 +98,11 @@ public:
   Q_INVOKABLE void openSearchLayoutPopup();
   Q_INVOKABLE void closeSearchLayoutPopup();
 
-  // For the root store, which saves them when the window closes.
+  // For the root store, which keeps them in the settings.
   std::optional<std::string> activeTabId() const;
   std::optional<std::string> activeCamBarSpaceId() const;
+  // The settings key of the session whose tabs the window shows: the one it was made with, until the
+  // tabs of another session arrive.
   const std::string& userKey() const;
 
   // The saved-tab form of a tab map: cells fill the grid in order, big cells where "bigCells"
@@ -118,6 +120,8 @@ Q_SIGNALS:
   void tabsChanged();
   void selectedTabIndexChanged(int index);
   void unsavedChangesAvailable();
+  // activeTabId() or activeCamBarSpaceId() may have changed.
+  void activeIdsChanged();
   void videoEdgesUpdated();
   void windowStateChanged();
 

@@ -141,21 +141,48 @@ TEST_F(SlideshowStoreTest, LeavingSlideshowModeStopsFollowingTheServices) {
   EXPECT_EQ(again.count(), 1);
 }
 
-TEST_F(SlideshowStoreTest, EnteringWithoutSlideshowsKeepsACurrentCopyWithAnId) {
-  make();
-  store->enterSlideshowMode();
-  store->openSlideshow("{a}");
+// A list that no longer holds the slideshow on the wall (deleted, or the list of another company or
+// user the desktop application switched to) takes it off the wall as its deletion would; one that
+// still holds it brings its new name.
+TEST_F(SlideshowStoreTest, ARefreshWithoutTheSlideshowOnTheWallTakesItOff) {
+  struct RefreshCase {
+    const char* what;
+    std::vector<SlideshowService::Slideshow> list;
+    bool onTheWall;
+    QString name;
+  };
+  const std::vector<RefreshCase> cases{
+      {"gone", {slideshowOf("{b}", "Beta", {channelTab("t2", {{"s2", "e2", "c2"}})})}, false, ""},
+      {"none left", {}, false, ""},
+      {"renamed", {slideshowOf("{a}", "Renamed", {channelTab("t1", {{"s1", "e1", "c1"}})})}, true, "Renamed"},
+  };
+  for (const RefreshCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    openWall("{a}");
+    store->start();
+    QSignalSpy wallMode(store.get(), &SlideshowStore::isWallModeChanged);
+    slideshows.publish(row.list);
+    EXPECT_EQ(store->isWallMode(), row.onTheWall);
+    EXPECT_EQ(store->running(), row.onTheWall);
+    EXPECT_EQ(wallMode.count(), row.onTheWall ? 0 : 1);
+    EXPECT_TRUE(store->isSlideshowMode());
+    EXPECT_EQ(store->getName(), row.name);
+    EXPECT_TRUE(slideshows.deleted.empty());
+    slideshows.slideshows = {slideshowOf("{a}", "Alpha", {channelTab("t1", {{"s1", "e1", "c1"}})})};
+  }
+
+  // Entering slideshow mode again on a list without it: the same.
+  openWall("{a}");
   slideshows.slideshows.clear();
-  QSignalSpy current(store.get(), &SlideshowStore::currentSlideshowChanged);
   store->closeSlideshowMode();
   store->enterSlideshowMode();
   EXPECT_EQ(store->getSlideshows()->rowCount(), 0);
-  // The stale copy stays: selecting an id that is gone changes nothing.
-  EXPECT_EQ(store->getId(), "{a}");
-  EXPECT_EQ(store->getName(), "Alpha");
-  EXPECT_EQ(current.count(), 0);
+  EXPECT_FALSE(store->isWallMode());
+  EXPECT_EQ(store->getId(), "");
+}
 
-  // An empty current slideshow stays empty; in slideshow mode each refresh announces it.
+TEST_F(SlideshowStoreTest, AnEmptyCurrentSlideshowStaysEmpty) {
+  // In slideshow mode each refresh announces it.
   make();
   store->enterSlideshowMode();
   QSignalSpy emptied(store.get(), &SlideshowStore::currentSlideshowChanged);

@@ -306,6 +306,49 @@ TEST_F(RootStoreTest, EveryWindowOpenWhenTheProgramEndsIsKeptActive) {
   EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"), kept);
 }
 
+// An open window is in the settings as active from its opening on, and its tab and camera-bar space
+// follow it, so that a periodic save stores it although the program never ends cleanly.
+TEST_F(RootStoreTest, AnOpenWindowIsKeptActiveFromItsOpeningOnWithEachTabAndSpace) {
+  start();
+  command({"A", "B"}, MonitorCommand::OpenWindows);
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
+            (std::map<std::string, std::string>{{"A", "tab t1 active 1 space "}, {"B", "tab t1 active 1 space "}}));
+
+  window("A")->setSelectedTabIndex(1);
+  static_cast<test::FakeCamBarStore*>(window("B")->camBarStore())->openSpace("s9");
+  settings->save();
+  EXPECT_EQ(savedWindows(stored(), "u1_c1"), (std::map<std::string, std::string>{
+                                                 {"A", "tab t2 active 1 space "}, {"B", "tab t1 active 1 space s9"}}));
+}
+
+// The desktop application signs the user into another company with a window open: what the window
+// showed stays kept under the first company, and from then on it is the second one's window.
+TEST_F(RootStoreTest, AWindowOpenAcrossASessionSwitchIsKeptUnderEachSession) {
+  start();
+  answerAsQml();
+  command({"A"}, MonitorCommand::OpenWindows);
+  window("A")->setSelectedTabIndex(1);
+
+  auto* other = tabs.settings.settings.mutable_tabs()->add_user_tabs();
+  other->set_user_id("u1");
+  other->set_company_id("c2");
+  *other->add_tabs() = savedTab("t3", "Three");
+  cloud->context.mutable_company_context()->set_company_id("c2");
+  tabs.service.setContext(cloud->context);
+  EXPECT_EQ(window("A")->userKey(), "u1_c2");
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
+            (std::map<std::string, std::string>{{"A", "tab t2 active 1 space "}}));
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c2"),
+            (std::map<std::string, std::string>{{"A", "tab t3 active 1 space "}}));
+
+  command({"A"}, MonitorCommand::SaveAndClose);
+  settle();
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
+            (std::map<std::string, std::string>{{"A", "tab t2 active 1 space "}}));
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c2"),
+            (std::map<std::string, std::string>{{"A", "tab t3 active 0 space "}}));
+}
+
 TEST_F(RootStoreTest, ASecondCloseWhileTheFirstIsPendingDoesNothing) {
   start();
   command({"A"}, MonitorCommand::OpenWindows);
