@@ -25,7 +25,8 @@ function(mosaiq_add_fuzz_target name)
   else()
     add_executable(${target} ${arg_SOURCES})
     target_link_libraries(${target} PRIVATE mosaiq_fuzz_replay_main)
-    add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
+    # The memory bound tools/fuzz runs the targets with: an input that makes a parser hold more fails.
+    add_test(NAME ${target}_corpus COMMAND ${target} -rss_limit_mb=1024 ${corpus})
     set(environment ${MOSAIQ_TEST_ENVIRONMENT})
     # Whole allocation stacks: the leak suppressions name third-party functions that the fast
     # unwinder cannot reach through libraries without frame pointers.

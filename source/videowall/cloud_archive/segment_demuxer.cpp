@@ -1,6 +1,7 @@
 #include "videowall/cloud_archive/segment_demuxer.h"
 
 #include "videowall/cloud_archive/av_seconds.h"
+#include "videowall/cloud_archive/sample_claims.h"
 
 #include <spdlog/spdlog.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -48,6 +50,17 @@ std::shared_ptr<AVCodecContext> openDecoder(const AVStream* stream) {
   }
   context->time_base = stream->time_base;
   return context;
+}
+
+// The stream whose packets time the seeks: the pictures, as a fragment may store its sound first, or
+// the first stream where there are none. The container tells each stream's kind as it opens.
+int timedStream(const AVFormatContext* format) {
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      return static_cast<int>(i);
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -93,7 +106,15 @@ bool SegmentDemuxer::openFormat(QByteArray bytes) {
 }
 
 bool SegmentDemuxer::open(QByteArray bytes) {
-  if (!openFormat(bytes)) {
+  close();
+  // FFmpeg sizes its tables by what the boxes claim, before it reads what follows them.
+  if (!samplesFitMediaData(bytes)) {
+    return false;
+  }
+  // A pass of its own over the bytes, ended before this demuxer opens them: two open at once would
+  // hold two indexes of the fragment.
+  std::optional<std::vector<Timing>> shown = readShownOrder(bytes);
+  if (!shown || !openFormat(std::move(bytes))) {
     return false;
   }
   if (avformat_find_stream_info(_format.get(), nullptr) < 0) {
@@ -122,9 +143,8 @@ bool SegmentDemuxer::open(QByteArray bytes) {
       return false;
     }
   }
-  // The pictures time the seeks; a fragment may store its sound first.
-  _timedStream = _videoStream >= 0 ? _videoStream : 0;
-  readShownOrder(std::move(bytes));
+  _timedStream = timedStream(_format.get());
+  _shownOrder = std::move(*shown);
   return true;
 }
 
@@ -146,22 +166,25 @@ void SegmentDemuxer::close() {
   _readPosition = 0;
 }
 
-void SegmentDemuxer::readShownOrder(QByteArray bytes) {
-  // A second demuxer over the same bytes reads them through: this one still starts at the beginning.
+std::optional<std::vector<SegmentDemuxer::Timing>> SegmentDemuxer::readShownOrder(QByteArray bytes) const {
+  // A demuxer of its own reads the bytes through, so that the fragment's is read from its first packet.
   SegmentDemuxer reader(_stop);
   if (!reader.openFormat(std::move(bytes))) {
-    return;
+    return std::nullopt;
   }
+  const int stream = timedStream(reader.format());
+  std::vector<Timing> shown;
   std::unique_ptr<AVPacket, orvo::desktop::utils::AVPacketDeleter> packet(av_packet_alloc());
   while (packet && av_read_frame(reader.format(), packet.get()) >= 0) {
     const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     const std::int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-    if (packet->stream_index == _timedStream && pts != AV_NOPTS_VALUE) {
-      _shownOrder.push_back({pts, dts});
+    if (packet->stream_index == stream && pts != AV_NOPTS_VALUE) {
+      shown.push_back({pts, dts});
     }
     av_packet_unref(packet.get());
   }
-  std::sort(_shownOrder.begin(), _shownOrder.end(), [](const Timing& a, const Timing& b) { return a.pts < b.pts; });
+  std::sort(shown.begin(), shown.end(), [](const Timing& a, const Timing& b) { return a.pts < b.pts; });
+  return shown;
 }
 
 SegmentDemuxer::Entry SegmentDemuxer::seekToEntry(std::int64_t target, bool previousFrame,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct AVCodecContext;
@@ -81,9 +82,10 @@ private:
   };
   // Opens the container over the bytes, without looking into its streams.
   bool openFormat(QByteArray bytes);
-  // Reads the timed stream's packets of the same bytes into `_shownOrder`. The index holds decoding
-  // times, which B-frames set apart from the times shown.
-  void readShownOrder(QByteArray bytes);
+  // The timed stream's packets of the bytes in the order they are shown, read by a demuxer of their
+  // own; nothing when the bytes do not open. The index holds decoding times, which B-frames set apart
+  // from the times shown.
+  std::optional<std::vector<Timing>> readShownOrder(QByteArray bytes) const;
 
   const std::atomic<bool>* _stop;
   QByteArray _bytes;

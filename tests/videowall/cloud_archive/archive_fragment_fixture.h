@@ -1,5 +1,6 @@
 #pragma once
 
+#include "videowall/cloud_archive/fragment_index.h"
 #include "videowall/utils/media_fixture.h"
 
 #include <QByteArray>
@@ -8,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +20,13 @@ namespace Orvo::CloudArchive::test {
 
 // When the tests' fragments start, in seconds since the epoch.
 inline constexpr double kT0 = 1700000000.0;
+
+// A fragment's interval from `start` for `seconds`, both in seconds since the epoch.
+inline FragmentInterval interval(double start, double seconds) {
+  using std::chrono::microseconds;
+  return {microseconds(static_cast<std::int64_t>(std::llround(start * 1e6))),
+          microseconds(static_cast<std::int64_t>(std::llround((start + seconds) * 1e6)))};
+}
 
 // How a fragment's pictures are encoded: the ffmpeg encoder and the B-frames between reference pictures.
 struct VideoEncoding {

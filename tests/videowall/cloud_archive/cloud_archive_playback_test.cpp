@@ -32,14 +32,9 @@ extern "C" {
 namespace Orvo::CloudArchive {
 namespace {
 
-using std::chrono::microseconds;
 
+using test::interval;
 using test::kT0;
-
-FragmentInterval interval(double start, double seconds) {
-  return {microseconds(static_cast<std::int64_t>(std::llround(start * 1e6))),
-          microseconds(static_cast<std::int64_t>(std::llround((start + seconds) * 1e6)))};
-}
 
 // One fragment of the fake cloud: its id there, its quality and its time.
 struct Served {

@@ -74,16 +74,11 @@ int decodedPictures(int width) {
   return decodedPicturesByWidth[width];
 }
 
-using std::chrono::microseconds;
 using orvo::desktop::utils::audio::AudioOutput;
 using orvo::desktop::utils::audio::NullAudioOutput;
 
+using test::interval;
 using test::kT0;
-
-FragmentInterval interval(double start, double seconds) {
-  return {microseconds(static_cast<std::int64_t>(std::llround(start * 1e6))),
-          microseconds(static_cast<std::int64_t>(std::llround((start + seconds) * 1e6)))};
-}
 
 // A silent output that counts the blocks in which it was given sound.
 class ListeningOutput : public NullAudioOutput {

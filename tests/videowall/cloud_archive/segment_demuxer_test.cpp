@@ -3,8 +3,13 @@
 #include "videowall/cloud_archive/segment_demuxer.h"
 #include "videowall/utils/media_fixture.h"
 
+#include "support/test_paths.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +294,72 @@ TEST(SegmentDemuxerTest, OnlyMp4OpensAndThenEveryPacketIsReadFromTheFirst) {
     } else {
       EXPECT_EQ(demuxer.format(), nullptr);
     }
+  }
+}
+
+// The process's peak resident memory, in kilobytes.
+long peakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Processor time of the calling thread.
+std::chrono::microseconds threadTime() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto time = [](const timeval& value) {
+    return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+  };
+  return time(usage.ru_utime) + time(usage.ru_stime);
+}
+
+// A fragment of 568 bytes whose one track run claims 83,886,080 samples with no field of their own
+// (their sizes are the fragment's default) over one byte of media data, kept in the fuzz corpus.
+// The demuxer of MP4 sizes its index and time tables by such a claim before it reads what follows;
+// the bytes are refused first, in a moment and within the memory a sound fragment takes. So is a
+// claim of two samples over that one byte, and the same bytes claiming the one sample they hold open.
+TEST(SegmentDemuxerTest, BytesClaimingMoreSamplesThanTheyHoldAreRefusedBeforeTheirTablesAreSized) {
+  QFile corpus(mosaiq::test::sourcePath(QStringLiteral("tests/fuzz/corpus/segment_demuxer/trun_sample_claim")));
+  ASSERT_TRUE(corpus.open(QIODevice::ReadOnly));
+  const QByteArray claiming = corpus.readAll();
+  ASSERT_EQ(claiming.size(), 568);
+  // The track run's sample count follows its size, type, version and flags.
+  const qsizetype count = claiming.indexOf("trun") + 8;
+  ASSERT_EQ(qFromBigEndian<std::uint32_t>(claiming.constData() + count), 83886080u);
+  const auto claimingSamples = [&](std::uint32_t samples) {
+    QByteArray bytes = claiming;
+    qToBigEndian(samples, bytes.data() + count);
+    return bytes;
+  };
+
+  // What a sound fragment takes: opened and read through.
+  const test::ArchiveFragment fragment(kStart, 2);
+  ASSERT_TRUE(fragment.made());
+  {
+    SegmentDemuxer demuxer;
+    ASSERT_TRUE(demuxer.open(fragment.bytes()));
+    demuxedTimes(demuxer, demuxer.videoStream());
+  }
+  const long soundPeakKb = peakMemoryKb();
+
+  struct ClaimCase {
+    const char* name;
+    QByteArray bytes;
+    bool opens;
+  };
+  const ClaimCase cases[] = {
+      {"83,886,080 samples", claiming, false},
+      {"two samples", claimingSamples(2), false},
+      {"the one sample", claimingSamples(1), true},
+  };
+  for (const ClaimCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SegmentDemuxer demuxer;
+    const auto before = threadTime();
+    EXPECT_EQ(demuxer.open(c.bytes), c.opens);
+    EXPECT_LT(threadTime() - before, std::chrono::seconds(1));
+    EXPECT_LT(peakMemoryKb() - soundPeakKb, 100 * 1024);
   }
 }
 
