@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -47,7 +48,6 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
       : decoders(std::move(decoders)), track(std::move(track)), report(std::move(report)) {}
 
   void decoded(const VideoFrame& frame) override {
-    std::lock_guard lock(renderMutex);
     if (rendering) {
       track->render(frame);
     }
@@ -72,9 +72,10 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   bool skipping = false;
   bool stopping = false;
 
-  // Once stop() cleared it, no picture reaches the track.
-  std::mutex renderMutex;
-  bool rendering = true;
+  // Once stop() cleared it, no picture decoded after reaches the track. A picture on its way to
+  // the sinks then is not waited for: the receiver may end on any thread, one that holds a lock a
+  // sink takes among them; the track itself orders its sinks' calls before their removal.
+  std::atomic<bool> rendering = true;
 
   // Decoding thread only.
   std::unique_ptr<VideoDecoder> decoder;
@@ -145,7 +146,6 @@ void VideoDecodingQueue::stop() {
     dropped.swap(state_->waiting);
   }
   state_->wake.notify_one();
-  std::lock_guard lock(state_->renderMutex);
   state_->rendering = false;
 }
 

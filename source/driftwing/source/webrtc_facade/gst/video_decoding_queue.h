@@ -56,8 +56,8 @@ class VideoDecodingQueue {
   // the decoding thread after (at once when stopped). Returns what was dropped.
   Progress restart(std::function<void()> done);
   // Drops the waiting frames undecoded; the thread ends by itself after the frame it decodes now,
-  // releasing the decoder, and renders nothing more. Joins nothing, so that the caller, which may
-  // serve calls, goes on at once. Idempotent.
+  // releasing the decoder, and renders nothing it decodes after. Waits for nothing, so that the
+  // caller, which may serve calls, goes on at once. Idempotent.
   void stop();
 
  private:
