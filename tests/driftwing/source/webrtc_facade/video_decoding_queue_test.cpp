@@ -1,6 +1,7 @@
 // The frames waiting for a video decoder: at most 15, none longer than 400 ms; beyond that what
-// waits is dropped with each frame up to the next key frame, and the receiver is told to ask for
-// one. A queue that stops drops what waits and waits for nothing itself.
+// waits is dropped, but for the newest key frame, with each frame up to the next key frame, and
+// the receiver is told to ask for one. A queue that stops drops what waits and waits for nothing
+// itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
@@ -179,8 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
                   concat(deltas(15), {{true, 15, false}, {false, 0, false}}), {0, 16, 17}},
         QueueCase{"a frame that waited too long drops them with the frame arriving",
                   {{false, 0, false}, {false, 2, true, true}, {true, 0, false}}, {0, 3}},
-        QueueCase{"a key frame that waited too long goes too",
-                  {{true, 0, false}, {true, 1, false, true}}, {0, 2}}),
+        QueueCase{"a waiting key frame stays, the frames after it go",
+                  concat(concat({{true, 0, false}}, deltas(14)), {{false, 15, true}, {false, 1, false}, {true, 0, false}}),
+                  {0, 1, 18}},
+        QueueCase{"an older waiting key frame goes for one arriving",
+                  {{true, 0, false}, {false, 0, false}, {true, 2, false, true}}, {0, 3}}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return "Case" + std::to_string(info.index); });
 
 // The decoder takes a frame only after it waited too long: the decoding thread drops it and what
@@ -214,6 +218,20 @@ TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesTo
   ASSERT_TRUE(gate->waitForDecoded(2));
   std::lock_guard lock(gate->mutex);
   EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 4}));
+}
+
+// A key frame that waited too long is decoded all the same: a decoder that gets the processor only
+// now and then has no other frame to take up again at.
+TEST_F(VideoDecodingQueueTest, DecodesAKeyFrameThatWaitedTooLong) {
+  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  const auto pushed = std::chrono::steady_clock::now();
+  ASSERT_EQ(queue.push(frame(1, true), "H264").dropped, 0u);
+  std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(2));
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 1}));
 }
 
 // Stopping while the decoder holds a frame returns at once: the frames waiting are never decoded,

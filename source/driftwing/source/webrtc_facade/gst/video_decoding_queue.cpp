@@ -53,10 +53,20 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     }
   }
 
-  // Behind: every waiting frame goes, and each arriving one up to the next key frame. Holds `mutex`.
+  // Behind: the waiting frames go but for the newest key frame among them, where the decoder takes
+  // up again (a decoder that gets the processor only now and then would otherwise never come to
+  // one), and each arriving frame goes up to the next key frame. Returns how many went. Holds `mutex`.
   std::uint32_t dropBehind() {
-    const auto count = static_cast<std::uint32_t>(waiting.size());
+    const auto key = std::find_if(waiting.rbegin(), waiting.rend(), [](const Waiting& entry) { return entry.frame->keyFrame; });
+    std::optional<Waiting> kept;
+    if (key != waiting.rend()) {
+      kept = std::move(*key);
+    }
+    const auto count = static_cast<std::uint32_t>(waiting.size() - (kept ? 1 : 0));
     waiting.clear();
+    if (kept) {
+      waiting.push_back(std::move(*kept));
+    }
     skipping = true;
     return count;
   }
@@ -104,13 +114,15 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
     auto& waiting = state_->waiting;
     if (waiting.size() >= kMaxQueuedFrames || (!waiting.empty() && now - waiting.front().queued > kMaxQueuedDelay)) {
       progress.dropped = state_->dropBehind();
-      // A key frame arriving now is where the decoder takes up again.
-      state_->skipping = !frame->keyFrame;
-      if (state_->skipping) {
+      if (!frame->keyFrame) {
         ++progress.dropped;
         progress.needsKeyFrame = true;
         return progress;
       }
+      // A key frame arriving now is where the decoder takes up again, in place of an older one.
+      progress.dropped += static_cast<std::uint32_t>(waiting.size());
+      waiting.clear();
+      state_->skipping = false;
     }
     waiting.push_back({std::move(frame), codec, now});
   }
@@ -166,8 +178,9 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
       if (restarts.empty()) {
         next = std::move(state->waiting.front());
         state->waiting.pop_front();
-        // A frame that waited too long shows a picture long past: the decoder is behind.
-        if (std::chrono::steady_clock::now() - next->queued > kMaxQueuedDelay) {
+        // A frame that waited too long shows a picture long past: the decoder is behind. A key
+        // frame is decoded all the same, the one frame it can take up again at.
+        if (!next->frame->keyFrame && std::chrono::steady_clock::now() - next->queued > kMaxQueuedDelay) {
           late = {0, 1 + state->dropBehind(), true};
         }
       }

@@ -19,9 +19,10 @@ namespace Orvo::Driftwing::Rtc {
 //
 // A decoder slower than its camera would queue without end, its pictures ever further behind and
 // its memory growing. Once it is behind (kMaxQueuedFrames waiting, or a frame waited longer than
-// kMaxQueuedDelay), what waits is dropped, and so is every frame up to the next key frame, the
-// first one a decoder can take up again at (the parser puts the parameter sets before each IDR
-// frame): the track shows fewer pictures, each within about a key-frame interval of its camera.
+// kMaxQueuedDelay), what waits is dropped, but for the newest key frame, and so is every frame up
+// to the next key frame, the first one a decoder can take up again at (the parser puts the
+// parameter sets before each IDR frame): the track shows fewer pictures, each within about a
+// key-frame interval of its camera.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
