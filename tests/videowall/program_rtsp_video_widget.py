@@ -64,7 +64,46 @@ class RtspServer:
         self.process.wait(10)
 
 
-class RtspVideoWidget(unittest.TestCase):
+class RtspWidgetCase(unittest.TestCase):
+    """The program's video widget on a test camera (no test of its own: program_rtsp_camera_sound.py
+    uses it too)."""
+
+    @contextlib.contextmanager
+    def widget(self, path, directory, home, rtsp=None, port=None, environment=None):
+        """The program's video widget on the test server's camera at path (through port, the server's own
+        by default), the program's environment having environment's variables too, while the block runs."""
+        rtsp = rtsp or RtspServer()
+        port = port or rtsp.port
+        self.addCleanup(rtsp.stop)
+        desktop, server, target = desktop_peer.serve(directory)
+        self.addCleanup(server.stop, 0)
+        env = desktop_peer.program_env(target, directory, HOME=home, **(environment or {}))
+        log = open(os.path.join(directory, "program.out"), "w")
+        program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
+        try:
+            self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
+            url = "rtsp://127.0.0.1:%d%s" % (port, path)
+            desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
+            self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])
+
+            window = find_window(WINDOW_TITLE, 20)
+            self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)
+            yield window
+            self.assertIsNone(program.poll())
+        finally:
+            server.stop(0)
+            try:
+                program.wait(30)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+            log.close()
+            if sys.exc_info()[0] is not None:
+                with open(os.path.join(directory, "program.out")) as out:
+                    sys.stderr.write(out.read()[-4000:])
+
+
+class RtspVideoWidget(RtspWidgetCase):
     def test_moving_video_and_screenshot(self):
         with tempfile.TemporaryDirectory() as directory:
             home = os.path.join(directory, "home")
@@ -101,7 +140,8 @@ class RtspVideoWidget(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             home = os.path.join(directory, "home")
             os.makedirs(home)
-            rtsp = RtspServer(["--jump", "20", "--jump-after", "6"])
+            # Late enough for the picture to be shown and seen moving first on a loaded machine.
+            rtsp = RtspServer(["--jump", "20", "--jump-after", "12"])
             with self.widget("/video15/interleaved", directory, home, rtsp, rtsp.retimed_port) as window:
                 run("xdotool", "mousemove", "0", "0")
                 moving, _ = moving_test_ball(window, os.path.join(directory, "before1.png"),
@@ -125,40 +165,6 @@ class RtspVideoWidget(unittest.TestCase):
                 shutil.copy(grabs[-1][1], os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory),
                                                        "rtsp_clock_jump.png"))
                 self.assertEqual(still, [], "the picture stood still at these seconds after the jump")
-
-    @contextlib.contextmanager
-    def widget(self, path, directory, home, rtsp=None, port=None):
-        """The program's video widget on the test server's camera at path (through port, the server's own
-        by default), while the block runs."""
-        rtsp = rtsp or RtspServer()
-        port = port or rtsp.port
-        self.addCleanup(rtsp.stop)
-        desktop, server, target = desktop_peer.serve(directory)
-        self.addCleanup(server.stop, 0)
-        env = desktop_peer.program_env(target, directory, HOME=home)
-        log = open(os.path.join(directory, "program.out"), "w")
-        program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
-        try:
-            self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
-            url = "rtsp://127.0.0.1:%d%s" % (port, path)
-            desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
-            self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])
-
-            window = find_window(WINDOW_TITLE, 20)
-            self.assertIsNotNone(window, "no window titled " + WINDOW_TITLE)
-            yield window
-            self.assertIsNone(program.poll())
-        finally:
-            server.stop(0)
-            try:
-                program.wait(30)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
-            log.close()
-            if sys.exc_info()[0] is not None:
-                with open(os.path.join(directory, "program.out")) as out:
-                    sys.stderr.write(out.read()[-4000:])
 
     def moving_video(self, window, directory):
         first = os.path.join(directory, "first.png")

@@ -23,10 +23,35 @@ double CameraTimeline::place(int stream, double time, double now) {
   track.lastArrival = now;
   const double placed = time + track.offset;
   const double master = masterTime(clock, now);
-  if (!std::isnan(master) && placed - master > lead + kMaxLatenessSeconds) {
-    rebaseClock(clock, placed - lead, now);
+  if (std::isnan(master)) {
+    return placed;
   }
+  if (placed - master > lead + kMaxLatenessSeconds) {
+    rebaseClock(clock, placed - lead, now);
+    // The span's packets came against the clock before.
+    span.reset();
+    return placed;
+  }
+  followDrift(placed - master, now);
   return placed;
+}
+
+void CameraTimeline::followDrift(double early, double now) {
+  // The span closes at the first packet past its length: what came in a burst at its end has the packets after it
+  // in the next span.
+  if (span && now - span->start >= kDriftSpanSeconds) {
+    const double drift = span->earliest - lead;
+    span.reset();
+    if (drift < -kMaxDriftSeconds) {
+      rebaseClock(clock, masterTime(clock, now) + drift, now);
+      early -= drift;
+    }
+  }
+  if (!span) {
+    span = Span{now, early};
+  } else {
+    span->earliest = std::max(span->earliest, early);
+  }
 }
 
 }  // namespace orvo::desktop::utils

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
 #include "videowall/utils/master_clock.h"
@@ -12,14 +13,25 @@ namespace orvo::desktop::utils {
 inline constexpr double kMaxCameraClockStepSeconds = 2.0;
 // A packet due further than this after it arrives (beyond the clock's lead) moves the clock on to it.
 inline constexpr double kMaxLatenessSeconds = 0.75;
+// Over each span of arrivals this long, the packet that came furthest before its time tells how the camera's clock
+// stands against ours: over a span, some packet comes through the network without delay.
+inline constexpr double kDriftSpanSeconds = 1.0;
+// A span whose earliest packet came due further than this short of the lead moves the clock back by as much, for
+// both sinks alike.
+inline constexpr double kMaxDriftSeconds = 0.25;
 
 // Places a live camera's packet times on its stream's master clock, in the order the reader reads them. A step
 // of the camera's clock is taken out of the times of the stream that makes it: they go on from the time before
 // by the time between the arrivals, and the sinks keep their pace over it. A camera whose clock runs fast sends
 // each packet earlier before its time than the one before, and its pictures and sound, paced by a clock that
 // runs at our pace, would fall ever further behind: a packet due more than kMaxLatenessSeconds (plus the lead)
-// after it arrives re-bases the clock on it, for both sinks alike. The clock only moves on: what the sinks hold
-// already is then shown at once.
+// after it arrives re-bases the clock on it, for both sinks alike, and what the sinks hold already is then shown
+// at once. A camera whose clock runs slow, or steps back by less than kMaxCameraClockStepSeconds, sends packets
+// that arrive ever (or at once) later after their time: the sound, arriving no faster than it plays, could never catch up with a clock running ahead
+// of it. So over each span of kDriftSpanSeconds of arrivals, the packet that came earliest against its time is
+// taken to have come without delay: due more than kMaxDriftSeconds short of the lead after it arrived, it moves
+// the clock back to make it due the lead after it arrived. A burst after a stall on the way comes with packets on
+// time after it, and moves nothing.
 class CameraTimeline {
  public:
   // `lead` is how far before its time a packet arrives on a camera that keeps our pace: the time the clock was
@@ -35,10 +47,20 @@ class CameraTimeline {
     double lastArrival = 0.0;
     double offset = 0.0;
   };
+  // The span of arrivals so far: when it began, and how long before its time its earliest packet came.
+  struct Span {
+    double start = 0.0;
+    double earliest = 0.0;
+  };
+
+  // Takes a packet that came `early` seconds before its time at `now` into the span, after closing the span
+  // before when it is over.
+  void followDrift(double early, double now);
 
   MasterClock& clock;
   const double lead;
   std::unordered_map<int, Track> tracks;
+  std::optional<Span> span;
 };
 
 }  // namespace orvo::desktop::utils

@@ -1,11 +1,18 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "videowall/utils/audio/sink_impl.h"
+#include "videowall/utils/audio_frames.h"
 #include "videowall/utils/camera_timeline.h"
+#include "videowall/utils/fake_audio_output.h"
 #include "videowall/utils/master_clock.h"
 
 namespace orvo::desktop::utils {
@@ -32,7 +39,8 @@ void PrintTo(const TimelineCase& timelineCase, std::ostream* out) {
 class CameraTimelineTest : public testing::TestWithParam<TimelineCase> {};
 
 // In simulated time: each picture keeps the pace of the one before, is due at most a second (beyond the lead)
-// after it arrives, and the clock never moves back.
+// after it arrives and at most a second (short of the lead) before it, and the clock moves back only for a camera
+// whose clock runs slow.
 TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   const TimelineCase& c = GetParam();
   constexpr double kSent = 100.0;
@@ -44,6 +52,8 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   double placedBefore = 0.0;
   double masterBefore = -INFINITY;
   double latest = -INFINITY;
+  double earliest = INFINITY;
+  const bool keepsUp = c.rate >= 1.0;
   for (int index = 0; index < pictures; ++index) {
     const double sentAfter = index / kPicturesPerSecond;
     const double cameraTime = kCameraStart + c.rate * sentAfter + (sentAfter >= c.jumpAt ? c.jump : 0.0);
@@ -54,12 +64,16 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
       EXPECT_GE(placed - placedBefore, 0.0) << "picture " << index;
       EXPECT_LE(placed - placedBefore, 2.0 * c.rate / kPicturesPerSecond) << "picture " << index;
     }
-    EXPECT_GE(master, masterBefore) << "picture " << index;
+    if (keepsUp) {
+      EXPECT_GE(master, masterBefore) << "picture " << index;
+    }
     latest = std::max(latest, placed - master);
+    earliest = std::min(earliest, placed - master);
     placedBefore = placed;
     masterBefore = master;
   }
   EXPECT_LT(latest, c.lead + 1.0);
+  EXPECT_GT(earliest, c.lead - 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,9 +84,89 @@ INSTANTIATE_TEST_SUITE_P(
                     TimelineCase{"jumps_forward_twice_as_far_as_the_step_bound", 1.0, 4.0, 5.0, 0.0, 20.0},
                     TimelineCase{"two_percent_fast", 1.02, 0.0, 0.0, 0.0, 60.0},
                     TimelineCase{"five_percent_fast", 1.05, 0.0, 0.0, 0.0, 60.0},
+                    TimelineCase{"two_percent_slow", 0.98, 0.0, 0.0, 0.0, 120.0},
                     TimelineCase{"five_percent_slow", 0.95, 0.0, 0.0, 0.0, 60.0},
                     TimelineCase{"five_percent_fast_with_a_lead", 1.05, 0.0, 0.0, 0.5, 60.0},
+                    TimelineCase{"five_percent_slow_with_a_lead", 0.95, 0.0, 0.0, 0.5, 60.0},
                     TimelineCase{"jumps_forward_with_a_lead", 1.0, 20.0, 5.0, 0.5, 20.0}),
+    [](const testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
+
+class CameraTimelineSoundTest : public testing::TestWithParam<TimelineCase> {};
+
+// The same cameras with sound, played by the audio sink on a device of the sound's rate, in simulated time: each
+// sound packet (1024 samples, 128 ms) arrives its own length after it began, beside 15 pictures a second, and the
+// clock starts the lead after the camera begins to send. From the tenth second on the device plays the samples as
+// fast as they arrive, without silence: a sink that squeezes the sound to follow a clock running ahead of it plays
+// fewer, and then waits in silence for the next packet.
+TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
+  const TimelineCase& c = GetParam();
+  constexpr int kSoundRate = 8000;
+  constexpr int kPacketSamples = 1024;
+  constexpr double kPacketSeconds = static_cast<double>(kPacketSamples) / kSoundRate;
+  constexpr long kPullSamples = kSoundRate / 100;
+  constexpr double kSent = 100.0;
+  constexpr double kCameraStart = 5000.0;
+  constexpr double kSettled = 10.0;
+  constexpr int kVideo = 0;
+  constexpr int kAudio = 1;
+  auto clock = std::make_shared<MasterClock>();
+  startClock(*clock, kCameraStart, kSent + c.lead);
+  CameraTimeline timeline(*clock, c.lead);
+  auto deviceState = std::make_shared<test::FakeAudioOutput::State>();
+  deviceState->rate = kSoundRate;
+  auto output = std::make_unique<test::FakeAudioOutput>(deviceState);
+  test::FakeAudioOutput* device = output.get();
+  std::atomic<double> now{kSent};
+  audio::SinkImpl sink(std::move(output), [&now] { return now.load(); });
+  ASSERT_TRUE(sink.init(clock));
+
+  const auto cameraTime = [&c](double sentAfter) {
+    return kCameraStart + c.rate * sentAfter + (sentAfter >= c.jumpAt ? c.jump : 0.0);
+  };
+  int picture = 0;
+  int packet = 0;
+  long received = 0;
+  long played = 0;
+  long silent = 0;
+  for (int tick = 0; tick < static_cast<int>(c.seconds * 100); ++tick) {
+    const double sentAfter = tick / 100.0;
+    now = kSent + sentAfter;
+    const bool settled = sentAfter >= kSettled;
+    for (; picture / kPicturesPerSecond <= sentAfter; ++picture) {
+      timeline.place(kVideo, cameraTime(picture / kPicturesPerSecond), now);
+    }
+    // The packet that began `packet` lengths after the camera did has arrived once it is whole.
+    for (; (packet + 1) * kPacketSeconds <= sentAfter; ++packet) {
+      const double began = packet * kPacketSeconds;
+      const double time = timeline.place(kAudio, cameraTime(began), now);
+      if (!clock->audioTimeValid) {
+        ASSERT_TRUE(setAudioTime(*clock, time, now));
+      }
+      sink.push(FrameStamped{test::audioFrame(kPacketSamples, kSoundRate, 1, AV_SAMPLE_FMT_S16, 1000), time});
+      received += settled ? kPacketSamples : 0;
+    }
+    const std::vector<std::int16_t> samples = device->pull(kPullSamples);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(kPullSamples));
+    if (settled) {
+      const auto heard = std::ranges::count_if(samples, [](std::int16_t sample) { return sample != 0; });
+      played += heard;
+      silent += kPullSamples - heard;
+    }
+  }
+  ASSERT_GT(received, 0);
+  EXPECT_NEAR(static_cast<double>(played) / static_cast<double>(received), 1.0, 0.02)
+      << played << " samples played of " << received << " received";
+  EXPECT_LE(static_cast<double>(silent), 0.01 * static_cast<double>(played + silent))
+      << silent << " samples of silence";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, CameraTimelineSoundTest,
+    testing::Values(TimelineCase{"in_step", 1.0, 0.0, 0.0, 0.5, 60.0},
+                    TimelineCase{"two_percent_slow", 0.98, 0.0, 0.0, 0.5, 120.0},
+                    TimelineCase{"five_percent_slow", 0.95, 0.0, 0.0, 0.5, 120.0},
+                    TimelineCase{"five_percent_fast", 1.05, 0.0, 0.0, 0.5, 120.0},
+                    TimelineCase{"jumps_forward", 1.0, 20.0, 15.0, 0.5, 60.0}),
     [](const testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
 // Each stream of the camera takes its own step out of its own times: sound (50 packets a second) and pictures (15

@@ -171,8 +171,7 @@ bool StreamImpl::open() {
   }
   // The camera sends from its answer to PLAY on: the stream's first picture is due now. Probing the
   // stream (below) reads the pictures of up to a second or more before it returns; a clock started
-  // after it would show every picture that much after it arrived, for as long as the stream plays
-  // (unless it has sound, below).
+  // after it would show every picture that much after it arrived, for as long as the stream plays.
   const double played = utils::monotonicSeconds();
   pipeline->demuxer = std::shared_ptr<AVFormatContext>(context, utils::FormatContextDeleter{});
 
@@ -201,17 +200,6 @@ bool StreamImpl::open() {
     _logger->error("{}: Failed to init clock", "open");
     return false;
   }
-  if (!_clock->running.load()) {
-    // Sound cannot follow a clock started at PLAY: a sound packet arrives its own length after its time at the
-    // earliest, and the audio sink, finding each one behind the clock, would squeeze it and then wait in silence,
-    // for as long as the stream plays. A stream with sound starts its clock once probed, as the margin its sound
-    // is played with; its pictures follow that clock too, for the two to stay together.
-    const double started = pipeline->audioStreamIndex >= 0 ? utils::monotonicSeconds() : played;
-    utils::startClock(*_clock, static_cast<double>(context->start_time) / 1000000.0, started);
-    pipeline->timeline.emplace(*_clock, started - played);
-  }
-  _logger->info("{}: The stream start time is {}", "open", utils::masterTime(*_clock));
-
   AVStream* videoStream = context->streams[pipeline->videoStreamIndex];
   const AVRational rate = av_guess_frame_rate(context, videoStream, nullptr);
   std::chrono::milliseconds period = kDefaultRefreshPeriod;
@@ -257,6 +245,17 @@ bool StreamImpl::open() {
       }
     }
   }
+
+  if (!_clock->running.load()) {
+    // Sound cannot follow a clock started at PLAY: a sound packet arrives its own length after its time at the
+    // earliest, and the audio sink, finding each one behind the clock, would squeeze it and then wait in silence,
+    // for as long as the stream plays. A stream whose sound plays starts its clock the margin its sound needs
+    // after PLAY; its pictures follow that clock too, for the two to stay together.
+    const double started = pipeline->audioSink.expired() ? played : played + kSoundMarginSeconds;
+    utils::startClock(*_clock, static_cast<double>(context->start_time) / 1000000.0, started);
+    pipeline->timeline.emplace(*_clock, started - played);
+  }
+  _logger->info("{}: The stream start time is {}", "open", utils::masterTime(*_clock));
 
   {
     std::lock_guard lock(_pipelineMutex);

@@ -29,6 +29,10 @@ class StreamImpl : public Stream {
 public:
   using AudioSinkMaker = std::function<std::shared_ptr<orvo::desktop::utils::audio::Sink>()>;
 
+  // How long after it arrives a packet of a stream whose sound plays is due: a sound packet arrives its own
+  // length (up to a few tenths of a second) after its time, and is played from the audio sink's queue.
+  static constexpr double kSoundMarginSeconds = 0.5;
+
   // Starts the reader thread; plays audio on the default output device.
   explicit StreamImpl(std::string url);
   // Plays audio through the sinks makeAudioSink makes.

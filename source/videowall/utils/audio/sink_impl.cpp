@@ -121,13 +121,21 @@ bool SinkImpl::audioCalibration(const FrameStamped& front) {
   if (!clock->running) {
     return false;
   }
-  const double master = masterTime(*clock, now());
-  const double audio = clock->audioTimeValid ? clock->audioTime.load() : 0.0;
+  const double current = now();
+  const double master = masterTime(*clock, current);
+  const bool timed = clock->audioTimeValid;
+  const double audio = timed ? clock->audioTime.load() : 0.0;
   const auto samples = static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
   const AudioCalibration calibration =
       calibrateAudio(front.pts, queue.lastTime(), master, audio, resampler->outputSampleRate(), samples);
   switch (calibration.action) {
     case AudioCalibration::Action::kNone:
+      // In step, the sound's own pace clocks the stream: a camera whose clock runs slower or faster than ours
+      // stamps its sound so, and a clock kept at our pace would draw ever further from it, the sink squeezing or
+      // stretching the sound to follow.
+      if (timed) {
+        rebaseClock(*clock, audio, current);
+      }
       return false;
     case AudioCalibration::Action::kCompensate:
       resampler->compensate(calibration.sampleDelta, calibration.distance);

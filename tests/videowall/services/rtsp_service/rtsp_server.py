@@ -6,21 +6,31 @@
              camera that answers PLAY and then sends nothing for 3 s, its pictures and sounds as late
     /video15/interleaved  an H.264 test pattern at 15 pictures a second, no audio, sent over the RTSP
              connection only: through the retimed port (below) a camera whose clock steps or runs fast
+    /stamped/interleaved  H.264 pictures at 15 a second that carry the moment each was made (STAMP, below),
+             no audio, sent over the RTSP connection only (so the retimed port retimes it)
+    /stamped/alaw/interleaved  the same with a 1 kHz tone in A-law (8 kHz)
+    /stamped/aac/interleaved   the same with a 1 kHz tone in AAC (16 kHz)
     /mjpeg420   Motion JPEG colour bars in 4:2:0 (FFmpeg reads them as yuvj420p)
     /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
     /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
              its own pace (tests/support/python/paced_file.py); the same at /file/1 .. /file/64, so
              that each of many clients can be told apart
 
+STAMP: each picture is twenty vertical bars of equal width across the whole picture, video white
+(235) or black (16): white, black, then the 17 bits of the CLOCK_MONOTONIC millisecond at which the
+picture was made modulo 2**17, from the lowest bit, white for one, then white. Any row of the picture,
+however scaled, tells its stamp.
+
 Prints one JSON line {"event": "ready", "port": N, "late_port": L, "retimed_port": R} on standard
 output once it listens on 127.0.0.1 (ports chosen by the system; L relays to N, holding back what the
-server sends after its answer to PLAY for 3 s; R relays to N what is sent over the connection, its
-video's times changed as --jump, --jump-after and --rate say: the camera's clock runs RATE times as fast
-as ours, and JUMP seconds ahead from JUMP_AFTER seconds after its first picture on, as its pictures and
-its sender reports tell), then {"event": "file_start", "path": P, "start": NS} whenever a client's
+server sends after its answer to PLAY for 3 s; R relays to N what is sent over the connection, the
+times of its video and sound changed as --jump, --jump-after, --jump-every and --rate say: the camera's
+clock runs RATE times as fast as ours, and JUMP seconds ahead from JUMP_AFTER seconds after its first
+picture on, and JUMP more every JUMP_EVERY seconds after that, as its RTP times and its sender reports
+tell), then {"event": "file_start", "path": P, "start": NS} whenever a client's
 file at path P starts (the clock time at which its first picture goes out), {"event": "jumped",
-"at": NS} when the retimed port's clock jumps (the clock time of the first picture it sends with the
-new times), and ends when its standard input closes.
+"at": NS} whenever the retimed port's clock jumps (the clock time of the first picture it sends with
+the new times), and ends when its standard input closes.
 """
 
 import argparse
@@ -28,6 +38,7 @@ import contextlib
 import json
 import heapq
 import os
+import re
 import socket
 import sys
 import threading
@@ -66,6 +77,59 @@ AUDIO = (
     "audiotestsrc is-live=true wave=sine ! audio/x-raw,rate=8000,channels=1 "
     "! alawenc ! rtppcmapay name=pay1 pt=8"
 )
+
+
+STAMP_BARS = 20
+STAMP_BITS = 17
+STAMP_RATE = 15
+WHITE, BLACK = 235, 16
+
+
+def stamped_picture(milliseconds):
+    """An I420 picture of STAMP's bars for that millisecond."""
+    bits = [WHITE, BLACK] + [WHITE if milliseconds >> bit & 1 else BLACK for bit in range(STAMP_BITS)] + [WHITE]
+    bar = WIDTH // STAMP_BARS
+    row = b"".join(bytes([value]) * bar for value in bits)
+    return row * HEIGHT + bytes([128]) * (WIDTH * HEIGHT // 2)
+
+
+STAMPED = (f"appsrc name=stamps is-live=true do-timestamp=true format=time stream-type=seekable caps=video/x-raw,format=I420,"
+           f"width={WIDTH},height={HEIGHT},framerate={STAMP_RATE}/1 ! queue ! openh264enc gop-size={STAMP_RATE} "
+           "! h264parse ! rtph264pay name=pay0 pt=96 config-interval=1")
+TONE = "audiotestsrc is-live=true wave=sine freq=1000 ! audio/x-raw,channels=1,rate="
+SOUNDS = {
+    "": "",
+    "/alaw": f"{TONE}8000 ! alawenc ! rtppcmapay name=pay1 pt=8",
+    "/aac": f"{TONE}16000 ! voaacenc ! rtpmp4gpay name=pay1 pt=97",
+}
+
+
+def make_pictures(source):
+    """Has STAMPED's source make its pictures at its rate while it plays, each stamped with the moment
+    it is made: the source asks for each on its own thread, which waits here for the picture's time (the
+    queue after it takes each at once: the server's sinks hold them for the media's latency)."""
+    due = [None]
+
+    def need_data(_source, _length):
+        now = time.monotonic()
+        due[0] = now if due[0] is None or due[0] < now - 1 else due[0]
+        if due[0] > now:
+            time.sleep(due[0] - now)
+        due[0] += 1 / STAMP_RATE
+        picture = stamped_picture(time.monotonic_ns() // 1_000_000 % (1 << STAMP_BITS))
+        source.emit("push-buffer", Gst.Buffer.new_wrapped(picture))
+
+    source.connect("need-data", need_data)
+    # The server seeks its media to the start at PLAY; a live picture has nowhere else to go.
+    source.connect("seek-data", lambda _source, _offset: True)
+
+
+def stamped_factory(sound):
+    media = factory(f"{STAMPED} {sound}")
+    media.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
+    media.connect("media-configure",
+                  lambda _factory, configured: make_pictures(configured.get_element().get_by_name("stamps")))
+    return media
 
 
 def factory(launch):
@@ -141,53 +205,73 @@ def listen_late(port):
     return listener.getsockname()[1]
 
 
-VIDEO_CLOCK_RATE = 90000
 NTP_UNIT = 1 << 32
 
 
 class Retiming:
-    """The times a camera whose clock differs from ours would give its video: RTP timestamps and the
-    sender reports' NTP and RTP times, all moved alike, so that a receiver that maps the RTP times through
-    the reports (FFmpeg does) sees the same clock."""
+    """The times a camera whose clock differs from ours would give its video and sound: RTP timestamps
+    and the sender reports' NTP and RTP times, all moved alike, so that a receiver that maps the RTP times
+    through the reports (FFmpeg does) sees the same clock. Each stream, told apart by its SSRC, runs at
+    the clock rate its payload type has in the session's description."""
 
-    def __init__(self, jump, jump_after, rate):
-        self.jump, self.jump_after, self.rate = jump, jump_after, rate
-        self.first = None      # the first RTP timestamp
+    def __init__(self, jump, jump_after, jump_every, rate):
+        self.jump, self.jump_after, self.jump_every, self.rate = jump, jump_after, jump_every, rate
+        self.rates = {}        # payload type: clock rate, from the description's rtpmap lines
+        self.streams = {}      # SSRC: {"rate", "first" RTP timestamp, "last", "jumps" taken}
         self.started = None    # when the first picture went out
-        self.jumped = False
-        self.last = None
+        self.jumps = 0         # jumps the clock has made
 
-    def shift(self, timestamp):
-        """Seconds to add to the camera time of RTP timestamp `timestamp`."""
-        elapsed = ((timestamp - self.first + (1 << 31)) % (1 << 32) - (1 << 31)) / VIDEO_CLOCK_RATE
-        return elapsed * (self.rate - 1) + (self.jump if self.jumped else 0)
+    def describe(self, answer):
+        for payload, clock_rate in re.findall(rb"a=rtpmap:(\d+) [^/\r\n]+/(\d+)", answer):
+            self.rates[int(payload)] = int(clock_rate)
 
-    def moved(self, timestamp, seconds):
-        return (timestamp + round(seconds * VIDEO_CLOCK_RATE)) % (1 << 32)
+    def shift(self, stream, timestamp):
+        """Seconds to add to the camera time of RTP timestamp `timestamp` of `stream`."""
+        elapsed = ((timestamp - stream["first"] + (1 << 31)) % (1 << 32) - (1 << 31)) / stream["rate"]
+        return elapsed * (self.rate - 1) + self.jump * stream["jumps"]
+
+    def moved(self, stream, timestamp, seconds):
+        return (timestamp + round(seconds * stream["rate"])) % (1 << 32)
+
+    def due_jumps(self):
+        if not self.jump or self.started is None:
+            return 0
+        since = time.monotonic() - self.started - self.jump_after
+        if since < 0:
+            return 0
+        return 1 + (int(since // self.jump_every) if self.jump_every > 0 else 0)
 
     def rtp(self, packet):
         timestamp = int.from_bytes(packet[4:8], "big")
-        if self.first is None:
-            self.first, self.started = timestamp, time.monotonic()
-        # A picture's packets share its time: the clock jumps between two pictures.
-        if (not self.jumped and timestamp != self.last and self.jump
-                and time.monotonic() - self.started >= self.jump_after):
-            self.jumped = True
-            tell(event="jumped", at=time.monotonic_ns())
-        self.last = timestamp
-        return packet[:4] + self.moved(timestamp, self.shift(timestamp)).to_bytes(4, "big") + packet[8:]
+        ssrc = int.from_bytes(packet[8:12], "big")
+        stream = self.streams.get(ssrc)
+        if stream is None:
+            stream = self.streams[ssrc] = {"rate": self.rates.get(packet[1] & 0x7F, 90000), "first": timestamp,
+                                           "last": None, "jumps": 0}
+            if self.started is None:
+                self.started = time.monotonic()
+        # A picture's (a sound's) packets share its time: the clock jumps between two of them.
+        if timestamp != stream["last"]:
+            jumps = self.due_jumps()
+            if jumps > self.jumps:
+                self.jumps = jumps
+                tell(event="jumped", at=time.monotonic_ns())
+            stream["jumps"] = self.jumps
+        stream["last"] = timestamp
+        return packet[:4] + self.moved(stream, timestamp, self.shift(stream, timestamp)).to_bytes(4, "big") + packet[8:]
 
     def rtcp(self, packets):
         out = bytearray(packets)
         at = 0
         while at + 4 <= len(out):
             length = (int.from_bytes(out[at + 2:at + 4], "big") + 1) * 4
-            if out[at + 1] == 200 and self.first is not None and at + 20 <= len(out):  # a sender report
+            stream = self.streams.get(int.from_bytes(out[at + 4:at + 8], "big"))
+            if out[at + 1] == 200 and stream is not None and at + 20 <= len(out):  # a sender report
                 timestamp = int.from_bytes(out[at + 16:at + 20], "big")
-                seconds = self.shift(timestamp)
+                seconds = self.shift(stream, timestamp)
                 ntp = int.from_bytes(out[at + 8:at + 16], "big") + round(seconds * NTP_UNIT)
                 out[at + 8:at + 16] = (ntp % (1 << 64)).to_bytes(8, "big")
-                out[at + 16:at + 20] = self.moved(timestamp, seconds).to_bytes(4, "big")
+                out[at + 16:at + 20] = self.moved(stream, timestamp, seconds).to_bytes(4, "big")
             at += length
         return bytes(out)
 
@@ -234,6 +318,7 @@ def relay_retimed(client, server, retiming):
                     end = head + 4 + length
                     if len(pending) < end:
                         break
+                    retiming.describe(pending[:end])
                     client.sendall(pending[:end])
                 pending = pending[end:]
 
@@ -247,7 +332,7 @@ def listen_retimed(port, arguments):
     def accept():
         while True:
             client, _ = listener.accept()
-            retiming = Retiming(arguments.jump, arguments.jump_after, arguments.rate)
+            retiming = Retiming(arguments.jump, arguments.jump_after, arguments.jump_every, arguments.rate)
             relay_retimed(client, socket.create_connection(("127.0.0.1", port)), retiming)
 
     threading.Thread(target=accept, daemon=True).start()
@@ -280,6 +365,7 @@ def main():
     parser.add_argument("--file", help="an MP4 file with H.264 video to serve at /file")
     parser.add_argument("--jump", type=float, default=0.0, help="seconds the retimed port's clock jumps")
     parser.add_argument("--jump-after", type=float, default=0.0, help="seconds after its first picture")
+    parser.add_argument("--jump-every", type=float, default=0.0, help="seconds between jumps after the first")
     parser.add_argument("--rate", type=float, default=1.0, help="the retimed port's clock's pace")
     arguments = parser.parse_args()
     Gst.init(None)
@@ -295,6 +381,8 @@ def main():
     video15 = factory(video(15))
     video15.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
     mounts.add_factory("/video15/interleaved", video15)
+    for name, sound in SOUNDS.items():
+        mounts.add_factory(f"/stamped{name}/interleaved", stamped_factory(sound))
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
     mounts.add_factory("/mjpeg422", factory(motion_jpeg("Y42B")))
     if arguments.file:

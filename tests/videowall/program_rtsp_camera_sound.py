@@ -1,0 +1,243 @@
+"""A live RTSP camera with sound in the program's video widget on a real X server, as a person sees and
+hears it: GStreamer's RTSP server sends pictures that carry the moment they were made (rtsp_server.py's
+/stamped cameras) and a 1 kHz tone; the X server's pixels are read over and over
+(tests/benchmarks/live_latency/screen_stamps.py), so a picture's lateness is from the moment it was made
+to the first read that shows it; the sound is recorded from the null sink of a PulseAudio daemon of the
+test's own, and judged in blocks of 10 ms (the tone's frequency, or silence).
+
+A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
+(CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, keeps its picture
+within a second and its tone near 1 kHz (CameraClockWithSound). Each class is a test of its own
+(its name the last argument).
+
+Usage: program_rtsp_camera_sound.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import numpy
+
+import program_rtsp_video_widget as widget_test  # noqa: E402 (takes PROGRAM and RTSP_SERVER from argv)
+from waiting import wait_until  # noqa: E402
+from window_grabs import run, window_geometry  # noqa: E402
+
+SCREEN_STAMPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "benchmarks", "live_latency",
+                             "screen_stamps.py")
+# rtsp_server.py's STAMP: twenty bars across the picture, white, black, 17 bits of the millisecond, white.
+STAMP_BARS = 20
+STAMP_BITS = 17
+TONE = 1000.0
+RECORD_RATE = 16000
+BLOCK = RECORD_RATE // 100
+# A block quieter than this (of a full scale of 32768) is silence; the tone plays at about 26000.
+SILENCE = 2000
+# What is judged: from this many seconds after the first picture on.
+SETTLED_SECONDS = 10
+
+
+def read_stamp(green):
+    """The millisecond a screen row shows (its green values: the bars are grey), or None: the picture is
+    the row's span from its first to its last white pixel."""
+    white = numpy.flatnonzero(green > 128)
+    if len(white) < 2:
+        return None
+    left, right = white[0], white[-1] + 1
+    bar = (right - left) / STAMP_BARS
+    if bar < 4:
+        return None
+    values = [green[int(left + (index + 0.25) * bar):int(left + (index + 0.75) * bar)].mean()
+              for index in range(STAMP_BARS)]
+    bits = [value > 128 for value in values]
+    if not bits[0] or bits[1] or not bits[-1]:
+        return None
+    return sum(1 << bit for bit in range(STAMP_BITS) if bits[2 + bit])
+
+
+class ScreenStamps:
+    """The pictures a window shows, read from the X server: each stamp once, with the first moment seen."""
+
+    def __init__(self, window):
+        x, y, width, height = window_geometry(window)
+        self.process = subprocess.Popen([sys.executable, SCREEN_STAMPS, "%d,%d,%d" % (x, y + height // 2, width)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.shown = {}  # stamp: seconds of CLOCK_MONOTONIC
+        self.lock = threading.Lock()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        for line in self.process.stdout:
+            event = json.loads(line)
+            stamp = read_stamp(numpy.frombuffer(bytes.fromhex(event["row"]), dtype=numpy.uint8))
+            if stamp is not None:
+                with self.lock:
+                    self.shown.setdefault(stamp, event["at"] / 1e9)
+
+    def latencies(self, since):
+        """(shown at, seconds from made to shown) of each picture shown from `since` on, in order."""
+        with self.lock:
+            shown = sorted(self.shown.items(), key=lambda item: item[1])
+        modulo = 1 << STAMP_BITS
+        return [(at, (round(at * 1000) - stamp) % modulo / 1000) for stamp, at in shown if at >= since]
+
+    def first(self):
+        with self.lock:
+            return min(self.shown.values(), default=None)
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+
+
+class SoundServer:
+    """A PulseAudio daemon on a private socket whose only sink is a null sink, recorded from its monitor."""
+
+    def __init__(self, directory):
+        self.directory = os.path.join(directory, "pulse")
+        os.makedirs(self.directory)
+        socket = os.path.join(self.directory, "native")
+        self.server = "unix:" + socket
+        env = dict(os.environ, HOME=self.directory, XDG_RUNTIME_DIR=self.directory,
+                   PULSE_RUNTIME_PATH=os.path.join(self.directory, "runtime"),
+                   PULSE_STATE_PATH=os.path.join(self.directory, "state"))
+        self.daemon = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
+             "--log-level=error", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+             "-L", "module-null-sink sink_name=speaker rate=48000"], env=env)
+        self.recorder = None
+        self.recording = os.path.join(directory, "sound.raw")
+        self.started = None
+
+    def ready(self):
+        return wait_until(lambda: subprocess.run(["pactl", "-s", self.server, "info"], capture_output=True).returncode
+                          == 0, 20)
+
+    def record(self):
+        self.started = time.monotonic()
+        with open(self.recording, "wb") as recording:
+            self.recorder = subprocess.Popen(
+                ["parec", "-s", self.server, "-d", "speaker.monitor", "--raw", "--format=s16le", "--channels=1",
+                 "--rate=%d" % RECORD_RATE, "--latency-msec=10"], stdout=recording)
+
+    def blocks(self, since, until):
+        """The recording's 10 ms blocks from `since` to `until` (CLOCK_MONOTONIC seconds): each the tone's
+        frequency in Hz, or None for silence."""
+        samples = numpy.fromfile(self.recording, dtype="<i2").astype(numpy.float64)
+        first = max(0, int((since - self.started) * RECORD_RATE))
+        last = min(len(samples), int((until - self.started) * RECORD_RATE))
+        frequencies = []
+        for at in range(first, last - BLOCK + 1, BLOCK):
+            block = samples[at:at + BLOCK]
+            if numpy.sqrt(numpy.mean(block ** 2)) < SILENCE:
+                frequencies.append(None)
+                continue
+            # Upward zero crossings, placed between their samples: the periods between the first and last.
+            rising = numpy.flatnonzero((block[:-1] < 0) & (block[1:] >= 0))
+            if len(rising) < 2:
+                frequencies.append(0.0)
+                continue
+            crossings = rising + block[rising] / (block[rising] - block[rising + 1])
+            frequencies.append((len(crossings) - 1) * RECORD_RATE / (crossings[-1] - crossings[0]))
+        return frequencies
+
+    def stop(self):
+        if self.recorder:
+            self.recorder.terminate()
+            self.recorder.wait(10)
+        self.daemon.terminate()
+        try:
+            self.daemon.wait(10)
+        except subprocess.TimeoutExpired:
+            self.daemon.kill()
+            self.daemon.wait()
+
+
+class CameraCase(widget_test.RtspWidgetCase):
+    def watch(self, path, seconds, server_arguments=(), through_retimed=False):
+        """Shows the camera at path for SETTLED_SECONDS + seconds, and gives (the pictures' lateness in
+        seconds, the sound's blocks) from SETTLED_SECONDS after its first picture on."""
+        with tempfile.TemporaryDirectory() as directory:
+            home = os.path.join(directory, "home")
+            os.makedirs(home)
+            sound = SoundServer(directory)
+            self.addCleanup(sound.stop)
+            self.assertTrue(sound.ready(), "no PulseAudio daemon")
+            sound.record()
+            rtsp = widget_test.RtspServer(server_arguments)
+            port = rtsp.retimed_port if through_retimed else None
+            with self.widget(path, directory, home, rtsp, port, {"PULSE_SERVER": sound.server}) as window:
+                run("xdotool", "mousemove", "0", "0")
+                screen = ScreenStamps(window)
+                try:
+                    self.assertTrue(wait_until(lambda: screen.first() is not None, 60), "no stamped picture shown")
+                    since = screen.first() + SETTLED_SECONDS
+                    until = since + seconds
+                    while time.monotonic() < until:
+                        time.sleep(min(1.0, max(0.0, until - time.monotonic())))
+                    latencies = [lateness for at, lateness in screen.latencies(since) if at < until]
+                finally:
+                    screen.stop()
+            blocks = sound.blocks(since, until)
+            return latencies, blocks, rtsp
+
+    def judge(self, latencies, blocks, what):
+        """(a summary, the share of silent blocks, the share of blocks more than 8 % above the tone, the
+        median lateness, the frequencies heard)."""
+        self.assertGreater(len(latencies), 0, what + ": no picture read")
+        heard = [frequency for frequency in blocks if frequency is not None]
+        silent = 1 - len(heard) / max(1, len(blocks))
+        fast = sum(frequency > 1.08 * TONE for frequency in heard) / max(1, len(blocks))
+        summary = "%s: %d pictures, lateness median %.2f s, 90%% %.2f s; %d blocks of sound, %.1f %% silent, " \
+                  "%.1f %% more than 8 %% fast, median %.0f Hz" % (
+                      what, len(latencies), statistics.median(latencies),
+                      statistics.quantiles(latencies, n=10)[-1] if len(latencies) > 1 else latencies[0],
+                      len(blocks), 100 * silent, 100 * fast, statistics.median(heard) if heard else 0)
+        print(summary, file=sys.stderr, flush=True)
+        return summary, silent, fast, statistics.median(latencies), heard
+
+
+class CameraWithSound(CameraCase):
+    def test_shown_live_with_its_sound(self):
+        """Pictures on the screen within a second of being made (median), the tone near 1 kHz, hardly a
+        silent block: the sound's margin does not keep the picture seconds behind."""
+        for sound in ("alaw", "aac"):
+            with self.subTest(sound=sound):
+                latencies, blocks, _ = self.watch("/stamped/%s/interleaved" % sound, 40)
+                summary, silent, fast, median, heard = self.judge(latencies, blocks, sound)
+                self.assertLess(median, 1.0, summary)
+                self.assertLess(silent, 0.02, summary)
+                self.assertLess(fast, 0.02, summary)
+                self.assertLess(abs(statistics.median(heard) - TONE), 0.03 * TONE, summary)
+
+
+class CameraClockWithSound(CameraCase):
+    def test_slow_or_stepping_back_clock(self):
+        """A camera clock 5 % slow, or stepping back 1 s every 20 s: the sound plays at its pace (at most
+        15 % of its blocks more than 8 % above the tone, where a sink chasing a clock that runs ahead of
+        it squeezes most of it and falls silent between), the picture under a second late. Minutes: a
+        clock that drifts or steps back first uses up whatever margin the sound had."""
+        cases = [("five_percent_slow", ["--rate", "0.95"], 170),
+                 ("steps_back_a_second_every_twenty", ["--jump", "-1", "--jump-after", "20", "--jump-every", "20"],
+                  120)]
+        for name, arguments, seconds in cases:
+            with self.subTest(clock=name):
+                latencies, blocks, rtsp = self.watch("/stamped/alaw/interleaved", seconds, arguments, True)
+                summary, silent, fast, median, _ = self.judge(latencies, blocks, name)
+                self.assertLessEqual(fast, 0.15, summary)
+                self.assertLess(silent, 0.05, summary)
+                self.assertLess(median, 1.0, summary)
+                if "--jump" in arguments:
+                    jumps = 0
+                    while rtsp.wait_for("jumped", 1) is not None:
+                        jumps += 1
+                    self.assertGreaterEqual(jumps, 5, "the camera's clock did not step back five times")
+
+
+if __name__ == "__main__":
+    unittest.main()
