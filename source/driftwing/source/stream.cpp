@@ -530,7 +530,7 @@ void Stream::onTrackRestart() {
   logger_.info("on track restart");
   std::lock_guard lock(proxiesMutex_);
   trackRestarting_ = false;
-  restartTime_ = std::chrono::system_clock::now();
+  restartTime_ = std::chrono::steady_clock::now();
 }
 
 // --- Media ---
@@ -540,7 +540,7 @@ bool Stream::frameGate(bool ownCallbackSet) {
     return false;
   }
   if (restartTime_) {
-    if (std::chrono::system_clock::now() - *restartTime_ < kRestartQuietTime) {
+    if (std::chrono::steady_clock::now() - *restartTime_ < kRestartQuietTime) {
       logger_.warn("frame discarded");
       return false;
     }

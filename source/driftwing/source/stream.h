@@ -120,7 +120,9 @@ class Stream : public CallbackStream, public Rtc::VideoSink {
   std::vector<LiveStreamProxy*> proxies_;
   spdlog::logger logger_;
   bool trackRestarting_ = false;
-  std::optional<std::chrono::system_clock::time_point> restartTime_;
+  // When the last receiver restart ended; an interval is measured on the steady clock, which a step of the wall
+  // clock (NTP, the user) does not move.
+  std::optional<std::chrono::steady_clock::time_point> restartTime_;
   // Video first: the video and audio transformers call from threads of their own.
   std::mutex unsupportedCodecMutex_;
   std::array<orvo::desktop::utils::LogRateLimiter, 2> unsupportedCodecLines_;
