@@ -6,6 +6,8 @@
 #include "videowall/services/settings_service/settings_service_impl.h"
 #include "videowall/services/store_context_service/store_context_service_impl.h"
 #include "videowall/services/user_settings_service/user_settings_service_impl.h"
+#include "videowall/utils/audio/null_audio_output.h"
+#include "videowall/utils/audio/sink_impl.h"
 #include "videowall/stores/third_party_player/rtsp_player_store.h"
 #include "videowall/stores/video_widget/video_widget_third_party_content_store.h"
 
@@ -37,14 +39,18 @@ struct RtspCells::Cell {
   long long frames = 0;
 };
 
-RtspCells::RtspCells(const QString& mp4File)
+RtspCells::RtspCells(const QString& mp4File, Sound sound)
     : _server(mp4File),
+      _sound(sound),
       _database(std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)) {
   _container.registerService(new UserSettingsServiceImpl(&_application));
   auto* settings = new SettingsServiceImpl(_database, &_application);
   _container.registerService(settings);
   _container.registerService(new ScreenshotServiceImpl(settings, _pictures.path(), &_application));
-  _container.registerService(new RtspServiceImpl(&_application));
+  _container.registerService(new RtspServiceImpl(&_application, [] {
+    return std::make_shared<orvo::desktop::utils::audio::SinkImpl>(
+        std::make_unique<orvo::desktop::utils::audio::NullAudioOutput>());
+  }));
   _container.registerService(new StoreContextServiceImpl(_container, Application::kKordelApp, &_application));
 }
 
@@ -56,7 +62,7 @@ bool RtspCells::open(int count) {
   const auto context = _container.get<StoreContextService>()->getStoreContext();
   for (int index = 0; index < count; ++index) {
     auto cell = std::make_unique<Cell>();
-    cell->path = QStringLiteral("/file/%1").arg(_cells.size() + 1);
+    cell->path = QStringLiteral("%1/%2").arg(mount()).arg(_cells.size() + 1);
     cell->content = std::make_shared<VideoWidgetThirdPartyContentStore>(context);
     cell->content->openRtsp(QStringLiteral("Camera %1").arg(_cells.size() + 1),
                             QString::fromStdString(_server.url(cell->path.toStdString())));
@@ -100,6 +106,10 @@ void RtspCells::drawInto(std::function<QVideoSink*(std::size_t)> sinkOf) {
   _sinkOf = std::move(sinkOf);
 }
 
+QString RtspCells::mount() const {
+  return _sound == Sound::kTone ? QStringLiteral("/filesound") : QStringLiteral("/file");
+}
+
 QString RtspCells::cameraOf(std::size_t cell) const {
   return _cells.at(cell)->path;
 }
@@ -115,7 +125,7 @@ bool RtspCells::close() {
 }
 
 std::vector<Reference> RtspCells::references() {
-  return {{QStringLiteral("ffmpeg -f null"), [url = QString::fromStdString(_server.url("/file"))](int count) {
+  return {{QStringLiteral("ffmpeg -f null"), [url = QString::fromStdString(_server.url(mount().toStdString()))](int count) {
              return std::make_unique<FfmpegDecoders>(count, QStringList{"-i", url});
            }}};
 }

@@ -27,11 +27,14 @@ namespace desktop::videowall::benchmark {
 // Cells playing an MP4 file's video served by GStreamer's RTSP server, the way the program plays an
 // RTSP camera: the services it stands on, and a video-widget content per cell whose RTSP player draws
 // into the cell's sink. Each cell has a session of its own, from the file's start, at a path of its
-// own (/file/K for the K-th open cell).
+// own (/file/K for the K-th open cell; /filesound/K for cameras that send a tone beside it, which each
+// cell plays on an output of its own without a device that takes the samples at a device's pace).
 class RtspCells : public Cells {
 public:
+  enum class Sound { kNone, kTone };
+
   // Starts the server; throws std::runtime_error when it does not listen.
-  explicit RtspCells(const QString& mp4File);
+  explicit RtspCells(const QString& mp4File, Sound sound = Sound::kNone);
   ~RtspCells() override;
   RtspCells(const RtspCells&) = delete;
   RtspCells& operator=(const RtspCells&) = delete;
@@ -47,11 +50,14 @@ public:
 
   // The server of the cells' cameras.
   test::RtspTestServer& server() { return _server; }
+  // The path before the cameras' numbers.
+  QString mount() const;
 
 private:
   struct Cell;
 
   test::RtspTestServer _server;
+  const Sound _sound;
   QTemporaryDir _pictures;
   QObject _application;
   ServiceContainer _container;

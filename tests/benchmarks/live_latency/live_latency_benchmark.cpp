@@ -12,6 +12,7 @@
 //    pictures shown by ximagesink in X windows at the same places and size; the X server's pixels are
 //    read over and over (screen_stamps.py), and a picture reached the screen at the first read that
 //    shows it.
+// The RTSP path runs twice: cameras of video alone, and cameras that send a tone beside it.
 // For each path and end at N = 1 and 16 cells of 1080p30: the median and the 95th percentile over the
 // window, against the reference's at the same N and end. With --smoke: one cell of 320x180, a window
 // of a second, no goal.
@@ -22,6 +23,7 @@
 #include "screen_grid.h"
 #include "stamp_receivers.h"
 #include "videowall/configuration/configuration.h"
+#include "videowall/services/rtsp_service/rtsp_stream_impl.h"
 #include "webrtc_cells.h"
 
 #include <QJsonObject>
@@ -75,6 +77,8 @@ struct LatencyPath {
   std::function<QStringList(int count)> referenceArguments;
   // The camera of the reference's stream (from 0).
   std::function<QString(std::size_t stream)> referenceCamera;
+  // Milliseconds the cells' pictures are meant to be shown after the reference's, beyond the goals' margins.
+  double planned = 0.0;
 };
 
 std::vector<std::pair<QString, long long>> startsOf(const std::vector<QJsonObject>& events, const QString& key) {
@@ -98,17 +102,24 @@ LatencyPath webrtcPath(const QString& file) {
           [](std::size_t stream) { return QStringLiteral("reference-channel-%1").arg(stream + 1); }};
 }
 
-LatencyPath rtspPath(const QString& file) {
-  auto cells = std::make_unique<RtspCells>(file);
+// The RTSP cameras: video only, or with a tone beside it (which the cells play as the program does, on an
+// output without a device; the references take the video alone).
+LatencyPath rtspPath(const QString& file, RtspCells::Sound sound) {
+  auto cells = std::make_unique<RtspCells>(file, sound);
   auto& server = cells->server();
-  return {QStringLiteral("RTSP"), QStringLiteral("rtspsrc latency=0 ! rtph264depay ! avdec_h264"),
+  const QString mount = cells->mount();
+  return {sound == RtspCells::Sound::kTone ? QStringLiteral("RTSP with sound") : QStringLiteral("RTSP"),
+          QStringLiteral("rtspsrc latency=0 ! rtph264depay ! avdec_h264"),
           QStringLiteral("rtspsrc latency=0 ! rtph264depay ! avdec_h264 ! videoscale ! videoconvert ! ximagesink"),
           std::move(cells),
           [&server] { return startsOf(server.events(QStringLiteral("file_start")), QStringLiteral("path")); },
-          [&server](int count) {
-            return QStringList{QStringLiteral("rtsp"), QString::fromStdString(server.url("/file")), QString::number(count)};
+          [&server, mount](int count) {
+            return QStringList{QStringLiteral("rtsp"), QString::fromStdString(server.url(mount.toStdString())),
+                               QString::number(count)};
           },
-          [](std::size_t stream) { return QStringLiteral("/file/%1").arg(stream + 1); }};
+          [mount](std::size_t stream) { return QStringLiteral("%1/%2").arg(mount).arg(stream + 1); },
+          // A stream with sound shows its pictures the margin its sound is played with after they arrive.
+          sound == RtspCells::Sound::kTone ? rtsp::StreamImpl::kSoundMarginSeconds * 1000.0 : 0.0};
 }
 
 // The pictures that reached the end of a path while counting, with their stamps, turned into
@@ -327,8 +338,13 @@ bool runPath(LatencyPath& path, const LiveSetup& setup, bool smoke) {
     log("video sink", *program, path.reference, *reference);
     log("screen", *programScreen, path.screenReference, *referenceScreen);
     const QString what = QStringLiteral("%1 live %2, N=%3: latency from the sender's clock").arg(path.name, size).arg(count);
-    const QString sinkGoal = QStringLiteral("%1 ms").arg(kSinkGoalMilliseconds);
-    const QString screenGoal = QStringLiteral("one picture's time (%1 ms)").arg(kScreenGoalMilliseconds, 0, 'f', 1);
+    const QString planned =
+        path.planned > 0 ? QStringLiteral("the sound's margin (%1 ms) + ").arg(path.planned) : QString();
+    const QString sinkGoal = planned + QStringLiteral("%1 ms").arg(kSinkGoalMilliseconds);
+    const QString screenGoal =
+        planned + QStringLiteral("one picture's time (%1 ms)").arg(kScreenGoalMilliseconds, 0, 'f', 1);
+    const double sinkMargin = path.planned + kSinkGoalMilliseconds;
+    const double screenMargin = path.planned + kScreenGoalMilliseconds;
     const struct {
       QString row;
       const QString& reference;
@@ -338,13 +354,13 @@ bool runPath(LatencyPath& path, const LiveSetup& setup, bool smoke) {
       const QString& goal;
     } rows[] = {
         {what + QStringLiteral(" to the cell's video sink, median"), path.reference, program->median,
-         reference->median, kSinkGoalMilliseconds, sinkGoal},
+         reference->median, sinkMargin, sinkGoal},
         {what + QStringLiteral(" to the cell's video sink, 95th percentile"), path.reference, program->percentile95,
-         reference->percentile95, kSinkGoalMilliseconds, sinkGoal},
+         reference->percentile95, sinkMargin, sinkGoal},
         {what + QStringLiteral(" to the screen (the X server's pixels), median"), path.screenReference,
-         programScreen->median, referenceScreen->median, kScreenGoalMilliseconds, screenGoal},
+         programScreen->median, referenceScreen->median, screenMargin, screenGoal},
         {what + QStringLiteral(" to the screen (the X server's pixels), 95th percentile"), path.screenReference,
-         programScreen->percentile95, referenceScreen->percentile95, kScreenGoalMilliseconds, screenGoal},
+         programScreen->percentile95, referenceScreen->percentile95, screenMargin, screenGoal},
     };
     for (const auto& row : rows) {
       printFigures(row.row, row.reference, row.ours, row.theirs, row.margin, row.goal, smoke);
@@ -365,7 +381,12 @@ int run(bool smoke) {
     spdlog::error("ffmpeg could not make the camera's file");
     return 1;
   }
-  for (const auto& makePath : {webrtcPath, rtspPath}) {
+  const std::function<LatencyPath(const QString&)> paths[] = {
+      webrtcPath,
+      [](const QString& camera) { return rtspPath(camera, RtspCells::Sound::kNone); },
+      [](const QString& camera) { return rtspPath(camera, RtspCells::Sound::kTone); },
+  };
+  for (const auto& makePath : paths) {
     LatencyPath path = makePath(file);
     if (!runPath(path, setup, smoke)) {
       return 1;

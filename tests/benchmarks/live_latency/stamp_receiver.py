@@ -4,7 +4,8 @@ alone and decoded into `avdec_h264 ! fakesink sync=false`, with nothing of the p
     stamp_receiver.py ROW webrtc ADDRESS COUNT [--screen GEOMETRY...]
         signalling calls to the cloud at ADDRESS, each received by webrtcbin (webrtcbin_receiver.py)
     stamp_receiver.py ROW rtsp URL COUNT [--screen GEOMETRY...]
-        URL/1 .. URL/COUNT, each through `rtspsrc latency=0 ! rtph264depay`
+        URL/1 .. URL/COUNT, each through `rtspsrc latency=0 ! rtph264depay` (the video alone of a camera
+        that also sends sound)
 
 For each decoded picture, as it reaches the sink, prints {"stream": K (from 0), "at": CLOCK_MONOTONIC
 nanoseconds, "row": the picture's row ROW of luma values, in hex} on standard output; the benchmark
@@ -111,8 +112,11 @@ def receive_webrtc(address, count, sinks, on_sink):
 def receive_rtsp(url, count, sinks, on_sink):
     pipelines = []
     for number in range(1, count + 1):
-        pipeline = Gst.parse_launch(f'rtspsrc location="{url}/{number}" latency=0 ! rtph264depay ! avdec_h264 '
-                                    f"! {sinks[number - 1]}")
+        pipeline = Gst.parse_launch(f'rtspsrc name=source location="{url}/{number}" latency=0 ! rtph264depay '
+                                    f"! avdec_h264 ! {sinks[number - 1]}")
+        # A stream nothing takes would stop the source's others.
+        pipeline.get_by_name("source").connect(
+            "select-stream", lambda _source, _number, caps: caps.get_structure(0).get_string("media") == "video")
         on_sink(pipeline.get_by_name("sink"), number - 1)
         pipeline.set_state(Gst.State.PLAYING)
         pipelines.append(pipeline)

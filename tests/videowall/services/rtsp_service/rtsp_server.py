@@ -14,7 +14,8 @@
     /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
     /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
              its own pace (tests/support/python/paced_file.py); the same at /file/1 .. /file/64, so
-             that each of many clients can be told apart
+             that each of many clients can be told apart; the same with a live 1 kHz tone in A-law at
+             /filesound and /filesound/1 .. /filesound/64
 
 STAMP: each picture is twenty vertical bars of equal width across the whole picture, video white
 (235) or black (16): white, black, then the 17 bits of the CLOCK_MONOTONIC millisecond at which the
@@ -348,9 +349,9 @@ def tell(**event):
         print(json.dumps(event), flush=True)
 
 
-def file_factory(path, mount):
+def file_factory(path, mount, sound=""):
     # The file's own stream, not encoded again: what each client is sent costs the server no decoding.
-    media = factory(f"{paced_file.launch(path)} ! rtph264pay name=pay0 pt=96 config-interval=-1")
+    media = factory(f"{paced_file.launch(path)} ! rtph264pay name=pay0 pt=96 config-interval=-1 {sound}")
 
     def configure(_factory, configured):
         paced_file.watch_start(configured.get_element().get_by_name("paced"),
@@ -386,8 +387,9 @@ def main():
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
     mounts.add_factory("/mjpeg422", factory(motion_jpeg("Y42B")))
     if arguments.file:
-        for mount in ["/file"] + [f"/file/{number}" for number in range(1, FILE_COPIES + 1)]:
-            mounts.add_factory(mount, file_factory(arguments.file, mount))
+        for name, sound in (("/file", ""), ("/filesound", SOUNDS["/alaw"])):
+            for mount in [name] + [f"{name}/{number}" for number in range(1, FILE_COPIES + 1)]:
+                mounts.add_factory(mount, file_factory(arguments.file, mount, sound))
     if server.attach(None) == 0:
         tell(event="error", message="cannot listen")
         return 1
