@@ -34,7 +34,7 @@ import demo_cloud  # noqa: E402
 import desktop_peer  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import slideshow_pb2  # noqa: E402
-from program_test_support import (click, locate, stop_reporting_failure, stored_settings,  # noqa: E402
+from program_test_support import (click, locate, sign_in, stop_reporting_failure, stored_settings,  # noqa: E402
                                   write_settings_database)
 from waiting import wait_until  # noqa: E402
 from window_grabs import find_window  # noqa: E402
@@ -85,12 +85,6 @@ def seeded_environment(output, settings=None):
     environment.start()
     environment.desktop.tabs = []
     return environment
-
-
-def sign_in(environment, session):
-    user, company = session
-    return environment.command("sign in %s to %s" % session, desktop_peer.cloud_configuration(
-        "127.0.0.1:%d" % environment.cloud_port, user, company=(company, company)))
 
 
 def wall_reported(desktop, opened):

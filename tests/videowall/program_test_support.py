@@ -268,3 +268,12 @@ def stored_walls(settings):
     return {monitor: (window.tab_id, window.is_active)
             for windows in settings.ui.multi_space_windows.values()
             for monitor, window in windows.windows_by_monitor_id.items()}
+
+
+def sign_in(environment, session):
+    """The desktop application signs the user of session (user id, company id) into that company."""
+    import desktop_peer
+
+    user, company = session
+    return environment.command("sign in %s to %s" % session, desktop_peer.cloud_configuration(
+        "127.0.0.1:%d" % environment.cloud_port, user, company=(company, company)))

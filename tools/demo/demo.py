@@ -143,9 +143,12 @@ def ready_port(process, name, log_path):
 
 
 class Environment:
-    def __init__(self, program, output, program_arguments=(), catalogs=None, desktop=None, cloud_arguments=()):
+    def __init__(self, program, output, program_arguments=(), catalogs=None, desktop=None, cloud_arguments=(),
+                 cache=None):
         self.program_path = program
         self.output = output
+        # The program's settings folder: its own under output unless another environment's is shared.
+        self.cache = cache or os.path.join(output, "cache")
         self.program_arguments = list(program_arguments)
         self.catalogs = catalogs
         # Arguments of the fake cloud (demo_cloud.py).
@@ -182,7 +185,7 @@ class Environment:
         say("fake desktop application at " + target)
 
         program_env = dict(os.environ, VIDEOWALL_IPC_HOSTNAME_NEW=target, XDG_RUNTIME_DIR=self.runtime,
-                           VIDEOWALL_CACHE_PATH=os.path.join(self.output, "cache"),
+                           VIDEOWALL_CACHE_PATH=self.cache,
                            VIDEOWALL_LOGS_DIR=os.path.join(self.output, "logs"))
         program_env.setdefault("QT_QUICK_CONTROLS_STYLE", "Basic")
         if self.catalogs:

@@ -1,5 +1,7 @@
 #include "settings_service_impl.h"
 
+#include "merge_stored_settings.h"
+
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
 #include <QDateTime>
@@ -11,6 +13,7 @@
 #include <google/protobuf/io/gzip_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/message_differencer.h>
+#include <sqlite3.h>
 
 #include <boost/property_tree/ptree.hpp>
 #include <zlib.h>
@@ -118,10 +121,9 @@ void SettingsServiceImpl::init(const boost::property_tree::ptree& configuration)
     load();
   } catch (const std::exception& e) {
     qCCritical(lcSettings) << "exception" << e.what();
-    // The row may hold every user's tabs and slideshows: a session on empty settings must not write
-    // over it.
-    qCCritical(lcSettings) << "The settings could not be loaded: they are not saved this session";
-    _keepStoredRow = true;
+    // Each save reads the stored row again before it writes: what it holds is kept beside this
+    // session's changes.
+    qCCritical(lcSettings) << "The settings could not be loaded: the session starts without them";
     return;
   }
   try {
@@ -154,32 +156,34 @@ bool SettingsServiceImpl::tableExists(const std::string& name) const {
 }
 
 void SettingsServiceImpl::load() {
-  _db->exec("CREATE TABLE IF NOT EXISTS settings_service (id TEXT, data BLOB, PRIMARY KEY (id))");
-  SQLite::Statement query(*_db, "SELECT data FROM settings_service WHERE id = ?");
-  query.bind(1, kRowId);
-  if (!query.executeStep()) {
+  if (readStoredRow(*_settings) == StoredRow::Absent) {
     return;
-  }
-  const SQLite::Column data = query.getColumn(0);
-  if (!parse(*_settings, data.getBlob(), data.getBytes())) {
-    qCCritical(lcSettings) << "Failed to parse settings_service table";
-    // The first change would write over the row and lose every user's tabs and slideshows with it:
-    // the row is kept under an id of its own, and the service starts from empty settings.
-    const std::string unreadable(static_cast<const char*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
-    query.reset();
-    _settings->Clear();
-    try {
-      keepUnreadable(unreadable);
-    } catch (const std::exception& e) {
-      qCCritical(lcSettings) << "exception" << e.what();
-      // Not kept elsewhere: the row must not be written over.
-      _keepStoredRow = true;
-    }
   }
   // Where the archive was is never carried over a restart; cleared before the copy, so the clearing
   // alone is no change to save.
   _settings->mutable_ui()->clear_archive_position();
   *_savedSettings = *_settings;
+}
+
+SettingsServiceImpl::StoredRow SettingsServiceImpl::readStoredRow(PersistedSettings& settings) {
+  _db->exec("CREATE TABLE IF NOT EXISTS settings_service (id TEXT, data BLOB, PRIMARY KEY (id))");
+  SQLite::Statement query(*_db, "SELECT data FROM settings_service WHERE id = ?");
+  query.bind(1, kRowId);
+  if (!query.executeStep()) {
+    return StoredRow::Absent;
+  }
+  const SQLite::Column data = query.getColumn(0);
+  if (parse(settings, data.getBlob(), data.getBytes())) {
+    return StoredRow::Read;
+  }
+  qCCritical(lcSettings) << "Failed to parse settings_service table";
+  // The next write would replace the row and lose every user's tabs and slideshows with it: the row
+  // is kept under an id of its own first (an exception here leaves it in place, unwritten).
+  const std::string unreadable(static_cast<const char*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
+  query.reset();
+  settings.Clear();
+  keepUnreadable(unreadable);
+  return StoredRow::Unreadable;
 }
 
 void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
@@ -208,21 +212,36 @@ bool SettingsServiceImpl::store() {
   if (google::protobuf::util::MessageDifferencer::Equals(*_savedSettings, *_settings)) {
     return true;
   }
-  if (_keepStoredRow) {
-    qCCritical(lcSettings) << "Settings not saved: the stored row could not be read, nor kept";
-    return false;
-  }
   qCInfo(lcSettings) << "saving...";
-  std::string bytes;
-  if (!serialize(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    qCCritical(lcSettings) << "Failed to serialize settings to string for saving";
-    return false;
-  }
   try {
+    // Another instance on the same file may have stored its own changes since this one last read or
+    // wrote the row (or this one could not read it at its start): in one write transaction the row is
+    // read, what the other changed is taken into the live message and only then is it written, so
+    // that an entry this instance did not change is never written back in an older form. Within the
+    // legacy conversion's transaction there is one already.
+    std::optional<SQLite::Transaction> transaction;
+    if (sqlite3_get_autocommit(_db->getHandle()) != 0) {
+      transaction.emplace(*_db, SQLite::TransactionBehavior::IMMEDIATE);
+    }
+    PersistedSettings stored;
+    if (readStoredRow(stored) == StoredRow::Read) {
+      mergeStoredSettings(*_savedSettings, stored, *_settings);
+      // Should the write fail, the live message differs from the row just read by this instance's own
+      // changes alone.
+      *_savedSettings = std::move(stored);
+    }
+    std::string bytes;
+    if (!serialize(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+      qCCritical(lcSettings) << "Failed to serialize settings to string for saving";
+      return false;
+    }
     SQLite::Statement insert(*_db, "INSERT OR REPLACE INTO settings_service (id, data) VALUES (?, ?)");
     insert.bind(1, kRowId);
     insert.bind(2, bytes.data(), static_cast<int>(bytes.size()));
     insert.exec();
+    if (transaction) {
+      transaction->commit();
+    }
     *_savedSettings = *_settings;
     return true;
   } catch (const std::exception& e) {

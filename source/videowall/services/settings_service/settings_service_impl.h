@@ -2,6 +2,7 @@
 
 #include "settings_service.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,8 @@ class Database;
 namespace desktop::videowall {
 
 // Keeps the persisted settings as one gzip-compressed protobuf row of the settings database's
-// settings_service table, and converts once the tables in which older versions kept them.
+// settings_service table, and converts once the tables in which older versions kept them. Several
+// instances may share the file: each save writes only what this instance changed over the stored row.
 class SettingsServiceImpl : public SettingsService {
   Q_OBJECT
 
@@ -29,8 +31,8 @@ public:
 
   // Reads settings_service.save_timeout_seconds (a missing or non-integer key throws before the
   // database is touched), starts the periodic save when it is positive, loads the stored settings and
-  // converts the legacy tables. Database and parse failures are logged; start-up goes on, and after a
-  // failed load without saving.
+  // converts the legacy tables. Database and parse failures are logged; start-up goes on, after a failed
+  // load without the stored settings (each save still reads and keeps them).
   void init(const boost::property_tree::ptree& configuration) override;
   // A last save.
   void shutdown() override;
@@ -45,7 +47,12 @@ public:
   void migrate();
 
 private:
+  enum class StoredRow : std::uint8_t { Absent, Read, Unreadable };
+
   void load();
+  // The stored row parsed into settings. One that cannot be read is kept under an id of its own first
+  // and leaves settings empty. Creates the table when it is missing.
+  StoredRow readStoredRow(orvo::desktop::videowall::v1::settings::PersistedSettings& settings);
   // Copies an unreadable stored row to an id of its own.
   void keepUnreadable(const std::string& bytes);
   // True when the stored copy equals the live message afterwards (written now or already equal).
@@ -55,9 +62,6 @@ private:
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _savedSettings;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;
   QTimer* _saveTimer;
-  // The stored row could not be loaded (unreadable, and no copy of it could be made, or the database
-  // failed): nothing is written over it this session.
-  bool _keepStoredRow = false;
 };
 
 }  // namespace desktop::videowall

@@ -17,8 +17,11 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <google/protobuf/util/message_differencer.h>
+
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -528,8 +531,9 @@ TEST_F(SettingsServiceImplTest, AnEncryptedDatabaseWorksThroughItsConnection) {
 
 // Another connection to the database file (the previous instance still saving, a backup tool) holds
 // an exclusive lock from before the start. One held for a second is waited for; one held beyond the
-// wait fails the load, and then nothing of this session is written over the stored row.
-TEST_F(SettingsServiceImplTest, AStartOnALockedDatabaseWaitsOrLeavesTheStoredRowAlone) {
+// wait fails the load, and the session's next save, once the lock is gone, stores its change beside
+// what the row holds.
+TEST_F(SettingsServiceImplTest, AStartOnALockedDatabaseWaitsOrSavesBesideTheStoredRow) {
   struct Case {
     const char* name;
     bool releasedAfterASecond;  // else only once the start is over
@@ -559,19 +563,125 @@ TEST_F(SettingsServiceImplTest, AStartOnALockedDatabaseWaitsOrLeavesTheStoredRow
     }
     holder.join();
 
+    EXPECT_EQ(logged(QtCriticalMsg, "The settings could not be loaded: the session starts without them"),
+              !c.releasedAfterASecond);
     service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/this/session");
     service->save();
     service->shutdown();
-    if (c.releasedAfterASecond) {
-      EXPECT_FALSE(logged(QtCriticalMsg, "The settings could not be loaded: they are not saved this session"));
-      EXPECT_EQ(service->persistedSettings()->tabs().user_tabs(0).user_id(), "user-7");
-      const std::string text = storedText();
-      EXPECT_NE(text.find("/this/session"), std::string::npos) << text;
-      EXPECT_NE(text.find("user-7"), std::string::npos) << text;
-    } else {
-      EXPECT_TRUE(logged(QtCriticalMsg, "The settings could not be loaded: they are not saved this session"));
-      EXPECT_EQ(storedBlob(), before);
+    EXPECT_EQ(service->persistedSettings()->tabs().user_tabs(0).user_id(), "user-7");
+    const std::string text = storedText();
+    EXPECT_NE(text.find("/this/session"), std::string::npos) << text;
+    EXPECT_NE(text.find("user-7"), std::string::npos) << text;
+    EXPECT_NE(text.find("main_stream_width: 1920"), std::string::npos) << text;
+    EXPECT_NE(storedBlob(), before);
+  }
+}
+
+orvo::desktop::videowall::v1::settings::PersistedTabs::UserTabs* tabsOf(PersistedSettings& settings, const std::string& user,
+                                                    const std::string& company) {
+  for (auto& entry : *settings.mutable_tabs()->mutable_user_tabs()) {
+    if (entry.user_id() == user && entry.company_id() == company) {
+      return &entry;
     }
+  }
+  auto* added = settings.mutable_tabs()->add_user_tabs();
+  added->set_user_id(user);
+  added->set_company_id(company);
+  return added;
+}
+
+void addTab(PersistedSettings& settings, const std::string& user, const std::string& company, const std::string& id) {
+  tabsOf(settings, user, company)->add_tabs()->set_id(id);
+}
+
+void keepWall(PersistedSettings& settings, const std::string& key, const std::string& tab) {
+  auto& window = (*(*settings.mutable_ui()->mutable_multi_space_windows())[key].mutable_windows_by_monitor_id())["M"];
+  window.set_tab_id(tab);
+  window.set_is_active(true);
+}
+
+// The same entries, in whatever order each list holds them.
+bool sameEntries(const PersistedSettings& one, const PersistedSettings& other) {
+  google::protobuf::util::MessageDifferencer differencer;
+  differencer.set_message_field_comparison(google::protobuf::util::MessageDifferencer::EQUIVALENT);
+  differencer.set_repeated_field_comparison(google::protobuf::util::MessageDifferencer::AS_SET);
+  return differencer.Compare(one, other);
+}
+
+// Two instances on one settings file, each before its own desktop application: a save writes over the
+// stored row only what its instance changed, whichever saved last, and takes in what the other
+// stored. An entry both changed has the form of the later save.
+TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
+  struct Case {
+    const char* name;
+    std::function<void(PersistedSettings&)> first;   // saved first, by the instance started second
+    std::function<void(PersistedSettings&)> second;  // saved after, by the instance that loaded before
+    std::function<void(PersistedSettings&)> expected;
+  };
+  const std::vector<Case> cases{
+      {"same user and company",
+       [](PersistedSettings& s) { addTab(s, "user-7", "", "made-in-b"); },
+       [](PersistedSettings& s) {
+         s.mutable_ui()->set_screenshot_save_path("/from/a");
+         keepWall(s, "user-7_", "t0");
+       },
+       [](PersistedSettings& s) {
+         addTab(s, "user-7", "", "made-in-b");
+         s.mutable_ui()->set_screenshot_save_path("/from/a");
+         keepWall(s, "user-7_", "t0");
+       }},
+      {"two companies",
+       [](PersistedSettings& s) {
+         addTab(s, "user-7", "company-b", "tab-b");
+         auto* shows = s.mutable_slideshows()->add_user_slideshows();
+         shows->set_user_id("user-7");
+         shows->set_company_id("company-b");
+         shows->add_slideshows()->set_id("show-b");
+         keepWall(s, "user-7_company-b", "tab-b");
+       },
+       [](PersistedSettings& s) {
+         addTab(s, "user-7", "company-a", "tab-a");
+         keepWall(s, "user-7_company-a", "tab-a");
+       },
+       [](PersistedSettings& s) {
+         addTab(s, "user-7", "company-b", "tab-b");
+         auto* shows = s.mutable_slideshows()->add_user_slideshows();
+         shows->set_user_id("user-7");
+         shows->set_company_id("company-b");
+         shows->add_slideshows()->set_id("show-b");
+         keepWall(s, "user-7_company-b", "tab-b");
+         addTab(s, "user-7", "company-a", "tab-a");
+         keepWall(s, "user-7_company-a", "tab-a");
+       }},
+      {"one entry changed by both",
+       [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/b"); },
+       [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); },
+       [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(_path);
+    storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+    auto a = start();
+    auto b = start();
+    auto* aTabs = a->persistedSettings()->mutable_tabs()->mutable_user_tabs(0);
+    c.first(*b->persistedSettings());
+    b->save();
+    c.second(*a->persistedSettings());
+    a->save();
+    b->shutdown();
+
+    PersistedSettings expected = sample();
+    c.expected(expected);
+    PersistedSettings read;
+    const auto raw = run("gzip", {"-dc"}, storedBlob());
+    ASSERT_TRUE(raw);
+    ASSERT_TRUE(read.ParseFromArray(raw->constData(), static_cast<int>(raw->size())));
+    EXPECT_TRUE(sameEntries(read, expected)) << read.DebugString() << "\nexpected\n" << expected.DebugString();
+    // The later instance holds the other's work too, in the entries it had: a service's pointer into
+    // the live message still reads its entry.
+    EXPECT_TRUE(sameEntries(*a->persistedSettings(), expected));
+    EXPECT_EQ(&a->persistedSettings()->tabs().user_tabs(0), aTabs);
   }
 }
 

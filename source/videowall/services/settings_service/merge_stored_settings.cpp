@@ -1,0 +1,124 @@
+#include "merge_stored_settings.h"
+
+#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+
+#include <google/protobuf/util/message_differencer.h>
+
+#include <string>
+#include <vector>
+
+namespace desktop::videowall {
+
+namespace {
+
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Map;
+using google::protobuf::Message;
+using google::protobuf::RepeatedPtrField;
+using google::protobuf::util::MessageDifferencer;
+using orvo::desktop::videowall::v1::settings::PersistedSettings;
+using orvo::desktop::videowall::v1::settings::PersistedUI;
+
+bool same(const Message& one, const Message& other) { return MessageDifferencer::Equals(one, other); }
+
+// Whether this instance still holds the form it last read or wrote (none: it did not have the entry).
+// An entry both added is taken as stored: this instance's came from a start that did not know the row.
+template <typename Entry>
+bool unchangedHere(const Entry* before, const Entry& live) {
+  return before == nullptr || same(*before, live);
+}
+
+// Lists of entries keyed by user and company.
+template <typename List, typename Entry>
+auto findEntry(List& list, const Entry& like) {
+  for (auto& entry : list) {
+    if (entry.user_id() == like.user_id() && entry.company_id() == like.company_id()) {
+      return &entry;
+    }
+  }
+  return decltype(&*list.begin()){nullptr};
+}
+
+template <typename Entry>
+void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Entry>& stored,
+               RepeatedPtrField<Entry>& live) {
+  for (const Entry& theirs : stored) {
+    const Entry* old = findEntry(before, theirs);
+    if (old != nullptr && same(*old, theirs)) {
+      continue;
+    }
+    Entry* mine = findEntry(live, theirs);
+    if (mine == nullptr) {
+      // Removed here, that removal stands; otherwise new from the other instance.
+      if (old == nullptr) {
+        *live.Add() = theirs;
+      }
+    } else if (unchangedHere(old, *mine)) {
+      mine->CopyFrom(theirs);
+    }
+  }
+}
+
+template <typename Value>
+void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Value>& stored,
+              Map<std::string, Value>& live) {
+  for (const auto& [key, theirs] : stored) {
+    const auto old = before.find(key);
+    const Value* oldValue = old == before.end() ? nullptr : &old->second;
+    if (oldValue != nullptr && same(*oldValue, theirs)) {
+      continue;
+    }
+    const auto mine = live.find(key);
+    if (mine == live.end()) {
+      if (oldValue == nullptr) {
+        live[key] = theirs;
+      }
+    } else if (unchangedHere(oldValue, mine->second)) {
+      mine->second = theirs;
+    }
+  }
+  for (const auto& [key, old] : before) {
+    const auto mine = live.find(key);
+    if (!stored.contains(key) && mine != live.end() && same(mine->second, old)) {
+      live.erase(mine);
+    }
+  }
+}
+
+// Each field of the interface settings but the windows is one entry.
+void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, PersistedUI& live) {
+  const auto* descriptor = PersistedUI::descriptor();
+  const auto* reflection = PersistedUI::GetReflection();
+  for (int index = 0; index < descriptor->field_count(); ++index) {
+    const FieldDescriptor* field = descriptor->field(index);
+    if (field->number() == PersistedUI::kMultiSpaceWindowsFieldNumber) {
+      continue;
+    }
+    const std::vector<const FieldDescriptor*> fields{field};
+    if (MessageDifferencer().CompareWithFields(before, stored, fields, fields) ||
+        !MessageDifferencer().CompareWithFields(before, live, fields, fields)) {
+      continue;
+    }
+    PersistedUI theirs = stored;
+    reflection->SwapFields(&theirs, &live, fields);
+  }
+}
+
+}  // namespace
+
+void mergeStoredSettings(const PersistedSettings& before, const PersistedSettings& stored, PersistedSettings& live) {
+  if (stored.has_tabs()) {
+    mergeList(before.tabs().user_tabs(), stored.tabs().user_tabs(), *live.mutable_tabs()->mutable_user_tabs());
+  }
+  if (stored.has_slideshows()) {
+    mergeList(before.slideshows().user_slideshows(), stored.slideshows().user_slideshows(),
+              *live.mutable_slideshows()->mutable_user_slideshows());
+  }
+  if (stored.has_ui() || before.has_ui()) {
+    mergeMap(before.ui().multi_space_windows(), stored.ui().multi_space_windows(),
+             *live.mutable_ui()->mutable_multi_space_windows());
+    mergeInterfaceFields(before.ui(), stored.ui(), *live.mutable_ui());
+  }
+}
+
+}  // namespace desktop::videowall
