@@ -1,6 +1,7 @@
 #include "settings_service_impl.h"
 
 #include "merge_stored_settings.h"
+#include "settings_row.h"
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
@@ -10,13 +11,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
-#include <google/protobuf/io/gzip_stream.h>
-#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <sqlite3.h>
 
 #include <boost/property_tree/ptree.hpp>
-#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,60 +34,6 @@ using orvo::desktop::videowall::v1::settings::PersistedUI;
 
 constexpr auto kRowId = "persisted_settings";
 constexpr auto kUnreadablePrefix = "persisted_settings_unreadable_";
-
-bool isGzip(const unsigned char* bytes, int size) {
-  return size >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
-}
-
-// The whole gzip (or zlib) stream, inflated; nullopt when it is damaged or ends early. The stream
-// must reach its end with a matching checksum, so a cut or corrupt row never reads as empty settings.
-std::optional<std::string> inflate(const unsigned char* data, int size) {
-  z_stream stream{};
-  // 32: gzip or zlib header, detected automatically.
-  if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK) {
-    return std::nullopt;
-  }
-  stream.next_in = const_cast<unsigned char*>(data);
-  stream.avail_in = static_cast<uInt>(size);
-  std::string out;
-  int status = Z_OK;
-  constexpr size_t kChunk = 64 * 1024;
-  while (status == Z_OK) {
-    if (out.size() > static_cast<size_t>(std::numeric_limits<int>::max()) - kChunk) {
-      break;
-    }
-    const size_t used = out.size();
-    out.resize(used + kChunk);
-    stream.next_out = reinterpret_cast<unsigned char*>(out.data() + used);
-    stream.avail_out = static_cast<uInt>(kChunk);
-    status = ::inflate(&stream, Z_NO_FLUSH);
-    out.resize(used + (kChunk - stream.avail_out));
-  }
-  inflateEnd(&stream);
-  if (status != Z_STREAM_END) {
-    return std::nullopt;
-  }
-  return out;
-}
-
-bool parse(PersistedSettings& settings, const void* data, int size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  if (isGzip(bytes, size)) {
-    const auto inflated = inflate(bytes, size);
-    return inflated && settings.ParseFromString(*inflated);
-  }
-  return settings.ParseFromArray(data, size);
-}
-
-bool serialize(const PersistedSettings& settings, std::string& bytes) {
-  google::protobuf::io::StringOutputStream raw(&bytes);
-  google::protobuf::io::GzipOutputStream::Options options;
-  options.format = google::protobuf::io::GzipOutputStream::GZIP;
-  google::protobuf::io::GzipOutputStream gzip(&raw, options);
-  const bool written = settings.SerializeToZeroCopyStream(&gzip);
-  // Closing writes the gzip trailer.
-  return gzip.Close() && written;
-}
 
 // A legacy size column: positive and representable, else the row is not converted.
 bool isDimension(std::int64_t value) {
@@ -173,16 +117,20 @@ SettingsServiceImpl::StoredRow SettingsServiceImpl::readStoredRow(PersistedSetti
     return StoredRow::Absent;
   }
   const SQLite::Column data = query.getColumn(0);
-  if (parse(settings, data.getBlob(), data.getBytes())) {
+  const RowContent content = parseSettingsRow(data.getBlob(), data.getBytes(), settings);
+  if (content == RowContent::Whole) {
     return StoredRow::Read;
   }
   qCCritical(lcSettings) << "Failed to parse settings_service table";
-  // The next write would replace the row and lose every user's tabs and slideshows with it: the row
-  // is kept under an id of its own first (an exception here leaves it in place, unwritten).
+  // The next write would replace the row and lose what could not be read with it: the row is kept
+  // under an id of its own first (an exception here leaves it in place, unwritten).
   const std::string unreadable(static_cast<const char*>(data.getBlob()), static_cast<size_t>(data.getBytes()));
   query.reset();
-  settings.Clear();
   keepUnreadable(unreadable);
+  if (content == RowContent::Part) {
+    qCCritical(lcSettings) << "Only a part of the stored settings could be read";
+    return StoredRow::Part;
+  }
   return StoredRow::Unreadable;
 }
 
@@ -224,14 +172,14 @@ bool SettingsServiceImpl::store() {
       transaction.emplace(*_db, SQLite::TransactionBehavior::IMMEDIATE);
     }
     PersistedSettings stored;
-    if (readStoredRow(stored) == StoredRow::Read) {
+    if (const StoredRow row = readStoredRow(stored); row == StoredRow::Read || row == StoredRow::Part) {
       mergeStoredSettings(*_savedSettings, stored, *_settings);
       // Should the write fail, the live message differs from the row just read by this instance's own
       // changes alone.
       *_savedSettings = std::move(stored);
     }
     std::string bytes;
-    if (!serialize(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    if (!serializeSettingsRow(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
       qCCritical(lcSettings) << "Failed to serialize settings to string for saving";
       return false;
     }

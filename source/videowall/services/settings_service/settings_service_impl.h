@@ -47,11 +47,12 @@ public:
   void migrate();
 
 private:
-  enum class StoredRow : std::uint8_t { Absent, Read, Unreadable };
+  // Part: damaged, what was read of it is in the settings.
+  enum class StoredRow : std::uint8_t { Absent, Read, Part, Unreadable };
 
   void load();
-  // The stored row parsed into settings. One that cannot be read is kept under an id of its own first
-  // and leaves settings empty. Creates the table when it is missing.
+  // The stored row parsed into an empty settings message. One that cannot be read in full is kept under
+  // an id of its own first. Creates the table when it is missing.
   StoredRow readStoredRow(orvo::desktop::videowall::v1::settings::PersistedSettings& settings);
   // Copies an unreadable stored row to an id of its own.
   void keepUnreadable(const std::string& bytes);

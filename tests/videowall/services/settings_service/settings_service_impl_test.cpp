@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -225,6 +226,22 @@ PersistedSettings emptySettings() {
   return settings;
 }
 
+// The same entries, in whatever order each list holds them.
+bool sameEntries(const PersistedSettings& one, const PersistedSettings& other) {
+  google::protobuf::util::MessageDifferencer differencer;
+  differencer.set_message_field_comparison(google::protobuf::util::MessageDifferencer::EQUIVALENT);
+  differencer.set_repeated_field_comparison(google::protobuf::util::MessageDifferencer::AS_SET);
+  return differencer.Compare(one, other);
+}
+
+// Whether every field one holds is in other as well: repeated entries each equal to one of other's.
+bool partOf(const PersistedSettings& one, const PersistedSettings& other) {
+  google::protobuf::util::MessageDifferencer differencer;
+  differencer.set_scope(google::protobuf::util::MessageDifferencer::PARTIAL);
+  differencer.set_repeated_field_comparison(google::protobuf::util::MessageDifferencer::AS_SET);
+  return differencer.Compare(one, other);
+}
+
 TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
   PersistedSettings plain = sample();
   std::string plainBytes = plain.SerializeAsString();
@@ -233,22 +250,29 @@ TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
   ASSERT_TRUE(gzipped);
   QByteArray badChecksum = *gzipped;
   badChecksum[badChecksum.size() - 8] = static_cast<char>(badChecksum[badChecksum.size() - 8] ^ 0x55);
+  // The last entry of the serialization (the slideshows of user-7) is cut.
+  PersistedSettings withoutLastEntry = sample();
+  withoutLastEntry.mutable_slideshows()->clear_user_slideshows();
+  enum Read { Whole, Part, Nothing };
   const struct {
     const char* name;
     QByteArray blob;
-    bool parses;
-    std::string expected;  // serialized settings after start
+    Read read;
+    std::optional<std::string> expected;  // serialized settings after start; none: only a part of sample
   } table[] = {
-      {"uncompressed protobuf", QByteArray::fromStdString(plainBytes), true, plainBytes},
-      {"gzip", *gzipped, true, plainBytes},
-      {"gzip without its trailer", gzipped->left(gzipped->size() - 8), false, ""},
-      {"gzip cut short", gzipped->left(gzipped->size() / 2), false, ""},
-      {"gzip with a wrong checksum", badChecksum, false, ""},
-      {"empty blob", QByteArray(), true, PersistedSettings().SerializeAsString()},
+      {"uncompressed protobuf", QByteArray::fromStdString(plainBytes), Whole, plainBytes},
+      {"gzip", *gzipped, Whole, plainBytes},
+      // Everything inflates; only the end of the stream is missing or wrong.
+      {"gzip without its trailer", gzipped->left(gzipped->size() - 8), Part, plainBytes},
+      {"gzip with a wrong checksum", badChecksum, Part, plainBytes},
+      {"gzip cut short", gzipped->left(gzipped->size() / 2), Part, std::nullopt},
+      {"empty blob", QByteArray(), Whole, PersistedSettings().SerializeAsString()},
       // Alone, the first gzip byte is no gzip stream: a plain serialization with a bad wire type.
-      {"one byte", QByteArray("\x1f", 1), false, ""},
-      {"gzip header and garbage", QByteArray("\x1f\x8b\x08\x00garbage-garbage", 19), false, ""},
-      {"truncated protobuf", QByteArray::fromStdString(plainBytes.substr(0, plainBytes.size() - 3)), false, ""},
+      {"one byte", QByteArray("\x1f", 1), Nothing, emptySettings().SerializeAsString()},
+      {"gzip header and garbage", QByteArray("\x1f\x8b\x08\x00garbage-garbage", 19), Nothing,
+       emptySettings().SerializeAsString()},
+      {"truncated protobuf", QByteArray::fromStdString(plainBytes.substr(0, plainBytes.size() - 3)), Part,
+       withoutLastEntry.SerializeAsString()},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.name);
@@ -256,21 +280,59 @@ TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
     QFile::remove(_path);
     storeBlob(row.blob);
     auto service = start();
-    EXPECT_EQ(logged(QtCriticalMsg, "Failed to parse settings_service table"), !row.parses);
-    // What a failed parse left in the message is dropped, and the row is kept under another id.
-    EXPECT_EQ(keptBlobs(), row.parses ? QList<QByteArray>{} : QList<QByteArray>{row.blob});
-    if (row.parses) {
+    EXPECT_EQ(logged(QtCriticalMsg, "Failed to parse settings_service table"), row.read != Whole);
+    EXPECT_EQ(logged(QtCriticalMsg, "Only a part of the stored settings could be read"), row.read == Part);
+    // A row not read in full is kept under another id.
+    EXPECT_EQ(keptBlobs(), row.read == Whole ? QList<QByteArray>{} : QList<QByteArray>{row.blob});
+    PersistedSettings& live = *service->persistedSettings();
+    if (row.expected) {
       PersistedSettings expected;
-      ASSERT_TRUE(expected.ParseFromString(row.expected));
+      ASSERT_TRUE(expected.ParseFromString(*row.expected));
       expected.mutable_ui()->clear_archive_position();
-      EXPECT_EQ(service->persistedSettings()->SerializeAsString(), expected.SerializeAsString());
+      EXPECT_TRUE(sameEntries(live, expected)) << live.DebugString();
     } else {
-      EXPECT_EQ(service->persistedSettings()->SerializeAsString(), emptySettings().SerializeAsString());
+      EXPECT_TRUE(partOf(live, sample())) << live.DebugString();
     }
     // Start-up writes nothing: the stored row stays as it was, readable or not.
     service->shutdown();
     EXPECT_EQ(storedBlob(), row.blob);
   }
+}
+
+// One damaged byte in the middle of the stored gzip stream: the entries that inflate in full before
+// it are kept, and the first change is saved with them. (The entry that holds the damage may be kept
+// too, when zlib notices the damage only at the checksum.)
+TEST_F(SettingsServiceImplTest, WhatInflatesBeforeADamagedByteIsKept) {
+  PersistedSettings written = sample();
+  // Another user's slideshows, long and hardly compressible, after the demo user's entries.
+  auto* other = written.mutable_slideshows()->add_user_slideshows();
+  other->set_user_id("user-8");
+  std::string noise;
+  // Short enough for the stored row to pass on sqlcipher's command line.
+  for (int index = 0; index < 3000; ++index) {
+    noise += QByteArray::number(static_cast<qint64>(QRandomGenerator::global()->generate64()), 36).toStdString();
+  }
+  other->add_slideshows()->set_name(noise);
+  const auto gzipped = run("gzip", {"-c"}, QByteArray::fromStdString(written.SerializeAsString()));
+  ASSERT_TRUE(gzipped);
+  // Past the compressed form of the first entries, inside the long one.
+  QByteArray damaged = *gzipped;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0xFF);
+  storeBlob(damaged);
+
+  auto service = start();
+  PersistedSettings expected = sample();
+  expected.mutable_ui()->clear_archive_position();
+  PersistedSettings& live = *service->persistedSettings();
+  EXPECT_TRUE(partOf(expected, live)) << live.DebugString().substr(0, 2000);
+  EXPECT_EQ(keptBlobs(), QList<QByteArray>{damaged});
+
+  live.mutable_ui()->set_screenshot_save_path("/after/the/damage");
+  service->shutdown();
+  const std::string text = storedText();
+  EXPECT_NE(text.find("/after/the/damage"), std::string::npos);
+  EXPECT_NE(text.find("main_stream_width: 1920"), std::string::npos);
+  EXPECT_NE(text.find("interval_seconds: 15"), std::string::npos);
 }
 
 TEST_F(SettingsServiceImplTest, AnUncompressedRowIsRewrittenCompressedAtTheFirstChange) {
@@ -600,13 +662,6 @@ void keepWall(PersistedSettings& settings, const std::string& key, const std::st
   window.set_is_active(true);
 }
 
-// The same entries, in whatever order each list holds them.
-bool sameEntries(const PersistedSettings& one, const PersistedSettings& other) {
-  google::protobuf::util::MessageDifferencer differencer;
-  differencer.set_message_field_comparison(google::protobuf::util::MessageDifferencer::EQUIVALENT);
-  differencer.set_repeated_field_comparison(google::protobuf::util::MessageDifferencer::AS_SET);
-  return differencer.Compare(one, other);
-}
 
 // Two instances on one settings file, each before its own desktop application: a save writes over the
 // stored row only what its instance changed, whichever saved last, and takes in what the other
