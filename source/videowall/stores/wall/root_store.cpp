@@ -216,10 +216,15 @@ void RootStore::restoreWindowsFromSettingsMultiSpace(const QList<QScreen*>& scre
 
 void RootStore::closeWindowOn(QScreen* screen, bool save, bool deactivate) {
   const auto found = _windows.find(screen);
-  if (found == _windows.end() || found->second.state == Closing) {
+  if (found == _windows.end()) {
     return;
   }
   WindowEntry& entry = found->second;
+  if (entry.state == Closing) {
+    // The desktop application's last word is this close: an open sent before it is dropped.
+    entry.openWhenClosed.reset();
+    return;
+  }
   entry.state = Closing;
   disconnect(entry.store, &WindowStore::unsavedChangesAvailable, this, &RootStore::onWindowStoreChangesAvailable);
   if (save) {
@@ -236,7 +241,11 @@ void RootStore::windowClosed(WindowStore* windowStore, bool deactivate) {
   }
   const auto found = std::find_if(_windows.begin(), _windows.end(),
                                   [windowStore](const auto& window) { return window.second.store == windowStore; });
+  std::optional<std::pair<QScreen*, MonitorsService::MonitorControlCommand>> openAgain;
   if (found != _windows.end()) {
+    if (found->second.openWhenClosed) {
+      openAgain.emplace(found->first, *found->second.openWhenClosed);
+    }
     if (found->second.keptOpen) {
       // Closed by the program's end: it stays kept as open.
     } else if (found->second.generatedId) {
@@ -251,6 +260,9 @@ void RootStore::windowClosed(WindowStore* windowStore, bool deactivate) {
   }
   refreshHighlight();
   updateMonitorsStatus();
+  if (openAgain) {
+    onMonitorControl({openAgain->first}, openAgain->second);
+  }
 }
 
 bool RootStore::keepAsOpen(const WindowEntry& entry) {
@@ -306,17 +318,31 @@ void RootStore::saveWindowToSettingsMultiSpace(const std::string& userKey, const
   }
 }
 
+QList<QScreen*> RootStore::keepOpenForClosingWindows(const QList<QScreen*>& targets,
+                                                     MonitorsService::MonitorControlCommand command) {
+  QList<QScreen*> now;
+  for (QScreen* screen : targets) {
+    const auto found = _windows.find(screen);
+    if (found != _windows.end() && found->second.state == Closing) {
+      found->second.openWhenClosed = command;
+    } else {
+      now.append(screen);
+    }
+  }
+  return now;
+}
+
 void RootStore::onMonitorControl(QList<QScreen*> targets, MonitorsService::MonitorControlCommand command) {
   switch (command) {
     case MonitorsService::OpenWindows:
-      for (QScreen* screen : targets) {
+      for (QScreen* screen : keepOpenForClosingWindows(targets, command)) {
         openSavedWindow(screen);
       }
       updateMonitorsStatus();
       refreshHighlight();
       break;
     case MonitorsService::RestoreWindows:
-      restoreWindowsFromSettingsMultiSpace(targets);
+      restoreWindowsFromSettingsMultiSpace(keepOpenForClosingWindows(targets, command));
       break;
     case MonitorsService::SaveAndClose:
     case MonitorsService::DiscardAndClose:

@@ -81,6 +81,8 @@ private:
     bool generatedId = false;
     // Kept as open when the program ended.
     bool keptOpen = false;
+    // An open command that came while the window was closing, carried out once it closed.
+    std::optional<MonitorsService::MonitorControlCommand> openWhenClosed = std::nullopt;
   };
 
   RootStore(Application* application, QObject* parent);
@@ -90,6 +92,10 @@ private:
                     const std::optional<std::string>& camBarSpaceId);
   void closeWindowOn(QScreen* screen, bool save, bool deactivate);
   void openSavedWindow(QScreen* screen);
+  // The targets of an open command whose windows are not closing; each closing one keeps the command
+  // for when it closed.
+  QList<QScreen*> keepOpenForClosingWindows(const QList<QScreen*>& targets,
+                                            MonitorsService::MonitorControlCommand command);
   void restoreWindowsFromSettingsMultiSpace(const QList<QScreen*>& screens);
   // Keeps every window still open as active, for the next start, and saves the settings: called as the
   // event loop ends; those windows' close reports after it change nothing.

@@ -367,6 +367,55 @@ TEST_F(RootStoreTest, ASecondCloseWhileTheFirstIsPendingDoesNothing) {
   EXPECT_EQ(monitors->reports.back().size(), 1u);
 }
 
+// Commands for screens whose windows are closing, before QML reports them gone: the last one decides,
+// and an open is carried out once the window closed.
+TEST_F(RootStoreTest, AnOpenWhileTheWindowClosesIsCarriedOutOnceItClosed) {
+  struct Case {
+    const char* name;
+    QStringList screens;
+    std::vector<MonitorCommand> commands;  // each for all the screens, in one turn of the event loop
+    QStringList reopened;
+  };
+  const std::vector<Case> cases = {
+      {"save and close, then open", {"A"}, {MonitorCommand::SaveAndClose, MonitorCommand::OpenWindows}, {"A"}},
+      {"discard and close, then open", {"A"}, {MonitorCommand::DiscardAndClose, MonitorCommand::OpenWindows}, {"A"}},
+      {"an open dropped by a later close",
+       {"A"},
+       {MonitorCommand::SaveAndClose, MonitorCommand::OpenWindows, MonitorCommand::DiscardAndClose},
+       {}},
+      {"an open after a close, twice", {"A"},
+       {MonitorCommand::SaveAndClose, MonitorCommand::OpenWindows, MonitorCommand::OpenWindows}, {"A"}},
+      // Closed alone, a window is stored as inactive, and a restore leaves it closed.
+      {"one window closed, then restored", {"A"}, {MonitorCommand::SaveAndClose, MonitorCommand::RestoreWindows}, {}},
+      {"two windows closed, then restored",
+       {"A", "B"},
+       {MonitorCommand::SaveAndClose, MonitorCommand::RestoreWindows},
+       {"A", "B"}},
+  };
+  start();
+  answerAsQml();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    command(each.screens, MonitorCommand::OpenWindows);
+    settle();
+    QSignalSpy opened(store.get(), &RootStore::openWindow);
+    for (const MonitorCommand sent : each.commands) {
+      command(each.screens, sent);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    settle();
+    QStringList reopened;
+    for (const QList<QVariant>& arguments : opened) {
+      reopened << qvariant_cast<QScreen*>(arguments[1])->name();
+    }
+    EXPECT_EQ(reopened, each.reopened);
+    ASSERT_FALSE(monitors->reports.empty());
+    EXPECT_EQ(monitors->reports.back().size(), static_cast<std::size_t>(each.reopened.size()));
+    command({"A", "B"}, MonitorCommand::DiscardAndClose);
+    settle();
+  }
+}
+
 TEST_F(RootStoreTest, RestoringWithoutSavedActiveWindowsDoesNothing) {
   start();
   QSignalSpy opened(store.get(), &RootStore::openWindow);
