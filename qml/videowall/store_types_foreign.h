@@ -1,5 +1,6 @@
 #pragma once
 
+#include "videowall/qml_components/file_dialog_name_field.h"
 #include "videowall/qml_components/native_surface_item.h"
 #include "videowall/services/window_service/qml_reusable_window.h"
 #include "videowall/stores/archive/archive_store.h"
@@ -109,6 +110,13 @@ class NativeSurfaceItemForeign {
   Q_GADGET
   QML_FOREIGN(desktop::videowall::NativeSurfaceItem)
   QML_NAMED_ELEMENT(NativeSurfaceItem)
+};
+
+class FileDialogNameFieldForeign {
+  Q_GADGET
+  QML_FOREIGN(desktop::videowall::FileDialogNameField)
+  QML_NAMED_ELEMENT(FileDialogNameField)
+  QML_SINGLETON
 };
 
 // The enumeration holders, each under every name the documents use. A value type's name begins with

@@ -916,6 +916,14 @@
         <source>scenario_detector_filter</source>
         <translation>Scenario</translation>
     </message>
+    <message id="screenshot_not_saved_descr">
+        <source>screenshot_not_saved_descr</source>
+        <translation>The picture could not be written there. Choose another folder.</translation>
+    </message>
+    <message id="screenshot_not_saved_title">
+        <source>screenshot_not_saved_title</source>
+        <translation>Screenshot not saved</translation>
+    </message>
     <message id="search_camera_name">
         <source>search_camera_name</source>
         <translation>Camera name</translation>

@@ -42,8 +42,7 @@ Item {
     }
 
     function openSaveDialog(file) {
-        saveDialog.selectedFile = file
-        saveDialog.open()
+        saveDialog.openOn(file, exportView)
     }
 
     function submit() {
@@ -60,7 +59,7 @@ Item {
     }
 
     function onSaveAccepted() {
-        const file = saveDialog.selectedFile
+        const file = saveDialog.chosenFile
         if (exportStore.isFileNameEmpty(file)) {
             openPopup(qsTrId("name_should_have_symbols"), qsTrId("name_should_have_symbols_descr"),
                       { text: qsTrId("ok"), action: () => exportView.openSaveDialog(exportStore.suggestSaveFile()) })
@@ -286,10 +285,9 @@ Item {
         }
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: saveDialog
 
-        fileMode: FileDialog.SaveFile
         nameFilters: ["MPEG-4 (*.mp4)"]
 
         onAccepted: exportView.onSaveAccepted()

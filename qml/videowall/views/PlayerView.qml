@@ -573,15 +573,14 @@ RowLayout {
     }
 
     // The save dialog of a screenshot that the store keeps until it is saved or discarded.
-    FileDialog {
+    SaveFileDialog {
         id: fileDialog
         objectName: "fileDialog"
 
-        fileMode: FileDialog.SaveFile
         nameFilters: ["Images/PNG (*.png)"]
         options: FileDialog.DontUseNativeDialog
 
-        onAccepted: player.store.saveScreenshot(selectedFile)
+        onAccepted: player.store.saveScreenshot(chosenFile)
         onRejected: player.store.discardScreenshot()
         onVisibleChanged: {
             if (player.parentWindow && player.parentWindow.isDialogOpened !== undefined)
@@ -602,8 +601,11 @@ RowLayout {
         ignoreUnknownSignals: true
 
         function onOpenScreenshotFileDialog(filePath) {
-            fileDialog.selectedFile = filePath
-            fileDialog.open()
+            fileDialog.openOn(filePath, player)
+        }
+
+        function onScreenshotFailed() {
+            Dialogs.showScreenshotFailed(player.parentWindow)
         }
 
         function onOpenRequestMicrophonePermissions() {

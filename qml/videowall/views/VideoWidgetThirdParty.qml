@@ -6,6 +6,7 @@ import Lumora.Components.Rows as LumoraRows
 import Lumora.Controls as LumoraControls
 import videowall
 import "fitOrFill.js" as FitOrFill
+import "qrc:/qt/qml/videowall/views/dialogs.js" as Dialogs
 
 // The video widget of a camera reached without a video edge: an RTSP camera drawn through the
 // scene graph, or a camera of the other maker's cloud drawn natively into a child window. It shows
@@ -264,10 +265,9 @@ Item {
         }
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: saveDialog
 
-        fileMode: FileDialog.SaveFile
         // The camera cloud's SDK writes the file itself, and only as JPEG.
         nameFilters: view.isNativeRendering ? ["Images/JPEG (*.jpg)"] : ["Images/PNG (*.png)"]
         onVisibleChanged: {
@@ -276,7 +276,7 @@ Item {
         }
         onAccepted: {
             if (view.playerStore)
-                view.playerStore.saveScreenshot(selectedFile)
+                view.playerStore.saveScreenshot(chosenFile)
         }
         onRejected: {
             if (view.playerStore && !view.isGoing)
@@ -297,8 +297,11 @@ Item {
         ignoreUnknownSignals: true
 
         function onOpenScreenshotFileDialog(filePath) {
-            saveDialog.selectedFile = filePath
-            saveDialog.open()
+            saveDialog.openOn(filePath, view)
+        }
+
+        function onScreenshotFailed() {
+            Dialogs.showScreenshotFailed(view.window)
         }
     }
 

@@ -57,6 +57,7 @@ QtObject {
     readonly property CallLog log: CallLog {}
 
     signal openScreenshotFileDialog(url filePath)
+    signal screenshotFailed
     signal openRequestMicrophonePermissions
     signal showControls
 

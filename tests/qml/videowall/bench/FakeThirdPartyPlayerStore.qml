@@ -15,6 +15,7 @@ QtObject {
     readonly property CallLog log: CallLog {}
 
     signal openScreenshotFileDialog(url filePath)
+    signal screenshotFailed
 
     function play() {
         log.record("play")

@@ -1,5 +1,6 @@
 import QtQuick
 import Lumora as Lumora
+import videowall
 
 // The root of a view test: it declares what the application's shell gives every document by name
 // (ui, roboto, and inside a video-wall window: window and maxPopupHeight), so that a view created
@@ -15,6 +16,24 @@ Item {
 
     width: 1280
     height: 800
+
+    // The name field of the save dialog opened on file, once it shows (a person sees what it reads);
+    // null while none does.
+    function shownNameField(testCase, file) {
+        let field = null
+        testCase.tryVerify(() => {
+            field = FileDialogNameField.of(bench.Window.window, file)
+            return field !== null && field.visible
+        }, 5000, "no save dialog's name field shows")
+        return field
+    }
+
+    // Types name into a save dialog's name field, as a person replaces its text.
+    function typeFileName(field, name) {
+        field.text = name
+        field.textEdited()
+        field.editingFinished()
+    }
 
     FakeWindow {
         id: fakeWindow

@@ -84,6 +84,8 @@ ViewBench {
     }
 
     TestCase {
+        id: testCase
+
         name: "ExportView"
         when: windowShown
 
@@ -156,6 +158,21 @@ ViewBench {
             compare(snackbarSpy.signalArguments[0][1], "too_many_parallel_exports_descr")
             compare(snackbarSpy.signalArguments[0][2], false)
             verify(!saveDialog().visible)
+        }
+
+        // The save dialog's name field shows the suggested file's name; a name typed without ".mp4" gets it.
+        function test_saveDialogShowsTheSuggestionAndAddsTheExtension() {
+            make(false)
+            exportStore.nextSuggestion = "file:///tmp/Garage 29 Dec 2026 12_11_24.mp4"
+            view.submit()
+            const dialog = saveDialog()
+            tryCompare(dialog, "visible", true)
+            const field = bench.shownNameField(testCase, dialog.selectedFile)
+            compare(field.text, "Garage 29 Dec 2026 12_11_24.mp4")
+            bench.typeFileName(field, "clip")
+            dialog.accept()
+            compare(exportStore.log.lastArgs("startDirectExport"), ["file:///tmp/clip.mp4"])
+            tryVerify(() => !window.isDialogOpened)
         }
 
         function find(name) {

@@ -625,9 +625,14 @@ ViewBench {
             compare(view.store.archiveStore.log.count("advanceFrame"), 0)
         }
 
+        // The dialog's name field shows the suggested file's name; a name typed without the filter's
+        // extension gets it.
         function test_screenshotDialog_data() {
             return [
-                { tag: "accept", accept: true },
+                { tag: "suggestion", accept: true, typed: null, saved: "file:///tmp/Entrance 29 Dec 2026 12_11_24.png" },
+                { tag: "typed without extension", accept: true, typed: "mine", saved: "file:///tmp/mine.png" },
+                { tag: "typed with a dot", accept: true, typed: "door.left", saved: "file:///tmp/door.left.png" },
+                { tag: "typed with extension", accept: true, typed: "mine.PNG", saved: "file:///tmp/mine.PNG" },
                 { tag: "reject", accept: false },
             ]
         }
@@ -637,14 +642,18 @@ ViewBench {
             const view = makeView(store, { disablePlayerAutostart: true })
             const dialog = part(view, "fileDialog")
             compare(dialog.nameFilters, ["Images/PNG (*.png)"])
-            store.openScreenshotFileDialog("file:///tmp/shot.png")
+            store.openScreenshotFileDialog("file:///tmp/Entrance 29 Dec 2026 12_11_24.png")
             tryCompare(dialog, "visible", true)
             verify(window.isDialogOpened)
-            compare(String(dialog.selectedFile), "file:///tmp/shot.png")
+            compare(String(dialog.selectedFile), "file:///tmp/Entrance 29 Dec 2026 12_11_24.png")
+            const field = bench.shownNameField(testCase, dialog.selectedFile)
+            compare(field.text, "Entrance 29 Dec 2026 12_11_24.png")
+            if (data.typed)
+                bench.typeFileName(field, data.typed)
             if (data.accept) {
                 dialog.accept()
                 compare(store.log.count("saveScreenshot"), 1)
-                compare(String(store.log.lastArgs("saveScreenshot")[0]), "file:///tmp/shot.png")
+                compare(String(store.log.lastArgs("saveScreenshot")[0]), data.saved)
                 compare(store.log.count("discardScreenshot"), 0)
             } else {
                 dialog.reject()
@@ -652,6 +661,16 @@ ViewBench {
                 compare(store.log.count("saveScreenshot"), 0)
             }
             tryCompare(window, "isDialogOpened", false)
+        }
+
+        // A screenshot that could not be written is told in the window's snack bar.
+        function test_aFailedScreenshotIsToldInTheSnackBar() {
+            const store = makeStore()
+            makeView(store, { disablePlayerAutostart: true })
+            const spy = createTemporaryObject(spyComponent, bench, { target: window.pushView.store, signalName: "showSnackbar" })
+            store.screenshotFailed()
+            compare(spy.count, 1)
+            compare(Array.from(spy.signalArguments[0]), ["screenshot_not_saved_title", "screenshot_not_saved_descr", false])
         }
 
         // The items below root whose accessible name is name and that show.

@@ -31,6 +31,8 @@ ViewBench {
     }
 
     TestCase {
+        id: testCase
+
         name: "VideoWidgetThirdParty"
         when: windowShown
 
@@ -280,11 +282,17 @@ ViewBench {
             verify(surface.visible)
         }
 
+        // The dialog's name field shows the suggested file's name; a name typed without the filter's
+        // extension gets it.
         function test_screenshotDialog_data() {
             return [
-                { tag: "RTSP", native: false, filter: "Images/PNG (*.png)", accept: true },
-                { tag: "RTSP rejected", native: false, filter: "Images/PNG (*.png)", accept: false },
-                { tag: "camera cloud", native: true, filter: "Images/JPEG (*.jpg)", accept: true },
+                { tag: "RTSP", native: false, filter: "Images/PNG (*.png)", accept: true, typed: "",
+                  saved: "file:///tmp/Gate 29 Dec 2026 12_11_24.png" },
+                { tag: "RTSP typed", native: false, filter: "Images/PNG (*.png)", accept: true, typed: "gate",
+                  saved: "file:///tmp/gate.png" },
+                { tag: "RTSP rejected", native: false, filter: "Images/PNG (*.png)", accept: false, typed: "" },
+                { tag: "camera cloud typed", native: true, filter: "Images/JPEG (*.jpg)", accept: true, typed: "gate",
+                  saved: "file:///tmp/gate.jpg" },
             ]
         }
 
@@ -293,12 +301,16 @@ ViewBench {
             const player = store.playerStore
             const view = makeView(store)
             const dialog = view.saveDialog
-            const path = "file:///tmp/Gate_screenshot" + (data.native ? ".jpg" : ".png")
+            const path = "file:///tmp/Gate 29 Dec 2026 12_11_24" + (data.native ? ".jpg" : ".png")
             player.openScreenshotFileDialog(path)
             tryCompare(dialog, "visible", true)
             compare(dialog.nameFilters, [data.filter])
-            compare(dialog.selectedFile, path)
+            compare(String(dialog.selectedFile), path)
             verify(window.isDialogOpened)
+            const field = bench.shownNameField(testCase, dialog.selectedFile)
+            compare(field.text, "Gate 29 Dec 2026 12_11_24" + (data.native ? ".jpg" : ".png"))
+            if (data.typed)
+                bench.typeFileName(field, data.typed)
             player.log.clear()
             if (data.accept)
                 dialog.accept()
@@ -308,7 +320,7 @@ ViewBench {
             verify(!window.isDialogOpened)
             if (data.accept) {
                 compare(player.log.names(), "saveScreenshot")
-                compare(String(player.log.lastArgs("saveScreenshot")[0]), path)
+                compare(String(player.log.lastArgs("saveScreenshot")[0]), data.saved)
             } else {
                 compare(player.log.names(), "discardScreenshot")
             }

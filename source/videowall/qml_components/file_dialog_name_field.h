@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+class QQuickItem;
+class QWindow;
+
+namespace desktop::videowall {
+
+// The name field of Qt's own save dialog, the Qt Quick one shown where the platform has none: it puts
+// only an existing file's name there, and a save dialog opened on a suggested file would show an empty
+// name. Offered to QML as the singleton FileDialogNameField of the module videowall.
+class FileDialogNameField : public QObject {
+  Q_OBJECT
+
+public:
+  using QObject::QObject;
+
+  // The name field of the Qt Quick save dialog over `window` that is opened on `file`; null where none
+  // is (a platform's own dialog shows the file itself).
+  Q_INVOKABLE QQuickItem* of(QWindow* window, const QUrl& file) const;
+};
+
+}  // namespace desktop::videowall
