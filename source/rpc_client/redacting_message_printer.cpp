@@ -250,32 +250,35 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
         if (separator == std::string_view::npos) {
             break;
         }
-        std::size_t end = separator + 3;
-        while (end < text.size() && !isUrlBreak(text[end])) {
-            ++end;
-        }
         const std::size_t authorityStart = separator + 3;
-        // An address before this one's query or fragment (a list joined by commas, a proxy's path)
-        // starts with its scheme: the rest is that address's, masked as its own. One inside the query
-        // or the fragment goes with them.
-        const std::size_t nested = text.substr(0, std::min(text.find_first_of("?#", authorityStart), end))
-                                       .find("://", authorityStart);
-        if (nested != std::string_view::npos) {
-            end = nested;
-            while (end > authorityStart && isSchemeCharacter(text[end - 1])) {
-                --end;
-            }
-        }
-        const std::size_t authorityEnd = std::min(text.find_first_of("/?#", authorityStart), end);
         result.append(text.substr(position, authorityStart - position));
-        const std::size_t at = text.substr(authorityStart, authorityEnd - authorityStart).rfind('@');
+        // Passwords are typed as they are: when an '@' follows before the path (or the line's end),
+        // all up to the last such '@' is the user part, whatever it holds ('#', '?', '@', quotes, a
+        // blank). The desktop libraries' loggable address reads it the same.
+        const std::size_t userPartLimit = std::min(text.find_first_of("/\r\n", authorityStart), text.size());
+        const std::size_t at = text.substr(authorityStart, userPartLimit - authorityStart).rfind('@');
+        const std::size_t hostStart = at == std::string_view::npos ? authorityStart : authorityStart + at + 1;
         if (at != std::string_view::npos) {
             result += kMask;
             result += '@';
-            result.append(text.substr(authorityStart + at + 1, authorityEnd - authorityStart - at - 1));
-        } else {
-            result.append(text.substr(authorityStart, authorityEnd - authorityStart));
         }
+        std::size_t end = hostStart;
+        while (end < text.size() && !isUrlBreak(text[end])) {
+            ++end;
+        }
+        // An address before this one's query or fragment (a list joined by commas, a proxy's path)
+        // starts with its scheme: the rest is that address's, masked as its own. One inside the query
+        // or the fragment goes with them.
+        const std::size_t nested =
+            text.substr(0, std::min(text.find_first_of("?#", hostStart), end)).find("://", hostStart);
+        if (nested != std::string_view::npos) {
+            end = nested;
+            while (end > hostStart && isSchemeCharacter(text[end - 1])) {
+                --end;
+            }
+        }
+        const std::size_t authorityEnd = std::min(text.find_first_of("/?#", hostStart), end);
+        result.append(text.substr(hostStart, authorityEnd - hostStart));
         // The path up to the query or the fragment, each segment's ';' parameters masked.
         const std::size_t pathEnd = std::min(text.find_first_of("?#", authorityEnd), end);
         std::size_t segment = authorityEnd;

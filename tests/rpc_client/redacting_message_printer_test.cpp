@@ -3,6 +3,13 @@
 
 #include <rpc_client/redacting_message_printer.h>
 
+#include "support/test_paths.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <google/protobuf/dynamic_message.h>
 #include <gtest/gtest.h>
 
@@ -164,6 +171,26 @@ TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(RedactingMessagePrinter::redactUrls(text), expected) << text;
+    }
+}
+
+// Passwords typed as they are, with '#', '?', '@', quotes or blanks, in RTSP, HTTP and gRPC addresses:
+// the user part runs to the last '@' before the path, and none of it reaches the text. The desktop
+// libraries' loggable address reads the same table, leaving out what is masked here.
+TEST(RedactingMessagePrinter, MasksPasswordsTypedAsTheyAreInTheTableTheDesktopLibrariesShare)
+{
+    QFile table(mosaiq::test::sourcePath(QStringLiteral("tests/support/secret_addresses.json")));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(table.readAll()).array();
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QJsonValue& value : cases) {
+        const QJsonObject c = value.toObject();
+        const std::string what = c.value(QStringLiteral("what")).toString().toStdString();
+        const std::string printed =
+            RedactingMessagePrinter::redactUrls(c.value(QStringLiteral("address")).toString().toStdString());
+        EXPECT_EQ(printed, c.value(QStringLiteral("printed")).toString().toStdString()) << what;
+        EXPECT_EQ(printed.find(c.value(QStringLiteral("secret")).toString().toStdString()), std::string::npos)
+            << what;
     }
 }
 

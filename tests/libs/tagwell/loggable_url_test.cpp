@@ -1,7 +1,14 @@
 #include "tagwell/loggable_url.h"
 
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QString>
 
 namespace {
@@ -55,6 +62,25 @@ TEST(LoggableUrl, AddressWithoutAHostShowsNoUserPart)
   };
   for (const UrlCase& c : cases)
     EXPECT_EQ(loggableUrl(c.url).toStdString(), c.shown.toStdString()) << c.what;
+}
+
+// Passwords typed as they are, with '#', '?', '@', quotes or blanks, in RTSP, HTTP and gRPC addresses,
+// from the table the program's redacting message printer reads: what the printer masks (the user
+// part, the query, the fragment, a segment's parameters) is left out here, and no secret is shown.
+TEST(LoggableUrl, LeavesOutPasswordsTypedAsTheyAreInTheTableTheProgramShares)
+{
+  QFile table(mosaiq::test::sourcePath(QStringLiteral("tests/support/secret_addresses.json")));
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  const QJsonArray cases = QJsonDocument::fromJson(table.readAll()).array();
+  ASSERT_FALSE(cases.isEmpty());
+  static const QRegularExpression masked(QStringLiteral("<redacted>@|[;?#]<redacted>"));
+  for (const QJsonValue& value : cases) {
+    const QJsonObject c = value.toObject();
+    const std::string what = c.value(QStringLiteral("what")).toString().toStdString();
+    const QString shown = loggableUrl(c.value(QStringLiteral("address")).toString());
+    EXPECT_EQ(shown.toStdString(), c.value(QStringLiteral("printed")).toString().remove(masked).toStdString()) << what;
+    EXPECT_FALSE(shown.contains(c.value(QStringLiteral("secret")).toString())) << what;
+  }
 }
 
 } // namespace

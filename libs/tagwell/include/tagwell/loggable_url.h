@@ -11,7 +11,22 @@
 
 inline QString loggableUrl(const QString& url)
 {
-  const QUrl parsed(url, QUrl::TolerantMode);
+  // Passwords are typed as they are: when an '@' follows the "//" before the path (or the line's end),
+  // all up to the last such '@' is the user part, whatever it holds ('#', '?', '@', quotes, a blank),
+  // where QUrl would end it at the first '#' or '?'. It is left out before QUrl reads the rest; the
+  // program's redacting message printer reads it the same.
+  const auto withoutUserPart = [&url] {
+    const qsizetype separator = url.indexOf(QStringLiteral("://"));
+    if (separator < 0)
+      return url;
+    const qsizetype authority = separator + 3;
+    qsizetype limit = authority;
+    while (limit < url.size() && !QStringLiteral("/\r\n").contains(url[limit]))
+      ++limit;
+    const qsizetype at = url.left(limit).lastIndexOf(QLatin1Char('@'));
+    return at >= authority ? url.left(authority) + url.mid(at + 1) : url;
+  };
+  const QUrl parsed(withoutUserPart(), QUrl::TolerantMode);
   QStringList segments = parsed.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
   for (QString& segment : segments)
     segment = segment.section(QLatin1Char(';'), 0, 0);
