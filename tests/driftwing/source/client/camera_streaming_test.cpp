@@ -23,6 +23,7 @@ extern "C" {
 #include <grpcpp/security/credentials.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -155,6 +156,52 @@ std::vector<std::string> sectionUfrags(const std::string& sdp) {
     }
   }
   return ufrags;
+}
+
+// A media section of a description: its kind, port and mid.
+struct Section {
+  std::string media;
+  int port = 0;
+  std::string mid;
+};
+
+// The media sections of a description, in order.
+std::vector<Section> sections(const std::string& sdp) {
+  std::vector<Section> found;
+  std::istringstream lines(sdp);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.starts_with("m=")) {
+      std::istringstream words(line.substr(2));
+      Section section;
+      words >> section.media >> section.port;
+      found.push_back(section);
+    } else if (!found.empty() && line.starts_with("a=mid:")) {
+      found.back().mid = line.substr(6);
+    }
+  }
+  return found;
+}
+
+// The mids of each BUNDLE group of a description.
+std::vector<std::vector<std::string>> bundleGroups(const std::string& sdp) {
+  std::vector<std::vector<std::string>> groups;
+  std::istringstream lines(sdp);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.starts_with("a=group:BUNDLE")) {
+      std::istringstream words(line.substr(14));
+      groups.emplace_back();
+      for (std::string mid; words >> mid;) {
+        groups.back().push_back(mid);
+      }
+    }
+  }
+  return groups;
 }
 
 // The streaming service on webrtcbin, its signalling served by the fake cloud whose video edges
@@ -311,17 +358,50 @@ TEST_F(CameraStreamingTest, VideoSentAsMotionJpegIsReportedAsNotSupported) {
   EXPECT_NE(answer->answer().session_description().sdp().find("a=rtpmap:26 JPEG/90000"), std::string::npos);
 }
 
-// An edge that offers its video in VP8 alone, which the client does not decode: the answer takes none of it, and
-// the stream is told that its codec does not play, instead of waiting for pictures that never come.
+// An edge that offers its video in VP8 alone, which the client does not decode, first and its data channel
+// after it, both in one BUNDLE group: the answer takes none of the video, and the stream is told that its codec
+// does not play, instead of waiting for pictures that never come. The refused section leaves every BUNDLE group
+// of the answer (RFC 8843, 7.3.3), which a libwebrtc edge reads as refused whole when its head is refused.
 TEST_F(CameraStreamingTest, VideoOfferedInVp8AloneIsRefusedAndReportedAsNotSupported) {
   FrameProbe& vp8 = play("edge-1", "vp8-1");
   EXPECT_TRUE(agrpc_test::waitUntil([&] { return vp8.codecSupport().has_value(); }, 30s));
   EXPECT_EQ(vp8.codecSupport(), CodecSupport::kNotSupported);
+  std::optional<std::string> offer;
+  ASSERT_TRUE(cloud_.waitUntil([&] {
+    for (const auto& response : cloud_.responses(0)) {
+      if (response.success().has_offer()) {
+        offer = response.success().offer().session_description().sdp();
+      }
+    }
+    return offer.has_value();
+  }));
+  // The offer bundles the video section first, then the data channel's.
+  const std::vector<Section> offered = sections(*offer);
+  ASSERT_EQ(offered.size(), 2U) << *offer;
+  EXPECT_EQ(offered[0].media, "video");
+  EXPECT_EQ(offered[1].media, "application");
+  EXPECT_EQ(bundleGroups(*offer), (std::vector<std::vector<std::string>>{{offered[0].mid, offered[1].mid}}));
+
   const auto answer = cloud_.waitForRequest(0, Request::kAnswer);
   ASSERT_TRUE(answer);
-  // Its one video section is refused (port 0), not accepted.
   const std::string& sdp = answer->answer().session_description().sdp();
-  EXPECT_NE(sdp.find("m=video 0 "), std::string::npos) << sdp;
+  const std::vector<Section> answered = sections(sdp);
+  ASSERT_EQ(answered.size(), 2U) << sdp;
+  // Its one video section is refused (port 0), not accepted; the data channel's is taken.
+  EXPECT_EQ(answered[0].port, 0) << sdp;
+  EXPECT_NE(answered[1].port, 0) << sdp;
+  // Every BUNDLE group of the answer holds taken sections alone.
+  const std::vector<std::vector<std::string>> groups = bundleGroups(sdp);
+  EXPECT_FALSE(groups.empty()) << sdp;
+  for (const std::vector<std::string>& group : groups) {
+    EXPECT_FALSE(group.empty()) << sdp;
+    for (const std::string& mid : group) {
+      const auto section =
+          std::find_if(answered.begin(), answered.end(), [&](const Section& taken) { return taken.mid == mid; });
+      ASSERT_NE(section, answered.end()) << mid << " in " << sdp;
+      EXPECT_NE(section->port, 0) << mid << " in " << sdp;
+    }
+  }
 }
 
 // aiortc offers each of its bundled sections with ICE credentials of its own and puts its

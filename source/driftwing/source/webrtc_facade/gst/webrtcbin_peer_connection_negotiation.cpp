@@ -14,6 +14,12 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -72,6 +78,85 @@ std::vector<std::string> sectionMids(const GstSDPMessage* message) {
     mids.emplace_back(mid != nullptr ? mid : std::to_string(index));
   }
   return mids;
+}
+
+// The mids of a BUNDLE group attribute, or nothing for another attribute.
+std::optional<std::vector<std::string>> bundleGroup(const GstSDPAttribute* attribute) {
+  if (attribute->key == nullptr || std::string_view(attribute->key) != "group" || attribute->value == nullptr) {
+    return std::nullopt;
+  }
+  std::istringstream words(attribute->value);
+  std::string semantics;
+  words >> semantics;
+  if (semantics != "BUNDLE") {
+    return std::nullopt;
+  }
+  std::vector<std::string> mids;
+  for (std::string mid; words >> mid;) {
+    mids.push_back(mid);
+  }
+  return mids;
+}
+
+// Rewrites each BUNDLE group of a message with `change`, which may reorder or drop its mids; a group left
+// empty goes.
+void rewriteBundleGroups(GstSDPMessage* message,
+                         const std::function<void(std::vector<std::string>&)>& change) {
+  for (guint index = 0; index < gst_sdp_message_attributes_len(message);) {
+    std::optional<std::vector<std::string>> mids = bundleGroup(gst_sdp_message_get_attribute(message, index));
+    if (!mids) {
+      ++index;
+      continue;
+    }
+    change(*mids);
+    if (mids->empty()) {
+      gst_sdp_message_remove_attribute(message, index);
+      continue;
+    }
+    std::string value = "BUNDLE";
+    for (const std::string& mid : *mids) {
+      value += ' ' + mid;
+    }
+    GstSDPAttribute group;
+    gst_sdp_attribute_set(&group, "group", value.c_str());
+    // The message takes the new attribute's contents and frees the old one's.
+    gst_sdp_message_replace_attribute(message, index, &group);
+    ++index;
+  }
+}
+
+// Leads each BUNDLE group of an offer with its first section the answer takes, where the offer leads it
+// with one the answer refuses (`refused`, by mid). The answer's group leaves the refused section out, and
+// webrtcbin bundles on the transport of the section leading the offer's group and refuses an answer led by
+// another ("no session found"): given the group as led by the taken section, it bundles on the transport
+// the answer names, as an answerer may choose.
+void leadBundleGroupsWithTakenSections(GstSDPMessage* offer, const std::set<std::string>& refused) {
+  rewriteBundleGroups(offer, [&refused](std::vector<std::string>& mids) {
+    const auto taken =
+        std::find_if(mids.begin(), mids.end(), [&refused](const std::string& mid) { return !refused.contains(mid); });
+    if (taken != mids.end()) {
+      std::rotate(mids.begin(), taken, std::next(taken));
+    }
+  });
+}
+
+// Takes each section an answer refuses (port 0, not a bundled section's "bundle-only") out of its
+// BUNDLE groups (RFC 8843, 7.3.3). A libwebrtc edge takes a refused section at the head of a group for
+// a refusal of the whole group, and drops every bundled transport with it: the data channel and every
+// other stream.
+void leaveRefusedSectionsOutOfBundleGroups(GstSDPMessage* answer) {
+  std::set<std::string> refused;
+  for (guint index = 0; index < gst_sdp_message_medias_len(answer); ++index) {
+    const GstSDPMedia* section = gst_sdp_message_get_media(answer, index);
+    const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
+    if (mid != nullptr && gst_sdp_media_get_port(section) == 0 &&
+        gst_sdp_media_get_attribute_val(section, "bundle-only") == nullptr) {
+      refused.insert(mid);
+    }
+  }
+  rewriteBundleGroups(answer, [&refused](std::vector<std::string>& mids) {
+    std::erase_if(mids, [&refused](const std::string& mid) { return refused.contains(mid); });
+  });
 }
 
 SdpType mapSdpType(GstWebRTCSDPType type) {
@@ -223,6 +308,15 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   }
   if (description.type == SdpType::kOffer) {
     prepareReceivers(media);
+    // The sections the answer will refuse (refuseUntakenSections): audio or video without a codec taken.
+    std::set<std::string> refused;
+    for (const MediaInfo& info : media) {
+      const auto codecTaken = [&](const auto& codec) { return takes(info.kind, codec.second.first); };
+      if (!info.application && std::none_of(info.codecs.begin(), info.codecs.end(), codecTaken)) {
+        refused.insert(info.mid);
+      }
+    }
+    leadBundleGroupsWithTakenSections(message, refused);
   }
   unifyBundledIceCredentials(message);
   // An answer completes a negotiation: its sections name the codecs each receiver takes.
@@ -552,6 +646,7 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
   const bool answer = description->type == GST_WEBRTC_SDP_TYPE_ANSWER;
   if (answer) {
     refuseUntakenSections(description->sdp);
+    leaveRefusedSectionsOutOfBundleGroups(description->sdp);
   }
   SessionDescription local{answer ? SdpType::kAnswer : SdpType::kOffer, sdpText(description->sdp)};
   const std::vector<std::string> mids = sectionMids(description->sdp);
