@@ -6,7 +6,10 @@ call, recording what that call answered.
     env = desktop_peer.program_env(target, directory)
 
 Run as a program (desktop_peer.py DIRECTORY), it serves in DIRECTORY until it is killed, printing
-"serving" once it listens and "initialised" once the program's init call came.
+"serving" once it listens and "initialised" once the program's init call came. Run as
+desktop_peer.py --address TARGET, it prints "ready" and, once a line comes on its input, serves at
+that link target with an open-monitor command queued and prints "serving"; at the next line it
+stops, prints the program's contacts with it (contacts()), one a line, and "stopped".
 """
 
 import os
@@ -73,16 +76,23 @@ class Desktop(service_pb2_grpc.VideowallServiceServicer):
         return service_pb2.FetchTabsResponse(tabs=self.tabs)
 
 
-def serve(directory, desktop=None, options=SERVER_OPTIONS):
-    """Starts desktop (a plain Desktop by default) on a Unix socket in directory, its server made with
-    options; returns it, its server and the link target."""
-    target = "unix:" + os.path.join(directory, "videowall.sock")
+def serve(directory, desktop=None, options=SERVER_OPTIONS, address=None):
+    """Starts desktop (a plain Desktop by default) at the link target address, by default a Unix
+    socket in directory, its server made with options; returns it, its server and the link target.
+    An address not beginning with "unix" is local TCP, as the program reads it; its port 0 listens
+    on a free port, which the returned target names."""
+    target = address or "unix:" + os.path.join(directory, "videowall.sock")
+    unix = target.startswith("unix")
     desktop = desktop or Desktop()
     server = grpc.server(futures.ThreadPoolExecutor(max_workers=256), options=options)
     service_pb2_grpc.add_VideowallServiceServicer_to_server(desktop, server)
-    if server.add_secure_port(target, grpc.local_server_credentials(grpc.LocalConnectionType.UDS)) == 0:
+    kind = grpc.LocalConnectionType.UDS if unix else grpc.LocalConnectionType.LOCAL_TCP
+    port = server.add_secure_port(target, grpc.local_server_credentials(kind))
+    if port == 0:
         raise RuntimeError("cannot listen on " + target)
     server.start()
+    if not unix:
+        target = "%s:%d" % (target.rsplit(":", 1)[0], port)
     return desktop, server, target
 
 
@@ -139,10 +149,32 @@ def save_and_close_monitor(monitor_id=None):
 EMPTY_ANSWER = service_pb2.VideowallResponse(empty=empty_pb2.Empty())
 
 
+def contacts(desktop):
+    """What the program did with desktop: "initialised", "state reported" and "command taken" (a call
+    of the program took every queued command), each when it happened."""
+    made = [("initialised", desktop.initialised.is_set()), ("state reported", desktop.state_reported.is_set()),
+            ("command taken", desktop.commands.empty())]
+    return [name for name, happened in made if happened]
+
+
 if __name__ == "__main__":
-    # The server stops once nothing refers to it.
-    peer, peer_server, _ = serve(sys.argv[1])
-    print("serving", flush=True)
-    peer.initialised.wait()
-    print("initialised", flush=True)
+    if sys.argv[1] == "--address":
+        # Started ahead, it takes the address the moment it is told.
+        print("ready", flush=True)
+        sys.stdin.readline()
+        peer, peer_server, _ = serve(None, address=sys.argv[2])
+        peer.commands.put(open_monitor())
+        print("serving", flush=True)
+        sys.stdin.readline()
+        peer_server.stop(None).wait()
+        for contact in contacts(peer):
+            print(contact, flush=True)
+        print("stopped", flush=True)
+        sys.exit(0)
+    else:
+        # The server stops once nothing refers to it.
+        peer, peer_server, _ = serve(sys.argv[1])
+        print("serving", flush=True)
+        peer.initialised.wait()
+        print("initialised", flush=True)
     threading.Event().wait()

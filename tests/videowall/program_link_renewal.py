@@ -7,10 +7,18 @@ only when the desktop application is gone. Each suite is one desktop application
   that pings too often: after 120 s of an idle link the program still runs and answers a command.
 - DesktopKilled: a desktop application in a process of its own, killed: the program ends with 0
   within 5 s.
+- DesktopReturns: a desktop application that stops its server and serves again on the same socket
+  within the 2 s the program waits for a lost link keeps the program, and learns of it by the
+  handshake and a state report; one back only after 2.5 s finds it ended with 0.
+- ForeignListener: once the desktop application ended, a process of another user (nobody) listens
+  at the link's address, on loopback TCP and on a Unix socket in a shared folder: it receives no
+  handshake, no state report and its command is not taken, and the program ends with 0, its log
+  saying why.
 
 Usage: program_link_renewal.py PROGRAM SUITE"""
 
 import os
+import pwd
 import queue
 import signal
 import subprocess
@@ -114,6 +122,99 @@ class DesktopKilled(unittest.TestCase):
                 if program is not None and program.process.poll() is None:
                     program.process.kill()
                     program.process.wait()
+
+
+# Seconds from the desktop application's end until it serves again, and whether the program is still
+# there for it: the program waits 2 s for a lost link.
+RETURNS = [(0.3, True), (1.0, True), (1.5, True), (1.9, True), (2.5, False)]
+LINK_RETURN_SECONDS = 2.0
+
+
+class DesktopReturns(unittest.TestCase):
+    def test_a_desktop_back_within_2_s_keeps_the_program(self):
+        with tempfile.TemporaryDirectory() as directory:
+            desktop, server, target = desktop_peer.serve(directory)
+            program = Program(PROGRAM, desktop_peer.program_env(target, directory))
+            try:
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
+                # Past the start-up quit, which the desktop application's link refuses.
+                self.assertTrue(program.wait_for("Ignore Qt's quit event", START_SECONDS), program.text())
+                for gap, kept in RETURNS:
+                    server.stop(0).wait()
+                    ended = time.monotonic()
+                    time.sleep(max(0.0, ended + gap - time.monotonic()))
+                    desktop, server, target = desktop_peer.serve(directory)
+                    back = time.monotonic() - ended
+                    if not kept:
+                        self.assertEqual(program.process.wait(30), 0, program.text())
+                        break
+                    # Back later than the program waits, the return proves nothing about the program.
+                    self.assertLess(back, LINK_RETURN_SECONDS, "served again only after %.2f s" % back)
+                    found = wait_until(lambda: desktop.initialised.is_set() and desktop.state_reported.is_set()
+                                       or program.process.poll() is not None, START_SECONDS)
+                    self.assertTrue(found and program.process.poll() is None,
+                                    "a desktop back after %.2f s (%.1f s asked): ended %s, init %s, state %s\n%s"
+                                    % (back, gap, program.process.poll(), desktop.initialised.is_set(),
+                                       desktop.state_reported.is_set(), program.text()))
+            finally:
+                server.stop(0)
+                if program.process.poll() is None:
+                    program.process.kill()
+                program.process.wait()
+
+
+# The link's address of each kind, for a folder every user may write to.
+FOREIGN_ADDRESSES = [("loopback TCP", lambda shared: "127.0.0.1:0"),
+                     ("Unix socket", lambda shared: "unix:" + os.path.join(shared, "videowall.sock"))]
+
+
+class ForeignListener(unittest.TestCase):
+    def test_a_listener_of_another_user_gets_nothing_and_the_program_ends(self):
+        nobody = pwd.getpwnam("nobody")
+        self.assertNotEqual(nobody.pw_uid, os.geteuid(), "the test needs a user other than nobody")
+        for name, address in FOREIGN_ADDRESSES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as directory:
+                # A shared folder: the desktop application's socket there can be taken by anyone.
+                os.chmod(directory, 0o711)
+                shared = os.path.join(directory, "shared")
+                os.mkdir(shared)
+                os.chmod(shared, 0o777)
+                self.check_foreign_listener(directory, address(shared), nobody)
+
+    def check_foreign_listener(self, directory, address, nobody):
+        desktop, server, target = desktop_peer.serve(directory, address=address)
+        program = Program(PROGRAM, desktop_peer.program_env(target, directory))
+        # Started by a command, not by Python's own switch of user, which would fork this process
+        # with gRPC's threads running.
+        foreign = subprocess.Popen(["setpriv", "--reuid", str(nobody.pw_uid), "--regid", str(nobody.pw_gid),
+                                    "--clear-groups", sys.executable, desktop_peer.__file__, "--address", target],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, cwd="/")
+        said = queue.Queue()
+        threading.Thread(target=lambda: [said.put(line.strip()) for line in foreign.stdout], daemon=True).start()
+        try:
+            self.assertEqual(said.get(timeout=START_SECONDS), "ready")
+            self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
+            self.assertTrue(program.wait_for("Ignore Qt's quit event", START_SECONDS), program.text())
+            server.stop(0).wait()
+            foreign.stdin.write("go\n")
+            foreign.stdin.flush()
+            self.assertEqual(said.get(timeout=START_SECONDS), "serving", program.text())
+            try:
+                code = program.process.wait(START_SECONDS)
+            except subprocess.TimeoutExpired:
+                code = None
+            foreign.stdin.write("stop\n")
+            foreign.stdin.flush()
+            contacts = list(iter(lambda: said.get(timeout=START_SECONDS), "stopped"))
+            self.assertEqual(contacts, [], program.text())
+            self.assertEqual(code, 0, program.text())
+            self.assertIn("belongs to another user", program.text())
+        finally:
+            server.stop(0)
+            for process in (program.process, foreign):
+                if process.poll() is None:
+                    process.kill()
+                process.wait()
 
 
 if __name__ == "__main__":

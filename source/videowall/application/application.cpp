@@ -93,12 +93,20 @@ void Application::init(std::span<const ServiceRosterRow> roster) {
 
   if (auto* link = _services.get<DesktopIpcService>()) {
     _desktopReturn.setSingleShot(true);
+    // A coarse timer may end the wait up to 5 % early.
+    _desktopReturn.setTimerType(Qt::PreciseTimer);
     _desktopReturn.setInterval(kDesktopReturnMs);
     connect(&_desktopReturn, &QTimer::timeout, this, [] {
       qInfo() << "The desktop application's link is not back: quit";
       QCoreApplication::quit();
     });
     connect(link, &DesktopIpcService::connectedChanged, this, &Application::onDesktopLinkChanged);
+    // Another user's process at the desktop application's address: nobody the program serves.
+    connect(link, &DesktopIpcService::peerRefused, this, [this] {
+      qInfo() << "The desktop application's link is refused: quit";
+      _desktopReturn.stop();
+      QCoreApplication::quit();
+    });
     link->setHostname(environment::ipcHostname().toStdString());
   }
 

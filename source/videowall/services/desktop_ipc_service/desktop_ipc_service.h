@@ -31,6 +31,9 @@ public:
 
 Q_SIGNALS:
   void connectedChanged(bool connected);
+  // The desktop application's address is served by a process of another user: the link took
+  // nothing from it and takes no other peer there.
+  void peerRefused();
 };
 
 }  // namespace desktop::videowall

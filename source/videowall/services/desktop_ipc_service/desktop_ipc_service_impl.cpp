@@ -1,6 +1,7 @@
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service_impl.h"
 
 #include "videowall/configuration/configuration.h"
+#include "videowall/services/desktop_ipc_service/desktop_address.h"
 #include "videowall/services/desktop_ipc_service/filtered_rpc_client_observer.h"
 
 #include <coro_utils/spawn.h>
@@ -12,11 +13,13 @@
 
 #include <boost/asio/cancellation_state.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/system/system_error.hpp>
 
+#include <grpcpp/channel.h>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
@@ -53,6 +56,12 @@ constexpr auto kInitPause = 5000ms;
 constexpr auto kReceiverPause = 1000ms;
 constexpr auto kStatePause = 200ms;
 constexpr int kKeepAliveMs = 330000;
+// A link not connected is tried again this often, whatever gRPC's own back-off between tries has
+// come to, so that a desktop application back within the application's 2 s wait for it is found in
+// time; once that wait is long over, at a slower pace.
+constexpr auto kReconnectPace = 50ms;
+constexpr auto kShortPaceFor = 5000ms;
+constexpr auto kSlowReconnectPace = 1000ms;
 // A desktop application that takes the call and never answers must not hold the wall's tabs for ever:
 // the call fails as transient and the migration asks again. Each call given up doubles the next one's
 // limit, up to a minute, so that a desktop that answers only slowly still gets its answer through.
@@ -108,6 +117,15 @@ DesktopIpcServiceImpl::DesktopIpcServiceImpl(QObject* parent)
   connect(&m_grpcClient, &QtGrpcClient::connectedChanged, this, &DesktopIpcService::connectedChanged);
   connect(this, &DesktopIpcServiceImpl::channelChanged, this, &DesktopIpcServiceImpl::onChannelChanged);
   connect(&m_proxyManager, &ProxyManager::stateChanged, this, [this] { m_stateChanged.set(); });
+  connect(&m_reconnect, &QTimer::timeout, this, [this] {
+    if (m_notConnected.durationElapsed() > kShortPaceFor) {
+      m_reconnect.setInterval(kSlowReconnectPace);
+    }
+    if (const std::shared_ptr<grpc::Channel> channel = m_grpcClient.channel()) {
+      grpc::experimental::ChannelResetConnectionBackoff(channel.get());
+      channel->GetState(true);
+    }
+  });
 }
 
 DesktopIpcServiceImpl::~DesktopIpcServiceImpl() {
@@ -145,16 +163,44 @@ void DesktopIpcServiceImpl::setHostname(const std::string& hostname) {
   }
   qCInfo(lcDesktopIpc).noquote().nospace() << "connect to " << text(hostname);
   m_hostname = hostname;
-  if (m_hostname.empty()) {
+  ++m_relayGeneration;
+  m_relay.reset();
+  std::string failure;
+  const std::optional<DesktopAddress> address =
+      m_hostname.empty() ? std::nullopt : DesktopAddress::parse(m_hostname, failure);
+  if (address) {
+    // gRPC dials the relay, over a Unix socket; the relay dials the desktop application's address and
+    // passes each connection on only to a peer of the program's own user.
+    try {
+      m_relay = std::make_unique<DesktopLinkRelay>(
+          *address, [this, executor = QtAsio::Executor<true>(this), generation = m_relayGeneration](
+                        const std::string& reason) {
+            boost::asio::post(executor, [this, generation, reason] { onPeerRefused(generation, reason); });
+          });
+    } catch (const boost::system::system_error& e) {
+      failure = e.what();
+    }
+  }
+  if (!m_relay) {
+    if (!m_hostname.empty()) {
+      qCCritical(lcDesktopIpc).noquote() << "The desktop application's address cannot be used:" << text(failure);
+    }
     m_grpcClient.setChannel(nullptr);
     Q_EMIT channelChanged(nullptr);
     return;
   }
-  const bool unixSocket = m_hostname.size() >= 4 && m_hostname.starts_with("unix");
-  const auto credentials = grpc::experimental::LocalCredentials(unixSocket ? UDS : LOCAL_TCP);
-  auto channel = grpc::CreateCustomChannel(m_hostname, credentials, channelArguments());
+  auto channel = grpc::CreateCustomChannel(m_relay->target(), grpc::experimental::LocalCredentials(UDS),
+                                           channelArguments());
   m_grpcClient.setChannel(channel);
   Q_EMIT channelChanged(channel);
+}
+
+void DesktopIpcServiceImpl::onPeerRefused(std::uint64_t generation, const std::string& reason) {
+  if (generation != m_relayGeneration) {
+    return;
+  }
+  qCCritical(lcDesktopIpc).noquote() << "The desktop application's link is refused:" << text(reason);
+  Q_EMIT peerRefused();
 }
 
 grpc::ChannelArguments DesktopIpcServiceImpl::channelArguments() const {
@@ -229,8 +275,10 @@ boost::asio::awaitable<FetchTabsResponse> DesktopIpcServiceImpl::fetchTabs() {
 void DesktopIpcServiceImpl::onConnectedChanged(bool connected) {
   if (!connected) {
     m_linkLost = true;
+    startReconnecting();
     return;
   }
+  m_reconnect.stop();
   if (!std::exchange(m_linkLost, false) || !m_grpcClient.channel()) {
     return;
   }
@@ -241,9 +289,19 @@ void DesktopIpcServiceImpl::onConnectedChanged(bool connected) {
   m_stateChanged.set();
 }
 
+void DesktopIpcServiceImpl::startReconnecting() {
+  m_notConnected.start();
+  m_reconnect.start(kReconnectPace);
+}
+
 void DesktopIpcServiceImpl::onChannelChanged() {
   m_linkLost = false;
   m_rpcClient.setChannel(m_grpcClient.channel());
+  if (m_grpcClient.channel() && !m_grpcClient.isConnected()) {
+    startReconnecting();
+  } else {
+    m_reconnect.stop();
+  }
   while (!m_receivers.empty()) {
     m_receivers.pop_back();
   }

@@ -2,6 +2,7 @@
 
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
 #include "log_rate_limiter/log_rate_limiter.h"
+#include "videowall/services/desktop_ipc_service/desktop_link_relay.h"
 #include "videowall/services/desktop_ipc_service/proxy_manager.h"
 
 #include "orvo/desktop/videowall/v1/ipc/service.grpc.pb.h"
@@ -14,6 +15,9 @@
 
 #include <grpcpp/support/channel_arguments.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -25,7 +29,9 @@ namespace desktop::videowall {
 // The video wall's end of the link: keeps a pool of request calls open to the desktop application
 // and hands each command to its proxy, sends the handshake once per channel and again whenever the
 // link is back after a loss, reports the state the proxies contribute whenever it changes (and on
-// that return), and makes the video wall's own requests.
+// that return), and makes the video wall's own requests. Its channel reaches the desktop application
+// through a relay (DesktopLinkRelay) that passes each connection on only to a peer of the program's
+// own user; while the channel is not connected, a connection is asked for at a short pace.
 class DesktopIpcServiceImpl : public DesktopIpcService {
   Q_OBJECT
 
@@ -60,6 +66,9 @@ protected:
 private:
   void onChannelChanged();
   void onConnectedChanged(bool connected);
+  void startReconnecting();
+  // A relay of the given address refused its peer; one of an address since left is not heard.
+  void onPeerRefused(std::uint64_t generation, const std::string& reason);
   boost::asio::awaitable<void> runReceiver();
   boost::asio::awaitable<void> runStateUpdater();
   boost::asio::awaitable<void> sendInit();
@@ -69,6 +78,8 @@ private:
                                                         std::string channelId);
 
   std::string m_hostname;
+  // Counts the addresses given, so that the word of a relay already gone is told apart.
+  std::uint64_t m_relayGeneration = 0;
   QtGrpcClient m_grpcClient;
   orvo::desktop::rpc::RpcClient<orvo::desktop::videowall::v1::ipc::VideowallService> m_rpcClient;
   ProxyManager m_proxyManager;
@@ -79,8 +90,13 @@ private:
   std::uint64_t m_receiverCount = 0;
   // The channel's connection was lost since the channel was set or last came back.
   bool m_linkLost = false;
+  // Runs while the channel is not connected: asks for a connection, at a short pace at first.
+  QTimer m_reconnect;
+  QElapsedTimer m_notConnected;
   orvo::desktop::utils::LogRateLimiter m_linkErrors{std::chrono::seconds(1)};
   CoroUtils::ScopedCancelable m_settingsRequest;
+  // Between the channel and the desktop application's address; none without an address.
+  std::unique_ptr<DesktopLinkRelay> m_relay;
   // How long the next fetchTabs call may wait for its answer.
   std::chrono::milliseconds m_fetchTabsTimeLimit;
 };
