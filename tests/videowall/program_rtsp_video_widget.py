@@ -1,7 +1,7 @@
 """An RTSP camera opened over the desktop link shows moving video in the program's video-widget
 window on a real X server: GStreamer's RTSP server plays a moving test pattern on loopback, two grabs
 of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
-stream's size. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
+stream's size, also in a home without a pictures folder. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
 jumps 20 s ahead mid-stream goes on moving in the window.
 
 Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
@@ -113,6 +113,16 @@ class RtspVideoWidget(RtspWidgetCase):
                 self.moving_video(window, directory)
                 self.screenshot(window, directory, home)
 
+    def test_screenshot_in_a_home_without_pictures(self):
+        """An account without a pictures folder (a minimal install, a machine that only drives a wall):
+        the suggested folder is made and the screenshot written there, never lost."""
+        with tempfile.TemporaryDirectory() as directory:
+            home = os.path.join(directory, "home")
+            os.makedirs(home)
+            with self.widget("/video", directory, home) as window:
+                saved = self.screenshot(window, directory, home)
+            self.assertEqual(os.path.dirname(saved), os.path.join(home, "Pictures"))
+
     def test_four_two_two_camera_shows_its_colour_bars(self):
         """A camera sending Motion JPEG in 4:2:2, as many inexpensive ones do, shows its picture."""
         with tempfile.TemporaryDirectory() as directory:
@@ -206,6 +216,7 @@ class RtspVideoWidget(RtspWidgetCase):
         stream = probe["streams"][0]
         self.assertEqual(stream["codec_name"], "png")
         self.assertEqual((stream["width"], stream["height"]), STREAM_SIZE)
+        return saved[0]
 
 
 if __name__ == "__main__":
