@@ -51,19 +51,9 @@ Item {
                 onStoreChanged: showControls()
             }
 
-            PushView {
-                id: pushView
-
-                anchors.fill: parent
-                store: PushStore {
-                    windowID: view.contentStore.windowId
-                }
-            }
-
-            Component.onCompleted: view.window.pushView = pushView
-            Component.onDestruction: {
-                if (view.window.pushView === pushView)
-                    view.window.pushView = null
+            WindowPushView {
+                ownerWindow: view.window
+                windowID: view.contentStore.windowId
             }
         }
     }

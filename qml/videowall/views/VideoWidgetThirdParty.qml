@@ -265,6 +265,13 @@ Item {
         }
     }
 
+    // The window's notifications, under the video-widget window's id: a screenshot that could not be
+    // written is told there.
+    WindowPushView {
+        ownerWindow: view.window
+        windowID: "videoWidget"
+    }
+
     SaveFileDialog {
         id: saveDialog
 

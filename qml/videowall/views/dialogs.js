@@ -28,8 +28,7 @@ function openRequestMicrophonePermissionsDialog(parent, playerStore) {
         console.error("Error during open popup")
 }
 
-// Tells in the window's snack bar that a screenshot could not be written; a window without one (the
-// outside camera's video widget) has only the log.
+// Tells in the window's snack bar that a screenshot could not be written.
 function showScreenshotFailed(window) {
     if (window && window.pushView)
         window.pushView.store.showSnackbar("screenshot_not_saved_title", "screenshot_not_saved_descr", false)

@@ -30,6 +30,12 @@ ViewBench {
         FakeThirdPartyPlayerStore {}
     }
 
+    Component {
+        id: spyComponent
+
+        SignalSpy {}
+    }
+
     TestCase {
         id: testCase
 
@@ -324,6 +330,21 @@ ViewBench {
             } else {
                 compare(player.log.names(), "discardScreenshot")
             }
+        }
+
+        // The widget's window has a push view under the video-widget window's id while the view exists; a
+        // screenshot that could not be written is told in its snack bar.
+        function test_aFailedScreenshotIsToldInTheSnackBar() {
+            const store = makeStore({})
+            const view = makeView(store)
+            verify(window.pushView instanceof PushView)
+            compare(window.pushView.store.windowID, "videoWidget")
+            const spy = createTemporaryObject(spyComponent, bench, { target: window.pushView.store, signalName: "showSnackbar" })
+            store.playerStore.screenshotFailed()
+            compare(spy.count, 1)
+            compare(Array.from(spy.signalArguments[0]), ["screenshot_not_saved_title", "screenshot_not_saved_descr", false])
+            view.destroy()
+            tryCompare(window, "pushView", null)
         }
 
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
