@@ -140,15 +140,24 @@ int changedPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) 
   return changed;
 }
 
-// The ICE ufrag of each media section of a description, in order.
-std::vector<std::string> sectionUfrags(const std::string& sdp) {
-  std::vector<std::string> ufrags;
+// The lines of a description, without their line ends.
+std::vector<std::string> sdpLines(const std::string& sdp) {
+  std::vector<std::string> result;
   std::istringstream lines(sdp);
-  bool inSection = false;
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
+    result.push_back(line);
+  }
+  return result;
+}
+
+// The ICE ufrag of each media section of a description, in order.
+std::vector<std::string> sectionUfrags(const std::string& sdp) {
+  std::vector<std::string> ufrags;
+  bool inSection = false;
+  for (const std::string& line : sdpLines(sdp)) {
     if (line.starts_with("m=")) {
       inSection = true;
     } else if (inSection && line.starts_with("a=ice-ufrag:")) {
@@ -168,11 +177,7 @@ struct Section {
 // The media sections of a description, in order.
 std::vector<Section> sections(const std::string& sdp) {
   std::vector<Section> found;
-  std::istringstream lines(sdp);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
+  for (const std::string& line : sdpLines(sdp)) {
     if (line.starts_with("m=")) {
       std::istringstream words(line.substr(2));
       Section section;
@@ -188,11 +193,7 @@ std::vector<Section> sections(const std::string& sdp) {
 // The mids of each BUNDLE group of a description.
 std::vector<std::vector<std::string>> bundleGroups(const std::string& sdp) {
   std::vector<std::vector<std::string>> groups;
-  std::istringstream lines(sdp);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
+  for (const std::string& line : sdpLines(sdp)) {
     if (line.starts_with("a=group:BUNDLE")) {
       std::istringstream words(line.substr(14));
       groups.emplace_back();
@@ -269,6 +270,20 @@ class WebrtcbinStreamingTest : public ::testing::Test {
     ASSERT_TRUE(agrpc_test::waitUntil([&] { return probe.count() - counted >= 15; }, 30s)) << "the pictures stopped";
     // The moving shape (a twentieth of the picture's width or more) has moved by its own size.
     EXPECT_GT(changedPixels(first, probe.luma()), 300);
+  }
+
+  // The newest offer the edge made on `call`, waiting for one.
+  std::optional<std::string> offerOn(int call) {
+    std::optional<std::string> offer;
+    cloud_.waitUntil([&] {
+      for (const auto& response : cloud_.responses(call)) {
+        if (response.success().has_offer()) {
+          offer = response.success().offer().session_description().sdp();
+        }
+      }
+      return offer.has_value();
+    });
+    return offer;
   }
 
   // The requests of `call` of one kind.
@@ -366,15 +381,8 @@ TEST_F(CameraStreamingTest, VideoOfferedInVp8AloneIsRefusedAndReportedAsNotSuppo
   FrameProbe& vp8 = play("edge-1", "vp8-1");
   EXPECT_TRUE(agrpc_test::waitUntil([&] { return vp8.codecSupport().has_value(); }, 30s));
   EXPECT_EQ(vp8.codecSupport(), CodecSupport::kNotSupported);
-  std::optional<std::string> offer;
-  ASSERT_TRUE(cloud_.waitUntil([&] {
-    for (const auto& response : cloud_.responses(0)) {
-      if (response.success().has_offer()) {
-        offer = response.success().offer().session_description().sdp();
-      }
-    }
-    return offer.has_value();
-  }));
+  const std::optional<std::string> offer = offerOn(0);
+  ASSERT_TRUE(offer) << "no offer";
   // The offer bundles the video section first, then the data channel's.
   const std::vector<Section> offered = sections(*offer);
   ASSERT_EQ(offered.size(), 2U) << *offer;
@@ -412,15 +420,8 @@ TEST_F(AiortcEdgeStreamingTest, ItsOwnOfferConnectsAndItsVideoPlays) {
   expectMovingPictures(gate, "first channel", kAiortcSize);
   expectMovingPictures(yard, "second channel", kAiortcSize);
   // The offer is aiortc's own: two bundled video sections, each with its own ufrag.
-  std::optional<std::string> offer;
-  ASSERT_TRUE(cloud_.waitUntil([&] {
-    for (const auto& response : cloud_.responses(0)) {
-      if (response.success().has_offer()) {
-        offer = response.success().offer().session_description().sdp();
-      }
-    }
-    return offer.has_value();
-  }));
+  const std::optional<std::string> offer = offerOn(0);
+  ASSERT_TRUE(offer) << "no offer";
   EXPECT_EQ(cloud_.callCount(), 1);
   EXPECT_NE(offer->find("a=group:BUNDLE 0 1"), std::string::npos);
   const std::vector<std::string> ufrags = sectionUfrags(*offer);
