@@ -3,7 +3,8 @@ over two 2 x 2 tabs of four cameras each, every camera on a video edge of its ow
 and the user clicks from one tab to the other 20 times, each time once the shown tab's four cells
 play and no sooner than a person looks at a tab. A tab left within the streaming clients' removal
 delay leaves its edges' clients connected, quiet, and showing it again restarts each camera's stream
-on its client: every edge is called once, and what the ended streams held must go. The program's
+on its client: every edge is called once (once more for each time a slow machine kept its tab away
+longer than that delay), and what the ended streams held must go. The program's
 resident memory and threads at the end are within 10 % of theirs after the first round (there and
 back), when every client has been made.
 
@@ -49,6 +50,12 @@ PLAY_SECONDS = 60
 SETTLE_SECONDS = 30
 # A cell of a 2 x 2 grid is most of a quarter of the window, mostly its camera's background.
 BACKGROUND_SHARE = 0.05
+# The program keeps an edge's streaming client this long after its last stream ended: a tab away
+# longer has its edges called anew when it is shown again. A slow machine can take that long to
+# make a tab play.
+REMOVAL_SECONDS = 60
+# Between a click and the streams it ends or starts, on a loaded machine.
+CLICK_SECONDS = 10
 
 
 def desktop_tab(name, cameras):
@@ -94,6 +101,13 @@ def edge_calls(cloud_log):
             if request.WhichOneof("signaling_message") == "init":
                 calls[request.init.video_edge_id] = calls.get(request.init.video_edge_id, 0) + 1
     return calls
+
+
+def calls_expected(absences):
+    """(fewest, most) signalling calls of each edge of a tab that was away for these times (seconds,
+    click to click): one, and one more for each absence longer than the clients are kept."""
+    return (1 + sum(away > REMOVAL_SECONDS + CLICK_SECONDS for away in absences),
+            1 + sum(away > REMOVAL_SECONDS - CLICK_SECONDS for away in absences))
 
 
 def holdings(pid):
@@ -142,9 +156,15 @@ class TabSwitches(unittest.TestCase):
                 # The first streams wait for the program's start and its signalling calls too.
                 self.wait_until_playing(pid, window, TABS[0][1], picture, START_SECONDS + PLAY_SECONDS)
                 first = None
+                # When each tab was last left, and how long it was away each time it came back.
+                left = {}
+                absences = {name: [] for name, _cameras in TABS}
                 for switch in range(1, SWITCHES + 1):
                     name, cameras = TABS[switch % 2]
                     clicked = time.monotonic()
+                    left[TABS[(switch + 1) % 2][0]] = clicked
+                    if name in left:
+                        absences[name].append(clicked - left[name])
                     self.assertTrue(click(pid, FOLDER % name), "no tab %s to click among %r" % (
                         name, [found for _node, found in accessible_nodes(pid) if "_folder" in found]))
                     self.wait_until_playing(pid, window, cameras, picture)
@@ -161,9 +181,16 @@ class TabSwitches(unittest.TestCase):
                 (first_kb, first_threads), (last_kb, last_threads) = first, last[0]
                 print("after the first round: %d KB, %d threads; after %d switches: %d KB, %d threads"
                       % (first_kb, first_threads, SWITCHES, last_kb, last_threads), flush=True)
-                self.assertEqual(edge_calls(os.path.join(output, "cloud.log")),
-                                 {edge: 1 for edge, _channel, _name in two_tab_cloud.CAMERAS},
-                                 "signalling calls for each edge: a left tab's clients were not kept")
+                print("longest absence of each tab: %r s" % {name: round(max(away), 1) for name, away in absences.items()},
+                      flush=True)
+                calls = edge_calls(os.path.join(output, "cloud.log"))
+                for name, cameras in TABS:
+                    fewest, most = calls_expected(absences[name])
+                    for edge, _channel, _name in cameras:
+                        self.assertTrue(fewest <= calls.get(edge, 0) <= most,
+                                        "signalling calls for %s: %d, not %d to %d: a left tab's clients were not kept"
+                                        " (absences of its tab %r s)" % (edge, calls.get(edge, 0), fewest, most,
+                                                                        absences[name]))
                 self.assertLessEqual(last_kb, first_kb * (1 + ALLOWED_GROWTH), "resident memory in KB")
                 self.assertLessEqual(last_threads, first_threads * (1 + ALLOWED_GROWTH), "threads")
                 self.assertIsNone(environment.program.poll())
