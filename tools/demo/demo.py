@@ -42,6 +42,8 @@ SCREEN = "2560x1080x24"
 USER_ID = "demo-user"
 # Time for the windows to open and the video to start before the screenshot.
 SCREENSHOT_DELAY = 10
+# The most a program's start may take until it opens the desktop link, as the tests' start wait.
+PROGRAM_START_SECONDS = 60
 # The demo's one catalog (keys-en.ts) is English. An English language over the C locale that the
 # build environment has: Qt takes the language from LANGUAGE, the C library stays on C.UTF-8.
 CATALOG_ENVIRONMENT = {"LANG": "C.UTF-8", "LANGUAGE": "en"}
@@ -209,7 +211,8 @@ class Environment:
             self.program = self.processes.start("program", [self.program_path] + self.program_arguments,
                                                 env=self.program_env, stdout=log, stderr=subprocess.STDOUT)
         say("program started (pid %d), its output in %s" % (self.program.pid, self.program_log))
-        if not self.desktop.initialised.wait(30):
+        # Two programs starting at once on a loaded 2-core machine took over 30 s.
+        if not self.desktop.initialised.wait(PROGRAM_START_SECONDS):
             raise RuntimeError("the program never opened the desktop link; see " + self.program_log)
 
     def start_x_server(self):
