@@ -988,6 +988,22 @@
         <source>settings</source>
         <translation>Settings</translation>
     </message>
+    <message id="settings_not_read_descr">
+        <source>settings_not_read_descr</source>
+        <translation>Some of the saved layouts, slideshows or walls could not be read. A copy of the damaged settings is kept.</translation>
+    </message>
+    <message id="settings_not_read_title">
+        <source>settings_not_read_title</source>
+        <translation>Saved settings not read in full</translation>
+    </message>
+    <message id="settings_not_saved_descr">
+        <source>settings_not_saved_descr</source>
+        <translation>The latest changes could not be stored. They are tried again shortly.</translation>
+    </message>
+    <message id="settings_not_saved_title">
+        <source>settings_not_saved_title</source>
+        <translation>Settings not saved</translation>
+    </message>
     <message id="show_all_filter_live_view">
         <source>show_all_filter_live_view</source>
         <translation>Show all</translation>

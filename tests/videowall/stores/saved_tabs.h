@@ -25,6 +25,7 @@ public:
     return &settings;
   }
   void save() override { ++saves; }
+  Trouble trouble() const override { return Trouble::None; }
 
   orvo::desktop::videowall::v1::settings::PersistedSettings settings;
   int saves = 0;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace desktop::videowall {
 
@@ -65,8 +66,36 @@ bool holdsEntries(const Descriptor* type) {
          type == PersistedTabs::descriptor() || type == PersistedSlideshows::descriptor();
 }
 
-// Takes into message every field of bytes that reads in full, up to the first that does not; a field
-// of entries is read entry by entry the same way. Whether anything was taken.
+// Whether a message, or one inside it, holds a field the schema does not know (or of another wire
+// type): what a damaged stream inflated to after the damage.
+bool holdsUnknownFields(const Message& message) {
+  const auto* reflection = message.GetReflection();
+  if (!reflection->GetUnknownFields(message).empty()) {
+    return true;
+  }
+  std::vector<const FieldDescriptor*> fields;
+  reflection->ListFields(message, &fields);
+  for (const FieldDescriptor* field : fields) {
+    if (field->type() != FieldDescriptor::TYPE_MESSAGE) {
+      continue;
+    }
+    if (!field->is_repeated()) {
+      if (holdsUnknownFields(reflection->GetMessage(message, field))) {
+        return true;
+      }
+      continue;
+    }
+    for (int index = 0; index < reflection->FieldSize(message, field); ++index) {
+      if (holdsUnknownFields(reflection->GetRepeatedMessage(message, field, index))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Takes into message every field of bytes that reads in full and as the schema has it, up to the first
+// that does not; a field of entries is read entry by entry the same way. Whether anything was taken.
 bool readEntries(Message& message, std::string_view bytes) {
   google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             static_cast<int>(bytes.size()));
@@ -79,7 +108,10 @@ bool readEntries(Message& message, std::string_view bytes) {
       return taken;
     }
     const FieldDescriptor* field = type->FindFieldByNumber(WireFormatLite::GetTagFieldNumber(tag));
-    if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED && field != nullptr &&
+    if (field == nullptr) {
+      return taken;
+    }
+    if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED &&
         field->type() == FieldDescriptor::TYPE_MESSAGE && holdsEntries(field->message_type())) {
       std::uint32_t length = 0;
       if (!in.ReadVarint32(&length)) {
@@ -103,7 +135,7 @@ bool readEntries(Message& message, std::string_view bytes) {
     const std::string_view piece = bytes.substr(static_cast<size_t>(start),
                                                 static_cast<size_t>(in.CurrentPosition() - start));
     const std::unique_ptr<Message> entry(message.New());
-    if (!entry->ParseFromArray(piece.data(), static_cast<int>(piece.size()))) {
+    if (!entry->ParseFromArray(piece.data(), static_cast<int>(piece.size())) || holdsUnknownFields(*entry)) {
       return taken;
     }
     message.MergeFrom(*entry);

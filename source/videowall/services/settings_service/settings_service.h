@@ -2,6 +2,8 @@
 
 #include "videowall/services/service.h"
 
+#include <cstdint>
+
 namespace orvo::desktop::videowall::v1::settings {
 class PersistedSettings;
 }
@@ -16,6 +18,10 @@ class SettingsService : public Service {
   Q_OBJECT
 
 public:
+  // What the user is to be told of the stored settings: nothing, that they could not be read in full
+  // at the start, or that the last save failed.
+  enum class Trouble : std::uint8_t { None, NotRead, NotSaved };
+
   using Service::Service;
 
   // The live message; its address stays the same for the service's lifetime.
@@ -23,6 +29,10 @@ public:
   virtual const orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() const = 0;
   // Stores the live message if it differs from the stored one.
   virtual void save() = 0;
+  virtual Trouble trouble() const = 0;
+
+Q_SIGNALS:
+  void troubleChanged();
 };
 
 }  // namespace desktop::videowall

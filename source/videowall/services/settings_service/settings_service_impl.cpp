@@ -68,6 +68,7 @@ void SettingsServiceImpl::init(const boost::property_tree::ptree& configuration)
     // Each save reads the stored row again before it writes: what it holds is kept beside this
     // session's changes.
     qCCritical(lcSettings) << "The settings could not be loaded: the session starts without them";
+    setTrouble(Trouble::NotRead);
     return;
   }
   try {
@@ -90,7 +91,25 @@ const PersistedSettings* SettingsServiceImpl::persistedSettings() const {
 }
 
 void SettingsServiceImpl::save() {
-  store();
+  if (store()) {
+    if (_trouble == Trouble::NotSaved) {
+      setTrouble(Trouble::None);
+    }
+  } else {
+    setTrouble(Trouble::NotSaved);
+  }
+}
+
+SettingsService::Trouble SettingsServiceImpl::trouble() const {
+  return _trouble;
+}
+
+void SettingsServiceImpl::setTrouble(Trouble trouble) {
+  if (trouble == _trouble) {
+    return;
+  }
+  _trouble = trouble;
+  Q_EMIT troubleChanged();
 }
 
 bool SettingsServiceImpl::tableExists(const std::string& name) const {
@@ -100,8 +119,12 @@ bool SettingsServiceImpl::tableExists(const std::string& name) const {
 }
 
 void SettingsServiceImpl::load() {
-  if (readStoredRow(*_settings) == StoredRow::Absent) {
+  const StoredRow row = readStoredRow(*_settings);
+  if (row == StoredRow::Absent) {
     return;
+  }
+  if (row != StoredRow::Read) {
+    setTrouble(Trouble::NotRead);
   }
   // Where the archive was is never carried over a restart; cleared before the copy, so the clearing
   // alone is no change to save.

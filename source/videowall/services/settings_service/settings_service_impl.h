@@ -40,6 +40,7 @@ public:
   orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() override;
   const orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() const override;
   void save() override;
+  Trouble trouble() const override;
 
   bool tableExists(const std::string& name) const;
   // The one-time conversion of the legacy tables; they are dropped in the transaction that stores
@@ -58,11 +59,13 @@ private:
   void keepUnreadable(const std::string& bytes);
   // True when the stored copy equals the live message afterwards (written now or already equal).
   bool store();
+  void setTrouble(Trouble trouble);
 
   std::shared_ptr<SQLite::Database> _db;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _savedSettings;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;
   QTimer* _saveTimer;
+  Trouble _trouble = Trouble::None;
 };
 
 }  // namespace desktop::videowall

@@ -6,11 +6,13 @@
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/cloud_service/cloud_service.h"
 #include "videowall/services/platform_service/i_platform_service.h"
+#include "videowall/services/push_service/i_push_service.h"
 #include "videowall/services/service_container.h"
 #include "videowall/services/settings_service/settings_service.h"
 #include "videowall/services/tabs_service/tabs_service.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
 #include "videowall/stores/framework/store_context.h"
+#include "videowall/stores/wall/settings_trouble_notices.h"
 #include "videowall/stores/wall/window_store.h"
 #include "videowall/stores/wall/window_store_factories.h"
 
@@ -88,6 +90,9 @@ RootStore::RootStore(const ServiceContainer& services, Application::ApplicationT
                              _cloudService && _windowFactories,
                          "The root store misses a service");
   connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &RootStore::keepOpenWindows);
+  if (auto* push = _services.get<IPushService>()) {
+    _troubleNotices = new SettingsTroubleNotices(*_settingsService, *push, this);
+  }
   // The screens and the media back end are settled once the event loop runs.
   QTimer::singleShot(0, this, [this] {
     // Only primes Qt Multimedia's platform integration, before the first player needs it.
@@ -169,6 +174,9 @@ void RootStore::openWindowOn(QScreen* screen, const std::optional<std::string>& 
     }
   });
   Q_EMIT openWindow(windowStore, screen, monitorIndex);
+  if (_troubleNotices) {
+    _troubleNotices->windowOpened(windowId);
+  }
 }
 
 void RootStore::openSavedWindow(QScreen* screen) {
@@ -254,6 +262,9 @@ void RootStore::windowClosed(WindowStore* windowStore, bool deactivate) {
     } else {
       saveWindowToSettingsMultiSpace(windowStore->userKey(), windowStore->windowId().toStdString(),
                                      windowStore->activeTabId(), windowStore->activeCamBarSpaceId(), deactivate);
+    }
+    if (_troubleNotices) {
+      _troubleNotices->windowClosed(windowStore->windowId());
     }
     _windows.erase(found);
     windowStore->deleteLater();

@@ -24,6 +24,7 @@ class ChannelPreviewService;
 class CloudService;
 class ServiceContainer;
 class SettingsService;
+class SettingsTroubleNotices;
 class StoreContext;
 class TabsService;
 class UserSettingsService;
@@ -124,6 +125,8 @@ private:
   TabsService* _tabsService = nullptr;
   ChannelPreviewService* _channelPreviewService = nullptr;
   CloudService* _cloudService = nullptr;
+  // Without a push service (outside the program) the user is not told of the settings' trouble.
+  SettingsTroubleNotices* _troubleNotices = nullptr;
 };
 
 }  // namespace desktop::videowall

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -325,6 +326,10 @@ TEST_F(SettingsServiceImplTest, WhatInflatesBeforeADamagedByteIsKept) {
   expected.mutable_ui()->clear_archive_position();
   PersistedSettings& live = *service->persistedSettings();
   EXPECT_TRUE(partOf(expected, live)) << live.DebugString().substr(0, 2000);
+  // Nothing of what the damage inflated to.
+  EXPECT_TRUE(live.GetReflection()->GetUnknownFields(live).empty());
+  // The user is to be told.
+  EXPECT_EQ(service->trouble(), SettingsService::Trouble::NotRead);
   EXPECT_EQ(keptBlobs(), QList<QByteArray>{damaged});
 
   live.mutable_ui()->set_screenshot_save_path("/after/the/damage");
@@ -439,14 +444,20 @@ TEST_F(SettingsServiceImplTest, AFailedWriteKeepsTheChangeForTheNextSave) {
   auto service = start();
   // Another user of the file refuses writes for a while.
   sqlcipher("CREATE TRIGGER refuse BEFORE INSERT ON settings_service BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  QSignalSpy troubles(service.get(), &SettingsService::troubleChanged);
   service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/later");
   service->save();
   EXPECT_TRUE(logged(QtCriticalMsg, "exception refused"));
   EXPECT_EQ(sqlcipher("SELECT count(*) FROM settings_service"), "0");
+  // The user is to be told.
+  EXPECT_EQ(service->trouble(), SettingsService::Trouble::NotSaved);
+  EXPECT_EQ(troubles.count(), 1);
 
   sqlcipher("DROP TRIGGER refuse");
   service->save();
   EXPECT_NE(storedText().find("/later"), std::string::npos);
+  EXPECT_EQ(service->trouble(), SettingsService::Trouble::None);
+  EXPECT_EQ(troubles.count(), 2);
 }
 
 TEST_F(SettingsServiceImplTest, TableNamesAreValuesNotSql) {
@@ -627,6 +638,8 @@ TEST_F(SettingsServiceImplTest, AStartOnALockedDatabaseWaitsOrSavesBesideTheStor
 
     EXPECT_EQ(logged(QtCriticalMsg, "The settings could not be loaded: the session starts without them"),
               !c.releasedAfterASecond);
+    EXPECT_EQ(service->trouble(),
+              c.releasedAfterASecond ? SettingsService::Trouble::None : SettingsService::Trouble::NotRead);
     service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/this/session");
     service->save();
     service->shutdown();
@@ -671,7 +684,7 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
     const char* name;
     std::function<void(PersistedSettings&)> first;   // saved first, by the instance started second
     std::function<void(PersistedSettings&)> second;  // saved after, by the instance that loaded before
-    std::function<void(PersistedSettings&)> expected;
+    std::function<void(PersistedSettings&)> expected;  // none: the changes of both
   };
   const std::vector<Case> cases{
       {"same user and company",
@@ -680,11 +693,7 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
          s.mutable_ui()->set_screenshot_save_path("/from/a");
          keepWall(s, "user-7_", "t0");
        },
-       [](PersistedSettings& s) {
-         addTab(s, "user-7", "", "made-in-b");
-         s.mutable_ui()->set_screenshot_save_path("/from/a");
-         keepWall(s, "user-7_", "t0");
-       }},
+       {}},
       {"two companies",
        [](PersistedSettings& s) {
          addTab(s, "user-7", "company-b", "tab-b");
@@ -698,16 +707,7 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
          addTab(s, "user-7", "company-a", "tab-a");
          keepWall(s, "user-7_company-a", "tab-a");
        },
-       [](PersistedSettings& s) {
-         addTab(s, "user-7", "company-b", "tab-b");
-         auto* shows = s.mutable_slideshows()->add_user_slideshows();
-         shows->set_user_id("user-7");
-         shows->set_company_id("company-b");
-         shows->add_slideshows()->set_id("show-b");
-         keepWall(s, "user-7_company-b", "tab-b");
-         addTab(s, "user-7", "company-a", "tab-a");
-         keepWall(s, "user-7_company-a", "tab-a");
-       }},
+       {}},
       {"one entry changed by both",
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/b"); },
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); },
@@ -727,7 +727,12 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
     b->shutdown();
 
     PersistedSettings expected = sample();
-    c.expected(expected);
+    if (c.expected) {
+      c.expected(expected);
+    } else {
+      c.first(expected);
+      c.second(expected);
+    }
     PersistedSettings read;
     const auto raw = run("gzip", {"-dc"}, storedBlob());
     ASSERT_TRUE(raw);
