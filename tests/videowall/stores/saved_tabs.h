@@ -25,10 +25,15 @@ public:
     return &settings;
   }
   void save() override { ++saves; }
-  Trouble trouble() const override { return Trouble::None; }
+  Trouble trouble() const override { return current; }
+  void setTrouble(Trouble value) {
+    current = value;
+    Q_EMIT troubleChanged();
+  }
 
   orvo::desktop::videowall::v1::settings::PersistedSettings settings;
   int saves = 0;
+  Trouble current = Trouble::None;
 };
 
 // The stored list makes a migration, and so any call here, a fault of the test.

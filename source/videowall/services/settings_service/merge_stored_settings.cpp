@@ -2,6 +2,8 @@
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/message_differencer.h>
 
 #include <string>
@@ -19,7 +21,20 @@ using google::protobuf::util::MessageDifferencer;
 using orvo::desktop::videowall::v1::settings::PersistedSettings;
 using orvo::desktop::videowall::v1::settings::PersistedUI;
 
-bool same(const Message& one, const Message& other) { return MessageDifferencer::Equals(one, other); }
+// Compared in their deterministic serializations: a comparison through reflection would walk the
+// windows' maps, which crashes inside libprotobuf under ThreadSanitizer.
+std::string canonical(const Message& message) {
+  std::string bytes;
+  {
+    google::protobuf::io::StringOutputStream stream(&bytes);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    message.SerializeToCodedStream(&coded);
+  }
+  return bytes;
+}
+
+bool same(const Message& one, const Message& other) { return canonical(one) == canonical(other); }
 
 // Whether this instance still holds the form it last read or wrote (none: it did not have the entry).
 // An entry both added is taken as stored: this instance's came from a start that did not know the row.

@@ -19,6 +19,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/message_differencer.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace desktop::videowall::test {
@@ -227,12 +230,28 @@ PersistedSettings emptySettings() {
   return settings;
 }
 
-// The same entries, in whatever order each list holds them.
+// The same entries, in whatever order each list holds them. Compared in a canonical serialization:
+// comparing maps through reflection crashes inside libprotobuf under ThreadSanitizer.
 bool sameEntries(const PersistedSettings& one, const PersistedSettings& other) {
-  google::protobuf::util::MessageDifferencer differencer;
-  differencer.set_message_field_comparison(google::protobuf::util::MessageDifferencer::EQUIVALENT);
-  differencer.set_repeated_field_comparison(google::protobuf::util::MessageDifferencer::AS_SET);
-  return differencer.Compare(one, other);
+  const auto canonical = [](PersistedSettings settings) {
+    const auto byOwner = [](const auto& left, const auto& right) {
+      return std::tie(left.user_id(), left.company_id()) < std::tie(right.user_id(), right.company_id());
+    };
+    auto& tabs = *settings.mutable_tabs()->mutable_user_tabs();
+    std::sort(tabs.begin(), tabs.end(), byOwner);
+    auto& slideshows = *settings.mutable_slideshows()->mutable_user_slideshows();
+    std::sort(slideshows.begin(), slideshows.end(), byOwner);
+    settings.mutable_ui();
+    std::string bytes;
+    {
+      google::protobuf::io::StringOutputStream stream(&bytes);
+      google::protobuf::io::CodedOutputStream coded(&stream);
+      coded.SetSerializationDeterministic(true);
+      settings.SerializeToCodedStream(&coded);
+    }
+    return bytes;
+  };
+  return canonical(one) == canonical(other);
 }
 
 // Whether every field one holds is in other as well: repeated entries each equal to one of other's.

@@ -1,8 +1,7 @@
-#include "videowall/services/push_service/push_service.h"
-#include "videowall/services/settings_service/settings_service.h"
-#include "videowall/stores/wall/settings_trouble_notices.h"
+#include "../saved_tabs.h"
 
-#include "orvo/desktop/videowall/v1/settings/settings.pb.h"
+#include "videowall/services/push_service/push_service.h"
+#include "videowall/stores/wall/settings_trouble_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +15,6 @@ namespace desktop::videowall {
 namespace {
 
 using Trouble = SettingsService::Trouble;
-
-// A settings service whose trouble the test sets.
-class TroubledSettings : public SettingsService {
-public:
-  using SettingsService::SettingsService;
-  orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() override { return &settings; }
-  const orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() const override {
-    return &settings;
-  }
-  void save() override {}
-  Trouble trouble() const override { return current; }
-  void set(Trouble value) {
-    current = value;
-    Q_EMIT troubleChanged();
-  }
-
-  orvo::desktop::videowall::v1::settings::PersistedSettings settings;
-  Trouble current = Trouble::None;
-};
 
 // A step: the trouble set, a wall opened or closed; and the snack bars it shows, as "window: title".
 struct NoticeStep {
@@ -64,7 +44,7 @@ TEST(SettingsTroubleNoticesTest, EachTroubleIsToldOnceOnTheWallsOpenWhenItCame) 
   };
   for (const auto& [name, steps] : cases) {
     SCOPED_TRACE(name);
-    TroubledSettings settings(nullptr);
+    test::MemorySettingsService settings(nullptr);
     PushService push(nullptr);
     SettingsTroubleNotices notices(settings, push, nullptr);
     QSignalSpy shown(&push, &IPushService::showSnackbar);
@@ -72,7 +52,7 @@ TEST(SettingsTroubleNoticesTest, EachTroubleIsToldOnceOnTheWallsOpenWhenItCame) 
       shown.clear();
       switch (step.kind) {
         case NoticeStep::Set:
-          settings.set(step.trouble);
+          settings.setTrouble(step.trouble);
           break;
         case NoticeStep::Open:
           notices.windowOpened(step.window);
