@@ -112,6 +112,14 @@ SWITCHES = [
 
 
 class CompanySwitch(unittest.TestCase):
+    def open_the_slideshows(self, environment, session):
+        """Signs the session in, opens the wall and its slideshows; the program's process id."""
+        self.assertTrue(sign_in(environment, session), "the session was not taken")
+        self.assertTrue(environment.open_wall(), "the wall did not open")
+        pid = environment.program.pid
+        self.assertTrue(click(pid, "videowall_toolbar_toggle_slideshow_button_button_area"), "no slideshows button")
+        return pid
+
     def test_switching_company_with_the_slideshows_open_keeps_every_slideshow(self):
         with tempfile.TemporaryDirectory() as output:
             seed = company_settings()
@@ -119,11 +127,7 @@ class CompanySwitch(unittest.TestCase):
             environment = seeded_environment(output, seed)
             first, second = [(demo.USER_ID, company) for company in COMPANIES]
             try:
-                self.assertTrue(sign_in(environment, first), "the first company was not taken")
-                self.assertTrue(environment.open_wall(), "the wall did not open")
-                pid = environment.program.pid
-                self.assertTrue(click(pid, "videowall_toolbar_toggle_slideshow_button_button_area"),
-                                "no slideshows button")
+                pid = self.open_the_slideshows(environment, first)
                 self.assertIsNotNone(locate(pid, "videowall_base_slideshow_grid_1_card_area"),
                                      "the first company's slideshows are not listed")
                 self.assertTrue(sign_in(environment, second), "the second company was not taken")
@@ -180,11 +184,7 @@ class CompanySwitch(unittest.TestCase):
             first, second = [(demo.USER_ID, company) for company in COMPANIES]
             environment = seeded_environment(output, session_settings([first, second]))
             try:
-                self.assertTrue(sign_in(environment, first), "the first company was not taken")
-                self.assertTrue(environment.open_wall(), "the wall did not open")
-                pid = environment.program.pid
-                self.assertTrue(click(pid, "videowall_toolbar_toggle_slideshow_button_button_area"),
-                                "no slideshows button")
+                pid = self.open_the_slideshows(environment, first)
                 self.assertTrue(click(pid, "videowall_base_slideshow_grid_0_card_area"), "no slideshow card")
                 playing = re.compile(SLIDESHOWS_TITLE.pattern + " - Mixed " + COMPANIES[0])
                 self.assertIsNotNone(find_window(playing, 30), "the first company's slideshow does not play")
