@@ -27,11 +27,22 @@ Q_LOGGING_CATEGORY(screenshot_service, "screenshot_service")
 namespace {
 
 // Hands `written` to `finished` on the main thread, where the caller asked for the screenshot.
-void report(const std::function<void(bool written)>& finished, bool written) {
-  if (finished) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [finished, written] { finished(written); },
-                              Qt::QueuedConnection);
+void report(std::function<void(bool written)> finished, bool written) {
+  if (!finished) {
+    return;
   }
+  struct Report {
+    std::function<void(bool written)> finished;
+    bool written;
+    QtAsio::Internal::QueueFence fence;  // last: see QueueFence
+
+    void operator()() const {
+      QtAsio::Internal::QueueFence::acquire();
+      finished(written);
+    }
+  };
+  QMetaObject::invokeMethod(QCoreApplication::instance(), Report{std::move(finished), written, {}},
+                            Qt::QueuedConnection);
 }
 
 // One screenshot's writing as a task of Qt's global thread pool, which deletes the task when it has
@@ -43,7 +54,7 @@ public:
 
   void run() override {
     QtAsio::Internal::QueueFence::acquire();
-    report(_finished, ScreenshotServiceImpl::writeScreenshot(_frame, _filePath));
+    report(std::move(_finished), ScreenshotServiceImpl::writeScreenshot(_frame, _filePath));
   }
 
 private:
@@ -66,7 +77,7 @@ void ScreenshotServiceImpl::save(std::shared_ptr<AVFrame> frame, const QUrl& fil
   // would write nowhere sensible and must not become the remembered folder.
   if (!fileUrl.isLocalFile() || !QFileInfo(fileUrl.toLocalFile()).isAbsolute()) {
     qCWarning(screenshot_service) << "Screenshot file is not a local file:" << fileUrl.scheme();
-    report(finished, false);
+    report(std::move(finished), false);
     return;
   }
   const QString filePath = QDir::toNativeSeparators(fileUrl.toLocalFile());
