@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace bounded_picture {
 
@@ -22,14 +23,33 @@ struct JpegErrors
 {
   jpeg_error_mgr manager;
   std::jmp_buf exit;
+  bool damaged = false;
 };
 
-// Whether libjpeg reads every scan of a JPEG without a warning. It warns, and fills what is missing with
-// grey rather than fail, where the data ends before the picture does (a transfer cut short, even with an
-// end marker appended), where a frame header claims more than the scans hold, and where the data is
-// corrupt. Read at an eighth of the size: every coefficient is still decoded, at a fraction of the cost.
-// Only libjpeg's own memory lives between setjmp and a jump to it.
-bool jpegReadsWithoutWarning(const QByteArray& bytes)
+// Whether a libjpeg warning says that picture data is missing or corrupt. Some warn of a whole picture
+// oddly made: bytes between a scan and the next marker other than a restart marker (the padding some
+// cameras write before the end marker), a later JFIF revision, an unknown Adobe colour transform.
+bool warnsOfDamage(const jpeg_error_mgr& manager)
+{
+  switch (manager.msg_code) {
+  case JWRN_EXTRANEOUS_DATA: {
+    const int marker = manager.msg_parm.i[1];
+    return marker >= 0xD0 && marker <= 0xD7;
+  }
+  case JWRN_JFIF_MAJOR:
+  case JWRN_ADOBE_XFORM:
+    return false;
+  default:
+    return true;
+  }
+}
+
+// Whether libjpeg reads every scan of a JPEG without a warning of damage. It warns, and fills what is
+// missing with grey rather than fail, where the data ends before the picture does (a transfer cut short,
+// even with an end marker appended), where a frame header claims more than the scans hold, and where the
+// data is corrupt. Read at an eighth of the size: every coefficient is still decoded, at a fraction of the
+// cost. Only libjpeg's own memory lives between setjmp and a jump to it.
+bool jpegReadsWhole(const QByteArray& bytes)
 {
   jpeg_decompress_struct info{};
   JpegErrors errors{};
@@ -37,7 +57,11 @@ bool jpegReadsWithoutWarning(const QByteArray& bytes)
   errors.manager.error_exit = [](j_common_ptr common) {
     std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->exit, 1);
   };
-  errors.manager.output_message = [](j_common_ptr) {};
+  errors.manager.emit_message = [](j_common_ptr common, int level) {
+    auto* errors = reinterpret_cast<JpegErrors*>(common->err);
+    if (level < 0 && warnsOfDamage(errors->manager))
+      errors->damaged = true;
+  };
   if (setjmp(errors.exit) != 0) {
     jpeg_destroy_decompress(&info);
     return false;
@@ -59,9 +83,8 @@ bool jpegReadsWithoutWarning(const QByteArray& bytes)
   while (info.output_scanline < info.output_height)
     jpeg_read_scanlines(&info, row, 1);
   jpeg_finish_decompress(&info);
-  const bool clean = errors.manager.num_warnings == 0;
   jpeg_destroy_decompress(&info);
-  return clean;
+  return !errors.damaged;
 }
 
 } // namespace
@@ -79,7 +102,7 @@ QImage decode(const QByteArray& bytes, qint64 maxPixels, const char* format)
   if (stated.isValid() && pixelsOf(stated) > maxPixels)
     return {};
   // Qt's reader only logs libjpeg's warnings and returns the grey-filled picture.
-  if (jpeg && !jpegReadsWithoutWarning(bytes))
+  if (jpeg && !jpegReadsWhole(bytes))
     return {};
   // A format whose header states no size is still held to the bound while it decodes: four bytes a
   // pixel, in whole megabytes.

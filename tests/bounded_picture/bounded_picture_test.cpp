@@ -10,6 +10,25 @@
 
 namespace {
 
+// A whole red JPEG padded with bytes between its last scan and its end marker, as some cameras write
+// them: libjpeg warns of "extraneous bytes" and still decodes every pixel.
+QByteArray paddedJpeg() {
+  QByteArray bytes = mosaiq::test::jpegOf(Qt::red);
+  return bytes.insert(bytes.lastIndexOf("\xFF\xD9"), QByteArray(16, '\0'));
+}
+
+// A whole red JPEG whose JFIF header names a later major revision: libjpeg warns and decodes it all.
+QByteArray laterJfifJpeg() {
+  QByteArray bytes = mosaiq::test::jpegOf(Qt::red);
+  // APP0 marker, length (2), "JFIF\0", then the major revision.
+  const qsizetype jfif = bytes.indexOf("JFIF");
+  if (jfif < 0) {
+    return {};
+  }
+  bytes[jfif + 5] = 2;
+  return bytes;
+}
+
 struct PictureCase {
   const char* name;
   QByteArray (*bytes)();  // made when the case runs, not when the cases are listed
@@ -20,9 +39,10 @@ void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 class BoundedPictureTest : public testing::TestWithParam<PictureCase> {};
 
-// A JPEG is a picture only when its decoder reads all of it without a warning: one cut short, with or
-// without its end marker appended, or one whose frame header claims more than its scans hold would come
-// back filled with grey. The same whether the caller names the format or leaves it to the bytes.
+// A JPEG is a picture only when its decoder reads all of it without a warning of damage: one cut short,
+// with or without its end marker appended, or one whose frame header claims more than its scans hold
+// would come back filled with grey; a whole one oddly made is still a picture. The same whether the
+// caller names the format or leaves it to the bytes.
 TEST_P(BoundedPictureTest, AJpegIsAPictureOnlyWhenItHoldsWhatItsHeaderSays) {
   const QByteArray bytes = GetParam().bytes();
   ASSERT_FALSE(bytes.isEmpty());
@@ -38,6 +58,8 @@ TEST_P(BoundedPictureTest, AJpegIsAPictureOnlyWhenItHoldsWhatItsHeaderSays) {
 INSTANTIATE_TEST_SUITE_P(
     Jpegs, BoundedPictureTest,
     testing::Values(PictureCase{"Whole", +[] { return mosaiq::test::jpegOf(Qt::red); }, QSize(64, 64)},
+                    PictureCase{"PaddedBeforeItsEndMarker", paddedJpeg, QSize(64, 64)},
+                    PictureCase{"OfALaterJfifRevision", laterJfifJpeg, QSize(64, 64)},
                     PictureCase{"CutShort", mosaiq::test::cutJpeg, QSize()},
                     PictureCase{"CutWithEndMarker", mosaiq::test::cutJpegWithEndMarker, QSize()},
                     PictureCase{"ClaimingTwiceItsSize", +[] { return mosaiq::test::jpegClaiming(QSize(128, 128)); },
