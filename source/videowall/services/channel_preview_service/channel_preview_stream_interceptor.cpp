@@ -70,16 +70,18 @@ private:
 
   // Whether the picture was decoded whole: without a decoding error, not one the decoder marks as made
   // without its references (a stream joined between key frames), and a key frame or one after a whole
-  // key frame of this stream. The live decoder hands damaged pictures on for the cell to show; a preview
-  // is kept for long.
+  // key frame of this stream with no damaged picture since (a later picture is decoded against the
+  // damaged one and shows its damage). The live decoder hands damaged pictures on for the cell to show;
+  // a preview is kept for long.
   bool decodedWhole(const AVFrame& frame) {
     if (frame.decode_error_flags != 0 || (frame.flags & AV_FRAME_FLAG_CORRUPT) != 0) {
+      m_wholeSinceKeyFrame.store(false);
       return false;
     }
     if ((frame.flags & AV_FRAME_FLAG_KEY) != 0) {
-      m_wholeKeyFrameSeen.store(true);
+      m_wholeSinceKeyFrame.store(true);
     }
-    return m_wholeKeyFrameSeen.load();
+    return m_wholeSinceKeyFrame.load();
   }
 
   // On the thread that delivers the frame.
@@ -125,7 +127,7 @@ private:
   const QString m_videoEdgeId;
   const QString m_channelId;
   std::atomic<int64_t> m_nextCaptureMs{0};
-  std::atomic<bool> m_wholeKeyFrameSeen{false};
+  std::atomic<bool> m_wholeSinceKeyFrame{false};
 };
 
 }  // namespace

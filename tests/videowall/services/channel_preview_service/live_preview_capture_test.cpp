@@ -239,7 +239,8 @@ TEST(LivePreviewCaptureTest, CapturesAreOneSpreadIntervalApart) {
 }
 
 // Which pictures become previews: only those decoded whole, a key frame or a picture after a whole key
-// frame, without decoding errors and not marked corrupt (decoded without its references). Every picture
+// frame with none damaged since, without decoding errors and not marked corrupt (decoded without its
+// references). Every picture
 // comes long after the last capture's interval; each capture draws once, which is how the test counts
 // them.
 TEST(LivePreviewCaptureTest, OnlyPicturesDecodedWholeBecomePreviews) {
@@ -259,7 +260,10 @@ TEST(LivePreviewCaptureTest, OnlyPicturesDecodedWholeBecomePreviews) {
       {"JoinedBetweenKeyFrames", {{kCorrupt, 0, false}, {kCorrupt, 0, false}, {kKey, 0, true}, {0, 0, true}}},
       {"UnmarkedPicturesBeforeTheFirstKeyFrame", {{0, 0, false}, {0, 0, false}, {kKey, 0, true}, {0, 0, true}}},
       {"DamagedKeyFrame", {{kKey, kConcealed, false}, {0, 0, false}, {kKey, 0, true}}},
-      {"DecodingErrorsLater", {{kKey, 0, true}, {0, kConcealed, false}, {kCorrupt, 0, false}, {0, 0, true}}},
+      {"DecodingErrorsLater", {{kKey, 0, true}, {0, kConcealed, false}, {kCorrupt, 0, false}, {kKey, 0, true}}},
+      // A picture decoded without errors against a damaged one shows the damage, until a key frame.
+      {"CleanPicturesAfterADamagedOne", {{kKey, 0, true}, {0, kConcealed, false}, {0, 0, false}, {0, 0, false},
+                                         {kKey, 0, true}, {0, 0, true}}},
   };
   for (const Row& row : rows) {
     int64_t nowMs = 1700000000000;
