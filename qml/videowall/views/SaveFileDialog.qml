@@ -12,16 +12,29 @@ FileDialog {
     // The file the user chose, with the selected filter's extension.
     readonly property url chosenFile: withFilterExtension(selectedFile)
 
+    // The name field of Qt's own dialog, found when it opens; null with a platform's dialog.
+    property Item nameField: null
+
     // Opens on file, over the window of the item over.
     function openOn(file, over) {
         selectedFile = file
         parentWindow = over.Window.window
         open()
-        const field = FileDialogNameField.of(parentWindow, file)
-        if (field) {
+        nameField = FileDialogNameField.of(parentWindow, file)
+        if (nameField) {
             const text = file.toString()
-            field.text = decodeURIComponent(text.substring(text.lastIndexOf("/") + 1))
+            nameField.text = decodeURIComponent(text.substring(text.lastIndexOf("/") + 1))
         }
+    }
+
+    // Qt's own dialog drops the chosen file when another folder is opened (once it has listed it), while
+    // its field still shows the name, and Save then saves nothing: the shown name is given again, as a
+    // person's edit of the field gives it.
+    function keepShownName() {
+        if (!visible || !nameField || nameField.text === "" || selectedFile.toString() !== "")
+            return
+        nameField.textEdited()
+        nameField.editingFinished()
     }
 
     function withFilterExtension(file) {
@@ -34,4 +47,5 @@ FileDialog {
     }
 
     fileMode: FileDialog.SaveFile
+    onSelectedFileChanged: Qt.callLater(keepShownName)
 }

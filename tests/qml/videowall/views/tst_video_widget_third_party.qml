@@ -347,6 +347,48 @@ ViewBench {
             tryCompare(window, "pushView", null)
         }
 
+        // The shown items under root that satisfy predicate.
+        function shownWhere(root, predicate, found) {
+            found = found ?? []
+            if (root.visible && predicate(root))
+                found.push(root)
+            for (let i = 0; i < root.children.length; ++i)
+                shownWhere(root.children[i], predicate, found)
+            return found
+        }
+
+        // A person who opens another folder in the dialog keeps the name its field shows, and Save
+        // saves it there: the suggestion is not dropped with the folder it was made for.
+        function test_screenshotDialogKeepsTheNameInAnotherFolder() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const dialog = view.saveDialog
+            // This test's folder, which holds the folder "bench".
+            const folder = String(Qt.resolvedUrl(".."))
+            player.openScreenshotFileDialog(folder + "Gate 29 Dec 2026 12_11_24.png")
+            tryCompare(dialog, "visible", true)
+            const field = bench.shownNameField(testCase, dialog.selectedFile)
+            let dialogRoot = field
+            while (dialogRoot.parent)
+                dialogRoot = dialogRoot.parent
+            let entries = []
+            tryVerify(() => (entries = shownWhere(dialogRoot, item => item.text === "bench")).length > 0, 5000,
+                      "the dialog lists no folder bench")
+            mouseDoubleClickSequence(entries[0])
+            tryCompare(dialog, "currentFolder", Qt.resolvedUrl("../bench"))
+            compare(field.text, "Gate 29 Dec 2026 12_11_24.png")
+            const chosen = folder + "bench/Gate 29 Dec 2026 12_11_24.png"
+            tryVerify(() => String(dialog.selectedFile) === chosen, 5000, "the dialog chose no file in the folder opened")
+            const save = shownWhere(dialogRoot, item => item.text === "Save" && item.clicked !== undefined)
+            compare(save.length, 1)
+            player.log.clear()
+            mouseClick(save[0])
+            tryVerify(() => !dialog.visible, 5000, "Save does not save")
+            compare(player.log.names(), "saveScreenshot")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), chosen)
+        }
+
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
         function test_destroyedWithDialogOpen() {
             const store = makeStore({})
