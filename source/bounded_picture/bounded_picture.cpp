@@ -44,11 +44,27 @@ bool warnsOfDamage(const jpeg_error_mgr& manager)
   }
 }
 
-// Whether libjpeg reads every scan of a JPEG without a warning of damage. It warns, and fills what is
-// missing with grey rather than fail, where the data ends before the picture does (a transfer cut short,
-// even with an end marker appended), where a frame header claims more than the scans hold, and where the
-// data is corrupt. Read at an eighth of the size: every coefficient is still decoded, at a fraction of the
-// cost. Only libjpeg's own memory lives between setjmp and a jump to it.
+// Whether the scans of a progressive JPEG brought every coefficient of every component to its full
+// precision: one cut where a scan begins, its end marker appended, decodes without a warning to the
+// coarser picture of the scans before.
+bool scansComplete(const jpeg_decompress_struct& info)
+{
+  if (!info.progressive_mode)
+    return true;
+  for (int component = 0; component < info.num_components; ++component) {
+    for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient) {
+      if (info.coef_bits[component][coefficient] != 0)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Whether libjpeg reads every scan of a JPEG without a warning of damage, and the scans complete the
+// picture. It warns, and fills what is missing with grey rather than fail, where the data ends before the
+// picture does (a transfer cut short, even with an end marker appended), where a frame header claims more
+// than the scans hold, and where the data is corrupt. Read at an eighth of the size: every coefficient is
+// still decoded, at a fraction of the cost. Only libjpeg's own memory lives between setjmp and a jump to it.
 bool jpegReadsWhole(const QByteArray& bytes)
 {
   jpeg_decompress_struct info{};
@@ -82,9 +98,12 @@ bool jpegReadsWhole(const QByteArray& bytes)
                                              info.output_width * static_cast<JDIMENSION>(info.output_components), 1);
   while (info.output_scanline < info.output_height)
     jpeg_read_scanlines(&info, row, 1);
+  // Before the picture's memory goes with finishing; a progressive JPEG's scans were all read at its start.
+  const bool complete = scansComplete(info);
   jpeg_finish_decompress(&info);
+  const bool whole = !errors.damaged && complete;
   jpeg_destroy_decompress(&info);
-  return !errors.damaged;
+  return whole;
 }
 
 } // namespace

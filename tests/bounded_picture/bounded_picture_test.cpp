@@ -4,11 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
+#include <QImageWriter>
 
 #include <string>
 
 namespace {
+
+// A whole progressive JPEG of a picture of detail, whose scans refine it one after the other.
+QByteArray progressiveJpeg() {
+  QImage image(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      image.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "JPEG");
+  writer.setProgressiveScanWrite(true);
+  writer.write(image);
+  return bytes;
+}
+
+// That progressive JPEG cut where its third scan begins, its end marker appended: a transfer cut there
+// leaves a coarse picture that libjpeg decodes without a warning.
+QByteArray progressiveJpegCutAtAScan() {
+  const QByteArray bytes = progressiveJpeg();
+  qsizetype scan = -1;
+  for (int count = 0; count < 3; ++count) {
+    scan = bytes.indexOf("\xFF\xDA", scan + 1);
+    if (scan < 0) {
+      return {};
+    }
+  }
+  return bytes.left(scan) + QByteArray("\xFF\xD9", 2);
+}
 
 // A whole red JPEG padded with bytes between its last scan and its end marker, as some cameras write
 // them: libjpeg warns of "extraneous bytes" and still decodes every pixel.
@@ -60,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PictureCase{"Whole", +[] { return mosaiq::test::jpegOf(Qt::red); }, QSize(64, 64)},
                     PictureCase{"PaddedBeforeItsEndMarker", paddedJpeg, QSize(64, 64)},
                     PictureCase{"OfALaterJfifRevision", laterJfifJpeg, QSize(64, 64)},
+                    PictureCase{"Progressive", progressiveJpeg, QSize(64, 64)},
+                    PictureCase{"ProgressiveCutAtAScan", progressiveJpegCutAtAScan, QSize()},
                     PictureCase{"CutShort", mosaiq::test::cutJpeg, QSize()},
                     PictureCase{"CutWithEndMarker", mosaiq::test::cutJpegWithEndMarker, QSize()},
                     PictureCase{"ClaimingTwiceItsSize", +[] { return mosaiq::test::jpegClaiming(QSize(128, 128)); },
