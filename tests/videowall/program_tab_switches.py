@@ -6,7 +6,8 @@ delay leaves its edges' clients connected, quiet, and showing it again restarts 
 on its client: every edge is called once (once more for each time a slow machine kept its tab away
 longer than that delay), and what the ended streams held must go. The program's
 resident memory and threads at the end are within 10 % of theirs after the first round (there and
-back), when every client has been made.
+back), when every client has been made; memory beyond what AddressSanitizer keeps of freed memory,
+in that build.
 
 The cells are read and the tabs found as an assistive tool finds them over AT-SPI, in a D-Bus session
 of its own; the clicks come from xdotool.
@@ -110,6 +111,13 @@ def calls_expected(absences):
             1 + sum(away > REMOVAL_SECONDS - CLICK_SECONDS for away in absences))
 
 
+def sanitizer_held_kb(threads):
+    """What AddressSanitizer keeps of freed memory before it reuses it, in KB: its quarantine and each
+    thread's own, at their defaults (256 MB, 1 MB); nothing in a build without it. A program of that
+    build grows by as much, whatever it frees."""
+    return 256 * 1024 + 1024 * threads if "ASAN_OPTIONS" in os.environ else 0
+
+
 def holdings(pid):
     """(resident memory in KB, threads) of a process."""
     with open("/proc/%d/status" % pid) as status:
@@ -175,7 +183,8 @@ class TabSwitches(unittest.TestCase):
 
                 def settled():
                     last[:] = [holdings(pid)]
-                    return all(now <= before * (1 + ALLOWED_GROWTH) for now, before in zip(last[0], first))
+                    return (last[0][0] <= first[0] * (1 + ALLOWED_GROWTH) + sanitizer_held_kb(last[0][1])
+                            and last[0][1] <= first[1] * (1 + ALLOWED_GROWTH))
 
                 wait_until(settled, SETTLE_SECONDS)
                 (first_kb, first_threads), (last_kb, last_threads) = first, last[0]
@@ -191,7 +200,8 @@ class TabSwitches(unittest.TestCase):
                                         "signalling calls for %s: %d, not %d to %d: a left tab's clients were not kept"
                                         " (absences of its tab %r s)" % (edge, calls.get(edge, 0), fewest, most,
                                                                         absences[name]))
-                self.assertLessEqual(last_kb, first_kb * (1 + ALLOWED_GROWTH), "resident memory in KB")
+                self.assertLessEqual(last_kb, first_kb * (1 + ALLOWED_GROWTH) + sanitizer_held_kb(last_threads),
+                                     "resident memory in KB")
                 self.assertLessEqual(last_threads, first_threads * (1 + ALLOWED_GROWTH), "threads")
                 self.assertIsNone(environment.program.poll())
             finally:
