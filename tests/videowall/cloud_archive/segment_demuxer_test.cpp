@@ -261,11 +261,22 @@ TEST(SegmentDemuxerTest, OnlyMp4OpensAndThenEveryPacketIsReadFromTheFirst) {
   const ContainerCase cases[] = {
       {"fragment.mp4", {}, true},
       {"fragment.mp4", {"-movflags", "frag_keyframe+empty_moov+default_base_moof"}, true},
+      // The movie header before the media data; the first key picture's samples in the movie header and the
+      // rest in fragments; a fragment for each track; a CMAF track; fragments shorter than a key picture's span.
+      {"fragment.mp4", {"-movflags", "+faststart"}, true},
+      {"fragment.mp4", {"-movflags", "frag_keyframe"}, true},
+      {"fragment.mp4", {"-movflags", "frag_keyframe+empty_moov+default_base_moof+separate_moof"}, true},
+      {"fragment.mp4", {"-movflags", "cmaf+frag_keyframe+empty_moov"}, true},
+      {"fragment.mp4", {"-movflags", "empty_moov+default_base_moof", "-frag_duration", "200000"}, true},
       {"fragment.mkv", {}, false},
       {"fragment.ts", {}, false},
   };
   for (const ContainerCase& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.muxing.empty() ? "" : " fragmented"));
+    std::string muxing;
+    for (const std::string& argument : c.muxing) {
+      muxing += ' ' + argument;
+    }
+    SCOPED_TRACE(c.name + muxing);
     std::vector<std::string> arguments{"-f", "lavfi", "-i", "testsrc2=d=2:s=160x120:r=25", "-f", "lavfi", "-i",
                                        "sine=d=2:r=48000", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g",
                                        "25", "-c:a", "aac", "-output_ts_offset", std::to_string(kStart), "-shortest"};
