@@ -15,6 +15,7 @@
 #include "videowall/configuration/environment.h"
 #include "videowall/services/desktop_ipc_service/desktop_ipc_service.h"
 #include "videowall/services/settings_service/settings_service_impl.h"
+#include "videowall/services/settings_service/shared_lock_wait.h"
 #include "videowall/services/user_settings_service/user_settings_service.h"
 
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include <SQLiteCpp/Database.h>
 #include <qt_asio/execution_context.h>
 
+#include <chrono>
 #include <exception>
 
 using namespace desktop::videowall;
@@ -69,6 +71,9 @@ void Application::init(std::span<const ServiceRosterRow> roster) {
   configuration::apply(configuration);
 
   createDB();
+  // Another connection's lock on the settings database (a previous instance still saving, a backup tool)
+  // is waited for once in the start, not by each service in turn.
+  const SharedLockWait startLockWait(*_database, std::chrono::milliseconds(SettingsServiceImpl::kDatabaseBusyTimeoutMs));
 
   _context = std::make_unique<QtAsio::ExecutionContext>(thread());
 
