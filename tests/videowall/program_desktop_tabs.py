@@ -29,7 +29,7 @@ import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from program_test_support import (accessible_nodes, centre, click, find_accessible, open_desktop_tab,  # noqa: E402
-                                  stop_reporting_failure)
+                                  player_prefix, stop_reporting_failure)
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import moving_picture, share_of_colour  # noqa: E402
 
@@ -44,11 +44,6 @@ LAYOUT_SETTINGS = "videowall_toolbar_layout_settings_button_button_area"
 THREE_BY_THREE = "create_layout_popup_single_selection_videowall_template_three_area"
 SAVE_LAYOUT = "create_layout_popup_button_contained_area"
 EMPTY_CELL = "videowall_base_grid_no_channel_assigned_%d_area"
-
-
-def player_prefix(camera):
-    edge, channel, _name = camera
-    return "video_player_%s_%s" % (edge, channel)
 
 
 def players(pid, camera):

@@ -14,7 +14,6 @@ of its own; the clicks come from xdotool.
 
 Usage: program_tab_switches.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
-import json
 import os
 import sys
 import tempfile
@@ -29,8 +28,8 @@ import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 import two_tab_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
-from v3.hx27svc.service.stream_webrtc import request_pb2  # noqa: E402
-from program_test_support import WALL_TITLE, accessible_nodes, click, stop_reporting_failure  # noqa: E402
+from program_test_support import (WALL_TITLE, accessible_nodes, click, edge_calls, holdings, player_prefix,  # noqa: E402
+                                  stop_reporting_failure)
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import find_window, grab, share_of_colour  # noqa: E402
 
@@ -67,11 +66,6 @@ def desktop_tab(name, cameras):
     return tab
 
 
-def player_prefix(camera):
-    edge, channel, _name = camera
-    return "video_player_%s_%s" % (edge, channel)
-
-
 def cells(pid):
     """{camera's player prefix: whether one of its cells shows the loading spinner} of every camera
     of the two tabs that the wall shows."""
@@ -87,23 +81,6 @@ def cells(pid):
     return shown
 
 
-def edge_calls(cloud_log):
-    """{video edge: how many signalling calls the cloud heard for it}."""
-    calls = {}
-    with open(cloud_log) as log:
-        for line in log:
-            try:
-                event = json.loads(line)
-            except ValueError:
-                continue  # a line still being written
-            if event.get("event") != "request" or "service" in event:
-                continue  # the video-wall stream's
-            request = request_pb2.StreamWebrtcRequest.FromString(bytes.fromhex(event["request"]))
-            if request.WhichOneof("signaling_message") == "init":
-                calls[request.init.video_edge_id] = calls.get(request.init.video_edge_id, 0) + 1
-    return calls
-
-
 def calls_expected(absences):
     """(fewest, most) signalling calls of each edge of a tab that was away for these times (seconds,
     click to click): one, and one more for each absence longer than the clients are kept."""
@@ -116,13 +93,6 @@ def sanitizer_held_kb(threads):
     thread's own, at their defaults (256 MB, 1 MB); nothing in a build without it. A program of that
     build grows by as much, whatever it frees."""
     return 256 * 1024 + 1024 * threads if "ASAN_OPTIONS" in os.environ else 0
-
-
-def holdings(pid):
-    """(resident memory in KB, threads) of a process."""
-    with open("/proc/%d/status" % pid) as status:
-        fields = dict(line.split(":", 1) for line in status)
-    return int(fields["VmRSS"].split()[0]), int(fields["Threads"])
 
 
 class TabSwitches(unittest.TestCase):

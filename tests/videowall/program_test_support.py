@@ -29,6 +29,33 @@ def subscribed_channels(cloud_log):
     return channels
 
 
+def player_prefix(camera):
+    """The accessible names' prefix of a (video edge, channel, name) camera's player in a cell."""
+    edge, channel, _name = camera
+    return "video_player_%s_%s" % (edge, channel)
+
+
+def edge_calls(cloud_log):
+    """{video edge: how many signalling calls the cloud heard for it}."""
+    from v3.hx27svc.service.stream_webrtc import request_pb2 as webrtc_request_pb2
+
+    calls = {}
+    for event in logged_events(cloud_log, "request"):
+        if "service" in event:
+            continue  # the video-wall stream's
+        request = webrtc_request_pb2.StreamWebrtcRequest.FromString(bytes.fromhex(event["request"]))
+        if request.WhichOneof("signaling_message") == "init":
+            calls[request.init.video_edge_id] = calls.get(request.init.video_edge_id, 0) + 1
+    return calls
+
+
+def holdings(pid):
+    """(resident memory in KB, threads) of a process."""
+    with open("/proc/%d/status" % pid) as status:
+        fields = dict(line.split(":", 1) for line in status)
+    return int(fields["VmRSS"].split()[0]), int(fields["Threads"])
+
+
 def stop_reporting_failure(environment):
     """Stops the environment; while a test failure propagates, shows the end of the program's log."""
     environment.stop()
@@ -82,16 +109,16 @@ def stored_when(path, proto_dir, condition, what, timeout=30):
     return last[-1]
 
 
-def open_desktop_tab(environment, cells, template="template_2"):
-    """Starts the environment with the desktop application holding one 2 x 2 tab of the given cells
-    (a demo camera, its row span, its column span), opens the wall and returns its window (None when
-    none shows)."""
+def open_desktop_tab(environment, cells, template="template_2", rows=2, columns=2):
+    """Starts the environment with the desktop application holding one tab of the given cells (a demo
+    camera, its row span, its column span), 2 x 2 unless told, opens the wall and returns its window
+    (None when none shows)."""
     import demo
     import demo_cloud
     from window_grabs import find_window
 
     environment.start()
-    tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name=template, rows=2, columns=2)
+    tab = demo.tab_pb2.Tab(id="desktop-tab", name="Desktop", template_name=template, rows=rows, columns=columns)
     for (edge, channel, _name), row_span, column_span in cells:
         tab.cells.add(row_span=row_span, column_span=column_span, space_id=demo_cloud.SPACE_ID,
                       video_edge_id=edge, channel_guid=channel)

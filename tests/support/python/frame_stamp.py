@@ -1,0 +1,63 @@
+"""The number of each picture of a test camera's file, drawn into the picture, for the Python peers and
+judges: the stamp of the live benchmarks (tests/benchmarks/live_latency/frame_stamp.h), a row of
+twenty square blocks of a twentieth of the width along the picture's bottom, a white and a black
+marker, then the number's bits from the lowest, white for one. With the time the camera starts its
+file (paced_file.py) and the frame rate, the number tells when the camera sent the picture.
+
+    frame_stamp.make_camera_file(path, width, height, seconds)
+    frame_stamp.row(width, height)      # the row that crosses the blocks' middles
+    frame_stamp.read(luma)              # the number that row shows (luma values), or None"""
+
+import subprocess
+
+FRAME_RATE = 30
+BLOCKS = 20
+MARKERS = 2
+# Video (limited range) white and black, and the threshold between them.
+WHITE = 235
+BLACK = 16
+HALFWAY = 128
+
+
+def block_size(width):
+    return width // BLOCKS
+
+
+def row(width, height):
+    return height - block_size(width) // 2
+
+
+def read(luma):
+    """The number a row crossing the blocks' middles shows (bytes of luma, one a pixel, the picture's
+    whole width, or as much of it as a scaled picture has); None when it shows no stamp."""
+    # A picture scaled to a width that is no multiple of twenty has blocks of a fraction of a pixel more.
+    block = len(luma) / BLOCKS
+    if block < 4:
+        return None
+
+    def white(index):
+        # The middle half of each block, away from the blur of its edges.
+        start = round(index * block + block / 4)
+        values = luma[start:start + round(block / 2)]
+        return sum(values) // len(values) > HALFWAY
+
+    if not white(0) or white(1):
+        return None
+    return sum(1 << bit for bit in range(BLOCKS - MARKERS) if white(MARKERS + bit))
+
+
+def make_camera_file(path, width, height, seconds):
+    """Makes the H.264 file a stamped test camera sends, as the live benchmarks' cameras are: an IP
+    camera's stream, H.264 main profile without B-frames, a key frame each second, 4 Mbit/s, of
+    ffmpeg's testsrc2 at width by height and FRAME_RATE, seconds long, each picture stamped. The
+    stamp is drawn a pixel a block and scaled up, which costs nothing beside the encoding."""
+    block = block_size(width)
+    code = "if(lt(X,1),{w},if(lt(X,2),{b},if(bitand(floor(N/pow(2,X-{m})),1),{w},{b})))".format(
+        w=WHITE, b=BLACK, m=MARKERS)
+    graph = (f"color=c=black:size={BLOCKS}x2:rate={FRAME_RATE},format=yuv420p,geq=lum='{code}':cb=128:cr=128,"
+             f"scale={block * BLOCKS}:{block}:flags=neighbor[code];[0][code]overlay=0:H-h:shortest=1[out]")
+    subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    f"testsrc2=size={width}x{height}:rate={FRAME_RATE}", "-filter_complex", graph, "-map", "[out]",
+                    "-t", str(seconds), "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf", "0",
+                    "-g", str(FRAME_RATE), "-b:v", "4M", "-maxrate", "4M", "-bufsize", "8M", "-pix_fmt", "yuv420p",
+                    "-movflags", "+faststart", path], check=True, timeout=1800)

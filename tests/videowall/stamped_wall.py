@@ -1,0 +1,301 @@
+"""A video wall of stamped cameras as a person sees it, for the program tests and benchmarks of a wall
+that asks more of the machine than it has: the program, on an X server, in front of the demo
+environment whose cloud has N cameras, each on an edge of its own, sending one H.264 file whose
+pictures carry their numbers (stamped_wall_cloud.py, frame_stamp.py), shows them in one desktop tab
+of sqrt(N) x sqrt(N) cells, the program pinned to one core with taskset (on_core).
+
+    wall = StampedWall(program, output, count, camera_file, core)
+    wall.start()                    # the wall open, its cells found over AT-SPI, the screen read
+    wall.wait_until_every_cell_shows(timeout)
+    figures = wall.figures(since, until)
+    killed = wall.kill_edges()      # every edge at once; then wall.recalled(killed, timeout)
+    wall.stop()
+
+While it runs it reads, from the X server's pixels, the stamp of the picture each cell shows
+(screen_stamps.py, at every change), the program's resident memory each second, and the time the
+desktop link takes to answer a monitors command, one after the other. A picture's age at a moment is
+that moment less the time its camera sent it (its camera's start of the file, plus its number's
+share of the frame rate): what a person sees of the camera, how long ago."""
+
+import bisect
+import json
+import math
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+import demo
+import desktop_peer
+import frame_stamp
+import stamped_wall_cloud
+from event_log import logged_events
+from orvo.desktop.videowall.v1.ipc import monitors_service_command_pb2 as monitors_pb2
+from orvo.desktop.videowall.v1.ipc import service_pb2
+from program_test_support import (accessible_nodes, edge_calls, holdings, open_desktop_tab, player_prefix,
+                                  stop_reporting_failure)
+from waiting import START_SECONDS, wait_until
+
+SCREEN_STAMPS = os.path.join(demo.REPO, "tests", "benchmarks", "live_latency", "screen_stamps.py")
+CLOUD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stamped_wall_cloud.py")
+# The tab's template for a square grid of that side.
+TEMPLATES = {2: "template_2", 3: "template_3", 4: "template_4"}
+# How often the figures look at what the screen showed.
+SAMPLE_SECONDS = 0.1
+# A command that changes nothing on a machine of one screen (no highlight to take away): its answer
+# time is the link's and the main thread's.
+QUIET_COMMAND = service_pb2.VideowallRequest(monitors_service_command=monitors_pb2.MonitorsServiceCommand(
+    highlight=monitors_pb2.MonitorsServiceCommand.Highlight(is_requested=False)))
+# A command answered after this is taken as not answered; the next one waits for it all the same.
+ANSWER_SECONDS = 120
+COMMAND_PERIOD = 0.5
+
+
+def log(text):
+    print("stamped_wall: " + text, file=sys.stderr, flush=True)
+
+
+def quantile(values, q):
+    """The q-quantile of values (nearest rank)."""
+    ordered = sorted(values)
+    return ordered[min(len(ordered), max(1, math.ceil(q * len(ordered)))) - 1]
+
+
+def on_core(core, command):
+    """The command run on that core alone."""
+    return ["taskset", "-c", str(core)] + command
+
+
+def picture_strip(extents):
+    """The screen's strip (x, y, width) that crosses the stamp of the 16:9 picture a cell of these
+    extents shows: the cell fits its camera's picture in, centred."""
+    x, y, width, height = extents
+    shown_width = min(width, height * 16 // 9)
+    shown_height = shown_width * 9 // 16
+    left, top = x + (width - shown_width) // 2, y + (height - shown_height) // 2
+    return left, top + frame_stamp.row(shown_width, shown_height), shown_width
+
+
+class Figures:
+    """What the wall showed over a window: the ages of the cells' pictures (sampled every
+    SAMPLE_SECONDS, per cell), pictures shown per cell and second, the resident memory's slope and the
+    link's answer times (seconds) of the commands sent in the window."""
+
+    def __init__(self, ages, shown, seconds, memory, answers):
+        self.ages = ages
+        self.pictures_per_second = [count / seconds for count in shown]
+        every = [age for cell in ages for age in cell]
+        self.age_median = statistics.median(every) if every else math.inf
+        self.age_95 = quantile(every, 0.95) if every else math.inf
+        self.cell_age_95 = [quantile(cell, 0.95) if cell else math.inf for cell in ages]
+        if len(memory) >= 2:
+            slope = statistics.linear_regression([at for at, _kb in memory], [kb for _at, kb in memory]).slope
+            self.memory_mb_per_minute = slope * 60 / 1024
+        else:
+            self.memory_mb_per_minute = math.inf
+        self.memory_mb = [kb / 1024 for _at, kb in memory]
+        self.answers = answers
+        self.answer_95 = quantile(answers, 0.95) if answers else math.inf
+        self.answer_max = max(answers) if answers else math.inf
+
+    def describe(self):
+        return ("ages of the pictures on the screen: median %.2f s, 95th percentile %.2f s (per cell %s); "
+                "pictures shown per cell and second %s; resident memory %.0f to %.0f MB, %.1f MB a minute; "
+                "%d link answers, 95th percentile %.3f s, at most %.3f s" % (
+                    self.age_median, self.age_95, " ".join("%.2f" % age for age in self.cell_age_95),
+                    " ".join("%.1f" % rate for rate in self.pictures_per_second),
+                    min(self.memory_mb, default=0), max(self.memory_mb, default=0), self.memory_mb_per_minute,
+                    len(self.answers), self.answer_95, self.answer_max))
+
+
+class StampedWall:
+    def __init__(self, program, output, count, camera_file, core):
+        self.side = math.isqrt(count)
+        if self.side * self.side != count or self.side not in TEMPLATES:
+            raise ValueError("no square template of %d cells" % count)
+        self.output = output
+        self.cameras = stamped_wall_cloud.cameras(count)
+        self.cloud_log = os.path.join(output, "cloud.log")
+        os.environ[stamped_wall_cloud.COUNT_VARIABLE] = str(count)
+        os.environ[stamped_wall_cloud.FILE_VARIABLE] = camera_file
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        demo.DEMO_CLOUD = CLOUD
+        command = on_core(core, [program])
+        self.environment = demo.Environment(command[0], output, command[1:])
+        self.stopping = threading.Event()
+        self.threads = []
+        self.screen = None
+        # Per cell: the times (s) it showed a picture whose stamp reads, and the pictures' numbers, in
+        # order; and how many changes of its pixels showed no stamp.
+        self.changed_at = [[] for _ in self.cameras]
+        self.numbers = [[] for _ in self.cameras]
+        self.unreadable = [0 for _ in self.cameras]
+        self.memory = []
+        # (sent at, seconds until answered) of each command, and when the one waiting was sent.
+        self.answers = []
+        self.waiting_since = None
+        self.lock = threading.Lock()
+
+    @property
+    def pid(self):
+        return self.environment.program.pid
+
+    def start(self):
+        window = open_desktop_tab(self.environment, [(camera, 1, 1) for camera in self.cameras],
+                                  TEMPLATES[self.side], self.side, self.side)
+        if window is None:
+            raise AssertionError("no video-wall window")
+        # The pointer away from the cells: no controls over their pictures.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+        strips = [picture_strip(extents) for extents in self.cell_extents()]
+        log("the cells' stamps are read at " + ", ".join("%d,%d,%d" % strip for strip in strips))
+        self.screen = subprocess.Popen([sys.executable, SCREEN_STAMPS] + ["%d,%d,%d" % strip for strip in strips],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.signal_cloud(signal.SIGUSR2)
+        for target in (self.read_screen, self.read_memory, self.time_link):
+            thread = threading.Thread(target=target, daemon=True)
+            thread.start()
+            self.threads.append(thread)
+
+    def cell_extents(self):
+        """The screen's (x, y, width, height) of each camera's cell, as an assistive tool finds them."""
+        import pyatspi
+
+        wanted = {player_prefix(camera) + "_area": index for index, camera in enumerate(self.cameras)}
+        found = {}
+
+        def every_cell():
+            for node, name in accessible_nodes(self.pid):
+                if name in wanted:
+                    extents = tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+                    if extents[2] > 0 and extents[3] > 0:
+                        found[wanted[name]] = extents
+            return len(found) == len(wanted)
+
+        if not wait_until(every_cell, START_SECONDS):
+            raise AssertionError("the cells found: %r" % found)
+        return [found[index] for index in range(len(self.cameras))]
+
+    def read_screen(self):
+        for line in self.screen.stdout:
+            change = json.loads(line)
+            cell, number = change["stream"], frame_stamp.read(bytes.fromhex(change["row"]))
+            with self.lock:
+                if number is None:
+                    self.unreadable[cell] += 1
+                else:
+                    self.changed_at[cell].append(change["at"] / 1e9)
+                    self.numbers[cell].append(number)
+
+    def read_memory(self):
+        while not self.stopping.wait(1):
+            try:
+                kb, _threads = holdings(self.pid)
+            except (OSError, ValueError):
+                return
+            with self.lock:
+                self.memory.append((time.monotonic(), kb))
+
+    def time_link(self):
+        desktop = self.environment.desktop
+        while not self.stopping.is_set():
+            sent = time.monotonic()
+            with self.lock:
+                self.waiting_since = sent
+            desktop.commands.put(QUIET_COMMAND)
+            try:
+                answers = desktop.answers.get(timeout=ANSWER_SECONDS)
+            except Exception:  # noqa: BLE001 - queue.Empty: the time waited is the figure all the same
+                answers = None
+            if answers is not None and answers != [desktop_peer.EMPTY_ANSWER]:
+                log("the link answered %r" % answers)
+            with self.lock:
+                self.answers.append((sent, time.monotonic() - sent))
+                self.waiting_since = None
+            self.stopping.wait(max(0.0, sent + COMMAND_PERIOD - time.monotonic()))
+
+    def file_starts(self):
+        """{channel: [clock times (s) its camera started its file at, in order]}."""
+        starts = {}
+        for event in logged_events(self.cloud_log, "file_start"):
+            starts.setdefault(event["channel"], []).append(event["start"] / 1e9)
+        return {channel: sorted(told) for channel, told in starts.items()}
+
+    def shown(self, cell, at, starts):
+        """The age at `at` of the picture the cell showed then, or None while it had shown no stamp."""
+        with self.lock:
+            index = bisect.bisect_right(self.changed_at[cell], at) - 1
+            number = self.numbers[cell][index] if index >= 0 else None
+        told = starts.get(self.cameras[cell][1], [])
+        start = bisect.bisect_right(told, at) - 1
+        if number is None or start < 0:
+            return None
+        return at - (told[start] + number / frame_stamp.FRAME_RATE)
+
+    def every_cell_shows(self):
+        now = time.monotonic()
+        starts = self.file_starts()
+        return all(self.shown(cell, now, starts) is not None for cell in range(len(self.cameras)))
+
+    def wait_until_every_cell_shows(self, timeout):
+        """True once every cell has shown a stamped picture of its camera."""
+        return wait_until(self.every_cell_shows, timeout)
+
+    def figures(self, since, until):
+        starts = self.file_starts()
+        ages, shown = [], []
+        for cell in range(len(self.cameras)):
+            samples = [self.shown(cell, since + step * SAMPLE_SECONDS, starts)
+                       for step in range(int((until - since) / SAMPLE_SECONDS) + 1)]
+            ages.append([age for age in samples if age is not None])
+            with self.lock:
+                first = bisect.bisect_left(self.changed_at[cell], since)
+                numbers = self.numbers[cell][max(0, first - 1):bisect.bisect_left(self.changed_at[cell], until)]
+            # A picture counts once, when it first showed: the pixels can change again while they show
+            # the same picture.
+            shown.append(sum(1 for before, after in zip(numbers, numbers[1:]) if after != before))
+        with self.lock:
+            memory = [sample for sample in self.memory if since <= sample[0] <= until]
+            answers = [seconds for sent, seconds in self.answers if since <= sent <= until]
+            # A command still waiting has waited that long so far.
+            if self.waiting_since is not None and since <= self.waiting_since <= until:
+                answers.append(time.monotonic() - self.waiting_since)
+        return Figures(ages, shown, until - since, memory, answers)
+
+    def signal_cloud(self, number):
+        cloud = next(process for name, process in self.environment.processes.processes if name == "cloud")
+        os.kill(cloud.pid, number)
+
+    def kill_edges(self):
+        """Kills every edge at once; returns (when, the calls each edge had had before)."""
+        before = edge_calls(self.cloud_log)
+        killed = time.monotonic()
+        self.signal_cloud(signal.SIGUSR1)
+        return killed, before
+
+    def recalled(self, kill, timeout):
+        """Seconds from the kill until every edge was called again (looked at every 0.2 s), or None when
+        some was not within timeout."""
+        killed, before = kill
+        edges = [edge for edge, _channel, _name in self.cameras]
+
+        def every_edge():
+            calls = edge_calls(self.cloud_log)
+            return all(calls.get(edge, 0) > before.get(edge, 0) for edge in edges)
+
+        deadline = killed + timeout
+        while time.monotonic() < deadline:
+            if every_edge():
+                return time.monotonic() - killed
+            time.sleep(0.2)
+        return None
+
+    def stop(self):
+        self.stopping.set()
+        if self.screen is not None:
+            self.screen.stdin.close()
+            self.screen.wait(30)
+        stop_reporting_failure(self.environment)
