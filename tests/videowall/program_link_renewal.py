@@ -14,6 +14,9 @@ only when the desktop application is gone. Each suite is one desktop application
   at the link's address, on loopback TCP and on a Unix socket in a shared folder: it receives no
   handshake, no state report and its command is not taken, and the program ends with 0, its log
   saying why.
+- ForeignBystander: a process of another user listening on the IPv6 wildcard of the desktop
+  application's loopback TCP port, IPv6 only, takes none of the link's IPv4 connections: the program
+  keeps its link to the desktop application, which gets the handshake, a state report and an answer.
 
 Usage: program_link_renewal.py PROGRAM SUITE"""
 
@@ -215,6 +218,49 @@ class ForeignListener(unittest.TestCase):
                 if process.poll() is None:
                     process.kill()
                 process.wait()
+
+
+# A listener that takes only IPv6 connections, on the port given, until its input ends.
+IPV6_ONLY_LISTENER = """
+import socket, sys
+listener = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+listener.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
+listener.bind(("::", int(sys.argv[1])))
+listener.listen()
+print("listening", flush=True)
+sys.stdin.read()
+"""
+
+
+class ForeignBystander(unittest.TestCase):
+    def test_a_listener_of_another_user_that_cannot_take_the_link_changes_nothing(self):
+        nobody = pwd.getpwnam("nobody")
+        self.assertNotEqual(nobody.pw_uid, os.geteuid(), "the test needs a user other than nobody")
+        with tempfile.TemporaryDirectory() as directory:
+            desktop, server, target = desktop_peer.serve(directory, address="127.0.0.1:0")
+            port = target.rsplit(":", 1)[1]
+            bystander = subprocess.Popen(["setpriv", "--reuid", str(nobody.pw_uid), "--regid", str(nobody.pw_gid),
+                                          "--clear-groups", sys.executable, "-c", IPV6_ONLY_LISTENER, port],
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, cwd="/")
+            program = None
+            try:
+                self.assertEqual(bystander.stdout.readline().strip(), "listening")
+                program = Program(PROGRAM, desktop_peer.program_env(target, directory))
+                found = wait_until(lambda: desktop.initialised.is_set() and desktop.state_reported.is_set()
+                                   or program.process.poll() is not None, START_SECONDS)
+                self.assertTrue(found and program.process.poll() is None, program.text())
+                desktop.commands.put(SET_LOCALE)
+                self.assertEqual(desktop.answers.get(timeout=30), [desktop_peer.EMPTY_ANSWER], program.text())
+                self.assertIsNone(program.process.poll(), program.text())
+                self.assertNotIn("belongs to another user", program.text())
+            finally:
+                server.stop(0)
+                bystander.stdin.close()
+                bystander.wait()
+                if program is not None:
+                    if program.process.poll() is None:
+                        program.process.kill()
+                    program.process.wait()
 
 
 if __name__ == "__main__":

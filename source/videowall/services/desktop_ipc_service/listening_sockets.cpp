@@ -110,7 +110,8 @@ std::vector<uid_t> ListeningSockets::ownersFor(const boost::asio::ip::address& a
   if (peer.is_v6() && peer.to_v6().is_v4_mapped()) {
     peer = boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, peer.to_v6());
   }
-  std::vector<uid_t> owners;
+  std::vector<uid_t> exact;
+  std::vector<uid_t> wildcards;
   for (const Socket& socket : m_sockets) {
     boost::asio::ip::address bound = socket.address;
     if (bound.is_v6() && bound.to_v6().is_v4_mapped()) {
@@ -118,11 +119,18 @@ std::vector<uid_t> ListeningSockets::ownersFor(const boost::asio::ip::address& a
     }
     const bool sameFamilyWildcard = bound.is_unspecified() && bound.is_v4() == peer.is_v4();
     const bool dualStackWildcard = bound.is_unspecified() && bound.is_v6();
-    if (socket.port == port && (bound == peer || sameFamilyWildcard || dualStackWildcard)) {
-      owners.push_back(socket.owner);
+    if (socket.port != port) {
+      continue;
+    }
+    if (bound == peer) {
+      exact.push_back(socket.owner);
+    } else if (sameFamilyWildcard || dualStackWildcard) {
+      wildcards.push_back(socket.owner);
     }
   }
-  return owners;
+  // The kernel looks for a listener bound to the address itself first and asks the wildcards only
+  // when there is none.
+  return exact.empty() ? wildcards : exact;
 }
 
 }  // namespace desktop::videowall

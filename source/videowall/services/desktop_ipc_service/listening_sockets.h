@@ -19,8 +19,9 @@ public:
   static ListeningSockets parse(std::string_view tcp, std::string_view tcp6);
 
   // The owners of the sockets that may take a connection to address and port: those bound to that
-  // address, or to the wildcard address of its family, or to IPv6's, which takes IPv4 too unless the
-  // socket is IPv6-only (which the lists do not tell). Empty when none listens there.
+  // address, or when there is none, those bound to the wildcard address of its family or to IPv6's,
+  // which takes IPv4 too unless the socket is IPv6-only (which the lists do not tell). Empty when
+  // none listens there.
   std::vector<uid_t> ownersFor(const boost::asio::ip::address& address, unsigned short port) const;
 
 private:

@@ -50,8 +50,10 @@ TEST(ListeningSocketsTest, OwnersOfTheSocketsThatMayTakeAConnection) {
     std::vector<uid_t> owners;
   };
   const std::vector<Case> cases = {
-      // Bound to the address itself, and an IPv6 wildcard of another owner on the same port.
-      {"127.0.0.1", 0x1F90, {1000, 1004}},
+      // Bound to the address itself, and an IPv6 wildcard of another owner on the same port, which
+      // the kernel asks only when none is bound to the address.
+      {"127.0.0.1", 0x1F90, {1000}},
+      {"127.0.0.2", 0x1F90, {1004}},
       // The IPv4 and IPv6 wildcards take it.
       {"127.0.0.1", 0x0016, {0, 1002}},
       {"::1", 0x0016, {1002}},
@@ -66,7 +68,7 @@ TEST(ListeningSocketsTest, OwnersOfTheSocketsThatMayTakeAConnection) {
       {"127.0.0.1", 0x1F95, {}},
       {"127.0.0.1", 0x1F96, {1003}},
       {"::ffff:127.0.0.1", 0x1F96, {1003}},
-      {"::ffff:127.0.0.1", 0x1F90, {1000, 1004}},
+      {"::ffff:127.0.0.1", 0x1F90, {1000}},
   };
   const ListeningSockets sockets = ListeningSockets::parse(kTcp, kTcp6);
   for (const Case& each : cases) {
