@@ -3,7 +3,7 @@ on its own, and it ends with 0 when the link goes down after having been up. A l
 subscription reaches the program's live-stream service and lasts until the desktop application
 says more on its call. Call metadata that gRPC would refuse does not end the program; gRPC's own
 error lines reach the (encrypted) log file. A log-out ends the cloud session, and a log-in after it
-starts a new one.
+starts a new one. The link reaches the desktop application at each of gRPC's forms of a local address.
 
 Usage: program_desktop_link.py PROGRAM [unittest arguments]"""
 
@@ -180,6 +180,36 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                     program.process.kill()
                     program.process.wait()
                 server.stop(0)
+
+    def test_each_form_of_a_local_address_links(self):
+        # Where the desktop application listens, and the program's target for it, in the forms of
+        # gRPC's naming document.
+        forms = [("[::1]:0", lambda target: target),
+                 ("localhost:0", lambda target: target),
+                 ("localhost:0", lambda target: "dns:" + target),
+                 ("localhost:0", lambda target: "dns:///" + target),
+                 ("127.0.0.1:0", lambda target: "ipv4:" + target),
+                 ("unix", lambda target: target)]
+        for address, form in forms:
+            with tempfile.TemporaryDirectory() as directory, self.subTest(address, form=form("")):
+                if address == "unix":
+                    os.mkdir(os.path.join(directory, "a folder"))
+                    address = "unix:" + os.path.join(directory, "a folder", "video wall.sock")
+                desktop, server, target = desktop_peer.serve(directory, address=address)
+                program = Program(PROGRAM, desktop_peer.program_env(form(target), directory))
+                try:
+                    wait_until(lambda: desktop.initialised.is_set() or program.process.poll() is not None,
+                               START_SECONDS)
+                    self.assertTrue(desktop.initialised.is_set(), program.text())
+                    self.assertTrue(program.wait_for("Ignore Qt's quit event", START_SECONDS), program.text())
+                finally:
+                    server.stop(0)
+                    if program.process.poll() is None:
+                        try:
+                            program.process.wait(30)
+                        except subprocess.TimeoutExpired:
+                            program.process.kill()
+                    program.process.wait()
 
     def test_live_frame_subscriptions_reach_the_live_stream_service(self):
         with tempfile.TemporaryDirectory() as directory:

@@ -18,7 +18,10 @@ namespace {
 constexpr std::string_view kUnix = "unix:";
 constexpr std::string_view kUnixAbsolute = "unix://";
 constexpr std::string_view kUnixAbstract = "unix-abstract:";
-constexpr std::string_view kTcpSchemes[] = {"dns:///", "ipv4:", "ipv6:"};
+constexpr std::string_view kTcpSchemes[] = {"ipv4:", "ipv6:"};
+// "dns:HOST:PORT", or "dns://AUTHORITY/HOST:PORT" naming the DNS server, which may be empty.
+constexpr std::string_view kDns = "dns:";
+constexpr std::string_view kDnsAuthority = "//";
 
 bool validPort(std::string_view port) {
   unsigned value = 0;
@@ -62,6 +65,18 @@ std::optional<DesktopAddress> DesktopAddress::parse(const std::string& target, s
     if (rest.starts_with(scheme)) {
       rest.remove_prefix(scheme.size());
       break;
+    }
+  }
+  if (rest == text && rest.starts_with(kDns)) {
+    rest.remove_prefix(kDns.size());
+    // Only this machine's loopback is taken, whichever server would be asked for the name.
+    if (rest.starts_with(kDnsAuthority)) {
+      const std::size_t slash = rest.find('/', kDnsAuthority.size());
+      if (slash == std::string_view::npos) {
+        failure = "no host after the DNS server";
+        return std::nullopt;
+      }
+      rest.remove_prefix(slash + 1);
     }
   }
   std::string_view host;

@@ -11,7 +11,8 @@ namespace desktop::videowall {
 // The desktop application's end of the link, read from the link's address as gRPC reads a target.
 // An address beginning with "unix" is a Unix socket: "unix:PATH", "unix://ABSOLUTE_PATH" or
 // "unix-abstract:NAME". Any other is a TCP port on this machine's loopback: "HOST:PORT" or
-// "[HOST]:PORT", bare or after "dns:///", "ipv4:" or "ipv6:".
+// "[HOST]:PORT", bare or after "dns:", "dns://AUTHORITY/" (the DNS server, often empty), "ipv4:" or
+// "ipv6:".
 class DesktopAddress {
 public:
   using Endpoint = boost::asio::generic::stream_protocol::endpoint;

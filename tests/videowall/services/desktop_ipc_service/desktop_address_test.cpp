@@ -57,6 +57,11 @@ TEST(DesktopAddressTest, TargetsAreReadAsGrpcNamesThem) {
       {"[::1]:65535", std::vector<std::string>{"tcp ::1 65535"}},
       {"ipv6:[::1]:80", std::vector<std::string>{"tcp ::1 80"}},
       {"dns:///127.0.0.1:7", std::vector<std::string>{"tcp 127.0.0.1 7"}},
+      {"dns:127.0.0.1:8", std::vector<std::string>{"tcp 127.0.0.1 8"}},
+      {"dns://192.0.2.53/[::1]:9", std::vector<std::string>{"tcp ::1 9"}},
+      {"dns://192.0.2.53", std::nullopt},
+      {"dns:", std::nullopt},
+      {"ipv4:dns:127.0.0.1:8", std::nullopt},
       // Another machine's address, or this one's on a network: nothing to connect to.
       {"192.0.2.1:50051", std::vector<std::string>{}},
       {"127.0.0.1", std::nullopt},
