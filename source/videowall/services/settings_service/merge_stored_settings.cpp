@@ -75,7 +75,7 @@ void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Ent
 }
 
 template <typename Value>
-void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Value>& stored,
+void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Value>& stored, bool storedWhole,
               Map<std::string, Value>& live) {
   for (const auto& [key, theirs] : stored) {
     const auto old = before.find(key);
@@ -92,6 +92,9 @@ void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Valu
       mine->second = theirs;
     }
   }
+  if (!storedWhole) {
+    return;
+  }
   for (const auto& [key, old] : before) {
     const auto mine = live.find(key);
     if (!stored.contains(key) && mine != live.end() && same(mine->second, old)) {
@@ -101,12 +104,15 @@ void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Valu
 }
 
 // Each field of the interface settings but the windows is one entry.
-void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, PersistedUI& live) {
+void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, bool storedWhole, PersistedUI& live) {
   const auto* descriptor = PersistedUI::descriptor();
   const auto* reflection = PersistedUI::GetReflection();
   for (int index = 0; index < descriptor->field_count(); ++index) {
     const FieldDescriptor* field = descriptor->field(index);
     if (field->number() == PersistedUI::kMultiSpaceWindowsFieldNumber) {
+      continue;
+    }
+    if (!storedWhole && (field->is_repeated() || !reflection->HasField(stored, field))) {
       continue;
     }
     const std::vector<const FieldDescriptor*> fields{field};
@@ -121,7 +127,8 @@ void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, 
 
 }  // namespace
 
-void mergeStoredSettings(const PersistedSettings& before, const PersistedSettings& stored, PersistedSettings& live) {
+void mergeStoredSettings(const PersistedSettings& before, const PersistedSettings& stored, bool storedWhole,
+                         PersistedSettings& live) {
   if (stored.has_tabs()) {
     mergeList(before.tabs().user_tabs(), stored.tabs().user_tabs(), *live.mutable_tabs()->mutable_user_tabs());
   }
@@ -131,8 +138,8 @@ void mergeStoredSettings(const PersistedSettings& before, const PersistedSetting
   }
   if (stored.has_ui() || before.has_ui()) {
     mergeMap(before.ui().multi_space_windows(), stored.ui().multi_space_windows(),
-             *live.mutable_ui()->mutable_multi_space_windows());
-    mergeInterfaceFields(before.ui(), stored.ui(), *live.mutable_ui());
+             storedWhole, *live.mutable_ui()->mutable_multi_space_windows());
+    mergeInterfaceFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
   }
 }
 

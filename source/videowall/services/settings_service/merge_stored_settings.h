@@ -11,9 +11,11 @@ namespace desktop::videowall {
 // before's form. Entries are each user and company's tabs and slideshows, each user key's windows and
 // each field of the interface settings; an entry this instance changed stays as it made it. Entries
 // of live keep their addresses (services hold pointers into them): a changed one is overwritten in
-// place, a new one appended; one the other instance removed from a list stays.
+// place, a new one appended; one the other instance removed from a list stays. A stored row read only in
+// part (damaged, cut) removes nothing: what it lacks was lost, not removed; nor does it give an interface
+// list, whose elements it may hold only the first of.
 void mergeStoredSettings(const orvo::desktop::videowall::v1::settings::PersistedSettings& before,
-                         const orvo::desktop::videowall::v1::settings::PersistedSettings& stored,
+                         const orvo::desktop::videowall::v1::settings::PersistedSettings& stored, bool storedWhole,
                          orvo::desktop::videowall::v1::settings::PersistedSettings& live);
 
 }  // namespace desktop::videowall

@@ -196,7 +196,7 @@ bool SettingsServiceImpl::store() {
     }
     PersistedSettings stored;
     if (const StoredRow row = readStoredRow(stored); row == StoredRow::Read || row == StoredRow::Part) {
-      mergeStoredSettings(*_savedSettings, stored, *_settings);
+      mergeStoredSettings(*_savedSettings, stored, row == StoredRow::Read, *_settings);
       // Should the write fail, the live message differs from the row just read by this instance's own
       // changes alone.
       *_savedSettings = std::move(stored);

@@ -764,5 +764,37 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
   }
 }
 
+// The stored row is cut by the time this instance saves (a disk that failed, a copy made mid-write):
+// what the cut row lacks is unknown, not removed by another instance, and this instance's entries of it
+// are written again as it holds them.
+TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsWhatTheCutLost) {
+  PersistedSettings written = sample();
+  auto* second = written.mutable_ui()->add_player_settings();
+  second->set_video_edge_id("edge-second");
+  second->set_channel_id("channel-3");
+  keepWall(written, "user-7_", "t0");
+  storeBlob(QByteArray::fromStdString(written.SerializeAsString()));
+  auto service = start();
+  ASSERT_EQ(service->trouble(), SettingsService::Trouble::None);
+
+  // Cut inside the second player's settings: the first player's and the path read in full, nothing after.
+  const std::string whole = written.SerializeAsString();
+  const auto cut = whole.find("edge-second");
+  ASSERT_NE(cut, std::string::npos);
+  storeBlob(QByteArray::fromStdString(whole.substr(0, cut + 4)));
+
+  addTab(*service->persistedSettings(), "user-7", "", "made-after-the-cut");
+  service->save();
+
+  PersistedSettings expected = written;
+  addTab(expected, "user-7", "", "made-after-the-cut");
+  EXPECT_TRUE(sameEntries(*service->persistedSettings(), expected)) << service->persistedSettings()->DebugString();
+  PersistedSettings read;
+  const auto raw = run("gzip", {"-dc"}, storedBlob());
+  ASSERT_TRUE(raw);
+  ASSERT_TRUE(read.ParseFromArray(raw->constData(), static_cast<int>(raw->size())));
+  EXPECT_TRUE(sameEntries(read, expected)) << read.DebugString();
+}
+
 }  // namespace
 }  // namespace desktop::videowall::test
