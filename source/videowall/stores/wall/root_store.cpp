@@ -153,8 +153,9 @@ void RootStore::openWindowOn(QScreen* screen, const std::optional<std::string>& 
   _windowFactories(*context, windowId);
   WindowStore* windowStore = nullptr;
   try {
-    windowStore = new WindowStore(std::move(context), windowId, userKey(), *_tabsService, _channelPreviewService,
-                                  tabId, camBarSpaceId);
+    windowStore = new WindowStore(
+        std::move(context), windowId, userKey(), *_tabsService, _channelPreviewService, tabId, camBarSpaceId,
+        [this, id = windowId.toStdString()](const std::string& key) { return keptTabId(key, id); });
   } catch (const std::exception& error) {
     // A store the window needs cannot be made: the screen stays without a window.
     qCritical() << "Failed to open a window on screen" << screen->name() << ":" << error.what();

@@ -33,9 +33,11 @@ std::string text(const QVariant& value) {
 
 WindowStore::WindowStore(std::shared_ptr<StoreContext> context, QString windowId, std::string userKey,
                          TabsService& tabsService, ChannelPreviewService* channelPreviewService,
-                         std::optional<std::string> initialTabId, std::optional<std::string> initialCamBarSpaceId)
+                         std::optional<std::string> initialTabId, std::optional<std::string> initialCamBarSpaceId,
+                         KeptTabOf keptTabOf)
     : AbstractStore(std::move(context)),
       _userKey(std::move(userKey)),
+      _keptTabOf(std::move(keptTabOf)),
       _channelPreviewService(channelPreviewService),
       _tabsService(tabsService) {
   _mode.setValue(kWallMode);
@@ -252,7 +254,15 @@ void WindowStore::onTabsUpdated() {
   // A list of another session (the desktop application switched company or user): from here on the
   // window is that session's, and what it showed before stays kept under the key it had.
   if (_tabsService.isReady()) {
-    _userKey = model::windowKeyOf(_tabsService.owner());
+    if (std::string key = model::windowKeyOf(_tabsService.owner()); key != _userKey) {
+      _userKey = std::move(key);
+      // Back in a session it showed before, the window shows the tab it was kept with there; the list
+      // between the two sessions' selected none.
+      if (std::string kept = _keptTabOf ? _keptTabOf(_userKey) : std::string(); !kept.empty()) {
+        syncTabs(kept);
+        return;
+      }
+    }
   }
   syncTabs(activeTabId());
 }

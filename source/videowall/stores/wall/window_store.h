@@ -19,6 +19,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,10 +52,14 @@ class WindowStore : public AbstractStore {
                  NOTIFY searchLayoutStoreChanged BINDABLE bindableSearchLayoutStore FINAL)
 
 public:
-  // Creates the child stores through the context's factories (throws when one is missing).
+  // The tab the window is kept with under a session's settings key; empty when none.
+  using KeptTabOf = std::function<std::string(const std::string& userKey)>;
+
+  // Creates the child stores through the context's factories (throws when one is missing). keptTabOf,
+  // when given, is the tab the window returns to in a session it is switched to.
   WindowStore(std::shared_ptr<StoreContext> context, QString windowId, std::string userKey, TabsService& tabsService,
               ChannelPreviewService* channelPreviewService, std::optional<std::string> initialTabId,
-              std::optional<std::string> initialCamBarSpaceId);
+              std::optional<std::string> initialCamBarSpaceId, KeptTabOf keptTabOf = {});
 
   WindowState::State windowState() const;
   bool isSidebarHidden() const;
@@ -151,6 +156,7 @@ private:
   Q_OBJECT_BINDABLE_PROPERTY_WITH_ARGS(WindowStore, SearchLayoutStore*, _searchLayoutStore, nullptr,
                                        &WindowStore::searchLayoutStoreChanged)
   std::string _userKey;
+  KeptTabOf _keptTabOf;
   ChannelPreviewService* _channelPreviewService;
   MultiSpaceCamBarStore* _camBarStore = nullptr;
   IToolbarStore* _toolbarStore = nullptr;

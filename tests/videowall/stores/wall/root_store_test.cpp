@@ -349,6 +349,37 @@ TEST_F(RootStoreTest, AWindowOpenAcrossASessionSwitchIsKeptUnderEachSession) {
             (std::map<std::string, std::string>{{"A", "tab t3 active 0 space "}}));
 }
 
+// The desktop application switches to another company and back, each with its own tabs: back in the
+// first company the window shows the tab it had there, and that company's entry keeps it.
+TEST_F(RootStoreTest, AWindowSwitchedToAnotherSessionAndBackShowsItsTabThere) {
+  start();
+  answerAsQml();
+  command({"A"}, MonitorCommand::OpenWindows);
+  window("A")->setSelectedTabIndex(1);
+
+  auto* other = tabs.settings.settings.mutable_tabs()->add_user_tabs();
+  other->set_user_id("u1");
+  other->set_company_id("c2");
+  *other->add_tabs() = savedTab("t3", "Three");
+  *other->add_tabs() = savedTab("t4", "Four");
+  // The first company's tabs as the desktop application gives them back: the same two.
+  auto* first = tabs.settings.settings.mutable_tabs()->add_user_tabs();
+  *first = tabs.settings.settings.tabs().user_tabs(0);
+  first->set_company_id("c1");
+  cloud->context.mutable_company_context()->set_company_id("c2");
+  tabs.service.setContext(cloud->context);
+  window("A")->setSelectedTabIndex(0);
+  cloud->context.mutable_company_context()->set_company_id("c1");
+  tabs.service.setContext(cloud->context);
+
+  EXPECT_EQ(window("A")->userKey(), "u1_c1");
+  EXPECT_EQ(window("A")->activeTabId(), std::optional<std::string>("t2"));
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
+            (std::map<std::string, std::string>{{"A", "tab t2 active 1 space "}}));
+  EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c2"),
+            (std::map<std::string, std::string>{{"A", "tab t3 active 1 space "}}));
+}
+
 TEST_F(RootStoreTest, ASecondCloseWhileTheFirstIsPendingDoesNothing) {
   start();
   command({"A"}, MonitorCommand::OpenWindows);
