@@ -159,6 +159,18 @@ protected:
   }
 
   WindowStore* window(const QString& name) const { return windows.value(name); }
+
+  // The desktop application signs the user into another company, whose tabs are stored.
+  void switchToCompany(const std::string& company, const std::vector<orvo::desktop::videowall::v1::types::Tab>& companyTabs) {
+    auto* entry = tabs.settings.settings.mutable_tabs()->add_user_tabs();
+    entry->set_user_id("u1");
+    entry->set_company_id(company);
+    for (const auto& tab : companyTabs) {
+      *entry->add_tabs() = tab;
+    }
+    cloud->context.mutable_company_context()->set_company_id(company);
+    tabs.service.setContext(cloud->context);
+  }
   test::RecordingTabStore* tabStoreOf(const QString& name) const {
     return static_cast<test::RecordingTabStore*>(window(name)->tabStore());
   }
@@ -329,12 +341,7 @@ TEST_F(RootStoreTest, AWindowOpenAcrossASessionSwitchIsKeptUnderEachSession) {
   command({"A"}, MonitorCommand::OpenWindows);
   window("A")->setSelectedTabIndex(1);
 
-  auto* other = tabs.settings.settings.mutable_tabs()->add_user_tabs();
-  other->set_user_id("u1");
-  other->set_company_id("c2");
-  *other->add_tabs() = savedTab("t3", "Three");
-  cloud->context.mutable_company_context()->set_company_id("c2");
-  tabs.service.setContext(cloud->context);
+  switchToCompany("c2", {savedTab("t3", "Three")});
   EXPECT_EQ(window("A")->userKey(), "u1_c2");
   EXPECT_EQ(savedWindows(*settings->persistedSettings(), "u1_c1"),
             (std::map<std::string, std::string>{{"A", "tab t2 active 1 space "}}));
@@ -357,20 +364,12 @@ TEST_F(RootStoreTest, AWindowSwitchedToAnotherSessionAndBackShowsItsTabThere) {
   command({"A"}, MonitorCommand::OpenWindows);
   window("A")->setSelectedTabIndex(1);
 
-  auto* other = tabs.settings.settings.mutable_tabs()->add_user_tabs();
-  other->set_user_id("u1");
-  other->set_company_id("c2");
-  *other->add_tabs() = savedTab("t3", "Three");
-  *other->add_tabs() = savedTab("t4", "Four");
-  // The first company's tabs as the desktop application gives them back: the same two.
-  auto* first = tabs.settings.settings.mutable_tabs()->add_user_tabs();
-  *first = tabs.settings.settings.tabs().user_tabs(0);
-  first->set_company_id("c1");
-  cloud->context.mutable_company_context()->set_company_id("c2");
-  tabs.service.setContext(cloud->context);
+  const auto& firstTabs = tabs.settings.settings.tabs().user_tabs(0).tabs();
+  const std::vector<orvo::desktop::videowall::v1::types::Tab> firstCompanyTabs(firstTabs.begin(), firstTabs.end());
+  switchToCompany("c2", {savedTab("t3", "Three"), savedTab("t4", "Four")});
   window("A")->setSelectedTabIndex(0);
-  cloud->context.mutable_company_context()->set_company_id("c1");
-  tabs.service.setContext(cloud->context);
+  // Back to the first company, whose tabs are the same two.
+  switchToCompany("c1", firstCompanyTabs);
 
   EXPECT_EQ(window("A")->userKey(), "u1_c1");
   EXPECT_EQ(window("A")->activeTabId(), std::optional<std::string>("t2"));
