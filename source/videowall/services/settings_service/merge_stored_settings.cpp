@@ -6,6 +6,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/message_differencer.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,34 @@ void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Valu
   }
 }
 
+// Each wall of a user key is one entry: two instances on one machine may show walls of one user on
+// different screens.
+void mergeWalls(const Map<std::string, PersistedUI::Windows>& before, const Map<std::string, PersistedUI::Windows>& stored,
+                bool storedWhole, Map<std::string, PersistedUI::Windows>& live) {
+  std::set<std::string> keys;
+  for (const auto& [key, walls] : stored) {
+    keys.insert(key);
+  }
+  for (const auto& [key, walls] : before) {
+    keys.insert(key);
+  }
+  const PersistedUI::Windows none;
+  const auto at = [&none](const Map<std::string, PersistedUI::Windows>& map, const std::string& key) -> const auto& {
+    const auto found = map.find(key);
+    return found == map.end() ? none : found->second;
+  };
+  for (const std::string& key : keys) {
+    PersistedUI::Windows mine = at(live, key);
+    mergeMap(at(before, key).windows_by_monitor_id(), at(stored, key).windows_by_monitor_id(), storedWhole,
+             *mine.mutable_windows_by_monitor_id());
+    if (!mine.windows_by_monitor_id().empty()) {
+      live[key] = std::move(mine);
+    } else if (live.contains(key)) {
+      live.erase(key);
+    }
+  }
+}
+
 // Each field of the interface settings but the windows is one entry.
 void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, bool storedWhole, PersistedUI& live) {
   const auto* descriptor = PersistedUI::descriptor();
@@ -137,8 +166,8 @@ void mergeStoredSettings(const PersistedSettings& before, const PersistedSetting
               *live.mutable_slideshows()->mutable_user_slideshows());
   }
   if (stored.has_ui() || before.has_ui()) {
-    mergeMap(before.ui().multi_space_windows(), stored.ui().multi_space_windows(),
-             storedWhole, *live.mutable_ui()->mutable_multi_space_windows());
+    mergeWalls(before.ui().multi_space_windows(), stored.ui().multi_space_windows(), storedWhole,
+               *live.mutable_ui()->mutable_multi_space_windows());
     mergeInterfaceFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
   }
 }

@@ -8,7 +8,7 @@ namespace desktop::videowall {
 
 // Takes into live what another instance on the same settings file stored since this one last read or
 // wrote the row (before): every entry whose stored form differs from before while live still holds
-// before's form. Entries are each user and company's tabs and slideshows, each user key's windows and
+// before's form. Entries are each user and company's tabs and slideshows, each user key's each wall and
 // each field of the interface settings; an entry this instance changed stays as it made it. Entries
 // of live keep their addresses (services hold pointers into them): a changed one is overwritten in
 // place, a new one appended; one the other instance removed from a list stays. A stored row read only in

@@ -688,8 +688,9 @@ void addTab(PersistedSettings& settings, const std::string& user, const std::str
   tabsOf(settings, user, company)->add_tabs()->set_id(id);
 }
 
-void keepWall(PersistedSettings& settings, const std::string& key, const std::string& tab) {
-  auto& window = (*(*settings.mutable_ui()->mutable_multi_space_windows())[key].mutable_windows_by_monitor_id())["M"];
+void keepWall(PersistedSettings& settings, const std::string& key, const std::string& tab,
+              const std::string& monitor = "M") {
+  auto& window = (*(*settings.mutable_ui()->mutable_multi_space_windows())[key].mutable_windows_by_monitor_id())[monitor];
   window.set_tab_id(tab);
   window.set_is_active(true);
 }
@@ -726,6 +727,10 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
          addTab(s, "user-7", "company-a", "tab-a");
          keepWall(s, "user-7_company-a", "tab-a");
        },
+       {}},
+      {"one user's walls on two screens",
+       [](PersistedSettings& s) { keepWall(s, "user-7_", "t0", "left"); },
+       [](PersistedSettings& s) { keepWall(s, "user-7_", "t1", "right"); },
        {}},
       {"one entry changed by both",
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/b"); },
