@@ -104,10 +104,11 @@ void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Valu
   }
 }
 
+using Walls = Map<std::string, PersistedUI::Windows>;
+
 // Each wall of a user key is one entry: two instances on one machine may show walls of one user on
 // different screens.
-void mergeWalls(const Map<std::string, PersistedUI::Windows>& before, const Map<std::string, PersistedUI::Windows>& stored,
-                bool storedWhole, Map<std::string, PersistedUI::Windows>& live) {
+void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, Walls& live) {
   std::set<std::string> keys;
   for (const auto& [key, walls] : stored) {
     keys.insert(key);
@@ -116,7 +117,7 @@ void mergeWalls(const Map<std::string, PersistedUI::Windows>& before, const Map<
     keys.insert(key);
   }
   const PersistedUI::Windows none;
-  const auto at = [&none](const Map<std::string, PersistedUI::Windows>& map, const std::string& key) -> const auto& {
+  const auto at = [&none](const Walls& map, const std::string& key) -> const auto& {
     const auto found = map.find(key);
     return found == map.end() ? none : found->second;
   };
@@ -141,7 +142,12 @@ void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, 
     if (field->number() == PersistedUI::kMultiSpaceWindowsFieldNumber) {
       continue;
     }
-    if (!storedWhole && (field->is_repeated() || !reflection->HasField(stored, field))) {
+    // From a row read in part only what it holds, and a list (which may lack its last elements) only
+    // where this instance knew none.
+    const bool held =
+        field->is_repeated() ? reflection->FieldSize(stored, field) > 0 : reflection->HasField(stored, field);
+    const bool knownList = field->is_repeated() && reflection->FieldSize(before, field) > 0;
+    if (!storedWhole && (!held || knownList)) {
       continue;
     }
     const std::vector<const FieldDescriptor*> fields{field};

@@ -161,7 +161,8 @@ protected:
   WindowStore* window(const QString& name) const { return windows.value(name); }
 
   // The desktop application signs the user into another company, whose tabs are stored.
-  void switchToCompany(const std::string& company, const std::vector<orvo::desktop::videowall::v1::types::Tab>& companyTabs) {
+  void switchToCompany(const std::string& company,
+                       const std::vector<orvo::desktop::videowall::v1::types::Tab>& companyTabs) {
     auto* entry = tabs.settings.settings.mutable_tabs()->add_user_tabs();
     entry->set_user_id("u1");
     entry->set_company_id(company);
