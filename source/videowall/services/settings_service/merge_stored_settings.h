@@ -13,7 +13,7 @@ namespace desktop::videowall {
 // of live keep their addresses (services hold pointers into them): a changed one is overwritten in
 // place, a new one appended; one the other instance removed from a list stays. A stored row read only in
 // part (damaged, cut) removes nothing: what it lacks was lost, not removed; nor does it give an interface
-// list, whose elements it may hold only the first of.
+// list, whose elements it may hold only the first of, where this instance knew one.
 void mergeStoredSettings(const orvo::desktop::videowall::v1::settings::PersistedSettings& before,
                          const orvo::desktop::videowall::v1::settings::PersistedSettings& stored, bool storedWhole,
                          orvo::desktop::videowall::v1::settings::PersistedSettings& live);

@@ -801,5 +801,26 @@ TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsWhatTheCutLost) {
   EXPECT_TRUE(sameEntries(read, expected)) << read.DebugString();
 }
 
+// An instance that knew no stored settings saves over a row another stored and that was then cut: the
+// player settings read in full before the cut are kept, having nothing of this instance's to replace.
+TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsItsListsWhereThisInstanceHadNone) {
+  auto service = start();
+  PersistedSettings written = sample();
+  auto* second = written.mutable_ui()->add_player_settings();
+  second->set_video_edge_id("edge-second");
+  const std::string whole = written.SerializeAsString();
+  const auto cut = whole.find("edge-second");
+  ASSERT_NE(cut, std::string::npos);
+  storeBlob(QByteArray::fromStdString(whole.substr(0, cut + 4)));
+
+  service->persistedSettings()->mutable_ui()->set_dummy("changed here");
+  service->save();
+  PersistedSettings expected;
+  expected.mutable_ui()->set_screenshot_save_path(written.ui().screenshot_save_path());
+  *expected.mutable_ui()->add_player_settings() = written.ui().player_settings(0);
+  expected.mutable_ui()->set_dummy("changed here");
+  EXPECT_TRUE(sameEntries(*service->persistedSettings(), expected)) << service->persistedSettings()->DebugString();
+}
+
 }  // namespace
 }  // namespace desktop::videowall::test
