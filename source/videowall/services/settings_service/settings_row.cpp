@@ -9,10 +9,12 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace desktop::videowall {
 
@@ -66,36 +68,52 @@ bool holdsEntries(const Descriptor* type) {
          type == PersistedTabs::descriptor() || type == PersistedSlideshows::descriptor();
 }
 
-// Whether a message, or one inside it, holds a field the schema does not know (or of another wire
-// type): what a damaged stream inflated to after the damage.
-bool holdsUnknownFields(const Message& message) {
-  const auto* reflection = message.GetReflection();
-  if (!reflection->GetUnknownFields(message).empty()) {
-    return true;
-  }
-  std::vector<const FieldDescriptor*> fields;
-  reflection->ListFields(message, &fields);
-  for (const FieldDescriptor* field : fields) {
+// Whether each field of bytes, a serialization of type, and of the messages inside it, whose number the
+// schema knows comes in the wire type the schema gives it: a known field in another one is what a damaged
+// stream inflated to after the damage. A field of a number it does not know (another version's, or one
+// no longer used) is kept as it is. Read on the wire, not through reflection, which would walk the
+// walls' maps: that crashes inside libprotobuf under ThreadSanitizer.
+bool wellTyped(const Descriptor* type, std::string_view bytes) {
+  google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            static_cast<int>(bytes.size()));
+  for (;;) {
+    const std::uint32_t tag = in.ReadTag();
+    if (tag == 0) {
+      return in.CurrentPosition() == static_cast<int>(bytes.size());
+    }
+    const FieldDescriptor* field = type->FindFieldByNumber(WireFormatLite::GetTagFieldNumber(tag));
+    if (field == nullptr) {
+      if (!WireFormatLite::SkipField(&in, tag)) {
+        return false;
+      }
+      continue;
+    }
+    const auto wireType = WireFormatLite::GetTagWireType(tag);
+    const bool packed = field->is_packable() && wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
+    if (wireType != WireFormatLite::WireTypeForFieldType(static_cast<WireFormatLite::FieldType>(field->type())) &&
+        !packed) {
+      return false;
+    }
     if (field->type() != FieldDescriptor::TYPE_MESSAGE) {
-      continue;
-    }
-    if (!field->is_repeated()) {
-      if (holdsUnknownFields(reflection->GetMessage(message, field))) {
-        return true;
+      if (!WireFormatLite::SkipField(&in, tag)) {
+        return false;
       }
       continue;
     }
-    for (int index = 0; index < reflection->FieldSize(message, field); ++index) {
-      if (holdsUnknownFields(reflection->GetRepeatedMessage(message, field, index))) {
-        return true;
-      }
+    std::uint32_t length = 0;
+    if (!in.ReadVarint32(&length)) {
+      return false;
+    }
+    const auto begin = static_cast<size_t>(in.CurrentPosition());
+    if (!wellTyped(field->message_type(), bytes.substr(begin, length)) || !in.Skip(static_cast<int>(length))) {
+      return false;
     }
   }
-  return false;
 }
 
-// Takes into message every field of bytes that reads in full and as the schema has it, up to the first
-// that does not; a field of entries is read entry by entry the same way. Whether anything was taken.
+// Takes into message every field of bytes that reads in full and as the schema has it, or of a number
+// the schema does not know, up to the first that does not; a field of entries is read entry by entry the
+// same way. Whether anything was taken.
 bool readEntries(Message& message, std::string_view bytes) {
   google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             static_cast<int>(bytes.size()));
@@ -108,10 +126,7 @@ bool readEntries(Message& message, std::string_view bytes) {
       return taken;
     }
     const FieldDescriptor* field = type->FindFieldByNumber(WireFormatLite::GetTagFieldNumber(tag));
-    if (field == nullptr) {
-      return taken;
-    }
-    if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED &&
+    if (field != nullptr && WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED &&
         field->type() == FieldDescriptor::TYPE_MESSAGE && holdsEntries(field->message_type())) {
       std::uint32_t length = 0;
       if (!in.ReadVarint32(&length)) {
@@ -135,7 +150,7 @@ bool readEntries(Message& message, std::string_view bytes) {
     const std::string_view piece = bytes.substr(static_cast<size_t>(start),
                                                 static_cast<size_t>(in.CurrentPosition() - start));
     const std::unique_ptr<Message> entry(message.New());
-    if (!entry->ParseFromArray(piece.data(), static_cast<int>(piece.size())) || holdsUnknownFields(*entry)) {
+    if (!entry->ParseFromArray(piece.data(), static_cast<int>(piece.size())) || !wellTyped(type, piece)) {
       return taken;
     }
     message.MergeFrom(*entry);

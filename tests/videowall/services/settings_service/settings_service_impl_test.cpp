@@ -21,10 +21,13 @@
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/unknown_field_set.h>
 #include <google/protobuf/util/message_differencer.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -262,6 +265,46 @@ bool partOf(const PersistedSettings& one, const PersistedSettings& other) {
   return differencer.Compare(one, other);
 }
 
+// A field of the protobuf wire format: its tag and, length-delimited, its bytes.
+std::string lengthDelimited(int number, const std::string& bytes) {
+  std::string field;
+  {
+    google::protobuf::io::StringOutputStream stream(&field);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.WriteTag(google::protobuf::internal::WireFormatLite::MakeTag(
+        number, google::protobuf::internal::WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+    coded.WriteVarint32(static_cast<std::uint32_t>(bytes.size()));
+    coded.WriteString(bytes);
+  }
+  return field;
+}
+
+// A row as another version writes it: the interface settings hold a field at the number this version
+// leaves unused, before the walls and the camera controls, and a layout holds a field this version
+// does not know, before another user's layouts.
+std::string newerVersionsRow() {
+  PersistedUI before;
+  before.set_screenshot_save_path("/home/user/Pictures/walls");
+  PersistedUI after;
+  auto& window = (*(*after.mutable_multi_space_windows())["user-7_"].mutable_windows_by_monitor_id())["M"];
+  window.set_tab_id("t1");
+  window.set_is_active(true);
+  after.mutable_ptz()->set_hide_onboarding(true);
+  const std::string ui = before.SerializeAsString() + lengthDelimited(4, "older") + after.SerializeAsString();
+
+  PersistedSettings rest;
+  auto* tabs = rest.mutable_tabs()->add_user_tabs();
+  tabs->set_user_id("user-7");
+  auto* tab = tabs->add_tabs();
+  tab->set_id("t1");
+  tab->GetReflection()->MutableUnknownFields(tab)->AddVarint(99, 1);
+  rest.mutable_tabs()->add_user_tabs()->set_user_id("user-8");
+  auto* slideshows = rest.mutable_slideshows()->add_user_slideshows();
+  slideshows->set_user_id("user-7");
+  slideshows->set_interval_seconds(15);
+  return lengthDelimited(PersistedSettings::kUiFieldNumber, ui) + rest.SerializeAsString();
+}
+
 TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
   PersistedSettings plain = sample();
   std::string plainBytes = plain.SerializeAsString();
@@ -273,6 +316,9 @@ TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
   // The last entry of the serialization (the slideshows of user-7) is cut.
   PersistedSettings withoutLastEntry = sample();
   withoutLastEntry.mutable_slideshows()->clear_user_slideshows();
+  const std::string newerBytes = newerVersionsRow();
+  const auto newerGzipped = run("gzip", {"-c"}, QByteArray::fromStdString(newerBytes));
+  ASSERT_TRUE(newerGzipped);
   enum Read { Whole, Part, Nothing };
   const struct {
     const char* name;
@@ -286,6 +332,8 @@ TEST_F(SettingsServiceImplTest, StoredFormsThatLoad) {
       {"gzip without its trailer", gzipped->left(gzipped->size() - 8), Part, plainBytes},
       {"gzip with a wrong checksum", badChecksum, Part, plainBytes},
       {"gzip cut short", gzipped->left(gzipped->size() / 2), Part, std::nullopt},
+      {"gzip without its trailer, of a row with fields this version does not know",
+       newerGzipped->left(newerGzipped->size() - 8), Part, newerBytes},
       {"empty blob", QByteArray(), Whole, PersistedSettings().SerializeAsString()},
       // Alone, the first gzip byte is no gzip stream: a plain serialization with a bad wire type.
       {"one byte", QByteArray("\x1f", 1), Nothing, emptySettings().SerializeAsString()},
