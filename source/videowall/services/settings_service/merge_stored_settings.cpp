@@ -6,8 +6,13 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/util/message_differencer.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop::videowall {
@@ -20,7 +25,11 @@ using google::protobuf::Message;
 using google::protobuf::RepeatedPtrField;
 using google::protobuf::util::MessageDifferencer;
 using orvo::desktop::videowall::v1::settings::PersistedSettings;
+using orvo::desktop::videowall::v1::settings::PersistedSlideshows;
+using orvo::desktop::videowall::v1::settings::PersistedTabs;
 using orvo::desktop::videowall::v1::settings::PersistedUI;
+using orvo::desktop::videowall::v1::types::Slideshow;
+using orvo::desktop::videowall::v1::types::Tab;
 
 // Compared in their deterministic serializations: a comparison through reflection would walk the
 // windows' maps, which crashes inside libprotobuf under ThreadSanitizer.
@@ -38,10 +47,11 @@ std::string canonical(const Message& message) {
 bool same(const Message& one, const Message& other) { return canonical(one) == canonical(other); }
 
 // Whether this instance still holds the form it last read or wrote (none: it did not have the entry).
-// An entry both added is taken as stored: this instance's came from a start that did not know the row.
+// An entry both added is taken as stored when this instance did not know the row: its entry then came
+// from a start that could not read it.
 template <typename Entry>
-bool unchangedHere(const Entry* before, const Entry& live) {
-  return before == nullptr || same(*before, live);
+bool unchangedHere(const Entry* before, const Entry& live, bool knewRow) {
+  return before == nullptr ? !knewRow : same(*before, live);
 }
 
 // Lists of entries keyed by user and company.
@@ -55,8 +65,117 @@ auto findEntry(List& list, const Entry& like) {
   return decltype(&*list.begin()){nullptr};
 }
 
+// The items of an entry: its layouts or its slideshows.
+const RepeatedPtrField<Tab>& items(const PersistedTabs::UserTabs& entry) { return entry.tabs(); }
+RepeatedPtrField<Tab>& items(PersistedTabs::UserTabs& entry) { return *entry.mutable_tabs(); }
+const RepeatedPtrField<Slideshow>& items(const PersistedSlideshows::UserSlideshows& entry) {
+  return entry.slideshows();
+}
+RepeatedPtrField<Slideshow>& items(PersistedSlideshows::UserSlideshows& entry) { return *entry.mutable_slideshows(); }
+
+// An item is known by its id; one whose id repeats in its list, by how many came before it too.
+using ItemKey = std::pair<std::string, int>;
+
+template <typename Item>
+using Keyed = std::vector<std::pair<ItemKey, const Item*>>;
+
+template <typename Item>
+Keyed<Item> keyed(const RepeatedPtrField<Item>& list) {
+  std::map<std::string, int> seen;
+  Keyed<Item> out;
+  for (const Item& item : list) {
+    out.emplace_back(ItemKey{item.id(), seen[item.id()]++}, &item);
+  }
+  return out;
+}
+
+template <typename Item>
+const Item* itemAt(const Keyed<Item>& list, const ItemKey& key) {
+  const auto found = std::find_if(list.begin(), list.end(), [&key](const auto& item) { return item.first == key; });
+  return found == list.end() ? nullptr : found->second;
+}
+
+// The keys of list that other holds too, in list's order.
+template <typename Item>
+std::vector<ItemKey> sharedOrder(const Keyed<Item>& list, const Keyed<Item>& other) {
+  std::vector<ItemKey> keys;
+  for (const auto& [key, item] : list) {
+    if (itemAt(other, key) != nullptr) {
+      keys.push_back(key);
+    }
+  }
+  return keys;
+}
+
+// A three-way merge of an entry's items: each item this instance added, changed or removed since before
+// has its form here; every other one has the stored form, present, changed or removed. They stand in
+// the stored order unless this instance reordered the items it shares with before; an item only the
+// other order holds goes after every item it follows there (else before the first it precedes, else last).
+template <typename Item>
+void mergeItems(const RepeatedPtrField<Item>& before, const RepeatedPtrField<Item>& stored,
+                RepeatedPtrField<Item>& live) {
+  const Keyed<Item> base = keyed(before);
+  const Keyed<Item> theirs = keyed(stored);
+  const Keyed<Item> mine = keyed(live);
+  const auto merged = [&](const ItemKey& key) -> const Item* {
+    const Item* old = itemAt(base, key);
+    const Item* here = itemAt(mine, key);
+    const bool changedHere = old == nullptr ? here != nullptr : here == nullptr || !same(*old, *here);
+    return changedHere ? here : itemAt(theirs, key);
+  };
+  const bool reorderedHere = sharedOrder(base, mine) != sharedOrder(mine, base);
+  const Keyed<Item>& leading = reorderedHere ? mine : theirs;
+  const Keyed<Item>& following = reorderedHere ? theirs : mine;
+  std::vector<ItemKey> order;
+  for (const auto& [key, item] : leading) {
+    if (merged(key) != nullptr) {
+      order.push_back(key);
+    }
+  }
+  // The last place of the items of following placed so far.
+  std::optional<size_t> after;
+  std::vector<ItemKey> waiting;
+  for (const auto& [key, item] : following) {
+    if (const auto placed = std::find(order.begin(), order.end(), key); placed != order.end()) {
+      const auto inserted = order.insert(placed, waiting.begin(), waiting.end());
+      const size_t index = static_cast<size_t>(inserted - order.begin()) + waiting.size();
+      after = std::max(after.value_or(index), index);
+      waiting.clear();
+    } else if (merged(key) == nullptr) {
+      continue;
+    } else if (after) {
+      order.insert(order.begin() + static_cast<std::ptrdiff_t>(++*after), key);
+    } else {
+      waiting.push_back(key);
+    }
+  }
+  order.insert(order.end(), waiting.begin(), waiting.end());
+  RepeatedPtrField<Item> result;
+  for (const ItemKey& key : order) {
+    *result.Add() = *merged(key);
+  }
+  live.Swap(&result);
+}
+
+// An entry both instances changed: its items merged one by one, the rest of it (intervals, pending
+// hand-overs) as a whole, this instance's where it changed it.
 template <typename Entry>
-void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Entry>& stored,
+void mergeEntry(const Entry& before, const Entry& stored, Entry& live) {
+  const auto rest = [](const Entry& entry) {
+    Entry copy = entry;
+    items(copy).Clear();
+    return copy;
+  };
+  mergeItems(items(before), items(stored), items(live));
+  if (same(rest(before), rest(live))) {
+    Entry taken = rest(stored);
+    items(taken).Swap(&items(live));
+    live.Swap(&taken);
+  }
+}
+
+template <typename Entry>
+void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Entry>& stored, bool knewRow,
                RepeatedPtrField<Entry>& live) {
   for (const Entry& theirs : stored) {
     const Entry* old = findEntry(before, theirs);
@@ -69,7 +188,16 @@ void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Ent
       if (old == nullptr) {
         *live.Add() = theirs;
       }
-    } else if (unchangedHere(old, *mine)) {
+    } else if (old != nullptr) {
+      mergeEntry(*old, theirs, *mine);
+    } else if (knewRow) {
+      // Both made the user's first entry of the company: each item of either is new.
+      Entry none;
+      none.set_user_id(theirs.user_id());
+      none.set_company_id(theirs.company_id());
+      mergeEntry(none, theirs, *mine);
+    } else {
+      // This instance's came from a start that could not read the row.
       mine->CopyFrom(theirs);
     }
   }
@@ -77,7 +205,7 @@ void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Ent
 
 template <typename Value>
 void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Value>& stored, bool storedWhole,
-              Map<std::string, Value>& live) {
+              bool knewRow, Map<std::string, Value>& live) {
   for (const auto& [key, theirs] : stored) {
     const auto old = before.find(key);
     const Value* oldValue = old == before.end() ? nullptr : &old->second;
@@ -89,7 +217,7 @@ void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Valu
       if (oldValue == nullptr) {
         live[key] = theirs;
       }
-    } else if (unchangedHere(oldValue, mine->second)) {
+    } else if (unchangedHere(oldValue, mine->second, knewRow)) {
       mine->second = theirs;
     }
   }
@@ -108,7 +236,7 @@ using Walls = Map<std::string, PersistedUI::Windows>;
 
 // Each wall of a user key is one entry: two instances on one machine may show walls of one user on
 // different screens.
-void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, Walls& live) {
+void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, bool knewRow, Walls& live) {
   std::set<std::string> keys;
   for (const auto& [key, walls] : stored) {
     keys.insert(key);
@@ -123,7 +251,7 @@ void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, Wall
   };
   for (const std::string& key : keys) {
     PersistedUI::Windows mine = at(live, key);
-    mergeMap(at(before, key).windows_by_monitor_id(), at(stored, key).windows_by_monitor_id(), storedWhole,
+    mergeMap(at(before, key).windows_by_monitor_id(), at(stored, key).windows_by_monitor_id(), storedWhole, knewRow,
              *mine.mutable_windows_by_monitor_id());
     if (!mine.windows_by_monitor_id().empty()) {
       live[key] = std::move(mine);
@@ -163,16 +291,17 @@ void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, 
 }  // namespace
 
 void mergeStoredSettings(const PersistedSettings& before, const PersistedSettings& stored, bool storedWhole,
-                         PersistedSettings& live) {
+                         bool knewRow, PersistedSettings& live) {
   if (stored.has_tabs()) {
-    mergeList(before.tabs().user_tabs(), stored.tabs().user_tabs(), *live.mutable_tabs()->mutable_user_tabs());
+    mergeList(before.tabs().user_tabs(), stored.tabs().user_tabs(), knewRow,
+              *live.mutable_tabs()->mutable_user_tabs());
   }
   if (stored.has_slideshows()) {
-    mergeList(before.slideshows().user_slideshows(), stored.slideshows().user_slideshows(),
+    mergeList(before.slideshows().user_slideshows(), stored.slideshows().user_slideshows(), knewRow,
               *live.mutable_slideshows()->mutable_user_slideshows());
   }
   if (stored.has_ui() || before.has_ui()) {
-    mergeWalls(before.ui().multi_space_windows(), stored.ui().multi_space_windows(), storedWhole,
+    mergeWalls(before.ui().multi_space_windows(), stored.ui().multi_space_windows(), storedWhole, knewRow,
                *live.mutable_ui()->mutable_multi_space_windows());
     mergeInterfaceFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
   }

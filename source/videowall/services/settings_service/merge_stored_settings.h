@@ -7,15 +7,19 @@ class PersistedSettings;
 namespace desktop::videowall {
 
 // Takes into live what another instance on the same settings file stored since this one last read or
-// wrote the row (before): every entry whose stored form differs from before while live still holds
-// before's form. Entries are each user and company's tabs and slideshows, each user key's each wall and
-// each field of the interface settings; an entry this instance changed stays as it made it. Entries
-// of live keep their addresses (services hold pointers into them): a changed one is overwritten in
-// place, a new one appended; one the other instance removed from a list stays. A stored row read only in
-// part (damaged, cut) removes nothing: what it lacks was lost, not removed; nor does it give an interface
-// list, whose elements it may hold only the first of, where this instance knew one.
+// wrote the row (before): a three-way merge of before, live and the stored row. Entries are each user
+// and company's tabs and slideshows, each user key's each wall and each field of the interface
+// settings; within the tabs and slideshows of a user and company, each layout and slideshow by its id,
+// their order, and the rest of the entry. What this instance changed, added or removed stays as it made
+// it; the rest takes the stored form. An entry both made (none in before) is merged item by item, but
+// taken as stored when this instance did not know the row (knewRow false: its load failed), its own then
+// coming from a start that could not read it. Entries of live keep their addresses (services hold
+// pointers into them): a changed one is overwritten in place, a new one appended; one the other instance
+// removed from a list stays. A stored row read only in part (damaged, cut) removes nothing: what it
+// lacks was lost, not removed; nor does it give an interface list, whose elements it may hold only the
+// first of, where this instance knew one.
 void mergeStoredSettings(const orvo::desktop::videowall::v1::settings::PersistedSettings& before,
                          const orvo::desktop::videowall::v1::settings::PersistedSettings& stored, bool storedWhole,
-                         orvo::desktop::videowall::v1::settings::PersistedSettings& live);
+                         bool knewRow, orvo::desktop::videowall::v1::settings::PersistedSettings& live);
 
 }  // namespace desktop::videowall

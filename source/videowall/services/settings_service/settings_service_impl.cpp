@@ -120,6 +120,7 @@ bool SettingsServiceImpl::tableExists(const std::string& name) const {
 
 void SettingsServiceImpl::load() {
   const StoredRow row = readStoredRow(*_settings);
+  _knewRow = row == StoredRow::Absent || row == StoredRow::Read;
   if (row == StoredRow::Absent) {
     return;
   }
@@ -196,10 +197,11 @@ bool SettingsServiceImpl::store() {
     }
     PersistedSettings stored;
     if (const StoredRow row = readStoredRow(stored); row == StoredRow::Read || row == StoredRow::Part) {
-      mergeStoredSettings(*_savedSettings, stored, row == StoredRow::Read, *_settings);
+      mergeStoredSettings(*_savedSettings, stored, row == StoredRow::Read, _knewRow, *_settings);
       // Should the write fail, the live message differs from the row just read by this instance's own
       // changes alone.
       *_savedSettings = std::move(stored);
+      _knewRow = row == StoredRow::Read;
     }
     std::string bytes;
     if (!serializeSettingsRow(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
@@ -214,6 +216,7 @@ bool SettingsServiceImpl::store() {
       transaction->commit();
     }
     *_savedSettings = *_settings;
+    _knewRow = true;
     return true;
   } catch (const std::exception& e) {
     qCCritical(lcSettings) << "exception" << e.what();

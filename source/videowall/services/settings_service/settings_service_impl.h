@@ -63,6 +63,9 @@ private:
 
   std::shared_ptr<SQLite::Database> _db;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _savedSettings;
+  // Whether _savedSettings is the whole stored row as this instance last read or wrote it: false after a
+  // load that could not read it, until a save reads or writes it.
+  bool _knewRow = false;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;
   QTimer* _saveTimer;
   Trouble _trouble = Trouble::None;

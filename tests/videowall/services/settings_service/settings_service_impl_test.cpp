@@ -719,21 +719,48 @@ TEST_F(SettingsServiceImplTest, AStartOnALockedDatabaseWaitsOrSavesBesideTheStor
   }
 }
 
-orvo::desktop::videowall::v1::settings::PersistedTabs::UserTabs* tabsOf(PersistedSettings& settings, const std::string& user,
-                                                    const std::string& company) {
-  for (auto& entry : *settings.mutable_tabs()->mutable_user_tabs()) {
+// The user and company's entry of a list of entries, added when it has none.
+template <typename Entries>
+auto* entryOf(Entries& entries, const std::string& user, const std::string& company) {
+  for (auto& entry : entries) {
     if (entry.user_id() == user && entry.company_id() == company) {
       return &entry;
     }
   }
-  auto* added = settings.mutable_tabs()->add_user_tabs();
+  auto* added = entries.Add();
   added->set_user_id(user);
   added->set_company_id(company);
   return added;
 }
 
+auto* tabsOf(PersistedSettings& settings, const std::string& user, const std::string& company) {
+  return entryOf(*settings.mutable_tabs()->mutable_user_tabs(), user, company);
+}
+
+auto* slideshowsOf(PersistedSettings& settings, const std::string& user, const std::string& company) {
+  return entryOf(*settings.mutable_slideshows()->mutable_user_slideshows(), user, company);
+}
+
 void addTab(PersistedSettings& settings, const std::string& user, const std::string& company, const std::string& id) {
   tabsOf(settings, user, company)->add_tabs()->set_id(id);
+}
+
+void addSlideshow(PersistedSettings& settings, const std::string& user, const std::string& company,
+                  const std::string& id) {
+  slideshowsOf(settings, user, company)->add_slideshows()->set_id(id);
+}
+
+// The layout or slideshow of a list known by its id.
+template <typename Items>
+auto* itemOf(Items& items, const std::string& id) {
+  const auto found = std::find_if(items.begin(), items.end(), [&id](const auto& item) { return item.id() == id; });
+  EXPECT_NE(found, items.end()) << id;
+  return found == items.end() ? nullptr : &*found;
+}
+
+template <typename Items>
+void removeItem(Items& items, const std::string& id) {
+  items.erase(std::find_if(items.begin(), items.end(), [&id](const auto& item) { return item.id() == id; }));
 }
 
 void keepWall(PersistedSettings& settings, const std::string& key, const std::string& tab,
@@ -746,14 +773,24 @@ void keepWall(PersistedSettings& settings, const std::string& key, const std::st
 
 // Two instances on one settings file, each before its own desktop application: a save writes over the
 // stored row only what its instance changed, whichever saved last, and takes in what the other
-// stored. An entry both changed has the form of the later save.
+// stored: each layout and slideshow by its id, and their order. One that both changed has the form of
+// the later save.
 TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
   struct Case {
     const char* name;
     std::function<void(PersistedSettings&)> first;   // saved first, by the instance started second
     std::function<void(PersistedSettings&)> second;  // saved after, by the instance that loaded before
     std::function<void(PersistedSettings&)> expected;  // none: the changes of both
+    std::function<void(PersistedSettings&)> stored = {};  // what the row holds besides the sample
   };
+  // Two layouts of the user without company and two slideshows of user-7 in company-9.
+  const auto withItems = [](PersistedSettings& s) {
+    addTab(s, "user-7", "", "t1");
+    addTab(s, "user-7", "", "t2");
+    addSlideshow(s, "user-7", "company-9", "show-1");
+    addSlideshow(s, "user-7", "company-9", "show-2");
+  };
+  const auto layouts = [](PersistedSettings& s) { return tabsOf(s, "user-7", "")->mutable_tabs(); };
   const std::vector<Case> cases{
       {"same user and company",
        [](PersistedSettings& s) { addTab(s, "user-7", "", "made-in-b"); },
@@ -765,10 +802,7 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
       {"two companies",
        [](PersistedSettings& s) {
          addTab(s, "user-7", "company-b", "tab-b");
-         auto* shows = s.mutable_slideshows()->add_user_slideshows();
-         shows->set_user_id("user-7");
-         shows->set_company_id("company-b");
-         shows->add_slideshows()->set_id("show-b");
+         addSlideshow(s, "user-7", "company-b", "show-b");
          keepWall(s, "user-7_company-b", "tab-b");
        },
        [](PersistedSettings& s) {
@@ -784,11 +818,51 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/b"); },
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); },
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); }},
+      // Neither had layouts or slideshows of the user in that company when it read the row.
+      {"both make one user's first layouts and slideshows in a company",
+       [](PersistedSettings& s) {
+         addTab(s, "user-7", "company-new", "made-in-b");
+         addSlideshow(s, "user-7", "company-new", "show-b");
+       },
+       [](PersistedSettings& s) {
+         addTab(s, "user-7", "company-new", "made-in-a");
+         addSlideshow(s, "user-7", "company-new", "show-a");
+       },
+       {}},
+      {"a layout removed in one, another made in the other",
+       [&](PersistedSettings& s) { removeItem(*layouts(s), "t1"); },
+       [](PersistedSettings& s) { addTab(s, "user-7", "", "t3"); }, {}, withItems},
+      {"a layout made in one, another removed in the other",
+       [](PersistedSettings& s) { addTab(s, "user-7", "", "t3"); },
+       [&](PersistedSettings& s) { removeItem(*layouts(s), "t2"); }, {}, withItems},
+      {"each renames another layout",
+       [&](PersistedSettings& s) { itemOf(*layouts(s), "t1")->set_name("named in b"); },
+       [&](PersistedSettings& s) { itemOf(*layouts(s), "t2")->set_name("named in a"); }, {}, withItems},
+      {"layouts moved in one, one made in the other",
+       [&](PersistedSettings& s) { layouts(s)->SwapElements(0, 1); },
+       [](PersistedSettings& s) { addTab(s, "user-7", "", "t3"); }, {}, withItems},
+      {"one layout renamed by both",
+       [&](PersistedSettings& s) { itemOf(*layouts(s), "t1")->set_name("named in b"); },
+       [&](PersistedSettings& s) { itemOf(*layouts(s), "t1")->set_name("named in a"); }, {}, withItems},
+      {"a slideshow removed and the interval changed in one, another slideshow renamed in the other",
+       [](PersistedSettings& s) {
+         auto* shows = slideshowsOf(s, "user-7", "company-9");
+         removeItem(*shows->mutable_slideshows(), "show-1");
+         shows->set_interval_seconds(30);
+       },
+       [](PersistedSettings& s) {
+         itemOf(*slideshowsOf(s, "user-7", "company-9")->mutable_slideshows(), "show-2")->set_name("named in a");
+       },
+       {}, withItems},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(_path);
-    storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+    PersistedSettings row = sample();
+    if (c.stored) {
+      c.stored(row);
+    }
+    storeBlob(QByteArray::fromStdString(row.SerializeAsString()));
     auto a = start();
     auto b = start();
     auto* aTabs = a->persistedSettings()->mutable_tabs()->mutable_user_tabs(0);
@@ -798,7 +872,7 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
     a->save();
     b->shutdown();
 
-    PersistedSettings expected = sample();
+    PersistedSettings expected = row;
     if (c.expected) {
       c.expected(expected);
     } else {
