@@ -296,7 +296,7 @@ void TabsServiceImpl::finishMigration(const PersistedTabs::UserTabs& migrated) {
     PersistedTabs::UserTabs own = _userTabs == nullptr ? PersistedTabs::UserTabs{} : _sessionTabs;
     own.set_user_id(_owner.userId);
     own.set_company_id(_owner.companyId);
-    _userTabs = appendUserTabs(own);
+    _userTabs = storeUserTabs(own);
     _sessionTabs.Clear();
   }
   // The desktop application's tabs follow the user's own. A tab is known by its id alone: one whose id
@@ -332,8 +332,15 @@ void TabsServiceImpl::useSessionTabs() {
   Q_EMIT tabsUpdated();
 }
 
-PersistedTabs::UserTabs* TabsServiceImpl::appendUserTabs(const PersistedTabs::UserTabs& entry) {
-  PersistedTabs::UserTabs* added = _settingsService->persistedSettings()->mutable_tabs()->add_user_tabs();
+PersistedTabs::UserTabs* TabsServiceImpl::storeUserTabs(const PersistedTabs::UserTabs& entry) {
+  PersistedTabs& all = *_settingsService->persistedSettings()->mutable_tabs();
+  if (PersistedTabs::UserTabs* stored = model::findUserTabs(all, _owner)) {
+    for (const Tab& tab : entry.tabs()) {
+      *stored->add_tabs() = tab;
+    }
+    return stored;
+  }
+  PersistedTabs::UserTabs* added = all.add_user_tabs();
   *added = entry;
   return added;
 }
@@ -341,7 +348,7 @@ PersistedTabs::UserTabs* TabsServiceImpl::appendUserTabs(const PersistedTabs::Us
 void TabsServiceImpl::saveTabs() {
   if (_userTabs == &_sessionTabs) {
     // The user's first change while the desktop application's tabs are still to come.
-    _userTabs = appendUserTabs(_sessionTabs);
+    _userTabs = storeUserTabs(_sessionTabs);
     _sessionTabs.Clear();
   }
   _settingsService->save();

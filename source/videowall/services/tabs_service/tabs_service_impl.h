@@ -54,7 +54,9 @@ private:
   void finishMigration(const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& migrated);
   // Gives the user an empty list of this session while the desktop application refuses its tabs.
   void useSessionTabs();
-  orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs* appendUserTabs(
+  // Stores a list the session had beside the settings: in the user's list another instance on the
+  // settings file stored since the session began (a save takes it in), else as a list of its own.
+  orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs* storeUserTabs(
       const orvo::desktop::videowall::v1::settings::PersistedTabs_UserTabs& entry);
   // Saves the settings after a change of the user's list, storing a session-only list first.
   void saveTabs();

@@ -344,6 +344,36 @@ TEST_F(TabsServiceImplTest, AnUnreachableDesktopApplicationIsAskedAgainAfterASec
   }));
 }
 
+// Another instance on the settings file stores the user's first layout while this one still waits for
+// the desktop application's hand-over, and this instance's next save takes it in: the hand-over is
+// added to that list, the user's one list, rather than to a second list beside it that hides the first.
+TEST_F(TabsServiceImplTest, AHandOverFillsTheListAnotherInstanceStoredMeanwhile) {
+  auto service = startTabs();
+  service->setContext(userContext("u1"));
+  ASSERT_TRUE(waitFor([&] { return ipc.calls == 1; }));
+  {
+    auto other = startSettings();
+    auto* entry = other->persistedSettings()->mutable_tabs()->add_user_tabs();
+    entry->set_user_id("u1");
+    *entry->add_tabs() = tab("made-elsewhere");
+    other->save();
+  }
+  settings->save();
+  FetchTabsResponse response;
+  *response.add_tabs() = tab("t1", "Door", "A");
+  spaces.spaces["A"] = spaceWithProfile("Shop");
+  ipc.answers.push_back(response);
+  ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
+  EXPECT_EQ(ids(service->getTabs()), (std::vector<std::string>{"made-elsewhere", "t1"}));
+
+  service.reset();
+  settings.reset();
+  settings = startSettings();
+  const auto& entries = settings->persistedSettings()->tabs().user_tabs();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries.Get(0).tabs_size(), 2);
+}
+
 // A grid of the desktop application beyond what the wall shows is stored within 10 x 10: a 30 x 30
 // tab would otherwise make 900 cells.
 // The service knows a tab by its id alone: a desktop application that hands over one id twice, or none,
