@@ -178,8 +178,10 @@ template <typename Entry>
 void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Entry>& stored, bool knewRow,
                RepeatedPtrField<Entry>& live) {
   for (const Entry& theirs : stored) {
+    // The user's entry is the first of its key; one after it (an older version's save could leave one)
+    // stays as it was loaded.
     const Entry* old = findEntry(before, theirs);
-    if (old != nullptr && same(*old, theirs)) {
+    if (findEntry(stored, theirs) != &theirs || (old != nullptr && same(*old, theirs))) {
       continue;
     }
     Entry* mine = findEntry(live, theirs);

@@ -854,6 +854,16 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
          itemOf(*slideshowsOf(s, "user-7", "company-9")->mutable_slideshows(), "show-2")->set_name("named in a");
        },
        {}, withItems},
+      // Only the first list of a user and company is the user's: one after it, as a save of an older
+      // version could leave, is no change to that list.
+      {"a second list of one user and company",
+       [](PersistedSettings& s) { addTab(s, "user-7", "", "t3"); },
+       [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); }, {},
+       [](PersistedSettings& s) {
+         auto* second = s.mutable_tabs()->add_user_tabs();
+         second->set_user_id("user-7");
+         second->add_tabs()->set_id("in-the-second-list");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
