@@ -300,12 +300,18 @@ void TabsServiceImpl::finishMigration(const PersistedTabs::UserTabs& migrated) {
     _sessionTabs.Clear();
   }
   // The desktop application's tabs follow the user's own. A tab is known by its id alone: one whose id
-  // is taken, or that has none, comes over under a new one.
+  // is taken, or that has none, comes over under a new one; one the list holds as it is came over
+  // already, through another instance on the settings file.
   std::set<std::string> ids;
+  std::set<std::string> held;
   for (const Tab& own : _userTabs->tabs()) {
     ids.insert(own.id());
+    held.insert(own.SerializeAsString());
   }
   for (const Tab& tab : migrated.tabs()) {
+    if (held.contains(tab.SerializeAsString())) {
+      continue;
+    }
     Tab* stored = _userTabs->add_tabs();
     *stored = tab;
     if (tab.id().empty() || !ids.insert(tab.id()).second) {

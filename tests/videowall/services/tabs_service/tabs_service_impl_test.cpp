@@ -344,27 +344,31 @@ TEST_F(TabsServiceImplTest, AnUnreachableDesktopApplicationIsAskedAgainAfterASec
   }));
 }
 
-// Another instance on the settings file stores the user's first layout while this one still waits for
-// the desktop application's hand-over, and this instance's next save takes it in: the hand-over is
-// added to that list, the user's one list, rather than to a second list beside it that hides the first.
+// Another instance on the settings file, before a desktop application of its own, takes over the same
+// layout and stores it with one the user made there, while this instance still waits for its hand-over;
+// this instance's next save takes the list in. The hand-over goes into that list, the user's one list,
+// rather than into a second list beside it that hides the first; the layout it holds already is not
+// added again.
 TEST_F(TabsServiceImplTest, AHandOverFillsTheListAnotherInstanceStoredMeanwhile) {
+  FetchTabsResponse response;
+  *response.add_tabs() = tab("t1", "Door", "A");
+  spaces.spaces["A"] = spaceWithProfile("Shop");
   auto service = startTabs();
   service->setContext(userContext("u1"));
   ASSERT_TRUE(waitFor([&] { return ipc.calls == 1; }));
   {
-    auto other = startSettings();
-    auto* entry = other->persistedSettings()->mutable_tabs()->add_user_tabs();
-    entry->set_user_id("u1");
-    *entry->add_tabs() = tab("made-elsewhere");
-    other->save();
+    auto otherSettings = startSettings();
+    ScriptedDesktopIpc otherIpc{nullptr};
+    otherIpc.answers.push_back(response);
+    TabsServiceImpl other(otherSettings.get(), &otherIpc, &spaces, nullptr);
+    other.setContext(userContext("u1"));
+    ASSERT_TRUE(waitFor([&] { return other.isReady(); }));
+    other.addTab(tab("made-elsewhere"));
   }
   settings->save();
-  FetchTabsResponse response;
-  *response.add_tabs() = tab("t1", "Door", "A");
-  spaces.spaces["A"] = spaceWithProfile("Shop");
   ipc.answers.push_back(response);
   ASSERT_TRUE(waitFor([&] { return service->isReady(); }));
-  EXPECT_EQ(ids(service->getTabs()), (std::vector<std::string>{"made-elsewhere", "t1"}));
+  EXPECT_EQ(ids(service->getTabs()), (std::vector<std::string>{"t1", "made-elsewhere"}));
 
   service.reset();
   settings.reset();
