@@ -642,6 +642,11 @@ void Stream::removeProxy(LiveStreamProxy* proxy) {
   {
     std::lock_guard lock(proxiesMutex_);
     std::erase(proxies_, proxy);
+    // The stream goes with its last proxy, and its tracks may already serve the stream that took its number
+    // (the one with sound is always stream 1): muting them would leave that one blank and silent.
+    if (proxies_.empty()) {
+      return;
+    }
   }
   updateVideoMute();
   updateAudioMute();
