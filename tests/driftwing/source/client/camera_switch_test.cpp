@@ -67,19 +67,6 @@ class WallClock {
   std::chrono::seconds offset_ = 0s;
 };
 
-StreamRequestData soundRequest(const std::string& channel) {
-  StreamRequestData request;
-  request.channelId = channel;
-  request.videoEdgeId = "edge-1";
-  request.spaceId = "space-1";
-  request.streamType = 1;
-  request.video = true;
-  request.audio = true;
-  request.live = true;
-  request.requestId = 11;
-  return request;
-}
-
 Rtc::VideoFrame picture() {
   AVFrame* frame = av_frame_alloc();
   frame->width = 16;
@@ -91,7 +78,7 @@ Rtc::VideoFrame picture() {
 // restarted, and checks that the new camera's pictures come and its sound plays.
 void switchCamera(WallClock& wallClock, std::chrono::seconds step) {
   StreamingHarness harness;
-  auto first = harness.service().createStream(soundRequest("channel-1"));
+  auto first = harness.service().createStream(liveRequest(true, "channel-1"));
   std::atomic<int> firstFrames = 0;
   first->setVideoFrameCallback([&firstFrames](const std::shared_ptr<AVFrame>&) { ++firstFrames; });
   auto connection = harness.negotiate(0, {"1"}, {Rtc::ScriptedOffer::video("0", "1-v"),
@@ -104,7 +91,7 @@ void switchCamera(WallClock& wallClock, std::chrono::seconds step) {
   }));
 
   first.reset();
-  auto second = harness.service().createStream(soundRequest("channel-2"));
+  auto second = harness.service().createStream(liveRequest(true, "channel-2"));
   std::atomic<int> frames = 0;
   second->setVideoFrameCallback([&frames](const std::shared_ptr<AVFrame>&) { ++frames; });
   const auto ask = harness.cloud().waitForRequest(0, Request::kAskStreams);

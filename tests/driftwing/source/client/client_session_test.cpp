@@ -29,19 +29,6 @@ namespace {
 using Request = FakeSignallingCloud::Request;
 namespace video = systems::orvo::api::desktop::v2::common::video;
 
-StreamRequestData liveRequest(bool audio = false) {
-  StreamRequestData request;
-  request.channelId = "channel-1";
-  request.videoEdgeId = "edge-1";
-  request.spaceId = "space-1";
-  request.streamType = 1;
-  request.video = true;
-  request.audio = audio;
-  request.live = true;
-  request.requestId = 11;
-  return request;
-}
-
 Rtc::VideoFrame pictureFrame(int width, int height) {
   AVFrame* frame = av_frame_alloc();
   frame->width = width;

@@ -12,6 +12,19 @@
 
 namespace Orvo::Driftwing::test {
 
+StreamRequestData liveRequest(bool audio, const std::string& channel) {
+  StreamRequestData request;
+  request.channelId = channel;
+  request.videoEdgeId = "edge-1";
+  request.spaceId = "space-1";
+  request.streamType = 1;
+  request.video = true;
+  request.audio = audio;
+  request.live = true;
+  request.requestId = 11;
+  return request;
+}
+
 StreamingHarness::StreamingHarness(IService::Configuration configuration)
     : log_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(100000)), previousDefault_(spdlog::default_logger()) {
   spdlog::drop("driftwing_rpc");

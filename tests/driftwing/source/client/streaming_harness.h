@@ -13,8 +13,12 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace Orvo::Driftwing::test {
+
+// A live stream's request for a channel of the harness's edge.
+StreamRequestData liveRequest(bool audio = false, const std::string& channel = "channel-1");
 
 // The streaming service on a gRPC context of its own, its signalling call served by the fake
 // cloud and its media layer by the scripted double. Log output is kept for inspection.
