@@ -7,6 +7,7 @@
 #include "av_frame_buffer.h"
 #include "webrtc_facade/scripted/scripted_offer.h"
 
+#include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -18,6 +19,7 @@ extern "C" {
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 namespace Orvo::Driftwing::test {
@@ -90,10 +92,15 @@ void switchCamera(WallClock& wallClock, std::chrono::seconds step) {
     return firstFrames > 0;
   }));
 
+  // The release and the new request reach the client together, as a cell's switch does: the client
+  // thread waits for both, or an old stream gone first would take its client (and session) with it.
+  std::promise<void> switched;
+  boost::asio::post(harness.context(), [done = switched.get_future()] { done.wait(); });
   first.reset();
   auto second = harness.service().createStream(liveRequest(true, "channel-2"));
   std::atomic<int> frames = 0;
   second->setVideoFrameCallback([&frames](const std::shared_ptr<AVFrame>&) { ++frames; });
+  switched.set_value();
   const auto ask = harness.cloud().waitForRequest(0, Request::kAskStreams);
   ASSERT_TRUE(ask);
   ASSERT_EQ(ask->ask_streams().streams_size(), 1);
