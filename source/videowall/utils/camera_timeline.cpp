@@ -8,7 +8,7 @@ namespace orvo::desktop::utils {
 CameraTimeline::CameraTimeline(MasterClock& clock, double lead) : clock(clock), lead(lead) {}
 
 double CameraTimeline::place(int stream, double time, double now) {
-  const auto [found, first] = tracks.try_emplace(stream, Track{time, now, 0.0});
+  const auto [found, first] = tracks.try_emplace(stream, Track{time, now, 0.0, std::nullopt});
   Track& track = found->second;
   const double advance = time - track.lastCameraTime;
   const double waited = std::max(now - track.lastArrival, 0.0);
@@ -21,6 +21,7 @@ double CameraTimeline::place(int stream, double time, double now) {
   }
   track.lastCameraTime = time;
   track.lastArrival = now;
+  closeSpan(now);
   const double placed = time + track.offset;
   const double master = masterTime(clock, now);
   if (std::isnan(master)) {
@@ -30,27 +31,36 @@ double CameraTimeline::place(int stream, double time, double now) {
     rebaseClock(clock, placed - lead, now);
     // The span's packets came against the clock before.
     span.reset();
+    for (auto& [_, other] : tracks) {
+      other.earliest.reset();
+    }
     return placed;
   }
-  followDrift(placed - master, now);
+  const double early = placed - master;
+  span = span ? Span{span->start, std::max(span->earliest, early)} : Span{now, early};
+  track.earliest = std::max(track.earliest.value_or(early), early);
   return placed;
 }
 
-void CameraTimeline::followDrift(double early, double now) {
+void CameraTimeline::closeSpan(double now) {
   // The span closes at the first packet past its length: what came in a burst at its end has the packets after it
   // in the next span.
-  if (span && now - span->start >= kDriftSpanSeconds) {
-    const double drift = span->earliest - lead;
-    span.reset();
-    if (drift < -kMaxDriftSeconds) {
-      rebaseClock(clock, masterTime(clock, now) + drift, now);
-      early -= drift;
-    }
+  if (!span || now - span->start < kDriftSpanSeconds) {
+    return;
   }
-  if (!span) {
-    span = Span{now, early};
-  } else {
-    span->earliest = std::max(span->earliest, early);
+  const double earliest = span->earliest;
+  span.reset();
+  for (auto& [_, track] : tracks) {
+    // Even its earliest packet came behind the clock, far behind another stream's: it is not the way (that delays
+    // every stream alike), but the stream's times that disagree with the others'.
+    if (track.earliest && *track.earliest < 0.0 && earliest - *track.earliest > kMaxStreamSkewSeconds) {
+      track.offset += earliest - *track.earliest;
+    }
+    track.earliest.reset();
+  }
+  const double drift = earliest - lead;
+  if (drift < -kMaxDriftSeconds) {
+    rebaseClock(clock, masterTime(clock, now) + drift, now);
   }
 }
 

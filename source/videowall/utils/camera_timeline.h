@@ -19,6 +19,10 @@ inline constexpr double kDriftSpanSeconds = 1.0;
 // A span whose earliest packet came due further than this short of the lead moves the clock back by as much, for
 // both sinks alike.
 inline constexpr double kMaxDriftSeconds = 0.25;
+// A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
+// short of the others' earliest, is out of line with them (the camera's sender reports for it disagree with those
+// for the others): its times are moved on by as much, for its sound to play and its pictures to be paced.
+inline constexpr double kMaxStreamSkewSeconds = 0.5;
 
 // Places a live camera's packet times on its stream's master clock, in the order the reader reads them. A step
 // of the camera's clock is taken out of the times of the stream that makes it: they go on from the time before
@@ -31,7 +35,8 @@ inline constexpr double kMaxDriftSeconds = 0.25;
 // of it. So over each span of kDriftSpanSeconds of arrivals, the packet that came earliest against its time is
 // taken to have come without delay: due more than kMaxDriftSeconds short of the lead after it arrived, it moves
 // the clock back to make it due the lead after it arrived. A burst after a stall on the way comes with packets on
-// time after it, and moves nothing.
+// time after it, and moves nothing. The clock follows the stream that comes earliest against its time; a stream
+// left behind it by times that disagree with the others' is moved in line (kMaxStreamSkewSeconds).
 class CameraTimeline {
  public:
   // `lead` is how far before its time a packet arrives on a camera that keeps our pace: the time the clock was
@@ -46,6 +51,8 @@ class CameraTimeline {
     double lastCameraTime = 0.0;
     double lastArrival = 0.0;
     double offset = 0.0;
+    // How long before its time its earliest packet of the span came.
+    std::optional<double> earliest;
   };
   // The span of arrivals so far: when it began, and how long before its time its earliest packet came.
   struct Span {
@@ -53,9 +60,9 @@ class CameraTimeline {
     double earliest = 0.0;
   };
 
-  // Takes a packet that came `early` seconds before its time at `now` into the span, after closing the span
-  // before when it is over.
-  void followDrift(double early, double now);
+  // Closes the span when it is over at `now`: lines up the streams out of line with the others, and moves the clock
+  // back when even the span's earliest packet came due too far short of the lead.
+  void closeSpan(double now);
 
   MasterClock& clock;
   const double lead;

@@ -195,6 +195,67 @@ TEST(CameraTimelineTest, SoundAndPicturesThatStepTogetherStayTogether) {
   }
 }
 
+// A camera whose sender reports for its sound and for its pictures disagree: its sound is stamped `skew` seconds
+// after (before, when negative) its pictures of the same moment. Both are sent as they are made, the sound 50
+// packets a second, and the stream's clock starts the lead after the camera begins to send. From the fifth second
+// on every packet of either stream is due after it arrives, and at most a second beyond the lead: sound due before
+// it arrives is squeezed by the audio sink and broken by silence for as long as the stream plays, pictures are
+// shown unpaced.
+struct SkewCase {
+  std::string name;
+  double skew;
+};
+
+void PrintTo(const SkewCase& skewCase, std::ostream* out) {
+  *out << skewCase.name;
+}
+
+class CameraStreamSkewTest : public testing::TestWithParam<SkewCase> {};
+
+TEST_P(CameraStreamSkewTest, EachStreamComesDueSoonAfterItArrives) {
+  constexpr double kLead = 0.5;
+  constexpr double kSent = 100.0;
+  constexpr double kCameraStart = 5000.0;
+  constexpr double kSettled = 5.0;
+  constexpr int kVideo = 0;
+  constexpr int kAudio = 1;
+  const double skew = GetParam().skew;
+  MasterClock clock;
+  startClock(clock, kCameraStart + std::min(skew, 0.0), kSent + kLead);
+  CameraTimeline timeline(clock, kLead);
+  // Per stream, how soon and how long after it arrived its packets came due.
+  double soonest[2] = {INFINITY, INFINITY};
+  double latest[2] = {-INFINITY, -INFINITY};
+  const auto place = [&](int stream, double cameraTime, double sentAfter, double arrived) {
+    const double due = timeline.place(stream, cameraTime, arrived) - masterTime(clock, arrived);
+    if (sentAfter >= kSettled) {
+      soonest[stream] = std::min(soonest[stream], due);
+      latest[stream] = std::max(latest[stream], due);
+    }
+  };
+  for (int tick = 0; tick < 3000; ++tick) {
+    const double sentAfter = tick / 100.0;
+    const double arrived = std::max(kSent + sentAfter, kSent + kLead);
+    if (tick % 2 == 0) {
+      place(kAudio, kCameraStart + sentAfter + skew, sentAfter, arrived);
+    }
+    if (tick % 7 == 0) {
+      place(kVideo, kCameraStart + sentAfter, sentAfter, arrived);
+    }
+  }
+  for (const int stream : {kAudio, kVideo}) {
+    EXPECT_GT(soonest[stream], 0.0) << (stream == kAudio ? "sound" : "pictures");
+    EXPECT_LT(latest[stream], kLead + 1.0) << (stream == kAudio ? "sound" : "pictures");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, CameraStreamSkewTest,
+                         testing::Values(SkewCase{"sound_three_seconds_before", -3.0},
+                                         SkewCase{"sound_one_and_a_half_seconds_before", -1.5},
+                                         SkewCase{"sound_three_seconds_after", 3.0},
+                                         SkewCase{"sound_ten_seconds_after", 10.0}),
+                         [](const testing::TestParamInfo<SkewCase>& info) { return info.param.name; });
+
 // A camera that keeps our pace and sends nothing for a while (a network outage that lost its packets, a camera
 // that restarts), whose clock went on meanwhile or started again: what it sends after is due as it arrives. Due
 // that much before the clock, pictures would show unpaced, and sound be squeezed, for good.

@@ -25,13 +25,14 @@ however scaled, tells its stamp.
 Prints one JSON line {"event": "ready", "port": N, "late_port": L, "retimed_port": R} on standard
 output once it listens on 127.0.0.1 (ports chosen by the system; L relays to N, holding back what the
 server sends after its answer to PLAY for 3 s; R relays to N what is sent over the connection, the
-times of its video and sound changed as --jump, --jump-after, --jump-every and --rate say: the camera's
-clock runs RATE times as fast as ours, and JUMP seconds ahead from JUMP_AFTER seconds after its first
-picture on, and JUMP more every JUMP_EVERY seconds after that, as its RTP times and its sender reports
-tell), then {"event": "file_start", "path": P, "start": NS} whenever a client's
-file at path P starts (the clock time at which its first picture goes out), {"event": "jumped",
-"at": NS} whenever the retimed port's clock jumps (the clock time of the first picture it sends with
-the new times), and ends when its standard input closes.
+times of its video and sound changed as --jump, --jump-after, --jump-every, --rate and --sound-shift
+say: the camera's clock runs RATE times as fast as ours, and JUMP seconds ahead from JUMP_AFTER seconds
+after its first picture on, and JUMP more every JUMP_EVERY seconds after that, as its RTP times and its
+sender reports tell; its sound is stamped SOUND_SHIFT seconds after its pictures of the same moment, as
+a camera whose sender reports for the two disagree), then {"event": "file_start", "path": P,
+"start": NS} whenever a client's file at path P starts (the clock time at which its first picture
+goes out), {"event": "jumped", "at": NS} whenever the retimed port's clock jumps (the clock time of
+the first picture it sends with the new times), and ends when its standard input closes.
 """
 
 import argparse
@@ -207,6 +208,8 @@ def listen_late(port):
 
 
 NTP_UNIT = 1 << 32
+# RTP's clock rate of video; the sounds served here run at their sampling rates.
+VIDEO_CLOCK_RATE = 90000
 
 
 class Retiming:
@@ -215,8 +218,9 @@ class Retiming:
     through the reports (FFmpeg does) sees the same clock. Each stream, told apart by its SSRC, runs at
     the clock rate its payload type has in the session's description."""
 
-    def __init__(self, jump, jump_after, jump_every, rate):
+    def __init__(self, jump, jump_after, jump_every, rate, sound_shift):
         self.jump, self.jump_after, self.jump_every, self.rate = jump, jump_after, jump_every, rate
+        self.sound_shift = sound_shift
         self.rates = {}        # payload type: clock rate, from the description's rtpmap lines
         self.streams = {}      # SSRC: {"rate", "first" RTP timestamp, "last", "jumps" taken}
         self.started = None    # when the first picture went out
@@ -229,7 +233,8 @@ class Retiming:
     def shift(self, stream, timestamp):
         """Seconds to add to the camera time of RTP timestamp `timestamp` of `stream`."""
         elapsed = ((timestamp - stream["first"] + (1 << 31)) % (1 << 32) - (1 << 31)) / stream["rate"]
-        return elapsed * (self.rate - 1) + self.jump * stream["jumps"]
+        sound = self.sound_shift if stream["rate"] != VIDEO_CLOCK_RATE else 0.0
+        return elapsed * (self.rate - 1) + self.jump * stream["jumps"] + sound
 
     def moved(self, stream, timestamp, seconds):
         return (timestamp + round(seconds * stream["rate"])) % (1 << 32)
@@ -247,8 +252,8 @@ class Retiming:
         ssrc = int.from_bytes(packet[8:12], "big")
         stream = self.streams.get(ssrc)
         if stream is None:
-            stream = self.streams[ssrc] = {"rate": self.rates.get(packet[1] & 0x7F, 90000), "first": timestamp,
-                                           "last": None, "jumps": 0}
+            stream = self.streams[ssrc] = {"rate": self.rates.get(packet[1] & 0x7F, VIDEO_CLOCK_RATE),
+                                           "first": timestamp, "last": None, "jumps": 0}
             if self.started is None:
                 self.started = time.monotonic()
         # A picture's (a sound's) packets share its time: the clock jumps between two of them.
@@ -333,7 +338,8 @@ def listen_retimed(port, arguments):
     def accept():
         while True:
             client, _ = listener.accept()
-            retiming = Retiming(arguments.jump, arguments.jump_after, arguments.jump_every, arguments.rate)
+            retiming = Retiming(arguments.jump, arguments.jump_after, arguments.jump_every, arguments.rate,
+                                arguments.sound_shift)
             relay_retimed(client, socket.create_connection(("127.0.0.1", port)), retiming)
 
     threading.Thread(target=accept, daemon=True).start()
@@ -368,6 +374,8 @@ def main():
     parser.add_argument("--jump-after", type=float, default=0.0, help="seconds after its first picture")
     parser.add_argument("--jump-every", type=float, default=0.0, help="seconds between jumps after the first")
     parser.add_argument("--rate", type=float, default=1.0, help="the retimed port's clock's pace")
+    parser.add_argument("--sound-shift", type=float, default=0.0,
+                        help="seconds the retimed port's sound is stamped after its pictures")
     arguments = parser.parse_args()
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
