@@ -6,8 +6,9 @@ to the first read that shows it; the sound is recorded from the null sink of a P
 test's own, and judged in blocks of 10 ms (the tone's frequency, or silence).
 
 A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
-(CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, keeps its picture
-within a second and its tone near 1 kHz (CameraClockWithSound). Each class is a test of its own
+(CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, or whose sound is
+stamped 3 s before its pictures, or whose packets are held back on their way for a while, keeps its
+picture within a second and its tone near 1 kHz (CameraClockWithSound). Each class is a test of its own
 (its name the last argument).
 
 Usage: program_rtsp_camera_sound.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
@@ -218,13 +219,19 @@ class CameraWithSound(CameraCase):
 
 class CameraClockWithSound(CameraCase):
     def test_slow_or_stepping_back_clock(self):
-        """A camera clock 5 % slow, or stepping back 1 s every 20 s: the sound plays at its pace (at most
-        15 % of its blocks more than 8 % above the tone, where a sink chasing a clock that runs ahead of
-        it squeezes most of it and falls silent between), the picture under a second late. Minutes: a
-        clock that drifts or steps back first uses up whatever margin the sound had."""
+        """A camera clock 5 % slow, or stepping back 1 s every 20 s, or a camera that stamps its sound 3 s
+        before its pictures (its sender reports for the two disagree), or one whose packets are held back
+        0.6 s on their way for 8 s: the sound plays at its pace (at most 15 % of its blocks more than 8 %
+        above the tone, where a sink chasing a clock that runs ahead of it squeezes most of it and falls
+        silent between), the picture under a second late (the clock moved back for the delay comes back
+        when it is over). Minutes: a clock that drifts or steps back first uses up whatever margin the
+        sound had."""
         cases = [("five_percent_slow", ["--rate", "0.95"], 170),
                  ("steps_back_a_second_every_twenty", ["--jump", "-1", "--jump-after", "20", "--jump-every", "20"],
-                  120)]
+                  120),
+                 ("sound_stamped_three_seconds_before_its_pictures", ["--sound-shift", "-3"], 40),
+                 ("held_back_on_its_way_for_eight_seconds",
+                  ["--delay", "0.6", "--delay-after", "15", "--delay-for", "8"], 50)]
         for name, arguments, seconds in cases:
             with self.subTest(clock=name):
                 latencies, blocks, rtsp = self.watch("/stamped/alaw/interleaved", seconds, arguments, True)

@@ -31,6 +31,7 @@ double CameraTimeline::place(int stream, double time, double now) {
     rebaseClock(clock, placed - lead, now);
     // The span's packets came against the clock before.
     span.reset();
+    behind.reset();
     for (auto& [_, other] : tracks) {
       other.earliest.reset();
     }
@@ -61,6 +62,17 @@ void CameraTimeline::closeSpan(double now) {
   const double drift = earliest - lead;
   if (drift < -kMaxDriftSeconds) {
     rebaseClock(clock, masterTime(clock, now) + drift, now);
+    behind.reset();
+  } else if (drift > kMaxDriftSeconds) {
+    // Only a clock left behind for a while is moved on, by the least it was behind: a delay on the way that comes
+    // and goes would otherwise move it back and forth, and the sound with it.
+    behind = behind ? Behind{behind->spans + 1, std::min(behind->least, drift)} : Behind{1, drift};
+    if (behind->spans >= kSpansBehindBeforeMovingOn) {
+      rebaseClock(clock, masterTime(clock, now) + behind->least, now);
+      behind.reset();
+    }
+  } else {
+    behind.reset();
   }
 }
 

@@ -17,8 +17,9 @@ inline constexpr double kMaxLatenessSeconds = 0.75;
 // stands against ours: over a span, some packet comes through the network without delay.
 inline constexpr double kDriftSpanSeconds = 1.0;
 // A span whose earliest packet came due further than this short of the lead moves the clock back by as much, for
-// both sinks alike.
+// both sinks alike; so many spans in a row whose earliest came due further than this beyond it move it on.
 inline constexpr double kMaxDriftSeconds = 0.25;
+inline constexpr int kSpansBehindBeforeMovingOn = 5;
 // A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
 // short of the others' earliest, is out of line with them (the camera's sender reports for it disagree with those
 // for the others): its times are moved on by as much, for its sound to play and its pictures to be paced.
@@ -31,12 +32,16 @@ inline constexpr double kMaxStreamSkewSeconds = 0.5;
 // runs at our pace, would fall ever further behind: a packet due more than kMaxLatenessSeconds (plus the lead)
 // after it arrives re-bases the clock on it, for both sinks alike, and what the sinks hold already is then shown
 // at once. A camera whose clock runs slow, or steps back by less than kMaxCameraClockStepSeconds, sends packets
-// that arrive ever (or at once) later after their time: the sound, arriving no faster than it plays, could never catch up with a clock running ahead
-// of it. So over each span of kDriftSpanSeconds of arrivals, the packet that came earliest against its time is
-// taken to have come without delay: due more than kMaxDriftSeconds short of the lead after it arrived, it moves
-// the clock back to make it due the lead after it arrived. A burst after a stall on the way comes with packets on
-// time after it, and moves nothing. The clock follows the stream that comes earliest against its time; a stream
-// left behind it by times that disagree with the others' is moved in line (kMaxStreamSkewSeconds).
+// that arrive ever (or at once) later after their time: the sound, arriving no faster than it plays, could never
+// catch up with a clock running ahead of it. So over each span of kDriftSpanSeconds of arrivals, the packet that
+// came earliest against its time is taken to have come without delay: due more than kMaxDriftSeconds short of the
+// lead after it arrived, it moves the clock back to make it due the lead after it arrived. A burst after a stall
+// on the way comes with packets on time after it, and moves nothing. The audio sink carries the clock along with
+// the sound it holds, which a catch-up (after opening, or once a stream is moved in line) can leave up to
+// kMaxLatenessSeconds behind the lead, as can a delay on the way that moved it back and is over: packets due more
+// than kMaxDriftSeconds beyond the lead over kSpansBehindBeforeMovingOn spans in a row move it on as well. The
+// clock follows the stream that comes earliest against its time; a stream left behind it by times that disagree
+// with the others' is moved in line (kMaxStreamSkewSeconds).
 class CameraTimeline {
  public:
   // `lead` is how far before its time a packet arrives on a camera that keeps our pace: the time the clock was
@@ -59,15 +64,21 @@ class CameraTimeline {
     double start = 0.0;
     double earliest = 0.0;
   };
+  // The spans in a row whose earliest packet came due beyond the lead, and the least it was beyond it.
+  struct Behind {
+    int spans = 0;
+    double least = 0.0;
+  };
 
   // Closes the span when it is over at `now`: lines up the streams out of line with the others, and moves the clock
-  // back when even the span's earliest packet came due too far short of the lead.
+  // to the lead when the span's earliest packet (or those of the spans in a row behind it) came due too far from it.
   void closeSpan(double now);
 
   MasterClock& clock;
   const double lead;
   std::unordered_map<int, Track> tracks;
   std::optional<Span> span;
+  std::optional<Behind> behind;
 };
 
 }  // namespace orvo::desktop::utils

@@ -301,6 +301,52 @@ INSTANTIATE_TEST_SUITE_P(
                     OutageCase{"jumps_twenty_seconds_on_during_five_lost", 5.0, 25.0}),
     [](const testing::TestParamInfo<OutageCase>& info) { return info.param.name; });
 
+// A clock left behind the lead, so that packets of a camera in step come due 0.6 s beyond it after they arrive (the
+// audio sink carries the clock along with the sound it holds, which a catch-up after opening or a stream moved in
+// line can leave that long; a delay on the way that moved the clock back and is over leaves it so too): within
+// 10 s the packets come due the lead after they arrive, as on a camera that keeps our pace, where the clock left so
+// showed every picture that much late for good.
+TEST(CameraTimelineTest, AClockLeftBehindTheLeadIsMovedOnToIt) {
+  constexpr double kLead = 0.5;
+  constexpr double kBehind = 0.6;
+  MasterClock clock;
+  startClock(clock, -kBehind, kLead);
+  CameraTimeline timeline(clock, kLead);
+  const double interval = 1.0 / kPicturesPerSecond;
+  for (int index = 0; index < 15 * 15; ++index) {
+    const double sent = kLead + index * interval;
+    const double due = timeline.place(0, sent, sent) - masterTime(clock, sent);
+    if (sent >= kLead + 10.0) {
+      EXPECT_NEAR(due, kLead, 0.1) << "picture " << index;
+    }
+  }
+}
+
+// A delay on the way that comes and goes (0.4 s for 3 s, then none for 3 s, over and over) moves the clock back
+// for it once, and then neither on nor back: each move shows what the sinks hold at once or holds it, and squeezes
+// or stretches the sound.
+TEST(CameraTimelineTest, ADelayOnTheWayThatComesAndGoesMovesTheClockOnce) {
+  constexpr double kLead = 0.5;
+  constexpr double kDelay = 0.4;
+  MasterClock clock;
+  startClock(clock, 0.0, kLead);
+  CameraTimeline timeline(clock, kLead);
+  const double interval = 1.0 / kPicturesPerSecond;
+  int moves = 0;
+  double startBefore = clock.startTime.load();
+  double arrived = 0.0;
+  for (int index = 0; index < 60 * 15; ++index) {
+    const double sent = kLead + index * interval;
+    const bool delayed = sent >= 10.0 && static_cast<int>((sent - 10.0) / 3.0) % 2 == 0;
+    // In order, as over TCP: what was held back comes at once when the delay is over.
+    arrived = std::max(arrived, sent + (delayed ? kDelay : 0.0));
+    timeline.place(0, sent, arrived);
+    moves += clock.startTime.load() != startBefore ? 1 : 0;
+    startBefore = clock.startTime.load();
+  }
+  EXPECT_EQ(moves, 1);
+}
+
 // A stream stalled on its way (TCP) comes in a burst, the pictures of the stall behind the clock: the clock stays,
 // and the pictures keep the camera's times.
 TEST(CameraTimelineTest, AStalledStreamsBurstKeepsTheClockAndItsTimes) {

@@ -29,7 +29,9 @@ times of its video and sound changed as --jump, --jump-after, --jump-every, --ra
 say: the camera's clock runs RATE times as fast as ours, and JUMP seconds ahead from JUMP_AFTER seconds
 after its first picture on, and JUMP more every JUMP_EVERY seconds after that, as its RTP times and its
 sender reports tell; its sound is stamped SOUND_SHIFT seconds after its pictures of the same moment, as
-a camera whose sender reports for the two disagree), then {"event": "file_start", "path": P,
+a camera whose sender reports for the two disagree; what the server sends from DELAY_AFTER seconds
+after the first picture on, for DELAY_FOR seconds, is held back DELAY seconds on its way, in order, as
+on a congested network), then {"event": "file_start", "path": P,
 "start": NS} whenever a client's file at path P starts (the clock time at which its first picture
 goes out), {"event": "jumped", "at": NS} whenever the retimed port's clock jumps (the clock time of
 the first picture it sends with the new times), and ends when its standard input closes.
@@ -40,6 +42,7 @@ import contextlib
 import json
 import heapq
 import os
+import queue
 import re
 import socket
 import sys
@@ -218,9 +221,10 @@ class Retiming:
     through the reports (FFmpeg does) sees the same clock. Each stream, told apart by its SSRC, runs at
     the clock rate its payload type has in the session's description."""
 
-    def __init__(self, jump, jump_after, jump_every, rate, sound_shift):
+    def __init__(self, jump, jump_after, jump_every, rate, sound_shift, delay=(0.0, 0.0, 0.0)):
         self.jump, self.jump_after, self.jump_every, self.rate = jump, jump_after, jump_every, rate
         self.sound_shift = sound_shift
+        self.delay_seconds, self.delay_after, self.delay_for = delay
         self.rates = {}        # payload type: clock rate, from the description's rtpmap lines
         self.streams = {}      # SSRC: {"rate", "first" RTP timestamp, "last", "jumps" taken}
         self.started = None    # when the first picture went out
@@ -235,6 +239,12 @@ class Retiming:
         elapsed = ((timestamp - stream["first"] + (1 << 31)) % (1 << 32) - (1 << 31)) / stream["rate"]
         sound = self.sound_shift if stream["rate"] != VIDEO_CLOCK_RATE else 0.0
         return elapsed * (self.rate - 1) + self.jump * stream["jumps"] + sound
+
+    def delay(self, sent):
+        """Seconds what the server sent at `sent` is held back on its way."""
+        if self.started is None or not self.delay_after <= sent - self.started < self.delay_after + self.delay_for:
+            return 0.0
+        return self.delay_seconds
 
     def moved(self, stream, timestamp, seconds):
         return (timestamp + round(seconds * stream["rate"])) % (1 << 32)
@@ -298,9 +308,25 @@ def relay_retimed(client, server, retiming):
             forward()
         client.close()
 
+    received = queue.Queue()
+
+    def receive():
+        # What the server sends, with the moment it was sent; an empty piece once it is gone.
+        with contextlib.suppress(OSError):
+            while data := server.recv(65536):
+                received.put((time.monotonic(), data))
+        received.put((time.monotonic(), b""))
+
+    threading.Thread(target=receive, daemon=True).start()
+
     def forward():
         pending = b""
-        while data := server.recv(65536):
+        while True:
+            sent, data = received.get()
+            if not data:
+                break
+            if (held := sent + retiming.delay(sent) - time.monotonic()) > 0:
+                time.sleep(held)
             pending += data
             while pending:
                 if pending[:1] == b"$":
@@ -339,7 +365,7 @@ def listen_retimed(port, arguments):
         while True:
             client, _ = listener.accept()
             retiming = Retiming(arguments.jump, arguments.jump_after, arguments.jump_every, arguments.rate,
-                                arguments.sound_shift)
+                                arguments.sound_shift, (arguments.delay, arguments.delay_after, arguments.delay_for))
             relay_retimed(client, socket.create_connection(("127.0.0.1", port)), retiming)
 
     threading.Thread(target=accept, daemon=True).start()
@@ -376,6 +402,9 @@ def main():
     parser.add_argument("--rate", type=float, default=1.0, help="the retimed port's clock's pace")
     parser.add_argument("--sound-shift", type=float, default=0.0,
                         help="seconds the retimed port's sound is stamped after its pictures")
+    parser.add_argument("--delay", type=float, default=0.0, help="seconds the retimed port holds back what is sent")
+    parser.add_argument("--delay-after", type=float, default=0.0, help="from this many seconds after the first picture")
+    parser.add_argument("--delay-for", type=float, default=0.0, help="for this many seconds")
     arguments = parser.parse_args()
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
