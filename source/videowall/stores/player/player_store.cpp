@@ -3,6 +3,7 @@
 #include "player_store_log.h"
 #include "videowall/checks/checks.h"
 #include "videowall/components/time_zone/time_zone_provider.h"
+#include "videowall/components/video_processing/frame_pacer.h"
 #include "videowall/components/video_processing/texture_manager.h"
 #include "videowall/components/video_processing/video_buffer.h"
 #include "videowall/components/video_processing/video_processing_utils.h"
@@ -653,9 +654,17 @@ void PlayerStore::onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> ma
   }
   // The buffer's format carries its size, pixel format and colour space, transfer and range.
   _lastVideoFrame = QVideoFrame(std::move(buffer));
-  sink->setVideoFrame(_lastVideoFrame);
+  showOnSink(sink, _lastVideoFrame);
   if (main.value_or(false)) {
     updateAspectRatio();
+  }
+}
+
+void PlayerStore::showOnSink(QVideoSink* sink, const QVideoFrame& frame) {
+  if (auto* pacer = VideoWall::Components::VideoProcessing::FramePacer::of(sink)) {
+    pacer->deliver(sink, frame);
+  } else {
+    sink->setVideoFrame(frame);
   }
 }
 
@@ -706,9 +715,9 @@ void PlayerStore::onVideoSinkChanged() {
   });
   _sinkFrameConnection = connect(sink, &QVideoSink::videoFrameChanged, this,
                                  [this](const QVideoFrame& frame) { setHasCurrentFrame(frame.isValid()); });
-  sink->setVideoFrame(QVideoFrame());
+  showOnSink(sink, QVideoFrame());
   if (_lastVideoFrame.isValid()) {
-    sink->setVideoFrame(_lastVideoFrame);
+    showOnSink(sink, _lastVideoFrame);
   }
 }
 
@@ -742,7 +751,7 @@ void PlayerStore::showPreview() {
   if (!image.loadFromData(QByteArray::fromStdString(thumbnail.data()), "JPEG")) {
     qCWarning(player_store) << "Failed to load image from data for" << spaceLocator() << edgeID() << channelGUID();
   }
-  sink->setVideoFrame(VideoWall::Components::VideoProcessing::imageToVideoFrame(image));
+  showOnSink(sink, VideoWall::Components::VideoProcessing::imageToVideoFrame(image));
 }
 
 void PlayerStore::onStatistics(const std::string& json, const std::string& text, int number, bool live) {
@@ -761,7 +770,7 @@ void PlayerStore::onCodecSupportChanged(Orvo::Driftwing::CodecSupport status) {
 
 void PlayerStore::onIsCodecSupportedChanged() {
   if (!isCodecSupported() && videoSink()) {
-    videoSink()->setVideoFrame(QVideoFrame());
+    showOnSink(videoSink(), QVideoFrame());
   }
   setMuteAudio(!isCodecSupported());
 }

@@ -207,6 +207,8 @@ private:
   void scheduleBooting();
   void updateWindowedQuality();
   void onFrame(std::shared_ptr<AVFrame> frame, std::optional<bool> main);
+  // Every picture the sink gets goes through its window's pacer, in the order given.
+  void showOnSink(QVideoSink* sink, const QVideoFrame& frame);
   void onStatistics(const std::string& json, const std::string& text, int number, bool live);
   void onVideoSinkChanged();
   void onIsCodecSupportedChanged();

@@ -1,0 +1,78 @@
+#include "frame_pacer.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <utility>
+
+namespace VideoWall::Components::VideoProcessing {
+
+FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
+  // The render thread draws between these (a frame a picture asked for, or any other); direct, so
+  // that the flag holds from the frame's start.
+  connect(window, &QQuickWindow::beforeRendering, this, [this] { _drawing = true; }, Qt::DirectConnection);
+  const auto drawn = [this] {
+    _drawing = false;
+    QMetaObject::invokeMethod(this, &FramePacer::flush, Qt::QueuedConnection);
+  };
+  connect(window, &QQuickWindow::frameSwapped, this, drawn, Qt::DirectConnection);
+  connect(window, &QQuickWindow::afterFrameEnd, this, drawn, Qt::DirectConnection);
+  connect(window, &QQuickWindow::sceneGraphInvalidated, this, drawn, Qt::DirectConnection);
+  _holdLimit.setSingleShot(true);
+  _holdLimit.setInterval(kMaxHoldMs);
+  connect(&_holdLimit, &QTimer::timeout, this, [this] {
+    _drawing = false;
+    flush();
+  });
+}
+
+FramePacer* FramePacer::of(QVideoSink* sink) {
+  for (QObject* object = sink != nullptr ? sink->parent() : nullptr; object != nullptr; object = object->parent()) {
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+      QQuickWindow* window = item->window();
+      if (window == nullptr) {
+        return nullptr;
+      }
+      auto* pacer = window->findChild<FramePacer*>(QString(), Qt::FindDirectChildrenOnly);
+      return pacer != nullptr ? pacer : new FramePacer(window);
+    }
+  }
+  return nullptr;
+}
+
+void FramePacer::deliver(QVideoSink* sink, const QVideoFrame& frame) {
+  if (!_drawing) {
+    // What still waits from the frame before goes first: each sink's pictures keep their order.
+    flush();
+    // The picture makes the window draw a frame: the next ones wait until it is on the screen.
+    _drawing = true;
+    sink->setVideoFrame(frame);
+    return;
+  }
+  const auto same = std::find_if(_waiting.begin(), _waiting.end(), [sink](const Waiting& entry) { return entry.sink == sink; });
+  if (same != _waiting.end()) {
+    same->frame = frame;
+  } else {
+    _waiting.push_back({sink, frame});
+  }
+  if (!_holdLimit.isActive()) {
+    _holdLimit.start();
+  }
+}
+
+void FramePacer::flush() {
+  if (_drawing) {
+    return;
+  }
+  _holdLimit.stop();
+  // These pictures make the window draw the next frame, which the pictures after them wait for.
+  _drawing = !_waiting.empty();
+  for (auto& entry : std::exchange(_waiting, {})) {
+    if (entry.sink) {
+      entry.sink->setVideoFrame(entry.frame);
+    }
+  }
+}
+
+}  // namespace VideoWall::Components::VideoProcessing

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <atomic>
+#include <vector>
+
+class QQuickWindow;
+
+namespace VideoWall::Components::VideoProcessing {
+
+// Hands the pictures of a window's video sinks over once per frame the window renders. A sink given
+// a picture makes its window sync a new frame; in Qt Quick's threaded render loop that sync waits,
+// on the main thread, until the render thread has finished the frame it is drawing. Pictures that
+// arrive without pause (a wall of live cells on a slow software renderer) would so keep the main
+// thread waiting on the render thread nearly all the time, and a click or the desktop link would be
+// answered a frame or several late. So a picture given while the window draws no frame goes to its
+// sink at once and makes the window draw one; the pictures given after it wait here, the newest of
+// each sink only, and go to their sinks together once that frame is on the screen: one sync a frame,
+// made while the render thread has nothing to draw.
+class FramePacer : public QObject {
+  Q_OBJECT
+
+ public:
+  // A frame the render thread never finishes (a lost device, a window torn down) holds no picture
+  // longer than this.
+  static constexpr int kMaxHoldMs = 1000;
+
+  explicit FramePacer(QQuickWindow* window);
+
+  // The pacer of the window whose item shows the sink, made on the first call; null while the sink
+  // is in no window's item.
+  static FramePacer* of(QVideoSink* sink);
+
+  // Main thread: `frame` goes to `sink` now while the window draws no frame, else once it has drawn
+  // the one it draws; a later picture for the same sink (an empty one among them) takes the place of one waiting.
+  // Every picture a sink is given goes through here, so that none overtakes another.
+  void deliver(QVideoSink* sink, const QVideoFrame& frame);
+
+ private:
+  struct Waiting {
+    QPointer<QVideoSink> sink;
+    QVideoFrame frame;
+  };
+
+  void flush();
+
+  // Whether the window draws a frame or is to draw one for pictures given: set on both threads,
+  // cleared by the render thread once the frame is on the screen.
+  std::atomic<bool> _drawing = false;
+  std::vector<Waiting> _waiting;
+  QTimer _holdLimit;
+};
+
+}  // namespace VideoWall::Components::VideoProcessing

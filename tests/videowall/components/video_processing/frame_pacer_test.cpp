@@ -1,0 +1,122 @@
+#include "videowall/components/video_processing/frame_pacer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using VideoWall::Components::VideoProcessing::FramePacer;
+
+namespace {
+
+// A picture told apart from the others by its width.
+QVideoFrame picture(int width) { return QVideoFrame(QVideoFrameFormat(QSize(width, 2), QVideoFrameFormat::Format_RGBA8888)); }
+
+// A window's render thread is played here by the test: it emits the window's frame signals itself.
+class FramePacerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "frame_pacer_test";
+    static char* argv[] = {name, nullptr};
+    if (QGuiApplication::instance() == nullptr) {
+      application = new QGuiApplication(argc, argv);
+    }
+  }
+
+  FramePacerTest() : item(window.contentItem()), sink(&item), other(&item) {}
+
+  // The frame the window draws: begun, and on the screen.
+  void beginFrame() { Q_EMIT window.beforeRendering(); }
+  void endFrame() {
+    Q_EMIT window.frameSwapped();
+    QCoreApplication::processEvents();
+  }
+
+  static inline QGuiApplication* application = nullptr;
+  QQuickWindow window;
+  QQuickItem item;
+  QVideoSink sink;
+  QVideoSink other;
+};
+
+TEST_F(FramePacerTest, APictureGivenWhileNoFrameIsDrawnReachesItsSinkAtOnce) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  ASSERT_NE(pacer, nullptr);
+  EXPECT_EQ(FramePacer::of(&other), pacer);
+  pacer->deliver(&sink, picture(4));
+  EXPECT_EQ(sink.videoFrame().width(), 4);
+}
+
+TEST_F(FramePacerTest, PicturesGivenWhileAFrameIsDrawnWaitForItThenTheNewestOfEachSinkArrives) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  beginFrame();
+  QSignalSpy changes(&sink, &QVideoSink::videoFrameChanged);
+  pacer->deliver(&sink, picture(4));
+  pacer->deliver(&other, picture(6));
+  pacer->deliver(&sink, picture(8));
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_FALSE(sink.videoFrame().isValid());
+  endFrame();
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(sink.videoFrame().width(), 8);
+  EXPECT_EQ(other.videoFrame().width(), 6);
+}
+
+TEST_F(FramePacerTest, APictureThatStartsAFrameMakesTheNextWaitUntilThatFrameIsOnTheScreen) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  pacer->deliver(&sink, picture(4));
+  pacer->deliver(&sink, picture(6));
+  EXPECT_EQ(sink.videoFrame().width(), 4);
+  beginFrame();
+  endFrame();
+  EXPECT_EQ(sink.videoFrame().width(), 6);
+}
+
+TEST_F(FramePacerTest, AnEmptyPictureWaitsInTurnAndPutsOutTheOneBeforeIt) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  pacer->deliver(&sink, picture(4));
+  beginFrame();
+  pacer->deliver(&sink, picture(6));
+  pacer->deliver(&sink, QVideoFrame());
+  endFrame();
+  EXPECT_FALSE(sink.videoFrame().isValid());
+}
+
+TEST_F(FramePacerTest, AFrameNeverFinishedHoldsNoPictureLongerThanItsLimit) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  beginFrame();
+  pacer->deliver(&sink, picture(4));
+  QSignalSpy changes(&sink, &QVideoSink::videoFrameChanged);
+  EXPECT_TRUE(changes.wait(FramePacer::kMaxHoldMs * 5));
+  EXPECT_EQ(sink.videoFrame().width(), 4);
+}
+
+TEST_F(FramePacerTest, ASinkGoneWhileItsPictureWaitsIsLeftOut) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  auto gone = std::make_unique<QVideoSink>(&item);
+  beginFrame();
+  pacer->deliver(gone.get(), picture(4));
+  pacer->deliver(&sink, picture(6));
+  gone.reset();
+  endFrame();
+  EXPECT_EQ(sink.videoFrame().width(), 6);
+}
+
+TEST_F(FramePacerTest, ASinkInNoWindowsItemHasNoPacer) {
+  QVideoSink alone;
+  EXPECT_EQ(FramePacer::of(&alone), nullptr);
+  QQuickItem loose;
+  QVideoSink shown(&loose);
+  EXPECT_EQ(FramePacer::of(&shown), nullptr);
+}
+
+}  // namespace
