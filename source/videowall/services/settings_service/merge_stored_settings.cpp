@@ -4,6 +4,7 @@
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/unknown_field_set.h>
 #include <google/protobuf/util/message_differencer.h>
 
 #include <algorithm>
@@ -45,6 +46,25 @@ std::string canonical(const Message& message) {
 }
 
 bool same(const Message& one, const Message& other) { return canonical(one) == canonical(other); }
+
+std::string unknownFields(const Message& message) {
+  std::string bytes;
+  message.GetReflection()->GetUnknownFields(message).SerializeToString(&bytes);
+  return bytes;
+}
+
+// The fields of a message taken apart field by field that this version does not know (a newer version
+// stored them) are one entry, taken as stored where this instance holds them as it last read or wrote
+// them; from a row read in part, only where it holds none.
+void mergeUnknownFields(const Message& before, const Message& stored, bool storedWhole, Message& live) {
+  const std::string mine = unknownFields(live);
+  if (mine != unknownFields(before) || (!storedWhole && !mine.empty())) {
+    return;
+  }
+  google::protobuf::UnknownFieldSet& fields = *live.GetReflection()->MutableUnknownFields(&live);
+  fields.Clear();
+  fields.MergeFrom(stored.GetReflection()->GetUnknownFields(stored));
+}
 
 // Whether this instance still holds the form it last read or wrote (none: it did not have the entry).
 // An entry both added is taken as stored when this instance did not know the row: its entry then came
@@ -253,9 +273,10 @@ void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, bool
   };
   for (const std::string& key : keys) {
     PersistedUI::Windows mine = at(live, key);
+    mergeUnknownFields(at(before, key), at(stored, key), storedWhole, mine);
     mergeMap(at(before, key).windows_by_monitor_id(), at(stored, key).windows_by_monitor_id(), storedWhole, knewRow,
              *mine.mutable_windows_by_monitor_id());
-    if (!mine.windows_by_monitor_id().empty()) {
+    if (!mine.windows_by_monitor_id().empty() || !mine.GetReflection()->GetUnknownFields(mine).empty()) {
       live[key] = std::move(mine);
     } else if (live.contains(key)) {
       live.erase(key);
@@ -294,11 +315,14 @@ void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, 
 
 void mergeStoredSettings(const PersistedSettings& before, const PersistedSettings& stored, bool storedWhole,
                          bool knewRow, PersistedSettings& live) {
+  mergeUnknownFields(before, stored, storedWhole, live);
   if (stored.has_tabs()) {
+    mergeUnknownFields(before.tabs(), stored.tabs(), storedWhole, *live.mutable_tabs());
     mergeList(before.tabs().user_tabs(), stored.tabs().user_tabs(), knewRow,
               *live.mutable_tabs()->mutable_user_tabs());
   }
   if (stored.has_slideshows()) {
+    mergeUnknownFields(before.slideshows(), stored.slideshows(), storedWhole, *live.mutable_slideshows());
     mergeList(before.slideshows().user_slideshows(), stored.slideshows().user_slideshows(), knewRow,
               *live.mutable_slideshows()->mutable_user_slideshows());
   }
@@ -306,6 +330,7 @@ void mergeStoredSettings(const PersistedSettings& before, const PersistedSetting
     mergeWalls(before.ui().multi_space_windows(), stored.ui().multi_space_windows(), storedWhole, knewRow,
                *live.mutable_ui()->mutable_multi_space_windows());
     mergeInterfaceFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
+    mergeUnknownFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
   }
 }
 

@@ -8,9 +8,10 @@ namespace desktop::videowall {
 
 // Takes into live what another instance on the same settings file stored since this one last read or
 // wrote the row (before): a three-way merge of before, live and the stored row. Entries are each user
-// and company's tabs and slideshows, each user key's each wall and each field of the interface
-// settings; within the tabs and slideshows of a user and company, each layout and slideshow by its id,
-// their order, and the rest of the entry. What this instance changed, added or removed stays as it made
+// and company's tabs and slideshows, each user key's each wall, each field of the interface settings
+// and, wherever the message is taken apart so, the fields this version does not know, as one; within
+// the tabs and slideshows of a user and company, each layout and slideshow by its id, their order, and
+// the rest of the entry. What this instance changed, added or removed stays as it made
 // it; the rest takes the stored form. An entry both made (none in before) is merged item by item, but
 // taken as stored when this instance did not know the row (knewRow false: its load failed), its own then
 // coming from a start that could not read it. Entries of live keep their addresses (services hold

@@ -854,6 +854,20 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
          itemOf(*slideshowsOf(s, "user-7", "company-9")->mutable_slideshows(), "show-2")->set_name("named in a");
        },
        {}, withItems},
+      // Fields a newer version knows and this one does not, at every level the merge takes apart.
+      {"fields of a newer version stored by the other",
+       [](PersistedSettings& s) {
+         const auto unknown = [](google::protobuf::Message& message, int number) {
+           message.GetReflection()->MutableUnknownFields(&message)->AddLengthDelimited(number, "newer");
+         };
+         unknown(s, 9);
+         unknown(*s.mutable_ui(), 50);
+         unknown(*s.mutable_tabs(), 7);
+         unknown(*s.mutable_slideshows(), 7);
+         keepWall(s, "user-7_", "t0");
+         unknown((*s.mutable_ui()->mutable_multi_space_windows())["user-7_"], 8);
+       },
+       [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); }, {}},
       // Only the first list of a user and company is the user's: one after it, as a save of an older
       // version could leave, is no change to that list.
       {"a second list of one user and company",
