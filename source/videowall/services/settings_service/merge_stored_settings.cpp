@@ -313,8 +313,9 @@ void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, 
 
 }  // namespace
 
-void mergeStoredSettings(const PersistedSettings& before, const PersistedSettings& stored, bool storedWhole,
+bool mergeStoredSettings(const PersistedSettings& before, const PersistedSettings& stored, bool storedWhole,
                          bool knewRow, PersistedSettings& live) {
+  const std::string was = canonical(live);
   mergeUnknownFields(before, stored, storedWhole, live);
   if (stored.has_tabs()) {
     mergeUnknownFields(before.tabs(), stored.tabs(), storedWhole, *live.mutable_tabs());
@@ -332,6 +333,7 @@ void mergeStoredSettings(const PersistedSettings& before, const PersistedSetting
     mergeInterfaceFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
     mergeUnknownFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
   }
+  return canonical(live) != was;
 }
 
 }  // namespace desktop::videowall

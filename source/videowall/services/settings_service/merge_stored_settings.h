@@ -19,7 +19,8 @@ namespace desktop::videowall {
 // removed from a list stays. A stored row read only in part (damaged, cut) removes nothing: what it
 // lacks was lost, not removed; nor does it give an interface list, whose elements it may hold only the
 // first of, where this instance knew one.
-void mergeStoredSettings(const orvo::desktop::videowall::v1::settings::PersistedSettings& before,
+// Whether live changed.
+bool mergeStoredSettings(const orvo::desktop::videowall::v1::settings::PersistedSettings& before,
                          const orvo::desktop::videowall::v1::settings::PersistedSettings& stored, bool storedWhole,
                          bool knewRow, orvo::desktop::videowall::v1::settings::PersistedSettings& live);
 

@@ -33,6 +33,9 @@ public:
 
 Q_SIGNALS:
   void troubleChanged();
+  // A save took in what another instance on the settings file stored: entries of the live message
+  // changed under their users.
+  void storedChangesTakenIn();
 };
 
 }  // namespace desktop::videowall

@@ -22,6 +22,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace desktop::videowall {
 
@@ -97,6 +98,9 @@ void SettingsServiceImpl::save() {
     }
   } else {
     setTrouble(Trouble::NotSaved);
+  }
+  if (std::exchange(_takenIn, false)) {
+    Q_EMIT storedChangesTakenIn();
   }
 }
 
@@ -197,7 +201,7 @@ bool SettingsServiceImpl::store() {
     }
     PersistedSettings stored;
     if (const StoredRow row = readStoredRow(stored); row == StoredRow::Read || row == StoredRow::Part) {
-      mergeStoredSettings(*_savedSettings, stored, row == StoredRow::Read, _knewRow, *_settings);
+      _takenIn = mergeStoredSettings(*_savedSettings, stored, row == StoredRow::Read, _knewRow, *_settings) || _takenIn;
       // Should the write fail, the live message differs from the row just read by this instance's own
       // changes alone.
       *_savedSettings = std::move(stored);

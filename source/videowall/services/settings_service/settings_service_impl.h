@@ -66,6 +66,8 @@ private:
   // Whether _savedSettings is the whole stored row as this instance last read or wrote it: false after a
   // load that could not read it, until a save reads or writes it.
   bool _knewRow = false;
+  // Whether a save took in another instance's changes since storedChangesTakenIn was last emitted.
+  bool _takenIn = false;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;
   QTimer* _saveTimer;
   Trouble _trouble = Trouble::None;

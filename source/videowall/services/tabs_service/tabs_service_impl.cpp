@@ -94,7 +94,18 @@ TabsServiceImpl::TabsServiceImpl(SettingsService* settingsService, DesktopIpcSer
       _settingsService(settingsService),
       _desktopIpcService(desktopIpcService),
       _spaceService(spaceService),
-      _spaceLoadLimit(spaceLoadLimit) {}
+      _spaceLoadLimit(spaceLoadLimit) {
+  // Queued: the save that took them in may be one of this service's own, halfway through a change.
+  connect(_settingsService, &SettingsService::storedChangesTakenIn, this, &TabsServiceImpl::onStoredChangesTakenIn,
+          Qt::QueuedConnection);
+}
+
+void TabsServiceImpl::onStoredChangesTakenIn() {
+  // The user's stored list may hold another instance's layouts now, in places its listeners do not show.
+  if (_ready && _userTabs != nullptr && _userTabs != &_sessionTabs) {
+    Q_EMIT tabsUpdated();
+  }
+}
 
 void TabsServiceImpl::addTab(const Tab& tab) {
   if (_userTabs == nullptr) {

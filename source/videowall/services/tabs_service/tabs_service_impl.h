@@ -47,6 +47,7 @@ public:
   void resetService();
 
 private:
+  void onStoredChangesTakenIn();
   void prepareUserTabs();
   void migrateTabs();
   boost::asio::awaitable<void> runMigration();

@@ -893,6 +893,8 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
     c.first(*b->persistedSettings());
     b->save();
     c.second(*a->persistedSettings());
+    PersistedSettings aloneInA = *a->persistedSettings();
+    QSignalSpy takenIn(a.get(), &SettingsService::storedChangesTakenIn);
     a->save();
     b->shutdown();
 
@@ -912,6 +914,8 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
     // the live message still reads its entry.
     EXPECT_TRUE(sameEntries(*a->persistedSettings(), expected));
     EXPECT_EQ(&a->persistedSettings()->tabs().user_tabs(0), aTabs);
+    // Its services are told when the other's work changed what they hold.
+    EXPECT_EQ(takenIn.count(), sameEntries(aloneInA, expected) ? 0 : 1);
   }
 }
 

@@ -627,6 +627,33 @@ TEST_F(TabsServiceImplTest, MovingTabs) {
   }
 }
 
+// A save of this instance takes in a layout another instance on the settings file stored, before the
+// others where that one put it: the list is signalled as changed, and a move by the places the list
+// shows then moves the layout shown there.
+TEST_F(TabsServiceImplTest, ALayoutAnotherInstanceStoredIsShownAndMovesWhereItIsShown) {
+  auto service = readyWithThreeTabs();
+  settings->save();
+  std::vector<std::string> shown = ids(service->getTabs());
+  QObject::connect(service.get(), &TabsService::tabsUpdated, [&] { shown = ids(service->getTabs()); });
+  {
+    auto otherSettings = startSettings();
+    TabsServiceImpl other(otherSettings.get(), &ipc, &spaces, nullptr);
+    other.setContext(userContext("u1"));
+    ASSERT_TRUE(other.isReady());
+    other.addTab(tab("made-elsewhere"));
+    other.moveTab(3, 0);
+  }
+  // Whatever this instance saves next (here a path of its interface settings) reads the stored row.
+  settings->persistedSettings()->mutable_ui()->set_screenshot_save_path("/saved/here");
+  settings->save();
+  const std::vector<std::string> merged{"made-elsewhere", "a", "b", "c"};
+  ASSERT_TRUE(waitFor([&] { return shown == merged; })) << "the list shows " << ::testing::PrintToString(shown);
+
+  const auto c = std::find(shown.begin(), shown.end(), "c");
+  service->moveTab(static_cast<int>(c - shown.begin()), 0);
+  EXPECT_EQ(ids(service->getTabs()), (std::vector<std::string>{"c", "made-elsewhere", "a", "b"}));
+}
+
 TEST_F(TabsServiceImplTest, AddChangeAndRemoveAreStoredAndSignalled) {
   auto service = readyWithThreeTabs();
   QSignalSpy updated(service.get(), &TabsService::tabsUpdated);
