@@ -177,21 +177,40 @@ void mergeItems(const RepeatedPtrField<Item>& before, const RepeatedPtrField<Ite
   live.Swap(&result);
 }
 
-// An entry both instances changed: its items merged one by one, the rest of it (intervals, pending
-// hand-overs) as a whole, this instance's where it changed it.
+// An entry without its items: its intervals, its pending hand-over.
+template <typename Entry>
+Entry rest(const Entry& entry) {
+  Entry copy = entry;
+  items(copy).Clear();
+  return copy;
+}
+
+// An entry both instances changed: its items merged one by one, the rest of it as a whole, this
+// instance's where it changed it.
 template <typename Entry>
 void mergeEntry(const Entry& before, const Entry& stored, Entry& live) {
-  const auto rest = [](const Entry& entry) {
-    Entry copy = entry;
-    items(copy).Clear();
-    return copy;
-  };
   mergeItems(items(before), items(stored), items(live));
   if (same(rest(before), rest(live))) {
     Entry taken = rest(stored);
     items(taken).Swap(&items(live));
     live.Swap(&taken);
   }
+}
+
+// This instance's entry, made by a start that could not read the row, as if it had read the stored one:
+// an item both hold (a layout of the desktop application handed over again) and the rest of the entry,
+// made without the stored ones, yield to those; an item only this instance holds (the user made it) is
+// new.
+template <typename Entry>
+Entry asIfRead(const Entry& mine, const Entry& stored) {
+  Entry base = rest(mine);
+  const auto theirs = keyed(items(stored));
+  for (const auto& [key, item] : keyed(items(mine))) {
+    if (itemAt(theirs, key) != nullptr) {
+      *items(base).Add() = *item;
+    }
+  }
+  return base;
 }
 
 template <typename Entry>
@@ -219,8 +238,7 @@ void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Ent
       none.set_company_id(theirs.company_id());
       mergeEntry(none, theirs, *mine);
     } else {
-      // This instance's came from a start that could not read the row.
-      mine->CopyFrom(theirs);
+      mergeEntry(asIfRead(*mine, theirs), theirs, *mine);
     }
   }
 }

@@ -12,9 +12,10 @@ namespace desktop::videowall {
 // and, wherever the message is taken apart so, the fields this version does not know, as one; within
 // the tabs and slideshows of a user and company, each layout and slideshow by its id, their order, and
 // the rest of the entry. What this instance changed, added or removed stays as it made
-// it; the rest takes the stored form. An entry both made (none in before) is merged item by item, but
-// taken as stored when this instance did not know the row (knewRow false: its load failed), its own then
-// coming from a start that could not read it. Entries of live keep their addresses (services hold
+// it; the rest takes the stored form. A list of layouts or slideshows both made (none in before) is
+// merged item by item; when this instance did not know the row (knewRow false: its load failed), the
+// rest of it is taken as stored, its own then coming from a start that could not read it, and so is
+// any other entry both made. Entries of live keep their addresses (services hold
 // pointers into them): a changed one is overwritten in place, a new one appended; one the other instance
 // removed from a list stays. A stored row read only in part (damaged, cut) removes nothing: what it
 // lacks was lost, not removed; nor does it give an interface list, whose elements it may hold only the

@@ -99,6 +99,31 @@ protected:
     return service;
   }
 
+  // A service started while another connection holds the database file, for a second or through the
+  // start.
+  std::unique_ptr<SettingsServiceImpl> startWhileLocked(bool releasedAfterASecond) {
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&, path = _path.toStdString()] {
+      SQLite::Database other(path, SQLite::OPEN_READWRITE);
+      other.exec("BEGIN EXCLUSIVE");
+      locked.set_value();
+      if (releasedAfterASecond) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      } else {
+        release.get_future().wait();
+      }
+      other.exec("COMMIT");
+    });
+    locked.get_future().wait();
+    auto service = start();
+    if (!releasedAfterASecond) {
+      release.set_value();
+    }
+    holder.join();
+    return service;
+  }
+
   // The sqlcipher program as an independent reader of the database file.
   QByteArray sqlcipher(const QString& sql) {
     const auto output = run("sqlcipher", {_path, sql});
@@ -683,25 +708,7 @@ TEST_F(SettingsServiceImplTest, AStartOnALockedDatabaseWaitsOrSavesBesideTheStor
     SCOPED_TRACE(c.name);
     storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
     const QByteArray before = storedBlob();
-    std::promise<void> locked;
-    std::promise<void> release;
-    std::thread holder([&, path = _path.toStdString()] {
-      SQLite::Database other(path, SQLite::OPEN_READWRITE);
-      other.exec("BEGIN EXCLUSIVE");
-      locked.set_value();
-      if (c.releasedAfterASecond) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-      } else {
-        release.get_future().wait();
-      }
-      other.exec("COMMIT");
-    });
-    locked.get_future().wait();
-    auto service = start();
-    if (!c.releasedAfterASecond) {
-      release.set_value();
-    }
-    holder.join();
+    auto service = startWhileLocked(c.releasedAfterASecond);
 
     EXPECT_EQ(logged(QtCriticalMsg, "The settings could not be loaded: the session starts without them"),
               !c.releasedAfterASecond);
@@ -970,6 +977,42 @@ TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsItsListsWhereThisInstanceHa
   *expected.mutable_ui()->add_player_settings() = written.ui().player_settings(0);
   expected.mutable_ui()->set_dummy("changed here");
   EXPECT_TRUE(sameEntries(*service->persistedSettings(), expected)) << service->persistedSettings()->DebugString();
+}
+
+// The start could not read the row (another instance held the file throughout): the services made the
+// user's lists anew meanwhile (a layout of the desktop application handed over again), and the user
+// added to them. The first save keeps the stored layouts and slideshows, in their stored form, and the
+// ones made here, and the rest of the stored lists (the slideshows' interval).
+TEST_F(SettingsServiceImplTest, TheFirstSaveAfterALoadThatFailedKeepsWhatWasMadeMeanwhile) {
+  PersistedSettings row = sample();
+  addTab(row, "user-7", "", "handed-over");
+  itemOf(*tabsOf(row, "user-7", "")->mutable_tabs(), "handed-over")->set_name("renamed by the user");
+  addTab(row, "user-7", "", "stored-before");
+  addSlideshow(row, "user-7", "company-9", "show-stored-before");
+  storeBlob(QByteArray::fromStdString(row.SerializeAsString()));
+  auto service = startWhileLocked(false);
+  ASSERT_EQ(service->trouble(), SettingsService::Trouble::NotRead);
+
+  PersistedSettings& live = *service->persistedSettings();
+  addTab(live, "user-7", "", "handed-over");
+  itemOf(*tabsOf(live, "user-7", "")->mutable_tabs(), "handed-over")->set_name("as the desktop has it");
+  addTab(live, "user-7", "", "made-meanwhile");
+  addSlideshow(live, "user-7", "company-9", "show-made-meanwhile");
+  slideshowsOf(live, "user-7", "company-9")->set_interval_seconds(5);
+  service->save();
+
+  // A layout made here follows the one it follows here.
+  PersistedSettings expected = row;
+  auto* layouts = tabsOf(expected, "user-7", "")->mutable_tabs();
+  layouts->Add()->set_id("made-meanwhile");
+  layouts->SwapElements(1, 2);
+  addSlideshow(expected, "user-7", "company-9", "show-made-meanwhile");
+  PersistedSettings read;
+  const auto raw = run("gzip", {"-dc"}, storedBlob());
+  ASSERT_TRUE(raw);
+  ASSERT_TRUE(read.ParseFromArray(raw->constData(), static_cast<int>(raw->size())));
+  EXPECT_TRUE(sameEntries(read, expected)) << read.DebugString();
+  EXPECT_TRUE(sameEntries(live, expected)) << live.DebugString();
 }
 
 }  // namespace
