@@ -66,14 +66,6 @@ void mergeUnknownFields(const Message& before, const Message& stored, bool store
   fields.MergeFrom(stored.GetReflection()->GetUnknownFields(stored));
 }
 
-// Whether this instance still holds the form it last read or wrote (none: it did not have the entry).
-// An entry both added is taken as stored when this instance did not know the row: its entry then came
-// from a start that could not read it.
-template <typename Entry>
-bool unchangedHere(const Entry* before, const Entry& live, bool knewRow) {
-  return before == nullptr ? !knewRow : same(*before, live);
-}
-
 // Lists of entries keyed by user and company.
 template <typename List, typename Entry>
 auto findEntry(List& list, const Entry& like) {
@@ -245,7 +237,7 @@ void mergeList(const RepeatedPtrField<Entry>& before, const RepeatedPtrField<Ent
 
 template <typename Value>
 void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Value>& stored, bool storedWhole,
-              bool knewRow, Map<std::string, Value>& live) {
+              Map<std::string, Value>& live) {
   for (const auto& [key, theirs] : stored) {
     const auto old = before.find(key);
     const Value* oldValue = old == before.end() ? nullptr : &old->second;
@@ -257,7 +249,7 @@ void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Valu
       if (oldValue == nullptr) {
         live[key] = theirs;
       }
-    } else if (unchangedHere(oldValue, mine->second, knewRow)) {
+    } else if (oldValue != nullptr && same(*oldValue, mine->second)) {
       mine->second = theirs;
     }
   }
@@ -275,8 +267,9 @@ void mergeMap(const Map<std::string, Value>& before, const Map<std::string, Valu
 using Walls = Map<std::string, PersistedUI::Windows>;
 
 // Each wall of a user key is one entry: two instances on one machine may show walls of one user on
-// different screens.
-void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, bool knewRow, Walls& live) {
+// different screens. A wall both added is this instance's: it is open now, even when it opened in a
+// session that could not read the row.
+void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, Walls& live) {
   std::set<std::string> keys;
   for (const auto& [key, walls] : stored) {
     keys.insert(key);
@@ -292,7 +285,7 @@ void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, bool
   for (const std::string& key : keys) {
     PersistedUI::Windows mine = at(live, key);
     mergeUnknownFields(at(before, key), at(stored, key), storedWhole, mine);
-    mergeMap(at(before, key).windows_by_monitor_id(), at(stored, key).windows_by_monitor_id(), storedWhole, knewRow,
+    mergeMap(at(before, key).windows_by_monitor_id(), at(stored, key).windows_by_monitor_id(), storedWhole,
              *mine.mutable_windows_by_monitor_id());
     if (!mine.windows_by_monitor_id().empty() || !mine.GetReflection()->GetUnknownFields(mine).empty()) {
       live[key] = std::move(mine);
@@ -346,7 +339,7 @@ bool mergeStoredSettings(const PersistedSettings& before, const PersistedSetting
               *live.mutable_slideshows()->mutable_user_slideshows());
   }
   if (stored.has_ui() || before.has_ui()) {
-    mergeWalls(before.ui().multi_space_windows(), stored.ui().multi_space_windows(), storedWhole, knewRow,
+    mergeWalls(before.ui().multi_space_windows(), stored.ui().multi_space_windows(), storedWhole,
                *live.mutable_ui()->mutable_multi_space_windows());
     mergeInterfaceFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());
     mergeUnknownFields(before.ui(), stored.ui(), storedWhole, *live.mutable_ui());

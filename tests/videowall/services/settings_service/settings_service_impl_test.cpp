@@ -981,14 +981,16 @@ TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsItsListsWhereThisInstanceHa
 
 // The start could not read the row (another instance held the file throughout): the services made the
 // user's lists anew meanwhile (a layout of the desktop application handed over again), and the user
-// added to them. The first save keeps the stored layouts and slideshows, in their stored form, and the
-// ones made here, and the rest of the stored lists (the slideshows' interval).
+// added to them, and opened a wall on the screen of a stored one. The first save keeps the stored
+// layouts and slideshows, in their stored form, and the ones made here, the rest of the stored lists
+// (the slideshows' interval), and the wall as it is open now.
 TEST_F(SettingsServiceImplTest, TheFirstSaveAfterALoadThatFailedKeepsWhatWasMadeMeanwhile) {
   PersistedSettings row = sample();
   addTab(row, "user-7", "", "handed-over");
   itemOf(*tabsOf(row, "user-7", "")->mutable_tabs(), "handed-over")->set_name("renamed by the user");
   addTab(row, "user-7", "", "stored-before");
   addSlideshow(row, "user-7", "company-9", "show-stored-before");
+  keepWall(row, "user-7_", "stored-before");
   storeBlob(QByteArray::fromStdString(row.SerializeAsString()));
   auto service = startWhileLocked(false);
   ASSERT_EQ(service->trouble(), SettingsService::Trouble::NotRead);
@@ -999,6 +1001,7 @@ TEST_F(SettingsServiceImplTest, TheFirstSaveAfterALoadThatFailedKeepsWhatWasMade
   addTab(live, "user-7", "", "made-meanwhile");
   addSlideshow(live, "user-7", "company-9", "show-made-meanwhile");
   slideshowsOf(live, "user-7", "company-9")->set_interval_seconds(5);
+  keepWall(live, "user-7_", "made-meanwhile");
   service->save();
 
   // A layout made here follows the one it follows here.
@@ -1007,6 +1010,7 @@ TEST_F(SettingsServiceImplTest, TheFirstSaveAfterALoadThatFailedKeepsWhatWasMade
   layouts->Add()->set_id("made-meanwhile");
   layouts->SwapElements(1, 2);
   addSlideshow(expected, "user-7", "company-9", "show-made-meanwhile");
+  keepWall(expected, "user-7_", "made-meanwhile");
   PersistedSettings read;
   const auto raw = run("gzip", {"-dc"}, storedBlob());
   ASSERT_TRUE(raw);
