@@ -85,6 +85,14 @@ const RepeatedPtrField<Slideshow>& items(const PersistedSlideshows::UserSlidesho
 }
 RepeatedPtrField<Slideshow>& items(PersistedSlideshows::UserSlideshows& entry) { return *entry.mutable_slideshows(); }
 
+// What an item is known by: a layout or a slideshow by its id, a camera's player settings by its
+// recorder and channel.
+const std::string& idOf(const Tab& tab) { return tab.id(); }
+const std::string& idOf(const Slideshow& slideshow) { return slideshow.id(); }
+std::string idOf(const PersistedUI::PlayerSettings& player) {
+  return player.video_edge_id() + '\n' + player.channel_id();
+}
+
 // An item is known by its id; one whose id repeats in its list, by how many came before it too.
 using ItemKey = std::pair<std::string, int>;
 
@@ -96,7 +104,9 @@ Keyed<Item> keyed(const RepeatedPtrField<Item>& list) {
   std::map<std::string, int> seen;
   Keyed<Item> out;
   for (const Item& item : list) {
-    out.emplace_back(ItemKey{item.id(), seen[item.id()]++}, &item);
+    std::string id = idOf(item);
+    const int before = seen[id]++;
+    out.emplace_back(ItemKey{std::move(id), before}, &item);
   }
   return out;
 }
@@ -295,13 +305,18 @@ void mergeWalls(const Walls& before, const Walls& stored, bool storedWhole, Wall
   }
 }
 
-// Each field of the interface settings but the windows is one entry.
+// Each field of the interface settings but the windows is one entry; from a whole row, each camera's
+// player settings are one.
 void mergeInterfaceFields(const PersistedUI& before, const PersistedUI& stored, bool storedWhole, PersistedUI& live) {
   const auto* descriptor = PersistedUI::descriptor();
   const auto* reflection = PersistedUI::GetReflection();
   for (int index = 0; index < descriptor->field_count(); ++index) {
     const FieldDescriptor* field = descriptor->field(index);
     if (field->number() == PersistedUI::kMultiSpaceWindowsFieldNumber) {
+      continue;
+    }
+    if (storedWhole && field->number() == PersistedUI::kPlayerSettingsFieldNumber) {
+      mergeItems(before.player_settings(), stored.player_settings(), *live.mutable_player_settings());
       continue;
     }
     // From a row read in part only what it holds, and a list (which may lack its last elements) only

@@ -9,7 +9,7 @@ namespace desktop::videowall {
 // Takes into live what another instance on the same settings file stored since this one last read or
 // wrote the row (before): a three-way merge of before, live and the stored row. Entries are each user
 // and company's tabs and slideshows, each user key's each wall, each field of the interface settings
-// and, wherever the message is taken apart so, the fields this version does not know, as one; within
+// (each camera's player settings one by one, from a whole row) and, wherever the message is taken apart so, the fields this version does not know, as one; within
 // the tabs and slideshows of a user and company, each layout and slideshow by its id, their order, and
 // the rest of the entry. What this instance changed, added or removed stays as it made it; the rest
 // takes the stored form. A list of layouts or slideshows both made (none in before) is merged item by

@@ -798,6 +798,18 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
     addSlideshow(s, "user-7", "company-9", "show-2");
   };
   const auto layouts = [](PersistedSettings& s) { return tabsOf(s, "user-7", "")->mutable_tabs(); };
+  const auto streamInB = [](PersistedSettings& s) {
+    auto* player = s.mutable_ui()->add_player_settings();
+    player->set_video_edge_id("edge-1");
+    player->set_channel_id("channel-5");
+    player->set_main_stream_width(640);
+  };
+  const auto sourceInA = [](PersistedSettings& s) {
+    auto* player = s.mutable_ui()->add_player_settings();
+    player->set_video_edge_id("edge-2");
+    player->set_channel_id("channel-1");
+    player->set_source_channel_id("channel-1b");
+  };
   const std::vector<Case> cases{
       {"same user and company",
        [](PersistedSettings& s) { addTab(s, "user-7", "", "made-in-b"); },
@@ -821,6 +833,12 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
        [](PersistedSettings& s) { keepWall(s, "user-7_", "t0", "left"); },
        [](PersistedSettings& s) { keepWall(s, "user-7_", "t1", "right"); },
        {}},
+      // The later save's camera follows the one it follows there.
+      {"each sets another camera's stream", streamInB, sourceInA,
+       [&](PersistedSettings& s) {
+         sourceInA(s);
+         streamInB(s);
+       }},
       {"one entry changed by both",
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/b"); },
        [](PersistedSettings& s) { s.mutable_ui()->set_screenshot_save_path("/from/a"); },
