@@ -12,19 +12,19 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
   // The render thread draws between these (a frame a picture asked for, or any other); direct, so
   // that the flag holds from the frame's start.
   connect(window, &QQuickWindow::beforeRendering, this, [this] { _drawing = true; }, Qt::DirectConnection);
+  // A window that animates has begun its next frame by the time the main thread gets here: what
+  // waited for the frame before goes out all the same. A frame's second end signal finds the flag down.
   const auto drawn = [this] {
-    _drawing = false;
-    QMetaObject::invokeMethod(this, &FramePacer::flush, Qt::QueuedConnection);
+    if (_drawing.exchange(false)) {
+      QMetaObject::invokeMethod(this, &FramePacer::flush, Qt::QueuedConnection);
+    }
   };
   connect(window, &QQuickWindow::frameSwapped, this, drawn, Qt::DirectConnection);
   connect(window, &QQuickWindow::afterFrameEnd, this, drawn, Qt::DirectConnection);
   connect(window, &QQuickWindow::sceneGraphInvalidated, this, drawn, Qt::DirectConnection);
   _holdLimit.setSingleShot(true);
   _holdLimit.setInterval(kMaxHoldMs);
-  connect(&_holdLimit, &QTimer::timeout, this, [this] {
-    _drawing = false;
-    flush();
-  });
+  connect(&_holdLimit, &QTimer::timeout, this, &FramePacer::flush);
 }
 
 FramePacer* FramePacer::of(QVideoSink* sink) {
@@ -62,12 +62,12 @@ void FramePacer::deliver(QVideoSink* sink, const QVideoFrame& frame) {
 }
 
 void FramePacer::flush() {
-  if (_drawing) {
+  _holdLimit.stop();
+  if (_waiting.empty()) {
     return;
   }
-  _holdLimit.stop();
   // These pictures make the window draw the next frame, which the pictures after them wait for.
-  _drawing = !_waiting.empty();
+  _drawing = true;
   for (auto& entry : std::exchange(_waiting, {})) {
     if (entry.sink) {
       entry.sink->setVideoFrame(entry.frame);

@@ -81,6 +81,24 @@ TEST_F(FramePacerTest, APictureThatStartsAFrameMakesTheNextWaitUntilThatFrameIsO
   EXPECT_EQ(sink.videoFrame().width(), 6);
 }
 
+// A window that animates draws one frame after another: Qt's threaded loop has the render thread
+// begin the next frame before the main thread gets to hand over what waited for the one before.
+TEST_F(FramePacerTest, PicturesThatWaitedForAFrameGoOutOnceItIsOnTheScreenThoughTheNextHasBegun) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  beginFrame();
+  pacer->deliver(&sink, picture(4));
+  Q_EMIT window.frameSwapped();
+  Q_EMIT window.afterFrameEnd();
+  beginFrame();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sink.videoFrame().width(), 4);
+  // The next ones wait for the frame begun, which these went out during.
+  pacer->deliver(&sink, picture(6));
+  EXPECT_EQ(sink.videoFrame().width(), 4);
+  endFrame();
+  EXPECT_EQ(sink.videoFrame().width(), 6);
+}
+
 TEST_F(FramePacerTest, AnEmptyPictureWaitsInTurnAndPutsOutTheOneBeforeIt) {
   FramePacer* pacer = FramePacer::of(&sink);
   pacer->deliver(&sink, picture(4));
