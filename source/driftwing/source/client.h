@@ -73,6 +73,8 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   std::shared_ptr<Stream> findStream(const StreamRequestData& request);
   int32_t calculateStreamID(const StreamRequestData& request, const Stream* exclude) const;
   void updateStreamTracks(Stream& stream);
+  // Whether a live stream other than `stream` holds `track` (gRPC thread).
+  bool servesAnother(const Stream& stream, const std::shared_ptr<Rtc::MediaTrack>& track) const;
 
   // --- Stream list ---
   void updateStreams();

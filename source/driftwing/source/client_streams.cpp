@@ -183,6 +183,12 @@ void Client::onRemoveTrack(std::shared_ptr<Rtc::Receiver> receiver) {
   }
 }
 
+bool Client::servesAnother(const Stream& stream, const std::shared_ptr<Rtc::MediaTrack>& track) const {
+  const std::vector<std::shared_ptr<Stream>> streams = liveStreams();
+  return std::any_of(streams.begin(), streams.end(),
+                     [&](const auto& other) { return other.get() != &stream && other->holds(track); });
+}
+
 void Client::updateStreamTracks(Stream& stream) {
   stream.clearTracks();
   if (!peerConnection_) {

@@ -161,6 +161,23 @@ void Stream::setMute(bool muted, bool& flag, const std::shared_ptr<Rtc::MediaTra
   client_->updateStreams();
 }
 
+void Stream::muteTracksLeft() {
+  // The stream goes with its last proxy. What it received is decoded and its sound played for nobody until the
+  // edge stops sending, so its tracks go off; but those the stream that took its number holds already (the one
+  // with sound is always stream 1) stay as that one set them, or it would be left blank and silent.
+  post([this] {
+    if (!client_->servesAnother(*this, videoTrack_)) {
+      setMute(true, videoMuted_, videoTrack_);
+    }
+    if (!client_->servesAnother(*this, audioTrack_)) {
+      setMute(true, audioMuted_, audioTrack_);
+    }
+    if (!client_->servesAnother(*this, microphoneTrack_)) {
+      setMute(true, microphoneMuted_, microphoneTrack_);
+    }
+  });
+}
+
 void Stream::muteVideo(bool muted) {
   post([this, muted] { setMute(muted, videoMuted_, videoTrack_); });
 }
@@ -512,6 +529,10 @@ void Stream::addMicrophoneTrack(const std::shared_ptr<Rtc::MediaTrack>& track) {
   microphoneTrack_->setEnabled(!microphoneMuted_);
 }
 
+bool Stream::holds(const std::shared_ptr<Rtc::MediaTrack>& track) const {
+  return track && (track == videoTrack_ || track == audioTrack_ || track == microphoneTrack_);
+}
+
 void Stream::clearTracks() {
   if (videoTrack_) {
     videoTrack_->removeSink(this);
@@ -642,9 +663,8 @@ void Stream::removeProxy(LiveStreamProxy* proxy) {
   {
     std::lock_guard lock(proxiesMutex_);
     std::erase(proxies_, proxy);
-    // The stream goes with its last proxy, and its tracks may already serve the stream that took its number
-    // (the one with sound is always stream 1): muting them would leave that one blank and silent.
     if (proxies_.empty()) {
+      muteTracksLeft();
       return;
     }
   }

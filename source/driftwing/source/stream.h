@@ -69,6 +69,7 @@ class Stream : public CallbackStream, public Rtc::VideoSink {
   void removeTrack(const std::shared_ptr<Rtc::MediaTrack>& track);
   void addMicrophoneTrack(const std::shared_ptr<Rtc::MediaTrack>& track);
   void clearTracks();
+  bool holds(const std::shared_ptr<Rtc::MediaTrack>& track) const;
   bool isMicrophoneMuted() const { return microphoneMuted_; }
   void beforeTrackRestart();
   void onTrackRestart();
@@ -94,6 +95,8 @@ class Stream : public CallbackStream, public Rtc::VideoSink {
   void sendPlayback(std::function<void(orvo::dcp::v1::ClientMsg&)> fill);
   void applyUpdate(const StreamRequestData& request);
   void setMute(bool muted, bool& flag, const std::shared_ptr<Rtc::MediaTrack>& track);
+  // Once the last proxy is gone: switches off the tracks that no other stream has taken.
+  void muteTracksLeft();
   bool frameGate(bool ownCallbackSet);
   void processFrameData(const orvo::dcp::v1::FrameData& frameData);
   // One record of a frame-data message, to its callback or the proxies; callbacksMutex held.

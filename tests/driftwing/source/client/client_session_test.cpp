@@ -21,7 +21,10 @@ extern "C" {
 #include <iterator>
 #include <future>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace Orvo::Driftwing::test {
 namespace {
@@ -195,6 +198,53 @@ TEST(ClientSessionTest, TwoLiveRequestsShareOneStreamWithTheirOwnMutes) {
   first.reset();
   second.reset();
 }
+
+// The last viewer of a live stream with sound leaves, and no stream takes its number: its tracks go off, so that
+// its sound is not heard and its pictures not decoded for nobody while the edge still sends them. A video-only
+// stream of another camera open beside it keeps its pictures.
+struct LeavingCase {
+  const char* name;
+  bool besideVideoOnly;
+};
+
+void PrintTo(const LeavingCase& leavingCase, std::ostream* out) {
+  *out << leavingCase.name;
+}
+
+class LastViewerLeavingTest : public ::testing::TestWithParam<LeavingCase> {};
+
+TEST_P(LastViewerLeavingTest, TheStreamsTracksGoOff) {
+  StreamingHarness harness;
+  auto sound = harness.service().createStream(liveRequest(true, "channel-1"));
+  std::shared_ptr<IStream> pictures;
+  if (GetParam().besideVideoOnly) {
+    pictures = harness.service().createStream(liveRequest(false, "channel-2"));
+  }
+  std::vector<Rtc::ScriptedMedia> media = {Rtc::ScriptedOffer::video("0", "1-v"), Rtc::ScriptedOffer::audio("1", "1-a")};
+  std::vector<std::string> ids = {"1"};
+  if (pictures) {
+    media.push_back(Rtc::ScriptedOffer::video("2", "2-v"));
+    ids.emplace_back("2");
+  }
+  auto connection = harness.negotiate(0, ids, media);
+  ASSERT_TRUE(connection);
+  auto video = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
+  auto audio = connection->transceiverByMid("1")->scriptedReceiver()->receiveTrack();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return video->sinkCount() == 1; }));
+  EXPECT_TRUE(video->enabled());
+  EXPECT_TRUE(audio->enabled());
+
+  sound.reset();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !audio->enabled(); })) << "its sound is still on";
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !video->enabled(); })) << "its pictures are still on";
+  if (pictures) {
+    EXPECT_TRUE(connection->transceiverByMid("2")->scriptedReceiver()->receiveTrack()->enabled());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, LastViewerLeavingTest,
+                         ::testing::Values(LeavingCase{"alone", false}, LeavingCase{"beside_a_video_only_stream", true}),
+                         [](const ::testing::TestParamInfo<LeavingCase>& info) { return info.param.name; });
 
 // How a session ends, and what the client does next.
 struct EndingCase {
