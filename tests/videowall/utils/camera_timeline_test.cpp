@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ struct TimelineCase {
   double jumpAt;
   double lead;
   double seconds;
+  // With sound: how far after its pictures of the same moment the sound is stamped, each packet's delay on the
+  // way (at random up to this, in order), the pictures sent in decode order with two B-frames between references,
+  // and the seconds from which the sound is not sent, and from which its stamps are `soundJump` seconds on.
+  double skew = 0.0;
+  double jitter = 0.0;
+  bool bFrames = false;
+  double soundStopsAt = INFINITY;
+  double soundJump = 0.0;
+  double soundJumpAt = INFINITY;
 };
 
 void PrintTo(const TimelineCase& timelineCase, std::ostream* out) {
@@ -84,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TimelineCase{"jumps_forward_twice_as_far_as_the_step_bound", 1.0, 4.0, 5.0, 0.0, 20.0},
                     TimelineCase{"two_percent_fast", 1.02, 0.0, 0.0, 0.0, 60.0},
                     TimelineCase{"five_percent_fast", 1.05, 0.0, 0.0, 0.0, 60.0},
+                    TimelineCase{"one_percent_fast_with_a_lead", 1.01, 0.0, 0.0, 0.5, 120.0},
+                    TimelineCase{"twenty_percent_fast_with_a_lead", 1.2, 0.0, 0.0, 0.5, 60.0},
                     TimelineCase{"two_percent_slow", 0.98, 0.0, 0.0, 0.0, 120.0},
                     TimelineCase{"five_percent_slow", 0.95, 0.0, 0.0, 0.0, 60.0},
                     TimelineCase{"five_percent_fast_with_a_lead", 1.05, 0.0, 0.0, 0.5, 60.0},
@@ -93,11 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 class CameraTimelineSoundTest : public testing::TestWithParam<TimelineCase> {};
 
+// The pictures' presentation order, sent in decode order: with B-frames, each reference picture goes before the
+// two pictures shown ahead of it, once it is made.
+int presented(int decoded, bool bFrames) {
+  if (!bFrames || decoded == 0) {
+    return decoded;
+  }
+  const int group = (decoded - 1) / 3;
+  const int place = (decoded - 1) % 3;
+  return place == 0 ? 3 * group + 3 : 3 * group + place;
+}
+
 // The same cameras with sound, played by the audio sink on a device of the sound's rate, in simulated time: each
 // sound packet (1024 samples, 128 ms) arrives its own length after it began, beside 15 pictures a second, and the
 // clock starts the lead after the camera begins to send. From the tenth second on the device plays the samples as
 // fast as they arrive, without silence: a sink that squeezes the sound to follow a clock running ahead of it plays
-// fewer, and then waits in silence for the next packet.
+// fewer, and then waits in silence for the next packet. Each picture comes due after it arrives (pictures due before
+// are shown unpaced) and at most a second beyond the lead, and the clock is not moved both on and back.
 TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   const TimelineCase& c = GetParam();
   constexpr int kSoundRate = 8000;
@@ -107,10 +131,11 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   constexpr double kSent = 100.0;
   constexpr double kCameraStart = 5000.0;
   constexpr double kSettled = 10.0;
+  constexpr double kMove = 0.1;
   constexpr int kVideo = 0;
   constexpr int kAudio = 1;
   auto clock = std::make_shared<MasterClock>();
-  startClock(*clock, kCameraStart, kSent + c.lead);
+  startClock(*clock, kCameraStart + std::min(c.skew, 0.0), kSent + c.lead);
   CameraTimeline timeline(*clock, c.lead);
   auto deviceState = std::make_shared<test::FakeAudioOutput::State>();
   deviceState->rate = kSoundRate;
@@ -123,22 +148,53 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   const auto cameraTime = [&c](double sentAfter) {
     return kCameraStart + c.rate * sentAfter + (sentAfter >= c.jumpAt ? c.jump : 0.0);
   };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> delay(0.0, c.jitter);
+  // When each stream's next packet arrives: in order, its delay on the way after it was sent.
+  const auto arrival = [&](double sent, double& before) {
+    before = std::max(before, kSent + sent + delay(random));
+    return before;
+  };
+  const double pictureSeconds = 1.0 / kPicturesPerSecond;
+  const auto pictureSent = [&](int decoded) {
+    const int reference = c.bFrames && decoded > 0 ? 3 * ((decoded - 1) / 3) + 3 : decoded;
+    return reference * pictureSeconds;
+  };
   int picture = 0;
   int packet = 0;
+  double pictureArrival = -INFINITY;
+  double packetArrival = -INFINITY;
+  arrival(pictureSent(0), pictureArrival);
+  arrival(kPacketSeconds, packetArrival);
   long received = 0;
   long played = 0;
   long silent = 0;
+  double soonest = INFINITY;
+  double latest = -INFINITY;
+  int movesOn = 0;
+  int movesBack = 0;
+  double masterBefore = NAN;
   for (int tick = 0; tick < static_cast<int>(c.seconds * 100); ++tick) {
     const double sentAfter = tick / 100.0;
     now = kSent + sentAfter;
     const bool settled = sentAfter >= kSettled;
-    for (; picture / kPicturesPerSecond <= sentAfter; ++picture) {
-      timeline.place(kVideo, cameraTime(picture / kPicturesPerSecond), now);
+    for (; pictureArrival <= now; ++picture, pictureArrival = arrival(pictureSent(picture), pictureArrival)) {
+      const double shown = presented(picture, c.bFrames) * pictureSeconds;
+      const double due = timeline.place(kVideo, cameraTime(shown), now) - masterTime(*clock, now);
+      // A B-frame comes as late after its time as the reference sent before it was made after it.
+      if (settled) {
+        soonest = std::min(soonest, due + (pictureSent(picture) - shown));
+        latest = std::max(latest, due);
+      }
     }
     // The packet that began `packet` lengths after the camera did has arrived once it is whole.
-    for (; (packet + 1) * kPacketSeconds <= sentAfter; ++packet) {
+    for (; packetArrival <= now; ++packet, packetArrival = arrival((packet + 1) * kPacketSeconds, packetArrival)) {
       const double began = packet * kPacketSeconds;
-      const double time = timeline.place(kAudio, cameraTime(began), now);
+      if (began >= c.soundStopsAt) {
+        continue;
+      }
+      const double stamped = cameraTime(began) + c.skew + (began >= c.soundJumpAt ? c.soundJump : 0.0);
+      const double time = timeline.place(kAudio, stamped, now);
       if (!clock->audioTimeValid) {
         ASSERT_TRUE(setAudioTime(*clock, time, now));
       }
@@ -147,17 +203,29 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
     }
     const std::vector<std::int16_t> samples = device->pull(kPullSamples);
     ASSERT_EQ(samples.size(), static_cast<std::size_t>(kPullSamples));
+    const double master = masterTime(*clock, now);
     if (settled) {
       const auto heard = std::ranges::count_if(samples, [](std::int16_t sample) { return sample != 0; });
-      played += heard;
-      silent += kPullSamples - heard;
+      // Once the sound stops, the sink plays out what it held: the lead's worth that came before the tenth second.
+      if (sentAfter < c.soundStopsAt) {
+        played += heard;
+        silent += kPullSamples - heard;
+      }
+      const double moved = master - masterBefore - 0.01;
+      movesOn += moved > kMove ? 1 : 0;
+      movesBack += moved < -kMove ? 1 : 0;
     }
+    masterBefore = master;
   }
   ASSERT_GT(received, 0);
   EXPECT_NEAR(static_cast<double>(played) / static_cast<double>(received), 1.0, 0.02)
       << played << " samples played of " << received << " received";
   EXPECT_LE(static_cast<double>(silent), 0.01 * static_cast<double>(played + silent))
       << silent << " samples of silence";
+  EXPECT_GT(soonest, 0.0) << "pictures due before they arrive";
+  EXPECT_LT(latest, c.lead + 1.0) << "pictures due long after they arrive";
+  EXPECT_FALSE(movesOn > 0 && movesBack > 0) << "the clock moved on " << movesOn << " and back " << movesBack
+                                             << " times";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                     TimelineCase{"two_percent_slow", 0.98, 0.0, 0.0, 0.5, 120.0},
                     TimelineCase{"five_percent_slow", 0.95, 0.0, 0.0, 0.5, 120.0},
                     TimelineCase{"five_percent_fast", 1.05, 0.0, 0.0, 0.5, 120.0},
-                    TimelineCase{"jumps_forward", 1.0, 20.0, 15.0, 0.5, 60.0}),
+                    TimelineCase{"jumps_forward", 1.0, 20.0, 15.0, 0.5, 60.0},
+                    TimelineCase{"jitter_300_ms", 1.0, 0.0, 0.0, 0.5, 120.0, 0.0, 0.3},
+                    TimelineCase{"jitter_300_ms_five_percent_slow", 0.95, 0.0, 0.0, 0.5, 120.0, 0.0, 0.3},
+                    TimelineCase{"jitter_300_ms_five_percent_fast", 1.05, 0.0, 0.0, 0.5, 120.0, 0.0, 0.3},
+                    TimelineCase{"b_frames", 1.0, 0.0, 0.0, 0.5, 60.0, 0.0, 0.0, true},
+                    TimelineCase{"b_frames_jitter_300_ms", 1.0, 0.0, 0.0, 0.5, 60.0, 0.0, 0.3, true},
+                    TimelineCase{"sound_300_ms_after", 1.0, 0.0, 0.0, 0.5, 60.0, 0.3},
+                    TimelineCase{"sound_400_ms_after", 1.0, 0.0, 0.0, 0.5, 60.0, 0.4},
+                    TimelineCase{"sound_300_ms_before", 1.0, 0.0, 0.0, 0.5, 60.0, -0.3},
+                    TimelineCase{"sound_400_ms_before", 1.0, 0.0, 0.0, 0.5, 60.0, -0.4},
+                    TimelineCase{"sound_500_ms_before", 1.0, 0.0, 0.0, 0.5, 60.0, -0.5},
+                    TimelineCase{"sound_600_ms_before", 1.0, 0.0, 0.0, 0.5, 60.0, -0.6},
+                    TimelineCase{"sound_stops", 1.0, 0.0, 0.0, 0.5, 60.0, 0.0, 0.0, false, 20.0},
+                    TimelineCase{"sound_jumps_one_second_back", 1.0, 0.0, 0.0, 0.5, 60.0, 0.0, 0.0, false, INFINITY,
+                                 -1.0, 20.0}),
     [](const testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
 // Each stream of the camera takes its own step out of its own times: sound (50 packets a second) and pictures (15
@@ -253,7 +335,11 @@ INSTANTIATE_TEST_SUITE_P(Cameras, CameraStreamSkewTest,
                          testing::Values(SkewCase{"sound_three_seconds_before", -3.0},
                                          SkewCase{"sound_one_and_a_half_seconds_before", -1.5},
                                          SkewCase{"sound_three_seconds_after", 3.0},
-                                         SkewCase{"sound_ten_seconds_after", 10.0}),
+                                         SkewCase{"sound_ten_seconds_after", 10.0},
+                                         SkewCase{"sound_300_ms_before", -0.3},
+                                         SkewCase{"sound_400_ms_before", -0.4},
+                                         SkewCase{"sound_300_ms_after", 0.3},
+                                         SkewCase{"sound_400_ms_after", 0.4}),
                          [](const testing::TestParamInfo<SkewCase>& info) { return info.param.name; });
 
 // A camera that keeps our pace and sends nothing for a while (a network outage that lost its packets, a camera
