@@ -20,6 +20,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
 
 namespace Orvo::Driftwing::test {
@@ -142,6 +143,56 @@ TEST(CameraSwitchTest, TheNewCamerasPicturesComeOnceTheQuietTimeAfterTheRestartI
     switchCamera(wallClock, clock.step);
     ASSERT_TRUE(wallClock.setOffset(0s));
   }
+}
+
+// A cell switched back and forth between two cameras of the edge fifty times: each switch restarts the edge's
+// receivers once, and shows the camera switched to with its sound; once the cell closes, the tracks go off.
+TEST(CameraSwitchTest, ACameraSwitchedBackAndForthFiftyTimesShowsEachInTurn) {
+  constexpr int kSwitches = 50;
+  StreamingHarness harness;
+  auto stream = harness.service().createStream(liveRequest(true, "channel-0"));
+  auto frames = std::make_shared<std::atomic<int>>(0);
+  stream->setVideoFrameCallback([frames](const std::shared_ptr<AVFrame>&) { ++*frames; });
+  auto connection = harness.negotiate(0, {"1"}, {Rtc::ScriptedOffer::video("0", "1-v"),
+                                                 Rtc::ScriptedOffer::audio("1", "1-a")});
+  ASSERT_TRUE(connection);
+  // Connected, or the client gives the session up before the switches are over.
+  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  auto video = connection->transceiverByMid("0")->scriptedReceiver()->receiveTrack();
+  auto audio = connection->transceiverByMid("1")->scriptedReceiver()->receiveTrack();
+  ASSERT_TRUE(harness.cloud().waitUntil([&] {
+    video->render(picture());
+    return *frames > 0;
+  }));
+  for (int switched = 1; switched <= kSwitches; ++switched) {
+    SCOPED_TRACE("switch " + std::to_string(switched));
+    const std::string channel = "channel-" + std::to_string(switched % 2);
+    std::promise<void> together;
+    boost::asio::post(harness.context(), [done = together.get_future()] { done.wait(); });
+    stream.reset();
+    stream = harness.service().createStream(liveRequest(true, channel));
+    frames = std::make_shared<std::atomic<int>>(0);
+    stream->setVideoFrameCallback([frames](const std::shared_ptr<AVFrame>&) { ++*frames; });
+    together.set_value();
+    const auto ask = harness.cloud().waitForRequest(0, Request::kAskStreams, switched - 1);
+    ASSERT_TRUE(ask);
+    ASSERT_EQ(ask->ask_streams().streams_size(), 1);
+    EXPECT_EQ(ask->ask_streams().streams(0).channel_guid(), channel);
+    FakeSignallingCloud::Response answer;
+    answer.mutable_success()->mutable_ask_streams_response()->mutable_success()->add_streams()->set_id("1");
+    harness.cloud().send(answer);
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return connection->transceiverByMid("0")->restarts() == switched; }));
+    ASSERT_TRUE(harness.cloud().waitUntil([&] {
+      video->render(picture());
+      return *frames > 0;
+    }));
+    ASSERT_TRUE(audio->enabled()) << "the sound is off";
+    ASSERT_TRUE(video->enabled()) << "the pictures are off";
+  }
+  EXPECT_EQ(connection->transceiverByMid("0")->restarts(), kSwitches);
+  stream.reset();
+  EXPECT_TRUE(harness.cloud().waitUntil([&] { return !audio->enabled() && !video->enabled(); }))
+      << "the closed cell's tracks are still on";
 }
 
 }  // namespace
