@@ -1,11 +1,13 @@
 import QtQuick
 
 // Laid last over content to round its corners: paints the four corner pieces outside a rounded
-// rectangle in the lowest background colour. Takes no input, so presses reach the content.
+// rectangle, by default in the lowest background colour. Takes no input, so presses reach the content.
 Item {
     id: cornersMask
 
     property int maskRadius: 12
+    // What shows behind the rounded content.
+    property color color: ui.ds3.bg.lowest
 
     anchors.fill: parent
     clip: true
@@ -17,7 +19,7 @@ Item {
         anchors.margins: -cornersMask.maskRadius
         color: ui.ds3.figure.transparent
         radius: 2 * cornersMask.maskRadius
-        border.color: ui.ds3.bg.lowest
+        border.color: cornersMask.color
         border.width: cornersMask.maskRadius
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Effects
 import QtQuick.Layouts
+import Lumora as Lumora
 import Lumora.Modals as LumoraModals
 
 // A rounded panel of containers side by side between an optional header and footer, with its own
@@ -16,9 +17,16 @@ Rectangle {
     property Component header: null
     property var onCompletedArguments: ({})
     property bool round: true
+    // The opaque colour the panel stands on, when known: its corners are then painted over in it and
+    // the panel is drawn as it is. Otherwise it goes through a masked layer, drawn again off screen on
+    // every change inside it, each picture of a video included.
+    property color backdrop: "transparent"
+    readonly property bool paintedCorners: round && backdrop.a === 1
 
     color: ui.ds4.bg.lowest
-    layer.enabled: round
+    // Cut to its bounds either way, as the layer cuts it.
+    clip: paintedCorners
+    layer.enabled: round && !paintedCorners
     layer.effect: MultiEffect {
         maskEnabled: true
         maskSource: mask
@@ -90,6 +98,11 @@ Rectangle {
         height: screenItem.height
         radius: 12
         visible: false
-        layer.enabled: screenItem.round
+        layer.enabled: screenItem.layer.enabled
+    }
+
+    Lumora.CornersMask {
+        visible: screenItem.paintedCorners
+        color: screenItem.backdrop
     }
 }

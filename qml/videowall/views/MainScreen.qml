@@ -61,6 +61,9 @@ LumoraScreens.Screen {
             VideoWallBase {
                 id: videoWallBase
 
+                // The wall's pictures change many times a second: its corners are painted over on
+                // the screen's colour rather than masked through a layer redrawn for every picture.
+                backdrop: screen.color
                 Layout.fillHeight: true
                 Layout.fillWidth: true
                 isSideBarResizing: animation.running

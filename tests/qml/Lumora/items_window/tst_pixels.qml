@@ -1,6 +1,8 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Lumora as Lumora
+import Lumora.Screens as LumoraScreens
 
 // What the base items draw, read back from a real window.
 Rectangle {
@@ -82,6 +84,32 @@ Rectangle {
         size: ui.ds4.spinnerSize.XL
     }
 
+    // A panel filled red, with a green bar running out past its right edge.
+    Component {
+        id: panelComponent
+
+        LumoraScreens.ScreenItem {
+            x: 300
+            y: 150
+            width: 120
+            height: 100
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                color: "#ff0000"
+
+                Rectangle {
+                    x: 100
+                    y: 40
+                    width: 60
+                    height: 20
+                    color: "#00ff00"
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "Pixels"
         when: windowShown
@@ -109,6 +137,28 @@ Rectangle {
             image = grabImage(canvas)
             expectPixel(image, 0, 0, "#ff0000", "no mask")
             cornersMask.maskRadius = 12
+        }
+
+        // Masked through a layer or with its corners painted in the colour it stands on, a panel looks
+        // the same: rounded corners showing what is behind it, its content cut at its bounds.
+        function test_panel_corners_data() {
+            return [
+                { tag: "masked layer", backdrop: "transparent" },
+                { tag: "painted corners", backdrop: "#0000ff" },
+            ]
+        }
+
+        function test_panel_corners(data) {
+            verify(createTemporaryObject(panelComponent, canvas, { backdrop: data.backdrop }))
+            waitForRendering(canvas)
+            const image = grabImage(canvas)
+            expectPixel(image, 300 + 1, 150 + 1, "#0000ff", "top left corner")
+            expectPixel(image, 300 + 118, 150 + 98, "#0000ff", "bottom right corner")
+            expectPixel(image, 300 + 60, 150 + 1, "#ff0000", "along the top edge")
+            expectPixel(image, 300 + 6, 150 + 6, "#ff0000", "inside the rounding")
+            expectPixel(image, 300 + 60, 150 + 50, "#ff0000", "inside")
+            expectPixel(image, 300 + 110, 150 + 50, "#00ff00", "the bar inside")
+            expectPixel(image, 300 + 130, 150 + 50, "#0000ff", "the bar past the edge")
         }
 
         function test_icon_tint() {
