@@ -16,6 +16,10 @@ WALL_TITLE = re.compile(r"[^\"]* - Video Wall")
 DISPLAY_WALL = re.compile(r'"(.+ - Video Wall - Display \d+)"')
 
 
+# How long a walk waits for the application's answer to each AT-SPI call.
+ATSPI_CALL_TIMEOUT_MS = 10000
+
+
 def subscribed_channels(cloud_log):
     """(space, edge, channel) of every channel the program subscribed to on the video-wall stream."""
     channels = set()
@@ -170,6 +174,11 @@ def accessible_nodes(pid):
     """(object, name) of every accessible object of the application with that process id, as an
     assistive tool sees them over AT-SPI; objects destroyed while walking are left out."""
     import pyatspi
+    from gi.repository import Atspi
+    # A program on a loaded 2-core machine can take seconds to answer a call: past AT-SPI's own
+    # 800 ms every walk would leave out the objects below the call that timed out. The 15 s it
+    # allows a starting application stay.
+    Atspi.set_timeout(ATSPI_CALL_TIMEOUT_MS, 15000)
     for application in pyatspi.Registry.getDesktop(0):
         try:
             if application is None or application.get_process_id() != pid:
@@ -194,9 +203,13 @@ def find_accessible(pid, name):
 
 
 def centre(node):
-    """The middle of an accessible object on the screen, or None while it has no area."""
+    """The middle of an accessible object on the screen, or None while it has no area (or, destroyed
+    or in an application too busy to answer in time, none to be read)."""
     import pyatspi
-    x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    try:
+        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:  # noqa: BLE001 - AT-SPI reports both as errors of the call
+        return None
     return (x + width // 2, y + height // 2) if width > 0 and height > 0 else None
 
 
