@@ -3,7 +3,7 @@ program starts in front of the demo environment on a database that holds a slide
 camera slides for the signed-in user; the user opens the slideshows, clicks its card and starts it
 with the toolbar's button. Each slide shows a camera the wall had not subscribed to before, so the
 moment the fake cloud hears the subscription (its own monotonic clock, the machine's) is the moment
-the slide came on the wall. The last slide's camera is then in the wall's picture. The slideshow
+the slide came on the wall. Stopped, the wall keeps the slide it shows, which is in its picture. The slideshow
 screen's popups, the new slideshow's and the switching speed's, open in the wall's window without a
 warning of a QML document in the program's log (read with the test's own key).
 
@@ -32,8 +32,8 @@ from cryptography.hazmat.primitives.asymmetric import rsa  # noqa: E402
 
 import demo  # noqa: E402
 import log_reader  # noqa: E402
-from program_test_support import (add_camera_slideshow, click, click_at, find_accessible, locate,  # noqa: E402
-                                  stop_reporting_failure, write_settings_database)
+from program_test_support import (accessible_nodes, add_camera_slideshow, click, click_at, find_accessible,  # noqa: E402
+                                  locate, player_prefix, stop_reporting_failure, write_settings_database)
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
@@ -48,6 +48,9 @@ EARLIEST = INTERVAL * 0.95
 # From the timer's timeout to the cloud hearing the new slide's subscription, on a loaded machine.
 LATENCY = 4
 SLIDES = demo_cloud.CAMERAS[:3]
+START_STOP_BUTTON = "videowall_toolbar_start_stop_slideshow_button_button_area"
+# The button's label, as a design-system text names its node; the texts' ids without catalogs.
+START_STOP_TEXT = "videowall_toolbar_start_stop_slideshow_button_button_text"
 # A window showing a slideshow is titled after the application, then " - Slideshow - " and its name.
 SLIDESHOW_TITLE = re.compile(r"[^\"]* - Slideshow - Rounds")
 
@@ -92,6 +95,21 @@ def subscription_times(cloud_log):
     return times
 
 
+def start_stop_text(pid):
+    """What an assistive tool reads on the slideshow's start/stop button, or None."""
+    node = find_accessible(pid, START_STOP_TEXT)
+    try:
+        return node.description if node is not None else None
+    except Exception:  # noqa: BLE001 - an object destroyed, or an application that did not answer
+        return None
+
+
+def slides_shown(pid):
+    """(edge, channel) of each slide camera whose player an assistive tool finds on the wall."""
+    players = {player_prefix(camera) + "_area": camera[:2] for camera in SLIDES}
+    return {players[name] for _node, name in accessible_nodes(pid) if name in players}
+
+
 class SlideshowPlayback(unittest.TestCase):
     def test_a_saved_slideshow_plays_on_the_wall_at_its_interval(self):
         with tempfile.TemporaryDirectory() as output:
@@ -114,8 +132,7 @@ class SlideshowPlayback(unittest.TestCase):
                 # The slideshow opens on its first slide.
                 self.assertTrue(wait_until(lambda: (first_edge, first) in subscription_times(cloud_log), 30),
                                 "the first slide never came on the wall")
-                start_button = "videowall_toolbar_start_stop_slideshow_button_button_area"
-                start = locate(pid, start_button)
+                start = locate(pid, START_STOP_BUTTON)
                 self.assertIsNotNone(start, "no start button")
                 self.assertFalse({(second_edge, second), (third_edge, third)} & set(subscription_times(cloud_log)))
 
@@ -133,11 +150,6 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertGreaterEqual(times[(second_edge, second)] - clicking, EARLIEST)
                 self.assertLessEqual(first_step, INTERVAL + LATENCY)
                 self.assertNotIn((third_edge, third), times)
-                # The running slideshow's stop button, found now: looked up through AT-SPI only once
-                # the last slide is on, it can take seconds on a busy 2-core machine, and a stop that
-                # lands after the next slide's moment fails the check below.
-                stop = locate(pid, start_button)
-                self.assertIsNotNone(stop, "no stop button")
 
                 self.assertTrue(wait_until(lambda: (third_edge, third) in subscription_times(cloud_log),
                                          INTERVAL + LATENCY + 5), "the slideshow stopped after one slide")
@@ -148,27 +160,38 @@ class SlideshowPlayback(unittest.TestCase):
                 self.assertLessEqual(step, INTERVAL + LATENCY)
 
                 print("the slides came on %.2f s after the start and %.2f s after each other" % (first_step, step))
-                # Stopped, the wall keeps the slide it shows, past the moment a running slideshow would
-                # have moved on to the first camera again.
-                click_at(stop)
-                moved_on = times[(third_edge, third)] + INTERVAL + LATENCY
+                # Stopped, with the same button, the wall keeps the slide it shows for longer than a
+                # running slideshow shows one. On a loaded machine the click can be handled after the
+                # slideshow's next step, so the slide kept is the one on the wall once the stop has
+                # taken effect: once an assistive tool reads "start" on the button again.
+                click_at(start)
+                self.assertTrue(wait_until(lambda: start_stop_text(pid) == "start", 60), "the slideshow never stopped")
+                stopped = time.monotonic()
+                shown = []
 
+                def one_slide_shown():
+                    shown[:] = slides_shown(pid)
+                    return len(shown) == 1
+
+                self.assertTrue(wait_until(one_slide_shown, 60), "not one slide on the stopped wall: %s" % shown)
+                kept = shown[0]
+
+                # A slide taken while the stop was handled may reach the cloud after it; any other is a
+                # step of the stopped slideshow, watched for a whole slide's time after the kept one is seen.
                 def other_slide_shown():
-                    return any(moment > times[(third_edge, third)] and key != (third_edge, third)
-                               for moment, key in subscriptions(cloud_log))
+                    return any(moment > stopped and key != kept for moment, key in subscriptions(cloud_log))
 
-                self.assertFalse(wait_until(other_slide_shown, max(0, moved_on - time.monotonic())),
-                                 "the stopped slideshow moved on")
+                self.assertFalse(wait_until(other_slide_shown, INTERVAL + LATENCY), "the stopped slideshow moved on")
                 window = find_window(SLIDESHOW_TITLE, 10)
                 self.assertIsNotNone(window, "no window showing the slideshow")
-                background = webrtc_camera.background_of(third)
+                background = webrtc_camera.background_of(kept[1])
                 picture = os.path.join(output, "wall.png")
 
-                def shows_third_camera():
+                def shows_kept_camera():
                     grab(window, picture)
                     return share_of_colour(picture, background) > 0.3
 
-                self.assertTrue(wait_until(shows_third_camera, 40), "the wall does not show the last slide's camera")
+                self.assertTrue(wait_until(shows_kept_camera, 40), "the wall does not show the kept slide's camera")
                 self.assertIsNone(environment.program.poll())
             finally:
                 stop_reporting_failure(environment)
