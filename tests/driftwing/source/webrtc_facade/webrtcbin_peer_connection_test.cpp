@@ -2315,21 +2315,22 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsASectionSentAgainGoWhenItEndsAgain) {
   EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
 }
 
-// What this process holds, as the kernel counts it: resident memory (KB), threads, open files.
-// The slope of the least-squares line through values taken at steps 0, 1, 2, ...
-double leastSquaresSlope(const std::vector<double>& values) {
-  const double count = static_cast<double>(values.size());
-  const double meanStep = (count - 1) / 2;
-  const double meanValue = std::accumulate(values.begin(), values.end(), 0.0) / count;
-  double covariance = 0;
-  double variance = 0;
-  for (std::size_t step = 0; step < values.size(); ++step) {
-    covariance += (static_cast<double>(step) - meanStep) * (values[step] - meanValue);
-    variance += (static_cast<double>(step) - meanStep) * (static_cast<double>(step) - meanStep);
+// The slope through values taken at steps 0, 1, 2, ...: the median of the slopes between every two
+// of them (Theil-Sen). A steady growth gives it whole, where a step of memory kept once late in the
+// run moves it little; the least-squares line took such a step as growth per session.
+double medianSlope(const std::vector<double>& values) {
+  std::vector<double> slopes;
+  for (std::size_t first = 0; first < values.size(); ++first) {
+    for (std::size_t second = first + 1; second < values.size(); ++second) {
+      slopes.push_back((values[second] - values[first]) / static_cast<double>(second - first));
+    }
   }
-  return covariance / variance;
+  const auto middle = slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() / 2);
+  std::nth_element(slopes.begin(), middle, slopes.end());
+  return *middle;
 }
 
+// What this process holds, as the kernel counts it: resident memory (KB), threads, open files.
 struct ProcessHoldings {
   long residentKilobytes = -1;
   std::size_t threads = 0;
@@ -2380,8 +2381,8 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
   constexpr double kGrowthPerSessionKilobytes = 150;
   ProcessHoldings settled;
   // The size after each later session. A session whose teardown came late on a loaded machine holds
-  // more for a while: the growth is the slope of the line through all of them, which one such
-  // reading moves little, where the difference of two readings took it whole.
+  // more for a while: the growth is the median slope through all of them, which a few such readings
+  // or one step move little, where the difference of two readings took them whole.
   std::vector<double> laterKilobytes;
   for (int session = 0; session < kFirstSessions + kLaterSessions; ++session) {
     SCOPED_TRACE("session " + std::to_string(session));
@@ -2419,11 +2420,12 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
     return last.threads <= settled.threads && last.files.size() <= settled.files.size();
   })) << last.threads << " threads against " << settled.threads << ", files " << ::testing::PrintToString(last.files)
       << " against " << ::testing::PrintToString(settled.files);
-  const double growth = leastSquaresSlope(laterKilobytes);
+  const double growth = medianSlope(laterKilobytes);
   std::cout << "Resident memory per ended session: " << growth << " KB" << std::endl;
   EXPECT_LT(growth, kGrowthPerSessionKilobytes)
       << settled.residentKilobytes << " KB after " << kFirstSessions << " sessions, then "
-      << ::testing::PrintToString(laterKilobytes);
+      << std::accumulate(laterKilobytes.begin(), laterKilobytes.end(), std::string(),
+                         [](std::string text, double kilobytes) { return text + " " + std::to_string(std::lround(kilobytes)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
