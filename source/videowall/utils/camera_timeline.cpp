@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvo::desktop::utils {
 
@@ -30,7 +31,7 @@ double CameraTimeline::place(int stream, double time, double now) {
   if (placed - master > lead + kMaxLatenessSeconds) {
     rebaseClock(clock, placed - lead, now);
     // The span's packets came against the clock before.
-    span.reset();
+    spanStart.reset();
     behind.reset();
     for (auto& [_, other] : tracks) {
       other.earliest.reset();
@@ -38,7 +39,7 @@ double CameraTimeline::place(int stream, double time, double now) {
     return placed;
   }
   const double early = placed - master;
-  span = span ? Span{span->start, std::max(span->earliest, early)} : Span{now, early};
+  spanStart = spanStart.value_or(now);
   track.earliest = std::max(track.earliest.value_or(early), early);
   return placed;
 }
@@ -46,11 +47,15 @@ double CameraTimeline::place(int stream, double time, double now) {
 void CameraTimeline::closeSpan(double now) {
   // The span closes at the first packet past its length: what came in a burst at its end has the packets after it
   // in the next span.
-  if (!span || now - span->start < kDriftSpanSeconds) {
+  if (!spanStart || now - *spanStart < kDriftSpanSeconds) {
     return;
   }
-  const double earliest = span->earliest;
-  span.reset();
+  spanStart.reset();
+  // The span's earliest packet against its time, of any stream.
+  double earliest = -std::numeric_limits<double>::infinity();
+  for (const auto& [_, track] : tracks) {
+    earliest = std::max(earliest, track.earliest.value_or(earliest));
+  }
   for (auto& [_, track] : tracks) {
     // Even its earliest packet came behind the clock, far behind another stream's: it is not the way (that delays
     // every stream alike), but the stream's times that disagree with the others'.

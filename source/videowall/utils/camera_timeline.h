@@ -59,11 +59,6 @@ class CameraTimeline {
     // How long before its time its earliest packet of the span came.
     std::optional<double> earliest;
   };
-  // The span of arrivals so far: when it began, and how long before its time its earliest packet came.
-  struct Span {
-    double start = 0.0;
-    double earliest = 0.0;
-  };
   // The spans in a row whose earliest packet came due beyond the lead, and the least it was beyond it.
   struct Behind {
     int spans = 0;
@@ -77,7 +72,8 @@ class CameraTimeline {
   MasterClock& clock;
   const double lead;
   std::unordered_map<int, Track> tracks;
-  std::optional<Span> span;
+  // When the span of arrivals so far began; its earliest packet is that of its tracks' earliest.
+  std::optional<double> spanStart;
   std::optional<Behind> behind;
 };
 
