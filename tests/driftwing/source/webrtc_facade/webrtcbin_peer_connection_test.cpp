@@ -2235,13 +2235,14 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
   };
   EXPECT_TRUE(eventually([&] { return decodingThreads() == 1; })) << decodingThreads() << " decoding threads";
   // The edge receives no media: every jitter buffer is this connection's. One for the audio, one
-  // for the video playing now.
-  const auto liveJitterBuffers = [&] {
+  // for the video playing now; nothing but this test holds an ended one (out of its bin, it would
+  // still hold the packets it had queued).
+  const auto heldJitterBuffers = [&] {
     std::lock_guard lock(jitterBuffers.mutex);
     return std::count_if(jitterBuffers.bySsrc.begin(), jitterBuffers.bySsrc.end(),
-                         [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
+                         [](const auto& entry) { return GST_OBJECT_REFCOUNT_VALUE(entry.second) > 1; });
   };
-  EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
+  EXPECT_TRUE(eventually([&] { return heldJitterBuffers() == 2; })) << heldJitterBuffers() << " jitter buffers";
   signalling->blockingCall([&] { playing->removeSink(&sink); });
 }
 

@@ -197,6 +197,18 @@ bool WebrtcbinPeerConnection::start() {
     return false;
   }
   pipeline_ = gst_pipeline_new(nullptr);
+  // Nothing reads this pipeline's bus, and each message waiting there holds the element that sent
+  // it: an ended section's receive path, out of the pipeline, lived on in its state changes, with
+  // the packets it had queued, for as long as the connection. Every message is dropped as it comes.
+  GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_));
+  gst_bus_set_sync_handler(
+      bus,
+      [](GstBus*, GstMessage* message, gpointer) {
+        gst_message_unref(message);
+        return GST_BUS_DROP;
+      },
+      nullptr, nullptr);
+  gst_object_unref(bus);
   gst_bin_add(GST_BIN(pipeline_), webrtc_);
 
   const GstWebRTCBundlePolicy bundle = config_.bundlePolicy == BundlePolicy::kMaxBundle ? GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE
