@@ -4,10 +4,11 @@ and the user clicks from one tab to the other 20 times, each time once the shown
 play and no sooner than a person looks at a tab. A tab left within the streaming clients' removal
 delay leaves its edges' clients connected, quiet, and showing it again restarts each camera's stream
 on its client: every edge is called once (once more for each time a slow machine kept its tab away
-longer than that delay), and what the ended streams held must go. The program's
-resident memory and threads at the end are within 10 % of theirs after the first round (there and
-back), when every client has been made; memory beyond what AddressSanitizer keeps of freed memory,
-in that build.
+longer than that delay), and what the ended streams held must go. The program's resident memory,
+read after each switch, grows by less than a decoder of each ended stream would hold, once the
+first two rounds (there and back, twice) have filled what it makes once; beyond what
+AddressSanitizer keeps of freed memory, in that build. Its threads at the end are within 10 % of
+theirs after the first round, when every client has been made.
 
 The cells are read and the tabs found as an assistive tool finds them over AT-SPI, in a D-Bus session
 of its own; the clicks come from xdotool.
@@ -15,6 +16,7 @@ of its own; the clicks come from xdotool.
 Usage: program_tab_switches.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
 import os
+import statistics
 import sys
 import tempfile
 import time
@@ -37,7 +39,18 @@ TABS = [("First", two_tab_cloud.CAMERAS[:4]), ("Second", two_tab_cloud.CAMERAS[4
 SWITCHES = 20
 # After the first round each tab has been shown once and shown again on its kept clients.
 FIRST_ROUND = 2
-ALLOWED_GROWTH = 0.10
+ALLOWED_THREAD_GROWTH = 0.10
+# The memory's growth is judged over the switches after the first two rounds: the first showings of
+# the tabs fill caches, pools and the allocator's heap, each once.
+SETTLING_SWITCHES = 4
+# A switch ends the four streams of the tab left and starts four. A decoder left behind by each
+# keeps at least its reference and output pictures (two of a 640 x 360 camera's, 675 KB): 2.7 MB or
+# more with every switch, a connection or a larger camera's decoder far more. Below that bound the
+# resident size is no measure of a smaller leak: what a switch frees and allocates moves the heap
+# by as much. The growth per switch is the median of the slopes between every two readings, which
+# a step of memory kept once (a cache filled late, the heap grown by a late teardown) moves little,
+# where a steady leak gives it whole.
+GROWTH_PER_SWITCH_KB = 2048
 # A desktop tab taken over is named after its space too.
 FOLDER = "videowall_base_folders_delegate_%s (" + demo_cloud.SPACE_NAME + ")_folder_area"
 # A person looks at a tab a few seconds, longer than the streaming client waits for a packet from an
@@ -88,6 +101,13 @@ def calls_expected(absences):
             1 + sum(away > REMOVAL_SECONDS - CLICK_SECONDS for away in absences))
 
 
+def median_slope(values):
+    """The slope through values taken at steps 0, 1, 2, ...: the median of the slopes between every
+    two of them (Theil-Sen)."""
+    return statistics.median((values[second] - values[first]) / (second - first)
+                             for first in range(len(values)) for second in range(first + 1, len(values)))
+
+
 def sanitizer_held_kb(threads):
     """What AddressSanitizer keeps of freed memory before it reuses it, in KB: its quarantine and each
     thread's own, at their defaults (256 MB, 1 MB); nothing in a build without it. A program of that
@@ -134,6 +154,8 @@ class TabSwitches(unittest.TestCase):
                 # The first streams wait for the program's start and its signalling calls too.
                 self.wait_until_playing(pid, window, TABS[0][1], picture, START_SECONDS + PLAY_SECONDS)
                 first = None
+                # Resident memory (KB) after each switch, once the tab shown has been looked at.
+                readings = []
                 # When each tab was last left, and how long it was away each time it came back.
                 left = {}
                 absences = {name: [] for name, _cameras in TABS}
@@ -149,17 +171,21 @@ class TabSwitches(unittest.TestCase):
                     if switch == FIRST_ROUND:
                         first = holdings(pid)
                     time.sleep(max(0.0, clicked + LOOK_SECONDS - time.monotonic()))
+                    readings.append(holdings(pid)[0])
                 last = []
 
                 def settled():
                     last[:] = [holdings(pid)]
-                    return (last[0][0] <= first[0] * (1 + ALLOWED_GROWTH) + sanitizer_held_kb(last[0][1])
-                            and last[0][1] <= first[1] * (1 + ALLOWED_GROWTH))
+                    return last[0][1] <= first[1] * (1 + ALLOWED_THREAD_GROWTH)
 
                 wait_until(settled, SETTLE_SECONDS)
-                (first_kb, first_threads), (last_kb, last_threads) = first, last[0]
-                print("after the first round: %d KB, %d threads; after %d switches: %d KB, %d threads"
-                      % (first_kb, first_threads, SWITCHES, last_kb, last_threads), flush=True)
+                first_threads, last_threads = first[1], last[0][1]
+                judged = readings[SETTLING_SWITCHES - 1:]
+                growth = median_slope(judged)
+                # Under AddressSanitizer what is freed stays held until its quarantine is full.
+                allowed = GROWTH_PER_SWITCH_KB + sanitizer_held_kb(last_threads) / (len(judged) - 1)
+                print("resident memory per switch: %.0f KB; threads after the first round %d, after %d switches %d"
+                      % (growth, first_threads, SWITCHES, last_threads), flush=True)
                 print("longest absence of each tab: %r s" % {name: round(max(away), 1) for name, away in absences.items()},
                       flush=True)
                 calls = edge_calls(os.path.join(output, "cloud.log"))
@@ -170,9 +196,9 @@ class TabSwitches(unittest.TestCase):
                                         "signalling calls for %s: %d, not %d to %d: a left tab's clients were not kept"
                                         " (absences of its tab %r s)" % (edge, calls.get(edge, 0), fewest, most,
                                                                         absences[name]))
-                self.assertLessEqual(last_kb, first_kb * (1 + ALLOWED_GROWTH) + sanitizer_held_kb(last_threads),
-                                     "resident memory in KB")
-                self.assertLessEqual(last_threads, first_threads * (1 + ALLOWED_GROWTH), "threads")
+                self.assertLess(growth, allowed, "resident memory per switch in KB; after each switch (KB): %s"
+                                % " ".join(str(kb) for kb in readings))
+                self.assertLessEqual(last_threads, first_threads * (1 + ALLOWED_THREAD_GROWTH), "threads")
                 self.assertIsNone(environment.program.poll())
             finally:
                 stop_reporting_failure(environment)
