@@ -1,7 +1,7 @@
 // The frames waiting for a video decoder: at most 15, none longer than 400 ms; beyond that what
-// waits is dropped, but for the newest key frame, with each frame up to the next key frame, and
-// the receiver is told to ask for one. A queue that stops drops what waits and waits for nothing
-// itself.
+// waits is dropped, but for the newest key frame, and the receiver is told to ask for one; then
+// only key frames are taken, until one is decoded without waiting for the processor. A queue that
+// stops drops what waits and waits for nothing itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
@@ -23,6 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Progress = VideoDecodingQueue::Progress;
+// Past this beside its processor time, a key frame waited for the processor (the queue allows a
+// scheduler tick or two).
+constexpr auto kScheduling = 5ms;
 
 // Decoders that take a frame only when the test lets it through; what they decoded, by RTP
 // timestamp.
@@ -37,6 +40,11 @@ struct GatedDecoders : VideoDecoderFactory {
       opened = true;
     }
     changed.notify_all();
+  }
+  // Holds the next frame at the gate again.
+  void close() {
+    std::lock_guard lock(mutex);
+    opened = false;
   }
   // Waits until a decoder holds a frame at the gate.
   bool waitForHeld() {
@@ -173,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VideoDecodingQueueTest,
     ::testing::Values(
         QueueCase{"fifteen frames wait", deltas(15), numbers(0, 15)},
-        QueueCase{"a sixteenth drops them and what follows up to the next key frame",
-                  concat(deltas(15), {{false, 16, true}, {false, 1, false}, {true, 0, false}, {false, 0, false}}),
-                  {0, 18, 19}},
+        QueueCase{"a sixteenth drops them and what follows but key frames",
+                  concat(deltas(15), {{false, 16, true}, {false, 1, false}, {true, 0, false}, {false, 1, false}}),
+                  {0, 18}},
         QueueCase{"a key frame arriving past the bound takes their place",
-                  concat(deltas(15), {{true, 15, false}, {false, 0, false}}), {0, 16, 17}},
+                  concat(deltas(15), {{true, 15, false}, {false, 1, false}, {true, 0, false}}), {0, 16, 18}},
         QueueCase{"a frame that waited too long drops them with the frame arriving",
                   {{false, 0, false}, {false, 2, true, true}, {true, 0, false}}, {0, 3}},
         QueueCase{"a waiting key frame stays, the frames after it go",
@@ -218,6 +226,75 @@ TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesTo
   ASSERT_TRUE(gate->waitForDecoded(2));
   std::lock_guard lock(gate->mutex);
   EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 4}));
+}
+
+// Behind, only key frames are taken, and a frame dropped while the decoder is idle asks for one;
+// once a key frame was decoded without waiting for the processor, every frame is taken again from
+// the next key frame on. A key frame that waited does not end it.
+TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsDecodedInTime) {
+  std::uint32_t next = 0;
+  // Behind: the decoder holds a key frame while fifteen frames wait, and one more comes.
+  const auto fallBehind = [&] {
+    gate->close();
+    ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+    ASSERT_TRUE(gate->waitForHeld());
+    for (int waiting = 0; waiting < 15; ++waiting) {
+      ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+    }
+    const Progress behind = queue.push(frame(next++, false), "H264");
+    ASSERT_EQ(behind.dropped, 16u);
+    ASSERT_TRUE(behind.needsKeyFrame);
+  };
+  const auto decodedCount = [&] {
+    std::lock_guard lock(gate->mutex);
+    return gate->decoded.size();
+  };
+
+  fallBehind();
+  // The frames after a key frame go, and ask for none while the decoder is busy.
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  const Progress skipped = queue.push(frame(next++, false), "H264");
+  EXPECT_EQ(skipped.dropped, 1u);
+  EXPECT_FALSE(skipped.needsKeyFrame);
+  // The held key frame waited long beside its processor time.
+  std::this_thread::sleep_for(kScheduling + 20ms);
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(2));
+  const auto asks = [&] {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+      const Progress progress = queue.push(frame(next++, false), "H264");
+      EXPECT_EQ(progress.dropped, 1u);
+      if (progress.needsKeyFrame) {
+        return true;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  };
+  EXPECT_TRUE(asks());
+
+  // Key frames decoded at once: the frame after the next one is taken.
+  bool taken = false;
+  for (int attempt = 0; attempt < 200 && !taken; ++attempt) {
+    const std::size_t before = decodedCount();
+    ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+    ASSERT_TRUE(gate->waitForDecoded(before + 1));
+    taken = queue.push(frame(next++, false), "H264").dropped == 0;
+    if (taken) {
+      ASSERT_TRUE(gate->waitForDecoded(before + 2));
+    }
+  }
+  EXPECT_TRUE(taken);
+
+  // Behind again, and the key frame held at the gate longer than the scheduler may take: the frame
+  // after the next key frame goes still.
+  fallBehind();
+  std::this_thread::sleep_for(kScheduling + 20ms);
+  const std::size_t before = decodedCount();
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(before + 1));
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  EXPECT_EQ(queue.push(frame(next++, false), "H264").dropped, 1u);
 }
 
 // A key frame that waited too long is decoded all the same: a decoder that gets the processor only

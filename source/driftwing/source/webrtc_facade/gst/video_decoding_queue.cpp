@@ -1,6 +1,7 @@
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
 #include <pthread.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +21,15 @@ namespace Orvo::Driftwing::Rtc {
 namespace {
 
 constexpr int kLowestPriority = 19;
+// A thread that wakes on a core with room may still wait a scheduler tick or two.
+constexpr std::chrono::milliseconds kScheduling{5};
+
+// This thread's processor time so far.
+std::chrono::nanoseconds processorTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // Best effort: a thread the system keeps at its priority decodes all the same.
 void lowerOwnPriority() {
@@ -55,7 +65,8 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
 
   // Behind: the waiting frames go but for the newest key frame among them, where the decoder takes
   // up again (a decoder that gets the processor only now and then would otherwise never come to
-  // one), and each arriving frame goes up to the next key frame. Returns how many went. Holds `mutex`.
+  // one), and each arriving frame but key frames until a key frame is decoded in time. Returns how
+  // many went. Holds `mutex`.
   std::uint32_t dropBehind() {
     const auto key = std::find_if(waiting.rbegin(), waiting.rend(), [](const Waiting& entry) { return entry.frame->keyFrame; });
     std::optional<Waiting> kept;
@@ -67,8 +78,19 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     if (kept) {
       waiting.push_back(std::move(*kept));
     }
-    skipping = true;
+    behind = true;
+    keyFrameInTime = false;
     return count;
+  }
+
+  // Decoding thread: `frame` is decoded, in `processor` of this thread's time.
+  void decoded(const Waiting& frame, std::chrono::nanoseconds processor) {
+    const auto took = std::chrono::steady_clock::now() - frame.queued;
+    std::lock_guard lock(mutex);
+    decoding = false;
+    if (frame.frame->keyFrame) {
+      keyFrameInTime = took <= 2 * processor + kScheduling;
+    }
   }
 
   const std::shared_ptr<VideoDecoderFactory> decoders;
@@ -79,7 +101,11 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   std::condition_variable wake;
   std::deque<Waiting> waiting;
   std::vector<std::function<void()>> restarts;
-  bool skipping = false;
+  // Behind: only key frames are taken, until one arrives after a key frame was decoded in time.
+  bool behind = false;
+  bool keyFrameInTime = false;
+  // The decoding thread decodes a frame taken from `waiting`.
+  bool decoding = false;
   bool stopping = false;
 
   // Once stop() cleared it, no picture decoded after reaches the track. A picture on its way to
@@ -106,11 +132,20 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
   const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(state_->mutex);
-    if (state_->stopping || (state_->skipping && !frame->keyFrame)) {
+    if (state_->stopping) {
       progress.dropped = 1;
       return progress;
     }
-    state_->skipping = false;
+    if (state_->behind && !frame->keyFrame) {
+      progress.dropped = 1;
+      // Ready for the next picture: many senders send a key frame only when asked.
+      progress.needsKeyFrame = state_->waiting.empty() && !state_->decoding;
+      return progress;
+    }
+    if (frame->keyFrame && state_->keyFrameInTime) {
+      // The machine has the processor to spare again: every frame from this one on.
+      state_->behind = false;
+    }
     auto& waiting = state_->waiting;
     if (waiting.size() >= kMaxQueuedFrames || (!waiting.empty() && now - waiting.front().queued > kMaxQueuedDelay)) {
       progress.dropped = state_->dropBehind();
@@ -122,7 +157,6 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
       // A key frame arriving now is where the decoder takes up again, in place of an older one.
       progress.dropped += static_cast<std::uint32_t>(waiting.size());
       waiting.clear();
-      state_->skipping = false;
     }
     waiting.push_back({std::move(frame), codec, now});
   }
@@ -183,6 +217,7 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
         if (!next->frame->keyFrame && std::chrono::steady_clock::now() - next->queued > kMaxQueuedDelay) {
           late = {0, 1 + state->dropBehind(), true};
         }
+        state->decoding = late.dropped == 0;
       }
     }
     if (!restarts.empty()) {
@@ -215,7 +250,9 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
         }
       }
     }
+    const auto processorBefore = processorTime();
     const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
+    state->decoded(*next, processorTime() - processorBefore);
     // A decoder that failed cannot go on before the next key frame.
     state->report(decoded ? Progress{1, 0, false} : Progress{0, 1, true});
   }

@@ -22,7 +22,13 @@ namespace Orvo::Driftwing::Rtc {
 // kMaxQueuedDelay), what waits is dropped, but for the newest key frame, and so is every frame up
 // to the next key frame, the first one a decoder can take up again at (the parser puts the
 // parameter sets before each IDR frame): the track shows fewer pictures, each within about a
-// key-frame interval of its camera.
+// key-frame interval of its camera. Behind, the decoder takes only key frames: on a machine that
+// cannot decode every frame, the frames after a key frame are late by the time the decoder comes
+// to them, and decoding them took the processor that the other cells' key frames and the drawing
+// of the screen wanted, so every cell's pictures came later. Once a key frame was decoded in time
+// (in at most twice the processor time it took: the thread did not wait for the processor), every
+// frame is taken again from the next key frame on. Meanwhile a frame dropped while the decoder has
+// nothing to do asks for a key frame.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
@@ -31,9 +37,11 @@ class VideoDecodingQueue {
   static constexpr std::size_t kMaxQueuedFrames = 15;
   static constexpr std::chrono::milliseconds kMaxQueuedDelay{400};
   // Added to the main thread's nice value for the decoding thread: under Linux's scheduler a
-  // thread 10 steps nicer weighs a tenth, so the main and render threads keep their pace beside
-  // any number of busy decoders.
-  static constexpr int kNicenessAboveMain = 10;
+  // thread 5 steps nicer weighs a third, so the main and render threads keep their pace beside the
+  // decoders of a wall, whose work the bounds above limit once they are behind. At 10 steps (a
+  // tenth) a key frame waited so long for the processor beside busy threads (5 ms of decoding took
+  // 200 ms) that every cell's pictures came late.
+  static constexpr int kNicenessAboveMain = 5;
 
   // What became of frames: decoded, dropped (undecoded, or refused by the decoder), and whether
   // the receiver should ask the sender for a key frame.
