@@ -11,6 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -335,6 +337,72 @@ TEST_F(VideoDecodingQueueTest, StopsWithoutWaitingForTheDecoderOrDecodingWhatWai
   track->removeSink(&sink);
   std::lock_guard lock(gate->mutex);
   EXPECT_EQ(gate->decoded, std::vector<std::uint32_t>{0});
+}
+
+// A decoder that holds its frame until the process has begun to exit, then says when it is released.
+struct ExitHeldDecoders : VideoDecoderFactory {
+  std::vector<VideoFormat> supportedFormats() const override { return {{"H264", {}}}; }
+  std::unique_ptr<VideoDecoder> createDecoder(const VideoFormat&) override;
+
+  static void exiting() {
+    {
+      std::lock_guard lock(mutex);
+      exited = true;
+    }
+    changed.notify_all();
+  }
+
+  static inline std::mutex mutex;
+  static inline std::condition_variable changed;
+  static inline bool held = false;
+  static inline bool exited = false;
+};
+
+struct ExitHeldDecoder : VideoDecoder {
+  bool configure(VideoCodec) override { return true; }
+  DecodeResult decode(const EncodedFrame&) override {
+    std::unique_lock lock(ExitHeldDecoders::mutex);
+    ExitHeldDecoders::held = true;
+    ExitHeldDecoders::changed.notify_all();
+    ExitHeldDecoders::changed.wait(lock, [] { return ExitHeldDecoders::exited; });
+    return DecodeResult::kOk;
+  }
+  void registerDecodedFrameCallback(DecodedFrameCallback*) override {}
+  void release() override { std::fputs("decoder released\n", stderr); }
+  DecoderInfo info() const override { return {"held until exit", false}; }
+};
+
+std::unique_ptr<VideoDecoder> ExitHeldDecoders::createDecoder(const VideoFormat&) {
+  return std::make_unique<ExitHeldDecoder>();
+}
+
+// A process that exits while a decoder holds a frame lets the decoder finish and releases it before
+// the libraries a decoder works with are torn down: of a queue stopped, and of one still running.
+TEST(VideoDecodingQueueExitTest, ExitWaitsForTheDecoderAndReleasesIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "running");
+    EXPECT_EXIT(
+        {
+          auto* queue = new VideoDecodingQueue(std::make_shared<ExitHeldDecoders>(),
+                                               std::make_shared<ReceiveTrack>("video", MediaKind::kVideo),
+                                               [](const Progress&) {});
+          auto key = std::make_unique<EncodedFrame>();
+          key->keyFrame = true;
+          queue->push(std::move(key), "H264");
+          {
+            std::unique_lock lock(ExitHeldDecoders::mutex);
+            ExitHeldDecoders::changed.wait(lock, [] { return ExitHeldDecoders::held; });
+          }
+          if (stopped) {
+            delete queue;
+          }
+          // Registered after the queue began: runs before what the queue leaves to the exit.
+          std::atexit(&ExitHeldDecoders::exiting);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "decoder released");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
+#include "webrtc_facade/gst/exit_awaited_threads.h"
+
 #include <pthread.h>
 #include <time.h>
 #include <sys/resource.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -61,6 +64,18 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     if (rendering) {
       track->render(frame);
     }
+  }
+
+  // Any thread.
+  void stop() {
+    std::deque<Waiting> dropped;
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      dropped.swap(waiting);
+    }
+    wake.notify_one();
+    rendering = false;
   }
 
   // Behind: the waiting frames go but for the newest key frame among them, where the decoder takes
@@ -122,7 +137,16 @@ VideoDecodingQueue::VideoDecodingQueue(std::shared_ptr<VideoDecoderFactory> deco
                                        std::shared_ptr<ReceiveTrack> track,
                                        std::function<void(const Progress&)> report)
     : state_(std::make_shared<State>(std::move(decoders), std::move(track), std::move(report))) {
-  std::thread([state = state_] { run(state); }).detach();
+  const std::uint64_t running = ExitAwaitedThreads::instance().add([weak = std::weak_ptr<State>(state_)] {
+    if (const auto state = weak.lock()) {
+      state->stop();
+    }
+  });
+  std::thread([state = state_, running]() mutable {
+    run(state);
+    state.reset();
+    ExitAwaitedThreads::instance().remove(running);
+  }).detach();
 }
 
 VideoDecodingQueue::~VideoDecodingQueue() { stop(); }
@@ -184,16 +208,7 @@ VideoDecodingQueue::Progress VideoDecodingQueue::restart(std::function<void()> d
   return progress;
 }
 
-void VideoDecodingQueue::stop() {
-  std::deque<State::Waiting> dropped;
-  {
-    std::lock_guard lock(state_->mutex);
-    state_->stopping = true;
-    dropped.swap(state_->waiting);
-  }
-  state_->wake.notify_one();
-  state_->rendering = false;
-}
+void VideoDecodingQueue::stop() { state_->stop(); }
 
 void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
   pthread_setname_np(pthread_self(), "rtc-decode");

@@ -66,7 +66,8 @@ class VideoDecodingQueue {
   Progress restart(std::function<void()> done);
   // Drops the waiting frames undecoded; the thread ends by itself after the frame it decodes now,
   // releasing the decoder, and renders nothing it decodes after. Waits for nothing, so that the
-  // caller, which may serve calls, goes on at once. Idempotent.
+  // caller, which may serve calls, goes on at once; only the process's exit waits for the thread
+  // (and stops it, if nothing did). Idempotent.
   void stop();
 
  private:
