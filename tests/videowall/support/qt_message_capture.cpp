@@ -19,6 +19,10 @@ QtMessageCapture::QtMessageCapture() {
 
 QtMessageCapture::~QtMessageCapture() {
   qInstallMessageHandler(_previous);
+  // The messages go with the capture, under the lock: the exit that destroys the list then comes
+  // after every worker thread's message, also one from a thread nobody joined.
+  std::lock_guard lock(recordedMutex);
+  recorded.clear();
 }
 
 const std::vector<QtMessageCapture::Message>& QtMessageCapture::messages() const {
