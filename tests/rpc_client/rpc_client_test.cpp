@@ -98,7 +98,9 @@ TEST_F(RpcClientTest, AUnaryCallWithATimeLimitThatTheServerNeverAnswersEndsPastI
     runOnMain([&]() -> boost::asio::awaitable<void> {
         const RelayRequest request = requestWith("hang");
         try {
-            co_await client.call<&Relay::Stub::PrepareAsyncHang>(request, 200ms);
+            // Long enough for the request to reach the server's handler first on a loaded machine: a call
+            // whose limit had passed by its arrival is ended by the server without reaching it.
+            co_await client.call<&Relay::Stub::PrepareAsyncHang>(request, 2s);
         } catch (const GrpcStatusException& error) {
             thrown = error.status().error_code();
         }
