@@ -405,5 +405,47 @@ TEST(VideoDecodingQueueExitTest, ExitWaitsForTheDecoderAndReleasesIt) {
   }
 }
 
+// A decoder that never returns, as one stuck on its device, and says when it has begun.
+struct StuckDecoders : VideoDecoderFactory {
+  std::vector<VideoFormat> supportedFormats() const override { return {{"H264", {}}}; }
+  std::unique_ptr<VideoDecoder> createDecoder(const VideoFormat&) override;
+  static inline std::atomic<bool> stuck = false;
+};
+
+struct StuckDecoder : VideoDecoder {
+  bool configure(VideoCodec) override { return true; }
+  DecodeResult decode(const EncodedFrame&) override {
+    StuckDecoders::stuck = true;
+    for (;;) {
+      std::this_thread::sleep_for(1h);
+    }
+  }
+  void registerDecodedFrameCallback(DecodedFrameCallback*) override {}
+  void release() override {}
+  DecoderInfo info() const override { return {"stuck", false}; }
+};
+
+std::unique_ptr<VideoDecoder> StuckDecoders::createDecoder(const VideoFormat&) { return std::make_unique<StuckDecoder>(); }
+
+// A decoder that never returns holds the exit no longer than the bound.
+TEST(VideoDecodingQueueExitTest, ExitDoesNotWaitForADecoderThatNeverReturns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto* queue = new VideoDecodingQueue(std::make_shared<StuckDecoders>(),
+                                             std::make_shared<ReceiveTrack>("video", MediaKind::kVideo),
+                                             [](const Progress&) {});
+        auto key = std::make_unique<EncodedFrame>();
+        key->keyFrame = true;
+        queue->push(std::move(key), "H264");
+        while (!StuckDecoders::stuck) {
+          std::this_thread::sleep_for(1ms);
+        }
+        std::fputs("exiting\n", stderr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "exiting");
+}
+
 }  // namespace
 }  // namespace Orvo::Driftwing::Rtc

@@ -27,7 +27,7 @@ ExitAwaitedThreads::~ExitAwaitedThreads() {
   for (const auto& [added, stop] : threads_) {
     stop();
   }
-  ended_.wait(lock, [this] { return threads_.empty(); });
+  ended_.wait_for(lock, kLongestWait, [this] { return threads_.empty(); });
 }
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,9 @@ namespace Orvo::Driftwing::Rtc {
 // before the teardown of the libraries loaded before.
 class ExitAwaitedThreads {
  public:
+  // A thread that does not end (a decoder stuck on its device) holds the exit no longer than this.
+  static constexpr std::chrono::seconds kLongestWait{2};
+
   static ExitAwaitedThreads& instance();
 
   // A thread about to start; `stop` asks it to end, and runs at the exit for a thread still there.
