@@ -3,28 +3,79 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <time.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace VideoWall::Components::VideoProcessing {
 
+namespace {
+
+// The calling thread's processor time so far.
+std::chrono::nanoseconds processorTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
 FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
   // The render thread draws between these (a frame a picture asked for, or any other); direct, so
   // that the flag holds from the frame's start.
-  connect(window, &QQuickWindow::beforeRendering, this, [this] { _drawing = true; }, Qt::DirectConnection);
+  connect(
+      window, &QQuickWindow::beforeRendering, this,
+      [this] {
+        _drawing = true;
+        _frameBegun = true;
+        _frameStart = std::chrono::steady_clock::now();
+        _frameStartProcessor = processorTime();
+      },
+      Qt::DirectConnection);
   // A window that animates has begun its next frame by the time the main thread gets here: what
-  // waited for the frame before goes out all the same. A frame's second end signal finds the flag down.
+  // waited for the frame before goes out all the same. A frame's second end signal finds it ended.
   const auto drawn = [this] {
-    if (_drawing.exchange(false)) {
-      QMetaObject::invokeMethod(this, &FramePacer::flush, Qt::QueuedConnection);
+    if (!std::exchange(_frameBegun, false)) {
+      return;
     }
+    const auto end = std::chrono::steady_clock::now();
+    const auto processor = processorTime() - _frameStartProcessor;
+    // A frame of less than a scheduler tick's work (a graphics processor's) needs no rest.
+    const bool waited = processor >= kScheduling && end - _frameStart > 2 * processor + kScheduling;
+    const auto rest = waited ? processor : std::chrono::nanoseconds{};
+    QMetaObject::invokeMethod(this, [this, end, rest] { this->drawn(end, rest); }, Qt::QueuedConnection);
   };
   connect(window, &QQuickWindow::frameSwapped, this, drawn, Qt::DirectConnection);
   connect(window, &QQuickWindow::afterFrameEnd, this, drawn, Qt::DirectConnection);
-  connect(window, &QQuickWindow::sceneGraphInvalidated, this, drawn, Qt::DirectConnection);
+  connect(
+      window, &QQuickWindow::sceneGraphInvalidated, this,
+      [this] {
+        _frameBegun = false;
+        QMetaObject::invokeMethod(this, [this] { this->drawn(std::chrono::steady_clock::now(), {}); }, Qt::QueuedConnection);
+      },
+      Qt::DirectConnection);
   _holdLimit.setSingleShot(true);
   _holdLimit.setInterval(kMaxHoldMs);
   connect(&_holdLimit, &QTimer::timeout, this, &FramePacer::flush);
+  _rest.setSingleShot(true);
+  _rest.setTimerType(Qt::PreciseTimer);
+  connect(&_rest, &QTimer::timeout, this, [this] {
+    _drawing = false;
+    flush();
+  });
+}
+
+void FramePacer::drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end + rest - std::chrono::steady_clock::now());
+  if (left.count() > 0) {
+    // Pictures given meanwhile wait too.
+    _drawing = true;
+    _rest.start(left);
+    return;
+  }
+  _drawing = false;
+  flush();
 }
 
 FramePacer* FramePacer::of(QVideoSink* sink) {

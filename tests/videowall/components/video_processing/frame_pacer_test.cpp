@@ -11,11 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <time.h>
 
 using VideoWall::Components::VideoProcessing::FramePacer;
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// The calling thread's processor time so far.
+std::chrono::nanoseconds processorTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // A picture told apart from the others by its width.
 QVideoFrame picture(int width) { return QVideoFrame(QVideoFrameFormat(QSize(width, 2), QVideoFrameFormat::Format_RGBA8888)); }
@@ -97,6 +110,26 @@ TEST_F(FramePacerTest, PicturesThatWaitedForAFrameGoOutOnceItIsOnTheScreenThough
   EXPECT_EQ(sink.videoFrame().width(), 4);
   endFrame();
   EXPECT_EQ(sink.videoFrame().width(), 6);
+}
+
+// The render thread's share of a core it shares with busy threads: 200 ms of drawing took more than
+// twice as long. Pictures given meanwhile wait until as long again has passed after the frame.
+TEST_F(FramePacerTest, AfterAFrameThatWaitedForTheProcessorTheNextWaitsAsLongAsItsProcessorTime) {
+  constexpr auto kDrawing = 200ms;
+  FramePacer* pacer = FramePacer::of(&sink);
+  beginFrame();
+  const auto start = processorTime();
+  while (processorTime() - start < kDrawing) {
+  }
+  std::this_thread::sleep_for(2 * kDrawing + FramePacer::kScheduling + 50ms);
+  pacer->deliver(&sink, picture(4));
+  QSignalSpy changes(&sink, &QVideoSink::videoFrameChanged);
+  const auto end = std::chrono::steady_clock::now();
+  endFrame();
+  EXPECT_EQ(changes.count(), 0);
+  ASSERT_TRUE(changes.wait(5000));
+  EXPECT_GE(std::chrono::steady_clock::now() - end, kDrawing);
+  EXPECT_EQ(sink.videoFrame().width(), 4);
 }
 
 TEST_F(FramePacerTest, AnEmptyPictureWaitsInTurnAndPutsOutTheOneBeforeIt) {
