@@ -7,17 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Orvo::Driftwing::Rtc {
@@ -25,9 +32,63 @@ namespace {
 
 using namespace std::chrono_literals;
 using Progress = VideoDecodingQueue::Progress;
-// Past this beside its processor time, a key frame waited for the processor (the queue allows a
-// scheduler tick or two).
-constexpr auto kScheduling = 5ms;
+
+// Threads that keep one of the test's cores busy at the test's priority, above the decoding
+// thread's: a thread that decodes on that core waits for the processor most of the time.
+class BusyCore {
+ public:
+  BusyCore() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof(allowed), &allowed);
+    while (!CPU_ISSET(core_, &allowed)) {
+      ++core_;
+    }
+    for (auto& spinner : spinners_) {
+      spinner = std::thread([this] {
+        pinTo(core_);
+        while (!stopping_) {
+        }
+      });
+    }
+  }
+  ~BusyCore() {
+    stopping_ = true;
+    for (auto& spinner : spinners_) {
+      spinner.join();
+    }
+  }
+  BusyCore(const BusyCore&) = delete;
+  BusyCore& operator=(const BusyCore&) = delete;
+
+  // On the calling thread: takes that much processor time on the busy core.
+  void take(std::chrono::nanoseconds processor) const {
+    cpu_set_t own;
+    pthread_getaffinity_np(pthread_self(), sizeof(own), &own);
+    pinTo(core_);
+    const auto start = processorTime();
+    while (processorTime() - start < processor) {
+    }
+    pthread_setaffinity_np(pthread_self(), sizeof(own), &own);
+  }
+
+ private:
+  static void pinTo(int core) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+  }
+  static std::chrono::nanoseconds processorTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  }
+
+  int core_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::array<std::thread, 2> spinners_;
+};
 
 // Decoders that take a frame only when the test lets it through; what they decoded, by RTP
 // timestamp.
@@ -42,6 +103,11 @@ struct GatedDecoders : VideoDecoderFactory {
       opened = true;
     }
     changed.notify_all();
+  }
+  // What decoding each frame takes from now on once let through.
+  void setWork(std::function<void()> value) {
+    std::lock_guard lock(mutex);
+    work = std::move(value);
   }
   // Holds the next frame at the gate again.
   void close() {
@@ -64,21 +130,31 @@ struct GatedDecoders : VideoDecoderFactory {
   bool opened = false;
   int held = 0;
   std::vector<std::uint32_t> decoded;
+  // What decoding a frame takes once it is let through.
+  std::function<void()> work;
 };
 
 struct GatedDecoder : VideoDecoder {
   explicit GatedDecoder(GatedDecoders& gate) : gate(gate) {}
   bool configure(VideoCodec) override { return true; }
   DecodeResult decode(const EncodedFrame& frame) override {
+    std::function<void()> work;
     {
       std::unique_lock lock(gate.mutex);
       ++gate.held;
       gate.changed.notify_all();
       gate.changed.wait(lock, [this] { return gate.opened; });
       --gate.held;
-      gate.decoded.push_back(frame.rtpTimestamp);
-      gate.changed.notify_all();
+      work = gate.work;
     }
+    if (work) {
+      work();
+    }
+    {
+      std::lock_guard lock(gate.mutex);
+      gate.decoded.push_back(frame.rtpTimestamp);
+    }
+    gate.changed.notify_all();
     callback->decoded({nullptr, frame.rtpTimestamp});
     return DecodeResult::kOk;
   }
@@ -152,6 +228,41 @@ class VideoDecodingQueueTest : public ::testing::TestWithParam<QueueCase> {
     made->keyFrame = keyFrame;
     return made;
   }
+
+  std::size_t decodedCount() {
+    std::lock_guard lock(gate->mutex);
+    return gate->decoded.size();
+  }
+
+  // Behind: the decoder holds a key frame while fifteen frames wait, and one more comes.
+  void fallBehind() {
+    gate->close();
+    ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+    ASSERT_TRUE(gate->waitForHeld());
+    for (int waiting = 0; waiting < 15; ++waiting) {
+      ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+    }
+    const Progress behind = queue.push(frame(next++, false), "H264");
+    ASSERT_EQ(behind.dropped, 16u);
+    ASSERT_TRUE(behind.needsKeyFrame);
+  }
+
+  // Key frames, each pushed once the one before was decoded, until the frame after one is taken.
+  bool takesEveryFrameAgain() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      const std::size_t before = decodedCount();
+      EXPECT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+      if (!gate->waitForDecoded(before + 1)) {
+        return false;
+      }
+      if (queue.push(frame(next++, false), "H264").dropped == 0) {
+        return gate->waitForDecoded(before + 2);
+      }
+    }
+    return false;
+  }
+
+  std::uint32_t next = 0;
 };
 
 TEST_P(VideoDecodingQueueTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) {
@@ -232,34 +343,14 @@ TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesTo
 
 // Behind, only key frames are taken, and a frame dropped while the decoder is idle asks for one;
 // once a key frame was decoded without waiting for the processor, every frame is taken again from
-// the next key frame on. A key frame that waited does not end it.
+// the next key frame on. A key frame that waited for the processor does not end it.
 TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsDecodedInTime) {
-  std::uint32_t next = 0;
-  // Behind: the decoder holds a key frame while fifteen frames wait, and one more comes.
-  const auto fallBehind = [&] {
-    gate->close();
-    ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
-    ASSERT_TRUE(gate->waitForHeld());
-    for (int waiting = 0; waiting < 15; ++waiting) {
-      ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
-    }
-    const Progress behind = queue.push(frame(next++, false), "H264");
-    ASSERT_EQ(behind.dropped, 16u);
-    ASSERT_TRUE(behind.needsKeyFrame);
-  };
-  const auto decodedCount = [&] {
-    std::lock_guard lock(gate->mutex);
-    return gate->decoded.size();
-  };
-
   fallBehind();
   // The frames after a key frame go, and ask for none while the decoder is busy.
   ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
   const Progress skipped = queue.push(frame(next++, false), "H264");
   EXPECT_EQ(skipped.dropped, 1u);
   EXPECT_FALSE(skipped.needsKeyFrame);
-  // The held key frame waited long beside its processor time.
-  std::this_thread::sleep_for(kScheduling + 20ms);
   gate->open();
   ASSERT_TRUE(gate->waitForDecoded(2));
   const auto asks = [&] {
@@ -276,27 +367,28 @@ TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsDecodedInTime) 
   EXPECT_TRUE(asks());
 
   // Key frames decoded at once: the frame after the next one is taken.
-  bool taken = false;
-  for (int attempt = 0; attempt < 200 && !taken; ++attempt) {
-    const std::size_t before = decodedCount();
-    ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
-    ASSERT_TRUE(gate->waitForDecoded(before + 1));
-    taken = queue.push(frame(next++, false), "H264").dropped == 0;
-    if (taken) {
-      ASSERT_TRUE(gate->waitForDecoded(before + 2));
-    }
-  }
-  EXPECT_TRUE(taken);
+  EXPECT_TRUE(takesEveryFrameAgain());
 
-  // Behind again, and the key frame held at the gate longer than the scheduler may take: the frame
-  // after the next key frame goes still.
+  // Behind again, and the key frame decoded on a core that busier threads take: the frame after
+  // the next key frame goes still.
   fallBehind();
-  std::this_thread::sleep_for(kScheduling + 20ms);
+  const BusyCore busy;
+  gate->setWork([&busy] { busy.take(20ms); });
   const std::size_t before = decodedCount();
   gate->open();
   ASSERT_TRUE(gate->waitForDecoded(before + 1));
+  gate->setWork({});
   ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
   EXPECT_EQ(queue.push(frame(next++, false), "H264").dropped, 1u);
+}
+
+// A decoder that waits on its device, as a hardware decoder does, takes longer than its processor
+// time without waiting for the processor: beside a processor to spare, its track leaves behind.
+TEST_F(VideoDecodingQueueTest, BehindEndsForADecoderThatWaitsOnItsDevice) {
+  gate->setWork([] { std::this_thread::sleep_for(20ms); });
+  fallBehind();
+  gate->open();
+  EXPECT_TRUE(takesEveryFrameAgain());
 }
 
 // A key frame that waited too long is decoded all the same: a decoder that gets the processor only

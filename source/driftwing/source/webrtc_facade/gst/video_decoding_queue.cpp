@@ -2,6 +2,7 @@
 
 #include "webrtc_facade/gst/exit_awaited_threads.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <time.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -33,6 +35,37 @@ std::chrono::nanoseconds processorTime() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
+
+// The scheduler's account of the thread that opened it: how long it was ready to run but waited
+// for a processor. A thread asleep (on a condition, or a hardware decoder on its device) waits for
+// no processor, so this tells a decoder kept from the processor from one that is slow by itself.
+class ProcessorWait {
+ public:
+  ProcessorWait() : file_(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+  ~ProcessorWait() {
+    if (file_ >= 0) {
+      close(file_);
+    }
+  }
+  ProcessorWait(const ProcessorWait&) = delete;
+  ProcessorWait& operator=(const ProcessorWait&) = delete;
+
+  // The time waited so far; empty where the system keeps no such account.
+  std::optional<std::chrono::nanoseconds> soFar() const {
+    // "<processor ns> <waited ns> <time slices>"
+    char text[96] = {};
+    const ssize_t size = file_ < 0 ? -1 : pread(file_, text, sizeof(text) - 1, 0);
+    unsigned long long running = 0;
+    unsigned long long waited = 0;
+    if (size <= 0 || std::sscanf(text, "%llu %llu", &running, &waited) != 2) {
+      return std::nullopt;
+    }
+    return std::chrono::nanoseconds(waited);
+  }
+
+ private:
+  const int file_;
+};
 
 // Best effort: a thread the system keeps at its priority decodes all the same.
 void lowerOwnPriority() {
@@ -98,13 +131,16 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     return count;
   }
 
-  // Decoding thread: `frame` is decoded, in `processor` of this thread's time.
-  void decoded(const Waiting& frame, std::chrono::nanoseconds processor) {
-    const auto took = std::chrono::steady_clock::now() - frame.queued;
+  // Decoding thread: `frame` is decoded, in `processor` of this thread's time, and the thread
+  // waited `waited` for the processor since it went to take it (empty: not known).
+  void decoded(const Waiting& frame, std::chrono::nanoseconds processor, std::optional<std::chrono::nanoseconds> waited) {
+    // Unknown, all of the time beyond the processor time counts as waiting for it.
+    const auto waitedForProcessor =
+        waited.value_or(std::chrono::steady_clock::now() - frame.queued - processor);
     std::lock_guard lock(mutex);
     decoding = false;
     if (frame.frame->keyFrame) {
-      keyFrameInTime = took <= 2 * processor + kScheduling;
+      keyFrameInTime = waitedForProcessor <= processor + kScheduling;
     }
   }
 
@@ -213,10 +249,14 @@ void VideoDecodingQueue::stop() { state_->stop(); }
 void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
   pthread_setname_np(pthread_self(), "rtc-decode");
   lowerOwnPriority();
+  const ProcessorWait processorWait;
   std::vector<std::function<void()>> restarts;
   for (;;) {
     std::optional<State::Waiting> next;
     Progress late;
+    // From here: the wait for the processor once a frame wakes the thread counts as well.
+    const auto processorBefore = processorTime();
+    const auto waitedBefore = processorWait.soFar();
     {
       std::unique_lock lock(state->mutex);
       state->wake.wait(lock, [&] { return state->stopping || !state->waiting.empty() || !state->restarts.empty(); });
@@ -265,9 +305,10 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
         }
       }
     }
-    const auto processorBefore = processorTime();
     const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    state->decoded(*next, processorTime() - processorBefore);
+    const auto waitedAfter = processorWait.soFar();
+    state->decoded(*next, processorTime() - processorBefore,
+                   waitedBefore && waitedAfter ? std::optional(*waitedAfter - *waitedBefore) : std::nullopt);
     // A decoder that failed cannot go on before the next key frame.
     state->report(decoded ? Progress{1, 0, false} : Progress{0, 1, true});
   }

@@ -26,9 +26,10 @@ namespace Orvo::Driftwing::Rtc {
 // cannot decode every frame, the frames after a key frame are late by the time the decoder comes
 // to them, and decoding them took the processor that the other cells' key frames and the drawing
 // of the screen wanted, so every cell's pictures came later. Once a key frame was decoded in time
-// (in at most twice the processor time it took: the thread did not wait for the processor), every
-// frame is taken again from the next key frame on. Meanwhile a frame dropped while the decoder has
-// nothing to do asks for a key frame.
+// (the thread waited for the processor, from taking it up to having decoded it, at most as long as
+// it ran: time a hardware decoder waits on its device is no such wait), every frame is taken again
+// from the next key frame on. Meanwhile a frame dropped while the decoder has nothing to do asks
+// for a key frame.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
