@@ -1573,6 +1573,54 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASlowDecoderCurrentAndClosesWithoutWait
   leaveCamera(sink);
 }
 
+// A decoder that waits on its device for each picture (as a hardware decoder does) and fell behind
+// in a slow spell takes every picture again once the spell ends, the machine having the processor
+// to spare: its track does not stay at the key frames it asks for.
+TEST_P(WebrtcbinPeerConnectionTest, ShowsEveryPictureAgainAfterTheDecodersSlowSpell) {
+  constexpr std::size_t kInARow = 30;
+  decoders->perPicture = 100ms;
+  edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kOnlyWhenAsked,
+                                    EdgePeer::Sections::kBundled, 30);
+  negotiate(edge->createOffer());
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 2u);
+    video = observer.tracks[0];
+  }
+  auto tap = std::make_shared<Tap>(waiter);
+  FrameSink sink(waiter);
+  signalling->blockingCall([&] {
+    video->receiver()->setFrameTransformer(tap);
+    std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
+  });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  const auto receiver = std::dynamic_pointer_cast<WebrtcbinTransceiver>(video)->webrtcbinReceiver();
+  ASSERT_TRUE(eventually([&] { return receiver->counters().framesDropped > 0; }));
+
+  // Well within the camera's 33 ms a picture, nearly all of it waiting.
+  decoders->perPicture = 20ms;
+  std::size_t slowSpellEnd = 0;
+  {
+    std::lock_guard lock(waiter.mutex);
+    slowSpellEnd = tap->frames.size();
+  }
+  // That many frames in a row, received after the spell, each shown.
+  EXPECT_TRUE(waiter.waitFor(
+      [&] {
+        std::set<std::uint32_t> shown;
+        for (const auto& picture : sink.shown) {
+          shown.insert(picture.first);
+        }
+        std::size_t inARow = 0;
+        for (std::size_t index = slowSpellEnd; index < tap->frames.size() && inARow < kInARow; ++index) {
+          inARow = shown.contains(tap->frames[index].rtpTimestamp) ? inARow + 1 : 0;
+        }
+        return inARow >= kInARow;
+      },
+      30s));
+  leaveCamera(sink);
+}
+
 // An edge that stops sending is told within seconds, not when ICE consent runs out half a minute
 // later; once its traffic is back, the connection is connected again and the video plays on.
 TEST_P(WebrtcbinPeerConnectionTest, ReportsAnEdgeThatStopsSendingAsDisconnected) {
