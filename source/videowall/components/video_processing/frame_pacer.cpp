@@ -1,25 +1,14 @@
 #include "frame_pacer.h"
 
+#include "thread_schedule/thread_schedule.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include <time.h>
 
 #include <algorithm>
 #include <utility>
 
 namespace VideoWall::Components::VideoProcessing {
-
-namespace {
-
-// The calling thread's processor time so far.
-std::chrono::nanoseconds processorTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-}  // namespace
 
 FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
   // The render thread draws between these (a frame a picture asked for, or any other); direct, so
@@ -29,8 +18,7 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
       [this] {
         _drawing = true;
         _frameBegun = true;
-        _frameStart = std::chrono::steady_clock::now();
-        _frameStartProcessor = processorTime();
+        _frameStart = ThreadSchedule::now();
       },
       Qt::DirectConnection);
   // A window that animates has begun its next frame by the time the main thread gets here: what
@@ -40,10 +28,10 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
       return;
     }
     const auto end = std::chrono::steady_clock::now();
-    const auto processor = processorTime() - _frameStartProcessor;
-    // A frame of less than a scheduler tick's work (a graphics processor's) needs no rest.
-    const bool waited = processor >= kScheduling && end - _frameStart > 2 * processor + kScheduling;
-    const auto rest = waited ? processor : std::chrono::nanoseconds{};
+    const auto after = ThreadSchedule::now();
+    const auto rest = _frameStart && after && ThreadSchedule::keptWaiting(*_frameStart, *after)
+                          ? after->ran - _frameStart->ran
+                          : std::chrono::nanoseconds{};
     QMetaObject::invokeMethod(this, [this, end, rest] { this->drawn(end, rest); }, Qt::QueuedConnection);
   };
   connect(window, &QQuickWindow::frameSwapped, this, drawn, Qt::DirectConnection);

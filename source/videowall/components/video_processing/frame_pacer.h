@@ -6,8 +6,11 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include "thread_schedule/thread_schedule.h"
+
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 class QQuickWindow;
@@ -22,9 +25,9 @@ namespace VideoWall::Components::VideoProcessing {
 // answered a frame or several late. So a picture given while the window draws no frame goes to its
 // sink at once and makes the window draw one; the pictures given after it wait here, the newest of
 // each sink only, and go to their sinks together once that frame is on the screen: one sync a frame,
-// made while the render thread has nothing to draw. A render thread that waited for the processor
-// while it drew (a software renderer on a core it shares) has drawn more than its share: the sync
-// of the next frame would wait for it to get the processor again. The next frame then waits as long
+// made while the render thread has nothing to draw. A render thread kept waiting for the processor
+// while it drew (a software renderer on a core it shares; not one asleep in a buffer swap) has drawn
+// more than its share: the sync of the next frame would wait for it to get the processor again. The next frame then waits as long
 // as the last one took of the processor, and the main thread's sync finds the render thread at once.
 class FramePacer : public QObject {
   Q_OBJECT
@@ -33,9 +36,6 @@ class FramePacer : public QObject {
   // A frame the render thread never finishes (a lost device, a window torn down) holds no picture
   // longer than this.
   static constexpr int kMaxHoldMs = 1000;
-  // A frame drawn in at most twice its processor time, and this, did not wait for the processor; a
-  // frame of less processor time than this needs no rest.
-  static constexpr std::chrono::milliseconds kScheduling{5};
 
   explicit FramePacer(QQuickWindow* window);
 
@@ -61,10 +61,9 @@ class FramePacer : public QObject {
   // Whether the window draws a frame or is to draw one for pictures given: set on both threads,
   // cleared by the render thread once the frame is on the screen.
   std::atomic<bool> _drawing = false;
-  // Render thread: a frame is begun, when, and the thread's processor time then.
+  // Render thread: a frame is begun, and the thread's account of the scheduler then.
   bool _frameBegun = false;
-  std::chrono::steady_clock::time_point _frameStart;
-  std::chrono::nanoseconds _frameStartProcessor{};
+  std::optional<ThreadSchedule> _frameStart;
   std::vector<Waiting> _waiting;
   QTimer _holdLimit;
   QTimer _rest;

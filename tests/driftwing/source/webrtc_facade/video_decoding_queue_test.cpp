@@ -5,6 +5,8 @@
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
+#include "support/busy_core.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -32,63 +34,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Progress = VideoDecodingQueue::Progress;
-
-// Threads that keep one of the test's cores busy at the test's priority, above the decoding
-// thread's: a thread that decodes on that core waits for the processor most of the time.
-class BusyCore {
- public:
-  BusyCore() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof(allowed), &allowed);
-    while (!CPU_ISSET(core_, &allowed)) {
-      ++core_;
-    }
-    for (auto& spinner : spinners_) {
-      spinner = std::thread([this] {
-        pinTo(core_);
-        while (!stopping_) {
-        }
-      });
-    }
-  }
-  ~BusyCore() {
-    stopping_ = true;
-    for (auto& spinner : spinners_) {
-      spinner.join();
-    }
-  }
-  BusyCore(const BusyCore&) = delete;
-  BusyCore& operator=(const BusyCore&) = delete;
-
-  // On the calling thread: takes that much processor time on the busy core.
-  void take(std::chrono::nanoseconds processor) const {
-    cpu_set_t own;
-    pthread_getaffinity_np(pthread_self(), sizeof(own), &own);
-    pinTo(core_);
-    const auto start = processorTime();
-    while (processorTime() - start < processor) {
-    }
-    pthread_setaffinity_np(pthread_self(), sizeof(own), &own);
-  }
-
- private:
-  static void pinTo(int core) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(core, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
-  }
-  static std::chrono::nanoseconds processorTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-  }
-
-  int core_ = 0;
-  std::atomic<bool> stopping_ = false;
-  std::array<std::thread, 2> spinners_;
-};
 
 // Decoders that take a frame only when the test lets it through; what they decoded, by RTP
 // timestamp.

@@ -1,5 +1,7 @@
 #include "videowall/components/video_processing/frame_pacer.h"
 
+#include "support/busy_core.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -15,20 +17,12 @@
 #include <memory>
 #include <thread>
 
-#include <time.h>
 
 using VideoWall::Components::VideoProcessing::FramePacer;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The calling thread's processor time so far.
-std::chrono::nanoseconds processorTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 // A picture told apart from the others by its width.
 QVideoFrame picture(int width) { return QVideoFrame(QVideoFrameFormat(QSize(width, 2), QVideoFrameFormat::Format_RGBA8888)); }
@@ -112,16 +106,21 @@ TEST_F(FramePacerTest, PicturesThatWaitedForAFrameGoOutOnceItIsOnTheScreenThough
   EXPECT_EQ(sink.videoFrame().width(), 6);
 }
 
-// The render thread's share of a core it shares with busy threads: 200 ms of drawing took more than
-// twice as long. Pictures given meanwhile wait until as long again has passed after the frame.
-TEST_F(FramePacerTest, AfterAFrameThatWaitedForTheProcessorTheNextWaitsAsLongAsItsProcessorTime) {
+// The render thread's share of a core it shares with busy threads: it waited for the processor
+// while it drew 200 ms. Pictures given meanwhile wait until as long again has passed after the frame;
+// a frame that slept as long (a buffer swap waiting for the screen) needs no rest.
+TEST_F(FramePacerTest, AfterAFrameKeptWaitingForTheProcessorTheNextWaitsAsLongAsItsProcessorTime) {
   constexpr auto kDrawing = 200ms;
   FramePacer* pacer = FramePacer::of(&sink);
   beginFrame();
-  const auto start = processorTime();
-  while (processorTime() - start < kDrawing) {
-  }
-  std::this_thread::sleep_for(2 * kDrawing + FramePacer::kScheduling + 50ms);
+  std::this_thread::sleep_for(kDrawing);
+  pacer->deliver(&sink, picture(2));
+  endFrame();
+  EXPECT_EQ(sink.videoFrame().width(), 2);
+
+  const BusyCore busy;
+  beginFrame();
+  busy.take(kDrawing);
   pacer->deliver(&sink, picture(4));
   QSignalSpy changes(&sink, &QVideoSink::videoFrameChanged);
   const auto end = std::chrono::steady_clock::now();

@@ -1,10 +1,9 @@
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
+#include "thread_schedule/thread_schedule.h"
 #include "webrtc_facade/gst/exit_awaited_threads.h"
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <time.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,7 +12,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -26,47 +24,6 @@ namespace Orvo::Driftwing::Rtc {
 namespace {
 
 constexpr int kLowestPriority = 19;
-// A thread that wakes on a core with room may still wait a scheduler tick or two.
-constexpr std::chrono::milliseconds kScheduling{5};
-
-// This thread's processor time so far.
-std::chrono::nanoseconds processorTime() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// The scheduler's account of the thread that opened it: how long it was ready to run but waited
-// for a processor. A thread asleep (on a condition, or a hardware decoder on its device) waits for
-// no processor, so this tells a decoder kept from the processor from one that is slow by itself.
-class ProcessorWait {
- public:
-  ProcessorWait() : file_(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
-  ~ProcessorWait() {
-    if (file_ >= 0) {
-      close(file_);
-    }
-  }
-  ProcessorWait(const ProcessorWait&) = delete;
-  ProcessorWait& operator=(const ProcessorWait&) = delete;
-
-  // The time waited so far; empty where the system keeps no such account.
-  std::optional<std::chrono::nanoseconds> soFar() const {
-    // "<processor ns> <waited ns> <time slices>"
-    char text[96] = {};
-    const ssize_t size = file_ < 0 ? -1 : pread(file_, text, sizeof(text) - 1, 0);
-    unsigned long long running = 0;
-    unsigned long long waited = 0;
-    if (size <= 0 || std::sscanf(text, "%llu %llu", &running, &waited) != 2) {
-      return std::nullopt;
-    }
-    return std::chrono::nanoseconds(waited);
-  }
-
- private:
-  const int file_;
-};
-
 // Best effort: a thread the system keeps at its priority decodes all the same.
 void lowerOwnPriority() {
   errno = 0;
@@ -131,16 +88,13 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     return count;
   }
 
-  // Decoding thread: `frame` is decoded, in `processor` of this thread's time, and the thread
-  // waited `waited` for the processor since it went to take it (empty: not known).
-  void decoded(const Waiting& frame, std::chrono::nanoseconds processor, std::optional<std::chrono::nanoseconds> waited) {
-    // Unknown, all of the time beyond the processor time counts as waiting for it.
-    const auto waitedForProcessor =
-        waited.value_or(std::chrono::steady_clock::now() - frame.queued - processor);
+  // Decoding thread: `frame` is decoded; whether the thread was kept waiting for the processor
+  // since it went to take it.
+  void decoded(const Waiting& frame, bool keptWaiting) {
     std::lock_guard lock(mutex);
     decoding = false;
     if (frame.frame->keyFrame) {
-      keyFrameInTime = waitedForProcessor <= processor + kScheduling;
+      keyFrameInTime = !keptWaiting;
     }
   }
 
@@ -249,14 +203,12 @@ void VideoDecodingQueue::stop() { state_->stop(); }
 void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
   pthread_setname_np(pthread_self(), "rtc-decode");
   lowerOwnPriority();
-  const ProcessorWait processorWait;
   std::vector<std::function<void()>> restarts;
   for (;;) {
     std::optional<State::Waiting> next;
     Progress late;
     // From here: the wait for the processor once a frame wakes the thread counts as well.
-    const auto processorBefore = processorTime();
-    const auto waitedBefore = processorWait.soFar();
+    const auto before = ThreadSchedule::now();
     {
       std::unique_lock lock(state->mutex);
       state->wake.wait(lock, [&] { return state->stopping || !state->waiting.empty() || !state->restarts.empty(); });
@@ -306,9 +258,9 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
       }
     }
     const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    const auto waitedAfter = processorWait.soFar();
-    state->decoded(*next, processorTime() - processorBefore,
-                   waitedBefore && waitedAfter ? std::optional(*waitedAfter - *waitedBefore) : std::nullopt);
+    // Where the system keeps no account of it, nothing holds a track at its key frames.
+    const auto after = ThreadSchedule::now();
+    state->decoded(*next, before && after && ThreadSchedule::keptWaiting(*before, *after));
     // A decoder that failed cannot go on before the next key frame.
     state->report(decoded ? Progress{1, 0, false} : Progress{0, 1, true});
   }
