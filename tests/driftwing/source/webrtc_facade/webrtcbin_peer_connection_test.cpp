@@ -393,6 +393,12 @@ class EdgePeer {
     return amount;
   }
 
+  static int id(GstWebRTCDataChannel* channel) {
+    gint id = -1;
+    g_object_get(channel, "id", &id, nullptr);
+    return id;
+  }
+
   static bool closed(GstWebRTCDataChannel* channel) {
     GstWebRTCDataChannelState state = GST_WEBRTC_DATA_CHANNEL_STATE_CONNECTING;
     g_object_get(channel, "ready-state", &state, nullptr);
@@ -1738,18 +1744,56 @@ TEST_P(WebrtcbinPeerConnectionTest, ClosesDataChannelsBeyondTheOpenBound) {
         << index;
   }
   const std::size_t refused = 8 + 1 - WebrtcbinPeerConnection::kMaxOpenDataChannels;
-  ASSERT_TRUE(waitRelaying([&] {
-    return std::count_if(extra.begin(), extra.end(), [](auto* channel) { return EdgePeer::closed(channel); }) ==
-           static_cast<std::ptrdiff_t>(refused);
-  }));
+  auto closedOnes = [](const std::vector<GstWebRTCDataChannel*>& channels) {
+    return static_cast<std::size_t>(std::count_if(channels.begin(), channels.end(), EdgePeer::closed));
+  };
+  auto describe = [](const std::vector<GstWebRTCDataChannel*>& channels) {
+    std::string text;
+    for (GstWebRTCDataChannel* channel : channels) {
+      text += " " + std::to_string(EdgePeer::id(channel)) + (EdgePeer::closed(channel) ? " closed" : " not closed");
+    }
+    return text;
+  };
+  ASSERT_TRUE(waitRelaying([&] { return closedOnes(extra) == refused; })) << describe(extra);
   for (std::size_t index = 0; index < extra.size(); ++index) {
     EXPECT_EQ(EdgePeer::closed(extra[index]), index + 1 >= WebrtcbinPeerConnection::kMaxOpenDataChannels) << index;
   }
+
+  // The edge closes an open one. Once it is closed on this side, the refused ones are too: webrtcbin
+  // finishes closes in the order the edge's came.
+  std::shared_ptr<DataChannel> first;
+  {
+    std::lock_guard lock(waiter.mutex);
+    first = observer.channels[1];
+  }
+  ASSERT_EQ(first->label(), "extra-0");
+  gst_webrtc_data_channel_close(extra[0]);
+  ASSERT_TRUE(waitRelaying([&] { return EdgePeer::closed(extra[0]) && first->state() == DataState::kClosed; }));
+  // As many again and one: they take the ids given up. One takes the freed place, the others are
+  // refused and closed. A refused channel left closing on this side would be taken for the new
+  // one on its id, which would then stay open on the edge, neither announced nor refused. The
+  // refusals wait on the busy signalling runner until all are made, so that none of these ids
+  // is given up and taken again while this side still closes its channel.
+  std::promise<void> release;
+  signalling->post([busy = release.get_future().share()] { busy.wait(); });
+  std::vector<GstWebRTCDataChannel*> again;
+  for (std::size_t index = 0; index < refused + 1; ++index) {
+    again.push_back(edge->openChannel("again-" + std::to_string(index)));
+  }
+  auto refusals = [&] {
+    return static_cast<std::size_t>(std::count_if(logs.begin(), logs.end(), [](const auto& entry) {
+      return entry.second.find(" refused: 4 channels are open") != std::string::npos;
+    }));
+  };
+  const bool allRefused = waitRelaying([&] { return refusals() == 2 * refused; });
+  release.set_value();
+  ASSERT_TRUE(allRefused) << describe(again);
+  ASSERT_TRUE(waitRelaying([&] {
+    return closedOnes(again) == refused && observer.channels.size() == WebrtcbinPeerConnection::kMaxOpenDataChannels + 1;
+  })) << describe(again);
   std::lock_guard lock(waiter.mutex);
-  EXPECT_EQ(observer.channels.size(), WebrtcbinPeerConnection::kMaxOpenDataChannels);
-  EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
-                          [](const auto& entry) { return entry.second.find(" refused: 4 channels are open") != std::string::npos; }),
-            static_cast<std::ptrdiff_t>(refused));
+  EXPECT_EQ(observer.channels.back()->state(), DataState::kOpen);
+  EXPECT_EQ(refusals(), 2 * refused);
 }
 
 // The edge opens channels one after the other and closes each: nothing of the connection keeps

@@ -1,5 +1,6 @@
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 
+#include "webrtc_facade/gst/data_channel_acknowledgement.h"
 #include "webrtc_facade/gst/handoff.h"
 
 #define GST_USE_UNSTABLE_API
@@ -195,7 +196,7 @@ bool WebrtcbinDataChannel::send(const DataBuffer& buffer) {
   return sent != FALSE;
 }
 
-void WebrtcbinDataChannel::close() { gst_webrtc_data_channel_close(channel_); }
+void WebrtcbinDataChannel::close() { DataChannelAcknowledgement::close(channel_); }
 
 std::uint64_t WebrtcbinDataChannel::bufferedAmount() const {
   guint64 amount = 0;

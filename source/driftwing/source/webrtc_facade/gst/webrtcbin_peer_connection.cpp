@@ -2,6 +2,7 @@
 
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
+#include "webrtc_facade/gst/data_channel_acknowledgement.h"
 #include "webrtc_facade/gst/ice_server_urls.h"
 #include "webrtc_facade/gst/webrtcbin_peer_connection_internals.h"
 
@@ -258,6 +259,13 @@ bool WebrtcbinPeerConnection::start() {
               }
             }));
   }
+  // A channel of the peer is closed only once webrtcbin acknowledged it: followed from its making.
+  connect(webrtc_, "prepare-data-channel",
+          G_CALLBACK(+[](GstElement*, GstWebRTCDataChannel* channel, gboolean local, gpointer) {
+            if (!local) {
+              DataChannelAcknowledgement::follow(channel);
+            }
+          }));
   connect(webrtc_, "on-data-channel", G_CALLBACK(+[](GstElement*, GstWebRTCDataChannel* channel, gpointer data) {
             if (auto self = static_cast<Context*>(data)->lock()) {
               self->onDataChannel(channel);

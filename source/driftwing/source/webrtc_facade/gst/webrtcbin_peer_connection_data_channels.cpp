@@ -2,6 +2,8 @@
 
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
+#include "webrtc_facade/gst/data_channel_acknowledgement.h"
+
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
 #include <gst/webrtc/webrtc.h>
@@ -22,7 +24,7 @@ void WebrtcbinPeerConnection::onDataChannel(GstWebRTCDataChannel* channel) {
     g_free(label);
     // Closed from the signalling runner: webrtcbin announces the channel from inside its own locks.
     signalling_->post([refused = static_cast<GstWebRTCDataChannel*>(gst_object_ref(channel))] {
-      gst_webrtc_data_channel_close(refused);
+      DataChannelAcknowledgement::close(refused);
       gst_object_unref(refused);
     });
     return;
