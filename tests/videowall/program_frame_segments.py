@@ -24,7 +24,7 @@ import desktop_peer  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import source_id_pb2  # noqa: E402
-from program_test_support import stop_reporting_failure  # noqa: E402
+from program_test_support import ended, stop_reporting_failure  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 
 SHM_DIR = "/dev/shm"
@@ -114,7 +114,8 @@ class FrameSegments(unittest.TestCase):
                               if os.path.exists(path))
                 self.assertGreaterEqual(len(left), 2 * len(demo_cloud.CAMERAS), left)
                 killed.program.send_signal(signal.SIGKILL)
-                killed.program.wait(30)
+                # Ended: the new start must find the killed run gone, not one still being taken down.
+                ended(killed.program, 30)
                 live_files = sorted(path for key in live.desktop.segment_keys() for path in segment_files(key)
                                     if os.path.exists(path))
                 self.assertGreaterEqual(len(live_files), 2 * len(demo_cloud.CAMERAS), live_files)

@@ -60,6 +60,28 @@ def holdings(pid):
     return int(fields["VmRSS"].split()[0]), int(fields["Threads"])
 
 
+def main_thread_state(pid):
+    """The state letter of a process's main thread (Z once it has ended while other threads of the
+    process still run, or the whole process is a zombie), or None once the process is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except (OSError, IndexError):
+        return None
+
+
+def ended(process, timeout):
+    """The exit code of a program that was killed or must end by itself, once the kernel has taken it
+    down. Its main thread must end within `timeout` (TimeoutExpired else); what follows is the kernel's
+    teardown, waited for as long as it takes: on a loaded machine the process's last thread may be its
+    lowest-priority one (the watchdog's, at the lowest priority there is), which can wait minutes for a
+    processor before it ends and frees the process's memory, files and locks."""
+    if not wait_until(lambda: process.poll() is not None or main_thread_state(process.pid) in ("Z", "X", None),
+                      timeout):
+        raise subprocess.TimeoutExpired(process.args, timeout)
+    return process.wait()
+
+
 def stop_reporting_failure(environment):
     """Stops the environment; while a test failure propagates, shows the end of the program's log."""
     environment.stop()

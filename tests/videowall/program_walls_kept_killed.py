@@ -25,8 +25,8 @@ import demo  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import simulate_crash_command_pb2 as crash_pb2  # noqa: E402
 from program_process import read_text  # noqa: E402
-from program_test_support import (open_all_walls, open_both_walls, started_demo, stop_reporting_failure,  # noqa: E402
-                                  stored_settings, stored_walls, stored_when)
+from program_test_support import (ended, open_all_walls, open_both_walls, started_demo,  # noqa: E402
+                                  stop_reporting_failure, stored_settings, stored_walls, stored_when)
 
 
 def crash_command(environment):
@@ -61,7 +61,7 @@ class WallsKeptWhenKilled(unittest.TestCase):
                     # Two save periods and some: the walls must be stored without the program's end.
                     stored_when(database, PROTO_DIR, both_walls_kept, "the open walls were never stored", 90)
                     end(environment)
-                    code = environment.program.wait(60)
+                    code = ended(environment.program, 60)
                 finally:
                     stop_reporting_failure(environment)
 
