@@ -9,11 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-#include <sched.h>
-#include <time.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -376,6 +372,16 @@ TEST_F(VideoDecodingQueueTest, StopsWithoutWaitingForTheDecoderOrDecodingWhatWai
   EXPECT_EQ(gate->decoded, std::vector<std::uint32_t>{0});
 }
 
+// A queue left to the process's exit, its decoder given a key frame.
+VideoDecodingQueue* decodingAKeyFrame(std::shared_ptr<VideoDecoderFactory> decoders) {
+  auto* queue = new VideoDecodingQueue(std::move(decoders), std::make_shared<ReceiveTrack>("video", MediaKind::kVideo),
+                                       [](const Progress&) {});
+  auto key = std::make_unique<EncodedFrame>();
+  key->keyFrame = true;
+  queue->push(std::move(key), "H264");
+  return queue;
+}
+
 // A decoder that holds its frame until the process has begun to exit, then says when it is released.
 struct ExitHeldDecoders : VideoDecoderFactory {
   std::vector<VideoFormat> supportedFormats() const override { return {{"H264", {}}}; }
@@ -421,12 +427,7 @@ TEST(VideoDecodingQueueExitTest, ExitWaitsForTheDecoderAndReleasesIt) {
     SCOPED_TRACE(stopped ? "stopped" : "running");
     EXPECT_EXIT(
         {
-          auto* queue = new VideoDecodingQueue(std::make_shared<ExitHeldDecoders>(),
-                                               std::make_shared<ReceiveTrack>("video", MediaKind::kVideo),
-                                               [](const Progress&) {});
-          auto key = std::make_unique<EncodedFrame>();
-          key->keyFrame = true;
-          queue->push(std::move(key), "H264");
+          VideoDecodingQueue* queue = decodingAKeyFrame(std::make_shared<ExitHeldDecoders>());
           {
             std::unique_lock lock(ExitHeldDecoders::mutex);
             ExitHeldDecoders::changed.wait(lock, [] { return ExitHeldDecoders::held; });
@@ -469,12 +470,7 @@ TEST(VideoDecodingQueueExitTest, ExitDoesNotWaitForADecoderThatNeverReturns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        auto* queue = new VideoDecodingQueue(std::make_shared<StuckDecoders>(),
-                                             std::make_shared<ReceiveTrack>("video", MediaKind::kVideo),
-                                             [](const Progress&) {});
-        auto key = std::make_unique<EncodedFrame>();
-        key->keyFrame = true;
-        queue->push(std::move(key), "H264");
+        decodingAKeyFrame(std::make_shared<StuckDecoders>());
         while (!StuckDecoders::stuck) {
           std::this_thread::sleep_for(1ms);
         }
