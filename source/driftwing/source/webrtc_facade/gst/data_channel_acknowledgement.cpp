@@ -1,5 +1,7 @@
 #include "webrtc_facade/gst/data_channel_acknowledgement.h"
 
+#include "webrtc_facade/gst/handoff.h"
+
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
 
@@ -24,12 +26,16 @@ void DataChannelAcknowledgement::follow(GstWebRTCDataChannel* channel) {
   }
   // Owned by the channel: its signal handlers go before its data when it is finalized.
   auto* acknowledgement = new DataChannelAcknowledgement;
-  g_object_set_qdata_full(G_OBJECT(channel), acknowledgementKey(), acknowledgement,
-                          [](gpointer data) { delete static_cast<DataChannelAcknowledgement*>(data); });
+  handOver(acknowledgement);
+  g_object_set_qdata_full(G_OBJECT(channel), acknowledgementKey(), acknowledgement, [](gpointer data) {
+    takeOver(data);
+    delete static_cast<DataChannelAcknowledgement*>(data);
+  });
   // webrtcbin notifies the buffered amount as what it counted leaves; the acknowledgement is the
   // first thing it counts for a channel of the peer.
   g_signal_connect(channel, "notify::buffered-amount",
                    G_CALLBACK(+[](GstWebRTCDataChannel* notifier, GParamSpec*, gpointer data) {
+                     HandOffScope scope(data);
                      static_cast<DataChannelAcknowledgement*>(data)->onBufferedAmount(notifier);
                    }),
                    acknowledgement);
@@ -37,6 +43,7 @@ void DataChannelAcknowledgement::follow(GstWebRTCDataChannel* channel) {
 
 void DataChannelAcknowledgement::close(GstWebRTCDataChannel* channel) {
   if (DataChannelAcknowledgement* acknowledgement = acknowledgementOf(channel)) {
+    HandOffScope scope(acknowledgement);
     std::lock_guard lock(acknowledgement->mutex_);
     if (!acknowledgement->sent_) {
       acknowledgement->closeWanted_ = true;
