@@ -470,7 +470,9 @@ TEST(VideoDecodingQueueExitTest, ExitDoesNotWaitForADecoderThatNeverReturns) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        decodingAKeyFrame(std::make_shared<StuckDecoders>());
+        // Reachable to the leak check at the exit, as a program's would be.
+        static VideoDecodingQueue* const left = decodingAKeyFrame(std::make_shared<StuckDecoders>());
+        static_cast<void>(left);
         while (!StuckDecoders::stuck) {
           std::this_thread::sleep_for(1ms);
         }
