@@ -185,6 +185,11 @@ RowLayout {
                 VideoOutput {
                     id: videoOutput
                     objectName: "videoOutput"
+                    // Drawn into a texture of its own, drawn again only when a new picture comes: a
+                    // frame of a wall then converts only the pictures that changed, where a software
+                    // renderer spent most of each frame converting every cell's picture. Not while
+                    // zoomed: that texture enlarged would show its pixels, not the picture's.
+                    layer.enabled: !zoomOverlay.isZoomed
 
                     width: videoOutputContainer.renderSize.width
                     height: videoOutputContainer.renderSize.height

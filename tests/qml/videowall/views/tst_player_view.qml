@@ -228,6 +228,20 @@ ViewBench {
             compare(overlay.scale, data.reset ? 1 : 3)
         }
 
+        // The picture is drawn into a texture of the cell's size but while zoomed, when it is drawn
+        // from the video itself: that texture enlarged would show its pixels.
+        function test_aZoomedPictureIsDrawnFromTheVideo() {
+            const store = makeStore({ aspectRatio: Qt.size(16, 9), visibility: "expanded" })
+            const view = makeView(store, { disablePlayerAutostart: true })
+            const output = part(view, "videoOutput")
+            const overlay = part(view, "zoomOverlay")
+            verify(output.layer.enabled)
+            overlay.zoom(200, 150, 3)
+            verify(!output.layer.enabled)
+            overlay.resetZoom()
+            verify(output.layer.enabled)
+        }
+
         function test_timelineRule_data() {
             return [
                 { tag: "live", mode: "live", archive: true, simultaneous: true, visibility: "windowed", size: Qt.size(400, 300), shown: false },
