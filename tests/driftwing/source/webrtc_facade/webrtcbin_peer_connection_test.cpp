@@ -892,6 +892,7 @@ struct CountingDecoders : VideoDecoderFactory {
   // What each picture takes, as on a machine too slow for its cameras.
   std::atomic<std::chrono::milliseconds> perPicture = std::chrono::milliseconds(0);
   std::atomic<int> decodesBegun = 0;
+  std::atomic<int> decodesEnded = 0;
 
   // While held, a decode that begins waits until released.
   void hold() {
@@ -924,6 +925,10 @@ struct CountingDecoders : VideoDecoderFactory {
 
 DecodeResult CountingDecoder::decode(const EncodedFrame& frame) {
   ++factory.decodesBegun;
+  struct Ended {
+    std::atomic<int>& count;
+    ~Ended() { ++count; }
+  } ended{factory.decodesEnded};
   factory.waitWhileHeld();
   std::this_thread::sleep_for(factory.perPicture.load());
   if (frame.keyFrame) {
@@ -1625,6 +1630,32 @@ TEST_P(WebrtcbinPeerConnectionTest, ShowsEveryPictureAgainAfterTheDecodersSlowSp
       },
       30s));
   leaveCamera(sink);
+}
+
+// A factory ends only once its connections' decoding threads have returned: one still decoding or
+// configuring its decoder as the process exits would work on with the libraries that decoder
+// loaded, which the exit tears down before it waits for what is left.
+TEST_P(WebrtcbinPeerConnectionTest, EndsOnlyOnceItsConnectionsDecodersHaveReturned) {
+  negotiate(edge->createOffer());
+  FrameSink sink(waiter);
+  const auto track = [&] { return std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track()); };
+  signalling->blockingCall([&] { track()->addOrUpdateSink(&sink); });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  decoders->hold();
+  ASSERT_TRUE(eventually([&] { return decoders->someDecodeHeld(); }));
+  signalling->blockingCall([&] {
+    track()->removeSink(&sink);
+    connection->close();
+    connection.reset();
+  });
+  // The decode returns while the factory ends.
+  std::thread releasing([&] {
+    std::this_thread::sleep_for(300ms);
+    decoders->release();
+  });
+  signalling->blockingCall([&] { factory.reset(); });
+  EXPECT_EQ(decoders->decodesEnded.load(), decoders->decodesBegun.load());
+  releasing.join();
 }
 
 // An edge that stops sending is told within seconds, not when ICE consent runs out half a minute

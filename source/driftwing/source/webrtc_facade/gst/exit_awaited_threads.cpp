@@ -1,5 +1,6 @@
 #include "webrtc_facade/gst/exit_awaited_threads.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
@@ -9,9 +10,9 @@ ExitAwaitedThreads& ExitAwaitedThreads::instance() {
   return threads;
 }
 
-std::uint64_t ExitAwaitedThreads::add(std::function<void()> stop) {
+std::uint64_t ExitAwaitedThreads::add(const void* owner, std::function<void()> stop) {
   std::lock_guard lock(mutex_);
-  threads_.emplace(++added_, std::move(stop));
+  threads_.emplace(++added_, Thread{owner, std::move(stop)});
   return added_;
 }
 
@@ -22,12 +23,21 @@ void ExitAwaitedThreads::remove(std::uint64_t thread) {
   ended_.notify_all();
 }
 
-ExitAwaitedThreads::~ExitAwaitedThreads() {
+void ExitAwaitedThreads::awaitEnd(const void* owner) { stopAndAwait(owner); }
+
+ExitAwaitedThreads::~ExitAwaitedThreads() { stopAndAwait(std::nullopt); }
+
+void ExitAwaitedThreads::stopAndAwait(std::optional<const void*> owner) {
+  const auto awaited = [&](const Thread& thread) { return !owner || thread.owner == *owner; };
   std::unique_lock lock(mutex_);
-  for (const auto& [added, stop] : threads_) {
-    stop();
+  for (const auto& [added, thread] : threads_) {
+    if (awaited(thread)) {
+      thread.stop();
+    }
   }
-  ended_.wait_for(lock, kLongestWait, [this] { return threads_.empty(); });
+  ended_.wait_for(lock, kLongestWait, [&] {
+    return std::none_of(threads_.begin(), threads_.end(), [&](const auto& entry) { return awaited(entry.second); });
+  });
 }
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -127,7 +127,7 @@ VideoDecodingQueue::VideoDecodingQueue(std::shared_ptr<VideoDecoderFactory> deco
                                        std::shared_ptr<ReceiveTrack> track,
                                        std::function<void(const Progress&)> report)
     : state_(std::make_shared<State>(std::move(decoders), std::move(track), std::move(report))) {
-  const std::uint64_t running = ExitAwaitedThreads::instance().add([weak = std::weak_ptr<State>(state_)] {
+  const std::uint64_t running = ExitAwaitedThreads::instance().add(state_->decoders.get(), [weak = std::weak_ptr<State>(state_)] {
     if (const auto state = weak.lock()) {
       state->stop();
     }

@@ -1,5 +1,6 @@
 #include "webrtc_facade/gst/webrtcbin_factory.h"
 
+#include "webrtc_facade/gst/exit_awaited_threads.h"
 #include "webrtc_facade/gst/webrtcbin_media.h"
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
@@ -54,6 +55,9 @@ WebrtcbinFactory::WebrtcbinFactory(FactoryDependencies dependencies)
 }
 
 WebrtcbinFactory::~WebrtcbinFactory() {
+  // Its connections' decoding threads end first: one still configuring its decoder as the process
+  // exits would work on with the libraries that decoder loaded, which the exit tears down first.
+  ExitAwaitedThreads::instance().awaitEnd(dependencies_.videoDecoders.get());
   if (dependencies_.audioDevice) {
     auto device = dependencies_.audioDevice;
     worker_->blockingCall([device] {
