@@ -1658,6 +1658,27 @@ TEST_P(WebrtcbinPeerConnectionTest, EndsOnlyOnceItsConnectionsDecodersHaveReturn
   releasing.join();
 }
 
+// Another factory made with the same decoders ends without touching this one's connections: their
+// pictures go on coming.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysOnWhileAnotherFactoryOfTheSameDecodersEnds) {
+  negotiate(edge->createOffer());
+  FrameSink sink(waiter);
+  const auto track = [&] { return std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track()); };
+  signalling->blockingCall([&] { track()->addOrUpdateSink(&sink); });
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 5; }));
+  auto other = WebrtcbinFactory::create({signalling, decoders, nullptr, {}});
+  ASSERT_TRUE(other);
+  signalling->blockingCall([&] { other.reset(); });
+  std::size_t shown = 0;
+  {
+    std::lock_guard lock(waiter.mutex);
+    shown = sink.sizes.size();
+  }
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= shown + 5; }));
+  signalling->blockingCall([&] { track()->removeSink(&sink); });
+}
+
 // An edge that stops sending is told within seconds, not when ICE consent runs out half a minute
 // later; once its traffic is back, the connection is connected again and the video plays on.
 TEST_P(WebrtcbinPeerConnectionTest, ReportsAnEdgeThatStopsSendingAsDisconnected) {

@@ -1,6 +1,7 @@
 #include "webrtc_facade/gst/webrtcbin_factory.h"
 
 #include "webrtc_facade/gst/exit_awaited_threads.h"
+#include "webrtc_facade/gst/factory_video_decoders.h"
 #include "webrtc_facade/gst/webrtcbin_media.h"
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
@@ -42,7 +43,9 @@ std::unique_ptr<WebrtcbinFactory> WebrtcbinFactory::create(FactoryDependencies d
 }
 
 WebrtcbinFactory::WebrtcbinFactory(FactoryDependencies dependencies)
-    : dependencies_(std::move(dependencies)), worker_(std::make_shared<QueueThread>("rtc-worker")) {
+    : dependencies_(std::move(dependencies)),
+      decoders_(dependencies_.videoDecoders ? std::make_shared<FactoryVideoDecoders>(dependencies_.videoDecoders) : nullptr),
+      worker_(std::make_shared<QueueThread>("rtc-worker")) {
   if (dependencies_.audioDevice) {
     mixer_ = std::make_shared<PlayoutMixer>();
     auto device = dependencies_.audioDevice;
@@ -57,7 +60,7 @@ WebrtcbinFactory::WebrtcbinFactory(FactoryDependencies dependencies)
 WebrtcbinFactory::~WebrtcbinFactory() {
   // Its connections' decoding threads end first: one still configuring its decoder as the process
   // exits would work on with the libraries that decoder loaded, which the exit tears down first.
-  ExitAwaitedThreads::instance().awaitEnd(dependencies_.videoDecoders.get());
+  ExitAwaitedThreads::instance().awaitEnd(decoders_.get());
   if (dependencies_.audioDevice) {
     auto device = dependencies_.audioDevice;
     worker_->blockingCall([device] {
@@ -106,7 +109,7 @@ std::shared_ptr<PeerConnection> WebrtcbinFactory::createPeerConnection(PeerConne
     };
   }
   return WebrtcbinPeerConnection::create(dependencies_.signalling, worker_, observer, config,
-                                         dependencies_.videoDecoders, std::move(services));
+                                         decoders_, std::move(services));
 }
 
 std::shared_ptr<MediaTrack> WebrtcbinFactory::createAudioTrack(const std::string& id, const AudioOptions&) {

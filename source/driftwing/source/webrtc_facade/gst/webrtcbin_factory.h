@@ -26,6 +26,8 @@ class WebrtcbinFactory : public PeerConnectionFactory {
   explicit WebrtcbinFactory(FactoryDependencies dependencies);
 
   const FactoryDependencies dependencies_;
+  // Its connections' decoders, the dependencies' own as this factory's (null without them).
+  const std::shared_ptr<VideoDecoderFactory> decoders_;
   std::shared_ptr<QueueThread> worker_;
   std::shared_ptr<PlayoutMixer> mixer_;
 };
