@@ -27,8 +27,8 @@ namespace VideoWall::Components::VideoProcessing {
 // each sink only, and go to their sinks together once that frame is on the screen: one sync a frame,
 // made while the render thread has nothing to draw. A render thread kept waiting for the processor
 // while it drew (a software renderer on a core it shares; not one asleep in a buffer swap) has drawn
-// more than its share: the sync of the next frame would wait for it to get the processor again. The next frame then waits as long
-// as the last one took of the processor, and the main thread's sync finds the render thread at once.
+// more than its share, and drawing on at once it would leave the main thread little of the core: the
+// next frame then waits as long as the last one took of the processor.
 class FramePacer : public QObject {
   Q_OBJECT
 
@@ -59,7 +59,7 @@ class FramePacer : public QObject {
   void drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest);
 
   // Whether the window draws a frame or is to draw one for pictures given: set on both threads,
-  // cleared by the render thread once the frame is on the screen.
+  // cleared on the main thread once the frame is on the screen and its rest is over.
   std::atomic<bool> _drawing = false;
   // Render thread: a frame is begun, and the thread's account of the scheduler then.
   bool _frameBegun = false;

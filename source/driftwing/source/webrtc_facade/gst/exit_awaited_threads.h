@@ -42,7 +42,7 @@ class ExitAwaitedThreads {
   };
 
   ExitAwaitedThreads() = default;
-  // Of `owner`, or every thread without one.
+  // Stops and awaits the threads of `owner`, or every thread when none is given.
   void stopAndAwait(std::optional<const void*> owner);
 
   std::mutex mutex_;
