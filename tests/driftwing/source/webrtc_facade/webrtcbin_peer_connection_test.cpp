@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -2475,21 +2476,20 @@ double medianSlope(const std::vector<double>& values) {
   return *middle;
 }
 
-// What this process holds, as the kernel counts it: resident memory (KB), threads, open files.
+// What this process holds: the allocator's memory in use (KB, every arena, mapped blocks included),
+// and, as the kernel counts them, threads and open files. Not resident memory: the allocator keeps
+// what is freed (about 70 MB of decoded pictures here) for reuse, and threads that meet at its locks
+// on a loaded machine make it open more arenas, each filling with megabytes that later sessions reuse,
+// so resident memory steps up by megabytes without a byte left behind.
 struct ProcessHoldings {
-  long residentKilobytes = -1;
+  long heapKilobytes = -1;
   std::size_t threads = 0;
   std::vector<std::string> files;  // what each open descriptor names
 
   static ProcessHoldings now() {
     ProcessHoldings holdings;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.starts_with("VmRSS:")) {
-        holdings.residentKilobytes = std::stol(line.substr(6));
-      }
-    }
+    const struct mallinfo2 heap = mallinfo2();
+    holdings.heapKilobytes = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
     holdings.threads = threadNames().size();
     for (const auto& file : std::filesystem::directory_iterator("/proc/self/fd")) {
       std::error_code error;
@@ -2518,8 +2518,8 @@ struct ProcessHoldings {
 // with the allocator the program starts with.
 TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  // A sanitizer's own heap keeps what is freed for a while, and its sessions take minutes.
-  GTEST_SKIP() << "the resident memory of a plain build";
+  // A sanitizer's own heap does not show in the allocator's figures, and its sessions take minutes.
+  GTEST_SKIP() << "the allocator of a plain build";
 #endif
   constexpr int kFirstSessions = 10;
   constexpr int kLaterSessions = 60;
@@ -2555,7 +2555,7 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
     if (session == kFirstSessions - 1) {
       settled = ProcessHoldings::now();
     } else if (session >= kFirstSessions) {
-      laterKilobytes.push_back(static_cast<double>(ProcessHoldings::now().residentKilobytes));
+      laterKilobytes.push_back(static_cast<double>(ProcessHoldings::now().heapKilobytes));
     }
   }
   // The threads and files of the last session's teardown may still be ending.
@@ -2566,9 +2566,9 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
   })) << last.threads << " threads against " << settled.threads << ", files " << ::testing::PrintToString(last.files)
       << " against " << ::testing::PrintToString(settled.files);
   const double growth = medianSlope(laterKilobytes);
-  std::cout << "Resident memory per ended session: " << growth << " KB" << std::endl;
+  std::cout << "Memory in use per ended session: " << growth << " KB" << std::endl;
   EXPECT_LT(growth, kGrowthPerSessionKilobytes)
-      << settled.residentKilobytes << " KB after " << kFirstSessions << " sessions, then "
+      << settled.heapKilobytes << " KB after " << kFirstSessions << " sessions, then "
       << std::accumulate(laterKilobytes.begin(), laterKilobytes.end(), std::string(),
                          [](std::string text, double kilobytes) { return text + " " + std::to_string(std::lround(kilobytes)); });
 }
