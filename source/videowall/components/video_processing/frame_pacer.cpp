@@ -11,6 +11,7 @@
 namespace VideoWall::Components::VideoProcessing {
 
 FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
+  connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { ++_syncs; }, Qt::DirectConnection);
   // The render thread draws between these (a frame a picture asked for, or any other); direct, so
   // that the flag holds from the frame's start.
   connect(
@@ -18,11 +19,11 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
       [this] {
         _drawing = true;
         _frameBegun = true;
+        _frameSync = _syncs;
         _frameStart = ThreadSchedule::now();
       },
       Qt::DirectConnection);
-  // A window that animates has begun its next frame by the time the main thread gets here: what
-  // waited for the frame before goes out all the same. A frame's second end signal finds it ended.
+  // A frame's second end signal finds it ended.
   const auto drawn = [this] {
     if (!std::exchange(_frameBegun, false)) {
       return;
@@ -32,7 +33,8 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
     const auto rest = _frameStart && after && ThreadSchedule::keptWaiting(*_frameStart, *after)
                           ? after->ran - _frameStart->ran
                           : std::chrono::nanoseconds{};
-    QMetaObject::invokeMethod(this, [this, end, rest] { this->drawn(end, rest); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, end, rest, sync = _frameSync] { this->drawn(end, rest, sync); }, Qt::QueuedConnection);
   };
   connect(window, &QQuickWindow::frameSwapped, this, drawn, Qt::DirectConnection);
   connect(window, &QQuickWindow::afterFrameEnd, this, drawn, Qt::DirectConnection);
@@ -40,7 +42,8 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
       window, &QQuickWindow::sceneGraphInvalidated, this,
       [this] {
         _frameBegun = false;
-        QMetaObject::invokeMethod(this, [this] { this->drawn(std::chrono::steady_clock::now(), {}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { this->drawn(std::chrono::steady_clock::now(), {}, _syncs); }, Qt::QueuedConnection);
       },
       Qt::DirectConnection);
   _holdLimit.setSingleShot(true);
@@ -54,7 +57,11 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
   });
 }
 
-void FramePacer::drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest) {
+void FramePacer::drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest, std::uint64_t sync) {
+  if (sync < _handedOverSync) {
+    // A frame synced before the last hand-over: the one that shows it comes after.
+    return;
+  }
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(end + rest - std::chrono::steady_clock::now());
   if (left.count() > 0) {
     // Pictures given meanwhile wait too.
@@ -85,7 +92,7 @@ void FramePacer::deliver(QVideoSink* sink, const QVideoFrame& frame) {
     // What still waits from the frame before goes first: each sink's pictures keep their order.
     flush();
     // The picture makes the window draw a frame: the next ones wait until it is on the screen.
-    _drawing = true;
+    handOver();
     sink->setVideoFrame(frame);
     return;
   }
@@ -106,12 +113,17 @@ void FramePacer::flush() {
     return;
   }
   // These pictures make the window draw the next frame, which the pictures after them wait for.
-  _drawing = true;
+  handOver();
   for (auto& entry : std::exchange(_waiting, {})) {
     if (entry.sink) {
       entry.sink->setVideoFrame(entry.frame);
     }
   }
+}
+
+void FramePacer::handOver() {
+  _drawing = true;
+  _handedOverSync = _syncs + 1;
 }
 
 }  // namespace VideoWall::Components::VideoProcessing

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -24,11 +25,13 @@ namespace VideoWall::Components::VideoProcessing {
 // thread waiting on the render thread nearly all the time, and a click or the desktop link would be
 // answered a frame or several late. So a picture given while the window draws no frame goes to its
 // sink at once and makes the window draw one; the pictures given after it wait here, the newest of
-// each sink only, and go to their sinks together once that frame is on the screen: one sync a frame,
-// made while the render thread has nothing to draw. A render thread kept waiting for the processor
-// while it drew (a software renderer on a core it shares; not one asleep in a buffer swap) has drawn
-// more than its share, and drawing on at once it would leave the main thread little of the core: the
-// next frame then waits as long as the last one took of the processor.
+// each sink only, and go to their sinks together once the frame that shows the ones before is on
+// the screen: the first frame synced after they went out, not the one that ends next, which the
+// render thread may have begun before (the main thread hands over after a sync, never during one).
+// A render thread kept waiting for the processor while it drew (a software renderer on a core it
+// shares; not one asleep in a buffer swap) has drawn more than its share, and drawing on at once it
+// would leave the main thread little of the core: the next frame then waits as long as the last one
+// took of the processor.
 class FramePacer : public QObject {
   Q_OBJECT
 
@@ -55,14 +58,22 @@ class FramePacer : public QObject {
   };
 
   void flush();
-  // Main thread: the frame begun is on the screen; the next one waits `rest` from `end`.
-  void drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest);
+  // Main thread: pictures go to their sinks; the next wait for the frame of the next sync.
+  void handOver();
+  // Main thread: the frame of the `sync`th sync is on the screen; the next hand-over, if that frame
+  // shows the last, waits `rest` from `end`.
+  void drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest, std::uint64_t sync);
 
   // Whether the window draws a frame or is to draw one for pictures given: set on both threads,
   // cleared on the main thread once the frame is on the screen and its rest is over.
   std::atomic<bool> _drawing = false;
-  // Render thread: a frame is begun, and the thread's account of the scheduler then.
+  // Syncs of the window's scene so far: counted on the render thread, while the main thread waits.
+  std::atomic<std::uint64_t> _syncs = 0;
+  // Main thread: the sync that takes the last pictures handed over (the first after them).
+  std::uint64_t _handedOverSync = 0;
+  // Render thread: a frame is begun, the sync it draws, and the thread's account of the scheduler then.
   bool _frameBegun = false;
+  std::uint64_t _frameSync = 0;
   std::optional<ThreadSchedule> _frameStart;
   std::vector<Waiting> _waiting;
   QTimer _holdLimit;

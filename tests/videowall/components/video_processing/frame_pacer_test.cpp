@@ -41,8 +41,11 @@ class FramePacerTest : public ::testing::Test {
 
   FramePacerTest() : item(window.contentItem()), sink(&item), other(&item) {}
 
-  // The frame the window draws: begun, and on the screen.
-  void beginFrame() { Q_EMIT window.beforeRendering(); }
+  // The frame the window draws: synced (while the main thread waits), begun, and on the screen.
+  void beginFrame() {
+    Q_EMIT window.beforeSynchronizing();
+    Q_EMIT window.beforeRendering();
+  }
   void endFrame() {
     Q_EMIT window.frameSwapped();
     QCoreApplication::processEvents();
@@ -88,9 +91,12 @@ TEST_F(FramePacerTest, APictureThatStartsAFrameMakesTheNextWaitUntilThatFrameIsO
   EXPECT_EQ(sink.videoFrame().width(), 6);
 }
 
-// A window that animates draws one frame after another: Qt's threaded loop has the render thread
-// begin the next frame before the main thread gets to hand over what waited for the one before.
-TEST_F(FramePacerTest, PicturesThatWaitedForAFrameGoOutOnceItIsOnTheScreenThoughTheNextHasBegun) {
+// Qt's threaded loop has the render thread sync and begin its next frame as soon as it ends one when
+// the main thread asked for it meanwhile (a window that animates, an item updated): the main thread
+// hands the pictures over only after that sync, so they are in the frame after, and the next ones
+// wait for that frame to end. Going out at the end of the frame already begun, they made the main
+// thread wait on the render thread for a whole frame at every hand-over.
+TEST_F(FramePacerTest, PicturesGoOutOnceTheFrameSyncedAfterTheOnesBeforeIsOnTheScreen) {
   FramePacer* pacer = FramePacer::of(&sink);
   beginFrame();
   pacer->deliver(&sink, picture(4));
@@ -99,9 +105,10 @@ TEST_F(FramePacerTest, PicturesThatWaitedForAFrameGoOutOnceItIsOnTheScreenThough
   beginFrame();
   QCoreApplication::processEvents();
   EXPECT_EQ(sink.videoFrame().width(), 4);
-  // The next ones wait for the frame begun, which these went out during.
   pacer->deliver(&sink, picture(6));
+  endFrame();
   EXPECT_EQ(sink.videoFrame().width(), 4);
+  beginFrame();
   endFrame();
   EXPECT_EQ(sink.videoFrame().width(), 6);
 }
