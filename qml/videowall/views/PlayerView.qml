@@ -185,11 +185,9 @@ RowLayout {
                 VideoOutput {
                     id: videoOutput
                     objectName: "videoOutput"
-                    // Drawn into a texture of its own, drawn again only when a new picture comes: a
-                    // frame of a wall then converts only the pictures that changed, where a software
-                    // renderer spent most of each frame converting every cell's picture. Not while
-                    // zoomed: that texture enlarged would show its pixels, not the picture's.
-                    layer.enabled: !zoomOverlay.isZoomed
+                    // No layer: a layer that takes a new picture asks the window for another frame
+                    // after the one that showed it, so every picture cost two, and the main thread
+                    // waited on the render thread for the second.
 
                     width: videoOutputContainer.renderSize.width
                     height: videoOutputContainer.renderSize.height

@@ -228,18 +228,16 @@ ViewBench {
             compare(overlay.scale, data.reset ? 1 : 3)
         }
 
-        // The picture is drawn into a texture of the cell's size but while zoomed, when it is drawn
-        // from the video itself: that texture enlarged would show its pixels.
-        function test_aZoomedPictureIsDrawnFromTheVideo() {
+        // The picture is drawn from the video itself, zoomed or not: a layer enlarged would show its
+        // own pixels, and one that takes a new picture asks the window for a second frame after it.
+        function test_thePictureIsDrawnFromTheVideoItself() {
             const store = makeStore({ aspectRatio: Qt.size(16, 9), visibility: "expanded" })
             const view = makeView(store, { disablePlayerAutostart: true })
             const output = part(view, "videoOutput")
             const overlay = part(view, "zoomOverlay")
-            verify(output.layer.enabled)
+            verify(!output.layer.enabled)
             overlay.zoom(200, 150, 3)
             verify(!output.layer.enabled)
-            overlay.resetZoom()
-            verify(output.layer.enabled)
         }
 
         function test_timelineRule_data() {
