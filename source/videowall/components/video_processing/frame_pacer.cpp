@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace VideoWall::Components::VideoProcessing {
@@ -42,8 +43,10 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
       window, &QQuickWindow::sceneGraphInvalidated, this,
       [this] {
         _frameBegun = false;
+        // No frame comes until the window has a scene graph again: whatever waits goes out.
         QMetaObject::invokeMethod(
-            this, [this] { this->drawn(std::chrono::steady_clock::now(), {}, _syncs); }, Qt::QueuedConnection);
+            this, [this] { this->drawn(std::chrono::steady_clock::now(), {}, std::numeric_limits<std::uint64_t>::max()); },
+            Qt::QueuedConnection);
       },
       Qt::DirectConnection);
   _holdLimit.setSingleShot(true);

@@ -157,6 +157,16 @@ TEST_F(FramePacerTest, AFrameNeverFinishedHoldsNoPictureLongerThanItsLimit) {
   EXPECT_EQ(sink.videoFrame().width(), 4);
 }
 
+// A window whose scene graph ends (hidden, its renderer lost) draws no frame until it has one again.
+TEST_F(FramePacerTest, PicturesWaitingWhenTheWindowsSceneGraphEndsGoOut) {
+  FramePacer* pacer = FramePacer::of(&sink);
+  pacer->deliver(&sink, picture(2));
+  pacer->deliver(&sink, picture(4));
+  Q_EMIT window.sceneGraphInvalidated();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sink.videoFrame().width(), 4);
+}
+
 TEST_F(FramePacerTest, ASinkGoneWhileItsPictureWaitsIsLeftOut) {
   FramePacer* pacer = FramePacer::of(&sink);
   auto gone = std::make_unique<QVideoSink>(&item);
