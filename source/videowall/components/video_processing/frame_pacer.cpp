@@ -2,8 +2,11 @@
 
 #include "thread_schedule/thread_schedule.h"
 
+#include <QAbstractAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuick/private/qquickwindow_p.h>
+#include <QtQuick/private/qsgrenderloop_p.h>
 
 #include <algorithm>
 #include <limits>
@@ -61,7 +64,7 @@ FramePacer::FramePacer(QQuickWindow* window) : QObject(window) {
 }
 
 void FramePacer::drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest, std::uint64_t sync) {
-  if (sync < _handedOverSync) {
+  if (sync < _handedOverSync && !animates()) {
     // A frame synced before the last hand-over: the one that shows it comes after.
     return;
   }
@@ -122,6 +125,12 @@ void FramePacer::flush() {
       entry.sink->setVideoFrame(entry.frame);
     }
   }
+}
+
+bool FramePacer::animates() const {
+  const QSGRenderLoop* loop = QQuickWindowPrivate::get(qobject_cast<QQuickWindow*>(parent()))->windowManager;
+  const QAnimationDriver* driver = loop != nullptr ? loop->animationDriver() : nullptr;
+  return driver != nullptr && driver->isRunning();
 }
 
 void FramePacer::handOver() {

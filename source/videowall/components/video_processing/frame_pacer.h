@@ -28,6 +28,8 @@ namespace VideoWall::Components::VideoProcessing {
 // each sink only, and go to their sinks together once the frame that shows the ones before is on
 // the screen: the first frame synced after they went out, not the one that ends next, which the
 // render thread may have begun before (the main thread hands over after a sync, never during one).
+// A window that animates syncs its next frame as soon as it has drawn one, whatever the pacer does:
+// there they go out at the end of every frame.
 // A render thread kept waiting for the processor while it drew (a software renderer on a core it
 // shares; not one asleep in a buffer swap) has drawn more than its share, and drawing on at once it
 // would leave the main thread little of the core: the next frame then waits as long as the last one
@@ -60,6 +62,8 @@ class FramePacer : public QObject {
   void flush();
   // Main thread: pictures go to their sinks; the next wait for the frame of the next sync.
   void handOver();
+  // Main thread: the window's animations run, so that it draws one frame after another.
+  bool animates() const;
   // Main thread: the frame of the `sync`th sync is on the screen; the next hand-over, if that frame
   // shows the last, waits `rest` from `end`.
   void drawn(std::chrono::steady_clock::time_point end, std::chrono::nanoseconds rest, std::uint64_t sync);

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -34,6 +35,9 @@ class FramePacerTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "frame_pacer_test";
     static char* argv[] = {name, nullptr};
+    // The program's render loop, whose render thread the tests play, and whose animation driver
+    // tells a window that animates.
+    qputenv("QSG_RENDER_LOOP", "threaded");
     if (QGuiApplication::instance() == nullptr) {
       application = new QGuiApplication(argc, argv);
     }
@@ -92,25 +96,48 @@ TEST_F(FramePacerTest, APictureThatStartsAFrameMakesTheNextWaitUntilThatFrameIsO
 }
 
 // Qt's threaded loop has the render thread sync and begin its next frame as soon as it ends one when
-// the main thread asked for it meanwhile (a window that animates, an item updated): the main thread
+// the main thread asked for it meanwhile (an item updated, a picture handed over): the main thread
 // hands the pictures over only after that sync, so they are in the frame after, and the next ones
 // wait for that frame to end. Going out at the end of the frame already begun, they made the main
-// thread wait on the render thread for a whole frame at every hand-over.
-TEST_F(FramePacerTest, PicturesGoOutOnceTheFrameSyncedAfterTheOnesBeforeIsOnTheScreen) {
-  FramePacer* pacer = FramePacer::of(&sink);
-  beginFrame();
-  pacer->deliver(&sink, picture(4));
-  Q_EMIT window.frameSwapped();
-  Q_EMIT window.afterFrameEnd();
-  beginFrame();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(sink.videoFrame().width(), 4);
-  pacer->deliver(&sink, picture(6));
-  endFrame();
-  EXPECT_EQ(sink.videoFrame().width(), 4);
-  beginFrame();
-  endFrame();
-  EXPECT_EQ(sink.videoFrame().width(), 6);
+// thread wait on the render thread for a whole frame at every hand-over. A window that animates
+// syncs one frame after another whatever the pacer does: there the next ones go out at the end of
+// every frame, where waiting for the frame after would show every other frame's pictures.
+TEST_F(FramePacerTest, PicturesGoOutOnceTheFrameSyncedAfterTheOnesBeforeIsOnTheScreenButWhileTheWindowAnimates) {
+  for (const bool animates : {false, true}) {
+    SCOPED_TRACE(animates ? "animating" : "still");
+    QQuickWindow window;
+    QQuickItem item(window.contentItem());
+    QVideoSink sink(&item);
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    animation.setDuration(60000);
+    if (animates) {
+      animation.start();
+      // The animation timer starts its driver from the event loop.
+      QCoreApplication::processEvents();
+    }
+    FramePacer* pacer = FramePacer::of(&sink);
+    const auto frame = [&window] {
+      Q_EMIT window.beforeSynchronizing();
+      Q_EMIT window.beforeRendering();
+    };
+    frame();
+    pacer->deliver(&sink, picture(4));
+    Q_EMIT window.frameSwapped();
+    Q_EMIT window.afterFrameEnd();
+    frame();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.videoFrame().width(), 4);
+    pacer->deliver(&sink, picture(6));
+    Q_EMIT window.frameSwapped();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.videoFrame().width(), animates ? 6 : 4);
+    frame();
+    Q_EMIT window.frameSwapped();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.videoFrame().width(), 6);
+  }
 }
 
 // The render thread's share of a core it shares with busy threads: it waited for the processor
