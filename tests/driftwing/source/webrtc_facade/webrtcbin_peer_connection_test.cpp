@@ -1153,6 +1153,20 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     return waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); });
   }
 
+  // Negotiates with the edge and shows its camera's video in the sink. True once connected.
+  bool watchCamera(FrameSink& sink) {
+    negotiate(edge->createOffer());
+    {
+      std::lock_guard lock(waiter.mutex);
+      if (observer.tracks.empty()) {
+        return false;
+      }
+      video = observer.tracks[0];
+    }
+    signalling->blockingCall([&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink); });
+    return waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); });
+  }
+
   // A new connection of the given configuration in place of the first, to a new edge: what the
   // observer saw and the candidates relayed start anew.
   void startOver(const PeerConnectionConfig& config, EdgePeer::Sections sections = EdgePeer::Sections::kBundled) {
@@ -1637,15 +1651,12 @@ TEST_P(WebrtcbinPeerConnectionTest, ShowsEveryPictureAgainAfterTheDecodersSlowSp
 // configuring its decoder as the process exits would work on with the libraries that decoder
 // loaded, which the exit tears down before it waits for what is left.
 TEST_P(WebrtcbinPeerConnectionTest, EndsOnlyOnceItsConnectionsDecodersHaveReturned) {
-  negotiate(edge->createOffer());
   FrameSink sink(waiter);
-  const auto track = [&] { return std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track()); };
-  signalling->blockingCall([&] { track()->addOrUpdateSink(&sink); });
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(watchCamera(sink));
   decoders->hold();
   ASSERT_TRUE(eventually([&] { return decoders->someDecodeHeld(); }));
+  leaveCamera(sink);
   signalling->blockingCall([&] {
-    track()->removeSink(&sink);
     connection->close();
     connection.reset();
   });
@@ -1662,11 +1673,8 @@ TEST_P(WebrtcbinPeerConnectionTest, EndsOnlyOnceItsConnectionsDecodersHaveReturn
 // Another factory made with the same decoders ends without touching this one's connections: their
 // pictures go on coming.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysOnWhileAnotherFactoryOfTheSameDecodersEnds) {
-  negotiate(edge->createOffer());
   FrameSink sink(waiter);
-  const auto track = [&] { return std::dynamic_pointer_cast<VideoTrack>(observer.tracks.at(0)->receiver()->track()); };
-  signalling->blockingCall([&] { track()->addOrUpdateSink(&sink); });
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(watchCamera(sink));
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 5; }));
   auto other = WebrtcbinFactory::create({signalling, decoders, nullptr, {}});
   ASSERT_TRUE(other);
@@ -1677,7 +1685,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnWhileAnotherFactoryOfTheSameDecodersE
     shown = sink.sizes.size();
   }
   EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= shown + 5; }));
-  signalling->blockingCall([&] { track()->removeSink(&sink); });
+  leaveCamera(sink);
 }
 
 // An edge that stops sending is told within seconds, not when ICE consent runs out half a minute
