@@ -5,7 +5,10 @@
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/prctl.h>
 
 namespace mosaiq::test {
 
@@ -14,6 +17,12 @@ JsonLinePeer::JsonLinePeer(const QString& script, const QString& name, const QSt
   environment.insert("PYTHONPATH", buildPath(MOSAIQ_PYTHON_PROTO_DIR));
   _process.setProcessEnvironment(environment);
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // A test may stop its peer (SIGSTOP) and continue it later. In the test's process group the kernel
+  // would hang it up the moment that group lost its last tie to its session (whatever started the test
+  // run ending first), and it would never go on: it leads a session of its own, out of reach of the
+  // test's job control, and dies with the test instead, stopped or not.
+  _process.setUnixProcessParameters(QProcess::UnixProcessFlag::CreateNewSession);
+  _process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   _process.start(MOSAIQ_PYTHON, QStringList{script} + arguments);
   if (!_process.waitForStarted(10000)) {
     throw std::runtime_error((_name + " did not start").toStdString());
@@ -63,6 +72,12 @@ std::vector<QJsonObject> JsonLinePeer::events(const QString& kind) {
     }
   }
   return result;
+}
+
+bool JsonLinePeer::running() {
+  // Takes in an end that came while nothing waited on the process.
+  _process.waitForFinished(0);
+  return _process.state() != QProcess::NotRunning;
 }
 
 void JsonLinePeer::waitForOutput(int milliseconds) {

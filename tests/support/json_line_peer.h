@@ -36,6 +36,8 @@ public:
   void waitForOutput(int milliseconds);
   // The peer's process, for a test that stops and continues it.
   qint64 processId() const { return _process.processId(); }
+  // Whether the peer's process has not ended (a stopped one has not).
+  bool running();
 
 private:
   void readLines();

@@ -507,7 +507,7 @@ TEST_F(AiortcEdgeStreamingTest, AFrozenEdgeIsToldWithinSecondsAndPlaysAgainOnIts
   // The edge stays frozen for 40 s, past the half minute after which ICE consent would fail.
   std::this_thread::sleep_until(frozenAt + 40s);
 
-  cloud_.thaw();
+  ASSERT_TRUE(cloud_.thaw()) << "the fake cloud ended while it was frozen";
   const Clock::time_point thawedAt = Clock::now();
   const int before = probe.count();
   ASSERT_TRUE(agrpc_test::waitUntil([&] { return probe.count() - before >= 15 && probe.lastConnection()->second; }, 60s))

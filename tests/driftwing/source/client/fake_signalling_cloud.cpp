@@ -55,7 +55,10 @@ std::vector<FakeSignallingCloud::Response> FakeSignallingCloud::responses(int ca
 
 void FakeSignallingCloud::freeze() { ::kill(static_cast<pid_t>(peer_.processId()), SIGSTOP); }
 
-void FakeSignallingCloud::thaw() { ::kill(static_cast<pid_t>(peer_.processId()), SIGCONT); }
+bool FakeSignallingCloud::thaw() {
+  ::kill(static_cast<pid_t>(peer_.processId()), SIGCONT);
+  return peer_.running();
+}
 
 bool FakeSignallingCloud::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

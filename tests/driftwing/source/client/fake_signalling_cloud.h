@@ -41,9 +41,9 @@ class FakeSignallingCloud {
   // Polls until `done` holds; false after the timeout.
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Stops the cloud's process (SIGSTOP), and with it every edge it plays, as a frozen edge is;
-  // thaw() lets it go on (SIGCONT).
+  // thaw() lets it go on (SIGCONT), false when it ended while frozen.
   void freeze();
-  void thaw();
+  bool thaw();
   // The first request of `call` whose oneof case is `kind`, waiting for it.
   std::optional<Request> waitForRequest(int call, Request::SignalingMessageCase kind, int skip = 0);
 
