@@ -1138,6 +1138,12 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   // tap and, decoded, to the sink. True once connected.
   bool joinCamera(const std::shared_ptr<Tap>& tap, FrameSink& sink) {
     edge = std::make_unique<EdgePeer>(waiter, GetParam(), EdgePeer::KeyFrames::kOnlyWhenAsked);
+    return watchCamera(sink, tap);
+  }
+
+  // Negotiates with the edge and shows its camera's video in the sink, through the tap if given.
+  // True once connected with the edge's two tracks, its video and its sound.
+  bool watchCamera(FrameSink& sink, const std::shared_ptr<Tap>& tap = nullptr) {
     negotiate(edge->createOffer());
     {
       std::lock_guard lock(waiter.mutex);
@@ -1147,23 +1153,11 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
       video = observer.tracks[0];
     }
     signalling->blockingCall([&] {
-      video->receiver()->setFrameTransformer(tap);
+      if (tap) {
+        video->receiver()->setFrameTransformer(tap);
+      }
       std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
     });
-    return waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); });
-  }
-
-  // Negotiates with the edge and shows its camera's video in the sink. True once connected.
-  bool watchCamera(FrameSink& sink) {
-    negotiate(edge->createOffer());
-    {
-      std::lock_guard lock(waiter.mutex);
-      if (observer.tracks.empty()) {
-        return false;
-      }
-      video = observer.tracks[0];
-    }
-    signalling->blockingCall([&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink); });
     return waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); });
   }
 

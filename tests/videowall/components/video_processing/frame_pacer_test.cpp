@@ -45,15 +45,17 @@ class FramePacerTest : public ::testing::Test {
 
   FramePacerTest() : item(window.contentItem()), sink(&item), other(&item) {}
 
-  // The frame the window draws: synced (while the main thread waits), begun, and on the screen.
-  void beginFrame() {
-    Q_EMIT window.beforeSynchronizing();
-    Q_EMIT window.beforeRendering();
+  // The frame a window draws: synced (while the main thread waits), begun, and on the screen.
+  static void beginFrame(QQuickWindow& shown) {
+    Q_EMIT shown.beforeSynchronizing();
+    Q_EMIT shown.beforeRendering();
   }
-  void endFrame() {
-    Q_EMIT window.frameSwapped();
+  static void endFrame(QQuickWindow& shown) {
+    Q_EMIT shown.frameSwapped();
     QCoreApplication::processEvents();
   }
+  void beginFrame() { beginFrame(window); }
+  void endFrame() { endFrame(window); }
 
   static inline QGuiApplication* application = nullptr;
   QQuickWindow window;
@@ -118,24 +120,19 @@ TEST_F(FramePacerTest, PicturesGoOutOnceTheFrameSyncedAfterTheOnesBeforeIsOnTheS
       QCoreApplication::processEvents();
     }
     FramePacer* pacer = FramePacer::of(&sink);
-    const auto frame = [&window] {
-      Q_EMIT window.beforeSynchronizing();
-      Q_EMIT window.beforeRendering();
-    };
-    frame();
+    beginFrame(window);
     pacer->deliver(&sink, picture(4));
+    // The frame ends and the render thread begins the next before the main thread hears of it.
     Q_EMIT window.frameSwapped();
     Q_EMIT window.afterFrameEnd();
-    frame();
+    beginFrame(window);
     QCoreApplication::processEvents();
     EXPECT_EQ(sink.videoFrame().width(), 4);
     pacer->deliver(&sink, picture(6));
-    Q_EMIT window.frameSwapped();
-    QCoreApplication::processEvents();
+    endFrame(window);
     EXPECT_EQ(sink.videoFrame().width(), animates ? 6 : 4);
-    frame();
-    Q_EMIT window.frameSwapped();
-    QCoreApplication::processEvents();
+    beginFrame(window);
+    endFrame(window);
     EXPECT_EQ(sink.videoFrame().width(), 6);
   }
 }
