@@ -1,7 +1,10 @@
 """A wall whose cameras send more than the program's processor decodes shows current pictures and keeps
 answering: sixteen cells of 1080p30 H.264 cameras (webrtcbin edges sending a file whose pictures
 carry their numbers, not encoded again) on one core that two busy loops share with the program once
-the wall plays (taskset). After the first minute, the pictures on the screen are within one key-frame interval and
+the wall plays (taskset). Xvfb has no GPU: what a GPU would draw, Mesa's software renderer draws
+on a thread of the program's that this test moves to another core (when it has one), beside the
+processor as a GPU is; the program's own threads (receiving, decoding, the scene graph's) stay on the
+one core with the busy loops. After the first minute, the pictures on the screen are within one key-frame interval and
 half a second of their cameras (read from the X server's pixels: the picture's stamp against when its
 camera sent it) and the program's resident memory does not grow; then every edge is killed at once,
 and every camera is called again within 20 s. Meanwhile the desktop link answers a monitors command
@@ -48,12 +51,18 @@ def core():
     return max(os.sched_getaffinity(0))
 
 
+def drawing_core():
+    """The core the software renderer draws on: the first this test may use other than the program's,
+    or None on a machine of one core."""
+    return min(os.sched_getaffinity(0) - {core()}, default=None)
+
+
 class WallOverload(unittest.TestCase):
     def test_a_wall_larger_than_its_core_shows_current_pictures_and_answers(self):
         with tempfile.TemporaryDirectory() as output:
             camera_file = os.path.join(output, "camera.mp4")
             frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS)
-            wall = StampedWall(PROGRAM, output, CELLS, camera_file, core())
+            wall = StampedWall(PROGRAM, output, CELLS, camera_file, core(), drawing_core())
             busy = []
             try:
                 wall.start()
@@ -62,6 +71,8 @@ class WallOverload(unittest.TestCase):
                         for _ in range(BUSY_LOOPS)]
                 self.assertTrue(wall.wait_until_every_cell_shows(START_SECONDS),
                                 "some cell showed no stamped picture")
+                if wall.drawing_core is not None:
+                    self.assertTrue(wall.move_renderer(), "no thread of the software renderer's to move")
                 time.sleep(WARM_UP_SECONDS)
                 window = time.monotonic()
                 time.sleep(WINDOW_SECONDS)

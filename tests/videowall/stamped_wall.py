@@ -2,11 +2,13 @@
 that asks more of the machine than it has: the program, on an X server, in front of the demo
 environment whose cloud has N cameras, each on an edge of its own, sending one H.264 file whose
 pictures carry their numbers (stamped_wall_cloud.py, frame_stamp.py), shows them in one desktop tab
-of sqrt(N) x sqrt(N) cells, the program pinned to one core with taskset (on_core).
+of sqrt(N) x sqrt(N) cells, the program pinned to one core with taskset (on_core), its software
+renderer's drawing on that core or on another (drawing_core).
 
-    wall = StampedWall(program, output, count, camera_file, core)
+    wall = StampedWall(program, output, count, camera_file, core, drawing_core=None)
     wall.start()                    # the wall open, its cells found over AT-SPI, the screen read
     wall.wait_until_every_cell_shows(timeout)
+    wall.move_renderer()            # with a drawing core: once the window has drawn
     figures = wall.figures(since, until)
     killed = wall.kill_edges()      # every edge at once; then wall.recalled(killed, timeout)
     wall.stop()
@@ -52,6 +54,8 @@ QUIET_COMMAND = service_pb2.VideowallRequest(monitors_service_command=monitors_p
 # A command answered after this is taken as not answered; the next one waits for it all the same.
 ANSWER_SECONDS = 120
 COMMAND_PERIOD = 0.5
+# The name Mesa's llvmpipe gives the threads it draws on.
+RENDERER_THREAD = "llvmpipe-"
 
 
 def log(text):
@@ -112,7 +116,7 @@ class Figures:
 
 
 class StampedWall:
-    def __init__(self, program, output, count, camera_file, core):
+    def __init__(self, program, output, count, camera_file, core, drawing_core=None):
         self.side = math.isqrt(count)
         if self.side * self.side != count or self.side not in TEMPLATES:
             raise ValueError("no square template of %d cells" % count)
@@ -122,6 +126,12 @@ class StampedWall:
         os.environ[stamped_wall_cloud.COUNT_VARIABLE] = str(count)
         os.environ[stamped_wall_cloud.FILE_VARIABLE] = camera_file
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        # Xvfb has no GPU: Mesa's software renderer draws in the program's process, on the scene graph's
+        # own thread when the process has one core. Given a core to draw on, it draws on a thread of its
+        # own, moved there (move_renderer), as a GPU draws beside the processor.
+        self.drawing_core = drawing_core
+        if drawing_core is not None:
+            os.environ["LP_NUM_THREADS"] = "1"
         demo.DEMO_CLOUD = CLOUD
         command = on_core(core, [program])
         self.environment = demo.Environment(command[0], output, command[1:])
@@ -159,6 +169,22 @@ class StampedWall:
             thread = threading.Thread(target=target, daemon=True)
             thread.start()
             self.threads.append(thread)
+
+    def move_renderer(self):
+        """Moves the software renderer's drawing threads to the drawing core; returns their ids. Its
+        threads start with the window's first frame."""
+        moved = []
+        for task in os.listdir("/proc/%d/task" % self.pid):
+            try:
+                with open("/proc/%d/task/%s/comm" % (self.pid, task)) as comm:
+                    if not comm.read().startswith(RENDERER_THREAD):
+                        continue
+                os.sched_setaffinity(int(task), {self.drawing_core})
+                moved.append(int(task))
+            except OSError:  # a thread that ended meanwhile
+                pass
+        log("the renderer's threads %s draw on core %d" % (moved, self.drawing_core))
+        return moved
 
     def cell_extents(self):
         """The screen's (x, y, width, height) of each camera's cell, as an assistive tool finds them."""
