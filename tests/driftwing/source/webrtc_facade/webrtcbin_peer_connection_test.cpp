@@ -430,6 +430,33 @@ class EdgePeer {
 
   std::atomic<int> fragmentedPackets = 0;
 
+  // From now on counts the RTP packets the edge sends of the SSRC (after SRTP, whose header shows
+  // it in the clear).
+  void countSent(std::uint32_t ssrc) {
+    countedSsrc_ = ssrc;
+    handOver(this);
+    forEachNiceSinkPad([this](GstPad* pad) {
+      gst_pad_add_probe(
+          pad, GST_PAD_PROBE_TYPE_BUFFER,
+          [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+            auto* self = static_cast<EdgePeer*>(data);
+            HandOffScope scope(self);
+            std::uint8_t header[12];
+            // RTP, not RTCP (RFC 5761: payload types 64-95 with the marker bit are RTCP's).
+            if (gst_buffer_extract(GST_PAD_PROBE_INFO_BUFFER(info), 0, header, 12) == 12 && (header[0] >> 6) == 2 &&
+                (header[1] < 192 || header[1] > 223) &&
+                ((std::uint32_t{header[8]} << 24) | (std::uint32_t{header[9]} << 16) | (std::uint32_t{header[10]} << 8) |
+                 header[11]) == self->countedSsrc_.load()) {
+              ++self->sentOfCounted;
+            }
+            return GST_PAD_PROBE_OK;
+          },
+          this, nullptr);
+    });
+  }
+
+  std::atomic<int> sentOfCounted = 0;
+
   // While silent the edge sends nothing of its own, as when its process is frozen or its network
   // gone; its ICE agent still answers connectivity checks, so ICE alone sees nothing wrong.
   void setSilent(bool silent) {
@@ -796,6 +823,7 @@ class EdgePeer {
   std::vector<GstWebRTCDataChannel*> extraChannels_;
   std::vector<GstPad*> videoPads_;  // the replacements' requested pads
   GstPad* firstVideoPad_ = nullptr;  // webrtcbin's
+  std::atomic<std::uint32_t> countedSsrc_ = 0;
 };
 
 // Records what the backend reports; every callback must arrive on the signalling thread.
@@ -1141,10 +1169,11 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     return watchCamera(sink, tap);
   }
 
-  // Negotiates with the edge and shows its camera's video in the sink, through the tap if given.
-  // True once connected with the edge's two tracks, its video and its sound.
-  bool watchCamera(FrameSink& sink, const std::shared_ptr<Tap>& tap = nullptr) {
-    negotiate(edge->createOffer());
+  // Negotiates with the edge (its offer given, or a new one) and shows its camera's video in the
+  // sink, through the tap if given. True once connected with the edge's two tracks, its video and
+  // its sound.
+  bool watchCamera(FrameSink& sink, const std::shared_ptr<Tap>& tap = nullptr, const std::string& offer = {}) {
+    negotiate(offer.empty() ? edge->createOffer() : offer);
     {
       std::lock_guard lock(waiter.mutex);
       if (observer.tracks.size() != 2) {
@@ -2085,6 +2114,7 @@ struct JitterBuffers {
     if (count >= 4) {
       std::lock_guard lock(self->mutex);
       auto* element = GST_ELEMENT(g_value_dup_object(&values[1]));
+      ++self->made[g_value_get_uint(&values[3])];
       if (!self->bySsrc.emplace(g_value_get_uint(&values[3]), element).second) {
         gst_object_unref(element);
       }
@@ -2102,6 +2132,7 @@ struct JitterBuffers {
   gulong hook = 0;
   std::mutex mutex;
   std::map<std::uint32_t, GstElement*> bySsrc;
+  std::map<std::uint32_t, int> made;  // how many jitter buffers each SSRC had
 };
 
 // The SSRC a section of the given kind announces in a description ("a=ssrc:<n> ...").
@@ -2390,6 +2421,32 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
                          [](const auto& entry) { return GST_OBJECT_REFCOUNT_VALUE(entry.second) > 1; });
   };
   EXPECT_TRUE(eventually([&] { return heldJitterBuffers() == 2; })) << heldJitterBuffers() << " jitter buffers";
+  // Nor does rtpbin keep an ended stream's source pad.
+  const auto rtpbinSourcePads = [&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    std::vector<std::string> names;
+    for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
+      GstObject* rtpbin = gst_object_get_parent(GST_OBJECT(element));
+      if (rtpbin == nullptr) {
+        continue;
+      }
+      GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(rtpbin));
+      GValue item = G_VALUE_INIT;
+      while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+        const std::string name = GST_OBJECT_NAME(g_value_get_object(&item));
+        if (name.starts_with("recv_rtp_src_")) {
+          names.push_back(name);
+        }
+        g_value_reset(&item);
+      }
+      g_value_unset(&item);
+      gst_iterator_free(pads);
+      gst_object_unref(rtpbin);
+      break;
+    }
+    return names;
+  };
+  EXPECT_TRUE(eventually([&] { return rtpbinSourcePads().size() == 2; })) << ::testing::PrintToString(rtpbinSourcePads());
   signalling->blockingCall([&] { playing->removeSink(&sink); });
 }
 
@@ -2461,6 +2518,100 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsASectionSentAgainGoWhenItEndsAgain) {
                          [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
   };
   EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
+}
+
+// Holds every datagram a connection receives while held, as a receiver whose network thread is
+// behind: what was sent meanwhile arrives after the release, in order.
+struct HeldDatagrams {
+  struct Hook : DatagramReceiveHook {
+    explicit Hook(std::shared_ptr<HeldDatagrams> held) : held(std::move(held)) {}
+    DatagramVerdict onDatagram(std::span<const std::uint8_t>, std::vector<std::uint8_t>&) override {
+      std::unique_lock lock(held->mutex);
+      if (held->holding) {
+        ++held->count;
+        held->changed.notify_all();
+        held->changed.wait(lock, [&] { return !held->holding; });
+      }
+      return DatagramVerdict::kPass;
+    }
+    std::shared_ptr<HeldDatagrams> held;
+  };
+
+  void hold() {
+    std::lock_guard lock(mutex);
+    holding = true;
+    count = 0;
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    holding = false;
+    changed.notify_all();
+  }
+  // True once the network thread waits with a datagram.
+  bool waitHeld() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 20s, [&] { return count > 0; });
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false;
+  int count = 0;
+};
+
+// The video's packets sent before the edge ended its section come in after the section ended here,
+// behind a network thread that was held: they are dropped, where each would have made the ended
+// SSRC a jitter buffer again (and, racing rtpbin's removal of the old one, pads of the same name).
+TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
+  auto held = std::make_shared<HeldDatagrams>();
+  PeerConnectionConfig config;
+  config.datagramHook = [held] { return std::make_unique<HeldDatagrams::Hook>(held); };
+  startOver(config);
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const auto ended = announcedSsrc(offer, "video");
+  ASSERT_TRUE(ended) << offer;
+  FrameSink sink(waiter);
+  ASSERT_TRUE(watchCamera(sink, nullptr, offer));
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+  leaveCamera(sink);
+  // Video of the first section is on its way while the receiving side waits.
+  edge->countSent(*ended);
+  held->hold();
+  ASSERT_TRUE(held->waitHeld());
+  const int before = edge->sentOfCounted.load();
+  ASSERT_TRUE(eventually([&] { return edge->sentOfCounted.load() >= before + 20; }));
+  edge->replaceVideo(GetParam(), 0);
+  const std::size_t known = observer.tracks.size();
+  negotiate(edge->createOffer());
+  const auto decodingThreads = [] {
+    const auto names = threadNames();
+    return std::count(names.begin(), names.end(), "rtc-decode");
+  };
+  // The first section ended here before its late packets come in.
+  EXPECT_TRUE(eventually([&] { return decodingThreads() == 0; })) << decodingThreads() << " decoding threads";
+  held->release();
+  std::shared_ptr<Transceiver> replacement;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), known + 1);
+    replacement = observer.tracks.back();
+  }
+  // The replacement's packets came after the late ones: once it plays, they all passed.
+  FrameSink replaced(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(replacement->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&replaced); });
+  EXPECT_TRUE(waiter.waitFor([&] { return replaced.sizes.size() >= 3; }));
+  signalling->blockingCall([&] { track->removeSink(&replaced); });
+  const auto liveJitterBuffers = [&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    return std::count_if(jitterBuffers.bySsrc.begin(), jitterBuffers.bySsrc.end(),
+                         [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
+  };
+  // The audio's and the replacement's.
+  EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
+  std::lock_guard lock(jitterBuffers.mutex);
+  EXPECT_EQ(jitterBuffers.made[*ended], 1) << "jitter buffers made for the ended SSRC " << *ended;
 }
 
 // The slope through values taken at steps 0, 1, 2, ...: the median of the slopes between every two

@@ -162,12 +162,6 @@ WebrtcbinPeerConnection::~WebrtcbinPeerConnection() {
   for (GstPad* pad : localPads_) {
     gst_object_unref(pad);
   }
-  for (const auto& [mid, path] : receivePaths_) {
-    gst_object_unref(path.pad);
-    for (GstElement* element : path.elements) {
-      gst_object_unref(element);
-    }
-  }
   if (ice_ != nullptr) {
     gst_object_unref(ice_);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webrtc_facade/gst/dtls_fingerprint.h"
+#include "webrtc_facade/gst/ended_streams.h"
 #include "webrtc_facade/gst/receiving_watch.h"
 #include "webrtc_facade/gst/webrtcbin_data_channel.h"
 #include "webrtc_facade/gst/webrtcbin_media.h"
@@ -18,6 +19,7 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
+typedef struct _GstPadProbeInfo GstPadProbeInfo;
 typedef struct _GstStructure GstStructure;
 typedef struct _GstWebRTCDataChannel GstWebRTCDataChannel;
 typedef struct _GstWebRTCDTLSTransport GstWebRTCDTLSTransport;
@@ -88,6 +90,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
     bool remoteSends = false;
     bool application = false;  // the data channels' section
     std::map<int, std::pair<std::string, int>> codecs;  // payload type -> name, clock rate
+    std::vector<std::uint32_t> ssrcs;                   // announced (a=ssrc)
   };
 
   WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> signalling, std::shared_ptr<QueueThread> worker,
@@ -110,6 +113,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // Lets go of what an ended section held (worker thread): its receiver's decoding, the elements
   // behind its source pad, and rtpbin's jitter buffers of its streams.
   void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver);
+  // Watches the packets entering rtpbin for the RTP session (worker thread; once a session): lets
+  // go of what ended streams held, and drops their late packets (see EndedStreams).
+  void guardSession(unsigned session);
+  // On the session's receiving thread: the due releases run; false when the packet (RTP or RTCP)
+  // is of an ended stream. A list loses its packets of ended streams.
+  bool admitsPacket(unsigned session, bool rtcp, GstPadProbeInfo* info);
   void prepareReceivers(const std::vector<MediaInfo>& media);
   // Whether the receiving side takes a codec of that kind ("H264", "OPUS"): a depacketizer exists for it
   // and, for video, the decoders decode it.
@@ -202,13 +211,23 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::set<void*> watchedTransports_;
   std::map<unsigned, std::set<std::string>> sessionMids_;  // the mids of each RTP session's sections
   // What receiving a section added, by mid: webrtcbin's source pad and the elements behind it
-  // (references), and the streams (RTP session, SSRC) whose jitter buffers rtpbin made for it.
+  // (references, given back as the path goes), and the streams (RTP session, SSRC) whose jitter
+  // buffers rtpbin made for it.
   struct ReceivePath {
     GstPad* pad = nullptr;
     std::vector<GstElement*> elements;
+
+    ReceivePath() = default;
+    ReceivePath(ReceivePath&& other) noexcept;
+    ReceivePath& operator=(ReceivePath&& other) noexcept;
+    ~ReceivePath();
+    // Unlinks the pad and takes the elements out of the pipeline.
+    void removeFrom(GstElement* pipeline);
   };
   std::map<std::string, ReceivePath> receivePaths_;
   std::map<std::string, std::vector<std::pair<unsigned, std::uint32_t>>> receivedStreams_;
+  std::set<unsigned> guardedSessions_;
+  EndedStreams endedStreams_;
   // Shared with the probes on the ICE sources, which may outlive a closed connection briefly.
   const std::shared_ptr<ReceivingWatch> receiving_ = std::make_shared<ReceivingWatch>();
   void* receivingTick_ = nullptr;  // GstClockID

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string_view>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
@@ -386,6 +387,68 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   gst_object_unref(depaySink);
 }
 
+WebrtcbinPeerConnection::ReceivePath::ReceivePath(ReceivePath&& other) noexcept
+    : pad(std::exchange(other.pad, nullptr)), elements(std::exchange(other.elements, {})) {}
+
+WebrtcbinPeerConnection::ReceivePath& WebrtcbinPeerConnection::ReceivePath::operator=(ReceivePath&& other) noexcept {
+  if (this != &other) {
+    ReceivePath gone(std::move(*this));
+    pad = std::exchange(other.pad, nullptr);
+    elements = std::exchange(other.elements, {});
+  }
+  return *this;
+}
+
+WebrtcbinPeerConnection::ReceivePath::~ReceivePath() {
+  if (pad != nullptr) {
+    gst_object_unref(pad);
+  }
+  for (GstElement* element : elements) {
+    gst_object_unref(element);
+  }
+}
+
+void WebrtcbinPeerConnection::ReceivePath::removeFrom(GstElement* pipeline) {
+  if (pad != nullptr) {
+    if (GstPad* peer = gst_pad_get_peer(pad)) {
+      gst_pad_unlink(pad, peer);
+      gst_object_unref(peer);
+    }
+  }
+  for (GstElement* element : elements) {
+    gst_element_set_state(element, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(pipeline), element);
+  }
+}
+
+namespace {
+
+// rtpbin's clear-ssrc frees the SSRC's jitter buffer and payload demuxer but keeps the source pads
+// it had made of them (recv_rtp_src_<session>_<ssrc>_<payload type>): each would stay for the
+// connection's life, and a later stream of the SSRC could not make its own.
+void removeLeftSourcePads(GstElement* rtpbin, unsigned session, std::uint32_t ssrc) {
+  const std::string prefix = "recv_rtp_src_" + std::to_string(session) + "_" + std::to_string(ssrc) + "_";
+  std::vector<GstPad*> left;
+  GstIterator* pads = gst_element_iterate_src_pads(rtpbin);
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+    auto* pad = GST_PAD(g_value_get_object(&item));
+    if (std::string_view(GST_OBJECT_NAME(pad)).starts_with(prefix)) {
+      left.push_back(GST_PAD(gst_object_ref(pad)));
+    }
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(pads);
+  for (GstPad* pad : left) {
+    gst_pad_set_active(pad, FALSE);
+    gst_element_remove_pad(rtpbin, pad);
+    gst_object_unref(pad);
+  }
+}
+
+}  // namespace
+
 void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver) {
   receiver->shutdown();
   ReceivePath path;
@@ -401,27 +464,126 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
       receivedStreams_.erase(found);
     }
   }
-  if (path.pad != nullptr) {
-    if (GstPad* peer = gst_pad_get_peer(path.pad)) {
-      gst_pad_unlink(path.pad, peer);
-      gst_object_unref(peer);
-    }
-    gst_object_unref(path.pad);
-  }
-  for (GstElement* element : path.elements) {
-    gst_element_set_state(element, GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(pipeline_), element);
-    gst_object_unref(element);
-  }
-  if (streams.empty() || closed_) {
+  if (closed_) {
     return;
   }
-  if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")) {
-    for (const auto& [session, ssrc] : streams) {
-      g_signal_emit_by_name(rtpbin, "clear-ssrc", session, ssrc);
-    }
-    gst_object_unref(rtpbin);
+  if (streams.empty()) {
+    path.removeFrom(pipeline_);
+    return;
   }
+  // The path stays linked until its streams go: a jitter buffer that still holds packets of them
+  // would otherwise push into nothing, and its not-linked would stop the whole transport's receiving.
+  // A section's streams are of its one RTP session.
+  const unsigned session = streams.front().first;
+  std::vector<std::uint32_t> ssrcs;
+  for (const auto& stream : streams) {
+    ssrcs.push_back(stream.second);
+  }
+  auto held = std::make_shared<ReceivePath>(std::move(path));
+  endedStreams_.end(session, ssrcs, [weak = weak_from_this(), streams, held] {
+    auto self = weak.lock();
+    if (!self || self->closed_) {
+      return;
+    }
+    if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(self->webrtc_), "rtpbin")) {
+      for (const auto& [streamSession, ssrc] : streams) {
+        g_signal_emit_by_name(rtpbin, "clear-ssrc", streamSession, ssrc);
+        removeLeftSourcePads(rtpbin, streamSession, ssrc);
+      }
+      gst_object_unref(rtpbin);
+    }
+    held->removeFrom(self->pipeline_);
+  });
+  guardSession(session);
+}
+
+void WebrtcbinPeerConnection::guardSession(unsigned session) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!guardedSessions_.insert(session).second) {
+      return;
+    }
+  }
+  GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin");
+  if (rtpbin == nullptr) {
+    return;
+  }
+  // RTP and RTCP of a session come from one transport, on its one receiving thread.
+  for (const bool rtcp : {false, true}) {
+    const std::string name = (rtcp ? "recv_rtcp_sink_" : "recv_rtp_sink_") + std::to_string(session);
+    GstPad* pad = gst_element_get_static_pad(rtpbin, name.c_str());
+    if (pad == nullptr) {
+      continue;
+    }
+    struct Guard {
+      Context connection;
+      unsigned session;
+      bool rtcp;
+    };
+    auto* guard = new Guard{{weak_from_this()}, session, rtcp};
+    handOver(guard);
+    gst_pad_add_probe(
+        pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+          HandOffScope scope(data);
+          auto* guard = static_cast<Guard*>(data);
+          auto self = guard->connection.lock();
+          return !self || self->admitsPacket(guard->session, guard->rtcp, info) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+        },
+        guard,
+        [](gpointer data) {
+          takeOver(data);
+          delete static_cast<Guard*>(data);
+        });
+    gst_object_unref(pad);
+  }
+  gst_object_unref(rtpbin);
+}
+
+namespace {
+
+// The SSRC rtpssrcdemux routes a packet by: an RTP packet's own; for RTCP, its first packet's
+// sender's (SR, RR, APP and feedback carry it in the same place).
+std::optional<std::uint32_t> routedSsrc(GstBuffer* buffer, bool rtcp) {
+  std::uint8_t header[12];
+  const std::size_t needed = rtcp ? 8 : 12;
+  if (gst_buffer_extract(buffer, 0, header, needed) != needed || (header[0] >> 6) != 2) {
+    return std::nullopt;
+  }
+  const std::size_t at = rtcp ? 4 : 8;
+  return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) | (std::uint32_t{header[at + 2]} << 8) |
+         std::uint32_t{header[at + 3]};
+}
+
+}  // namespace
+
+bool WebrtcbinPeerConnection::admitsPacket(unsigned session, bool rtcp, GstPadProbeInfo* info) {
+  for (const auto& release : endedStreams_.takeDue(session)) {
+    release();
+  }
+  const auto admits = [&](GstBuffer* buffer) {
+    const auto ssrc = routedSsrc(buffer, rtcp);
+    return !ssrc || endedStreams_.admits(session, *ssrc);
+  };
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+    return admits(GST_PAD_PROBE_INFO_BUFFER(info));
+  }
+  GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+  bool every = true;
+  for (guint index = 0; every && index < gst_buffer_list_length(list); ++index) {
+    every = admits(gst_buffer_list_get(list, index));
+  }
+  if (every) {
+    return true;
+  }
+  list = gst_buffer_list_make_writable(list);
+  for (guint index = gst_buffer_list_length(list); index > 0; --index) {
+    if (!admits(gst_buffer_list_get(list, index - 1))) {
+      gst_buffer_list_remove(list, index - 1, 1);
+    }
+  }
+  GST_PAD_PROBE_INFO_DATA(info) = list;
+  return gst_buffer_list_length(list) > 0;
 }
 
 bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::string& codec,

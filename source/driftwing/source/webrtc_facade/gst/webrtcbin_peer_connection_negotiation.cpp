@@ -266,6 +266,17 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
         }
       }
     }
+    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
+      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute);
+      std::uint32_t ssrc = 0;
+      if (entry->key != nullptr && std::string_view(entry->key) == "ssrc" && entry->value != nullptr) {
+        const std::string_view value = entry->value;
+        if (std::from_chars(value.data(), value.data() + value.size(), ssrc).ec == std::errc() &&
+            std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) == info.ssrcs.end()) {
+          info.ssrcs.push_back(ssrc);
+        }
+      }
+    }
     if (!msid.empty()) {
       const auto space = msid.find(' ');
       info.streamId = msid.substr(0, space);
@@ -518,6 +529,7 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
               auto self = weak.lock();
               return self && self->admits();
             });
+        endedStreams_.readmit(info.ssrcs);
         auto transceiver = std::make_shared<WebrtcbinTransceiver>(signalling_, info.kind, info.mid, receiver);
         transceivers_.emplace(info.mid, transceiver);
         transceiverOrder_.push_back(transceiver);
