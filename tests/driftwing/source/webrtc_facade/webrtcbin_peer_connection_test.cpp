@@ -893,6 +893,39 @@ struct CountingBuffer : VideoFrameBuffer {
   int size;
 };
 
+// While held, every thread that passes waits until it is released.
+class Gate {
+ public:
+  void hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+    waited_ = 0;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    changed_.notify_all();
+  }
+  void pass() {
+    std::unique_lock lock(mutex_);
+    waited_ += held_ ? 1 : 0;
+    changed_.wait(lock, [this] { return !held_; });
+  }
+  // Whether a thread came to the gate since it was held.
+  bool heldSomeone() {
+    std::lock_guard lock(mutex_);
+    return waited_ > 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  int waited_ = 0;
+};
+
 struct CountingDecoders;
 
 // Refuses the factory's first `refusedKeyFrames` key frames, as a decoder fails on a damaged one,
@@ -924,32 +957,7 @@ struct CountingDecoders : VideoDecoderFactory {
   std::atomic<int> decodesEnded = 0;
 
   // While held, a decode that begins waits until released.
-  void hold() {
-    std::lock_guard lock(holdMutex);
-    held = true;
-  }
-  void release() {
-    {
-      std::lock_guard lock(holdMutex);
-      held = false;
-    }
-    holdChanged.notify_all();
-  }
-  void waitWhileHeld() {
-    std::unique_lock lock(holdMutex);
-    waitingInHold += held ? 1 : 0;
-    holdChanged.wait(lock, [this] { return !held; });
-  }
-  bool someDecodeHeld() {
-    std::lock_guard lock(holdMutex);
-    return waitingInHold > 0;
-  }
-
- private:
-  std::mutex holdMutex;
-  std::condition_variable holdChanged;
-  bool held = false;
-  int waitingInHold = 0;
+  Gate gate;
 };
 
 DecodeResult CountingDecoder::decode(const EncodedFrame& frame) {
@@ -958,7 +966,7 @@ DecodeResult CountingDecoder::decode(const EncodedFrame& frame) {
     std::atomic<int>& count;
     ~Ended() { ++count; }
   } ended{factory.decodesEnded};
-  factory.waitWhileHeld();
+  factory.gate.pass();
   std::this_thread::sleep_for(factory.perPicture.load());
   if (frame.keyFrame) {
     int left = factory.refusedKeyFrames;
@@ -1601,8 +1609,8 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASlowDecoderCurrentAndClosesWithoutWait
 
   // Closing, while a picture is held in the decoder and more wait behind it: close() returns
   // before the decoder is let go, having waited for neither.
-  decoders->hold();
-  ASSERT_TRUE(eventually([&] { return decoders->someDecodeHeld(); }));
+  decoders->gate.hold();
+  ASSERT_TRUE(eventually([&] { return decoders->gate.heldSomeone(); }));
   const int decodesAtClose = decoders->decodesBegun;
   auto closing = std::make_shared<std::promise<std::chrono::steady_clock::duration>>();
   signalling->post([this, closing] {
@@ -1612,7 +1620,7 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASlowDecoderCurrentAndClosesWithoutWait
   });
   auto closed = closing->get_future();
   const bool returned = closed.wait_for(20s) == std::future_status::ready;
-  decoders->release();
+  decoders->gate.release();
   ASSERT_TRUE(returned) << "close() waits for the decoder";
   std::cout << "close() took " << std::chrono::duration_cast<std::chrono::milliseconds>(closed.get()).count() << " ms"
             << std::endl;
@@ -1676,8 +1684,8 @@ TEST_P(WebrtcbinPeerConnectionTest, ShowsEveryPictureAgainAfterTheDecodersSlowSp
 TEST_P(WebrtcbinPeerConnectionTest, EndsOnlyOnceItsConnectionsDecodersHaveReturned) {
   FrameSink sink(waiter);
   ASSERT_TRUE(watchCamera(sink));
-  decoders->hold();
-  ASSERT_TRUE(eventually([&] { return decoders->someDecodeHeld(); }));
+  decoders->gate.hold();
+  ASSERT_TRUE(eventually([&] { return decoders->gate.heldSomeone(); }));
   leaveCamera(sink);
   signalling->blockingCall([&] {
     connection->close();
@@ -1686,7 +1694,7 @@ TEST_P(WebrtcbinPeerConnectionTest, EndsOnlyOnceItsConnectionsDecodersHaveReturn
   // The decode returns while the factory ends.
   std::thread releasing([&] {
     std::this_thread::sleep_for(300ms);
-    decoders->release();
+    decoders->gate.release();
   });
   signalling->blockingCall([&] { factory.reset(); });
   EXPECT_EQ(decoders->decodesEnded.load(), decoders->decodesBegun.load());
@@ -2520,52 +2528,24 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsASectionSentAgainGoWhenItEndsAgain) {
   EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
 }
 
-// Holds every datagram a connection receives while held, as a receiver whose network thread is
+// Holds every datagram a connection receives at the gate, as a receiver whose network thread is
 // behind: what was sent meanwhile arrives after the release, in order.
-struct HeldDatagrams {
-  struct Hook : DatagramReceiveHook {
-    explicit Hook(std::shared_ptr<HeldDatagrams> held) : held(std::move(held)) {}
-    DatagramVerdict onDatagram(std::span<const std::uint8_t>, std::vector<std::uint8_t>&) override {
-      std::unique_lock lock(held->mutex);
-      if (held->holding) {
-        ++held->count;
-        held->changed.notify_all();
-        held->changed.wait(lock, [&] { return !held->holding; });
-      }
-      return DatagramVerdict::kPass;
-    }
-    std::shared_ptr<HeldDatagrams> held;
-  };
-
-  void hold() {
-    std::lock_guard lock(mutex);
-    holding = true;
-    count = 0;
+struct HeldDatagrams : DatagramReceiveHook {
+  explicit HeldDatagrams(std::shared_ptr<Gate> gate) : gate(std::move(gate)) {}
+  DatagramVerdict onDatagram(std::span<const std::uint8_t>, std::vector<std::uint8_t>&) override {
+    gate->pass();
+    return DatagramVerdict::kPass;
   }
-  void release() {
-    std::lock_guard lock(mutex);
-    holding = false;
-    changed.notify_all();
-  }
-  // True once the network thread waits with a datagram.
-  bool waitHeld() {
-    std::unique_lock lock(mutex);
-    return changed.wait_for(lock, 20s, [&] { return count > 0; });
-  }
-
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool holding = false;
-  int count = 0;
+  std::shared_ptr<Gate> gate;
 };
 
 // The video's packets sent before the edge ended its section come in after the section ended here,
 // behind a network thread that was held: they are dropped, where each would have made the ended
 // SSRC a jitter buffer again (and, racing rtpbin's removal of the old one, pads of the same name).
 TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
-  auto held = std::make_shared<HeldDatagrams>();
+  auto held = std::make_shared<Gate>();
   PeerConnectionConfig config;
-  config.datagramHook = [held] { return std::make_unique<HeldDatagrams::Hook>(held); };
+  config.datagramHook = [held] { return std::make_unique<HeldDatagrams>(held); };
   startOver(config);
   JitterBuffers jitterBuffers;
   const std::string offer = edge->createOffer();
@@ -2578,7 +2558,7 @@ TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
   // Video of the first section is on its way while the receiving side waits.
   edge->countSent(*ended);
   held->hold();
-  ASSERT_TRUE(held->waitHeld());
+  ASSERT_TRUE(eventually([&] { return held->heldSomeone(); }));
   const int before = edge->sentOfCounted.load();
   ASSERT_TRUE(eventually([&] { return edge->sentOfCounted.load() >= before + 20; }));
   edge->replaceVideo(GetParam(), 0);
