@@ -576,6 +576,26 @@ class EdgePeer {
     }
   }
 
+  // A second sound section, of its own payload type, sends a test tone; the next offer carries it.
+  void addAudio(int payloadType) {
+    const std::string payload = std::to_string(payloadType);
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(
+        ("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + payload +
+         " ! capsfilter caps=\"application/x-rtp,media=audio,encoding-name=OPUS,payload=" + payload + ",clock-rate=48000\"")
+            .c_str(),
+        TRUE, &error);
+    if (error != nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
+    g_object_set(sink, "msid", "2-a", nullptr);
+    feed(bin, sink);
+    gst_object_unref(sink);
+  }
+
   void addCandidate(unsigned mline, const std::string& candidate) {
     g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, candidate.c_str());
   }
@@ -1045,6 +1065,7 @@ struct PulledAudioDevice : DefaultAudioDevice {
     return 0;
   }
   int initPlayout() override {
+    startGate.pass();
     playoutReady = true;
     return 0;
   }
@@ -1075,6 +1096,8 @@ struct PulledAudioDevice : DefaultAudioDevice {
   }
   bool recording() const override { return capturing; }
 
+  // Held, the playout's start (on the worker every connection shares) waits.
+  Gate startGate;
   std::atomic<AudioTransport*> transport = nullptr;
   std::atomic<bool> initialised = false;
   std::atomic<bool> playoutReady = false;
@@ -1220,6 +1243,9 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   void leaveCamera(FrameSink& sink) {
     signalling->blockingCall([&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->removeSink(&sink); });
   }
+
+  // The body of LetsAnEndedSectionsReceivePathGo, for each way of carrying the sections.
+  void replaceTheVideoAgainAndAgain();
 
   SignalingState signalingState() {
     SignalingState state = SignalingState::kClosed;
@@ -2371,8 +2397,17 @@ TEST_P(WebrtcbinPeerConnectionTest, RollsBackAPendingOfferOnRequest) {
 
 // A camera whose stream ends and starts again on the same connection costs its receive path once:
 // the ended section's receiver goes with its decoding thread and jitter buffer, and only the
-// section playing now holds any.
+// section playing now holds any. So also where each section has a transport of its own, and an
+// ended section's transport receives nothing more.
 TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
+  for (const auto sections : {EdgePeer::Sections::kBundled, EdgePeer::Sections::kApartSharingPayloadTypes}) {
+    SCOPED_TRACE(sections == EdgePeer::Sections::kBundled ? "bundled" : "apart");
+    startOver(PeerConnectionConfig{}, sections);
+    replaceTheVideoAgainAndAgain();
+  }
+}
+
+void WebrtcbinPeerConnectionTest::replaceTheVideoAgainAndAgain() {
   JitterBuffers jitterBuffers;
   negotiate(edge->createOffer());
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
@@ -2388,7 +2423,7 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
     });
   };
   watch(observer.tracks.at(0));
-  ASSERT_TRUE(waiter.waitFor([&] { return !sink.sizes.empty(); }));
+  ASSERT_TRUE(waitRelaying([&] { return !sink.sizes.empty(); }));
   constexpr int kRounds = 10;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -2407,7 +2442,7 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsAnEndedSectionsReceivePathGo) {
       std::lock_guard lock(waiter.mutex);
       sink.sizes.clear();
     }
-    ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+    ASSERT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; }));
   }
   std::vector<std::shared_ptr<Transceiver>> transceivers;
   signalling->blockingCall([&] { transceivers = connection->transceivers(); });
@@ -2592,6 +2627,44 @@ TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
   EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
   std::lock_guard lock(jitterBuffers.mutex);
   EXPECT_EQ(jitterBuffers.made[*ended], 1) << "jitter buffers made for the ended SSRC " << *ended;
+}
+
+// The worker every connection shares is behind (here the sound device takes its time to start
+// for a new sound section) while the edge ends a section and at once sends on it again: the
+// section sent again plays. Its streams are not taken for the ended section's, which the worker
+// lets go of only later.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysASectionSentAgainWhileTheWorkerIsBehind) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(eventually([&] { return audioDevice->playing(); }));
+  audioDevice->startGate.hold();
+  audioDevice->stopPlayout();
+  edge->addAudio(112);
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return audioDevice->startGate.heldSomeone(); })) << "the worker is not behind";
+  edge->replaceVideo(GetParam(), 0);
+  negotiate(edge->createOffer());
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), GetParam() == "H265" ? 98 : 96);
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> again;
+  {
+    std::lock_guard lock(waiter.mutex);
+    again = observer.tracks.back();
+  }
+  ASSERT_EQ(again->mid(), observer.tracks.front()->mid());
+  FrameSink sink(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(again->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the section sent again does not play";
+  // The worker catches up with the end of the section before: the one sent again plays on.
+  audioDevice->startGate.release();
+  ASSERT_TRUE(eventually([&] { return audioDevice->playing(); }));
+  {
+    std::lock_guard lock(waiter.mutex);
+    sink.sizes.clear();
+  }
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the section sent again stopped playing";
+  signalling->blockingCall([&] { track->removeSink(&sink); });
 }
 
 // The slope through values taken at steps 0, 1, 2, ...: the median of the slopes between every two

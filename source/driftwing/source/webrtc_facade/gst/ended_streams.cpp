@@ -4,23 +4,11 @@
 
 namespace Orvo::Driftwing::Rtc {
 
-void EndedStreams::end(unsigned session, const std::vector<std::uint32_t>& ssrcs, Release release) {
+void EndedStreams::end(unsigned session, const std::vector<std::uint32_t>& ssrcs) {
   std::lock_guard lock(mutex_);
   for (const std::uint32_t ssrc : ssrcs) {
     ended_.emplace(session, ssrc);
   }
-  due_[session].push_back(std::move(release));
-}
-
-std::vector<EndedStreams::Release> EndedStreams::takeDue(unsigned session) {
-  std::lock_guard lock(mutex_);
-  const auto found = due_.find(session);
-  if (found == due_.end()) {
-    return {};
-  }
-  std::vector<Release> due = std::move(found->second);
-  due_.erase(found);
-  return due;
 }
 
 bool EndedStreams::admits(unsigned session, std::uint32_t ssrc) const {

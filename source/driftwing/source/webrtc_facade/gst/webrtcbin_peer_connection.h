@@ -10,6 +10,7 @@
 #include "webrtc_facade/queue_thread.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -110,15 +111,21 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // Withdraws the pending local offer; the local description becomes that of the last negotiation.
   void rollBackLocalOffer(CompletionCallback done);
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
-  // Lets go of what an ended section held (worker thread): its receiver's decoding, the elements
-  // behind its source pad, and rtpbin's jitter buffers of its streams.
+  // Lets go of what an ended section held: its receiver's decoding, the elements behind its source
+  // pad, and rtpbin's jitter buffers of its streams. Called as the description that ends it is
+  // applied, so that what it takes is the section's own, not that of a section a later description
+  // starts on the same mid; the rest follows on the worker.
   void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver);
-  // Watches the packets entering rtpbin for the RTP session (worker thread; once a session): lets
-  // go of what ended streams held, and drops their late packets (see EndedStreams).
+  // Drops the ended streams' late packets entering rtpbin for the RTP session (worker thread; once
+  // a session; see EndedStreams).
   void guardSession(unsigned session);
-  // On the session's receiving thread: the due releases run; false when the packet (RTP or RTCP)
-  // is of an ended stream. A list loses its packets of ended streams.
+  // False when the packet (RTP or RTCP) is of an ended stream; a list loses its packets of ended
+  // streams. On the session's receiving thread.
   bool admitsPacket(unsigned session, bool rtcp, GstPadProbeInfo* info);
+  // Runs `release` while nothing passes into the session's rtpbin (worker thread): rtpbin lets go
+  // of an SSRC safely only then, as rtpssrcdemux takes the SSRC out of its list under one lock and
+  // removes its pads later without the lock under which a packet of that SSRC makes them anew.
+  void releaseWhenIdle(unsigned session, std::function<void()> release);
   void prepareReceivers(const std::vector<MediaInfo>& media);
   // Whether the receiving side takes a codec of that kind ("H264", "OPUS"): a depacketizer exists for it
   // and, for video, the decoders decode it.

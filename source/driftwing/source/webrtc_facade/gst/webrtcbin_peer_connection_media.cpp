@@ -450,13 +450,12 @@ void removeLeftSourcePads(GstElement* rtpbin, unsigned session, std::uint32_t ss
 }  // namespace
 
 void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver) {
-  receiver->shutdown();
-  ReceivePath path;
+  auto path = std::make_shared<ReceivePath>();
   std::vector<std::pair<unsigned, std::uint32_t>> streams;
   {
     std::lock_guard lock(mutex_);
     if (auto found = receivePaths_.find(mid); found != receivePaths_.end()) {
-      path = std::move(found->second);
+      *path = std::move(found->second);
       receivePaths_.erase(found);
     }
     if (auto found = receivedStreams_.find(mid); found != receivedStreams_.end()) {
@@ -464,37 +463,110 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
       receivedStreams_.erase(found);
     }
   }
-  if (closed_) {
-    return;
-  }
-  if (streams.empty()) {
-    path.removeFrom(pipeline_);
-    return;
-  }
-  // The path stays linked until its streams go: a jitter buffer that still holds packets of them
-  // would otherwise push into nothing, and its not-linked would stop the whole transport's receiving.
   // A section's streams are of its one RTP session.
-  const unsigned session = streams.front().first;
-  std::vector<std::uint32_t> ssrcs;
-  for (const auto& stream : streams) {
-    ssrcs.push_back(stream.second);
+  const unsigned session = streams.empty() ? 0 : streams.front().first;
+  if (!streams.empty()) {
+    std::vector<std::uint32_t> ssrcs;
+    for (const auto& stream : streams) {
+      ssrcs.push_back(stream.second);
+    }
+    endedStreams_.end(session, ssrcs);
   }
-  auto held = std::make_shared<ReceivePath>(std::move(path));
-  endedStreams_.end(session, ssrcs, [weak = weak_from_this(), streams, held] {
+  // Not on webrtcbin's thread, which answers the description: rtpbin takes webrtcbin's lock as it
+  // removes a jitter buffer's pads.
+  worker_->post([weak = weak_from_this(), receiver, path, streams, session] {
+    receiver->shutdown();
     auto self = weak.lock();
     if (!self || self->closed_) {
       return;
     }
-    if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(self->webrtc_), "rtpbin")) {
-      for (const auto& [streamSession, ssrc] : streams) {
-        g_signal_emit_by_name(rtpbin, "clear-ssrc", streamSession, ssrc);
-        removeLeftSourcePads(rtpbin, streamSession, ssrc);
-      }
-      gst_object_unref(rtpbin);
+    if (streams.empty()) {
+      path->removeFrom(self->pipeline_);
+      return;
     }
-    held->removeFrom(self->pipeline_);
+    self->guardSession(session);
+    // The path stays linked until its streams go: a jitter buffer that still holds packets of them
+    // would otherwise push into nothing, and its not-linked would stop the transport's receiving.
+    self->releaseWhenIdle(session, [weak, path, streams] {
+      auto self = weak.lock();
+      if (!self || self->closed_) {
+        return;
+      }
+      if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(self->webrtc_), "rtpbin")) {
+        for (const auto& [streamSession, ssrc] : streams) {
+          g_signal_emit_by_name(rtpbin, "clear-ssrc", streamSession, ssrc);
+          removeLeftSourcePads(rtpbin, streamSession, ssrc);
+        }
+        gst_object_unref(rtpbin);
+      }
+      path->removeFrom(self->pipeline_);
+    });
   });
-  guardSession(session);
+}
+
+namespace {
+
+// The pad through which everything the session receives enters: webrtcbin's transport receive bin
+// hands the ICE source's datagrams to one queue, whose thread decrypts and pushes both RTP and RTCP
+// into rtpbin.
+GstPad* receiveQueueSource(GstElement* rtpbin, unsigned session) {
+  GstPad* sink = gst_element_get_static_pad(rtpbin, ("recv_rtp_sink_" + std::to_string(session)).c_str());
+  GstPad* peer = sink != nullptr ? gst_pad_get_peer(sink) : nullptr;
+  GstElement* transport = peer != nullptr ? gst_pad_get_parent_element(peer) : nullptr;
+  GstPad* source = nullptr;
+  if (transport != nullptr && GST_IS_BIN(transport)) {
+    GstIterator* elements = gst_bin_iterate_elements(GST_BIN(transport));
+    GValue item = G_VALUE_INIT;
+    while (source == nullptr && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+      auto* element = GST_ELEMENT(g_value_get_object(&item));
+      GstElementFactory* factory = gst_element_get_factory(element);
+      if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "queue") {
+        source = gst_element_get_static_pad(element, "src");
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+  }
+  for (GstObject* object : {GST_OBJECT_CAST(transport), GST_OBJECT_CAST(peer), GST_OBJECT_CAST(sink)}) {
+    if (object != nullptr) {
+      gst_object_unref(object);
+    }
+  }
+  return source;
+}
+
+}  // namespace
+
+void WebrtcbinPeerConnection::releaseWhenIdle(unsigned session, std::function<void()> release) {
+  GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin");
+  GstPad* source = rtpbin != nullptr ? receiveQueueSource(rtpbin, session) : nullptr;
+  if (rtpbin != nullptr) {
+    gst_object_unref(rtpbin);
+  }
+  if (source == nullptr) {
+    log(LogSeverity::kWarning, "no receiving queue for RTP session " + std::to_string(session) +
+                                   ": its ended streams go while its packets may pass");
+    release();
+    return;
+  }
+  // Called at once while the pad is idle (its data waiting meanwhile), else on its thread as soon
+  // as the packet passing now is through; a session that receives nothing more is idle.
+  auto* held = new std::function<void()>(std::move(release));
+  handOver(held);
+  gst_pad_add_probe(
+      source, GST_PAD_PROBE_TYPE_IDLE,
+      [](GstPad*, GstPadProbeInfo*, gpointer data) {
+        HandOffScope scope(data);
+        (*static_cast<std::function<void()>*>(data))();
+        return GST_PAD_PROBE_REMOVE;
+      },
+      held,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<std::function<void()>*>(data);
+      });
+  gst_object_unref(source);
 }
 
 void WebrtcbinPeerConnection::guardSession(unsigned session) {
@@ -508,7 +580,6 @@ void WebrtcbinPeerConnection::guardSession(unsigned session) {
   if (rtpbin == nullptr) {
     return;
   }
-  // RTP and RTCP of a session come from one transport, on its one receiving thread.
   for (const bool rtcp : {false, true}) {
     const std::string name = (rtcp ? "recv_rtcp_sink_" : "recv_rtp_sink_") + std::to_string(session);
     GstPad* pad = gst_element_get_static_pad(rtpbin, name.c_str());
@@ -558,9 +629,6 @@ std::optional<std::uint32_t> routedSsrc(GstBuffer* buffer, bool rtcp) {
 }  // namespace
 
 bool WebrtcbinPeerConnection::admitsPacket(unsigned session, bool rtcp, GstPadProbeInfo* info) {
-  for (const auto& release : endedStreams_.takeDue(session)) {
-    release();
-  }
   const auto admits = [&](GstBuffer* buffer) {
     const auto ssrc = routedSsrc(buffer, rtcp);
     return !ssrc || endedStreams_.admits(session, *ssrc);

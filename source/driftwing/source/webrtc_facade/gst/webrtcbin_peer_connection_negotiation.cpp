@@ -545,13 +545,7 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
   for (const auto& [mid, transceiver] : removed) {
     auto receiver = transceiver->webrtcbinReceiver();
     postToObserver([receiver](PeerConnectionObserver& observer) { observer.onRemoveTrack(receiver); });
-    // Not on webrtcbin's thread, which answers this description: rtpbin takes webrtcbin's lock as
-    // it removes a jitter buffer's pads.
-    worker_->post([weak = weak_from_this(), mid, receiver] {
-      if (auto self = weak.lock()) {
-        self->endReceiving(mid, receiver);
-      }
-    });
+    endReceiving(mid, receiver);
   }
   for (const auto& transceiver : added) {
     postToObserver([transceiver](PeerConnectionObserver& observer) { observer.onTrack(transceiver); });
