@@ -2155,6 +2155,12 @@ struct JitterBuffers {
     }
     return TRUE;
   }
+  // How many are in rtpbin still.
+  std::ptrdiff_t live() {
+    std::lock_guard lock(mutex);
+    return std::count_if(bySsrc.begin(), bySsrc.end(),
+                         [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
+  }
   // The jitter buffer of an SSRC, once there is one.
   GstElement* find(std::uint32_t ssrc) {
     std::lock_guard lock(mutex);
@@ -2555,12 +2561,7 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsASectionSentAgainGoWhenItEndsAgain) {
   ASSERT_TRUE(plays(newestTrack())) << "the section sent again does not play";
   edge->endVideo(edge->firstVideoPad());
   negotiate(edge->createOffer());
-  const auto liveJitterBuffers = [&] {
-    std::lock_guard lock(jitterBuffers.mutex);
-    return std::count_if(jitterBuffers.bySsrc.begin(), jitterBuffers.bySsrc.end(),
-                         [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
-  };
-  EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
 }
 
 // Holds every datagram a connection receives at the gate, as a receiver whose network thread is
@@ -2618,15 +2619,62 @@ TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
   signalling->blockingCall([&] { track->addOrUpdateSink(&replaced); });
   EXPECT_TRUE(waiter.waitFor([&] { return replaced.sizes.size() >= 3; }));
   signalling->blockingCall([&] { track->removeSink(&replaced); });
-  const auto liveJitterBuffers = [&] {
-    std::lock_guard lock(jitterBuffers.mutex);
-    return std::count_if(jitterBuffers.bySsrc.begin(), jitterBuffers.bySsrc.end(),
-                         [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
-  };
   // The audio's and the replacement's.
-  EXPECT_TRUE(eventually([&] { return liveJitterBuffers() == 2; })) << liveJitterBuffers() << " jitter buffers";
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
   std::lock_guard lock(jitterBuffers.mutex);
   EXPECT_EQ(jitterBuffers.made[*ended], 1) << "jitter buffers made for the ended SSRC " << *ended;
+}
+
+// Holds, at the gate, the datagrams of one SSRC and every datagram behind them: below SRTP an RTP
+// packet's header is in the clear.
+struct HeldStream : DatagramReceiveHook {
+  HeldStream(std::shared_ptr<Gate> gate, std::shared_ptr<std::atomic<std::uint32_t>> ssrc)
+      : gate(std::move(gate)), ssrc(std::move(ssrc)) {}
+  DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>&) override {
+    const bool rtcp = datagram.size() >= 2 && datagram[1] >= 192 && datagram[1] <= 223;
+    if (datagram.size() >= 12 && (datagram[0] >> 6) == 2 && !rtcp &&
+        ((std::uint32_t{datagram[8]} << 24) | (std::uint32_t{datagram[9]} << 16) | (std::uint32_t{datagram[10]} << 8) |
+         datagram[11]) == ssrc->load()) {
+      gate->pass();
+    }
+    return DatagramVerdict::kPass;
+  }
+  std::shared_ptr<Gate> gate;
+  std::shared_ptr<std::atomic<std::uint32_t>> ssrc;
+};
+
+// The edge ends the video section before its first packet came in: the packets on their way make
+// its SSRC no jitter buffer that stays once the replacement plays.
+TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASectionThatEndedBeforeItsFirstPacket) {
+  auto held = std::make_shared<Gate>();
+  auto heldSsrc = std::make_shared<std::atomic<std::uint32_t>>(0);
+  PeerConnectionConfig config;
+  config.datagramHook = [held, heldSsrc] { return std::make_unique<HeldStream>(held, heldSsrc); };
+  startOver(config);
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const auto ended = announcedSsrc(offer, "video");
+  ASSERT_TRUE(ended) << offer;
+  heldSsrc->store(*ended);
+  held->hold();
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(eventually([&] { return held->heldSomeone(); })) << "no video on its way";
+  edge->replaceVideo(GetParam(), 0);
+  negotiate(edge->createOffer());
+  held->release();
+  std::shared_ptr<Transceiver> replacement;
+  {
+    std::lock_guard lock(waiter.mutex);
+    replacement = observer.tracks.back();
+  }
+  FrameSink sink(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(replacement->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the replacement does not play";
+  signalling->blockingCall([&] { track->removeSink(&sink); });
+  // The audio's and the replacement's.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
 }
 
 // The worker every connection shares is behind (here the sound device takes its time to start

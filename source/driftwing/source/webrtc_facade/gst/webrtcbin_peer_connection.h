@@ -115,7 +115,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // pad, and rtpbin's jitter buffers of its streams. Called as the description that ends it is
   // applied, so that what it takes is the section's own, not that of a section a later description
   // starts on the same mid; the rest follows on the worker.
-  void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver);
+  void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
+                    const std::vector<std::uint32_t>& announced);
   // Drops the ended streams' late packets entering rtpbin for the RTP session (worker thread; once
   // a session; see EndedStreams).
   void guardSession(unsigned session);

@@ -449,9 +449,12 @@ void removeLeftSourcePads(GstElement* rtpbin, unsigned session, std::uint32_t ss
 
 }  // namespace
 
-void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver) {
+void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
+                                           const std::vector<std::uint32_t>& announced) {
   auto path = std::make_shared<ReceivePath>();
   std::vector<std::pair<unsigned, std::uint32_t>> streams;
+  // A section's streams are of its one RTP session.
+  unsigned session = 0;
   {
     std::lock_guard lock(mutex_);
     if (auto found = receivePaths_.find(mid); found != receivePaths_.end()) {
@@ -462,9 +465,20 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
       streams = std::move(found->second);
       receivedStreams_.erase(found);
     }
+    for (const auto& [number, mids] : sessionMids_) {
+      if (mids.contains(mid)) {
+        session = number;
+      }
+    }
   }
-  // A section's streams are of its one RTP session.
-  const unsigned session = streams.empty() ? 0 : streams.front().first;
+  // The streams it announced end too, received or not: packets of them still on their way (the
+  // section ended before its first came in) would make them a jitter buffer no section lets go.
+  for (const std::uint32_t ssrc : announced) {
+    if (std::none_of(streams.begin(), streams.end(), [&](const auto& stream) { return stream.second == ssrc; })) {
+      streams.emplace_back(session, ssrc);
+    }
+  }
+  session = streams.empty() ? session : streams.front().first;
   if (!streams.empty()) {
     std::vector<std::uint32_t> ssrcs;
     for (const auto& stream : streams) {

@@ -500,6 +500,7 @@ void WebrtcbinPeerConnection::rollBackLocalOffer(CompletionCallback done) {
 void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media) {
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> added;
   std::vector<std::pair<std::string, std::shared_ptr<WebrtcbinTransceiver>>> removed;
+  std::map<std::string, std::vector<std::uint32_t>> announced;  // by the description each section started in
   {
     std::lock_guard lock(mutex_);
     if (description.type == SdpType::kOffer) {
@@ -507,6 +508,9 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
     } else {
       currentRemote_ = description;
       pendingRemote_.reset();
+    }
+    for (const MediaInfo& info : remoteMedia_) {
+      announced[info.mid] = info.ssrcs;
     }
     remoteMedia_ = media;
     // A peer that sends no media any more (a camera's last stream ended) is quiet on purpose.
@@ -545,7 +549,7 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
   for (const auto& [mid, transceiver] : removed) {
     auto receiver = transceiver->webrtcbinReceiver();
     postToObserver([receiver](PeerConnectionObserver& observer) { observer.onRemoveTrack(receiver); });
-    endReceiving(mid, receiver);
+    endReceiving(mid, receiver, announced[mid]);
   }
   for (const auto& transceiver : added) {
     postToObserver([transceiver](PeerConnectionObserver& observer) { observer.onTrack(transceiver); });
