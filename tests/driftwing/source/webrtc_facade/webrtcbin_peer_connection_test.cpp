@@ -65,6 +65,15 @@ class Waiter {
   std::condition_variable changed;
 };
 
+// The SSRC of an RTP packet, not RTCP (RFC 5761: payload types 64-95 with the marker bit are
+// RTCP's); below SRTP its header is in the clear.
+std::optional<std::uint32_t> rtpSsrc(std::span<const std::uint8_t> packet) {
+  if (packet.size() < 12 || (packet[0] >> 6) != 2 || (packet[1] >= 192 && packet[1] <= 223)) {
+    return std::nullopt;
+  }
+  return GST_READ_UINT32_BE(packet.data() + 8);
+}
+
 // The offering side: a webrtcbin fed by test sources, with a data channel that greets on open and
 // records what it receives.
 class EdgePeer {
@@ -430,8 +439,7 @@ class EdgePeer {
 
   std::atomic<int> fragmentedPackets = 0;
 
-  // From now on counts the RTP packets the edge sends of the SSRC (after SRTP, whose header shows
-  // it in the clear).
+  // From now on counts the RTP packets the edge sends of the SSRC (after SRTP).
   void countSent(std::uint32_t ssrc) {
     countedSsrc_ = ssrc;
     handOver(this);
@@ -442,11 +450,8 @@ class EdgePeer {
             auto* self = static_cast<EdgePeer*>(data);
             HandOffScope scope(self);
             std::uint8_t header[12];
-            // RTP, not RTCP (RFC 5761: payload types 64-95 with the marker bit are RTCP's).
-            if (gst_buffer_extract(GST_PAD_PROBE_INFO_BUFFER(info), 0, header, 12) == 12 && (header[0] >> 6) == 2 &&
-                (header[1] < 192 || header[1] > 223) &&
-                ((std::uint32_t{header[8]} << 24) | (std::uint32_t{header[9]} << 16) | (std::uint32_t{header[10]} << 8) |
-                 header[11]) == self->countedSsrc_.load()) {
+            const gsize size = gst_buffer_extract(GST_PAD_PROBE_INFO_BUFFER(info), 0, header, sizeof header);
+            if (rtpSsrc(std::span<const std::uint8_t>(header, size)) == self->countedSsrc_.load()) {
               ++self->sentOfCounted;
             }
             return GST_PAD_PROBE_OK;
@@ -2625,16 +2630,12 @@ TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
   EXPECT_EQ(jitterBuffers.made[*ended], 1) << "jitter buffers made for the ended SSRC " << *ended;
 }
 
-// Holds, at the gate, the datagrams of one SSRC and every datagram behind them: below SRTP an RTP
-// packet's header is in the clear.
+// Holds, at the gate, the datagrams of one SSRC and every datagram behind them.
 struct HeldStream : DatagramReceiveHook {
   HeldStream(std::shared_ptr<Gate> gate, std::shared_ptr<std::atomic<std::uint32_t>> ssrc)
       : gate(std::move(gate)), ssrc(std::move(ssrc)) {}
   DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>&) override {
-    const bool rtcp = datagram.size() >= 2 && datagram[1] >= 192 && datagram[1] <= 223;
-    if (datagram.size() >= 12 && (datagram[0] >> 6) == 2 && !rtcp &&
-        ((std::uint32_t{datagram[8]} << 24) | (std::uint32_t{datagram[9]} << 16) | (std::uint32_t{datagram[10]} << 8) |
-         datagram[11]) == ssrc->load()) {
+    if (rtpSsrc(datagram) == ssrc->load()) {
       gate->pass();
     }
     return DatagramVerdict::kPass;

@@ -635,9 +635,7 @@ std::optional<std::uint32_t> routedSsrc(GstBuffer* buffer, bool rtcp) {
   if (gst_buffer_extract(buffer, 0, header, needed) != needed || (header[0] >> 6) != 2) {
     return std::nullopt;
   }
-  const std::size_t at = rtcp ? 4 : 8;
-  return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) | (std::uint32_t{header[at + 2]} << 8) |
-         std::uint32_t{header[at + 3]};
+  return GST_READ_UINT32_BE(header + (rtcp ? 4 : 8));
 }
 
 }  // namespace

@@ -257,24 +257,20 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
     if (const char* value = gst_sdp_media_get_attribute_val(section, "msid")) {
       msid = value;
     }
-    for (guint attribute = 0; msid.empty() && attribute < gst_sdp_media_attributes_len(section); ++attribute) {
-      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute);
-      if (entry->key != nullptr && std::string_view(entry->key) == "ssrc" && entry->value != nullptr) {
-        const std::string value = entry->value;
-        if (const auto found = value.find(" msid:"); found != std::string::npos) {
-          msid = value.substr(found + 6);
-        }
-      }
-    }
+    // The SSRCs the section announces (a=ssrc:<n> <attribute>), each once.
     for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
       const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute);
+      if (entry->key == nullptr || std::string_view(entry->key) != "ssrc" || entry->value == nullptr) {
+        continue;
+      }
+      const std::string_view value = entry->value;
       std::uint32_t ssrc = 0;
-      if (entry->key != nullptr && std::string_view(entry->key) == "ssrc" && entry->value != nullptr) {
-        const std::string_view value = entry->value;
-        if (std::from_chars(value.data(), value.data() + value.size(), ssrc).ec == std::errc() &&
-            std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) == info.ssrcs.end()) {
-          info.ssrcs.push_back(ssrc);
-        }
+      if (std::from_chars(value.data(), value.data() + value.size(), ssrc).ec == std::errc() &&
+          std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) == info.ssrcs.end()) {
+        info.ssrcs.push_back(ssrc);
+      }
+      if (const auto found = value.find(" msid:"); msid.empty() && found != std::string_view::npos) {
+        msid = value.substr(found + 6);
       }
     }
     if (!msid.empty()) {
