@@ -532,6 +532,21 @@ class EdgePeer {
     videoPads_.push_back(sink);
   }
 
+  // A second video section beside the one sending, of the same payload type; the next offer carries it.
+  void addVideo(const std::string& codec, int payloadType) {
+    if (videoPads_.empty()) {
+      firstVideoPad_ = currentVideoPad();
+    }
+    GstElement* bin = videoSource(codec, payloadType);
+    if (bin == nullptr) {
+      return;
+    }
+    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
+    g_object_set(sink, "msid", "3-v", nullptr);
+    feed(bin, sink);
+    videoPads_.push_back(sink);
+  }
+
   // A video section (its sink pad) stops: its sources go and it becomes inactive in the next offer.
   void endVideo(GstPad* current) {
     {
@@ -2713,6 +2728,42 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysASectionSentAgainWhileTheWorkerIsBehind
     sink.sizes.clear();
   }
   EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the section sent again stopped playing";
+  signalling->blockingCall([&] { track->removeSink(&sink); });
+}
+
+TEST_P(WebrtcbinPeerConnectionTest, PlaysOnASecondVideoOfTheSamePayloadTypeWhenTheFirstEnds) {
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
+  ASSERT_TRUE(firstSsrc.has_value()) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  const int payloadType = GetParam() == "H265" ? 98 : 96;
+  edge->addVideo(GetParam(), payloadType);
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> second;
+  {
+    std::lock_guard lock(waiter.mutex);
+    // The edge's sound and first video, then the second video.
+    ASSERT_EQ(observer.tracks.size(), 3U);
+    second = observer.tracks.back();
+  }
+  FrameSink sink(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  // The end has been applied once the first section's stream is let go.
+  ASSERT_TRUE(eventually([&] {
+    GstElement* first = jitterBuffers.find(*firstSsrc);
+    return first != nullptr && GST_OBJECT_PARENT(first) == nullptr;
+  })) << "the first video's jitter buffer stayed";
+  {
+    std::lock_guard lock(waiter.mutex);
+    sink.sizes.clear();
+  }
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
   signalling->blockingCall([&] { track->removeSink(&sink); });
 }
 

@@ -132,10 +132,18 @@ bool WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, un
     std::lock_guard lock(mutex_);
     const auto mids = sessionMids_.find(session);
     // Among the sections receiving now: an ended one may have numbered its payload types alike.
-    const auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
-      return !info.application && info.remoteSends && info.codecs.contains(payloadType) &&
-             (mids == sessionMids_.end() || mids->second.contains(info.mid));
+    const auto receiving = [&](const MediaInfo& info) {
+      return !info.application && info.remoteSends && (mids == sessionMids_.end() || mids->second.contains(info.mid));
+    };
+    // The section that announced the stream is its own; two sections may send one payload type, so the
+    // first of it is only a guess, for a sender that announces none.
+    auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
+      return receiving(info) && std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) != info.ssrcs.end();
     });
+    if (found == remoteMedia_.end()) {
+      found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(),
+                           [&](const MediaInfo& info) { return receiving(info) && info.codecs.contains(payloadType); });
+    }
     if (found != remoteMedia_.end()) {
       kind = found->kind;
       receivedStreams_[found->mid].emplace_back(session, ssrc);
