@@ -522,14 +522,7 @@ class EdgePeer {
     if (current != nullptr) {
       endVideo(current);
     }
-    GstElement* bin = videoSource(codec, 100 + round);
-    if (bin == nullptr) {
-      return;
-    }
-    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
-    g_object_set(sink, "msid", "2-v", nullptr);
-    feed(bin, sink);
-    videoPads_.push_back(sink);
+    sendVideo(codec, 100 + round, "2-v");
   }
 
   // A second video section beside the one sending, of the same payload type; the next offer carries it.
@@ -537,14 +530,7 @@ class EdgePeer {
     if (videoPads_.empty()) {
       firstVideoPad_ = currentVideoPad();
     }
-    GstElement* bin = videoSource(codec, payloadType);
-    if (bin == nullptr) {
-      return;
-    }
-    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
-    g_object_set(sink, "msid", "3-v", nullptr);
-    feed(bin, sink);
-    videoPads_.push_back(sink);
+    sendVideo(codec, payloadType, "3-v");
   }
 
   // A video section (its sink pad) stops: its sources go and it becomes inactive in the next offer.
@@ -624,6 +610,18 @@ class EdgePeer {
   std::vector<std::string> received;                         // under the waiter's mutex
 
  private:
+  // A new video section of that stream id sends the test picture.
+  void sendVideo(const std::string& codec, int payloadType, const char* msid) {
+    GstElement* bin = videoSource(codec, payloadType);
+    if (bin == nullptr) {
+      return;
+    }
+    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
+    g_object_set(sink, "msid", msid, nullptr);
+    feed(bin, sink);
+    videoPads_.push_back(sink);
+  }
+
   // The test picture, encoded and packetized with the given payload type, in a bin with one source pad.
   GstElement* videoSource(const std::string& codec, int payloadType) {
     const std::string payload = std::to_string(payloadType);
