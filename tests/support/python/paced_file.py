@@ -2,6 +2,7 @@
 file's own pace from its start, and the clock time at which that start goes out.
 
     launch = paced_file.launch(path)        # a GStreamer launch fragment ending in the element "paced"
+    paced_file.start_now(paced, pipeline)   # added to a pipeline that runs already: the file starts now
     paced_file.watch_start(paced, tell)     # tell(start) with the clock time of the file's start
 
 A picture of the file goes out when the pipeline's clock reaches `start` plus its timestamp: with the
@@ -17,6 +18,15 @@ from gi.repository import Gst  # noqa: E402
 def launch(path):
     location = path.replace("\\", "\\\\").replace('"', '\\"')
     return f'filesrc location="{location}" ! qtdemux ! h264parse ! clocksync name=paced'
+
+
+def start_now(paced, pipeline):
+    """Makes the file of a branch about to join a pipeline that already runs start now, as a live
+    camera's stream does. By the pipeline's running time the file would have started with the
+    pipeline, and all of it up to now would go out at once."""
+    clock = pipeline.get_clock()
+    if clock is not None:
+        paced.get_static_pad("sink").set_offset(clock.get_time() - pipeline.get_base_time())
 
 
 def watch_start(paced, tell):

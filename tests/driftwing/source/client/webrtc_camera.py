@@ -259,6 +259,9 @@ class CameraSession:
                     lose_first_key_frame(units.get_static_pad("src"), lambda: webrtc.get_property(
                         "connection-state") == GstWebRTC.WebRTCPeerConnectionState.CONNECTED)
                 paced = branch.get_by_name("paced")
+                if paced is not None:
+                    # A stream that starts again on a session that stays sends from now.
+                    paced_file.start_now(paced, self._pipeline)
                 if paced is not None and self._report is not None:
                     paced_file.watch_start(paced, lambda start, channel=stream.channel_guid: self._report(
                         event="file_start", channel=channel, start=start))
