@@ -569,6 +569,8 @@ class EdgePeer {
 
   // The video section that sent first, once replaced.
   GstPad* firstVideoPad() const { return firstVideoPad_; }
+  // The video section added or started last.
+  GstPad* lastVideoPad() const { return videoPads_.empty() ? nullptr : videoPads_.back(); }
 
   // An ended video section (its sink pad) sends again, with the same payload type as before; the
   // next offer says so.
@@ -2763,6 +2765,170 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnASecondVideoOfTheSamePayloadTypeWhenT
   }
   EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
   signalling->blockingCall([&] { track->removeSink(&sink); });
+}
+
+// The SSRC each video section of a description announces first (0 for none), in order.
+std::vector<std::uint32_t> announcedVideoSsrcs(const std::string& sdp) {
+  std::vector<std::uint32_t> ssrcs;
+  for (auto section = sdp.find("m=video "); section != std::string::npos; section = sdp.find("m=video ", section + 1)) {
+    const auto end = sdp.find("\nm=", section);
+    const std::string body = sdp.substr(section, end == std::string::npos ? std::string::npos : end - section);
+    std::smatch match;
+    ssrcs.push_back(std::regex_search(body, match, std::regex("a=ssrc:([0-9]+) "))
+                        ? static_cast<std::uint32_t>(std::stoul(match[1].str()))
+                        : 0);
+  }
+  return ssrcs;
+}
+
+// Two video sections of one payload type; the second ends: the first plays on, and the second's
+// jitter buffer goes.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysOnTheFirstVideoWhenASecondOfItsPayloadTypeEnds) {
+  JitterBuffers jitterBuffers;
+  FrameSink sink(waiter);
+  ASSERT_TRUE(watchCamera(sink));
+  struct Leave {
+    std::function<void()> leave;
+    ~Leave() { leave(); }
+  } leave{[&] { leaveCamera(sink); }};
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
+  const std::string both = edge->createOffer();
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  negotiate(both);
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[1]) != nullptr; })) << "the second video sends nothing";
+  edge->endVideo(edge->lastVideoPad());
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] {
+    GstElement* second = jitterBuffers.find(ssrcs[1]);
+    return second != nullptr && GST_OBJECT_PARENT(second) == nullptr;
+  })) << "the second video's jitter buffer stayed";
+  {
+    std::lock_guard lock(waiter.mutex);
+    sink.sizes.clear();
+  }
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the first video stopped with the second";
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
+}
+
+// Two video sections of one payload type end in one description: both let go of their streams.
+TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTwoVideosOfOnePayloadTypeEndedAtOnce) {
+  JitterBuffers jitterBuffers;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
+  const std::string both = edge->createOffer();
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  negotiate(both);
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[0]) != nullptr && jitterBuffers.find(ssrcs[1]) != nullptr; }));
+  edge->endVideo(edge->firstVideoPad());
+  edge->endVideo(edge->lastVideoPad());
+  negotiate(edge->createOffer());
+  const auto decodingThreads = [] {
+    const auto names = threadNames();
+    return std::count(names.begin(), names.end(), "rtc-decode");
+  };
+  EXPECT_TRUE(eventually([&] { return decodingThreads() == 0; })) << decodingThreads() << " decoding threads";
+  // The audio's alone.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
+}
+
+// A peer's mistake: its second video section announces the first's SSRC too. Ending the second
+// does not stop the first.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysOnAVideoWhoseSsrcAnEndedSectionAnnouncedToo) {
+  JitterBuffers jitterBuffers;
+  FrameSink sink(waiter);
+  const std::string offer = edge->createOffer();
+  const auto firstSsrc = announcedSsrc(offer, "video");
+  ASSERT_TRUE(firstSsrc) << offer;
+  ASSERT_TRUE(watchCamera(sink, nullptr, offer));
+  struct Leave {
+    std::function<void()> leave;
+    ~Leave() { leave(); }
+  } leave{[&] { leaveCamera(sink); }};
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
+  std::string both = edge->createOffer();
+  // The first's SSRC, announced again at the end of the last section (the second video's).
+  const auto last = both.rfind("m=video ");
+  ASSERT_NE(last, std::string::npos);
+  auto end = both.find("\r\nm=", last);
+  end = end == std::string::npos ? both.size() : end + 2;
+  both.insert(end, "a=ssrc:" + std::to_string(*firstSsrc) + " cname:mistaken\r\n");
+  const RtcError applied = await([&](CompletionCallback done) {
+    connection->setRemoteDescription({SdpType::kOffer, both}, std::move(done));
+  });
+  if (!applied.ok) {
+    // Refusing the description is as good, so long as the first plays on.
+    {
+      std::lock_guard lock(waiter.mutex);
+      sink.sizes.clear();
+    }
+    EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the first video stopped: " << applied.message;
+    return;
+  }
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  edge->setAnswer(answer->sdp);
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[1]) != nullptr; })) << "the second video sends nothing";
+  edge->endVideo(edge->lastVideoPad());
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] {
+    GstElement* second = jitterBuffers.find(ssrcs[1]);
+    return second != nullptr && GST_OBJECT_PARENT(second) == nullptr;
+  })) << "the second video's jitter buffer stayed";
+  {
+    std::lock_guard lock(waiter.mutex);
+    sink.sizes.clear();
+  }
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the first video stopped with the second";
+}
+
+// The same on transports of their own, where the sound numbers its payload type alike too.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysOnASecondVideoOnATransportOfItsOwnWhenTheFirstEnds) {
+  startOver(PeerConnectionConfig{}, EdgePeer::Sections::kApartSharingPayloadTypes);
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const auto firstSsrc = announcedSsrc(offer, "video");
+  ASSERT_TRUE(firstSsrc) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
+  const std::string both = edge->createOffer();
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  negotiate(both);
+  std::shared_ptr<Transceiver> second;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 3U);
+    second = observer.tracks.back();
+  }
+  FrameSink sink(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+  struct Leave {
+    std::function<void()> leave;
+    ~Leave() { leave(); }
+  } leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
+  ASSERT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] {
+    GstElement* first = jitterBuffers.find(*firstSsrc);
+    return first != nullptr && GST_OBJECT_PARENT(first) == nullptr;
+  })) << "the first video's jitter buffer stayed";
+  {
+    std::lock_guard lock(waiter.mutex);
+    sink.sizes.clear();
+  }
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
+  // The sound's and the second video's.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
 }
 
 // The slope through values taken at steps 0, 1, 2, ...: the median of the slopes between every two

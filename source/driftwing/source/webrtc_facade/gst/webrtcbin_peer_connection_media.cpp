@@ -478,12 +478,25 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
         session = number;
       }
     }
-  }
-  // The streams it announced end too, received or not: packets of them still on their way (the
-  // section ended before its first came in) would make them a jitter buffer no section lets go.
-  for (const std::uint32_t ssrc : announced) {
-    if (std::none_of(streams.begin(), streams.end(), [&](const auto& stream) { return stream.second == ssrc; })) {
-      streams.emplace_back(session, ssrc);
+    // The streams it announced end too, received or not: packets of them still on their way (the
+    // section ended before its first came in) would make them a jitter buffer no section lets go.
+    // Not one that another section receives or announces as its own (a peer's mistake): that one
+    // plays on.
+    const auto othersOwn = [&](std::uint32_t ssrc) {
+      const bool received = std::any_of(receivedStreams_.begin(), receivedStreams_.end(), [&](const auto& entry) {
+        return std::any_of(entry.second.begin(), entry.second.end(),
+                           [&](const auto& stream) { return stream.second == ssrc; });
+      });
+      return received || std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
+               return info.remoteSends && info.mid != mid &&
+                      std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) != info.ssrcs.end();
+             });
+    };
+    for (const std::uint32_t ssrc : announced) {
+      if (std::none_of(streams.begin(), streams.end(), [&](const auto& stream) { return stream.second == ssrc; }) &&
+          !othersOwn(ssrc)) {
+        streams.emplace_back(session, ssrc);
+      }
     }
   }
   session = streams.empty() ? session : streams.front().first;
