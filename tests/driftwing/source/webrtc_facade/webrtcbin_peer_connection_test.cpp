@@ -1025,6 +1025,12 @@ DecodeResult CountingDecoder::decode(const EncodedFrame& frame) {
   return DecodeResult::kOk;
 }
 
+// Takes a step when the scope ends, however the test leaves it (a failed assertion returns early).
+struct AtExit {
+  std::function<void()> step;
+  ~AtExit() { step(); }
+};
+
 struct FrameSink : VideoSink {
   explicit FrameSink(Waiter& waiter) : waiter(waiter) {}
   void onFrame(const VideoFrame& frame) override {
@@ -1032,6 +1038,11 @@ struct FrameSink : VideoSink {
     sizes.push_back(frame.buffer->width());
     shown.emplace_back(frame.rtpTimestamp, std::chrono::steady_clock::now());
     waiter.notify();
+  }
+  // Forgets the pictures seen so far, to wait for the next ones.
+  void forget() {
+    std::lock_guard lock(waiter.mutex);
+    sizes.clear();
   }
   Waiter& waiter;
   std::vector<int> sizes;
@@ -1125,6 +1136,8 @@ struct PulledAudioDevice : DefaultAudioDevice {
   std::atomic<bool> recordingReady = false;
   std::atomic<bool> capturing = false;
 };
+
+struct JitterBuffers;
 
 class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string> {
  protected:
@@ -1266,6 +1279,9 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
 
   // The body of LetsAnEndedSectionsReceivePathGo, for each way of carrying the sections.
   void replaceTheVideoAgainAndAgain();
+  // The edge ends its second video, of that SSRC: rtpbin lets its stream go, and the first video,
+  // which the sink shows, plays on.
+  void endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink, std::uint32_t second);
 
   SignalingState signalingState() {
     SignalingState state = SignalingState::kClosed;
@@ -2181,6 +2197,11 @@ struct JitterBuffers {
     return std::count_if(bySsrc.begin(), bySsrc.end(),
                          [](const auto& entry) { return GST_OBJECT_PARENT(entry.second) != nullptr; });
   }
+  // Whether the SSRC had a jitter buffer and rtpbin let it go.
+  bool gone(std::uint32_t ssrc) {
+    GstElement* element = find(ssrc);
+    return element != nullptr && GST_OBJECT_PARENT(element) == nullptr;
+  }
   // The jitter buffer of an SSRC, once there is one.
   GstElement* find(std::uint32_t ssrc) {
     std::lock_guard lock(mutex);
@@ -2311,10 +2332,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysVideoWhoseFirstPacketsComeOutOfOrderOrN
     signalling->blockingCall(
         [&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink); });
     // The sink leaves the track before it ends, also when an assertion ends the test.
-    struct Leave {
-      std::function<void()> leave;
-      ~Leave() { leave(); }
-    } leave{[&] { leaveCamera(sink); }};
+    AtExit leave{[&] { leaveCamera(sink); }};
     ASSERT_TRUE(waitRelaying([&] {
       return observer.saw(PeerConnectionState::kConnected) && jitterBuffers.find(*videoSsrc) != nullptr;
     }));
@@ -2464,10 +2482,7 @@ void WebrtcbinPeerConnectionTest::replaceTheVideoAgainAndAgain() {
     }
     watch(added);
     // The new section plays: decoded frames of it reach the sink.
-    {
-      std::lock_guard lock(waiter.mutex);
-      sink.sizes.clear();
-    }
+    sink.forget();
     ASSERT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; }));
   }
   std::vector<std::shared_ptr<Transceiver>> transceivers;
@@ -2723,48 +2738,46 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysASectionSentAgainWhileTheWorkerIsBehind
   // The worker catches up with the end of the section before: the one sent again plays on.
   audioDevice->startGate.release();
   ASSERT_TRUE(eventually([&] { return audioDevice->playing(); }));
-  {
-    std::lock_guard lock(waiter.mutex);
-    sink.sizes.clear();
-  }
+  sink.forget();
   EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the section sent again stopped playing";
   signalling->blockingCall([&] { track->removeSink(&sink); });
 }
 
+// Two video sections of one payload type, bundled or each on a transport of its own (where the
+// sound numbers its payload type alike too): the first ends, the second plays on.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysOnASecondVideoOfTheSamePayloadTypeWhenTheFirstEnds) {
-  JitterBuffers jitterBuffers;
-  const std::string offer = edge->createOffer();
-  const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
-  ASSERT_TRUE(firstSsrc.has_value()) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  const int payloadType = GetParam() == "H265" ? 98 : 96;
-  edge->addVideo(GetParam(), payloadType);
-  negotiate(edge->createOffer());
-  std::shared_ptr<Transceiver> second;
-  {
-    std::lock_guard lock(waiter.mutex);
-    // The edge's sound and first video, then the second video.
-    ASSERT_EQ(observer.tracks.size(), 3U);
-    second = observer.tracks.back();
+  for (const auto sections : {EdgePeer::Sections::kBundled, EdgePeer::Sections::kApartSharingPayloadTypes}) {
+    SCOPED_TRACE(sections == EdgePeer::Sections::kBundled ? "bundled" : "apart, sharing payload types");
+    startOver(PeerConnectionConfig{}, sections);
+    JitterBuffers jitterBuffers;
+    const std::string offer = edge->createOffer();
+    const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
+    ASSERT_TRUE(firstSsrc.has_value()) << offer;
+    negotiate(offer);
+    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+    edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
+    negotiate(edge->createOffer());
+    std::shared_ptr<Transceiver> second;
+    {
+      std::lock_guard lock(waiter.mutex);
+      // The edge's sound and first video, then the second video.
+      ASSERT_EQ(observer.tracks.size(), 3U);
+      second = observer.tracks.back();
+    }
+    FrameSink sink(waiter);
+    auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
+    signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+    AtExit leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
+    ASSERT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
+    edge->endVideo(edge->firstVideoPad());
+    negotiate(edge->createOffer());
+    // The end has been applied once the first section's stream is let go.
+    ASSERT_TRUE(waitRelaying([&] { return jitterBuffers.gone(*firstSsrc); })) << "the first video's jitter buffer stayed";
+    sink.forget();
+    EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
+    // The sound's and the second video's.
+    EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
   }
-  FrameSink sink(waiter);
-  auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
-  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
-  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
-  edge->endVideo(edge->firstVideoPad());
-  negotiate(edge->createOffer());
-  // The end has been applied once the first section's stream is let go.
-  ASSERT_TRUE(eventually([&] {
-    GstElement* first = jitterBuffers.find(*firstSsrc);
-    return first != nullptr && GST_OBJECT_PARENT(first) == nullptr;
-  })) << "the first video's jitter buffer stayed";
-  {
-    std::lock_guard lock(waiter.mutex);
-    sink.sizes.clear();
-  }
-  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
-  signalling->blockingCall([&] { track->removeSink(&sink); });
 }
 
 // The SSRC each video section of a description announces first (0 for none), in order.
@@ -2781,34 +2794,30 @@ std::vector<std::uint32_t> announcedVideoSsrcs(const std::string& sdp) {
   return ssrcs;
 }
 
+void WebrtcbinPeerConnectionTest::endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink,
+                                                    std::uint32_t second) {
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(second) != nullptr; })) << "the second video sends nothing";
+  edge->endVideo(edge->lastVideoPad());
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(second); })) << "the second video's jitter buffer stayed";
+  sink.forget();
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the first video stopped with the second";
+}
+
 // Two video sections of one payload type; the second ends: the first plays on, and the second's
 // jitter buffer goes.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysOnTheFirstVideoWhenASecondOfItsPayloadTypeEnds) {
   JitterBuffers jitterBuffers;
   FrameSink sink(waiter);
   ASSERT_TRUE(watchCamera(sink));
-  struct Leave {
-    std::function<void()> leave;
-    ~Leave() { leave(); }
-  } leave{[&] { leaveCamera(sink); }};
+  AtExit leave{[&] { leaveCamera(sink); }};
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
   edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
   const std::string both = edge->createOffer();
   const auto ssrcs = announcedVideoSsrcs(both);
   ASSERT_EQ(ssrcs.size(), 2u) << both;
   negotiate(both);
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[1]) != nullptr; })) << "the second video sends nothing";
-  edge->endVideo(edge->lastVideoPad());
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(eventually([&] {
-    GstElement* second = jitterBuffers.find(ssrcs[1]);
-    return second != nullptr && GST_OBJECT_PARENT(second) == nullptr;
-  })) << "the second video's jitter buffer stayed";
-  {
-    std::lock_guard lock(waiter.mutex);
-    sink.sizes.clear();
-  }
-  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the first video stopped with the second";
+  endTheSecondVideo(jitterBuffers, sink, ssrcs[1]);
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
 }
 
@@ -2844,10 +2853,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnAVideoWhoseSsrcAnEndedSectionAnnounce
   const auto firstSsrc = announcedSsrc(offer, "video");
   ASSERT_TRUE(firstSsrc) << offer;
   ASSERT_TRUE(watchCamera(sink, nullptr, offer));
-  struct Leave {
-    std::function<void()> leave;
-    ~Leave() { leave(); }
-  } leave{[&] { leaveCamera(sink); }};
+  AtExit leave{[&] { leaveCamera(sink); }};
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
   edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
   std::string both = edge->createOffer();
@@ -2862,10 +2868,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnAVideoWhoseSsrcAnEndedSectionAnnounce
   });
   if (!applied.ok) {
     // Refusing the description is as good, so long as the first plays on.
-    {
-      std::lock_guard lock(waiter.mutex);
-      sink.sizes.clear();
-    }
+    sink.forget();
     EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the first video stopped: " << applied.message;
     return;
   }
@@ -2874,61 +2877,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnAVideoWhoseSsrcAnEndedSectionAnnounce
   signalling->blockingCall([&] { answer = connection->localDescription(); });
   edge->setAnswer(answer->sdp);
   const auto ssrcs = announcedVideoSsrcs(both);
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[1]) != nullptr; })) << "the second video sends nothing";
-  edge->endVideo(edge->lastVideoPad());
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(eventually([&] {
-    GstElement* second = jitterBuffers.find(ssrcs[1]);
-    return second != nullptr && GST_OBJECT_PARENT(second) == nullptr;
-  })) << "the second video's jitter buffer stayed";
-  {
-    std::lock_guard lock(waiter.mutex);
-    sink.sizes.clear();
-  }
-  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the first video stopped with the second";
-}
-
-// The same on transports of their own, where the sound numbers its payload type alike too.
-TEST_P(WebrtcbinPeerConnectionTest, PlaysOnASecondVideoOnATransportOfItsOwnWhenTheFirstEnds) {
-  startOver(PeerConnectionConfig{}, EdgePeer::Sections::kApartSharingPayloadTypes);
-  JitterBuffers jitterBuffers;
-  const std::string offer = edge->createOffer();
-  const auto firstSsrc = announcedSsrc(offer, "video");
-  ASSERT_TRUE(firstSsrc) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
-  const std::string both = edge->createOffer();
-  const auto ssrcs = announcedVideoSsrcs(both);
-  ASSERT_EQ(ssrcs.size(), 2u) << both;
-  negotiate(both);
-  std::shared_ptr<Transceiver> second;
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 3U);
-    second = observer.tracks.back();
-  }
-  FrameSink sink(waiter);
-  auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
-  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
-  struct Leave {
-    std::function<void()> leave;
-    ~Leave() { leave(); }
-  } leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
-  ASSERT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
-  edge->endVideo(edge->firstVideoPad());
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(waitRelaying([&] {
-    GstElement* first = jitterBuffers.find(*firstSsrc);
-    return first != nullptr && GST_OBJECT_PARENT(first) == nullptr;
-  })) << "the first video's jitter buffer stayed";
-  {
-    std::lock_guard lock(waiter.mutex);
-    sink.sizes.clear();
-  }
-  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
-  // The sound's and the second video's.
-  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
+  endTheSecondVideo(jitterBuffers, sink, ssrcs[1]);
 }
 
 // The slope through values taken at steps 0, 1, 2, ...: the median of the slopes between every two
