@@ -2844,8 +2844,18 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTwoVideosOfOnePayloadTypeEndedAtOnce
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
+// A peer's mistake: one more a=ssrc line, of that SSRC, at the end of the description's first or
+// last video section.
+void announceIn(std::string& sdp, bool lastSection, std::uint32_t ssrc) {
+  const auto section = lastSection ? sdp.rfind("m=video ") : sdp.find("m=video ");
+  auto end = sdp.find("\r\nm=", section);
+  end = end == std::string::npos ? sdp.size() : end + 2;
+  sdp.insert(end, "a=ssrc:" + std::to_string(ssrc) + " cname:mistaken\r\n");
+}
+
 // A peer's mistake: its second video section announces the first's SSRC too. Ending the second
-// does not stop the first.
+// does not stop the first and leaves nothing of its own behind; the first's stream goes when the
+// first ends too.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysOnAVideoWhoseSsrcAnEndedSectionAnnouncedToo) {
   JitterBuffers jitterBuffers;
   FrameSink sink(waiter);
@@ -2857,12 +2867,9 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnAVideoWhoseSsrcAnEndedSectionAnnounce
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
   edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
   std::string both = edge->createOffer();
-  // The first's SSRC, announced again at the end of the last section (the second video's).
-  const auto last = both.rfind("m=video ");
-  ASSERT_NE(last, std::string::npos);
-  auto end = both.find("\r\nm=", last);
-  end = end == std::string::npos ? both.size() : end + 2;
-  both.insert(end, "a=ssrc:" + std::to_string(*firstSsrc) + " cname:mistaken\r\n");
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  announceIn(both, true, *firstSsrc);
   const RtcError applied = await([&](CompletionCallback done) {
     connection->setRemoteDescription({SdpType::kOffer, both}, std::move(done));
   });
@@ -2876,8 +2883,34 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnAVideoWhoseSsrcAnEndedSectionAnnounce
   std::optional<SessionDescription> answer;
   signalling->blockingCall([&] { answer = connection->localDescription(); });
   edge->setAnswer(answer->sdp);
-  const auto ssrcs = announcedVideoSsrcs(both);
   endTheSecondVideo(jitterBuffers, sink, ssrcs[1]);
+  // The sound's and the first video's.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(*firstSsrc); })) << "the first video's jitter buffer stayed";
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
+}
+
+// Two video sections that announce each other's SSRC too end in one description: both streams go.
+TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTwoVideosThatAnnounceEachOthersSsrcEndedAtOnce) {
+  JitterBuffers jitterBuffers;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
+  std::string both = edge->createOffer();
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  announceIn(both, true, ssrcs[0]);
+  announceIn(both, false, ssrcs[1]);
+  negotiate(both);
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[0]) != nullptr && jitterBuffers.find(ssrcs[1]) != nullptr; }));
+  edge->endVideo(edge->firstVideoPad());
+  edge->endVideo(edge->lastVideoPad());
+  negotiate(edge->createOffer());
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(ssrcs[0]) && jitterBuffers.gone(ssrcs[1]); }));
+  // The audio's alone.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
 // The slope through values taken at steps 0, 1, 2, ...: the median of the slopes between every two

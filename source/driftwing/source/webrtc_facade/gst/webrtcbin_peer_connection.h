@@ -161,8 +161,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onPadAdded(GstPad* pad);
   // Once a packet of a new jitter buffer shows its media: bounds an audio one by the configured
   // audio size, lets a video one start without waiting out its latency. Its media is that of the
-  // first section of its RTP session carrying the packet's payload type: sections on transports of
-  // their own may number their payload types alike.
+  // section of its RTP session that announced its SSRC, else of the first carrying the packet's
+  // payload type: sections on transports of their own may number their payload types alike.
   void onNewJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc);
   // False while no section sending now takes the payload type.
   bool configureJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc, int payloadType);

@@ -482,13 +482,15 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     // section ended before its first came in) would make them a jitter buffer no section lets go.
     // Not one that another section receives or announces as its own (a peer's mistake): that one
     // plays on.
+    const auto mids = sessionMids_.find(session);
     const auto othersOwn = [&](std::uint32_t ssrc) {
+      const std::pair<unsigned, std::uint32_t> stream{session, ssrc};
       const bool received = std::any_of(receivedStreams_.begin(), receivedStreams_.end(), [&](const auto& entry) {
-        return std::any_of(entry.second.begin(), entry.second.end(),
-                           [&](const auto& stream) { return stream.second == ssrc; });
+        return std::find(entry.second.begin(), entry.second.end(), stream) != entry.second.end();
       });
       return received || std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
-               return info.remoteSends && info.mid != mid &&
+               return info.remoteSends && info.mid != mid && mids != sessionMids_.end() &&
+                      mids->second.contains(info.mid) &&
                       std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) != info.ssrcs.end();
              });
     };
