@@ -222,14 +222,14 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // (references, given back as the path goes), and the streams (RTP session, SSRC) whose jitter
   // buffers rtpbin made for it.
   struct ReceivePath {
-    GstPad* pad = nullptr;
+    std::vector<GstPad*> pads;
     std::vector<GstElement*> elements;
 
     ReceivePath() = default;
     ReceivePath(ReceivePath&& other) noexcept;
     ReceivePath& operator=(ReceivePath&& other) noexcept;
     ~ReceivePath();
-    // Unlinks the pad and takes the elements out of the pipeline.
+    // Unlinks the pads and takes the elements out of the pipeline.
     void removeFrom(GstElement* pipeline);
   };
   std::map<std::string, ReceivePath> receivePaths_;

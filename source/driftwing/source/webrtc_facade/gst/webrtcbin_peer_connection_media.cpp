@@ -385,8 +385,10 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   }
   {
     std::lock_guard lock(mutex_);
+    // A section may be handed more than one stream (its source changed, or a peer announced one
+    // stream in two sections): its path holds each.
     ReceivePath& path = receivePaths_[mid];
-    path.pad = GST_PAD(gst_object_ref(pad));
+    path.pads.push_back(GST_PAD(gst_object_ref(pad)));
     for (GstElement* element : made) {
       path.elements.push_back(GST_ELEMENT(gst_object_ref(element)));
     }
@@ -396,19 +398,19 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
 }
 
 WebrtcbinPeerConnection::ReceivePath::ReceivePath(ReceivePath&& other) noexcept
-    : pad(std::exchange(other.pad, nullptr)), elements(std::exchange(other.elements, {})) {}
+    : pads(std::exchange(other.pads, {})), elements(std::exchange(other.elements, {})) {}
 
 WebrtcbinPeerConnection::ReceivePath& WebrtcbinPeerConnection::ReceivePath::operator=(ReceivePath&& other) noexcept {
   if (this != &other) {
     ReceivePath gone(std::move(*this));
-    pad = std::exchange(other.pad, nullptr);
+    pads = std::exchange(other.pads, {});
     elements = std::exchange(other.elements, {});
   }
   return *this;
 }
 
 WebrtcbinPeerConnection::ReceivePath::~ReceivePath() {
-  if (pad != nullptr) {
+  for (GstPad* pad : pads) {
     gst_object_unref(pad);
   }
   for (GstElement* element : elements) {
@@ -417,7 +419,7 @@ WebrtcbinPeerConnection::ReceivePath::~ReceivePath() {
 }
 
 void WebrtcbinPeerConnection::ReceivePath::removeFrom(GstElement* pipeline) {
-  if (pad != nullptr) {
+  for (GstPad* pad : pads) {
     if (GstPad* peer = gst_pad_get_peer(pad)) {
       gst_pad_unlink(pad, peer);
       gst_object_unref(peer);
