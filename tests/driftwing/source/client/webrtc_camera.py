@@ -262,9 +262,9 @@ class CameraSession:
                 if paced is not None:
                     # A stream that starts again on a session that stays sends from now.
                     paced_file.start_now(paced, self._pipeline)
-                if paced is not None and self._report is not None:
-                    paced_file.watch_start(paced, lambda start, channel=stream.channel_guid: self._report(
-                        event="file_start", channel=channel, start=start))
+                    if self._report is not None:
+                        paced_file.watch_start(paced, lambda start, channel=stream.channel_guid: self._report(
+                            event="file_start", channel=channel, start=start))
                 self._pipeline.add(branch)
                 pad = self._webrtc.request_pad_simple("sink_%u")
                 pad.set_property("msid", stream.id + "-v")

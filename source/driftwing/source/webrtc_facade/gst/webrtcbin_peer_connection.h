@@ -9,6 +9,7 @@
 #include "webrtc_facade/playout_mixer.h"
 #include "webrtc_facade/queue_thread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -92,6 +93,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
     bool application = false;  // the data channels' section
     std::map<int, std::pair<std::string, int>> codecs;  // payload type -> name, clock rate
     std::vector<std::uint32_t> ssrcs;                   // announced (a=ssrc)
+
+    bool announces(std::uint32_t ssrc) const { return std::find(ssrcs.begin(), ssrcs.end(), ssrc) != ssrcs.end(); }
   };
 
   WebrtcbinPeerConnection(std::shared_ptr<TaskRunner> signalling, std::shared_ptr<QueueThread> worker,

@@ -138,7 +138,7 @@ bool WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, un
     // The section that announced the stream is its own; two sections may send one payload type, so the
     // first of it is only a guess, for a sender that announces none.
     auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
-      return receiving(info) && std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) != info.ssrcs.end();
+      return receiving(info) && info.announces(ssrc);
     });
     if (found == remoteMedia_.end()) {
       found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(),
@@ -492,8 +492,7 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
       });
       return received || std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
                return info.remoteSends && info.mid != mid && mids != sessionMids_.end() &&
-                      mids->second.contains(info.mid) &&
-                      std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) != info.ssrcs.end();
+                      mids->second.contains(info.mid) && info.announces(ssrc);
              });
     };
     for (const std::uint32_t ssrc : announced) {

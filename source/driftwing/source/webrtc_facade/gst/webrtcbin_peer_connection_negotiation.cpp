@@ -266,7 +266,7 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
       const std::string_view value = entry->value;
       std::uint32_t ssrc = 0;
       if (std::from_chars(value.data(), value.data() + value.size(), ssrc).ec == std::errc() &&
-          std::find(info.ssrcs.begin(), info.ssrcs.end(), ssrc) == info.ssrcs.end()) {
+          !info.announces(ssrc)) {
         info.ssrcs.push_back(ssrc);
       }
       if (const auto found = value.find(" msid:"); msid.empty() && found != std::string_view::npos) {
