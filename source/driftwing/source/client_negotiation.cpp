@@ -251,6 +251,20 @@ bool Client::isConnected() const {
   return peerConnection_ && peerConnection_->connectionState() == Rtc::PeerConnectionState::kConnected;
 }
 
+std::size_t Client::sectionCount() const {
+  const std::optional<Rtc::SessionDescription> remote =
+      peerConnection_ ? peerConnection_->remoteDescription() : std::nullopt;
+  if (!remote) {
+    return 0;
+  }
+  const std::string& sdp = remote->sdp;
+  std::size_t count = sdp.starts_with("m=") ? 1 : 0;
+  for (std::size_t at = sdp.find("\nm="); at != std::string::npos; at = sdp.find("\nm=", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 boost::asio::awaitable<void> Client::runStatistics() {
   for (;;) {
     co_await processStatistics();

@@ -8,6 +8,7 @@
 
 #include <spdlog/logger.h>
 
+#include <cstddef>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,11 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
   std::shared_ptr<IStream> createStream(const StreamRequestData& request, IStream::StreamCallbacks callbacks) override;
 
   static std::string generateStreamID(const StreamRequestData& request);
+
+  // A client whose connection holds this many media sections is not kept for reuse once its last
+  // stream goes: an edge starts each stream again in a new section, so a client taken back without
+  // end (a slideshow between two tabs) would hold ever more of them.
+  static constexpr std::size_t kSectionsKeptAtMost = 8;
 
   // --- For the clients (gRPC thread) ---
   const Configuration& configuration() const { return configuration_; }

@@ -129,6 +129,59 @@ TEST(ServiceTest, ConnectedClientIsKeptForTheRemovalDelay) {
   EXPECT_GE(std::chrono::steady_clock::now() - releasedAt, std::chrono::milliseconds(550));
 }
 
+// A slideshow between two tabs takes a client back again and again, and each time the edge starts
+// the stream in a new section of the same connection while the ended ones stay. The client is kept
+// for reuse only while its connection holds fewer than the bound of sections; then the next
+// request gets a new connection.
+TEST(ServiceTest, AClientTakenBackIsRenewedOnceItsConnectionHoldsTheBoundOfSections) {
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.clientRemovalDelay = 60000;
+  StreamingHarness harness(configuration);
+  FakeSignallingCloud::Response answered;
+  answered.mutable_success()->mutable_ask_streams_response()->mutable_success();
+  std::shared_ptr<Rtc::ScriptedPeerConnection> connection;
+  int asks = 0;
+  // The data channels' section, and one video section for each time the stream started.
+  for (std::size_t sections = 2;; ++sections) {
+    SCOPED_TRACE(sections);
+    auto proxy = harness.service().createStream(liveEdgeRequest());
+    std::vector<Rtc::ScriptedMedia> media;
+    for (std::size_t started = 1; started < sections; ++started) {
+      media.push_back(Rtc::ScriptedOffer::video(std::to_string(started - 1), "2-v"));
+      media.back().direction = started + 1 < sections ? "inactive" : "sendonly";
+    }
+    if (!connection) {
+      connection = harness.negotiate(0, {"2"}, media);
+      ASSERT_TRUE(connection);
+      connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+    } else {
+      const auto ask = harness.cloud().waitForRequest(0, Request::kAskStreams, asks++);
+      ASSERT_TRUE(ask);
+      EXPECT_EQ(ask->ask_streams().streams_size(), 1);
+      harness.cloud().send(answered);
+      Rtc::ScriptedOffer offer;
+      offer.media = media;
+      harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
+      ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kAnswer, static_cast<int>(sections) - 2));
+    }
+    ASSERT_TRUE(harness.cloud().waitUntil([&] { return proxy->isConnected(); }));
+    proxy.reset();
+    if (sections >= Service::kSectionsKeptAtMost) {
+      EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
+      EXPECT_NE(harness.logText().find("remove client immediately edge-1"), std::string::npos);
+      break;
+    }
+    const auto empty = harness.cloud().waitForRequest(0, Request::kAskStreams, asks++);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->ask_streams().streams_size(), 0);
+    harness.cloud().send(answered);
+    EXPECT_FALSE(harness.cloud().requestsDone(0));
+  }
+  auto renewed = harness.service().createStream(liveEdgeRequest());
+  EXPECT_TRUE(harness.cloud().waitForRequest(1, Request::kInit));
+  EXPECT_EQ(harness.cloud().callCount(), 2);
+}
+
 // The program's exit: the gRPC thread stops, then the service is disconnected and released. The
 // disconnection stays queued on the stopped context and refers to the service until the context
 // goes, so the service must outlive it (a use of freed memory under AddressSanitizer otherwise).
