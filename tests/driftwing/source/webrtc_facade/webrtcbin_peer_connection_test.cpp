@@ -2844,6 +2844,115 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTwoVideosOfOnePayloadTypeEndedAtOnce
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
+// Two video sections of one payload type: the first ends and the edge sends on it again, its
+// packets coming before the offer that says so (webrtcbin hands a stream no section announces yet
+// to a section of its payload type that receives: the second); then the second ends. The one sent
+// again plays, and plays on.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysAVideoSentAgainBeforeItsOfferBesideAnotherOfItsPayloadType) {
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
+  ASSERT_TRUE(firstSsrc.has_value()) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  const int payloadType = GetParam() == "H265" ? 98 : 96;
+  edge->addVideo(GetParam(), payloadType);
+  const std::string both = edge->createOffer();
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  negotiate(both);
+  GstPad* secondPad = edge->lastVideoPad();
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[1]) != nullptr; })) << "the second video sends nothing";
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*firstSsrc); })) << "the first video's jitter buffer stayed";
+  const auto jitterBufferCount = [&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    return jitterBuffers.bySsrc.size();
+  };
+  const std::size_t before = jitterBufferCount();
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), payloadType);
+  ASSERT_TRUE(eventually([&] { return jitterBufferCount() == before + 1; }))
+      << "nothing of the section sent again came before its offer";
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> sentAgain;
+  {
+    std::lock_guard lock(waiter.mutex);
+    // The sound, the two videos, and the first sent again.
+    ASSERT_EQ(observer.tracks.size(), 4u);
+    sentAgain = observer.tracks.back();
+  }
+  ASSERT_EQ(sentAgain->mid(), observer.tracks.front()->mid());
+  FrameSink sink(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(sentAgain->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+  AtExit leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
+  edge->endVideo(secondPad);
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(ssrcs[1]); })) << "the second video's jitter buffer stayed";
+  sink.forget();
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the video sent again stopped with the other";
+  // The sound's and the one sent again.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
+}
+
+// The second of two video sections of one payload type gets a new source, and with it a new SSRC,
+// whose packets come before the offer that announces it (webrtcbin hands the new stream to the
+// first section of its payload type); then the first ends. The second plays its new source, and
+// plays on.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysASecondVideosNewSourceSentBeforeItsOfferWhenTheFirstEnds) {
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
+  const std::optional<std::uint32_t> soundSsrc = announcedSsrc(offer, "audio");
+  ASSERT_TRUE(firstSsrc.has_value() && soundSsrc.has_value()) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  const int payloadType = GetParam() == "H265" ? 98 : 96;
+  edge->addVideo(GetParam(), payloadType);
+  const std::string both = edge->createOffer();
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  negotiate(both);
+  std::shared_ptr<Transceiver> second;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 3u);
+    second = observer.tracks.back();
+  }
+  FrameSink sink(waiter);
+  auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
+  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+  AtExit leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
+  GstPad* secondPad = edge->lastVideoPad();
+  edge->endVideo(secondPad);
+  edge->sendAgain(secondPad, GetParam(), payloadType);
+  const std::set<std::uint32_t> known = {*firstSsrc, ssrcs[1], *soundSsrc};
+  std::uint32_t renewed = 0;
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
+      if (!known.contains(ssrc)) {
+        renewed = ssrc;
+        return true;
+      }
+    }
+    return false;
+  })) << "nothing of the new source came before its offer";
+  const std::string changed = edge->createOffer();
+  ASSERT_EQ(announcedVideoSsrcs(changed).at(1), renewed) << changed;
+  negotiate(changed);
+  sink.forget();
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video does not play its new source";
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*firstSsrc); })) << "the first video's jitter buffer stayed";
+  sink.forget();
+  EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
+}
+
 // A peer's mistake: one more a=ssrc line, of that SSRC, at the end of the description's first or
 // last video section.
 void announceIn(std::string& sdp, bool lastSection, std::uint32_t ssrc) {

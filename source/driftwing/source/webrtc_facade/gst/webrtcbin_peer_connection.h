@@ -30,6 +30,8 @@ typedef struct _GstWebRTCSessionDescription GstWebRTCSessionDescription;
 
 namespace Orvo::Driftwing::Rtc {
 
+struct ReceiveChain;
+
 // What the factory lends its connections: the mixer the audio device pulls from and pushes
 // capture into, calls that start the device's playout and capture (all empty without an audio
 // device), and the log.
@@ -114,6 +116,16 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // Withdraws the pending local offer; the local description becomes that of the last negotiation.
   void rollBackLocalOffer(CompletionCallback done);
   void applyRemote(const SessionDescription& description, const std::vector<MediaInfo>& media);
+  // Gives each stream to the receiving section that announces it, where another holds it:
+  // webrtcbin hands a stream whose packets come before the description announcing it to a section
+  // of its payload type (or to no section we receive) and never moves it. A stream its holder
+  // announces stays (a peer may announce one stream in two sections). mutex_ held.
+  void moveStreamsToTheirSections();
+  // The receiving section, of the holder's RTP session, that announces the stream, unless the
+  // holder announces it itself. mutex_ held.
+  const MediaInfo* ownerOtherThan(const std::string& holder, std::uint32_t ssrc) const;
+  // The RTP session of a section, once webrtcbin gave it a transport. mutex_ held.
+  std::optional<unsigned> sessionOf(const std::string& mid) const;
   // Lets go of what an ended section held: its receiver's decoding, the elements behind its source
   // pad, and rtpbin's jitter buffers of its streams. Called as the description that ends it is
   // applied, so that what it takes is the section's own, not that of a section a later description
@@ -221,21 +233,24 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   int localCount_ = 0;
   std::set<void*> watchedTransports_;
   std::map<unsigned, std::set<std::string>> sessionMids_;  // the mids of each RTP session's sections
-  // What receiving a section added, by mid: webrtcbin's source pad and the elements behind it
-  // (references, given back as the path goes), and the streams (RTP session, SSRC) whose jitter
-  // buffers rtpbin made for it.
+  // What receiving a stream of a section added, by the section's mid: webrtcbin's source pad and
+  // the elements behind it (references, given back as the path goes) and the chain that hands its
+  // frames to the section's receiver. A section may have more than one (its source changed, or a
+  // peer announced one stream in two sections). Beside them, the streams (RTP session, SSRC) whose
+  // jitter buffers rtpbin made for each section.
   struct ReceivePath {
-    std::vector<GstPad*> pads;
+    GstPad* pad = nullptr;
     std::vector<GstElement*> elements;
+    std::shared_ptr<ReceiveChain> chain;
 
     ReceivePath() = default;
     ReceivePath(ReceivePath&& other) noexcept;
     ReceivePath& operator=(ReceivePath&& other) noexcept;
     ~ReceivePath();
-    // Unlinks the pads and takes the elements out of the pipeline.
+    // Unlinks the pad and takes the elements out of the pipeline.
     void removeFrom(GstElement* pipeline);
   };
-  std::map<std::string, ReceivePath> receivePaths_;
+  std::multimap<std::string, ReceivePath> receivePaths_;
   std::map<std::string, std::vector<std::pair<unsigned, std::uint32_t>>> receivedStreams_;
   std::set<unsigned> guardedSessions_;
   EndedStreams endedStreams_;

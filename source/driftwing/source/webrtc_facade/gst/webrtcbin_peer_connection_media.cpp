@@ -32,19 +32,36 @@ constexpr guint kAudioPacketMs = 20;
 // packet for the whole latency (webrtcbin's 200 ms) before the first picture.
 constexpr guint kVideoFastStartPackets = 2;
 
-// The receive path of one source pad: depacketizer, parser, sink; and what the probe learnt of
-// the RTP packets (timestamps by presentation time, SSRC, payload type).
+}  // namespace
+
+// The receive path of one source pad: depacketizer, parser, sink; the section whose receiver its
+// frames go to (it may change: see moveStreamsToTheirSections); and what the probe learnt of the
+// RTP packets (timestamps by presentation time, SSRC, payload type).
 struct ReceiveChain {
-  std::weak_ptr<WebrtcbinReceiver> receiver;
   MediaKind kind = MediaKind::kVideo;
-  std::string mid;
   std::string codec;
   int clockRate = 0;
   int payloadType = -1;
   std::mutex mutex;
+  std::weak_ptr<WebrtcbinReceiver> receiver;
+  std::string mid;
   std::deque<std::pair<GstClockTime, std::uint32_t>> timestamps;
   std::uint32_t ssrc = 0;
   std::uint32_t lastTimestamp = 0;
+
+  std::pair<std::shared_ptr<WebrtcbinReceiver>, std::string> section() {
+    std::lock_guard lock(mutex);
+    return {receiver.lock(), mid};
+  }
+  void moveTo(const std::shared_ptr<WebrtcbinReceiver>& to, const std::string& toMid) {
+    std::lock_guard lock(mutex);
+    receiver = to;
+    mid = toMid;
+  }
+  std::uint32_t source() {
+    std::lock_guard lock(mutex);
+    return ssrc;
+  }
 
   void noteRtp(GstBuffer* buffer) {
     GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
@@ -75,8 +92,6 @@ struct ReceiveChain {
     return lastTimestamp;
   }
 };
-
-}  // namespace
 
 void WebrtcbinPeerConnection::onNewJitterBuffer(GstElement* jitterBuffer, unsigned session, std::uint32_t ssrc) {
   GstPad* pad = gst_element_get_static_pad(jitterBuffer, "sink");
@@ -157,6 +172,65 @@ bool WebrtcbinPeerConnection::configureJitterBuffer(GstElement* jitterBuffer, un
   return kind.has_value();
 }
 
+std::optional<unsigned> WebrtcbinPeerConnection::sessionOf(const std::string& mid) const {
+  for (const auto& [session, mids] : sessionMids_) {
+    if (mids.contains(mid)) {
+      return session;
+    }
+  }
+  return std::nullopt;
+}
+
+const WebrtcbinPeerConnection::MediaInfo* WebrtcbinPeerConnection::ownerOtherThan(const std::string& holder,
+                                                                                  std::uint32_t ssrc) const {
+  const auto announcing = [&](const MediaInfo& info) { return info.remoteSends && info.announces(ssrc); };
+  if (std::any_of(remoteMedia_.begin(), remoteMedia_.end(),
+                  [&](const MediaInfo& info) { return info.mid == holder && announcing(info); })) {
+    return nullptr;
+  }
+  const std::optional<unsigned> session = sessionOf(holder);
+  const auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
+    const std::optional<unsigned> own = sessionOf(info.mid);
+    // A section offered just now has no transport yet.
+    return announcing(info) && (!session || !own || own == session);
+  });
+  return found != remoteMedia_.end() ? &*found : nullptr;
+}
+
+void WebrtcbinPeerConnection::moveStreamsToTheirSections() {
+  std::vector<std::multimap<std::string, ReceivePath>::iterator> moving;
+  for (auto path = receivePaths_.begin(); path != receivePaths_.end(); ++path) {
+    const MediaInfo* info = ownerOtherThan(path->first, path->second.chain->source());
+    if (info != nullptr && transceivers_.contains(info->mid)) {
+      path->second.chain->moveTo(transceivers_.at(info->mid)->webrtcbinReceiver(), info->mid);
+      moving.push_back(path);
+    } else if (auto own = transceivers_.find(path->first);
+               own != transceivers_.end() && !path->second.chain->section().first) {
+      // Came before the section on its mid was ours again.
+      path->second.chain->moveTo(own->second->webrtcbinReceiver(), path->first);
+    }
+  }
+  for (const auto& path : moving) {
+    auto node = receivePaths_.extract(path);
+    node.key() = node.mapped().chain->section().second;
+    receivePaths_.insert(std::move(node));
+  }
+  std::vector<std::pair<std::string, std::pair<unsigned, std::uint32_t>>> movedStreams;
+  for (auto& [mid, streams] : receivedStreams_) {
+    std::erase_if(streams, [&, &mid = mid](const std::pair<unsigned, std::uint32_t>& stream) {
+      const MediaInfo* info = ownerOtherThan(mid, stream.second);
+      if (info == nullptr) {
+        return false;
+      }
+      movedStreams.emplace_back(info->mid, stream);
+      return true;
+    });
+  }
+  for (const auto& [mid, stream] : movedStreams) {
+    receivedStreams_[mid].push_back(stream);
+  }
+}
+
 void WebrtcbinPeerConnection::boundAudioJitterBuffer(GstElement* jitterBuffer) {
   // rtpjitterbuffer knows no bound in packets: the size as a duration bounds what it holds (it
   // drops the oldest beyond it), and it never waits longer than webrtcbin's own latency.
@@ -182,19 +256,11 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     }
     gst_object_unref(gstTransceiver);
   }
-  std::shared_ptr<WebrtcbinTransceiver> transceiver;
-  {
-    std::lock_guard lock(mutex_);
-    if (auto found = transceivers_.find(mid); found != transceivers_.end()) {
-      transceiver = found->second;
-    }
-  }
   GstCaps* caps = gst_pad_get_current_caps(pad);
   if (caps == nullptr) {
     caps = gst_pad_query_caps(pad, nullptr);
   }
   auto chain = std::make_shared<ReceiveChain>();
-  chain->mid = mid;
   if (caps != nullptr && gst_caps_get_size(caps) > 0) {
     const GstStructure* structure = gst_caps_get_structure(caps, 0);
     if (const char* name = gst_structure_get_string(structure, "encoding-name")) {
@@ -205,9 +271,25 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     }
     gst_structure_get_int(structure, "payload", &chain->payloadType);
     gst_structure_get_int(structure, "clock-rate", &chain->clockRate);
+    guint ssrc = 0;
+    if (gst_structure_get_uint(structure, "ssrc", &ssrc)) {
+      chain->ssrc = ssrc;
+    }
   }
   if (caps != nullptr) {
     gst_caps_unref(caps);
+  }
+  std::shared_ptr<WebrtcbinTransceiver> transceiver;
+  {
+    std::lock_guard lock(mutex_);
+    // webrtcbin keeps the section it chose for a stream at its first packet, also when that came
+    // before the description that announces the stream in another.
+    if (const MediaInfo* owner = ownerOtherThan(mid, chain->source())) {
+      mid = owner->mid;
+    }
+    if (auto found = transceivers_.find(mid); found != transceivers_.end()) {
+      transceiver = found->second;
+    }
   }
 
   std::vector<std::string> elements;
@@ -225,7 +307,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   } else if (chain->codec == "PCMU") {
     elements = {"rtppcmudepay"};
   }
-  if (!transceiver || elements.empty()) {
+  if (elements.empty()) {
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
     g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
     gst_bin_add(GST_BIN(pipeline_), sink);
@@ -235,7 +317,10 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     gst_object_unref(sinkPad);
     return;
   }
-  chain->receiver = transceiver->webrtcbinReceiver();
+  // Without a section of ours on the mid (it ended, and packets of it sent again came before the
+  // offer that says so) the frames go nowhere until a section takes the stream.
+  const std::shared_ptr<WebrtcbinReceiver> receiver = transceiver ? transceiver->webrtcbinReceiver() : nullptr;
+  chain->moveTo(receiver, mid);
 
   std::vector<GstElement*> made;
   for (const std::string& factory : elements) {
@@ -285,7 +370,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     gst_element_link(made[index], made[index + 1]);
   }
   const std::size_t ownChain = made.size();
-  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, transceiver->webrtcbinReceiver(), made) && services_.start) {
+  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, receiver, made) && services_.start) {
     services_.start();
   }
 
@@ -298,7 +383,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
       return GST_FLOW_OK;
     }
     GstBuffer* buffer = gst_sample_get_buffer(sample);
-    auto receiver = chain.receiver.lock();
+    auto [receiver, mid] = chain.section();
     GstMapInfo map;
     if (receiver && buffer != nullptr && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
       EncodedFrame frame;
@@ -311,7 +396,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
         frame.ssrc = chain.ssrc;
       }
       frame.keyFrame = chain.kind == MediaKind::kVideo && !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-      frame.mid = chain.mid;
+      frame.mid = std::move(mid);
       gst_buffer_unmap(buffer, &map);
       int width = 0;
       int height = 0;
@@ -360,7 +445,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
         [](GstPad* source, GstPadProbeInfo* info, gpointer data) {
           HandOffScope scope(data);
           GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-          auto receiver = (*static_cast<std::shared_ptr<ReceiveChain>*>(data))->receiver.lock();
+          auto receiver = (*static_cast<std::shared_ptr<ReceiveChain>*>(data))->section().first;
           if (buffer == nullptr || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) || !receiver ||
               !receiver->asksForKeyFrame()) {
             return GST_PAD_PROBE_OK;
@@ -384,33 +469,36 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     gst_element_sync_state_with_parent(made[index]);
   }
   {
-    std::lock_guard lock(mutex_);
-    // A section may be handed more than one stream (its source changed, or a peer announced one
-    // stream in two sections): its path holds each.
-    ReceivePath& path = receivePaths_[mid];
-    path.pads.push_back(GST_PAD(gst_object_ref(pad)));
+    ReceivePath path;
+    path.pad = GST_PAD(gst_object_ref(pad));
     for (GstElement* element : made) {
       path.elements.push_back(GST_ELEMENT(gst_object_ref(element)));
     }
+    path.chain = chain;
+    std::lock_guard lock(mutex_);
+    receivePaths_.emplace(mid, std::move(path));
   }
   gst_pad_link(pad, depaySink);
   gst_object_unref(depaySink);
 }
 
 WebrtcbinPeerConnection::ReceivePath::ReceivePath(ReceivePath&& other) noexcept
-    : pads(std::exchange(other.pads, {})), elements(std::exchange(other.elements, {})) {}
+    : pad(std::exchange(other.pad, nullptr)),
+      elements(std::exchange(other.elements, {})),
+      chain(std::move(other.chain)) {}
 
 WebrtcbinPeerConnection::ReceivePath& WebrtcbinPeerConnection::ReceivePath::operator=(ReceivePath&& other) noexcept {
   if (this != &other) {
     ReceivePath gone(std::move(*this));
-    pads = std::exchange(other.pads, {});
+    pad = std::exchange(other.pad, nullptr);
     elements = std::exchange(other.elements, {});
+    chain = std::move(other.chain);
   }
   return *this;
 }
 
 WebrtcbinPeerConnection::ReceivePath::~ReceivePath() {
-  for (GstPad* pad : pads) {
+  if (pad != nullptr) {
     gst_object_unref(pad);
   }
   for (GstElement* element : elements) {
@@ -419,11 +507,9 @@ WebrtcbinPeerConnection::ReceivePath::~ReceivePath() {
 }
 
 void WebrtcbinPeerConnection::ReceivePath::removeFrom(GstElement* pipeline) {
-  for (GstPad* pad : pads) {
-    if (GstPad* peer = gst_pad_get_peer(pad)) {
-      gst_pad_unlink(pad, peer);
-      gst_object_unref(peer);
-    }
+  if (GstPad* peer = pad != nullptr ? gst_pad_get_peer(pad) : nullptr) {
+    gst_pad_unlink(pad, peer);
+    gst_object_unref(peer);
   }
   for (GstElement* element : elements) {
     gst_element_set_state(element, GST_STATE_NULL);
@@ -461,25 +547,22 @@ void removeLeftSourcePads(GstElement* rtpbin, unsigned session, std::uint32_t ss
 
 void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
                                            const std::vector<std::uint32_t>& announced) {
-  auto path = std::make_shared<ReceivePath>();
+  auto paths = std::make_shared<std::vector<ReceivePath>>();
   std::vector<std::pair<unsigned, std::uint32_t>> streams;
   // A section's streams are of its one RTP session.
   unsigned session = 0;
   {
     std::lock_guard lock(mutex_);
-    if (auto found = receivePaths_.find(mid); found != receivePaths_.end()) {
-      *path = std::move(found->second);
-      receivePaths_.erase(found);
+    const auto [first, last] = receivePaths_.equal_range(mid);
+    for (auto found = first; found != last; ++found) {
+      paths->push_back(std::move(found->second));
     }
+    receivePaths_.erase(first, last);
     if (auto found = receivedStreams_.find(mid); found != receivedStreams_.end()) {
       streams = std::move(found->second);
       receivedStreams_.erase(found);
     }
-    for (const auto& [number, mids] : sessionMids_) {
-      if (mids.contains(mid)) {
-        session = number;
-      }
-    }
+    session = sessionOf(mid).value_or(0);
     // The streams it announced end too, received or not: packets of them still on their way (the
     // section ended before its first came in) would make them a jitter buffer no section lets go.
     // Not one that another section receives or announces as its own (a peer's mistake): that one
@@ -512,20 +595,25 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
   }
   // Not on webrtcbin's thread, which answers the description: rtpbin takes webrtcbin's lock as it
   // removes a jitter buffer's pads.
-  worker_->post([weak = weak_from_this(), receiver, path, streams, session] {
+  const auto removePaths = [paths](GstElement* pipeline) {
+    for (ReceivePath& path : *paths) {
+      path.removeFrom(pipeline);
+    }
+  };
+  worker_->post([weak = weak_from_this(), receiver, removePaths, streams, session] {
     receiver->shutdown();
     auto self = weak.lock();
     if (!self || self->closed_) {
       return;
     }
     if (streams.empty()) {
-      path->removeFrom(self->pipeline_);
+      removePaths(self->pipeline_);
       return;
     }
     self->guardSession(session);
     // The path stays linked until its streams go: a jitter buffer that still holds packets of them
     // would otherwise push into nothing, and its not-linked would stop the transport's receiving.
-    self->releaseWhenIdle(session, [weak, path, streams] {
+    self->releaseWhenIdle(session, [weak, removePaths, streams] {
       auto self = weak.lock();
       if (!self || self->closed_) {
         return;
@@ -537,7 +625,7 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
         }
         gst_object_unref(rtpbin);
       }
-      path->removeFrom(self->pipeline_);
+      removePaths(self->pipeline_);
     });
   });
 }

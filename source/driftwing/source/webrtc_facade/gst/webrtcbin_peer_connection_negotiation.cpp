@@ -349,9 +349,11 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
           self->fingerprints_ = fingerprints;
         }
         self->assignLocalMids();
+        // Before the description's sections are taken: which RTP session each is of tells their
+        // streams apart.
+        self->watchDtlsTransports();
         self->applyRemote(description, media);
         self->applyNegotiatedCodecs(negotiated);
-        self->watchDtlsTransports();
         self->completeLater(std::move(done), RtcError::success());
       });
   g_signal_emit_by_name(webrtc_, "set-remote-description", session, promise);
@@ -541,6 +543,7 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
         transceivers_.erase(found);
       }
     }
+    moveStreamsToTheirSections();
   }
   for (const auto& [mid, transceiver] : removed) {
     auto receiver = transceiver->webrtcbinReceiver();
