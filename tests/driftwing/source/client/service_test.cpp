@@ -182,6 +182,43 @@ TEST(ServiceTest, AClientTakenBackIsRenewedOnceItsConnectionHoldsTheBoundOfSecti
   EXPECT_EQ(harness.cloud().callCount(), 2);
 }
 
+// A recorder's edge serves many cameras on one connection: a tab of eight of them puts eight video
+// sections into its first description, none of them ended. Switched away from and back, the tab
+// should find the connection kept, as a tab of one camera does; nothing has piled up in it.
+TEST(ServiceTest, AClientServingManyChannelsAtOnceIsKeptForReuse) {
+  IService::Configuration configuration = StreamingHarness::testConfiguration();
+  configuration.clientRemovalDelay = 60000;
+  StreamingHarness harness(configuration);
+  constexpr int kChannels = 8;
+  std::vector<std::shared_ptr<IStream>> proxies;
+  for (int channel = 1; channel <= kChannels; ++channel) {
+    StreamRequestData request = liveEdgeRequest();
+    request.channelId = "channel-" + std::to_string(channel);
+    proxies.push_back(harness.service().createStream(request));
+  }
+  const auto init = harness.cloud().waitForRequest(0, Request::kInit);
+  ASSERT_TRUE(init);
+  ASSERT_EQ(init->init().initial_streams_size(), kChannels);
+  std::vector<std::string> ids;
+  std::vector<Rtc::ScriptedMedia> media;
+  for (const auto& stream : init->init().initial_streams()) {
+    ids.push_back(stream.id());
+    media.push_back(Rtc::ScriptedOffer::video(std::to_string(media.size()), stream.id() + "-v"));
+  }
+  auto connection = harness.negotiate(0, ids, media);
+  ASSERT_TRUE(connection);
+  connection->setConnectionState(Rtc::PeerConnectionState::kConnected);
+  ASSERT_TRUE(harness.cloud().waitUntil([&] { return proxies.back()->isConnected(); }));
+
+  proxies.clear();
+  // Kept: the edge is asked for no stream, and the session stays.
+  const auto empty = harness.cloud().waitForRequest(0, Request::kAskStreams);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->ask_streams().streams_size(), 0);
+  EXPECT_FALSE(harness.cloud().requestsDone(0));
+  EXPECT_EQ(harness.logText().find("remove client immediately edge-1"), std::string::npos);
+}
+
 // The program's exit: the gRPC thread stops, then the service is disconnected and released. The
 // disconnection stays queued on the stopped context and refers to the service until the context
 // goes, so the service must outlive it (a use of freed memory under AddressSanitizer otherwise).
