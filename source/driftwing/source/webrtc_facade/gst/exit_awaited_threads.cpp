@@ -28,16 +28,21 @@ void ExitAwaitedThreads::awaitEnd(const void* owner) { stopAndAwait(owner); }
 ExitAwaitedThreads::~ExitAwaitedThreads() { stopAndAwait(std::nullopt); }
 
 void ExitAwaitedThreads::stopAndAwait(std::optional<const void*> owner) {
-  const auto awaited = [&](const Thread& thread) { return !owner || thread.owner == *owner; };
+  const auto awaited = [&](const Thread& thread) { return !thread.givenUp && (!owner || thread.owner == *owner); };
   std::unique_lock lock(mutex_);
   for (const auto& [added, thread] : threads_) {
     if (awaited(thread)) {
       thread.stop();
     }
   }
-  ended_.wait_for(lock, kLongestWait, [&] {
+  const bool ended = ended_.wait_for(lock, kLongestWait, [&] {
     return std::none_of(threads_.begin(), threads_.end(), [&](const auto& entry) { return awaited(entry.second); });
   });
+  if (!ended) {
+    for (auto& [added, thread] : threads_) {
+      thread.givenUp = thread.givenUp || awaited(thread);
+    }
+  }
 }
 
 }  // namespace Orvo::Driftwing::Rtc

@@ -18,7 +18,8 @@ namespace Orvo::Driftwing::Rtc {
 // for its threads before the exit begins.
 class ExitAwaitedThreads {
  public:
-  // A thread that does not end (a decoder stuck on its device) holds the exit no longer than this.
+  // A thread that does not end (a decoder stuck on its device) holds the exit no longer than this,
+  // whether its owner's end waited for it before or not.
   static constexpr std::chrono::seconds kLongestWait{2};
 
   static ExitAwaitedThreads& instance();
@@ -28,7 +29,8 @@ class ExitAwaitedThreads {
   // let go of everything it used.
   std::uint64_t add(const void* owner, std::function<void()> stop);
   void remove(std::uint64_t thread);
-  // Stops the threads of `owner` and waits until they have ended, at most kLongestWait.
+  // Stops the threads of `owner` and waits until they have ended, at most kLongestWait; a thread
+  // still there then is not waited for again.
   void awaitEnd(const void* owner);
 
   ~ExitAwaitedThreads();
@@ -39,6 +41,7 @@ class ExitAwaitedThreads {
   struct Thread {
     const void* owner;
     std::function<void()> stop;
+    bool givenUp = false;
   };
 
   ExitAwaitedThreads() = default;
