@@ -59,9 +59,9 @@ class Client : public Rtc::PeerConnectionObserver, public std::enable_shared_fro
   // Any thread: ends the current session; the client reconnects by itself.
   void restart();
   bool isConnected() const;
-  // Media sections the connection's description holds; one the edge ended stays there, and so
-  // does what the media layer keeps for it, until the connection goes.
-  std::size_t sectionCount() const;
+  // The ended media sections the connection's description holds: one the edge ended stays there,
+  // and so does what the media layer keeps of it, until the connection goes.
+  std::size_t endedSectionCount() const;
   // Stopped, and no task of it runs or waits to: no thread reaches it or its streams any more.
   bool hasEnded() const { return stopEvent_.isSet() && useCounter_.count() == 0; }
   const std::string& videoEdgeId() const { return videoEdgeId_; }

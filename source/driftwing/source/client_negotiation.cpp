@@ -2,6 +2,7 @@
 #include "client.h"
 #include "factory.h"
 #include "service.h"
+#include "signalling/ended_sections.h"
 #include "signalling/ice_configuration.h"
 #include "signalling/sdp_type.h"
 #include "stream.h"
@@ -251,18 +252,10 @@ bool Client::isConnected() const {
   return peerConnection_ && peerConnection_->connectionState() == Rtc::PeerConnectionState::kConnected;
 }
 
-std::size_t Client::sectionCount() const {
+std::size_t Client::endedSectionCount() const {
   const std::optional<Rtc::SessionDescription> remote =
       peerConnection_ ? peerConnection_->remoteDescription() : std::nullopt;
-  if (!remote) {
-    return 0;
-  }
-  const std::string& sdp = remote->sdp;
-  std::size_t count = sdp.starts_with("m=") ? 1 : 0;
-  for (std::size_t at = sdp.find("\nm="); at != std::string::npos; at = sdp.find("\nm=", at + 1)) {
-    ++count;
-  }
-  return count;
+  return remote ? endedSections(remote->sdp) : 0;
 }
 
 boost::asio::awaitable<void> Client::runStatistics() {

@@ -235,7 +235,7 @@ void Service::scheduleRemoval(Client* client) {
 
 boost::asio::awaitable<void> Service::delayedRemoval(std::list<PendingRemoval>::iterator entry, UseCounter::Use use) {
   if (!stoppingEvent_.isSet() && entry->client != nullptr && entry->client->isConnected() &&
-      entry->client->sectionCount() < kSectionsKeptAtMost) {
+      entry->client->endedSectionCount() < kEndedSectionsNotKept) {
     entry->client->updateStreams();
     agrpc::Alarm& alarm = *entry->alarm;
     Client* client = entry->client;

@@ -41,10 +41,10 @@ class Service : public IService, public std::enable_shared_from_this<Service> {
 
   static std::string generateStreamID(const StreamRequestData& request);
 
-  // A client whose connection holds this many media sections is not kept for reuse once its last
-  // stream goes: an edge starts each stream again in a new section, so a client taken back without
-  // end (a slideshow between two tabs) would hold ever more of them.
-  static constexpr std::size_t kSectionsKeptAtMost = 8;
+  // A client whose connection holds this many ended media sections is not kept for reuse once its
+  // last stream goes: an edge starts each stream again in a new section and the ended ones stay, so
+  // a client taken back without end (a slideshow between two tabs) would hold ever more of them.
+  static constexpr std::size_t kEndedSectionsNotKept = 6;
 
   // --- For the clients (gRPC thread) ---
   const Configuration& configuration() const { return configuration_; }

@@ -131,9 +131,9 @@ TEST(ServiceTest, ConnectedClientIsKeptForTheRemovalDelay) {
 
 // A slideshow between two tabs takes a client back again and again, and each time the edge starts
 // the stream in a new section of the same connection while the ended ones stay. The client is kept
-// for reuse only while its connection holds fewer than the bound of sections; then the next
+// for reuse only while its connection holds fewer than the bound of ended sections; then the next
 // request gets a new connection.
-TEST(ServiceTest, AClientTakenBackIsRenewedOnceItsConnectionHoldsTheBoundOfSections) {
+TEST(ServiceTest, AClientTakenBackIsRenewedOnceItsConnectionHoldsTheBoundOfEndedSections) {
   IService::Configuration configuration = StreamingHarness::testConfiguration();
   configuration.clientRemovalDelay = 60000;
   StreamingHarness harness(configuration);
@@ -141,14 +141,14 @@ TEST(ServiceTest, AClientTakenBackIsRenewedOnceItsConnectionHoldsTheBoundOfSecti
   answered.mutable_success()->mutable_ask_streams_response()->mutable_success();
   std::shared_ptr<Rtc::ScriptedPeerConnection> connection;
   int asks = 0;
-  // The data channels' section, and one video section for each time the stream started.
-  for (std::size_t sections = 2;; ++sections) {
-    SCOPED_TRACE(sections);
+  // Each time the stream starts, the sections it started in before are inactive.
+  for (std::size_t ended = 0;; ++ended) {
+    SCOPED_TRACE(ended);
     auto proxy = harness.service().createStream(liveEdgeRequest());
     std::vector<Rtc::ScriptedMedia> media;
-    for (std::size_t started = 1; started < sections; ++started) {
-      media.push_back(Rtc::ScriptedOffer::video(std::to_string(started - 1), "2-v"));
-      media.back().direction = started + 1 < sections ? "inactive" : "sendonly";
+    for (std::size_t section = 0; section <= ended; ++section) {
+      media.push_back(Rtc::ScriptedOffer::video(std::to_string(section), "2-v"));
+      media.back().direction = section < ended ? "inactive" : "sendonly";
     }
     if (!connection) {
       connection = harness.negotiate(0, {"2"}, media);
@@ -162,11 +162,11 @@ TEST(ServiceTest, AClientTakenBackIsRenewedOnceItsConnectionHoldsTheBoundOfSecti
       Rtc::ScriptedOffer offer;
       offer.media = media;
       harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
-      ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kAnswer, static_cast<int>(sections) - 2));
+      ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kAnswer, static_cast<int>(ended) - 1));
     }
     ASSERT_TRUE(harness.cloud().waitUntil([&] { return proxy->isConnected(); }));
     proxy.reset();
-    if (sections >= Service::kSectionsKeptAtMost) {
+    if (ended >= Service::kEndedSectionsNotKept) {
       EXPECT_TRUE(harness.cloud().waitUntil([&] { return harness.cloud().requestsDone(0); }));
       EXPECT_NE(harness.logText().find("remove client immediately edge-1"), std::string::npos);
       break;
