@@ -1028,7 +1028,11 @@ DecodeResult CountingDecoder::decode(const EncodedFrame& frame) {
 // Takes a step when the scope ends, however the test leaves it (a failed assertion returns early).
 struct AtExit {
   std::function<void()> step;
-  ~AtExit() { step(); }
+  ~AtExit() {
+    if (step) {
+      step();
+    }
+  }
 };
 
 struct FrameSink : VideoSink {
@@ -1275,6 +1279,27 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   // The sink lives on the test's stack: it leaves the video track before the test ends.
   void leaveCamera(FrameSink& sink) {
     signalling->blockingCall([&] { std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->removeSink(&sink); });
+  }
+
+  // The SSRCs the edge announced for its sound and its two videos of one payload type, and the
+  // second video's transceiver.
+  struct TwoVideos {
+    std::uint32_t sound = 0;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    std::shared_ptr<Transceiver> secondTransceiver;
+  };
+  // Connects to the edge's sound and video, then has the edge add a second video of the first's
+  // payload type.
+  void startTwoVideos(TwoVideos& videos);
+  // The payload type the edge's first video has.
+  int videoPayloadType() const { return GetParam() == "H265" ? 98 : 96; }
+
+  // Shows the transceiver's video in the sink until the returned guard goes.
+  [[nodiscard]] AtExit show(const std::shared_ptr<Transceiver>& transceiver, FrameSink& sink) {
+    auto track = std::dynamic_pointer_cast<VideoTrack>(transceiver->receiver()->track());
+    signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
+    return AtExit{[this, track, &sink] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
   }
 
   // The body of LetsAnEndedSectionsReceivePathGo, for each way of carrying the sections.
@@ -2750,29 +2775,15 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnASecondVideoOfTheSamePayloadTypeWhenT
     SCOPED_TRACE(sections == EdgePeer::Sections::kBundled ? "bundled" : "apart, sharing payload types");
     startOver(PeerConnectionConfig{}, sections);
     JitterBuffers jitterBuffers;
-    const std::string offer = edge->createOffer();
-    const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
-    ASSERT_TRUE(firstSsrc.has_value()) << offer;
-    negotiate(offer);
-    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-    edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
-    negotiate(edge->createOffer());
-    std::shared_ptr<Transceiver> second;
-    {
-      std::lock_guard lock(waiter.mutex);
-      // The edge's sound and first video, then the second video.
-      ASSERT_EQ(observer.tracks.size(), 3U);
-      second = observer.tracks.back();
-    }
+    TwoVideos videos;
+    ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
     FrameSink sink(waiter);
-    auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
-    signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
-    AtExit leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
+    const AtExit leave = show(videos.secondTransceiver, sink);
     ASSERT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
     edge->endVideo(edge->firstVideoPad());
     negotiate(edge->createOffer());
     // The end has been applied once the first section's stream is let go.
-    ASSERT_TRUE(waitRelaying([&] { return jitterBuffers.gone(*firstSsrc); })) << "the first video's jitter buffer stayed";
+    ASSERT_TRUE(waitRelaying([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
     sink.forget();
     EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
     // The sound's and the second video's.
@@ -2792,6 +2803,25 @@ std::vector<std::uint32_t> announcedVideoSsrcs(const std::string& sdp) {
                         : 0);
   }
   return ssrcs;
+}
+
+void WebrtcbinPeerConnectionTest::startTwoVideos(TwoVideos& videos) {
+  const std::string offer = edge->createOffer();
+  const std::optional<std::uint32_t> sound = announcedSsrc(offer, "audio");
+  const std::optional<std::uint32_t> first = announcedSsrc(offer, "video");
+  ASSERT_TRUE(sound.has_value() && first.has_value()) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo(GetParam(), videoPayloadType());
+  const std::string both = edge->createOffer();
+  const std::vector<std::uint32_t> ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  ASSERT_EQ(ssrcs[0], *first) << both;
+  negotiate(both);
+  std::lock_guard lock(waiter.mutex);
+  // The edge's sound and first video, then the second video.
+  ASSERT_EQ(observer.tracks.size(), 3U);
+  videos = TwoVideos{*sound, *first, ssrcs[1], observer.tracks.back()};
 }
 
 void WebrtcbinPeerConnectionTest::endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink,
@@ -2850,28 +2880,19 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTwoVideosOfOnePayloadTypeEndedAtOnce
 // again plays, and plays on.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysAVideoSentAgainBeforeItsOfferBesideAnotherOfItsPayloadType) {
   JitterBuffers jitterBuffers;
-  const std::string offer = edge->createOffer();
-  const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
-  ASSERT_TRUE(firstSsrc.has_value()) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  const int payloadType = GetParam() == "H265" ? 98 : 96;
-  edge->addVideo(GetParam(), payloadType);
-  const std::string both = edge->createOffer();
-  const auto ssrcs = announcedVideoSsrcs(both);
-  ASSERT_EQ(ssrcs.size(), 2u) << both;
-  negotiate(both);
+  TwoVideos videos;
+  ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
   GstPad* secondPad = edge->lastVideoPad();
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[1]) != nullptr; })) << "the second video sends nothing";
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.second) != nullptr; })) << "the second video sends nothing";
   edge->endVideo(edge->firstVideoPad());
   negotiate(edge->createOffer());
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*firstSsrc); })) << "the first video's jitter buffer stayed";
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
   const auto jitterBufferCount = [&] {
     std::lock_guard lock(jitterBuffers.mutex);
     return jitterBuffers.bySsrc.size();
   };
   const std::size_t before = jitterBufferCount();
-  edge->sendAgain(edge->firstVideoPad(), GetParam(), payloadType);
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType());
   ASSERT_TRUE(eventually([&] { return jitterBufferCount() == before + 1; }))
       << "nothing of the section sent again came before its offer";
   negotiate(edge->createOffer());
@@ -2884,13 +2905,11 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAVideoSentAgainBeforeItsOfferBesideAnot
   }
   ASSERT_EQ(sentAgain->mid(), observer.tracks.front()->mid());
   FrameSink sink(waiter);
-  auto track = std::dynamic_pointer_cast<VideoTrack>(sentAgain->receiver()->track());
-  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
-  AtExit leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
+  const AtExit leave = show(sentAgain, sink);
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
   edge->endVideo(secondPad);
   negotiate(edge->createOffer());
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(ssrcs[1]); })) << "the second video's jitter buffer stayed";
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.second); })) << "the second video's jitter buffer stayed";
   sink.forget();
   EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the video sent again stopped with the other";
   // The sound's and the one sent again.
@@ -2903,33 +2922,15 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAVideoSentAgainBeforeItsOfferBesideAnot
 // plays on.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysASecondVideosNewSourceSentBeforeItsOfferWhenTheFirstEnds) {
   JitterBuffers jitterBuffers;
-  const std::string offer = edge->createOffer();
-  const std::optional<std::uint32_t> firstSsrc = announcedSsrc(offer, "video");
-  const std::optional<std::uint32_t> soundSsrc = announcedSsrc(offer, "audio");
-  ASSERT_TRUE(firstSsrc.has_value() && soundSsrc.has_value()) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  const int payloadType = GetParam() == "H265" ? 98 : 96;
-  edge->addVideo(GetParam(), payloadType);
-  const std::string both = edge->createOffer();
-  const auto ssrcs = announcedVideoSsrcs(both);
-  ASSERT_EQ(ssrcs.size(), 2u) << both;
-  negotiate(both);
-  std::shared_ptr<Transceiver> second;
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 3u);
-    second = observer.tracks.back();
-  }
+  TwoVideos videos;
+  ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
   FrameSink sink(waiter);
-  auto track = std::dynamic_pointer_cast<VideoTrack>(second->receiver()->track());
-  signalling->blockingCall([&] { track->addOrUpdateSink(&sink); });
-  AtExit leave{[&] { signalling->blockingCall([&] { track->removeSink(&sink); }); }};
+  const AtExit leave = show(videos.secondTransceiver, sink);
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
   GstPad* secondPad = edge->lastVideoPad();
   edge->endVideo(secondPad);
-  edge->sendAgain(secondPad, GetParam(), payloadType);
-  const std::set<std::uint32_t> known = {*firstSsrc, ssrcs[1], *soundSsrc};
+  edge->sendAgain(secondPad, GetParam(), videoPayloadType());
+  const std::set<std::uint32_t> known = {videos.first, videos.second, videos.sound};
   std::uint32_t renewed = 0;
   ASSERT_TRUE(eventually([&] {
     std::lock_guard lock(jitterBuffers.mutex);
@@ -2948,7 +2949,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysASecondVideosNewSourceSentBeforeItsOffe
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video does not play its new source";
   edge->endVideo(edge->firstVideoPad());
   negotiate(edge->createOffer());
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*firstSsrc); })) << "the first video's jitter buffer stayed";
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
   sink.forget();
   EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video stopped with the first";
 }
