@@ -584,6 +584,49 @@ class EdgePeer {
     }
   }
 
+  // The sound section that sent first (its sink pad).
+  GstPad* firstSoundPad() {
+    GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
+    GValue item = G_VALUE_INIT;
+    GstPad* first = nullptr;
+    while (first == nullptr && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+      GstPad* pad = GST_PAD(g_value_get_object(&item));
+      if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+        const char* media = gst_structure_get_string(gst_caps_get_structure(caps, 0), "media");
+        if (media != nullptr && std::string_view(media) == "audio") {
+          first = pad;
+        }
+        gst_caps_unref(caps);
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    return first;
+  }
+
+  // An ended sound section (its sink pad, ended as a video is) sends its tone again, with the given
+  // payload type; the next offer says so.
+  void sendSoundAgain(GstPad* pad, int payloadType) {
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(pad, "transceiver", &transceiver, nullptr);
+    g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
+    gst_object_unref(transceiver);
+    const std::string payload = std::to_string(payloadType);
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(
+        ("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + payload +
+         " ! capsfilter caps=\"application/x-rtp,media=audio,encoding-name=OPUS,payload=" + payload + ",clock-rate=48000\"")
+            .c_str(),
+        TRUE, &error);
+    if (error != nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    feed(bin, pad);
+  }
+
   // A second sound section, of its own payload type, sends a test tone; the next offer carries it.
   void addAudio(int payloadType) {
     const std::string payload = std::to_string(payloadType);
@@ -3133,6 +3176,107 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
       << settled.heapKilobytes << " KB after " << kFirstSessions << " sessions, then "
       << std::accumulate(laterKilobytes.begin(), laterKilobytes.end(), std::string(),
                          [](std::string text, double kilobytes) { return text + " " + std::to_string(std::lround(kilobytes)); });
+}
+
+// The sound section ends and the edge sends its tone on it again, its packets coming before the
+// offer that says so, while no other sound section receives (webrtcbin hands the stream to some
+// section meanwhile): once the offer is in, the tone is heard again, as the sound's own track.
+TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) {
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const std::optional<std::uint32_t> soundSsrc = announcedSsrc(offer, "audio");
+  ASSERT_TRUE(soundSsrc.has_value()) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  const auto hears = [&](std::chrono::milliseconds within = 15s) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+      AudioTransport* speaker = audioDevice->transport;
+      if (speaker != nullptr && audioDevice->playout.load()) {
+        std::vector<std::int16_t> samples(480);
+        speaker->pullPlayout(samples.data(), 480, 48000, 1);
+        if (std::any_of(samples.begin(), samples.end(), [](std::int16_t value) { return std::abs(value) > 1000; })) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(hears()) << "the tone is not heard at first";
+  GstPad* soundPad = edge->firstSoundPad();
+  ASSERT_NE(soundPad, nullptr);
+  edge->endVideo(soundPad);
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*soundSsrc); })) << "the sound's jitter buffer stayed";
+  std::set<std::uint32_t> known;
+  {
+    std::lock_guard lock(jitterBuffers.mutex);
+    for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
+      known.insert(ssrc);
+    }
+  }
+  edge->sendSoundAgain(soundPad, 111);
+  std::uint32_t again = 0;
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(jitterBuffers.mutex);
+    for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
+      if (!known.contains(ssrc)) {
+        again = ssrc;
+        return true;
+      }
+    }
+    return false;
+  })) << "nothing of the sound sent again came before its offer";
+  // Its first packets passed the jitter buffer before the offer: rtpbin made the stream's source
+  // pad, and webrtcbin its own.
+  const auto passedJitterBuffer = [&] {
+    GstObject* rtpbin = gst_object_get_parent(GST_OBJECT(jitterBuffers.find(again)));
+    if (rtpbin == nullptr) {
+      return false;
+    }
+    GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(rtpbin));
+    GValue item = G_VALUE_INIT;
+    bool found = false;
+    while (!found && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+      const std::string name = GST_OBJECT_NAME(g_value_get_object(&item));
+      found = name.starts_with("recv_rtp_src_") && name.find("_" + std::to_string(again) + "_") != std::string::npos;
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    gst_object_unref(rtpbin);
+    return found;
+  };
+  ASSERT_TRUE(eventually(passedJitterBuffer)) << "the sound sent again did not pass its jitter buffer before its offer";
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> video;
+  std::shared_ptr<Transceiver> sentAgain;
+  {
+    std::lock_guard lock(waiter.mutex);
+    // The video, the sound, and the sound sent again.
+    ASSERT_EQ(observer.tracks.size(), 3u);
+    video = observer.tracks.front();
+    sentAgain = observer.tracks.back();
+    ASSERT_EQ(sentAgain->mid(), observer.tracks[1]->mid());
+  }
+  ASSERT_TRUE(hears()) << "the sound sent again is not heard";
+  // It is the sound's own track that it plays on: disabling the video does not silence it, and
+  // disabling it does.
+  video->receiver()->track()->setEnabled(false);
+  EXPECT_TRUE(hears()) << "the sound sent again is silenced with the video's track";
+  video->receiver()->track()->setEnabled(true);
+  sentAgain->receiver()->track()->setEnabled(false);
+  AudioTransport* speaker = audioDevice->transport;
+  ASSERT_NE(speaker, nullptr);
+  int heardBlocks = 0;
+  for (int block = 0; block < 20; ++block) {
+    std::vector<std::int16_t> samples(480);
+    speaker->pullPlayout(samples.data(), 480, 48000, 1);
+    heardBlocks += std::any_of(samples.begin(), samples.end(), [](std::int16_t value) { return value != 0; });
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(heardBlocks, 0) << "the sound sent again is heard with its track disabled";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
