@@ -2299,6 +2299,49 @@ std::optional<std::uint32_t> announcedSsrc(const std::string& sdp, const std::st
   return static_cast<std::uint32_t>(std::stoul(match[1].str()));
 }
 
+// The SSRCs that have had a jitter buffer so far.
+std::set<std::uint32_t> jitterBufferSsrcs(JitterBuffers& jitterBuffers) {
+  std::lock_guard lock(jitterBuffers.mutex);
+  std::set<std::uint32_t> ssrcs;
+  for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
+    ssrcs.insert(ssrc);
+  }
+  return ssrcs;
+}
+
+// An SSRC that has had a jitter buffer, not among the known ones (0 for none).
+std::uint32_t newJitterBufferSsrc(JitterBuffers& jitterBuffers, const std::set<std::uint32_t>& known) {
+  for (const std::uint32_t ssrc : jitterBufferSsrcs(jitterBuffers)) {
+    if (!known.contains(ssrc)) {
+      return ssrc;
+    }
+  }
+  return 0;
+}
+
+// Whether packets of the SSRC passed its jitter buffer: rtpbin made the stream's source pad (and
+// webrtcbin its own from it).
+bool passedItsJitterBuffer(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
+  GstElement* element = jitterBuffers.find(ssrc);
+  GstObject* rtpbin = element != nullptr ? gst_object_get_parent(GST_OBJECT(element)) : nullptr;
+  if (rtpbin == nullptr) {
+    return false;
+  }
+  GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(rtpbin));
+  GValue item = G_VALUE_INIT;
+  bool found = false;
+  const std::string prefix = "recv_rtp_src_";
+  while (!found && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+    const std::string name = GST_OBJECT_NAME(g_value_get_object(&item));
+    found = name.starts_with(prefix) && name.find("_" + std::to_string(ssrc) + "_") != std::string::npos;
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(pads);
+  gst_object_unref(rtpbin);
+  return found;
+}
+
 // What a jitter buffer was set to: latency (ms), whether it drops beyond it, and whether a few
 // packets in sequence let it start before its latency ran out.
 struct JitterBufferSettings {
@@ -3209,46 +3252,13 @@ TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) {
   edge->endVideo(soundPad);
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*soundSsrc); })) << "the sound's jitter buffer stayed";
-  std::set<std::uint32_t> known;
-  {
-    std::lock_guard lock(jitterBuffers.mutex);
-    for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
-      known.insert(ssrc);
-    }
-  }
+  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
   edge->sendSoundAgain(soundPad, 111);
   std::uint32_t again = 0;
-  ASSERT_TRUE(eventually([&] {
-    std::lock_guard lock(jitterBuffers.mutex);
-    for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
-      if (!known.contains(ssrc)) {
-        again = ssrc;
-        return true;
-      }
-    }
-    return false;
-  })) << "nothing of the sound sent again came before its offer";
-  // Its first packets passed the jitter buffer before the offer: rtpbin made the stream's source
-  // pad, and webrtcbin its own.
-  const auto passedJitterBuffer = [&] {
-    GstObject* rtpbin = gst_object_get_parent(GST_OBJECT(jitterBuffers.find(again)));
-    if (rtpbin == nullptr) {
-      return false;
-    }
-    GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(rtpbin));
-    GValue item = G_VALUE_INIT;
-    bool found = false;
-    while (!found && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
-      const std::string name = GST_OBJECT_NAME(g_value_get_object(&item));
-      found = name.starts_with("recv_rtp_src_") && name.find("_" + std::to_string(again) + "_") != std::string::npos;
-      g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(pads);
-    gst_object_unref(rtpbin);
-    return found;
-  };
-  ASSERT_TRUE(eventually(passedJitterBuffer)) << "the sound sent again did not pass its jitter buffer before its offer";
+  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
+      << "nothing of the sound sent again came before its offer";
+  ASSERT_TRUE(eventually([&] { return passedItsJitterBuffer(jitterBuffers, again); }))
+      << "the sound sent again did not pass its jitter buffer before its offer";
   negotiate(edge->createOffer());
   std::shared_ptr<Transceiver> video;
   std::shared_ptr<Transceiver> sentAgain;
@@ -3277,6 +3287,140 @@ TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_EQ(heardBlocks, 0) << "the sound sent again is heard with its track disabled";
+}
+
+// The edge sends on an ended video section again (no other video of its payload type receives, so
+// webrtcbin hands the stream to the ended section), then ends it again before it offered: its next
+// offer still has the section ended. Nothing receives the stream, and its jitter buffer goes.
+TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfAStreamSentAgainThatEndedAgainBeforeItsOffer) {
+  JitterBuffers jitterBuffers;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->replaceVideo(GetParam(), 0);
+  negotiate(edge->createOffer());
+  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), GetParam() == "H265" ? 98 : 96);
+  std::uint32_t again = 0;
+  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
+      << "nothing of the section sent again came";
+  ASSERT_TRUE(eventually([&] { return passedItsJitterBuffer(jitterBuffers, again); }))
+      << "the stream sent again did not pass its jitter buffer";
+  edge->endVideo(edge->firstVideoPad());
+  const std::string offer = edge->createOffer();
+  negotiate(offer);
+  {
+    std::lock_guard lock(waiter.mutex);
+    // The first video, the sound, the replacement: no section came back.
+    ASSERT_EQ(observer.tracks.size(), 3u) << offer;
+  }
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(again); })) << "the stream sent again kept its jitter buffer";
+  // The sound's and the replacement's.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
+}
+
+// The edge sends on an ended video section again, and the connection closes before its offer:
+// nothing of the stream stays past the close (run it with the address sanitizer).
+TEST_P(WebrtcbinPeerConnectionTest, ClosesWhileAStreamSentAgainWaitsForItsOffer) {
+  JitterBuffers jitterBuffers;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->replaceVideo(GetParam(), 0);
+  negotiate(edge->createOffer());
+  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), GetParam() == "H265" ? 98 : 96);
+  std::uint32_t again = 0;
+  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
+      << "nothing of the section sent again came";
+  ASSERT_TRUE(eventually([&] { return passedItsJitterBuffer(jitterBuffers, again); }))
+      << "the stream sent again did not pass its jitter buffer";
+  signalling->blockingCall([&] {
+    connection->close();
+    connection.reset();
+  });
+  std::lock_guard lock(jitterBuffers.mutex);
+  for (const auto& [ssrc, element] : jitterBuffers.bySsrc) {
+    // This test's reference alone.
+    EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(element), 1) << "the jitter buffer of " << ssrc << " is held past the close";
+  }
+}
+
+// Swaps two SSRCs wherever a description names them.
+void swapSsrcs(std::string& sdp, std::uint32_t first, std::uint32_t second) {
+  const std::string one = std::to_string(first);
+  const std::string other = std::to_string(second);
+  sdp = std::regex_replace(sdp, std::regex("a=ssrc:" + one + " "), "a=ssrc:SWAPPED ");
+  sdp = std::regex_replace(sdp, std::regex("a=ssrc:" + other + " "), "a=ssrc:" + one + " ");
+  sdp = std::regex_replace(sdp, std::regex("a=ssrc:SWAPPED "), "a=ssrc:" + other + " ");
+}
+
+// Two video sections of one payload type whose streams the edge's descriptions swap, again and
+// again, while their frames flow: each section's track gets the frames of the stream its section
+// announces now. Then the first ends, and the second: nothing of either stays.
+TEST_P(WebrtcbinPeerConnectionTest, FollowsStreamsThatDescriptionsSwapBetweenSections) {
+  JitterBuffers jitterBuffers;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
+  const std::string both = edge->createOffer();
+  const auto ssrcs = announcedVideoSsrcs(both);
+  ASSERT_EQ(ssrcs.size(), 2u) << both;
+  negotiate(both);
+  std::shared_ptr<Transceiver> first;
+  std::shared_ptr<Transceiver> second;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 3u);
+    first = observer.tracks.front();
+    second = observer.tracks.back();
+  }
+  auto firstTap = std::make_shared<Tap>(waiter);
+  auto secondTap = std::make_shared<Tap>(waiter);
+  first->receiver()->setFrameTransformer(firstTap);
+  second->receiver()->setFrameTransformer(secondTap);
+  // The last few frames each tap saw are all of the stream given.
+  const auto lastOf = [&](Tap& tap, std::uint32_t ssrc) {
+    constexpr std::size_t kFrames = 5;
+    if (tap.frames.size() < kFrames) {
+      return false;
+    }
+    return std::all_of(tap.frames.end() - kFrames, tap.frames.end(),
+                       [&](const EncodedFrame& frame) { return frame.ssrc == ssrc; });
+  };
+  ASSERT_TRUE(waiter.waitFor([&] { return lastOf(*firstTap, ssrcs[0]) && lastOf(*secondTap, ssrcs[1]); }))
+      << "the two videos do not play their own streams";
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const bool swapped = round % 2 == 0;
+    std::string offer = edge->createOffer();
+    if (swapped) {
+      swapSsrcs(offer, ssrcs[0], ssrcs[1]);
+    }
+    const std::vector<std::uint32_t> expected = swapped ? std::vector<std::uint32_t>{ssrcs[1], ssrcs[0]} : ssrcs;
+    ASSERT_EQ(announcedVideoSsrcs(offer), expected) << offer;
+    negotiate(offer);
+    {
+      std::lock_guard lock(waiter.mutex);
+      firstTap->frames.clear();
+      secondTap->frames.clear();
+    }
+    EXPECT_TRUE(waiter.waitFor([&] {
+      return lastOf(*firstTap, swapped ? ssrcs[1] : ssrcs[0]) && lastOf(*secondTap, swapped ? ssrcs[0] : ssrcs[1]);
+    })) << "a section's track does not get the stream it announces";
+  }
+  // The last offer swapped them: the first section holds the second's stream. The edge's own
+  // offers announce them as sent again.
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  {
+    std::lock_guard lock(waiter.mutex);
+    secondTap->frames.clear();
+  }
+  EXPECT_TRUE(waiter.waitFor([&] { return lastOf(*secondTap, ssrcs[1]); })) << "the second video stopped with the first";
+  edge->endVideo(edge->lastVideoPad());
+  negotiate(edge->createOffer());
+  // The sound's alone.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
