@@ -1347,6 +1347,9 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
 
   // The body of LetsAnEndedSectionsReceivePathGo, for each way of carrying the sections.
   void replaceTheVideoAgainAndAgain();
+  // The sound section ends and is sent again, with the payload type given, its packets before its
+  // offer; then it is heard as its own track.
+  void hearTheSoundSentAgain(int payloadType);
   // The edge ends its second video, of that SSRC: rtpbin lets its stream go, and the first video,
   // which the sink shows, plays on.
   void endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink, std::uint32_t second);
@@ -3224,7 +3227,9 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
 // The sound section ends and the edge sends its tone on it again, its packets coming before the
 // offer that says so, while no other sound section receives (webrtcbin hands the stream to some
 // section meanwhile): once the offer is in, the tone is heard again, as the sound's own track.
-TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) {
+TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) { hearTheSoundSentAgain(111); }
+
+void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
   JitterBuffers jitterBuffers;
   const std::string offer = edge->createOffer();
   const std::optional<std::uint32_t> soundSsrc = announcedSsrc(offer, "audio");
@@ -3253,7 +3258,7 @@ TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) {
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*soundSsrc); })) << "the sound's jitter buffer stayed";
   const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendSoundAgain(soundPad, 111);
+  edge->sendSoundAgain(soundPad, payloadType);
   std::uint32_t again = 0;
   ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
       << "nothing of the sound sent again came before its offer";
