@@ -3257,6 +3257,14 @@ void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
   edge->endVideo(soundPad);
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*soundSsrc); })) << "the sound's jitter buffer stayed";
+  // The video's track sees only video frames, whatever webrtcbin does with the sound meanwhile.
+  auto videoTap = std::make_shared<Tap>(waiter);
+  observer.tracks.front()->receiver()->setFrameTransformer(videoTap);
+  const auto soundFramesOnTheVideo = [&] {
+    std::lock_guard lock(waiter.mutex);
+    return std::count_if(videoTap->frames.begin(), videoTap->frames.end(),
+                         [](const EncodedFrame& frame) { return frame.kind != MediaKind::kVideo; });
+  };
   const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
   edge->sendSoundAgain(soundPad, payloadType);
   std::uint32_t again = 0;
@@ -3276,6 +3284,7 @@ void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
     ASSERT_EQ(sentAgain->mid(), observer.tracks[1]->mid());
   }
   ASSERT_TRUE(hears()) << "the sound sent again is not heard";
+  EXPECT_EQ(soundFramesOnTheVideo(), 0) << "frames of the sound sent again reached the video's track";
   // It is the sound's own track that it plays on: disabling the video does not silence it, and
   // disabling it does.
   video->receiver()->track()->setEnabled(false);
