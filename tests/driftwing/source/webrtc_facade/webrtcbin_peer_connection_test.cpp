@@ -1335,6 +1335,9 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   // Connects to the edge's sound and video, then has the edge add a second video of the first's
   // payload type.
   void startTwoVideos(TwoVideos& videos);
+  // The edge replaces its video, then sends on the ended first video section again without
+  // offering it: webrtcbin hands the stream on before any offer says so. `again` is its SSRC.
+  void sendTheReplacedVideoAgain(JitterBuffers& jitterBuffers, std::uint32_t& again);
   // The payload type the edge's first video has.
   int videoPayloadType() const { return GetParam() == "H265" ? 98 : 96; }
 
@@ -2322,26 +2325,35 @@ std::uint32_t newJitterBufferSsrc(JitterBuffers& jitterBuffers, const std::set<s
   return 0;
 }
 
-// Whether packets of the SSRC passed its jitter buffer: rtpbin made the stream's source pad (and
-// webrtcbin its own from it).
-bool passedItsJitterBuffer(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
+// Whether webrtcbin handed the SSRC's stream on: its source pad of the stream (a ghost of rtpbin's)
+// is linked, so the receiving side has taken it.
+bool handedOver(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
   GstElement* element = jitterBuffers.find(ssrc);
   GstObject* rtpbin = element != nullptr ? gst_object_get_parent(GST_OBJECT(element)) : nullptr;
-  if (rtpbin == nullptr) {
+  GstObject* webrtc = rtpbin != nullptr ? gst_object_get_parent(rtpbin) : nullptr;
+  if (rtpbin != nullptr) {
+    gst_object_unref(rtpbin);
+  }
+  if (webrtc == nullptr) {
     return false;
   }
-  GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(rtpbin));
+  GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(webrtc));
   GValue item = G_VALUE_INIT;
   bool found = false;
-  const std::string prefix = "recv_rtp_src_";
+  const std::string infix = "_" + std::to_string(ssrc) + "_";
   while (!found && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
-    const std::string name = GST_OBJECT_NAME(g_value_get_object(&item));
-    found = name.starts_with(prefix) && name.find("_" + std::to_string(ssrc) + "_") != std::string::npos;
+    auto* pad = GST_PAD(g_value_get_object(&item));
+    if (GST_IS_GHOST_PAD(pad) && gst_pad_is_linked(pad)) {
+      if (GstPad* target = gst_ghost_pad_get_target(GST_GHOST_PAD(pad))) {
+        found = std::string_view(GST_OBJECT_NAME(target)).find(infix) != std::string_view::npos;
+        gst_object_unref(target);
+      }
+    }
     g_value_reset(&item);
   }
   g_value_unset(&item);
   gst_iterator_free(pads);
-  gst_object_unref(rtpbin);
+  gst_object_unref(webrtc);
   return found;
 }
 
@@ -2774,18 +2786,27 @@ TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
   EXPECT_EQ(jitterBuffers.made[*ended], 1) << "jitter buffers made for the ended SSRC " << *ended;
 }
 
-// Holds, at the gate, the datagrams of one SSRC and every datagram behind them.
+// Holds, at the gate, the datagrams of one SSRC and every datagram behind them, once armed; before,
+// it drops them. Held before the connection is up, a packet that came before the handshake's last
+// flight (lost and sent again on a loaded machine) would hold that flight too, and the connection
+// would never come up; dropped, it is what SRTP would make of it without keys.
 struct HeldStream : DatagramReceiveHook {
-  HeldStream(std::shared_ptr<Gate> gate, std::shared_ptr<std::atomic<std::uint32_t>> ssrc)
-      : gate(std::move(gate)), ssrc(std::move(ssrc)) {}
+  HeldStream(std::shared_ptr<Gate> gate, std::shared_ptr<std::atomic<std::uint32_t>> ssrc,
+             std::shared_ptr<std::atomic<bool>> armed)
+      : gate(std::move(gate)), ssrc(std::move(ssrc)), armed(std::move(armed)) {}
   DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>&) override {
-    if (rtpSsrc(datagram) == ssrc->load()) {
-      gate->pass();
+    if (rtpSsrc(datagram) != ssrc->load()) {
+      return DatagramVerdict::kPass;
     }
+    if (!armed->load()) {
+      return DatagramVerdict::kDrop;
+    }
+    gate->pass();
     return DatagramVerdict::kPass;
   }
   std::shared_ptr<Gate> gate;
   std::shared_ptr<std::atomic<std::uint32_t>> ssrc;
+  std::shared_ptr<std::atomic<bool>> armed;
 };
 
 // The edge ends the video section before its first packet came in: the packets on their way make
@@ -2793,8 +2814,9 @@ struct HeldStream : DatagramReceiveHook {
 TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASectionThatEndedBeforeItsFirstPacket) {
   auto held = std::make_shared<Gate>();
   auto heldSsrc = std::make_shared<std::atomic<std::uint32_t>>(0);
+  auto armed = std::make_shared<std::atomic<bool>>(false);
   PeerConnectionConfig config;
-  config.datagramHook = [held, heldSsrc] { return std::make_unique<HeldStream>(held, heldSsrc); };
+  config.datagramHook = [held, heldSsrc, armed] { return std::make_unique<HeldStream>(held, heldSsrc, armed); };
   startOver(config);
   JitterBuffers jitterBuffers;
   const std::string offer = edge->createOffer();
@@ -2802,8 +2824,11 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASectionThatEndedBeforeItsFirstPacke
   ASSERT_TRUE(ended) << offer;
   heldSsrc->store(*ended);
   held->hold();
+  // A failed step leaves no network thread waiting at the gate for the close.
+  AtExit release{[held] { held->release(); }};
   negotiate(offer);
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  armed->store(true);
   ASSERT_TRUE(eventually([&] { return held->heldSomeone(); })) << "no video on its way";
   edge->replaceVideo(GetParam(), 0);
   negotiate(edge->createOffer());
@@ -2911,6 +2936,28 @@ void WebrtcbinPeerConnectionTest::startTwoVideos(TwoVideos& videos) {
   // The edge's sound and first video, then the second video.
   ASSERT_EQ(observer.tracks.size(), 3U);
   videos = TwoVideos{*sound, *first, ssrcs[1], observer.tracks.back()};
+}
+
+void WebrtcbinPeerConnectionTest::sendTheReplacedVideoAgain(JitterBuffers& jitterBuffers, std::uint32_t& again) {
+  const std::string offer = edge->createOffer();
+  const std::optional<std::uint32_t> sound = announcedSsrc(offer, "audio");
+  ASSERT_TRUE(sound.has_value()) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->replaceVideo(GetParam(), 0);
+  const std::string replaced = edge->createOffer();
+  const std::vector<std::uint32_t> videos = announcedVideoSsrcs(replaced);
+  ASSERT_FALSE(videos.empty()) << replaced;
+  negotiate(replaced);
+  // The streams of the sections that receive have come in: the next one is the one sent again.
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(*sound) != nullptr && jitterBuffers.find(videos.back()) != nullptr; }))
+      << "the sound or the replacement sends nothing";
+  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType());
+  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
+      << "nothing of the section sent again came";
+  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
+      << "webrtcbin did not hand the stream sent again on";
 }
 
 void WebrtcbinPeerConnectionTest::endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink,
@@ -3270,8 +3317,8 @@ void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
   std::uint32_t again = 0;
   ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
       << "nothing of the sound sent again came before its offer";
-  ASSERT_TRUE(eventually([&] { return passedItsJitterBuffer(jitterBuffers, again); }))
-      << "the sound sent again did not pass its jitter buffer before its offer";
+  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
+      << "webrtcbin did not hand the sound sent again on before its offer";
   negotiate(edge->createOffer());
   std::shared_ptr<Transceiver> video;
   std::shared_ptr<Transceiver> sentAgain;
@@ -3308,17 +3355,8 @@ void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
 // offer still has the section ended. Nothing receives the stream, and its jitter buffer goes.
 TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfAStreamSentAgainThatEndedAgainBeforeItsOffer) {
   JitterBuffers jitterBuffers;
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  edge->replaceVideo(GetParam(), 0);
-  negotiate(edge->createOffer());
-  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendAgain(edge->firstVideoPad(), GetParam(), GetParam() == "H265" ? 98 : 96);
   std::uint32_t again = 0;
-  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
-      << "nothing of the section sent again came";
-  ASSERT_TRUE(eventually([&] { return passedItsJitterBuffer(jitterBuffers, again); }))
-      << "the stream sent again did not pass its jitter buffer";
+  ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
   edge->endVideo(edge->firstVideoPad());
   const std::string offer = edge->createOffer();
   negotiate(offer);
@@ -3336,17 +3374,8 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfAStreamSentAgainThatEndedAgainBefore
 // nothing of the stream stays past the close (run it with the address sanitizer).
 TEST_P(WebrtcbinPeerConnectionTest, ClosesWhileAStreamSentAgainWaitsForItsOffer) {
   JitterBuffers jitterBuffers;
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  edge->replaceVideo(GetParam(), 0);
-  negotiate(edge->createOffer());
-  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendAgain(edge->firstVideoPad(), GetParam(), GetParam() == "H265" ? 98 : 96);
   std::uint32_t again = 0;
-  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
-      << "nothing of the section sent again came";
-  ASSERT_TRUE(eventually([&] { return passedItsJitterBuffer(jitterBuffers, again); }))
-      << "the stream sent again did not pass its jitter buffer";
+  ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
   signalling->blockingCall([&] {
     connection->close();
     connection.reset();

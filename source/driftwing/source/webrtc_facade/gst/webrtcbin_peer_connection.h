@@ -121,13 +121,18 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // of its payload type (or to no section we receive) and never moves it. A stream its holder
   // announces stays (a peer may announce one stream in two sections). mutex_ held.
   void moveStreamsToTheirSections();
+  // Gives the stream that webrtcbin handed to `mid` to the receiver of the section it belongs to:
+  // the one that announces it, else its own mid's, else none yet. Only a section of the stream's
+  // kind takes it. mutex_ held.
+  void placeStream(ReceiveChain& chain, const std::string& mid);
   // The receiving section, of the holder's RTP session, that announces the stream, unless the
   // holder announces it itself. mutex_ held.
   const MediaInfo* ownerOtherThan(const std::string& holder, std::uint32_t ssrc) const;
   // The RTP session of a section, once webrtcbin gave it a transport. mutex_ held.
   std::optional<unsigned> sessionOf(const std::string& mid) const;
-  // Lets go of what an ended section held: its receiver's decoding, the elements behind its source
-  // pad, and rtpbin's jitter buffers of its streams. Called as the description that ends it is
+  // Lets go of what an ended section held: its receiver's decoding (none for streams webrtcbin
+  // handed to a section that is not ours), the elements behind its source pads, and rtpbin's jitter
+  // buffers of its streams. Called as the description that ends it is
   // applied, so that what it takes is the section's own, not that of a section a later description
   // starts on the same mid; the rest follows on the worker.
   void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
@@ -184,7 +189,7 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void boundAudioJitterBuffer(GstElement* jitterBuffer);
   // Decodes a received audio stream for the playout mixer, beside its encoded path.
   // The branch's elements join `made`.
-  bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<WebrtcbinReceiver>& receiver,
+  bool addPlayoutBranch(GstElement* tee, const std::string& codec, const std::shared_ptr<ReceiveChain>& chain,
                         std::vector<GstElement*>& made);
   // Watches the ICE transport under a DTLS transport for changes of its selected pair.
   void watchIceTransport(GstWebRTCDTLSTransport* transport);

@@ -197,17 +197,33 @@ const WebrtcbinPeerConnection::MediaInfo* WebrtcbinPeerConnection::ownerOtherTha
   return found != remoteMedia_.end() ? &*found : nullptr;
 }
 
+void WebrtcbinPeerConnection::placeStream(ReceiveChain& chain, const std::string& mid) {
+  const auto receiverOf = [&](const std::string& section) -> std::shared_ptr<WebrtcbinReceiver> {
+    const auto found = transceivers_.find(section);
+    // webrtcbin may hand a stream to a section of another kind (a sound sent again before its
+    // offer, to a video section): its frames are no picture.
+    return found != transceivers_.end() && found->second->kind() == chain.kind ? found->second->webrtcbinReceiver()
+                                                                               : nullptr;
+  };
+  const MediaInfo* owner = ownerOtherThan(mid, chain.source());
+  if (owner != nullptr && receiverOf(owner->mid)) {
+    chain.moveTo(receiverOf(owner->mid), owner->mid);
+  } else if (auto own = receiverOf(mid); own && !chain.section().first) {
+    // Came before the section on its mid was ours again.
+    chain.moveTo(own, mid);
+  } else if (!chain.section().first) {
+    // Without a section of ours on the mid (it ended, and packets of it sent again came before the
+    // offer that says so) the frames go nowhere until a section takes the stream.
+    chain.moveTo(nullptr, mid);
+  }
+}
+
 void WebrtcbinPeerConnection::moveStreamsToTheirSections() {
   std::vector<std::multimap<std::string, ReceivePath>::iterator> moving;
   for (auto path = receivePaths_.begin(); path != receivePaths_.end(); ++path) {
-    const MediaInfo* info = ownerOtherThan(path->first, path->second.chain->source());
-    if (info != nullptr && transceivers_.contains(info->mid)) {
-      path->second.chain->moveTo(transceivers_.at(info->mid)->webrtcbinReceiver(), info->mid);
+    placeStream(*path->second.chain, path->first);
+    if (path->second.chain->section().second != path->first) {
       moving.push_back(path);
-    } else if (auto own = transceivers_.find(path->first);
-               own != transceivers_.end() && !path->second.chain->section().first) {
-      // Came before the section on its mid was ours again.
-      path->second.chain->moveTo(own->second->webrtcbinReceiver(), path->first);
     }
   }
   for (const auto& path : moving) {
@@ -279,18 +295,6 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   if (caps != nullptr) {
     gst_caps_unref(caps);
   }
-  std::shared_ptr<WebrtcbinTransceiver> transceiver;
-  {
-    std::lock_guard lock(mutex_);
-    // webrtcbin keeps the section it chose for a stream at its first packet, also when that came
-    // before the description that announces the stream in another.
-    if (const MediaInfo* owner = ownerOtherThan(mid, chain->source())) {
-      mid = owner->mid;
-    }
-    if (auto found = transceivers_.find(mid); found != transceivers_.end()) {
-      transceiver = found->second;
-    }
-  }
 
   std::vector<std::string> elements;
   std::string sinkCaps;
@@ -317,10 +321,6 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     gst_object_unref(sinkPad);
     return;
   }
-  // Without a section of ours on the mid (it ended, and packets of it sent again came before the
-  // offer that says so) the frames go nowhere until a section takes the stream.
-  const std::shared_ptr<WebrtcbinReceiver> receiver = transceiver ? transceiver->webrtcbinReceiver() : nullptr;
-  chain->moveTo(receiver, mid);
 
   std::vector<GstElement*> made;
   for (const std::string& factory : elements) {
@@ -370,7 +370,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     gst_element_link(made[index], made[index + 1]);
   }
   const std::size_t ownChain = made.size();
-  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, receiver, made) && services_.start) {
+  if (tee != nullptr && addPlayoutBranch(tee, chain->codec, chain, made) && services_.start) {
     services_.start();
   }
 
@@ -475,8 +475,10 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
       path.elements.push_back(GST_ELEMENT(gst_object_ref(element)));
     }
     path.chain = chain;
+    // Chosen as the path is recorded, so that a description applied meanwhile is not missed.
     std::lock_guard lock(mutex_);
-    receivePaths_.emplace(mid, std::move(path));
+    placeStream(*chain, mid);
+    receivePaths_.emplace(chain->section().second, std::move(path));
   }
   gst_pad_link(pad, depaySink);
   gst_object_unref(depaySink);
@@ -601,7 +603,9 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     }
   };
   worker_->post([weak = weak_from_this(), receiver, removePaths, streams, session] {
-    receiver->shutdown();
+    if (receiver) {
+      receiver->shutdown();
+    }
     auto self = weak.lock();
     if (!self || self->closed_) {
       return;
@@ -779,7 +783,7 @@ bool WebrtcbinPeerConnection::admitsPacket(unsigned session, bool rtcp, GstPadPr
 }
 
 bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::string& codec,
-                                               const std::shared_ptr<WebrtcbinReceiver>& receiver,
+                                               const std::shared_ptr<ReceiveChain>& chain,
                                                std::vector<GstElement*>& made) {
   const char* decoderName = codec == "OPUS" ? "opusdec" : codec == "PCMA" ? "alawdec" : codec == "PCMU" ? "mulawdec" : nullptr;
   if (decoderName == nullptr) {
@@ -810,11 +814,13 @@ bool WebrtcbinPeerConnection::addPlayoutBranch(GstElement* tee, const std::strin
   }
   gst_element_link(tee, branch.front());
 
-  auto weakReceiver = std::weak_ptr<WebrtcbinReceiver>(receiver);
+  // Heard as long as the section the stream belongs to now has its track enabled.
+  auto weakChain = std::weak_ptr<ReceiveChain>(chain);
   auto weakSelf = weak_from_this();
-  auto* source = new std::shared_ptr<PlayoutMixer::Source>(services_.mixer->addSource([weakReceiver, weakSelf] {
+  auto* source = new std::shared_ptr<PlayoutMixer::Source>(services_.mixer->addSource([weakChain, weakSelf] {
     auto self = weakSelf.lock();
-    auto owner = weakReceiver.lock();
+    auto held = weakChain.lock();
+    auto owner = held ? held->section().first : nullptr;
     return self && owner && self->admits() && owner->track()->enabled();
   }));
   handOver(source);

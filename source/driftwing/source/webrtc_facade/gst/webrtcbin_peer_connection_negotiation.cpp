@@ -499,6 +499,7 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> added;
   std::vector<std::pair<std::string, std::shared_ptr<WebrtcbinTransceiver>>> removed;
   std::map<std::string, std::vector<std::uint32_t>> announced;  // by the description each section started in
+  std::map<std::string, std::vector<std::uint32_t>> unreceived;
   {
     std::lock_guard lock(mutex_);
     if (description.type == SdpType::kOffer) {
@@ -544,11 +545,22 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
       }
     }
     moveStreamsToTheirSections();
+    // A stream webrtcbin handed to a section that this description does not start again (sent
+    // again, then ended before its offer) is received by none: it goes as an ended section's does.
+    for (const auto& [mid, path] : receivePaths_) {
+      const bool endsNow = std::any_of(removed.begin(), removed.end(), [&](const auto& entry) { return entry.first == mid; });
+      if (!transceivers_.contains(mid) && !endsNow) {
+        unreceived[mid].push_back(path.chain->source());
+      }
+    }
   }
   for (const auto& [mid, transceiver] : removed) {
     auto receiver = transceiver->webrtcbinReceiver();
     postToObserver([receiver](PeerConnectionObserver& observer) { observer.onRemoveTrack(receiver); });
     endReceiving(mid, receiver, announced[mid]);
+  }
+  for (const auto& [mid, ssrcs] : unreceived) {
+    endReceiving(mid, nullptr, ssrcs);
   }
   for (const auto& transceiver : added) {
     postToObserver([transceiver](PeerConnectionObserver& observer) { observer.onTrack(transceiver); });
