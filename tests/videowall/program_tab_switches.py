@@ -69,6 +69,10 @@ BACKGROUND_SHARE = 0.05
 REMOVAL_SECONDS = 60
 # Between a click and the streams it ends or starts, on a loaded machine.
 CLICK_SECONDS = 10
+# A kept client is not kept again once its connection holds six ended sections: the edge starts its
+# stream in a new section each time the tab comes back and the ended ones stay. The demo camera's
+# stream is one video section, so a connection serves at most seven starts of it.
+STARTS_PER_CONNECTION = 7
 
 
 def desktop_tab(name, cameras):
@@ -96,9 +100,13 @@ def cells(pid):
 
 def calls_expected(absences):
     """(fewest, most) signalling calls of each edge of a tab that was away for these times (seconds,
-    click to click): one, and one more for each absence longer than the clients are kept."""
-    return (1 + sum(away > REMOVAL_SECONDS + CLICK_SECONDS for away in absences),
-            1 + sum(away > REMOVAL_SECONDS - CLICK_SECONDS for away in absences))
+    click to click): one, one more for each absence longer than the clients are kept, and one more
+    each time a connection has served its starts."""
+    starts = len(absences) + 1
+    return (max(1 + sum(away > REMOVAL_SECONDS + CLICK_SECONDS for away in absences),
+                -(-starts // STARTS_PER_CONNECTION)),
+            1 + sum(away > REMOVAL_SECONDS - CLICK_SECONDS for away in absences)
+            + (starts - 1) // STARTS_PER_CONNECTION)
 
 
 def median_slope(values):
@@ -193,9 +201,9 @@ class TabSwitches(unittest.TestCase):
                     fewest, most = calls_expected(absences[name])
                     for edge, _channel, _name in cameras:
                         self.assertTrue(fewest <= calls.get(edge, 0) <= most,
-                                        "signalling calls for %s: %d, not %d to %d: a left tab's clients were not kept"
-                                        " (absences of its tab %r s)" % (edge, calls.get(edge, 0), fewest, most,
-                                                                        absences[name]))
+                                        "signalling calls for %s: %d, not %d to %d: a left tab's clients were not"
+                                        " kept, or not renewed (absences of its tab %r s)"
+                                        % (edge, calls.get(edge, 0), fewest, most, absences[name]))
                 self.assertLess(growth, allowed, "resident memory per switch in KB; after each switch (KB): %s"
                                 % " ".join(str(kb) for kb in readings))
                 self.assertLessEqual(last_threads, first_threads * (1 + ALLOWED_THREAD_GROWTH), "threads")

@@ -162,7 +162,7 @@ TEST(ServiceTest, AClientTakenBackIsRenewedOnceItsConnectionHoldsTheBoundOfEnded
       Rtc::ScriptedOffer offer;
       offer.media = media;
       harness.cloud().send(StreamingHarness::offerResponse(offer.toSdp()));
-      ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kAnswer, static_cast<int>(ended) - 1));
+      ASSERT_TRUE(harness.cloud().waitForRequest(0, Request::kAnswer, static_cast<int>(ended)));
     }
     ASSERT_TRUE(harness.cloud().waitUntil([&] { return proxy->isConnected(); }));
     proxy.reset();
