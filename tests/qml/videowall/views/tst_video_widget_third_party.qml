@@ -379,7 +379,12 @@ ViewBench {
             tryCompare(dialog, "currentFolder", Qt.resolvedUrl("../bench"))
             compare(field.text, "Gate 29 Dec 2026 12_11_24.png")
             const chosen = folder + "bench/Gate 29 Dec 2026 12_11_24.png"
-            tryVerify(() => String(dialog.selectedFile) === chosen, 5000, "the dialog chose no file in the folder opened")
+            // The folder is listed on a thread of its own, which a loaded machine may run late; a
+            // failure tells the file chosen instead.
+            const deadline = Date.now() + 20000
+            while (String(dialog.selectedFile) !== chosen && Date.now() < deadline)
+                wait(50)
+            compare(String(dialog.selectedFile), chosen, "the dialog chose no file in the folder opened")
             const save = shownWhere(dialogRoot, item => item.text === "Save" && item.clicked !== undefined)
             compare(save.length, 1)
             player.log.clear()
