@@ -3466,6 +3466,284 @@ TEST_P(WebrtcbinPeerConnectionTest, FollowsStreamsThatDescriptionsSwapBetweenSec
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
+// The section of that mid in a description made inactive, announcing no stream: the edge's
+// description as it was before the section was sent on again.
+std::string withSectionInactive(const std::string& sdp, const std::string& mid) {
+  const auto at = sdp.find("a=mid:" + mid + "\r\n");
+  if (at == std::string::npos) {
+    return sdp;
+  }
+  const auto start = sdp.rfind("\r\nm=", at) + 2;
+  auto end = sdp.find("\r\nm=", at);
+  end = end == std::string::npos ? sdp.size() : end + 2;
+  std::string section = sdp.substr(start, end - start);
+  section = std::regex_replace(section, std::regex("a=(sendrecv|sendonly|recvonly)\r\n"), "a=inactive\r\n");
+  section = std::regex_replace(section, std::regex("a=(ssrc|ssrc-group|msid):[^\r]*\r\n"), "");
+  return sdp.substr(0, start) + section + sdp.substr(end);
+}
+
+// Applies an offer and answers it on this side alone: the edge sees neither.
+#define APPLY_HERE_ALONE(offerText)                                                                               \
+  do {                                                                                                            \
+    const std::string applied_ = (offerText);                                                                     \
+    ASSERT_TRUE(await([&](CompletionCallback done) {                                                              \
+                  connection->setRemoteDescription({SdpType::kOffer, applied_}, std::move(done));                \
+                }).ok);                                                                                           \
+    ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok); \
+  } while (false)
+
+// The edge sends on an ended video section again; before the offer that says so, the offer before
+// comes again (the section still ended). Once its own offer is in, the stream sent again plays.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainWhoseOfferFollowsTheOfferBeforeAgain) {
+  JitterBuffers jitterBuffers;
+  std::uint32_t again = 0;
+  ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
+  std::optional<SessionDescription> before;
+  signalling->blockingCall([&] { before = connection->remoteDescription(); });
+  ASSERT_TRUE(before);
+  APPLY_HERE_ALONE(before->sdp);
+  // Whatever this side made of the stream meanwhile, it plays once its offer comes.
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> sentAgain;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 4u);
+    sentAgain = observer.tracks.back();
+    ASSERT_EQ(sentAgain->mid(), observer.tracks.front()->mid());
+  }
+  FrameSink sink(waiter);
+  const AtExit leave = show(sentAgain, sink);
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
+}
+
+// As above, the description between being the edge's own offer with the section sent again still
+// ended, and the stream's path let go of before its offer comes.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfByADescriptionBeforeItsOffer) {
+  JitterBuffers jitterBuffers;
+  std::uint32_t again = 0;
+  ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
+  std::string mid;
+  {
+    std::lock_guard lock(waiter.mutex);
+    mid = observer.tracks.front()->mid().value_or("");
+  }
+  const std::string offer = edge->createOffer();
+  APPLY_HERE_ALONE(withSectionInactive(offer, mid));
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(again); })) << "the stream no section receives stayed";
+  ASSERT_TRUE(await([&](CompletionCallback done) {
+                connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
+              }).ok);
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  edge->setAnswer(answer->sdp);
+  std::shared_ptr<Transceiver> sentAgain;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 4u);
+    sentAgain = observer.tracks.back();
+    ASSERT_EQ(sentAgain->mid(), mid);
+  }
+  FrameSink sink(waiter);
+  const AtExit leave = show(sentAgain, sink);
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
+}
+
+// As above, the two descriptions applied at once, one right after the other.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainWhoseOfferComesRightAfterAnother) {
+  JitterBuffers jitterBuffers;
+  std::uint32_t again = 0;
+  ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
+  std::string mid;
+  {
+    std::lock_guard lock(waiter.mutex);
+    mid = observer.tracks.front()->mid().value_or("");
+  }
+  const std::string offer = edge->createOffer();
+  APPLY_HERE_ALONE(withSectionInactive(offer, mid));
+  negotiate(offer);
+  std::shared_ptr<Transceiver> sentAgain;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 4u);
+    sentAgain = observer.tracks.back();
+    ASSERT_EQ(sentAgain->mid(), mid);
+  }
+  FrameSink sink(waiter);
+  const AtExit leave = show(sentAgain, sink);
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
+}
+
+// The worker is behind (a new sound section's device takes its time to start) as the edge sends on
+// an ended video section again; a description with the section still ended lets go of the stream,
+// and the offer that starts the section comes right after: the video sent again plays, with the
+// worker behind still, and plays on once it caught up.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfWhileTheWorkerIsBehind) {
+  JitterBuffers jitterBuffers;
+  const std::string first = edge->createOffer();
+  const std::optional<std::uint32_t> sound = announcedSsrc(first, "audio");
+  ASSERT_TRUE(sound.has_value()) << first;
+  negotiate(first);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->replaceVideo(GetParam(), 0);
+  const std::string replaced = edge->createOffer();
+  const std::vector<std::uint32_t> videos = announcedVideoSsrcs(replaced);
+  negotiate(replaced);
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(*sound) != nullptr && jitterBuffers.find(videos.back()) != nullptr; }));
+  std::string mid;
+  {
+    std::lock_guard lock(waiter.mutex);
+    mid = observer.tracks.front()->mid().value_or("");
+  }
+  ASSERT_TRUE(eventually([&] { return audioDevice->playing(); }));
+  audioDevice->startGate.hold();
+  AtExit release{[&] { audioDevice->startGate.release(); }};
+  audioDevice->stopPlayout();
+  edge->addAudio(112);
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return audioDevice->startGate.heldSomeone(); })) << "the worker is not behind";
+  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType());
+  std::uint32_t again = 0;
+  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }));
+  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }));
+  const std::string offer = edge->createOffer();
+  APPLY_HERE_ALONE(withSectionInactive(offer, mid));
+  ASSERT_TRUE(await([&](CompletionCallback done) {
+                connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
+              }).ok);
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  edge->setAnswer(answer->sdp);
+  std::shared_ptr<Transceiver> sentAgain;
+  {
+    std::lock_guard lock(waiter.mutex);
+    sentAgain = observer.tracks.back();
+  }
+  ASSERT_EQ(sentAgain->mid(), mid);
+  FrameSink sink(waiter);
+  const AtExit leave = show(sentAgain, sink);
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play while the worker is behind";
+  audioDevice->startGate.release();
+  ASSERT_TRUE(eventually([&] { return audioDevice->playing(); }));
+  sink.forget();
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play once the worker caught up";
+}
+
+// The sound section ends and is sent again (webrtcbin hands the sound to a section meanwhile, a
+// video one when no sound section receives), then ends again before its offer: its next offer has
+// the section still ended. Nothing receives the stream, and its jitter buffer goes.
+TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASoundSentAgainThatEndedAgainBeforeItsOffer) {
+  JitterBuffers jitterBuffers;
+  const std::string offer = edge->createOffer();
+  const std::optional<std::uint32_t> soundSsrc = announcedSsrc(offer, "audio");
+  ASSERT_TRUE(soundSsrc.has_value()) << offer;
+  negotiate(offer);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(*soundSsrc) != nullptr; })) << "the sound sends nothing";
+  GstPad* soundPad = edge->firstSoundPad();
+  ASSERT_NE(soundPad, nullptr);
+  edge->endVideo(soundPad);
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*soundSsrc); })) << "the sound's jitter buffer stayed";
+  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
+  edge->sendSoundAgain(soundPad, 111);
+  std::uint32_t again = 0;
+  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
+      << "nothing of the sound sent again came before its offer";
+  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
+      << "webrtcbin did not hand the sound sent again on before its offer";
+  edge->endVideo(soundPad);
+  negotiate(edge->createOffer());
+  {
+    std::lock_guard lock(waiter.mutex);
+    // The video and the sound: no section came back.
+    ASSERT_EQ(observer.tracks.size(), 2u);
+  }
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(again); })) << "the sound sent again kept its jitter buffer";
+  // The video's alone.
+  EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
+}
+
+// Counts the RTP packets webrtcbin hands on for one SSRC.
+struct HandedPackets {
+  static GstPadProbeReturn counted(GstPad*, GstPadProbeInfo*, gpointer data) {
+    ++*static_cast<std::atomic<int>*>(data);
+    return GST_PAD_PROBE_OK;
+  }
+  // Whether webrtcbin's source pad of the SSRC was found and watched.
+  static bool watch(JitterBuffers& jitterBuffers, std::uint32_t ssrc, std::atomic<int>& count) {
+    GstElement* element = jitterBuffers.find(ssrc);
+    GstObject* rtpbin = element != nullptr ? gst_object_get_parent(GST_OBJECT(element)) : nullptr;
+    GstObject* webrtc = rtpbin != nullptr ? gst_object_get_parent(rtpbin) : nullptr;
+    if (rtpbin != nullptr) {
+      gst_object_unref(rtpbin);
+    }
+    if (webrtc == nullptr) {
+      return false;
+    }
+    GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(webrtc));
+    GValue item = G_VALUE_INIT;
+    bool found = false;
+    const std::string infix = "_" + std::to_string(ssrc) + "_";
+    while (!found && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+      auto* pad = GST_PAD(g_value_get_object(&item));
+      if (GST_IS_GHOST_PAD(pad)) {
+        if (GstPad* target = gst_ghost_pad_get_target(GST_GHOST_PAD(pad))) {
+          found = std::string_view(GST_OBJECT_NAME(target)).find(infix) != std::string_view::npos;
+          gst_object_unref(target);
+          if (found) {
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &HandedPackets::counted, &count, nullptr);
+          }
+        }
+      }
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    gst_object_unref(webrtc);
+    return found;
+  }
+};
+
+// Two video sections of one payload type; the first ends and is sent again, its packets before its
+// offer (whichever section webrtcbin hands them to): the second's track gets only the frames of
+// its own stream meanwhile.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsAVideoSentAgainBeforeItsOfferOffAnotherOfItsPayloadType) {
+  JitterBuffers jitterBuffers;
+  TwoVideos videos;
+  ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
+  auto secondTap = std::make_shared<Tap>(waiter);
+  videos.secondTransceiver->receiver()->setFrameTransformer(secondTap);
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.second) != nullptr; })) << "the second video sends nothing";
+  edge->endVideo(edge->firstVideoPad());
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
+  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
+  edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType());
+  std::uint32_t again = 0;
+  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
+      << "nothing of the section sent again came before its offer";
+  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
+      << "webrtcbin did not hand the stream sent again on";
+  // Leaks on purpose: the probe may outlive this test's frame otherwise.
+  auto* handed = new std::atomic<int>(0);
+  ASSERT_TRUE(HandedPackets::watch(jitterBuffers, again, *handed));
+  {
+    std::lock_guard lock(waiter.mutex);
+    secondTap->frames.clear();
+  }
+  // Some seconds of both streams (a key frame each second) have passed on.
+  ASSERT_TRUE(waiter.waitFor([&] { return handed->load() >= 150 && secondTap->frames.size() >= 90; }, 30s))
+      << handed->load() << " packets of the stream sent again";
+  std::lock_guard lock(waiter.mutex);
+  const auto foreign = std::count_if(secondTap->frames.begin(), secondTap->frames.end(),
+                                     [&](const EncodedFrame& frame) { return frame.ssrc == again; });
+  EXPECT_EQ(foreign, 0) << "of " << secondTap->frames.size() << " frames on the second video's track, " << foreign
+                        << " are of the stream sent again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));
 
 }  // namespace
