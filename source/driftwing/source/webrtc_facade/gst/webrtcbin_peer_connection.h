@@ -128,15 +128,18 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // The receiving section, of the holder's RTP session, that announces the stream, unless the
   // holder announces it itself. mutex_ held.
   const MediaInfo* ownerOtherThan(const std::string& holder, std::uint32_t ssrc) const;
+  // A section that starts announcing these streams takes back those of them whose end is still
+  // to be let go of, with their paths, instead of waiting for the worker. mutex_ held.
+  void takeBackReleased(const std::string& mid, const std::vector<std::uint32_t>& ssrcs);
   // The RTP session of a section, once webrtcbin gave it a transport. mutex_ held.
   std::optional<unsigned> sessionOf(const std::string& mid) const;
-  // Lets go of what an ended section held: its receiver's decoding (none for streams webrtcbin
-  // handed to a section that is not ours), the elements behind its source pads, and rtpbin's jitter
-  // buffers of its streams. Called as the description that ends it is
+  // Lets go of what an ended section held: its receiver's decoding, the elements behind its source
+  // pads, and rtpbin's jitter buffers of its streams; with `unplacedOnly`, only of the streams
+  // webrtcbin handed it that no section of ours takes (no receiver then). Called as the description that ends it is
   // applied, so that what it takes is the section's own, not that of a section a later description
   // starts on the same mid; the rest follows on the worker.
   void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
-                    const std::vector<std::uint32_t>& announced);
+                    const std::vector<std::uint32_t>& announced, bool unplacedOnly = false);
   // Drops the ended streams' late packets entering rtpbin for the RTP session (worker thread; once
   // a session; see EndedStreams).
   void guardSession(unsigned session);
@@ -256,6 +259,13 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
     void removeFrom(GstElement* pipeline);
   };
   std::multimap<std::string, ReceivePath> receivePaths_;
+  // What an end lets go of once nothing passes into rtpbin (on the worker, which may be behind):
+  // until then a description that starts one of its streams again takes that stream back.
+  struct Release {
+    std::vector<ReceivePath> paths;
+    std::vector<std::pair<unsigned, std::uint32_t>> streams;
+  };
+  std::vector<std::shared_ptr<Release>> pendingReleases_;
   std::map<std::string, std::vector<std::pair<unsigned, std::uint32_t>>> receivedStreams_;
   std::set<unsigned> guardedSessions_;
   EndedStreams endedStreams_;

@@ -548,21 +548,36 @@ void removeLeftSourcePads(GstElement* rtpbin, unsigned session, std::uint32_t ss
 }  // namespace
 
 void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
-                                           const std::vector<std::uint32_t>& announced) {
-  auto paths = std::make_shared<std::vector<ReceivePath>>();
-  std::vector<std::pair<unsigned, std::uint32_t>> streams;
+                                           const std::vector<std::uint32_t>& announced, bool unplacedOnly) {
+  auto release = std::make_shared<Release>();
+  std::vector<ReceivePath>* paths = &release->paths;
+  std::vector<std::pair<unsigned, std::uint32_t>>& streams = release->streams;
   // A section's streams are of its one RTP session.
   unsigned session = 0;
   {
     std::lock_guard lock(mutex_);
+    std::vector<std::uint32_t> carried;
     const auto [first, last] = receivePaths_.equal_range(mid);
-    for (auto found = first; found != last; ++found) {
+    for (auto found = first; found != last;) {
+      if (unplacedOnly && found->second.chain->section().first) {
+        ++found;
+        continue;
+      }
+      carried.push_back(found->second.chain->source());
       paths->push_back(std::move(found->second));
+      found = receivePaths_.erase(found);
     }
-    receivePaths_.erase(first, last);
     if (auto found = receivedStreams_.find(mid); found != receivedStreams_.end()) {
-      streams = std::move(found->second);
-      receivedStreams_.erase(found);
+      std::erase_if(found->second, [&](const std::pair<unsigned, std::uint32_t>& stream) {
+        const bool taken = !unplacedOnly || std::find(carried.begin(), carried.end(), stream.second) != carried.end();
+        if (taken) {
+          streams.push_back(stream);
+        }
+        return taken;
+      });
+      if (found->second.empty()) {
+        receivedStreams_.erase(found);
+      }
     }
     session = sessionOf(mid).value_or(0);
     // The streams it announced end too, received or not: packets of them still on their way (the
@@ -580,11 +595,18 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
                       mids->second.contains(info.mid) && info.announces(ssrc);
              });
     };
-    for (const std::uint32_t ssrc : announced) {
-      if (std::none_of(streams.begin(), streams.end(), [&](const auto& stream) { return stream.second == ssrc; }) &&
+    // So do the streams of its paths: one it never announced (webrtcbin handed it one before a
+    // description did) would otherwise push into an unlinked pad as long as its packets come.
+    carried.insert(carried.end(), announced.begin(), announced.end());
+    for (const std::uint32_t ssrc : carried) {
+      if (ssrc != 0 &&
+          std::none_of(streams.begin(), streams.end(), [&](const auto& stream) { return stream.second == ssrc; }) &&
           !othersOwn(ssrc)) {
         streams.emplace_back(session, ssrc);
       }
+    }
+    if (!streams.empty()) {
+      pendingReleases_.push_back(release);
     }
   }
   session = streams.empty() ? session : streams.front().first;
@@ -597,12 +619,7 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
   }
   // Not on webrtcbin's thread, which answers the description: rtpbin takes webrtcbin's lock as it
   // removes a jitter buffer's pads.
-  const auto removePaths = [paths](GstElement* pipeline) {
-    for (ReceivePath& path : *paths) {
-      path.removeFrom(pipeline);
-    }
-  };
-  worker_->post([weak = weak_from_this(), receiver, removePaths, streams, session] {
+  worker_->post([weak = weak_from_this(), receiver, release, session] {
     if (receiver) {
       receiver->shutdown();
     }
@@ -610,28 +627,66 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     if (!self || self->closed_) {
       return;
     }
-    if (streams.empty()) {
-      removePaths(self->pipeline_);
+    // What a later description has not taken back meanwhile, taken under the lock; `always` or not,
+    // once taken nothing of it is taken back any more.
+    const auto take = [](WebrtcbinPeerConnection& connection, const std::shared_ptr<Release>& release,
+                         bool always) -> std::optional<Release> {
+      std::lock_guard lock(connection.mutex_);
+      if (!always && !release->streams.empty()) {
+        return std::nullopt;
+      }
+      std::erase(connection.pendingReleases_, release);
+      return std::move(*release);
+    };
+    if (std::optional<Release> pathsOnly = take(*self, release, false)) {
+      // No stream of it is left to let go of.
+      for (ReceivePath& path : pathsOnly->paths) {
+        path.removeFrom(self->pipeline_);
+      }
       return;
     }
     self->guardSession(session);
     // The path stays linked until its streams go: a jitter buffer that still holds packets of them
     // would otherwise push into nothing, and its not-linked would stop the transport's receiving.
-    self->releaseWhenIdle(session, [weak, removePaths, streams] {
+    self->releaseWhenIdle(session, [weak, release, take] {
       auto self = weak.lock();
       if (!self || self->closed_) {
         return;
       }
+      Release left = *take(*self, release, true);
       if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(self->webrtc_), "rtpbin")) {
-        for (const auto& [streamSession, ssrc] : streams) {
+        for (const auto& [streamSession, ssrc] : left.streams) {
           g_signal_emit_by_name(rtpbin, "clear-ssrc", streamSession, ssrc);
           removeLeftSourcePads(rtpbin, streamSession, ssrc);
         }
         gst_object_unref(rtpbin);
       }
-      removePaths(self->pipeline_);
+      for (ReceivePath& path : left.paths) {
+        path.removeFrom(self->pipeline_);
+      }
     });
   });
+}
+
+void WebrtcbinPeerConnection::takeBackReleased(const std::string& mid, const std::vector<std::uint32_t>& ssrcs) {
+  const auto started = [&](std::uint32_t ssrc) { return std::find(ssrcs.begin(), ssrcs.end(), ssrc) != ssrcs.end(); };
+  for (const auto& release : pendingReleases_) {
+    for (auto path = release->paths.begin(); path != release->paths.end();) {
+      if (started(path->chain->source())) {
+        receivePaths_.emplace(mid, std::move(*path));
+        path = release->paths.erase(path);
+      } else {
+        ++path;
+      }
+    }
+    std::erase_if(release->streams, [&](const std::pair<unsigned, std::uint32_t>& stream) {
+      if (!started(stream.second)) {
+        return false;
+      }
+      receivedStreams_[mid].push_back(stream);
+      return true;
+    });
+  }
 }
 
 namespace {

@@ -499,7 +499,7 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> added;
   std::vector<std::pair<std::string, std::shared_ptr<WebrtcbinTransceiver>>> removed;
   std::map<std::string, std::vector<std::uint32_t>> announced;  // by the description each section started in
-  std::map<std::string, std::vector<std::uint32_t>> unreceived;
+  std::set<std::string> unreceived;
   {
     std::lock_guard lock(mutex_);
     if (description.type == SdpType::kOffer) {
@@ -533,6 +533,7 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
               return self && self->admits();
             });
         endedStreams_.readmit(info.ssrcs);
+        takeBackReleased(info.mid, info.ssrcs);
         auto transceiver = std::make_shared<WebrtcbinTransceiver>(signalling_, info.kind, info.mid, receiver);
         transceivers_.emplace(info.mid, transceiver);
         transceiverOrder_.push_back(transceiver);
@@ -545,12 +546,13 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
       }
     }
     moveStreamsToTheirSections();
-    // A stream webrtcbin handed to a section that this description does not start again (sent
-    // again, then ended before its offer) is received by none: it goes as an ended section's does.
+    // A stream that no section takes (sent again on a section that this description does not start
+    // again, or handed to a section of another kind) is received by none: it goes as an ended
+    // section's do.
     for (const auto& [mid, path] : receivePaths_) {
       const bool endsNow = std::any_of(removed.begin(), removed.end(), [&](const auto& entry) { return entry.first == mid; });
-      if (!transceivers_.contains(mid) && !endsNow) {
-        unreceived[mid].push_back(path.chain->source());
+      if (!path.chain->section().first && !endsNow) {
+        unreceived.insert(mid);
       }
     }
   }
@@ -559,8 +561,8 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
     postToObserver([receiver](PeerConnectionObserver& observer) { observer.onRemoveTrack(receiver); });
     endReceiving(mid, receiver, announced[mid]);
   }
-  for (const auto& [mid, ssrcs] : unreceived) {
-    endReceiving(mid, nullptr, ssrcs);
+  for (const std::string& mid : unreceived) {
+    endReceiving(mid, nullptr, {}, true);
   }
   for (const auto& transceiver : added) {
     postToObserver([transceiver](PeerConnectionObserver& observer) { observer.onTrack(transceiver); });
