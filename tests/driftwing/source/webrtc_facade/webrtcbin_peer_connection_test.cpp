@@ -585,25 +585,7 @@ class EdgePeer {
   }
 
   // The sound section that sent first (its sink pad).
-  GstPad* firstSoundPad() {
-    GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
-    GValue item = G_VALUE_INIT;
-    GstPad* first = nullptr;
-    while (first == nullptr && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
-      GstPad* pad = GST_PAD(g_value_get_object(&item));
-      if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-        const char* media = gst_structure_get_string(gst_caps_get_structure(caps, 0), "media");
-        if (media != nullptr && std::string_view(media) == "audio") {
-          first = pad;
-        }
-        gst_caps_unref(caps);
-      }
-      g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(pads);
-    return first;
-  }
+  GstPad* firstSoundPad() { return firstSinkPadOf("audio"); }
 
   // An ended sound section (its sink pad, ended as a video is) sends its tone again, with the given
   // payload type; the next offer says so.
@@ -612,33 +594,15 @@ class EdgePeer {
     g_object_get(pad, "transceiver", &transceiver, nullptr);
     g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
     gst_object_unref(transceiver);
-    const std::string payload = std::to_string(payloadType);
-    GError* error = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(
-        ("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + payload +
-         " ! capsfilter caps=\"application/x-rtp,media=audio,encoding-name=OPUS,payload=" + payload + ",clock-rate=48000\"")
-            .c_str(),
-        TRUE, &error);
-    if (error != nullptr) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
-      return;
+    if (GstElement* bin = toneSource(payloadType)) {
+      feed(bin, pad);
     }
-    feed(bin, pad);
   }
 
   // A second sound section, of its own payload type, sends a test tone; the next offer carries it.
   void addAudio(int payloadType) {
-    const std::string payload = std::to_string(payloadType);
-    GError* error = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(
-        ("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + payload +
-         " ! capsfilter caps=\"application/x-rtp,media=audio,encoding-name=OPUS,payload=" + payload + ",clock-rate=48000\"")
-            .c_str(),
-        TRUE, &error);
-    if (error != nullptr) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
+    GstElement* bin = toneSource(payloadType);
+    if (bin == nullptr) {
       return;
     }
     GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
@@ -700,19 +664,18 @@ class EdgePeer {
   }
 
   // The sink pad of the video sending now: the first, or the last replacement.
-  GstPad* currentVideoPad() {
-    if (!videoPads_.empty()) {
-      return videoPads_.back();
-    }
+  GstPad* currentVideoPad() { return !videoPads_.empty() ? videoPads_.back() : firstSinkPadOf("video"); }
+
+  // The first of webrtcbin's sink pads that sends that media.
+  GstPad* firstSinkPadOf(std::string_view kind) {
     GstIterator* pads = gst_element_iterate_sink_pads(webrtc_);
     GValue item = G_VALUE_INIT;
     GstPad* first = nullptr;
     while (first == nullptr && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
       GstPad* pad = GST_PAD(g_value_get_object(&item));
-      GstCaps* caps = gst_pad_get_current_caps(pad);
-      if (caps != nullptr) {
+      if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
         const char* media = gst_structure_get_string(gst_caps_get_structure(caps, 0), "media");
-        if (media != nullptr && std::string_view(media) == "video") {
+        if (media != nullptr && media == kind) {
           first = pad;
         }
         gst_caps_unref(caps);
@@ -722,6 +685,23 @@ class EdgePeer {
     g_value_unset(&item);
     gst_iterator_free(pads);
     return first;
+  }
+
+  // A test tone in Opus of that payload type; null, the test failed, when it cannot be made.
+  static GstElement* toneSource(int payloadType) {
+    const std::string payload = std::to_string(payloadType);
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(
+        ("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + payload +
+         " ! capsfilter caps=\"application/x-rtp,media=audio,encoding-name=OPUS,payload=" + payload + ",clock-rate=48000\"")
+            .c_str(),
+        TRUE, &error);
+    if (error != nullptr) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return nullptr;
+    }
+    return bin;
   }
 
   // The sink pads through which the edge's datagrams leave.
@@ -1332,12 +1312,36 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     std::uint32_t second = 0;
     std::shared_ptr<Transceiver> secondTransceiver;
   };
+  // Negotiates the edge's first offer, of its sound and video, and waits until connected; the
+  // offer and the sound's SSRC that it announced.
+  void connectToTheEdge(std::string& offer, std::uint32_t& sound);
   // Connects to the edge's sound and video, then has the edge add a second video of the first's
   // payload type.
   void startTwoVideos(TwoVideos& videos);
   // The edge replaces its video, then sends on the ended first video section again without
   // offering it: webrtcbin hands the stream on before any offer says so. `again` is its SSRC.
   void sendTheReplacedVideoAgain(JitterBuffers& jitterBuffers, std::uint32_t& again);
+  // Its first step: the replacement, once its stream and the sound's have come in.
+  void replaceTheVideo(JitterBuffers& jitterBuffers);
+  // Has the edge send a stream that no description announced yet (`send`), and waits until
+  // webrtcbin handed it on; `again` is its SSRC.
+  void sendUnannounced(JitterBuffers& jitterBuffers, const std::function<void()>& send, std::uint32_t& again);
+  void sendTheFirstVideoAgain(JitterBuffers& jitterBuffers, std::uint32_t& again) {
+    sendUnannounced(
+        jitterBuffers, [&] { edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType()); }, again);
+  }
+  // The newest track is of the first video's section, sent again on `mid`; it plays.
+  void expectTheSentAgainPlays(const std::string& mid);
+  // The tracks the observer was given so far, in order.
+  std::vector<std::shared_ptr<Transceiver>> tracksNow() {
+    std::lock_guard lock(waiter.mutex);
+    return observer.tracks;
+  }
+  // The mid of the edge's first video.
+  std::string firstVideoMid() {
+    std::lock_guard lock(waiter.mutex);
+    return observer.tracks.front()->mid().value_or("");
+  }
   // The payload type the edge's first video has.
   int videoPayloadType() const { return GetParam() == "H265" ? 98 : 96; }
 
@@ -2325,9 +2329,9 @@ std::uint32_t newJitterBufferSsrc(JitterBuffers& jitterBuffers, const std::set<s
   return 0;
 }
 
-// Whether webrtcbin handed the SSRC's stream on: its source pad of the stream (a ghost of rtpbin's)
-// is linked, so the receiving side has taken it.
-bool handedOver(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
+// webrtcbin's source pad of the SSRC's stream (a ghost of rtpbin's), once there is one; a reference
+// to give back.
+GstPad* webrtcbinSourcePad(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
   GstElement* element = jitterBuffers.find(ssrc);
   GstObject* rtpbin = element != nullptr ? gst_object_get_parent(GST_OBJECT(element)) : nullptr;
   GstObject* webrtc = rtpbin != nullptr ? gst_object_get_parent(rtpbin) : nullptr;
@@ -2335,17 +2339,19 @@ bool handedOver(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
     gst_object_unref(rtpbin);
   }
   if (webrtc == nullptr) {
-    return false;
+    return nullptr;
   }
   GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(webrtc));
   GValue item = G_VALUE_INIT;
-  bool found = false;
+  GstPad* found = nullptr;
   const std::string infix = "_" + std::to_string(ssrc) + "_";
-  while (!found && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+  while (found == nullptr && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
     auto* pad = GST_PAD(g_value_get_object(&item));
-    if (GST_IS_GHOST_PAD(pad) && gst_pad_is_linked(pad)) {
+    if (GST_IS_GHOST_PAD(pad)) {
       if (GstPad* target = gst_ghost_pad_get_target(GST_GHOST_PAD(pad))) {
-        found = std::string_view(GST_OBJECT_NAME(target)).find(infix) != std::string_view::npos;
+        if (std::string_view(GST_OBJECT_NAME(target)).find(infix) != std::string_view::npos) {
+          found = GST_PAD(gst_object_ref(pad));
+        }
         gst_object_unref(target);
       }
     }
@@ -2355,6 +2361,17 @@ bool handedOver(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
   gst_iterator_free(pads);
   gst_object_unref(webrtc);
   return found;
+}
+
+// Whether webrtcbin handed the SSRC's stream on: its source pad of the stream is linked, so the
+// receiving side has taken it.
+bool handedOver(JitterBuffers& jitterBuffers, std::uint32_t ssrc) {
+  GstPad* pad = webrtcbinSourcePad(jitterBuffers, ssrc);
+  const bool linked = pad != nullptr && gst_pad_is_linked(pad);
+  if (pad != nullptr) {
+    gst_object_unref(pad);
+  }
+  return linked;
 }
 
 // What a jitter buffer was set to: latency (ms), whether it drops beyond it, and whether a few
@@ -2919,13 +2936,21 @@ std::vector<std::uint32_t> announcedVideoSsrcs(const std::string& sdp) {
   return ssrcs;
 }
 
-void WebrtcbinPeerConnectionTest::startTwoVideos(TwoVideos& videos) {
-  const std::string offer = edge->createOffer();
-  const std::optional<std::uint32_t> sound = announcedSsrc(offer, "audio");
-  const std::optional<std::uint32_t> first = announcedSsrc(offer, "video");
-  ASSERT_TRUE(sound.has_value() && first.has_value()) << offer;
+void WebrtcbinPeerConnectionTest::connectToTheEdge(std::string& offer, std::uint32_t& sound) {
+  offer = edge->createOffer();
+  const std::optional<std::uint32_t> announced = announcedSsrc(offer, "audio");
+  ASSERT_TRUE(announced.has_value()) << offer;
+  sound = *announced;
   negotiate(offer);
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+}
+
+void WebrtcbinPeerConnectionTest::startTwoVideos(TwoVideos& videos) {
+  std::string offer;
+  std::uint32_t sound = 0;
+  ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
+  const std::optional<std::uint32_t> first = announcedSsrc(offer, "video");
+  ASSERT_TRUE(first.has_value()) << offer;
   edge->addVideo(GetParam(), videoPayloadType());
   const std::string both = edge->createOffer();
   const std::vector<std::uint32_t> ssrcs = announcedVideoSsrcs(both);
@@ -2935,29 +2960,57 @@ void WebrtcbinPeerConnectionTest::startTwoVideos(TwoVideos& videos) {
   std::lock_guard lock(waiter.mutex);
   // The edge's sound and first video, then the second video.
   ASSERT_EQ(observer.tracks.size(), 3U);
-  videos = TwoVideos{*sound, *first, ssrcs[1], observer.tracks.back()};
+  videos = TwoVideos{sound, *first, ssrcs[1], observer.tracks.back()};
 }
 
 void WebrtcbinPeerConnectionTest::sendTheReplacedVideoAgain(JitterBuffers& jitterBuffers, std::uint32_t& again) {
-  const std::string offer = edge->createOffer();
-  const std::optional<std::uint32_t> sound = announcedSsrc(offer, "audio");
-  ASSERT_TRUE(sound.has_value()) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  ASSERT_NO_FATAL_FAILURE(replaceTheVideo(jitterBuffers));
+  ASSERT_NO_FATAL_FAILURE(sendTheFirstVideoAgain(jitterBuffers, again));
+}
+
+void WebrtcbinPeerConnectionTest::replaceTheVideo(JitterBuffers& jitterBuffers) {
+  std::string offer;
+  std::uint32_t sound = 0;
+  ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
   edge->replaceVideo(GetParam(), 0);
   const std::string replaced = edge->createOffer();
   const std::vector<std::uint32_t> videos = announcedVideoSsrcs(replaced);
   ASSERT_FALSE(videos.empty()) << replaced;
   negotiate(replaced);
-  // The streams of the sections that receive have come in: the next one is the one sent again.
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(*sound) != nullptr && jitterBuffers.find(videos.back()) != nullptr; }))
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr && jitterBuffers.find(videos.back()) != nullptr; }))
       << "the sound or the replacement sends nothing";
-  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType());
+}
+
+void WebrtcbinPeerConnectionTest::sendUnannounced(JitterBuffers& jitterBuffers, const std::function<void()>& send,
+                                                  std::uint32_t& again) {
+  // The stream sent again is one no description announced yet.
+  std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
+  std::optional<SessionDescription> remote;
+  signalling->blockingCall([&] { remote = connection->remoteDescription(); });
+  ASSERT_TRUE(remote);
+  const std::regex line("a=ssrc:([0-9]+) ");
+  for (auto match = std::sregex_iterator(remote->sdp.begin(), remote->sdp.end(), line); match != std::sregex_iterator();
+       ++match) {
+    known.insert(static_cast<std::uint32_t>(std::stoul((*match)[1].str())));
+  }
+  send();
   ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
-      << "nothing of the section sent again came";
-  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
-      << "webrtcbin did not hand the stream sent again on";
+      << "nothing of the stream sent came";
+  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); })) << "webrtcbin did not hand the stream sent on";
+}
+
+void WebrtcbinPeerConnectionTest::expectTheSentAgainPlays(const std::string& mid) {
+  std::shared_ptr<Transceiver> sentAgain;
+  {
+    std::lock_guard lock(waiter.mutex);
+    // The first video, the sound, the replacement, then the first sent again.
+    ASSERT_EQ(observer.tracks.size(), 4u);
+    sentAgain = observer.tracks.back();
+  }
+  ASSERT_EQ(sentAgain->mid(), mid);
+  FrameSink sink(waiter);
+  const AtExit leave = show(sentAgain, sink);
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
 }
 
 void WebrtcbinPeerConnectionTest::endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink,
@@ -2990,14 +3043,9 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnTheFirstVideoWhenASecondOfItsPayloadT
 // Two video sections of one payload type end in one description: both let go of their streams.
 TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTwoVideosOfOnePayloadTypeEndedAtOnce) {
   JitterBuffers jitterBuffers;
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
-  const std::string both = edge->createOffer();
-  const auto ssrcs = announcedVideoSsrcs(both);
-  ASSERT_EQ(ssrcs.size(), 2u) << both;
-  negotiate(both);
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(ssrcs[0]) != nullptr && jitterBuffers.find(ssrcs[1]) != nullptr; }));
+  TwoVideos videos;
+  ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.first) != nullptr && jitterBuffers.find(videos.second) != nullptr; }));
   edge->endVideo(edge->firstVideoPad());
   edge->endVideo(edge->lastVideoPad());
   negotiate(edge->createOffer());
@@ -3278,11 +3326,9 @@ TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) { hearTh
 
 void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
   JitterBuffers jitterBuffers;
-  const std::string offer = edge->createOffer();
-  const std::optional<std::uint32_t> soundSsrc = announcedSsrc(offer, "audio");
-  ASSERT_TRUE(soundSsrc.has_value()) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  std::string offer;
+  std::uint32_t sound = 0;
+  ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
   const auto hears = [&](std::chrono::milliseconds within = 15s) {
     const auto deadline = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -3303,7 +3349,7 @@ void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
   ASSERT_NE(soundPad, nullptr);
   edge->endVideo(soundPad);
   negotiate(edge->createOffer());
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*soundSsrc); })) << "the sound's jitter buffer stayed";
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(sound); })) << "the sound's jitter buffer stayed";
   // The video's track sees only video frames, whatever webrtcbin does with the sound meanwhile.
   auto videoTap = std::make_shared<Tap>(waiter);
   observer.tracks.front()->receiver()->setFrameTransformer(videoTap);
@@ -3312,24 +3358,15 @@ void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
     return std::count_if(videoTap->frames.begin(), videoTap->frames.end(),
                          [](const EncodedFrame& frame) { return frame.kind != MediaKind::kVideo; });
   };
-  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendSoundAgain(soundPad, payloadType);
   std::uint32_t again = 0;
-  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
-      << "nothing of the sound sent again came before its offer";
-  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
-      << "webrtcbin did not hand the sound sent again on before its offer";
+  ASSERT_NO_FATAL_FAILURE(sendUnannounced(jitterBuffers, [&] { edge->sendSoundAgain(soundPad, payloadType); }, again));
   negotiate(edge->createOffer());
-  std::shared_ptr<Transceiver> video;
-  std::shared_ptr<Transceiver> sentAgain;
-  {
-    std::lock_guard lock(waiter.mutex);
-    // The video, the sound, and the sound sent again.
-    ASSERT_EQ(observer.tracks.size(), 3u);
-    video = observer.tracks.front();
-    sentAgain = observer.tracks.back();
-    ASSERT_EQ(sentAgain->mid(), observer.tracks[1]->mid());
-  }
+  const auto tracks = tracksNow();
+  // The video, the sound, and the sound sent again.
+  ASSERT_EQ(tracks.size(), 3u);
+  const std::shared_ptr<Transceiver> video = tracks.front();
+  const std::shared_ptr<Transceiver> sentAgain = tracks.back();
+  ASSERT_EQ(sentAgain->mid(), tracks[1]->mid());
   ASSERT_TRUE(hears()) << "the sound sent again is not heard";
   EXPECT_EQ(soundFramesOnTheVideo(), 0) << "frames of the sound sent again reached the video's track";
   // It is the sound's own track that it plays on: disabling the video does not silence it, and
@@ -3401,21 +3438,11 @@ void swapSsrcs(std::string& sdp, std::uint32_t first, std::uint32_t second) {
 // announces now. Then the first ends, and the second: nothing of either stays.
 TEST_P(WebrtcbinPeerConnectionTest, FollowsStreamsThatDescriptionsSwapBetweenSections) {
   JitterBuffers jitterBuffers;
-  negotiate(edge->createOffer());
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  edge->addVideo(GetParam(), GetParam() == "H265" ? 98 : 96);
-  const std::string both = edge->createOffer();
-  const auto ssrcs = announcedVideoSsrcs(both);
-  ASSERT_EQ(ssrcs.size(), 2u) << both;
-  negotiate(both);
-  std::shared_ptr<Transceiver> first;
-  std::shared_ptr<Transceiver> second;
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 3u);
-    first = observer.tracks.front();
-    second = observer.tracks.back();
-  }
+  TwoVideos videos;
+  ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
+  const std::vector<std::uint32_t> ssrcs = {videos.first, videos.second};
+  const std::shared_ptr<Transceiver> first = tracksNow().front();
+  const std::shared_ptr<Transceiver> second = videos.secondTransceiver;
   auto firstTap = std::make_shared<Tap>(waiter);
   auto secondTap = std::make_shared<Tap>(waiter);
   first->receiver()->setFrameTransformer(firstTap);
@@ -3504,74 +3531,27 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainWhoseOfferFollowsTheOff
   APPLY_HERE_ALONE(before->sdp);
   // Whatever this side made of the stream meanwhile, it plays once its offer comes.
   negotiate(edge->createOffer());
-  std::shared_ptr<Transceiver> sentAgain;
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 4u);
-    sentAgain = observer.tracks.back();
-    ASSERT_EQ(sentAgain->mid(), observer.tracks.front()->mid());
-  }
-  FrameSink sink(waiter);
-  const AtExit leave = show(sentAgain, sink);
-  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
+  expectTheSentAgainPlays(firstVideoMid());
 }
 
 // As above, the description between being the edge's own offer with the section sent again still
-// ended, and the stream's path let go of before its offer comes.
-TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfByADescriptionBeforeItsOffer) {
-  JitterBuffers jitterBuffers;
-  std::uint32_t again = 0;
-  ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
-  std::string mid;
-  {
-    std::lock_guard lock(waiter.mutex);
-    mid = observer.tracks.front()->mid().value_or("");
+// ended: the offer that starts it comes once the stream was let go of, or right after.
+TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainAfterADescriptionThatLeftItEnded) {
+  for (const bool letGoFirst : {true, false}) {
+    SCOPED_TRACE(letGoFirst ? "once let go of" : "right after");
+    startOver(PeerConnectionConfig{});
+    JitterBuffers jitterBuffers;
+    std::uint32_t again = 0;
+    ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
+    const std::string mid = firstVideoMid();
+    const std::string offer = edge->createOffer();
+    APPLY_HERE_ALONE(withSectionInactive(offer, mid));
+    if (letGoFirst) {
+      EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(again); })) << "the stream no section receives stayed";
+    }
+    negotiate(offer);
+    expectTheSentAgainPlays(mid);
   }
-  const std::string offer = edge->createOffer();
-  APPLY_HERE_ALONE(withSectionInactive(offer, mid));
-  EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(again); })) << "the stream no section receives stayed";
-  ASSERT_TRUE(await([&](CompletionCallback done) {
-                connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
-              }).ok);
-  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
-  std::optional<SessionDescription> answer;
-  signalling->blockingCall([&] { answer = connection->localDescription(); });
-  edge->setAnswer(answer->sdp);
-  std::shared_ptr<Transceiver> sentAgain;
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 4u);
-    sentAgain = observer.tracks.back();
-    ASSERT_EQ(sentAgain->mid(), mid);
-  }
-  FrameSink sink(waiter);
-  const AtExit leave = show(sentAgain, sink);
-  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
-}
-
-// As above, the two descriptions applied at once, one right after the other.
-TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainWhoseOfferComesRightAfterAnother) {
-  JitterBuffers jitterBuffers;
-  std::uint32_t again = 0;
-  ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
-  std::string mid;
-  {
-    std::lock_guard lock(waiter.mutex);
-    mid = observer.tracks.front()->mid().value_or("");
-  }
-  const std::string offer = edge->createOffer();
-  APPLY_HERE_ALONE(withSectionInactive(offer, mid));
-  negotiate(offer);
-  std::shared_ptr<Transceiver> sentAgain;
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 4u);
-    sentAgain = observer.tracks.back();
-    ASSERT_EQ(sentAgain->mid(), mid);
-  }
-  FrameSink sink(waiter);
-  const AtExit leave = show(sentAgain, sink);
-  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video sent again does not play";
 }
 
 // The worker is behind (a new sound section's device takes its time to start) as the edge sends on
@@ -3580,21 +3560,8 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainWhoseOfferComesRightAft
 // worker behind still, and plays on once it caught up.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfWhileTheWorkerIsBehind) {
   JitterBuffers jitterBuffers;
-  const std::string first = edge->createOffer();
-  const std::optional<std::uint32_t> sound = announcedSsrc(first, "audio");
-  ASSERT_TRUE(sound.has_value()) << first;
-  negotiate(first);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  edge->replaceVideo(GetParam(), 0);
-  const std::string replaced = edge->createOffer();
-  const std::vector<std::uint32_t> videos = announcedVideoSsrcs(replaced);
-  negotiate(replaced);
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(*sound) != nullptr && jitterBuffers.find(videos.back()) != nullptr; }));
-  std::string mid;
-  {
-    std::lock_guard lock(waiter.mutex);
-    mid = observer.tracks.front()->mid().value_or("");
-  }
+  ASSERT_NO_FATAL_FAILURE(replaceTheVideo(jitterBuffers));
+  const std::string mid = firstVideoMid();
   ASSERT_TRUE(eventually([&] { return audioDevice->playing(); }));
   audioDevice->startGate.hold();
   AtExit release{[&] { audioDevice->startGate.release(); }};
@@ -3602,20 +3569,11 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfWhileTheWorkerIs
   edge->addAudio(112);
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return audioDevice->startGate.heldSomeone(); })) << "the worker is not behind";
-  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType());
   std::uint32_t again = 0;
-  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }));
-  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }));
+  ASSERT_NO_FATAL_FAILURE(sendTheFirstVideoAgain(jitterBuffers, again));
   const std::string offer = edge->createOffer();
   APPLY_HERE_ALONE(withSectionInactive(offer, mid));
-  ASSERT_TRUE(await([&](CompletionCallback done) {
-                connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
-              }).ok);
-  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
-  std::optional<SessionDescription> answer;
-  signalling->blockingCall([&] { answer = connection->localDescription(); });
-  edge->setAnswer(answer->sdp);
+  negotiate(offer);
   std::shared_ptr<Transceiver> sentAgain;
   {
     std::lock_guard lock(waiter.mutex);
@@ -3636,24 +3594,17 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfWhileTheWorkerIs
 // the section still ended. Nothing receives the stream, and its jitter buffer goes.
 TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASoundSentAgainThatEndedAgainBeforeItsOffer) {
   JitterBuffers jitterBuffers;
-  const std::string offer = edge->createOffer();
-  const std::optional<std::uint32_t> soundSsrc = announcedSsrc(offer, "audio");
-  ASSERT_TRUE(soundSsrc.has_value()) << offer;
-  negotiate(offer);
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(*soundSsrc) != nullptr; })) << "the sound sends nothing";
+  std::string offer;
+  std::uint32_t sound = 0;
+  ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr; })) << "the sound sends nothing";
   GstPad* soundPad = edge->firstSoundPad();
   ASSERT_NE(soundPad, nullptr);
   edge->endVideo(soundPad);
   negotiate(edge->createOffer());
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(*soundSsrc); })) << "the sound's jitter buffer stayed";
-  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendSoundAgain(soundPad, 111);
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(sound); })) << "the sound's jitter buffer stayed";
   std::uint32_t again = 0;
-  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
-      << "nothing of the sound sent again came before its offer";
-  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
-      << "webrtcbin did not hand the sound sent again on before its offer";
+  ASSERT_NO_FATAL_FAILURE(sendUnannounced(jitterBuffers, [&] { edge->sendSoundAgain(soundPad, 111); }, again));
   edge->endVideo(soundPad);
   negotiate(edge->createOffer());
   {
@@ -3666,46 +3617,24 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASoundSentAgainThatEndedAgainBeforeI
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
-// Counts the RTP packets webrtcbin hands on for one SSRC.
-struct HandedPackets {
-  static GstPadProbeReturn counted(GstPad*, GstPadProbeInfo*, gpointer data) {
-    ++*static_cast<std::atomic<int>*>(data);
-    return GST_PAD_PROBE_OK;
+// Counts the RTP packets webrtcbin hands on for one SSRC; false when it has no source pad of it.
+bool countHandedPackets(JitterBuffers& jitterBuffers, std::uint32_t ssrc, const std::shared_ptr<std::atomic<int>>& count) {
+  GstPad* pad = webrtcbinSourcePad(jitterBuffers, ssrc);
+  if (pad == nullptr) {
+    return false;
   }
-  // Whether webrtcbin's source pad of the SSRC was found and watched.
-  static bool watch(JitterBuffers& jitterBuffers, std::uint32_t ssrc, std::atomic<int>& count) {
-    GstElement* element = jitterBuffers.find(ssrc);
-    GstObject* rtpbin = element != nullptr ? gst_object_get_parent(GST_OBJECT(element)) : nullptr;
-    GstObject* webrtc = rtpbin != nullptr ? gst_object_get_parent(rtpbin) : nullptr;
-    if (rtpbin != nullptr) {
-      gst_object_unref(rtpbin);
-    }
-    if (webrtc == nullptr) {
-      return false;
-    }
-    GstIterator* pads = gst_element_iterate_src_pads(GST_ELEMENT(webrtc));
-    GValue item = G_VALUE_INIT;
-    bool found = false;
-    const std::string infix = "_" + std::to_string(ssrc) + "_";
-    while (!found && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
-      auto* pad = GST_PAD(g_value_get_object(&item));
-      if (GST_IS_GHOST_PAD(pad)) {
-        if (GstPad* target = gst_ghost_pad_get_target(GST_GHOST_PAD(pad))) {
-          found = std::string_view(GST_OBJECT_NAME(target)).find(infix) != std::string_view::npos;
-          gst_object_unref(target);
-          if (found) {
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &HandedPackets::counted, &count, nullptr);
-          }
-        }
-      }
-      g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(pads);
-    gst_object_unref(webrtc);
-    return found;
-  }
-};
+  // The probe may outlive the test's frame: it holds the count with it.
+  gst_pad_add_probe(
+      pad, GST_PAD_PROBE_TYPE_BUFFER,
+      [](GstPad*, GstPadProbeInfo*, gpointer data) {
+        ++**static_cast<std::shared_ptr<std::atomic<int>>*>(data);
+        return GST_PAD_PROBE_OK;
+      },
+      new std::shared_ptr<std::atomic<int>>(count),
+      [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<int>>*>(data); });
+  gst_object_unref(pad);
+  return true;
+}
 
 // Two video sections of one payload type; the first ends and is sent again, its packets before its
 // offer (whichever section webrtcbin hands them to): the second's track gets only the frames of
@@ -3720,16 +3649,10 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsAVideoSentAgainBeforeItsOfferOffAnother
   edge->endVideo(edge->firstVideoPad());
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
-  const std::set<std::uint32_t> known = jitterBufferSsrcs(jitterBuffers);
-  edge->sendAgain(edge->firstVideoPad(), GetParam(), videoPayloadType());
   std::uint32_t again = 0;
-  ASSERT_TRUE(eventually([&] { return (again = newJitterBufferSsrc(jitterBuffers, known)) != 0; }))
-      << "nothing of the section sent again came before its offer";
-  ASSERT_TRUE(eventually([&] { return handedOver(jitterBuffers, again); }))
-      << "webrtcbin did not hand the stream sent again on";
-  // Leaks on purpose: the probe may outlive this test's frame otherwise.
-  auto* handed = new std::atomic<int>(0);
-  ASSERT_TRUE(HandedPackets::watch(jitterBuffers, again, *handed));
+  ASSERT_NO_FATAL_FAILURE(sendTheFirstVideoAgain(jitterBuffers, again));
+  auto handed = std::make_shared<std::atomic<int>>(0);
+  ASSERT_TRUE(countHandedPackets(jitterBuffers, again, handed));
   {
     std::lock_guard lock(waiter.mutex);
     secondTap->frames.clear();
