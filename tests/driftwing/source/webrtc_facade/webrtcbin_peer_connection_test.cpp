@@ -3624,14 +3624,20 @@ bool countHandedPackets(JitterBuffers& jitterBuffers, std::uint32_t ssrc, const 
     return false;
   }
   // The probe may outlive the test's frame: it holds the count with it.
+  auto* held = new std::shared_ptr<std::atomic<int>>(count);
+  handOver(held);
   gst_pad_add_probe(
       pad, GST_PAD_PROBE_TYPE_BUFFER,
       [](GstPad*, GstPadProbeInfo*, gpointer data) {
+        HandOffScope scope(data);
         ++**static_cast<std::shared_ptr<std::atomic<int>>*>(data);
         return GST_PAD_PROBE_OK;
       },
-      new std::shared_ptr<std::atomic<int>>(count),
-      [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<int>>*>(data); });
+      held,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<std::shared_ptr<std::atomic<int>>*>(data);
+      });
   gst_object_unref(pad);
   return true;
 }
