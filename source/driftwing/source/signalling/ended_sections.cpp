@@ -1,5 +1,6 @@
 #include "signalling/ended_sections.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Orvo::Driftwing {
@@ -38,11 +39,8 @@ std::size_t endedSections(std::string_view sdp) {
       sections.back().inactive = true;
     }
   }
-  std::size_t ended = 0;
-  for (const Section& section : sections) {
-    ended += section.ended() ? 1 : 0;
-  }
-  return ended;
+  return static_cast<std::size_t>(
+      std::count_if(sections.begin(), sections.end(), [](const Section& section) { return section.ended(); }));
 }
 
 }  // namespace Orvo::Driftwing

@@ -1204,11 +1204,16 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   }
 
   // Offer in, answer out, candidates both ways until `done`.
-  void negotiate(const std::string& offer) {
+  // Applies an offer and answers it on this side alone: the edge sees neither.
+  void answerHere(const std::string& offer) {
     ASSERT_TRUE(await([&](CompletionCallback done) {
                   connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
                 }).ok);
     ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  }
+
+  void negotiate(const std::string& offer) {
+    ASSERT_NO_FATAL_FAILURE(answerHere(offer));
     std::optional<SessionDescription> answer;
     signalling->blockingCall([&] { answer = connection->localDescription(); });
     ASSERT_TRUE(answer);
@@ -1356,7 +1361,6 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   void replaceTheVideoAgainAndAgain();
   // The sound section ends and is sent again, with the payload type given, its packets before its
   // offer; then it is heard as its own track.
-  void hearTheSoundSentAgain(int payloadType);
   // The edge ends its second video, of that SSRC: rtpbin lets its stream go, and the first video,
   // which the sink shows, plays on.
   void endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink, std::uint32_t second);
@@ -3322,9 +3326,8 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsItsSizeOverSessionsThatComeAndGo) {
 // The sound section ends and the edge sends its tone on it again, its packets coming before the
 // offer that says so, while no other sound section receives (webrtcbin hands the stream to some
 // section meanwhile): once the offer is in, the tone is heard again, as the sound's own track.
-TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) { hearTheSoundSentAgain(111); }
-
-void WebrtcbinPeerConnectionTest::hearTheSoundSentAgain(int payloadType) {
+TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) {
+  const int payloadType = 111;
   JitterBuffers jitterBuffers;
   std::string offer;
   std::uint32_t sound = 0;
@@ -3509,16 +3512,6 @@ std::string withSectionInactive(const std::string& sdp, const std::string& mid) 
   return sdp.substr(0, start) + section + sdp.substr(end);
 }
 
-// Applies an offer and answers it on this side alone: the edge sees neither.
-#define APPLY_HERE_ALONE(offerText)                                                                               \
-  do {                                                                                                            \
-    const std::string applied_ = (offerText);                                                                     \
-    ASSERT_TRUE(await([&](CompletionCallback done) {                                                              \
-                  connection->setRemoteDescription({SdpType::kOffer, applied_}, std::move(done));                \
-                }).ok);                                                                                           \
-    ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok); \
-  } while (false)
-
 // The edge sends on an ended video section again; before the offer that says so, the offer before
 // comes again (the section still ended). Once its own offer is in, the stream sent again plays.
 TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainWhoseOfferFollowsTheOfferBeforeAgain) {
@@ -3528,7 +3521,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainWhoseOfferFollowsTheOff
   std::optional<SessionDescription> before;
   signalling->blockingCall([&] { before = connection->remoteDescription(); });
   ASSERT_TRUE(before);
-  APPLY_HERE_ALONE(before->sdp);
+  ASSERT_NO_FATAL_FAILURE(answerHere(before->sdp));
   // Whatever this side made of the stream meanwhile, it plays once its offer comes.
   negotiate(edge->createOffer());
   expectTheSentAgainPlays(firstVideoMid());
@@ -3545,7 +3538,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainAfterADescriptionThatLe
     ASSERT_NO_FATAL_FAILURE(sendTheReplacedVideoAgain(jitterBuffers, again));
     const std::string mid = firstVideoMid();
     const std::string offer = edge->createOffer();
-    APPLY_HERE_ALONE(withSectionInactive(offer, mid));
+    ASSERT_NO_FATAL_FAILURE(answerHere(withSectionInactive(offer, mid)));
     if (letGoFirst) {
       EXPECT_TRUE(eventually([&] { return jitterBuffers.gone(again); })) << "the stream no section receives stayed";
     }
@@ -3572,7 +3565,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfWhileTheWorkerIs
   std::uint32_t again = 0;
   ASSERT_NO_FATAL_FAILURE(sendTheFirstVideoAgain(jitterBuffers, again));
   const std::string offer = edge->createOffer();
-  APPLY_HERE_ALONE(withSectionInactive(offer, mid));
+  ASSERT_NO_FATAL_FAILURE(answerHere(withSectionInactive(offer, mid)));
   negotiate(offer);
   std::shared_ptr<Transceiver> sentAgain;
   {

@@ -131,13 +131,16 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // A section that starts announcing these streams takes back those of them whose end is still
   // to be let go of, with their paths, instead of waiting for the worker. mutex_ held.
   void takeBackReleased(const std::string& mid, const std::vector<std::uint32_t>& ssrcs);
+  struct Release;
+  // What of a pending release no description took back; it is no longer pending (worker thread).
+  Release takeRelease(const std::shared_ptr<Release>& release);
   // The RTP session of a section, once webrtcbin gave it a transport. mutex_ held.
   std::optional<unsigned> sessionOf(const std::string& mid) const;
   // Lets go of what an ended section held: its receiver's decoding, the elements behind its source
   // pads, and rtpbin's jitter buffers of its streams; with `unplacedOnly`, only of the streams
-  // webrtcbin handed it that no section of ours takes (no receiver then). Called as the description that ends it is
-  // applied, so that what it takes is the section's own, not that of a section a later description
-  // starts on the same mid; the rest follows on the worker.
+  // webrtcbin handed it that no section of ours takes (no receiver then). Called as the
+  // description that ends it is applied, so that what it takes is the section's own, not that of a
+  // section a later description starts on the same mid; the rest follows on the worker.
   void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
                     const std::vector<std::uint32_t>& announced, bool unplacedOnly = false);
   // Drops the ended streams' late packets entering rtpbin for the RTP session (worker thread; once

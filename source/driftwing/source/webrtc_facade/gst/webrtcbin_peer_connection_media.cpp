@@ -206,8 +206,8 @@ void WebrtcbinPeerConnection::placeStream(ReceiveChain& chain, const std::string
                                                                                : nullptr;
   };
   const MediaInfo* owner = ownerOtherThan(mid, chain.source());
-  if (owner != nullptr && receiverOf(owner->mid)) {
-    chain.moveTo(receiverOf(owner->mid), owner->mid);
+  if (auto announcing = owner != nullptr ? receiverOf(owner->mid) : nullptr) {
+    chain.moveTo(announcing, owner->mid);
   } else if (auto own = receiverOf(mid); own && !chain.section().first) {
     // Came before the section on its mid was ours again.
     chain.moveTo(own, mid);
@@ -550,7 +550,7 @@ void removeLeftSourcePads(GstElement* rtpbin, unsigned session, std::uint32_t ss
 void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
                                            const std::vector<std::uint32_t>& announced, bool unplacedOnly) {
   auto release = std::make_shared<Release>();
-  std::vector<ReceivePath>* paths = &release->paths;
+  std::vector<ReceivePath>& paths = release->paths;
   std::vector<std::pair<unsigned, std::uint32_t>>& streams = release->streams;
   // A section's streams are of its one RTP session.
   unsigned session = 0;
@@ -564,7 +564,7 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
         continue;
       }
       carried.push_back(found->second.chain->source());
-      paths->push_back(std::move(found->second));
+      paths.push_back(std::move(found->second));
       found = receivePaths_.erase(found);
     }
     if (auto found = receivedStreams_.find(mid); found != receivedStreams_.end()) {
@@ -584,16 +584,12 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     // section ended before its first came in) would make them a jitter buffer no section lets go.
     // Not one that another section receives or announces as its own (a peer's mistake): that one
     // plays on.
-    const auto mids = sessionMids_.find(session);
     const auto othersOwn = [&](std::uint32_t ssrc) {
       const std::pair<unsigned, std::uint32_t> stream{session, ssrc};
       const bool received = std::any_of(receivedStreams_.begin(), receivedStreams_.end(), [&](const auto& entry) {
         return std::find(entry.second.begin(), entry.second.end(), stream) != entry.second.end();
       });
-      return received || std::any_of(remoteMedia_.begin(), remoteMedia_.end(), [&](const MediaInfo& info) {
-               return info.remoteSends && info.mid != mid && mids != sessionMids_.end() &&
-                      mids->second.contains(info.mid) && info.announces(ssrc);
-             });
+      return received || ownerOtherThan(mid, ssrc) != nullptr;
     };
     // So do the streams of its paths: one it never announced (webrtcbin handed it one before a
     // description did) would otherwise push into an unlinked pad as long as its packets come.
@@ -619,7 +615,8 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
   }
   // Not on webrtcbin's thread, which answers the description: rtpbin takes webrtcbin's lock as it
   // removes a jitter buffer's pads.
-  worker_->post([weak = weak_from_this(), receiver, release, session] {
+  const bool streamsToLetGo = !streams.empty();
+  worker_->post([weak = weak_from_this(), receiver, release, session, streamsToLetGo] {
     if (receiver) {
       receiver->shutdown();
     }
@@ -627,20 +624,9 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     if (!self || self->closed_) {
       return;
     }
-    // What a later description has not taken back meanwhile, taken under the lock; `always` or not,
-    // once taken nothing of it is taken back any more.
-    const auto take = [](WebrtcbinPeerConnection& connection, const std::shared_ptr<Release>& release,
-                         bool always) -> std::optional<Release> {
-      std::lock_guard lock(connection.mutex_);
-      if (!always && !release->streams.empty()) {
-        return std::nullopt;
-      }
-      std::erase(connection.pendingReleases_, release);
-      return std::move(*release);
-    };
-    if (std::optional<Release> pathsOnly = take(*self, release, false)) {
-      // No stream of it is left to let go of.
-      for (ReceivePath& path : pathsOnly->paths) {
+    if (!streamsToLetGo) {
+      // Not shared: no description can take anything of it back.
+      for (ReceivePath& path : release->paths) {
         path.removeFrom(self->pipeline_);
       }
       return;
@@ -648,12 +634,12 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     self->guardSession(session);
     // The path stays linked until its streams go: a jitter buffer that still holds packets of them
     // would otherwise push into nothing, and its not-linked would stop the transport's receiving.
-    self->releaseWhenIdle(session, [weak, release, take] {
+    self->releaseWhenIdle(session, [weak, release] {
       auto self = weak.lock();
       if (!self || self->closed_) {
         return;
       }
-      Release left = *take(*self, release, true);
+      Release left = self->takeRelease(release);
       if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(self->webrtc_), "rtpbin")) {
         for (const auto& [streamSession, ssrc] : left.streams) {
           g_signal_emit_by_name(rtpbin, "clear-ssrc", streamSession, ssrc);
@@ -666,6 +652,12 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
       }
     });
   });
+}
+
+WebrtcbinPeerConnection::Release WebrtcbinPeerConnection::takeRelease(const std::shared_ptr<Release>& release) {
+  std::lock_guard lock(mutex_);
+  std::erase(pendingReleases_, release);
+  return std::move(*release);
 }
 
 void WebrtcbinPeerConnection::takeBackReleased(const std::string& mid, const std::vector<std::uint32_t>& ssrcs) {
