@@ -28,13 +28,21 @@ FileDialog {
     }
 
     // Qt's own dialog drops the chosen file when another folder is opened (once it has listed it), while
-    // its field still shows the name, and Save then saves nothing: the shown name is given again, as a
-    // person's edit of the field gives it.
+    // its field still shows the name, and Save then saves nothing. Where its list is late, it may then
+    // select the first entry of the folder left, and Save opens that entry instead. In both cases the
+    // shown name is given again, as a person's edit of the field gives it.
     function keepShownName() {
-        if (!visible || !nameField || nameField.text === "" || selectedFile.toString() !== "")
+        if (!visible || !nameField || nameField.text === "")
+            return
+        const file = selectedFile.toString()
+        if (file !== "" && withoutTrailingSlash(file.substring(0, file.lastIndexOf("/"))) === withoutTrailingSlash(currentFolder.toString()))
             return
         nameField.textEdited()
         nameField.editingFinished()
+    }
+
+    function withoutTrailingSlash(text) {
+        return text.endsWith("/") ? text.substring(0, text.length - 1) : text
     }
 
     function withFilterExtension(file) {
