@@ -394,6 +394,83 @@ ViewBench {
             compare(String(player.log.lastArgs("saveScreenshot")[0]), chosen)
         }
 
+        // The screenshot dialog opened on file, its name field shown: the dialog, its name field and
+        // the root item its controls are found under.
+        function openScreenshotDialog(player, view, file) {
+            player.openScreenshotFileDialog(file)
+            tryCompare(view.saveDialog, "visible", true)
+            const field = bench.shownNameField(testCase, view.saveDialog.selectedFile)
+            let root = field
+            while (root.parent)
+                root = root.parent
+            return { dialog: view.saveDialog, field: field, root: root }
+        }
+
+        function dialogButton(opened, predicate, what) {
+            const found = shownWhere(opened.root, item => item.clicked !== undefined && predicate(item))
+            compare(found.length, 1, what)
+            return found[0]
+        }
+
+        // Save of the dialog saves the screenshot as chosen, and closes it.
+        function saveAs(player, opened, chosen) {
+            player.log.clear()
+            mouseClick(dialogButton(opened, item => item.text === "Save", "Save"))
+            tryVerify(() => !opened.dialog.visible, 5000,
+                      "Save does not save; the dialog shows " + opened.dialog.currentFolder)
+            compare(player.log.names(), "saveScreenshot")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), chosen)
+        }
+
+        // How many entries the dialog lists.
+        function listed(opened) {
+            const list = shownWhere(opened.root, item => item.objectName === "fileDialogListView")
+            return list.length === 1 ? list[0].count : 0
+        }
+
+        function upButton(opened) {
+            return dialogButton(opened, item => item.icon !== undefined && String(item.icon.source).indexOf("up-icon") >= 0,
+                                "the dialog's Up button")
+        }
+
+        // Up out of the folder the dialog was opened in, Save saves in the folder shown then: the
+        // folder left, which the dialog selects in the list, is not opened again.
+        function test_screenshotDialogSavesInTheFolderUp() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            // This test's folder, which holds the folder "bench", in the folder "qml".
+            const folder = String(Qt.resolvedUrl(".."))
+            const opened = openScreenshotDialog(player, view, folder + "Gate 29 Dec 2026 12_11_24.png")
+            tryVerify(() => shownWhere(opened.root, item => item.text === "bench").length > 0, 5000,
+                      "the dialog lists no folder bench")
+            mouseClick(upButton(opened))
+            tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../../../qml"))
+            tryVerify(() => shownWhere(opened.root, item => item.text === "videowall").length > 0, 5000,
+                      "the dialog lists no folder videowall")
+            compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
+            saveAs(player, opened, String(Qt.resolvedUrl("../../../qml/")) + "Gate 29 Dec 2026 12_11_24.png")
+        }
+
+        // Up to the file system's root, Save saves there (the program is told the file; whether it can
+        // write it there is another matter).
+        function test_screenshotDialogSavesInTheRootFolder() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openScreenshotDialog(player, view, String(Qt.resolvedUrl("..")) + "Gate 29 Dec 2026 12_11_24.png")
+            // Each folder up holds the one left; it is listed before the next Up.
+            while (String(opened.dialog.currentFolder) !== "file:///") {
+                const shown = String(opened.dialog.currentFolder)
+                tryVerify(() => listed(opened) > 0, 5000, "the dialog does not list " + shown)
+                mouseClick(upButton(opened))
+                tryVerify(() => String(opened.dialog.currentFolder) !== shown, 5000, "Up does not leave " + shown)
+            }
+            tryVerify(() => listed(opened) > 0, 5000, "the dialog does not list /")
+            compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
+            saveAs(player, opened, "file:///Gate 29 Dec 2026 12_11_24.png")
+        }
+
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
         function test_destroyedWithDialogOpen() {
             const store = makeStore({})
