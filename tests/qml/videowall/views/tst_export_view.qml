@@ -175,6 +175,44 @@ ViewBench {
             tryVerify(() => !window.isDialogOpened)
         }
 
+        // The shown items under root that satisfy predicate.
+        function shownWhere(root, predicate, found) {
+            found = found ?? []
+            if (root.visible && predicate(root))
+                found.push(root)
+            for (let i = 0; i < root.children.length; ++i)
+                shownWhere(root.children[i], predicate, found)
+            return found
+        }
+
+        // Up out of the suggested folder, Save exports to the folder shown then, not into the folder
+        // left, which the dialog selects in its list.
+        function test_saveDialogExportsToTheFolderUp() {
+            make(false)
+            // This test's folder, which holds the folder "bench", in the folder "qml".
+            exportStore.nextSuggestion = String(Qt.resolvedUrl("..")) + "Garage 29 Dec 2026 12_11_24.mp4"
+            view.submit()
+            const dialog = saveDialog()
+            tryCompare(dialog, "visible", true)
+            let root = bench.shownNameField(testCase, dialog.selectedFile)
+            while (root.parent)
+                root = root.parent
+            tryVerify(() => shownWhere(root, item => item.text === "bench").length > 0, 5000,
+                      "the dialog lists no folder bench")
+            const up = shownWhere(root, item => item.clicked !== undefined && item.icon !== undefined
+                                  && String(item.icon.source).indexOf("up-icon") >= 0)
+            compare(up.length, 1)
+            mouseClick(up[0])
+            tryVerify(() => shownWhere(root, item => item.text === "videowall").length > 0, 5000,
+                      "the dialog lists no folder videowall")
+            const save = shownWhere(root, item => item.clicked !== undefined && item.text === "Save")
+            compare(save.length, 1)
+            mouseClick(save[0])
+            tryVerify(() => !dialog.visible, 5000, "Save does not save; the dialog shows " + dialog.currentFolder)
+            compare(exportStore.log.lastArgs("startDirectExport"),
+                    [String(Qt.resolvedUrl("../../../qml/")) + "Garage 29 Dec 2026 12_11_24.mp4"])
+        }
+
         function find(name) {
             return H.byName(bench.Window.window.contentItem, name)
         }
