@@ -27,18 +27,30 @@ FileDialog {
         }
     }
 
+    // The folder shown before the last change of folder, and the one shown now.
+    property url folderLeft
+    property url folderShown
+
     // Qt's own dialog drops the chosen file when another folder is opened (once it has listed it), while
-    // its field still shows the name, and Save then saves nothing. Where its list is late, it may then
-    // select the first entry of the folder left, and Save opens that entry instead. In both cases the
-    // shown name is given again, as a person's edit of the field gives it.
+    // its field still shows the name, and Save then saves nothing. Going up it selects the folder left
+    // (or the one on the way back to it), and Save opens that again; where its list is late it may
+    // select the first entry of the folder left. Its own joining of folder and name makes no file in
+    // the root folder. In all these cases the chosen file is the shown name in the folder shown; a
+    // person's pick in the list stays chosen.
     function keepShownName() {
         if (!visible || !nameField || nameField.text === "")
             return
-        const file = selectedFile.toString()
-        if (file !== "" && withoutTrailingSlash(file.substring(0, file.lastIndexOf("/"))) === withoutTrailingSlash(currentFolder.toString()))
+        const file = withoutTrailingSlash(selectedFile.toString())
+        const folder = withoutTrailingSlash(currentFolder.toString())
+        const left = withoutTrailingSlash(folderLeft.toString())
+        const picked = file !== "" && file.substring(0, file.lastIndexOf("/")) === folder
+                && left !== file && !left.startsWith(file + "/")
+        if (picked) {
+            // Picked in the list: the folder left is no longer what the dialog chose on its own.
+            folderLeft = ""
             return
-        nameField.textEdited()
-        nameField.editingFinished()
+        }
+        FileDialogNameField.chooseShownName(nameField)
     }
 
     function withoutTrailingSlash(text) {
@@ -56,4 +68,10 @@ FileDialog {
 
     fileMode: FileDialog.SaveFile
     onSelectedFileChanged: Qt.callLater(keepShownName)
+    // Into the root folder the dialog selects a folder left that is no file, and tells no change of it.
+    onCurrentFolderChanged: {
+        folderLeft = folderShown
+        folderShown = currentFolder
+        Qt.callLater(keepShownName)
+    }
 }

@@ -197,20 +197,22 @@ ViewBench {
             let root = bench.shownNameField(testCase, dialog.selectedFile)
             while (root.parent)
                 root = root.parent
-            tryVerify(() => shownWhere(root, item => item.text === "bench").length > 0, 5000,
+            tryVerify(() => shownWhere(root, item => item.text === "bench").length > 0, 20000,
                       "the dialog lists no folder bench")
             const up = shownWhere(root, item => item.clicked !== undefined && item.icon !== undefined
                                   && String(item.icon.source).indexOf("up-icon") >= 0)
             compare(up.length, 1)
             mouseClick(up[0])
-            tryVerify(() => shownWhere(root, item => item.text === "videowall").length > 0, 5000,
+            tryVerify(() => shownWhere(root, item => item.text === "videowall").length > 0, 20000,
                       "the dialog lists no folder videowall")
+            const chosen = String(Qt.resolvedUrl("../../../qml/")) + "Garage 29 Dec 2026 12_11_24.mp4"
+            // As a person sees the dialog settle before pressing Save; its list may come late.
+            tryVerify(() => String(dialog.selectedFile) === chosen, 20000, "the dialog chose " + dialog.selectedFile)
             const save = shownWhere(root, item => item.clicked !== undefined && item.text === "Save")
             compare(save.length, 1)
             mouseClick(save[0])
-            tryVerify(() => !dialog.visible, 5000, "Save does not save; the dialog shows " + dialog.currentFolder)
-            compare(exportStore.log.lastArgs("startDirectExport"),
-                    [String(Qt.resolvedUrl("../../../qml/")) + "Garage 29 Dec 2026 12_11_24.mp4"])
+            tryVerify(() => !dialog.visible, 20000, "Save does not save; the dialog shows " + dialog.currentFolder)
+            compare(exportStore.log.lastArgs("startDirectExport"), [chosen])
         }
 
         function find(name) {

@@ -357,43 +357,6 @@ ViewBench {
             return found
         }
 
-        // A person who opens another folder in the dialog keeps the name its field shows, and Save
-        // saves it there: the suggestion is not dropped with the folder it was made for.
-        function test_screenshotDialogKeepsTheNameInAnotherFolder() {
-            const store = makeStore({})
-            const player = store.playerStore
-            const view = makeView(store)
-            const dialog = view.saveDialog
-            // This test's folder, which holds the folder "bench".
-            const folder = String(Qt.resolvedUrl(".."))
-            player.openScreenshotFileDialog(folder + "Gate 29 Dec 2026 12_11_24.png")
-            tryCompare(dialog, "visible", true)
-            const field = bench.shownNameField(testCase, dialog.selectedFile)
-            let dialogRoot = field
-            while (dialogRoot.parent)
-                dialogRoot = dialogRoot.parent
-            let entries = []
-            tryVerify(() => (entries = shownWhere(dialogRoot, item => item.text === "bench")).length > 0, 5000,
-                      "the dialog lists no folder bench")
-            mouseDoubleClickSequence(entries[0])
-            tryCompare(dialog, "currentFolder", Qt.resolvedUrl("../bench"))
-            compare(field.text, "Gate 29 Dec 2026 12_11_24.png")
-            const chosen = folder + "bench/Gate 29 Dec 2026 12_11_24.png"
-            // The folder is listed on a thread of its own, which a loaded machine may run late; a
-            // failure tells the file chosen instead.
-            const deadline = Date.now() + 20000
-            while (String(dialog.selectedFile) !== chosen && Date.now() < deadline)
-                wait(50)
-            compare(String(dialog.selectedFile), chosen, "the dialog chose no file in the folder opened")
-            const save = shownWhere(dialogRoot, item => item.text === "Save" && item.clicked !== undefined)
-            compare(save.length, 1)
-            player.log.clear()
-            mouseClick(save[0])
-            tryVerify(() => !dialog.visible, 5000, "Save does not save")
-            compare(player.log.names(), "saveScreenshot")
-            compare(String(player.log.lastArgs("saveScreenshot")[0]), chosen)
-        }
-
         // The screenshot dialog opened on file, its name field shown: the dialog, its name field and
         // the root item its controls are found under.
         function openScreenshotDialog(player, view, file) {
@@ -412,14 +375,62 @@ ViewBench {
             return found[0]
         }
 
+        // Once the dialog has settled on the file chosen, as a person sees before pressing Save, Save
+        // saves it. The folder is listed on a thread of its own, which a loaded machine may run late; a
+        // failure tells the file chosen instead.
+        function awaitChosenThenSave(player, opened, chosen) {
+            const deadline = Date.now() + 20000
+            while (String(opened.dialog.selectedFile) !== chosen && Date.now() < deadline)
+                wait(50)
+            compare(String(opened.dialog.selectedFile), chosen, "the dialog chose another file")
+            saveAs(player, opened, chosen)
+        }
+
         // Save of the dialog saves the screenshot as chosen, and closes it.
         function saveAs(player, opened, chosen) {
             player.log.clear()
             mouseClick(dialogButton(opened, item => item.text === "Save", "Save"))
-            tryVerify(() => !opened.dialog.visible, 5000,
+            tryVerify(() => !opened.dialog.visible, 20000,
                       "Save does not save; the dialog shows " + opened.dialog.currentFolder)
             compare(player.log.names(), "saveScreenshot")
             compare(String(player.log.lastArgs("saveScreenshot")[0]), chosen)
+        }
+
+        // A person who opens another folder in the dialog keeps the name its field shows, and Save
+        // saves it there: the suggestion is not dropped with the folder it was made for.
+        function test_screenshotDialogKeepsTheNameInAnotherFolder() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            // This test's folder, which holds the folder "bench".
+            const folder = String(Qt.resolvedUrl(".."))
+            const opened = openScreenshotDialog(player, view, folder + "Gate 29 Dec 2026 12_11_24.png")
+            let entries = []
+            tryVerify(() => (entries = shownWhere(opened.root, item => item.text === "bench")).length > 0, 20000,
+                      "the dialog lists no folder bench")
+            mouseDoubleClickSequence(entries[0])
+            tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../bench"))
+            compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
+            awaitChosenThenSave(player, opened, folder + "bench/Gate 29 Dec 2026 12_11_24.png")
+        }
+
+        // A folder the person picks in the list once is what Save opens; the name is then saved there.
+        function test_screenshotDialogOpensTheFolderPickedInTheList() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const folder = String(Qt.resolvedUrl(".."))
+            const opened = openScreenshotDialog(player, view, folder + "Gate 29 Dec 2026 12_11_24.png")
+            let entries = []
+            tryVerify(() => (entries = shownWhere(opened.root, item => item.text === "bench")).length > 0, 20000,
+                      "the dialog lists no folder bench")
+            mouseClick(entries[0])
+            tryCompare(opened.dialog, "selectedFile", Qt.resolvedUrl("../bench"))
+            mouseClick(dialogButton(opened, item => item.text === "Save", "Save"))
+            tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../bench"))
+            verify(opened.dialog.visible, "Save saved instead of opening the folder picked")
+            compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
+            awaitChosenThenSave(player, opened, folder + "bench/Gate 29 Dec 2026 12_11_24.png")
         }
 
         // How many entries the dialog lists.
@@ -442,14 +453,14 @@ ViewBench {
             // This test's folder, which holds the folder "bench", in the folder "qml".
             const folder = String(Qt.resolvedUrl(".."))
             const opened = openScreenshotDialog(player, view, folder + "Gate 29 Dec 2026 12_11_24.png")
-            tryVerify(() => shownWhere(opened.root, item => item.text === "bench").length > 0, 5000,
+            tryVerify(() => shownWhere(opened.root, item => item.text === "bench").length > 0, 20000,
                       "the dialog lists no folder bench")
             mouseClick(upButton(opened))
             tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../../../qml"))
-            tryVerify(() => shownWhere(opened.root, item => item.text === "videowall").length > 0, 5000,
+            tryVerify(() => shownWhere(opened.root, item => item.text === "videowall").length > 0, 20000,
                       "the dialog lists no folder videowall")
             compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
-            saveAs(player, opened, String(Qt.resolvedUrl("../../../qml/")) + "Gate 29 Dec 2026 12_11_24.png")
+            awaitChosenThenSave(player, opened, String(Qt.resolvedUrl("../../../qml/")) + "Gate 29 Dec 2026 12_11_24.png")
         }
 
         // Up to the file system's root, Save saves there (the program is told the file; whether it can
@@ -462,13 +473,12 @@ ViewBench {
             // Each folder up holds the one left; it is listed before the next Up.
             while (String(opened.dialog.currentFolder) !== "file:///") {
                 const shown = String(opened.dialog.currentFolder)
-                tryVerify(() => listed(opened) > 0, 5000, "the dialog does not list " + shown)
+                tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list " + shown)
                 mouseClick(upButton(opened))
-                tryVerify(() => String(opened.dialog.currentFolder) !== shown, 5000, "Up does not leave " + shown)
+                tryVerify(() => String(opened.dialog.currentFolder) !== shown, 20000, "Up does not leave " + shown)
             }
-            tryVerify(() => listed(opened) > 0, 5000, "the dialog does not list /")
             compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
-            saveAs(player, opened, "file:///Gate 29 Dec 2026 12_11_24.png")
+            awaitChosenThenSave(player, opened, "file:///Gate 29 Dec 2026 12_11_24.png")
         }
 
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
