@@ -20,11 +20,12 @@ FileDialog {
         selectedFile = file
         parentWindow = over.Window.window
         open()
+        // A new opening: what the dialog selected on its own before is no longer of interest.
+        folderLeft = ""
+        folderShown = currentFolder
         nameField = FileDialogNameField.of(parentWindow, file)
-        if (nameField) {
-            const text = file.toString()
-            nameField.text = decodeURIComponent(text.substring(text.lastIndexOf("/") + 1))
-        }
+        if (nameField)
+            nameField.text = nameOf(file.toString())
     }
 
     // The folder shown before the last change of folder, and the one shown now.
@@ -43,14 +44,25 @@ FileDialog {
         const file = withoutTrailingSlash(selectedFile.toString())
         const folder = withoutTrailingSlash(currentFolder.toString())
         const left = withoutTrailingSlash(folderLeft.toString())
-        const picked = file !== "" && file.substring(0, file.lastIndexOf("/")) === folder
-                && left !== file && !left.startsWith(file + "/")
-        if (picked) {
-            // Picked in the list: the folder left is no longer what the dialog chose on its own.
-            folderLeft = ""
-            return
+        if (file !== "" && file.substring(0, file.lastIndexOf("/")) === folder) {
+            if (nameOf(file) === nameField.text)
+                return
+            if (left !== file && !left.startsWith(file + "/")) {
+                // Picked in the list: the folder left is no longer what the dialog chose on its own.
+                folderLeft = ""
+                return
+            }
         }
         FileDialogNameField.chooseShownName(nameField)
+    }
+
+    function nameOf(file) {
+        const encoded = file.substring(file.lastIndexOf("/") + 1)
+        try {
+            return decodeURIComponent(encoded)
+        } catch (error) {
+            return encoded
+        }
     }
 
     function withoutTrailingSlash(text) {
