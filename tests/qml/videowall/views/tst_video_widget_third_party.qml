@@ -481,6 +481,32 @@ ViewBench {
             awaitChosenThenSave(player, opened, "file:///Gate 29 Dec 2026 12_11_24.png")
         }
 
+        // A folder's path typed in the path field (Ctrl+L) that begins the path of the folder left
+        // without being above it: the folder "cambar" typed from its neighbour "cambar_window". Save
+        // saves the shown name in the folder typed, not a file named after the rest of the folder
+        // left ("_window"). Neither folder lists an entry under the filter.
+        function test_screenshotDialogSavesInAFolderTypedBesideTheOneLeft() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const left = String(Qt.resolvedUrl("../cambar_window/"))
+            const typed = String(Qt.resolvedUrl("../cambar"))
+            const opened = openScreenshotDialog(player, view, left + "Gate 29 Dec 2026 12_11_24.png")
+            keySequence("Ctrl+L")
+            let pathField = []
+            tryVerify(() => (pathField = shownWhere(opened.root, item => item.activeFocus && item.selectAll !== undefined
+                                                    && item !== opened.field)).length === 1, 5000,
+                      "Ctrl+L shows no path field")
+            pathField[0].selectAll()
+            const path = decodeURIComponent(typed.substring("file://".length))
+            for (let i = 0; i < path.length; ++i)
+                keyClick(path[i])
+            keyClick(Qt.Key_Return)
+            tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../cambar"))
+            compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
+            awaitChosenThenSave(player, opened, typed + "/Gate 29 Dec 2026 12_11_24.png")
+        }
+
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
         function test_destroyedWithDialogOpen() {
             const store = makeStore({})
