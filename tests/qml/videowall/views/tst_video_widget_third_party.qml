@@ -481,6 +481,28 @@ ViewBench {
             awaitChosenThenSave(player, opened, "file:///Gate 29 Dec 2026 12_11_24.png")
         }
 
+        // In the file system's root, a name typed in the field is saved by the first Save: a person
+        // types it and presses Save, the field still having the focus.
+        function test_screenshotDialogSavesANameTypedInTheRootFolder() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openScreenshotDialog(player, view, String(Qt.resolvedUrl("..")) + "Gate 29 Dec 2026 12_11_24.png")
+            while (String(opened.dialog.currentFolder) !== "file:///") {
+                const shown = String(opened.dialog.currentFolder)
+                tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list " + shown)
+                mouseClick(upButton(opened))
+                tryVerify(() => String(opened.dialog.currentFolder) !== shown, 20000, "Up does not leave " + shown)
+            }
+            tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list the root folder")
+            mouseClick(opened.field)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            for (const letter of "gate")
+                keyClick(letter)
+            compare(opened.field.text, "gate")
+            saveAs(player, opened, "file:///gate.png")
+        }
+
         // A folder's path typed in the path field (Ctrl+L) that begins the path of the folder left
         // without being above it: the folder "cambar" typed from its neighbour "cambar_window". Save
         // saves the shown name in the folder typed, not a file named after the rest of the folder
