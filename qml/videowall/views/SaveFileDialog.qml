@@ -21,35 +21,32 @@ FileDialog {
         parentWindow = over.Window.window
         open()
         // A new opening: what the dialog selected on its own before is no longer of interest.
-        folderLeft = ""
-        folderShown = currentFolder
+        ownSelection = ""
         nameField = FileDialogNameField.of(parentWindow, file)
         if (nameField)
             nameField.text = nameOf(file.toString())
     }
 
-    // The folder shown before the last change of folder, and the one shown now.
-    property url folderLeft
-    property url folderShown
+    // What the dialog selected on its own at the last change of folder.
+    property url ownSelection
 
     // Qt's own dialog drops the chosen file when another folder is opened (once it has listed it), while
-    // its field still shows the name, and Save then saves nothing. Going up it selects the folder left
-    // (or the one on the way back to it), and Save opens that again; where its list is late it may
-    // select the first entry of the folder left. Its own joining of folder and name makes no file in
-    // the root folder. In all these cases the chosen file is the shown name in the folder shown; a
-    // person's pick in the list stays chosen.
+    // its field still shows the name, and Save then saves nothing. At a change of folder it may select
+    // an entry of its own (going up the folder left, or one it guesses from the folder left's path),
+    // and Save opens that again; where its list is late it may select the first entry of the folder
+    // left. Its own joining of folder and name makes no file in the root folder. In all these cases the
+    // chosen file is the shown name in the folder shown; a person's pick in the list stays chosen.
     function keepShownName() {
         if (!visible || !nameField || nameField.text === "")
             return
         const file = withoutTrailingSlash(selectedFile.toString())
         const folder = withoutTrailingSlash(currentFolder.toString())
-        const left = withoutTrailingSlash(folderLeft.toString())
         if (file !== "" && file.substring(0, file.lastIndexOf("/")) === folder) {
             if (nameOf(file) === nameField.text)
                 return
-            if (left !== file && !left.startsWith(file + "/")) {
-                // Picked in the list: the folder left is no longer what the dialog chose on its own.
-                folderLeft = ""
+            if (file !== withoutTrailingSlash(ownSelection.toString())) {
+                // Picked in the list: the dialog's own selection is no longer what it shows.
+                ownSelection = ""
                 return
             }
         }
@@ -80,10 +77,20 @@ FileDialog {
 
     fileMode: FileDialog.SaveFile
     onSelectedFileChanged: Qt.callLater(keepShownName)
-    // Into the root folder the dialog selects a folder left that is no file, and tells no change of it.
+    // The dialog selects its own entry for the new folder before it tells the change of folder.
     onCurrentFolderChanged: {
-        folderLeft = folderShown
-        folderShown = currentFolder
+        ownSelection = selectedFile
         Qt.callLater(keepShownName)
+    }
+
+    // Save takes the focus from the field, and the dialog then joins the typed name to the folder (in
+    // the root folder into no file) before it handles the click: the name typed is chosen at once.
+    Connections {
+        target: dialog.nameField
+
+        function onEditingFinished() {
+            if (dialog.visible && dialog.nameField.text !== "")
+                FileDialogNameField.chooseShownName(dialog.nameField)
+        }
     }
 }

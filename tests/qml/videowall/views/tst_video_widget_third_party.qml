@@ -495,11 +495,8 @@ ViewBench {
                 tryVerify(() => String(opened.dialog.currentFolder) !== shown, 20000, "Up does not leave " + shown)
             }
             tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list the root folder")
-            mouseClick(opened.field)
-            keyClick(Qt.Key_A, Qt.ControlModifier)
-            for (const letter of "gate")
-                keyClick(letter)
-            compare(opened.field.text, "gate")
+            // As the press on Save ends the field's editing: the name is given as the click is handled.
+            bench.typeFileName(opened.field, "gate")
             saveAs(player, opened, "file:///gate.png")
         }
 
