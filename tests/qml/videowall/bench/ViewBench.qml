@@ -28,6 +28,34 @@ Item {
         return field
     }
 
+    // The shown items under root that satisfy predicate.
+    function shownWhere(root, predicate, found) {
+        found = found ?? []
+        if (root.visible && predicate(root))
+            found.push(root)
+        for (let i = 0; i < root.children.length; ++i)
+            shownWhere(root.children[i], predicate, found)
+        return found
+    }
+
+    // The item that the controls of the save dialog with name field `field` are under.
+    function saveDialogRoot(field) {
+        let root = field
+        while (root.parent)
+            root = root.parent
+        return root
+    }
+
+    // The shown buttons under root that satisfy predicate.
+    function shownButtons(root, predicate) {
+        return shownWhere(root, item => item.clicked !== undefined && predicate(item))
+    }
+
+    // Whether item is the save dialog's Up button, which Qt's dialog tells by its icon alone.
+    function isUpButton(item) {
+        return item.icon !== undefined && String(item.icon.source).indexOf("up-icon") >= 0
+    }
+
     // Types name into a save dialog's name field, as a person replaces its text.
     function typeFileName(field, name) {
         field.text = name

@@ -175,16 +175,6 @@ ViewBench {
             tryVerify(() => !window.isDialogOpened)
         }
 
-        // The shown items under root that satisfy predicate.
-        function shownWhere(root, predicate, found) {
-            found = found ?? []
-            if (root.visible && predicate(root))
-                found.push(root)
-            for (let i = 0; i < root.children.length; ++i)
-                shownWhere(root.children[i], predicate, found)
-            return found
-        }
-
         // Up out of the suggested folder, Save exports to the folder shown then, not into the folder
         // left, which the dialog selects in its list.
         function test_saveDialogExportsToTheFolderUp() {
@@ -194,21 +184,18 @@ ViewBench {
             view.submit()
             const dialog = saveDialog()
             tryCompare(dialog, "visible", true)
-            let root = bench.shownNameField(testCase, dialog.selectedFile)
-            while (root.parent)
-                root = root.parent
-            tryVerify(() => shownWhere(root, item => item.text === "bench").length > 0, 20000,
+            const root = bench.saveDialogRoot(bench.shownNameField(testCase, dialog.selectedFile))
+            tryVerify(() => bench.shownWhere(root, item => item.text === "bench").length > 0, 20000,
                       "the dialog lists no folder bench")
-            const up = shownWhere(root, item => item.clicked !== undefined && item.icon !== undefined
-                                  && String(item.icon.source).indexOf("up-icon") >= 0)
+            const up = bench.shownButtons(root, bench.isUpButton)
             compare(up.length, 1)
             mouseClick(up[0])
-            tryVerify(() => shownWhere(root, item => item.text === "videowall").length > 0, 20000,
+            tryVerify(() => bench.shownWhere(root, item => item.text === "videowall").length > 0, 20000,
                       "the dialog lists no folder videowall")
             const chosen = String(Qt.resolvedUrl("../../../qml/")) + "Garage 29 Dec 2026 12_11_24.mp4"
             // As a person sees the dialog settle before pressing Save; its list may come late.
             tryVerify(() => String(dialog.selectedFile) === chosen, 20000, "the dialog chose " + dialog.selectedFile)
-            const save = shownWhere(root, item => item.clicked !== undefined && item.text === "Save")
+            const save = bench.shownButtons(root, item => item.text === "Save")
             compare(save.length, 1)
             mouseClick(save[0])
             tryVerify(() => !dialog.visible, 20000, "Save does not save; the dialog shows " + dialog.currentFolder)

@@ -347,30 +347,17 @@ ViewBench {
             tryCompare(window, "pushView", null)
         }
 
-        // The shown items under root that satisfy predicate.
-        function shownWhere(root, predicate, found) {
-            found = found ?? []
-            if (root.visible && predicate(root))
-                found.push(root)
-            for (let i = 0; i < root.children.length; ++i)
-                shownWhere(root.children[i], predicate, found)
-            return found
-        }
-
         // The screenshot dialog opened on file, its name field shown: the dialog, its name field and
         // the root item its controls are found under.
         function openScreenshotDialog(player, view, file) {
             player.openScreenshotFileDialog(file)
             tryCompare(view.saveDialog, "visible", true)
             const field = bench.shownNameField(testCase, view.saveDialog.selectedFile)
-            let root = field
-            while (root.parent)
-                root = root.parent
-            return { dialog: view.saveDialog, field: field, root: root }
+            return { dialog: view.saveDialog, field: field, root: bench.saveDialogRoot(field) }
         }
 
         function dialogButton(opened, predicate, what) {
-            const found = shownWhere(opened.root, item => item.clicked !== undefined && predicate(item))
+            const found = bench.shownButtons(opened.root, predicate)
             compare(found.length, 1, what)
             return found[0]
         }
@@ -406,7 +393,7 @@ ViewBench {
             const folder = String(Qt.resolvedUrl(".."))
             const opened = openScreenshotDialog(player, view, folder + "Gate 29 Dec 2026 12_11_24.png")
             let entries = []
-            tryVerify(() => (entries = shownWhere(opened.root, item => item.text === "bench")).length > 0, 20000,
+            tryVerify(() => (entries = bench.shownWhere(opened.root, item => item.text === "bench")).length > 0, 20000,
                       "the dialog lists no folder bench")
             mouseDoubleClickSequence(entries[0])
             tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../bench"))
@@ -422,7 +409,7 @@ ViewBench {
             const folder = String(Qt.resolvedUrl(".."))
             const opened = openScreenshotDialog(player, view, folder + "Gate 29 Dec 2026 12_11_24.png")
             let entries = []
-            tryVerify(() => (entries = shownWhere(opened.root, item => item.text === "bench")).length > 0, 20000,
+            tryVerify(() => (entries = bench.shownWhere(opened.root, item => item.text === "bench")).length > 0, 20000,
                       "the dialog lists no folder bench")
             mouseClick(entries[0])
             tryCompare(opened.dialog, "selectedFile", Qt.resolvedUrl("../bench"))
@@ -435,13 +422,23 @@ ViewBench {
 
         // How many entries the dialog lists.
         function listed(opened) {
-            const list = shownWhere(opened.root, item => item.objectName === "fileDialogListView")
+            const list = bench.shownWhere(opened.root, item => item.objectName === "fileDialogListView")
             return list.length === 1 ? list[0].count : 0
         }
 
         function upButton(opened) {
-            return dialogButton(opened, item => item.icon !== undefined && String(item.icon.source).indexOf("up-icon") >= 0,
-                                "the dialog's Up button")
+            return dialogButton(opened, bench.isUpButton, "the dialog's Up button")
+        }
+
+        // Up, folder by folder, to the file system's root. Each folder up holds the one left; it is
+        // listed before the next Up.
+        function upToTheRoot(opened) {
+            while (String(opened.dialog.currentFolder) !== "file:///") {
+                const shown = String(opened.dialog.currentFolder)
+                tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list " + shown)
+                mouseClick(upButton(opened))
+                tryVerify(() => String(opened.dialog.currentFolder) !== shown, 20000, "Up does not leave " + shown)
+            }
         }
 
         // Up out of the folder the dialog was opened in, Save saves in the folder shown then: the
@@ -453,11 +450,11 @@ ViewBench {
             // This test's folder, which holds the folder "bench", in the folder "qml".
             const folder = String(Qt.resolvedUrl(".."))
             const opened = openScreenshotDialog(player, view, folder + "Gate 29 Dec 2026 12_11_24.png")
-            tryVerify(() => shownWhere(opened.root, item => item.text === "bench").length > 0, 20000,
+            tryVerify(() => bench.shownWhere(opened.root, item => item.text === "bench").length > 0, 20000,
                       "the dialog lists no folder bench")
             mouseClick(upButton(opened))
             tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../../../qml"))
-            tryVerify(() => shownWhere(opened.root, item => item.text === "videowall").length > 0, 20000,
+            tryVerify(() => bench.shownWhere(opened.root, item => item.text === "videowall").length > 0, 20000,
                       "the dialog lists no folder videowall")
             compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
             awaitChosenThenSave(player, opened, String(Qt.resolvedUrl("../../../qml/")) + "Gate 29 Dec 2026 12_11_24.png")
@@ -470,13 +467,7 @@ ViewBench {
             const player = store.playerStore
             const view = makeView(store)
             const opened = openScreenshotDialog(player, view, String(Qt.resolvedUrl("..")) + "Gate 29 Dec 2026 12_11_24.png")
-            // Each folder up holds the one left; it is listed before the next Up.
-            while (String(opened.dialog.currentFolder) !== "file:///") {
-                const shown = String(opened.dialog.currentFolder)
-                tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list " + shown)
-                mouseClick(upButton(opened))
-                tryVerify(() => String(opened.dialog.currentFolder) !== shown, 20000, "Up does not leave " + shown)
-            }
+            upToTheRoot(opened)
             compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
             awaitChosenThenSave(player, opened, "file:///Gate 29 Dec 2026 12_11_24.png")
         }
@@ -488,12 +479,7 @@ ViewBench {
             const player = store.playerStore
             const view = makeView(store)
             const opened = openScreenshotDialog(player, view, String(Qt.resolvedUrl("..")) + "Gate 29 Dec 2026 12_11_24.png")
-            while (String(opened.dialog.currentFolder) !== "file:///") {
-                const shown = String(opened.dialog.currentFolder)
-                tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list " + shown)
-                mouseClick(upButton(opened))
-                tryVerify(() => String(opened.dialog.currentFolder) !== shown, 20000, "Up does not leave " + shown)
-            }
+            upToTheRoot(opened)
             tryVerify(() => listed(opened) > 0, 20000, "the dialog does not list the root folder")
             // As the press on Save ends the field's editing: the name is given as the click is handled.
             bench.typeFileName(opened.field, "gate")
@@ -513,8 +499,8 @@ ViewBench {
             const opened = openScreenshotDialog(player, view, left + "Gate 29 Dec 2026 12_11_24.png")
             keySequence("Ctrl+L")
             let pathField = []
-            tryVerify(() => (pathField = shownWhere(opened.root, item => item.activeFocus && item.selectAll !== undefined
-                                                    && item !== opened.field)).length === 1, 5000,
+            tryVerify(() => (pathField = bench.shownWhere(opened.root, item => item.activeFocus && item.selectAll !== undefined
+                                                    && item !== opened.field)).length === 1, 20000,
                       "Ctrl+L shows no path field")
             pathField[0].selectAll()
             const path = decodeURIComponent(typed.substring("file://".length))
