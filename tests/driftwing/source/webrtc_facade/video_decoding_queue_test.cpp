@@ -1,6 +1,6 @@
 // The frames waiting for a video decoder: at most 15, none longer than 400 ms; beyond that what
 // waits is dropped, but for the newest key frame, and the receiver is told to ask for one; then
-// only key frames are taken, until one is decoded without waiting for the processor. A queue that
+// only key frames are taken, until one is handed on within the bound. A queue that
 // stops drops what waits and waits for nothing itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
@@ -283,9 +283,9 @@ TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesTo
 }
 
 // Behind, only key frames are taken, and a frame dropped while the decoder is idle asks for one;
-// once a key frame was decoded without waiting for the processor, every frame is taken again from
-// the next key frame on. A key frame that waited for the processor does not end it.
-TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsDecodedInTime) {
+// once a key frame was handed on in time, every frame is taken again from the next key frame on. A
+// key frame handed on later than the bound does not end it.
+TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsHandedOnInTime) {
   fallBehind();
   // The frames after a key frame go, and ask for none while the decoder is busy.
   ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
@@ -310,17 +310,37 @@ TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsDecodedInTime) 
   // Key frames decoded at once: the frame after the next one is taken.
   EXPECT_TRUE(takesEveryFrameAgain());
 
-  // Behind again, and the key frame decoded on a core that busier threads take: the frame after
-  // the next key frame goes still.
+  // Behind again, and a key frame handed on only after the bound: the frame after the next key
+  // frame goes still.
   fallBehind();
-  const BusyCore busy;
-  gate->setWork([&busy] { busy.take(20ms); });
+  gate->setWork([] { std::this_thread::sleep_for(VideoDecodingQueue::kMaxQueuedDelay + 50ms); });
   const std::size_t before = decodedCount();
   gate->open();
   ASSERT_TRUE(gate->waitForDecoded(before + 1));
   gate->setWork({});
   ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
   EXPECT_EQ(queue.push(frame(next++, false), "H264").dropped, 1u);
+}
+
+// A decoder that spends processor time on a core that a busier thread shares waits for the
+// processor most of the time it decodes, yet hands its pictures on well within the bounds: after a
+// slow spell its track takes every frame again from the key frame after the first it handed on.
+TEST_F(VideoDecodingQueueTest, BehindEndsForADecoderThatKeepsUpOnACoreSharedWithABusyThread) {
+  const BusyCore busy;
+  gate->setWork([&busy] { busy.take(5ms); });
+  fallBehind();
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(1));
+  // The slow spell's interval ends at this key frame, handed on in time.
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForDecoded(2));
+  // Every frame of the next interval, each once the one before was decoded.
+  for (int inInterval = 0; inInterval < 6; ++inInterval) {
+    SCOPED_TRACE("frame " + std::to_string(inInterval) + " of the interval");
+    const std::size_t before = decodedCount();
+    ASSERT_EQ(queue.push(frame(next++, inInterval == 0), "H264").dropped, 0u);
+    ASSERT_TRUE(gate->waitForDecoded(before + 1));
+  }
 }
 
 // A decoder that waits on its device, as a hardware decoder does, takes longer than its processor

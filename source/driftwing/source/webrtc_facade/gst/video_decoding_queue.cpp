@@ -1,6 +1,5 @@
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
-#include "thread_schedule/thread_schedule.h"
 #include "webrtc_facade/gst/exit_awaited_threads.h"
 
 #include <pthread.h>
@@ -70,8 +69,8 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
 
   // Behind: the waiting frames go but for the newest key frame among them, where the decoder takes
   // up again (a decoder that gets the processor only now and then would otherwise never come to
-  // one), and each arriving frame but key frames until a key frame is decoded in time. Returns how
-  // many went. Holds `mutex`.
+  // one), and each arriving frame but key frames until a key frame is handed on in time. Returns
+  // how many went. Holds `mutex`.
   std::uint32_t dropBehind() {
     const auto key = std::find_if(waiting.rbegin(), waiting.rend(), [](const Waiting& entry) { return entry.frame->keyFrame; });
     std::optional<Waiting> kept;
@@ -88,13 +87,14 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     return count;
   }
 
-  // Decoding thread: `frame` is decoded; whether the thread was kept waiting for the processor
-  // since it went to take it.
-  void decoded(const Waiting& frame, bool keptWaiting) {
+  // Decoding thread: `frame` is decoded, its picture handed on at `handedOn`. What the thread
+  // waited for (the processor beside other busy threads, a hardware decoder's device) counts only
+  // as far as it made the picture late.
+  void decoded(const Waiting& frame, std::chrono::steady_clock::time_point handedOn) {
     std::lock_guard lock(mutex);
     decoding = false;
     if (frame.frame->keyFrame) {
-      keyFrameInTime = !keptWaiting;
+      keyFrameInTime = handedOn - frame.queued <= kMaxQueuedDelay;
     }
   }
 
@@ -106,7 +106,7 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   std::condition_variable wake;
   std::deque<Waiting> waiting;
   std::vector<std::function<void()>> restarts;
-  // Behind: only key frames are taken, until one arrives after a key frame was decoded in time.
+  // Behind: only key frames are taken, until one arrives after a key frame was handed on in time.
   bool behind = false;
   bool keyFrameInTime = false;
   // The decoding thread decodes a frame taken from `waiting`.
@@ -207,8 +207,6 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
   for (;;) {
     std::optional<State::Waiting> next;
     Progress late;
-    // From here: the wait for the processor once a frame wakes the thread counts as well.
-    const auto before = ThreadSchedule::now();
     {
       std::unique_lock lock(state->mutex);
       state->wake.wait(lock, [&] { return state->stopping || !state->waiting.empty() || !state->restarts.empty(); });
@@ -258,9 +256,7 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
       }
     }
     const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    // Where the system keeps no account of it, nothing holds a track at its key frames.
-    const auto after = ThreadSchedule::now();
-    state->decoded(*next, before && after && ThreadSchedule::keptWaiting(*before, *after));
+    state->decoded(*next, std::chrono::steady_clock::now());
     // A decoder that failed cannot go on before the next key frame.
     state->report(decoded ? Progress{1, 0, false} : Progress{0, 1, true});
   }

@@ -25,11 +25,13 @@ namespace Orvo::Driftwing::Rtc {
 // key-frame interval of its camera. Behind, the decoder takes only key frames: on a machine that
 // cannot decode every frame, the frames after a key frame are late by the time the decoder comes
 // to them, and decoding them took the processor that the other cells' key frames and the drawing
-// of the screen wanted, so every cell's pictures came later. Once a key frame was decoded in time
-// (the thread waited for the processor, from taking it up to having decoded it, at most as long as
-// it ran: time a hardware decoder waits on its device is no such wait), every frame is taken again
-// from the next key frame on. Meanwhile a frame dropped while the decoder has nothing to do asks
-// for a key frame.
+// of the screen wanted, so every cell's pictures came later. A decoder is behind by what its own
+// frames say, never by how long the scheduler kept its thread from a processor: a thread below
+// the main thread's priority waits for one whenever anything else is runnable on its core, and
+// still keeps up. Once a key frame was handed on in time (its picture reached the track within
+// kMaxQueuedDelay of the frame's arrival), the decoder kept up with what it took of that interval,
+// and every frame is taken again from the next key frame on. Meanwhile a frame dropped while the
+// decoder has nothing to do asks for a key frame.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
