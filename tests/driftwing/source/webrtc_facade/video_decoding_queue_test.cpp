@@ -1,7 +1,8 @@
 // The frames waiting for a video decoder: at most 15, none longer than 400 ms; beyond that what
 // waits is dropped, but for the newest key frame, and the receiver is told to ask for one; then
-// only key frames are taken, until one is handed on within the bound. A queue that
-// stops drops what waits and waits for nothing itself.
+// only key frames are taken, until one is handed on within the bound. No picture handed on later
+// than a second after its frame arrived is shown. A queue that stops drops what waits and waits
+// for nothing itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
@@ -170,6 +171,20 @@ class VideoDecodingQueueTest : public ::testing::TestWithParam<QueueCase> {
     return made;
   }
 
+  // Waits until the decoding thread reported that many times.
+  bool waitForReports(std::size_t count) {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+      {
+        std::lock_guard lock(reports->mutex);
+        if (reports->progress.size() >= count) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
   std::size_t decodedCount() {
     std::lock_guard lock(gate->mutex);
     return gate->decoded.size();
@@ -260,13 +275,7 @@ TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesTo
   std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
   gate->open();
   ASSERT_TRUE(gate->waitForDecoded(1));
-  const auto droppedReported = [&] {
-    std::lock_guard lock(reports->mutex);
-    return reports->progress.size() >= 2;
-  };
-  for (int attempt = 0; attempt < 2000 && !droppedReported(); ++attempt) {
-    std::this_thread::sleep_for(10ms);
-  }
+  ASSERT_TRUE(waitForReports(2));
   {
     std::lock_guard lock(reports->mutex);
     ASSERT_EQ(reports->progress.size(), 2u);
@@ -364,6 +373,52 @@ TEST_F(VideoDecodingQueueTest, DecodesAKeyFrameThatWaitedTooLong) {
   ASSERT_TRUE(gate->waitForDecoded(2));
   std::lock_guard lock(gate->mutex);
   EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 1}));
+}
+
+// A key frame that waited longer than a picture may be old when shown is dropped undecoded: its
+// picture could only come late. The receiver is told to ask for a key frame.
+TEST_F(VideoDecodingQueueTest, DropsAKeyFrameThatWaitedLongerThanAPictureMayBeOld) {
+  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  const auto pushed = std::chrono::steady_clock::now();
+  ASSERT_EQ(queue.push(frame(1, true), "H264").dropped, 0u);
+  std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxPictureDelay + 10ms);
+  gate->open();
+  ASSERT_TRUE(gate->waitForDecoded(1));
+  ASSERT_TRUE(waitForReports(2));
+  {
+    std::lock_guard lock(reports->mutex);
+    EXPECT_EQ(reports->progress[1].decoded, 0u);
+    EXPECT_EQ(reports->progress[1].dropped, 1u);
+    EXPECT_TRUE(reports->progress[1].needsKeyFrame);
+  }
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, std::vector<std::uint32_t>{0});
+}
+
+// A picture that reaches the end of its decoding later than the bound after its frame arrived is
+// not shown: the track shows no picture rather than an old one as live, and the frames after it go
+// up to the next key frame, whose picture, in time, is shown.
+TEST_F(VideoDecodingQueueTest, DoesNotShowAPictureDecodedLaterThanTheBound) {
+  CountingSink sink;
+  track->addOrUpdateSink(&sink);
+  gate->open();
+  gate->setWork([] { std::this_thread::sleep_for(VideoDecodingQueue::kMaxPictureDelay + 50ms); });
+  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
+  ASSERT_TRUE(waitForReports(1));
+  gate->setWork({});
+  {
+    std::lock_guard lock(reports->mutex);
+    EXPECT_EQ(reports->progress[0].decoded, 0u);
+    EXPECT_EQ(reports->progress[0].dropped, 1u);
+  }
+  EXPECT_EQ(sink.frames.load(), 0);
+  EXPECT_EQ(queue.push(frame(1, false), "H264").dropped, 1u);
+  ASSERT_EQ(queue.push(frame(2, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForDecoded(2));
+  ASSERT_TRUE(waitForReports(2));
+  EXPECT_EQ(sink.frames.load(), 1);
+  track->removeSink(&sink);
 }
 
 // Stopping while the decoder holds a frame returns at once: the frames waiting are never decoded,

@@ -49,7 +49,12 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
         std::function<void(const Progress&)> report)
       : decoders(std::move(decoders)), track(std::move(track)), report(std::move(report)) {}
 
+  // Decoding thread, as the decoder decodes the frame taken.
   void decoded(const VideoFrame& frame) override {
+    if (std::chrono::steady_clock::now() - decodingQueued > kMaxPictureDelay) {
+      pictureLate = true;
+      return;
+    }
     if (rendering) {
       track->render(frame);
     }
@@ -87,15 +92,20 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     return count;
   }
 
-  // Decoding thread: `frame` is decoded, its picture handed on at `handedOn`. What the thread
-  // waited for (the processor beside other busy threads, a hardware decoder's device) counts only
-  // as far as it made the picture late.
-  void decoded(const Waiting& frame, std::chrono::steady_clock::time_point handedOn) {
+  // Decoding thread: `frame` is decoded, its picture handed on at `handedOn` unless it came too
+  // late to be shown. What the thread waited for (the processor beside other busy threads, a
+  // hardware decoder's device) counts only as far as it made the picture late. Returns how many
+  // frames went: a picture too late to be shown puts the decoder behind.
+  std::uint32_t decoded(const Waiting& frame, std::chrono::steady_clock::time_point handedOn) {
     std::lock_guard lock(mutex);
     decoding = false;
+    if (pictureLate) {
+      return dropBehind();
+    }
     if (frame.frame->keyFrame) {
       keyFrameInTime = handedOn - frame.queued <= kMaxQueuedDelay;
     }
+    return 0;
   }
 
   const std::shared_ptr<VideoDecoderFactory> decoders;
@@ -121,6 +131,9 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   // Decoding thread only.
   std::unique_ptr<VideoDecoder> decoder;
   std::string decoderCodec;
+  // Of the frame the decoder decodes: when it arrived, and whether its picture came too late.
+  std::chrono::steady_clock::time_point decodingQueued;
+  bool pictureLate = false;
 };
 
 VideoDecodingQueue::VideoDecodingQueue(std::shared_ptr<VideoDecoderFactory> decoders,
@@ -218,8 +231,10 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
         next = std::move(state->waiting.front());
         state->waiting.pop_front();
         // A frame that waited too long shows a picture long past: the decoder is behind. A key
-        // frame is decoded all the same, the one frame it can take up again at.
-        if (!next->frame->keyFrame && std::chrono::steady_clock::now() - next->queued > kMaxQueuedDelay) {
+        // frame is decoded all the same, the one frame it can take up again at, unless its
+        // picture could only come too late to be shown.
+        const auto waited = std::chrono::steady_clock::now() - next->queued;
+        if (waited > (next->frame->keyFrame ? kMaxPictureDelay : kMaxQueuedDelay)) {
           late = {0, 1 + state->dropBehind(), true};
         }
         state->decoding = late.dropped == 0;
@@ -255,8 +270,14 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
         }
       }
     }
+    state->decodingQueued = next->queued;
+    state->pictureLate = false;
     const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    state->decoded(*next, std::chrono::steady_clock::now());
+    const std::uint32_t behind = state->decoded(*next, std::chrono::steady_clock::now());
+    if (state->pictureLate) {
+      state->report({0, 1 + behind, false});
+      continue;
+    }
     // A decoder that failed cannot go on before the next key frame.
     state->report(decoded ? Progress{1, 0, false} : Progress{0, 1, true});
   }

@@ -39,6 +39,10 @@ class VideoDecodingQueue {
   // 15 frames are half a second at 30 fps; 400 ms bound slower cameras as much.
   static constexpr std::size_t kMaxQueuedFrames = 15;
   static constexpr std::chrono::milliseconds kMaxQueuedDelay{400};
+  // A picture handed on later than this after its frame arrived is not shown: a decoder that cannot
+  // decode even a key frame in time shows none, and the wall's stall rule says so, rather than
+  // pictures seconds old as live. A key frame that waited longer is not decoded.
+  static constexpr std::chrono::milliseconds kMaxPictureDelay{1000};
   // Added to the main thread's nice value for the decoding thread: under Linux's scheduler a
   // thread 5 steps nicer weighs a third, so the main and render threads keep their pace beside the
   // decoders of a wall, whose work the bounds above limit once they are behind. At 10 steps (a
