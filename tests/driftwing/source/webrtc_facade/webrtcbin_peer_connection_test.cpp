@@ -51,11 +51,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What a test waits for happens within a second on a quiet machine; on two cores that other work
+// shares it may take many (the edge encodes its video in software beside it): only a wait this long
+// says that it does not happen.
+constexpr std::chrono::seconds kWaitBound = 60s;
+
 // Waits for a condition that other threads make true.
 class Waiter {
  public:
   template <typename Predicate>
-  bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = 20s) {
+  bool waitFor(Predicate predicate, std::chrono::milliseconds timeout = kWaitBound) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, timeout, predicate);
   }
@@ -1371,7 +1376,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     return state;
   }
 
-  bool waitRelaying(const std::function<bool()>& predicate, std::chrono::seconds timeout = 20s) {
+  bool waitRelaying(const std::function<bool()>& predicate, std::chrono::seconds timeout = kWaitBound) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
       relayCandidates();
@@ -1398,7 +1403,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
 };
 
 // Polls a condition that nothing announces, until it holds or the time is up.
-bool eventually(const std::function<bool()>& predicate, std::chrono::seconds timeout = 20s) {
+bool eventually(const std::function<bool()>& predicate, std::chrono::seconds timeout = kWaitBound) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!predicate()) {
     if (std::chrono::steady_clock::now() >= end) {

@@ -77,11 +77,18 @@ std::chrono::milliseconds mainThreadBudget(int milliseconds) {
 }
 
 // Runs the main thread's events until done holds, asleep while none is due, so that waiting costs
-// the thread no processor time.
+// the thread hardly any processor time. What done reads may change on another thread without an
+// event: it is read again after 5 ms, then ever less often, at most every 100 ms, so that the
+// looking costs the same however long a loaded machine makes the wait.
 template <typename Done>
 bool idleUntil(Done done) {
   QTimer wake;
-  wake.start(5);
+  int interval = 5;
+  wake.start(interval);
+  QObject::connect(&wake, &QTimer::timeout, [&] {
+    interval = std::min(2 * interval, 100);
+    wake.setInterval(interval);
+  });
   QElapsedTimer clock;
   clock.start();
   while (!done() && clock.elapsed() < 120'000) {
