@@ -5,7 +5,7 @@ pictures carry their numbers (stamped_wall_cloud.py, frame_stamp.py), shows them
 of sqrt(N) x sqrt(N) cells, the program pinned to one core with taskset (on_core), its software
 renderer's drawing on that core or on another (drawing_core).
 
-    wall = StampedWall(program, output, count, camera_file, core, drawing_core=None)
+    wall = StampedWall(program, output, count, camera_file, core, drawing_core=None, key_frame_seconds=1)
     wall.start()                    # the wall open, its cells found over AT-SPI, the screen read
     wall.wait_until_every_cell_shows(timeout)
     wall.move_renderer()            # with a drawing core: once the window has drawn
@@ -69,8 +69,9 @@ def quantile(values, q):
 
 
 def on_core(core, command):
-    """The command run on that core alone."""
-    return ["taskset", "-c", str(core)] + command
+    """The command run on that core alone, or on those cores (a set)."""
+    cores = core if isinstance(core, (set, frozenset)) else {core}
+    return ["taskset", "-c", ",".join(str(number) for number in sorted(cores))] + command
 
 
 def picture_strip(extents):
@@ -116,7 +117,7 @@ class Figures:
 
 
 class StampedWall:
-    def __init__(self, program, output, count, camera_file, core, drawing_core=None):
+    def __init__(self, program, output, count, camera_file, core, drawing_core=None, key_frame_seconds=1):
         self.side = math.isqrt(count)
         if self.side * self.side != count or self.side not in TEMPLATES:
             raise ValueError("no square template of %d cells" % count)
@@ -125,6 +126,7 @@ class StampedWall:
         self.cloud_log = os.path.join(output, "cloud.log")
         os.environ[stamped_wall_cloud.COUNT_VARIABLE] = str(count)
         os.environ[stamped_wall_cloud.FILE_VARIABLE] = camera_file
+        os.environ[stamped_wall_cloud.KEY_FRAME_VARIABLE] = str(key_frame_seconds)
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         # Xvfb has no GPU: Mesa's software renderer draws in the program's process, on the scene graph's
         # own thread when the process has one core. Given a core to draw on, it draws on a thread of its
@@ -260,6 +262,11 @@ class StampedWall:
         if number is None or start < 0:
             return None
         return at - (told[start] + number / frame_stamp.FRAME_RATE)
+
+    def numbers_shown(self, cell, since):
+        """The numbers of the pictures the cell showed from since on."""
+        with self.lock:
+            return self.numbers[cell][bisect.bisect_left(self.changed_at[cell], since):]
 
     def every_cell_shows(self):
         now = time.monotonic()

@@ -22,9 +22,10 @@ import fake_signalling_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402  (on the demo cloud's path)
 
 COUNT_VARIABLE = "STAMPED_WALL_CAMERAS"
-# The file's key-frame interval (frame_stamp.make_camera_file).
-KEY_FRAME_SECONDS = 1.0
 FILE_VARIABLE = "STAMPED_WALL_FILE"
+# The file's key-frame interval in seconds (frame_stamp.make_camera_file).
+KEY_FRAME_VARIABLE = "STAMPED_WALL_KEY_FRAME_SECONDS"
+KEY_FRAME_SECONDS = float(os.environ.get(KEY_FRAME_VARIABLE, "1"))
 
 
 def cameras(count):

@@ -4,7 +4,7 @@ twenty square blocks of a twentieth of the width along the picture's bottom, a w
 marker, then the number's bits from the lowest, white for one. With the time the camera starts its
 file (paced_file.py) and the frame rate, the number tells when the camera sent the picture.
 
-    frame_stamp.make_camera_file(path, width, height, seconds)
+    frame_stamp.make_camera_file(path, width, height, seconds[, key_frame_seconds, bitrate])
     frame_stamp.row(width, height)      # the row that crosses the blocks' middles
     frame_stamp.read(luma)              # the number that row shows (luma values), or None"""
 
@@ -46,11 +46,12 @@ def read(luma):
     return sum(1 << bit for bit in range(BLOCKS - MARKERS) if white(MARKERS + bit))
 
 
-def make_camera_file(path, width, height, seconds):
+def make_camera_file(path, width, height, seconds, key_frame_seconds=1, bitrate="4M"):
     """Makes the H.264 file a stamped test camera sends, as the live benchmarks' cameras are: an IP
-    camera's stream, H.264 main profile without B-frames, a key frame each second, 4 Mbit/s, of
-    ffmpeg's testsrc2 at width by height and FRAME_RATE, seconds long, each picture stamped. The
-    stamp is drawn a pixel a block and scaled up, which costs nothing beside the encoding."""
+    camera's stream, H.264 main profile without B-frames, a key frame each key_frame_seconds (and at
+    no other picture), at bitrate, of ffmpeg's testsrc2 at width by height and FRAME_RATE, seconds
+    long, each picture stamped. The stamp is drawn a pixel a block and scaled up, which costs nothing
+    beside the encoding."""
     block = block_size(width)
     code = "if(lt(X,1),{w},if(lt(X,2),{b},if(bitand(floor(N/pow(2,X-{m})),1),{w},{b})))".format(
         w=WHITE, b=BLACK, m=MARKERS)
@@ -59,5 +60,6 @@ def make_camera_file(path, width, height, seconds):
     subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                     f"testsrc2=size={width}x{height}:rate={FRAME_RATE}", "-filter_complex", graph, "-map", "[out]",
                     "-t", str(seconds), "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf", "0",
-                    "-g", str(FRAME_RATE), "-b:v", "4M", "-maxrate", "4M", "-bufsize", "8M", "-pix_fmt", "yuv420p",
+                    "-g", str(key_frame_seconds * FRAME_RATE), "-sc_threshold", "0", "-b:v", bitrate, "-maxrate",
+                    bitrate, "-bufsize", "8M", "-pix_fmt", "yuv420p",
                     "-movflags", "+faststart", path], check=True, timeout=1800)

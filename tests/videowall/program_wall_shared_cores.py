@@ -1,0 +1,101 @@
+"""A wall on cores that other work shares shows the pictures those cores can decode: a 2x2 tab of
+1080p30 H.264 cameras (2.8 Mbit/s, a key frame every 3 s; webrtcbin edges sending a file whose
+pictures carry their numbers, not encoded again) with the program on two cores and a busy loop on
+each of them once the wall plays (taskset), as beside a browser, a build or a virus scan. Xvfb has
+no GPU: Mesa's software renderer draws on a thread of the program's that this test moves to another
+core (when it has one). Four such decodes fit two cores with room to spare even beside the loops, but
+not beside a slow spell of four loops more on each core for 20 s, which the cells fall behind in;
+after it, a decoder whose thread still waits for the processor behind the two loops left keeps up.
+Within 30 s of the spell's end every cell shows pictures between its key frames again, read from the
+X server's pixels.
+
+Usage: program_wall_shared_cores.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = sys.argv.pop(1)
+DEMO = sys.argv.pop(1)
+sys.path.insert(0, os.path.dirname(DEMO))
+
+import demo  # noqa: E402, F401  (puts tests/videowall on the path)
+import frame_stamp  # noqa: E402
+from stamped_wall import StampedWall, on_core  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
+
+CELLS = 4
+WIDTH, HEIGHT = 1920, 1080
+KEY_FRAME_SECONDS = 3
+BITRATE = "2800k"
+SPELL_LOOPS = 4
+SPELL_SECONDS = 20
+SHOWS_SECONDS = 30
+# A second of a camera's pictures between its key frames: more than a cell on key frames only shows in
+# a minute.
+BETWEEN_KEY_FRAMES = frame_stamp.FRAME_RATE
+FILE_SECONDS = START_SECONDS + SPELL_SECONDS + SHOWS_SECONDS + 30
+
+
+def cores():
+    """The two cores the program and the busy loops share: the last two this test may use."""
+    return set(sorted(os.sched_getaffinity(0))[-2:])
+
+
+def drawing_core():
+    """The core the software renderer draws on: the first this test may use other than the program's,
+    or None on a machine of two cores."""
+    return min(os.sched_getaffinity(0) - cores(), default=None)
+
+
+def loop(core):
+    """A busy loop on that core."""
+    return subprocess.Popen(on_core(core, [sys.executable, "-c", "while True: pass"]))
+
+
+def stop(loops):
+    for process in loops:
+        process.kill()
+        process.wait()
+
+
+class WallOnSharedCores(unittest.TestCase):
+    def test_every_cell_shows_pictures_between_its_key_frames(self):
+        with tempfile.TemporaryDirectory() as output:
+            camera_file = os.path.join(output, "camera.mp4")
+            frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS, KEY_FRAME_SECONDS, BITRATE)
+            wall = StampedWall(PROGRAM, output, CELLS, camera_file, cores(), drawing_core(), KEY_FRAME_SECONDS)
+            busy, spell = [], []
+            try:
+                wall.start()
+                busy = [loop(core) for core in sorted(cores())]
+                self.assertTrue(wall.wait_until_every_cell_shows(START_SECONDS),
+                                "some cell showed no stamped picture")
+                if wall.drawing_core is not None:
+                    self.assertTrue(wall.move_renderer(), "no thread of the software renderer's to move")
+                spell = [loop(core) for core in sorted(cores()) for _ in range(SPELL_LOOPS)]
+                time.sleep(SPELL_SECONDS)
+                stop(spell)
+                since = time.monotonic()
+                key_frame = KEY_FRAME_SECONDS * frame_stamp.FRAME_RATE
+
+                def between_key_frames():
+                    return [len({number for number in wall.numbers_shown(cell, since) if number % key_frame})
+                            for cell in range(CELLS)]
+
+                shows = wait_until(lambda: min(between_key_frames()) >= BETWEEN_KEY_FRAMES, SHOWS_SECONDS)
+                figures = wall.figures(since, time.monotonic())
+                print("since the spell: " + figures.describe(), flush=True)
+                self.assertIsNone(wall.environment.program.poll(), "the program ended")
+                self.assertTrue(shows, "pictures between key frames each cell showed in %d s: %s"
+                                % (SHOWS_SECONDS, between_key_frames()))
+            finally:
+                stop(spell + busy)
+                wall.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
