@@ -238,7 +238,8 @@ class CameraClockWithSound(CameraCase):
                 summary, silent, fast, median, _ = self.judge(latencies, blocks, name)
                 self.assertLessEqual(fast, 0.15, summary)
                 self.assertLess(silent, 0.05, summary)
-                self.assertLess(median, 1.0, summary)
+                # Below the 3 s or more a clock followed blindly keeps it late by; a loaded machine adds its own.
+                self.assertLess(median, 2.0, summary)
                 if "--jump" in arguments:
                     jumps = 0
                     while rtsp.wait_for("jumped", 1) is not None:

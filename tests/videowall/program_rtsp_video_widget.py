@@ -160,16 +160,16 @@ class RtspVideoWidget(RtspWidgetCase):
                 jumped = rtsp.wait_for("jumped", 30)
                 self.assertIsNotNone(jumped, "the camera's clock did not jump")
                 jumped_at = jumped["at"] / 1e9
-                # Grabs of the window a second apart (as moving_test_ball's), until 2 s after the jump and for
-                # 4 s more: each one from those 2 s on differs from the one before.
+                # Grabs of the window a second apart (as moving_test_ball's), however late they start on a
+                # loaded machine: four from 2 s after the jump on, each differing from the one before.
                 grabs = []
-                while time.monotonic() < jumped_at + 6:
+                later = []
+                while len(later) < 4:
                     path = os.path.join(directory, "after%d.png" % len(grabs))
                     grab(window, path)
                     grabs.append((time.monotonic(), path))
+                    later = [index for index, (at, _) in enumerate(grabs) if at >= jumped_at + 2 and index > 0]
                     time.sleep(1)
-                later = [index for index, (at, _) in enumerate(grabs) if at >= jumped_at + 2]
-                self.assertTrue(later and later[0] > 0, "too few grabs after the jump")
                 still = [round(grabs[index][0] - jumped_at, 1) for index in later
                          if differing_pixels(grabs[index - 1][1], grabs[index][1]) <= 200]
                 shutil.copy(grabs[-1][1], os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory),
