@@ -6,7 +6,16 @@ picture's stamp against when its camera sent it; median and 95th percentile over
 samples), the pictures shown per cell and second, the slope of the program's resident memory, and the
 time the desktop link takes to answer a monitors command. Beside the 16 cells, the reference: 16
 ffmpeg processes on the same core, each decoding the same file at its own pace (-re), whose age is
-the time since its start less the pictures it has decoded. Prints one benchmark row per figure.
+the time since its start less the pictures it has decoded.
+
+Then a wall on cores that other work shares: the program on two cores with a busy loop on each (as
+beside a browser, a build or a virus scan), its software renderer drawing on another core as a GPU
+would, 16, 9 and 4 cells of 1080p30 cameras at 2.8 Mbit/s with a key frame every 3 s, the same
+figures; beside each count the reference: as many ffmpeg decodes (-re, one thread each, as the
+program's decoders) on the same cores at the decoding threads' priority (nice 5) beside the same
+loops. Where the reference decodes every stream in real time, every cell is to show 90 % of its
+camera's pictures; where it cannot, every cell within 20 % of an equal share of what it decodes.
+Prints one benchmark row per figure.
 
 Usage: wall_overload_benchmark.py PROGRAM DEMO_SCRIPT [--smoke]
 With --smoke: four cells of 320x180, ten seconds each, no goal."""
@@ -45,6 +54,14 @@ FILE_SECONDS = START_SECONDS + 2 * WARM_UP + WINDOW + 30
 AGE_GOAL = 1.0 + 0.5
 MEMORY_GOAL = 5
 ANSWER_GOAL = 0.3
+# The wall on shared cores: its cameras, and its goals beside the reference.
+SHARED_KEY_FRAME_SECONDS = 3
+SHARED_BITRATE = "2800k"
+SHARED_AGE_GOAL = SHARED_KEY_FRAME_SECONDS + 0.5
+REAL_TIME_SHARE = 0.9
+EQUAL_SHARE = 0.8
+# The decoding threads' priority below the program's main thread.
+DECODING_NICENESS = 5
 
 
 def log(text):
@@ -55,6 +72,22 @@ def core():
     return max(os.sched_getaffinity(0))
 
 
+def shared_cores():
+    """The two cores the program shares with the busy loops: the last two this benchmark may use."""
+    return set(sorted(os.sched_getaffinity(0))[-2:])
+
+
+def busy_loops(cores):
+    """A busy loop on each of the cores."""
+    return [subprocess.Popen(on_core(each, [sys.executable, "-c", "while True: pass"])) for each in sorted(cores)]
+
+
+def stop_loops(loops):
+    for loop in loops:
+        loop.kill()
+        loop.wait()
+
+
 def row(what, ours, reference, unit, goal, met):
     ratio = ours / reference if reference else None
     print(json.dumps({"what": what, "ours": round(ours, 3), "reference": None if reference is None else round(reference, 3),
@@ -62,18 +95,19 @@ def row(what, ours, reference, unit, goal, met):
 
 
 class FfmpegReference:
-    """`ffmpeg -re -i FILE -f null -` processes on one core, each telling the pictures it decoded ten
-    times a second (-progress)."""
+    """`ffmpeg -re -i FILE -f null -` processes on the cores given (by default one), one decoding thread
+    each, at that niceness, each telling the pictures it decoded ten times a second (-progress)."""
 
-    def __init__(self, camera_file, count):
+    def __init__(self, camera_file, count, cores=None, niceness=0):
         self.processes, self.started, self.decoded = [], [], [[] for _ in range(count)]
         self.memory = []
         self.lock = threading.Lock()
         for stream in range(count):
             self.started.append(time.monotonic())
-            process = subprocess.Popen(on_core(core(), [
-                "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re", "-readrate_initial_burst", "0",
-                "-i", camera_file, "-f", "null", "-", "-progress", "pipe:1", "-stats_period", "0.1"]),
+            process = subprocess.Popen(on_core(cores or core(), [
+                "nice", "-n", str(niceness), "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
+                "-readrate_initial_burst", "0", "-threads", "1", "-i", camera_file, "-f", "null", "-", "-progress",
+                "pipe:1", "-stats_period", "0.1"]),
                 stdout=subprocess.PIPE, text=True)
             self.processes.append(process)
             threading.Thread(target=self.read, args=(stream, process), daemon=True).start()
@@ -123,13 +157,25 @@ class FfmpegReference:
             process.wait()
 
 
-def measure_wall(output, count, camera_file):
-    wall = StampedWall(PROGRAM, os.path.join(output, "wall-%d" % count), count, camera_file, core())
+def measure_wall(output, count, camera_file, shared=False):
+    """The wall's figures over the window; shared: on shared_cores() beside a busy loop each."""
+    if shared:
+        cores = shared_cores()
+        drawing = min(os.sched_getaffinity(0) - cores, default=None)
+        wall = StampedWall(PROGRAM, os.path.join(output, "shared-wall-%d" % count), count, camera_file, cores,
+                           drawing, SHARED_KEY_FRAME_SECONDS)
+    else:
+        wall = StampedWall(PROGRAM, os.path.join(output, "wall-%d" % count), count, camera_file, core())
+    loops = []
     try:
         wall.start()
+        if shared:
+            loops = busy_loops(shared_cores())
         # A program whose decoders fall behind from the start shows its first pictures late.
         if not wall.wait_until_every_cell_shows(START_SECONDS + WARM_UP):
             raise RuntimeError("not every one of %d cells showed a stamped picture" % count)
+        if wall.drawing_core is not None and not wall.move_renderer():
+            raise RuntimeError("no thread of the software renderer's to move")
         time.sleep(WARM_UP)
         since = time.monotonic()
         time.sleep(WINDOW)
@@ -137,11 +183,14 @@ def measure_wall(output, count, camera_file):
             raise RuntimeError("the program ended")
         return wall.figures(since, time.monotonic())
     finally:
+        stop_loops(loops)
         wall.stop()
 
 
-def measure_reference(camera_file):
-    reference = FfmpegReference(camera_file, REFERENCE_COUNT)
+def measure_reference(camera_file, count=REFERENCE_COUNT, shared=False):
+    loops = busy_loops(shared_cores()) if shared else []
+    reference = (FfmpegReference(camera_file, count, shared_cores(), DECODING_NICENESS) if shared
+                 else FfmpegReference(camera_file, count))
     try:
         deadline = time.monotonic() + START_SECONDS
         while not reference.every_stream_decodes():
@@ -154,15 +203,49 @@ def measure_reference(camera_file):
         return reference.figures(since, time.monotonic())
     finally:
         reference.stop()
+        stop_loops(loops)
+
+
+def shared_rows(count, figures, reference):
+    what = ("wall of %d %dp30 WebRTC cells (a key frame every %d s), the program on two cores with a busy loop "
+            "on each, last minute of three: " % (count, HEIGHT, SHARED_KEY_FRAME_SECONDS))
+    beside = " (%d ffmpeg -re at nice %d on the same cores beside the same loops)" % (count, DECODING_NICENESS)
+    decoded = reference.pictures_per_second
+    real_time = min(decoded) >= REAL_TIME_SHARE * frame_stamp.FRAME_RATE
+    share = sum(decoded) / count
+    lowest = min(figures.pictures_per_second)
+    if real_time:
+        goal, met = ">= %.0f (90 %% of the camera's, the reference in real time)" % (
+            REAL_TIME_SHARE * frame_stamp.FRAME_RATE), lowest >= REAL_TIME_SHARE * frame_stamp.FRAME_RATE
+    else:
+        goal, met = ">= %.1f (within 20 %% of an equal share of the reference's)" % (EQUAL_SHARE * share), \
+            lowest >= EQUAL_SHARE * share
+    row(what + "pictures shown by the cell that shows fewest, per second" + beside, lowest, share, "pictures/s",
+        goal, met)
+    row(what + "pictures shown per cell and second" + beside, sum(figures.pictures_per_second) / count, share,
+        "pictures/s", "-", None)
+    for name, ours, theirs in (("median", figures.age_median, reference.age_median),
+                               ("95th percentile", figures.age_95, reference.age_95)):
+        row(what + "age of the pictures on the screen, " + name + beside, ours, theirs, "s",
+            "<= %.1f s (key-frame interval + 0.5 s)" % SHARED_AGE_GOAL, ours <= SHARED_AGE_GOAL)
+    row(what + "resident memory's slope", figures.memory_mb_per_minute, None, "MB/min",
+        "< %d MB a minute" % MEMORY_GOAL, figures.memory_mb_per_minute < MEMORY_GOAL)
+    row(what + "desktop link's answer to a monitors command, 95th percentile", figures.answer_95 * 1000, None,
+        "ms", "< %d ms" % (ANSWER_GOAL * 1000), figures.answer_95 < ANSWER_GOAL)
 
 
 def main():
     with tempfile.TemporaryDirectory() as output:
         camera_file = os.path.join(output, "camera.mp4")
         frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS)
+        shared_file = os.path.join(output, "shared-camera.mp4")
+        frame_stamp.make_camera_file(shared_file, WIDTH, HEIGHT, FILE_SECONDS, SHARED_KEY_FRAME_SECONDS,
+                                     SHARED_BITRATE)
         try:
             walls = {count: measure_wall(output, count, camera_file) for count in COUNTS}
             reference = measure_reference(camera_file)
+            shared = {count: (measure_wall(output, count, shared_file, True),
+                              measure_reference(shared_file, count, True)) for count in COUNTS}
         except (RuntimeError, AssertionError) as error:
             log("failed: %s" % error)
             return 1
@@ -186,6 +269,9 @@ def main():
             figures.memory_mb_per_minute < MEMORY_GOAL)
         row(what + "desktop link's answer to a monitors command, 95th percentile", figures.answer_95 * 1000, None,
             "ms", "< %d ms" % (ANSWER_GOAL * 1000), figures.answer_95 < ANSWER_GOAL)
+    for count, (figures, theirs) in shared.items():
+        log("%d cells on shared cores: %s; ffmpeg: %s" % (count, figures.describe(), theirs.describe()))
+        shared_rows(count, figures, theirs)
     return 0
 
 
