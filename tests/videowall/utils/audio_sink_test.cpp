@@ -135,16 +135,36 @@ TEST_F(AudioSinkTest, PushBlocksWhileNineFramesWait) {
   tenth.get();
 }
 
-TEST_F(AudioSinkTest, AFailedDeviceNoLongerHoldsTheProducer) {
+// A device that fails (its sound server restarts, say) no longer holds the producer: what comes meanwhile is
+// dropped, the device is opened again at most once a second, muted as it was, and plays what comes after.
+TEST_F(AudioSinkTest, AFailedDeviceIsOpenedAgainAndPlaysWhatComesAfter) {
   ASSERT_TRUE(sink->init(clock));
+  sink->muteAudio(true);
+  EXPECT_TRUE(sink->playing());
   for (std::size_t i = 0; i < SinkImpl::kQueueCapacity; ++i) {
     sink->push(frame(0.01 * static_cast<double>(i), 80, 1000));
   }
   auto blocked = std::async(std::launch::async, [&] { sink->push(frame(0.09, 80, 1000)); });
   EXPECT_EQ(blocked.wait_for(50ms), std::future_status::timeout);
+  deviceState->failOpen = true;  // the sound server is not back yet
   device->fail();
   blocked.get();
-  sink->push(frame(0.1, 80, 1000));  // refused at once
+  EXPECT_FALSE(sink->playing());
+
+  for (int i = 0; i < 3 * static_cast<int>(SinkImpl::kQueueCapacity); ++i) {
+    sink->push(frame(0.1 + 0.01 * i, 80, 2000));  // each returns at once
+    now = now + 0.01;
+  }
+  EXPECT_EQ(deviceState->openings, 2) << "opened again at once, then not before a second has passed";
+  EXPECT_FALSE(sink->playing());
+
+  deviceState->failOpen = false;
+  now = now + 1.0;
+  sink->push(frame(2.0, 80, 3000));
+  EXPECT_EQ(deviceState->openings, 3);
+  EXPECT_TRUE(sink->playing());
+  EXPECT_FLOAT_EQ(deviceState->volume, 0.0f);
+  EXPECT_THAT(device->pull(80), Each(3000));
 }
 
 TEST_F(AudioSinkTest, InitChecksTheClockAndRunsOnce) {

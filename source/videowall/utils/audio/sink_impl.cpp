@@ -45,17 +45,10 @@ bool SinkImpl::init(std::shared_ptr<MasterClock> masterClock) {
     logger->info("{}: Master clock is not set", "init");
     return false;
   }
-  // A device that fails for good consumes nothing more: refuse frames instead of holding the decoder.
-  if (!output->open([this](std::uint8_t* data, long frames) { processAudioCallback(data, frames); },
-                    [this] { queue.close(); })) {
-    return false;
-  }
-  // Everything the data callback reads is in place before the device starts pulling.
-  resampler = std::make_shared<ResamplerImpl>(1, output->sampleRate(), AV_SAMPLE_FMT_S16);
   bytesPerFrame = 1 * av_get_bytes_per_sample(AV_SAMPLE_FMT_S16);
   clock = std::move(masterClock);
-  if (!output->start()) {
-    output->close();
+  std::lock_guard lock(outputMutex);
+  if (!openOutput()) {
     clock.reset();
     resampler.reset();
     return false;
@@ -64,13 +57,66 @@ bool SinkImpl::init(std::shared_ptr<MasterClock> masterClock) {
   return true;
 }
 
+bool SinkImpl::openOutput() {
+  // A failed output pulls no more: closing the queue lets a producer waiting on a full one go on, and the
+  // frames it brings until the output is open again are dropped.
+  if (!output->open([this](std::uint8_t* data, long frames) { processAudioCallback(data, frames); },
+                    [this] {
+                      lost = true;
+                      queue.close();
+                    })) {
+    return false;
+  }
+  // Everything the data callback reads is in place before the device starts pulling.
+  if (!resampler || resampler->outputSampleRate() != output->sampleRate()) {
+    resampler = std::make_shared<ResamplerImpl>(1, output->sampleRate(), AV_SAMPLE_FMT_S16);
+  }
+  output->setVolume(volume);
+  lost = false;
+  if (!output->start()) {
+    output->close();
+    lost = true;
+    return false;
+  }
+  return true;
+}
+
+void SinkImpl::reopenLostOutput() {
+  const double current = now();
+  if (current < reopenAt) {
+    return;
+  }
+  reopenAt = current + kReopenSeconds;
+  std::lock_guard lock(outputMutex);
+  // No data callback runs once the output is closed: its buffer and the queue's entries are this thread's.
+  output->close();
+  buffer.clear();
+  offset = 0;
+  queue.clear();
+  queue.reopen();
+  if (openOutput()) {
+    logger->info("{}: Audio output opened again", "run");
+  }
+}
+
 void SinkImpl::push(FrameStamped frame) {
-  queue.push(std::move(frame));
+  if (lost) {
+    reopenLostOutput();
+  }
+  if (!lost) {
+    queue.push(std::move(frame));
+  }
 }
 
 void SinkImpl::muteAudio(bool muted) {
   logger->debug("mute audio = {}", muted);
-  output->setVolume(muted ? 0.0f : 1.0f);
+  std::lock_guard lock(outputMutex);
+  volume = muted ? 0.0f : 1.0f;
+  output->setVolume(volume);
+}
+
+bool SinkImpl::playing() const {
+  return inited && !lost;
 }
 
 void SinkImpl::processAudioCallback(std::uint8_t* data, long frames) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "videowall/utils/audio/audio_output.h"
@@ -17,10 +19,12 @@ class logger;
 namespace orvo::desktop::utils::audio {
 
 // Plays mono 16-bit audio at the output's rate, following the master clock by swresample compensation and by
-// playing silence while the audio runs far ahead.
+// playing silence while the audio runs far ahead. An output that fails (its sound server restarts, say) is
+// opened again at most every kReopenSeconds as frames come; meanwhile the frames are dropped.
 class SinkImpl : public Sink {
  public:
   static constexpr std::size_t kQueueCapacity = 9;
+  static constexpr double kReopenSeconds = 1.0;
 
   // Plays through cubeb's default output device.
   SinkImpl();
@@ -34,6 +38,7 @@ class SinkImpl : public Sink {
   bool init(std::shared_ptr<MasterClock> clock) override;
   void push(FrameStamped frame) override;
   void muteAudio(bool muted) override;
+  bool playing() const override;
 
   // Fills `frames` sample frames at `data` (the output's data callback); silence where nothing is due.
   void processAudioCallback(std::uint8_t* data, long frames);
@@ -43,6 +48,10 @@ class SinkImpl : public Sink {
   bool setAudioBuffer();
   // Follows the clock before `front` is played; true when it must wait.
   bool audioCalibration(const FrameStamped& front);
+  // Opens and starts the output with the current volume; false (and the output closed) when it cannot.
+  bool openOutput();
+  // The failed output closed and, when its time has come, opened again.
+  void reopenLostOutput();
 
   std::shared_ptr<spdlog::logger> logger;
   std::unique_ptr<AudioOutput> output;
@@ -54,6 +63,12 @@ class SinkImpl : public Sink {
   std::shared_ptr<MasterClock> clock;
   std::shared_ptr<Resampler> resampler;
   std::function<double()> now;
+  // Serialises the output's opening against volume changes, so that a reopened output plays at the chosen one.
+  std::mutex outputMutex;
+  float volume = 1.0f;
+  // Set by the output's failure (its own thread), cleared by the producer once it opened the output again.
+  std::atomic<bool> lost{false};
+  double reopenAt = 0.0;
 };
 
 }  // namespace orvo::desktop::utils::audio
