@@ -8,7 +8,8 @@ test's own, and judged in blocks of 10 ms (the tone's frequency, or silence).
 A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
 (CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, or whose sound is
 stamped 3 s before its pictures, or whose packets are held back on their way for a while, keeps its
-picture within a second and its tone near 1 kHz (CameraClockWithSound). Its tone is heard again soon
+picture within a second and its tone near 1 kHz (CameraClockWithSound). Opened anew, its tone is heard at
+its pitch from the first picture on (CameraOpenings). Its tone is heard again soon
 after the sound server restarts (SoundServerRestart). Each class is a test of its own
 (its name the last argument).
 
@@ -206,12 +207,12 @@ class CameraCase(widget_test.RtspWidgetCase):
             finally:
                 screen.stop()
 
-    def watch(self, path, seconds, server_arguments=(), through_retimed=False):
-        """Shows the camera at path for SETTLED_SECONDS + seconds, and gives (the pictures' lateness in
-        seconds, the sound's blocks) from SETTLED_SECONDS after its first picture on."""
+    def watch(self, path, seconds, server_arguments=(), through_retimed=False, settled=SETTLED_SECONDS):
+        """Shows the camera at path for settled + seconds, and gives (the pictures' lateness in seconds, the
+        sound's blocks) from settled seconds after its first picture on."""
         with tempfile.TemporaryDirectory() as directory:
             with self.showing(directory, path, server_arguments, through_retimed) as (sound, screen, rtsp, first):
-                since = first + SETTLED_SECONDS
+                since = first + settled
                 until = since + seconds
                 sleep_until(until)
                 latencies = [lateness for at, lateness in screen.latencies(since) if at < until]
@@ -275,6 +276,33 @@ class CameraClockWithSound(CameraCase):
                     while rtsp.wait_for("jumped", 1) is not None:
                         jumps += 1
                     self.assertGreaterEqual(jumps, 5, "the camera's clock did not step back five times")
+
+
+def off_pitch_by_second(blocks):
+    """The share of each second's blocks whose tone is more than 8 % off its pitch, either way."""
+    shares = []
+    for start in range(0, len(blocks) - 99, 100):
+        second = blocks[start:start + 100]
+        shares.append(sum(block is not None and abs(block - TONE) > 0.08 * TONE for block in second) / len(second))
+    return shares
+
+
+class CameraOpenings(CameraCase):
+    def test_heard_at_its_own_pitch_from_the_first_picture(self):
+        """An A-law and an AAC camera, opened three times each, judged from the first picture on: no second
+        has as much as a quarter of its blocks more than 8 % off the tone (sound that starts behind its
+        clock is dropped up to it, where squeezing it away was heard at 1.5 times the pitch for the first
+        3 s of every opening)."""
+        for sound in ("alaw", "aac"):
+            for opening in range(3):
+                with self.subTest(sound=sound, opening=opening):
+                    _, blocks, _ = self.watch("/stamped/%s/interleaved" % sound, 10, settled=0)
+                    shares = off_pitch_by_second(blocks)
+                    summary = "%s, opening %d: off pitch by second %s" % (
+                        sound, opening, " ".join("%.0f%%" % (100 * share) for share in shares))
+                    print(summary, file=sys.stderr, flush=True)
+                    self.assertEqual(len(shares), 10, summary)
+                    self.assertLess(max(shares), 0.25, summary)
 
 
 class SoundServerRestart(CameraCase):

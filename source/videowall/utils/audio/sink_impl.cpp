@@ -7,7 +7,6 @@
 #include <spdlog/spdlog.h>
 
 #include "init_logger.h"
-#include "videowall/utils/audio/audio_calibration.h"
 #include "videowall/utils/audio/cubeb_audio_output.h"
 #include "videowall/utils/audio/resampler_impl.h"
 
@@ -140,16 +139,24 @@ bool SinkImpl::setAudioBuffer() {
   if (offset < buffer.size()) {
     return false;
   }
-  FrameStamped* front = queue.front();
-  if (front == nullptr) {
-    return true;
-  }
-  if (!front->frame) {
+  FrameStamped* front = nullptr;
+  for (;;) {
+    front = queue.front();
+    if (front == nullptr) {
+      return true;
+    }
+    if (!front->frame) {
+      queue.pop();
+      return true;
+    }
+    const AudioCalibration::Action action = audioCalibration(*front);
+    if (action == AudioCalibration::Action::kWait) {
+      return true;
+    }
+    if (action != AudioCalibration::Action::kDrop) {
+      break;
+    }
     queue.pop();
-    return true;
-  }
-  if (audioCalibration(*front)) {
-    return true;
   }
   buffer = resampler->resample(front->frame.get());
   offset = 0;
@@ -163,15 +170,16 @@ bool SinkImpl::setAudioBuffer() {
   return false;
 }
 
-bool SinkImpl::audioCalibration(const FrameStamped& front) {
+AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front) {
   if (!clock->running) {
-    return false;
+    return AudioCalibration::Action::kNone;
   }
   const double current = now();
   const double master = masterTime(*clock, current);
-  const bool timed = clock->audioTimeValid;
-  const double audio = timed ? clock->audioTime.load() : 0.0;
   const auto samples = static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
+  // With nothing played just before (the start, or after silence), the sound heard next is this chunk's.
+  const bool timed = samples == 0 || clock->audioTimeValid;
+  const double audio = samples == 0 ? front.pts : timed ? clock->audioTime.load() : 0.0;
   const AudioCalibration calibration =
       calibrateAudio(front.pts, queue.lastTime(), master, audio, resampler->outputSampleRate(), samples);
   switch (calibration.action) {
@@ -182,14 +190,15 @@ bool SinkImpl::audioCalibration(const FrameStamped& front) {
       if (timed) {
         rebaseClock(*clock, audio, current);
       }
-      return false;
+      break;
     case AudioCalibration::Action::kCompensate:
       resampler->compensate(calibration.sampleDelta, calibration.distance);
-      return false;
+      break;
     case AudioCalibration::Action::kWait:
-      return true;
+    case AudioCalibration::Action::kDrop:
+      break;
   }
-  return false;
+  return calibration.action;
 }
 
 }  // namespace orvo::desktop::utils::audio

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "videowall/utils/audio/audio_calibration.h"
 #include "videowall/utils/audio/audio_output.h"
 #include "videowall/utils/audio/resampler.h"
 #include "videowall/utils/audio/sink.h"
@@ -46,8 +47,8 @@ class SinkImpl : public Sink {
  private:
   // Refills the buffer; true when there is nothing to play now.
   bool setAudioBuffer();
-  // Follows the clock before `front` is played; true when it must wait.
-  bool audioCalibration(const FrameStamped& front);
+  // Follows the clock before `front` is played: whether to play it now, wait or drop it.
+  AudioCalibration::Action audioCalibration(const FrameStamped& front);
   // Opens and starts the output with the current volume; false (and the output closed) when it cannot.
   bool openOutput();
   // The failed output closed and, when its time has come, opened again.
