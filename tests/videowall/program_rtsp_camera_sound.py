@@ -8,11 +8,14 @@ test's own, and judged in blocks of 10 ms (the tone's frequency, or silence).
 A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
 (CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, or whose sound is
 stamped 3 s before its pictures, or whose packets are held back on their way for a while, keeps its
-picture within a second and its tone near 1 kHz (CameraClockWithSound). Each class is a test of its own
+picture within a second and its tone near 1 kHz (CameraClockWithSound). Opened anew, its tone is heard at
+its pitch from the first picture on (CameraOpenings). Its tone is heard again soon
+after the sound server restarts (SoundServerRestart). Each class is a test of its own
 (its name the last argument).
 
 Usage: program_rtsp_camera_sound.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
 
+import contextlib
 import json
 import os
 import statistics
@@ -104,22 +107,28 @@ class SoundServer:
         os.makedirs(self.directory)
         socket = os.path.join(self.directory, "native")
         self.server = "unix:" + socket
-        env = dict(os.environ, HOME=self.directory, XDG_RUNTIME_DIR=self.directory,
-                   PULSE_RUNTIME_PATH=os.path.join(self.directory, "runtime"),
-                   PULSE_STATE_PATH=os.path.join(self.directory, "state"))
-        self.daemon = subprocess.Popen(
-            ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
-             "--log-level=error", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-             "-L", "module-null-sink sink_name=speaker rate=48000"], env=env)
+        self.env = dict(os.environ, HOME=self.directory, XDG_RUNTIME_DIR=self.directory,
+                        PULSE_RUNTIME_PATH=os.path.join(self.directory, "runtime"),
+                        PULSE_STATE_PATH=os.path.join(self.directory, "state"))
+        self.arguments = ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
+                          "--log-target=stderr", "--log-level=error",
+                          "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                          "-L", "module-null-sink sink_name=speaker rate=48000"]
+        self.daemon = subprocess.Popen(self.arguments, env=self.env)
         self.recorder = None
-        self.recording = os.path.join(directory, "sound.raw")
+        self.recordings = 0
+        self.recording = None
         self.started = None
+        self.directory_of_recordings = directory
 
     def ready(self):
         return wait_until(lambda: subprocess.run(["pactl", "-s", self.server, "info"], capture_output=True).returncode
                           == 0, 20)
 
     def record(self):
+        """Records anew (blocks() reads the latest recording)."""
+        self.recordings += 1
+        self.recording = os.path.join(self.directory_of_recordings, "sound%d.raw" % self.recordings)
         self.started = time.monotonic()
         with open(self.recording, "wb") as recording:
             self.recorder = subprocess.Popen(
@@ -147,10 +156,21 @@ class SoundServer:
             frequencies.append((len(crossings) - 1) * RECORD_RATE / (crossings[-1] - crossings[0]))
         return frequencies
 
+    def restart(self):
+        """Ends the daemon, as an update or a crash of the sound server does, starts a new one on the same socket
+        and records from it; false when the new one does not answer."""
+        self.stop()
+        self.daemon = subprocess.Popen(self.arguments, env=self.env)
+        if not self.ready():
+            return False
+        self.record()
+        return True
+
     def stop(self):
         if self.recorder:
             self.recorder.terminate()
             self.recorder.wait(10)
+            self.recorder = None
         self.daemon.terminate()
         try:
             self.daemon.wait(10)
@@ -159,33 +179,45 @@ class SoundServer:
             self.daemon.wait()
 
 
+def sleep_until(moment):
+    while time.monotonic() < moment:
+        time.sleep(min(1.0, max(0.0, moment - time.monotonic())))
+
+
 class CameraCase(widget_test.RtspWidgetCase):
-    def watch(self, path, seconds, server_arguments=(), through_retimed=False):
-        """Shows the camera at path for SETTLED_SECONDS + seconds, and gives (the pictures' lateness in
-        seconds, the sound's blocks) from SETTLED_SECONDS after its first picture on."""
+    @contextlib.contextmanager
+    def showing(self, directory, path, server_arguments=(), through_retimed=False):
+        """The camera at path shown, its sound recorded (in directory, where it stays), while the block runs:
+        gives (the sound server, the pictures read from the screen, the RTSP server, the moment of the first
+        picture)."""
+        home = os.path.join(directory, "home")
+        os.makedirs(home)
+        sound = SoundServer(directory)
+        self.addCleanup(sound.stop)
+        self.assertTrue(sound.ready(), "no PulseAudio daemon")
+        sound.record()
+        rtsp = widget_test.RtspServer(server_arguments)
+        port = rtsp.retimed_port if through_retimed else None
+        with self.widget(path, directory, home, rtsp, port, {"PULSE_SERVER": sound.server}) as window:
+            run("xdotool", "mousemove", "0", "0")
+            screen = ScreenStamps(window)
+            try:
+                self.assertTrue(wait_until(lambda: screen.first() is not None, 60), "no stamped picture shown")
+                yield sound, screen, rtsp, screen.first()
+            finally:
+                screen.stop()
+
+    def watch(self, path, seconds, server_arguments=(), through_retimed=False, settled=SETTLED_SECONDS):
+        """Shows the camera at path for settled + seconds, and gives (the pictures' lateness in seconds, the
+        sound's blocks) from settled seconds after its first picture on."""
         with tempfile.TemporaryDirectory() as directory:
-            home = os.path.join(directory, "home")
-            os.makedirs(home)
-            sound = SoundServer(directory)
-            self.addCleanup(sound.stop)
-            self.assertTrue(sound.ready(), "no PulseAudio daemon")
-            sound.record()
-            rtsp = widget_test.RtspServer(server_arguments)
-            port = rtsp.retimed_port if through_retimed else None
-            with self.widget(path, directory, home, rtsp, port, {"PULSE_SERVER": sound.server}) as window:
-                run("xdotool", "mousemove", "0", "0")
-                screen = ScreenStamps(window)
-                try:
-                    self.assertTrue(wait_until(lambda: screen.first() is not None, 60), "no stamped picture shown")
-                    since = screen.first() + SETTLED_SECONDS
-                    until = since + seconds
-                    while time.monotonic() < until:
-                        time.sleep(min(1.0, max(0.0, until - time.monotonic())))
-                    latencies = [lateness for at, lateness in screen.latencies(since) if at < until]
-                finally:
-                    screen.stop()
+            with self.showing(directory, path, server_arguments, through_retimed) as (sound, screen, rtsp, first):
+                since = first + settled
+                until = since + seconds
+                sleep_until(until)
+                latencies = [lateness for at, lateness in screen.latencies(since) if at < until]
             blocks = sound.blocks(since, until)
-            return latencies, blocks, rtsp
+        return latencies, blocks, rtsp
 
     def judge(self, latencies, blocks, what):
         """(a summary, the share of silent blocks, the share of blocks more than 8 % above the tone, the
@@ -245,6 +277,58 @@ class CameraClockWithSound(CameraCase):
                     while rtsp.wait_for("jumped", 1) is not None:
                         jumps += 1
                     self.assertGreaterEqual(jumps, 5, "the camera's clock did not step back five times")
+
+
+def off_pitch_by_second(blocks):
+    """The share of each second's blocks whose tone is more than 8 % off its pitch, either way."""
+    shares = []
+    for start in range(0, len(blocks) - 99, 100):
+        second = blocks[start:start + 100]
+        shares.append(sum(block is not None and abs(block - TONE) > 0.08 * TONE for block in second) / len(second))
+    return shares
+
+
+class CameraOpenings(CameraCase):
+    def test_heard_at_its_own_pitch_from_the_first_picture(self):
+        """An A-law and an AAC camera, opened three times each, judged from the first picture on: no second
+        has as much as a quarter of its blocks more than 8 % off the tone (sound that starts behind its
+        clock is dropped up to it, where squeezing it away was heard at 1.5 times the pitch for the first
+        3 s of every opening)."""
+        for sound in ("alaw", "aac"):
+            for opening in range(3):
+                with self.subTest(sound=sound, opening=opening):
+                    _, blocks, _ = self.watch("/stamped/%s/interleaved" % sound, 10, settled=0)
+                    shares = off_pitch_by_second(blocks)
+                    summary = "%s, opening %d: off pitch by second %s" % (
+                        sound, opening, " ".join("%.0f%%" % (100 * share) for share in shares))
+                    print(summary, file=sys.stderr, flush=True)
+                    self.assertEqual(len(shares), 10, summary)
+                    self.assertLess(max(shares), 0.25, summary)
+
+
+class SoundServerRestart(CameraCase):
+    def test_sound_comes_back_after_the_sound_server_restarts(self):
+        """The sound server ends and a new one starts on the same socket while the camera plays: the tone is
+        heard again within 5 s of the new server's start (the program opens its lost output again at a
+        pace), not silence for as long as the camera plays."""
+        with tempfile.TemporaryDirectory() as directory:
+            with self.showing(directory, "/stamped/alaw/interleaved") as (sound, screen, rtsp, first):
+                sleep_until(first + 5)
+                before = sound.blocks(first, first + 5)
+                self.assertGreater(sum(block is not None for block in before), len(before) // 2,
+                                   "no tone before the restart")
+                self.assertTrue(sound.restart(), "the new PulseAudio daemon does not answer")
+                back = sound.started
+                sleep_until(back + 15)
+            blocks = sound.blocks(back, back + 15)
+        heard = [index for index, block in enumerate(blocks) if block is not None]
+        summary = "after the restart: %d blocks, %d with the tone, the first at %.2f s" % (
+            len(blocks), len(heard), heard[0] / 100 if heard else float("nan"))
+        print(summary, file=sys.stderr, flush=True)
+        self.assertTrue(heard, summary)
+        self.assertLess(heard[0] / 100, 5.0, summary)
+        # Heard on, not once.
+        self.assertGreater(len(heard), (len(blocks) - 500) * 0.9, summary)
 
 
 if __name__ == "__main__":

@@ -57,6 +57,11 @@ void BoundedFrameQueue::close() {
   condition.notify_all();
 }
 
+void BoundedFrameQueue::reopen() {
+  std::lock_guard lock(mutex);
+  closed = false;
+}
+
 bool BoundedFrameQueue::isClosed() const {
   std::lock_guard lock(mutex);
   return closed;

@@ -37,6 +37,8 @@ class BoundedFrameQueue {
   // reading the front is not cut short.
   void close();
   bool isClosed() const;
+  // Takes pushes again after close().
+  void reopen();
 
   // Frees every entry and the last frame.
   void clear();

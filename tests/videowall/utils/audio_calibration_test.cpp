@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.05 s behind: 2400 samples, limited to half the previous buffer, spread over that buffer.
         CalibrationCase{"behind_limited", 0.02, 0.0, 0.05, 0.0, 960, Action::kCompensate, -480, 960},
         CalibrationCase{"behind_within_limit", 0.02, 0.0, 0.0625, 0.0, 9600, Action::kCompensate, -3000, 9600},
-        CalibrationCase{"behind_without_previous_buffer", 0.02, 0.0, 0.05, 0.0, 0, Action::kCompensate, 0, 0},
+        // Nothing played just before (the start, or after silence): late sound is dropped, not squeezed.
+        CalibrationCase{"behind_without_previous_buffer", 0.02, 0.0, 0.05, 0.0, 0, Action::kDrop, 0, 0},
+        CalibrationCase{"in_step_without_previous_buffer", 0.02, 0.0, 0.03125, 0.0, 0, Action::kNone, 0, 0},
         CalibrationCase{"in_step_behind", 0.02, 0.0, 0.03125, 0.0, 960, Action::kNone, 0, 0},
         CalibrationCase{"in_step_ahead", 0.02, 0.0, 0.0, 0.03125, 960, Action::kNone, 0, 0},
         CalibrationCase{"ahead", 0.02, 0.0, 10.0, 10.5, 960, Action::kCompensate, 480, 960},

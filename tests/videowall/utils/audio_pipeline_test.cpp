@@ -44,6 +44,7 @@ class RecordingSink : public Sink {
   };
 
   bool init(std::shared_ptr<MasterClock>) override { return true; }
+  bool playing() const override { return true; }
   void push(FrameStamped frame) override {
     std::lock_guard lock(mutex);
     entries.push_back({frame.pts, frame.frame->nb_samples, frame.frame->sample_rate});

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -107,6 +108,41 @@ TEST_F(AudioSinkTest, WaitsWithSilenceWhileFarAhead) {
   EXPECT_GT(clock->audioTime, 1.5);
 }
 
+// Sound that comes later than the clock when it starts, or after silence, is dropped up to the clock: the
+// first sound heard is in step and every sample of it plays (nothing squeezed, which raises its pitch).
+TEST_F(AudioSinkTest, LateSoundAtTheStartOrAfterSilenceIsDroppedUpToTheClock) {
+  startClock(*clock, 0.0, now);
+  ASSERT_TRUE(sink->init(clock));
+  ASSERT_TRUE(setAudioTime(*clock, 0.0, now));
+  now = 101.5;  // master time 1.5: the sound begins 1.5 s behind
+  const auto value = [](double time) { return static_cast<std::int16_t>(1000 + std::lround(time * 100)); };
+  for (int i = 0; i < 4; ++i) {
+    sink->push(frame(0.01 * i, 80, value(0.01 * i)));
+  }
+  EXPECT_THAT(device->pull(80), Each(0));
+  for (int i = 0; i < 4; ++i) {
+    sink->push(frame(1.5 + 0.01 * i, 80, value(1.5 + 0.01 * i)));
+  }
+  std::vector<std::int16_t> heard;
+  for (int pull = 0; pull < 4; ++pull) {
+    const std::vector<std::int16_t> samples = device->pull(80);
+    heard.insert(heard.end(), samples.begin(), samples.end());
+  }
+  std::vector<std::int16_t> expected;
+  for (int i = 0; i < 4; ++i) {
+    expected.insert(expected.end(), 80, value(1.5 + 0.01 * i));
+  }
+  EXPECT_EQ(heard, expected) << "the chunks at the clock play whole, in order";
+
+  // Silence (nothing came), then the sound returns a second behind the clock.
+  EXPECT_THAT(device->pull(80), Each(0));
+  now = 103.0;
+  const double master = masterTime(*clock, now);
+  sink->push(frame(master - 1.0, 80, 2000));
+  sink->push(frame(master, 80, 3000));
+  EXPECT_THAT(device->pull(80), Each(3000));
+}
+
 TEST_F(AudioSinkTest, MutingSilencesTheDeviceButPlaybackGoesOn) {
   SpdlogCapture capture;
   makeSink();
@@ -135,16 +171,36 @@ TEST_F(AudioSinkTest, PushBlocksWhileNineFramesWait) {
   tenth.get();
 }
 
-TEST_F(AudioSinkTest, AFailedDeviceNoLongerHoldsTheProducer) {
+// A device that fails (its sound server restarts, say) no longer holds the producer: what comes meanwhile is
+// dropped, the device is opened again at most once a second, muted as it was, and plays what comes after.
+TEST_F(AudioSinkTest, AFailedDeviceIsOpenedAgainAndPlaysWhatComesAfter) {
   ASSERT_TRUE(sink->init(clock));
+  sink->muteAudio(true);
+  EXPECT_TRUE(sink->playing());
   for (std::size_t i = 0; i < SinkImpl::kQueueCapacity; ++i) {
     sink->push(frame(0.01 * static_cast<double>(i), 80, 1000));
   }
   auto blocked = std::async(std::launch::async, [&] { sink->push(frame(0.09, 80, 1000)); });
   EXPECT_EQ(blocked.wait_for(50ms), std::future_status::timeout);
+  deviceState->failOpen = true;  // the sound server is not back yet
   device->fail();
   blocked.get();
-  sink->push(frame(0.1, 80, 1000));  // refused at once
+  EXPECT_FALSE(sink->playing());
+
+  for (int i = 0; i < 3 * static_cast<int>(SinkImpl::kQueueCapacity); ++i) {
+    sink->push(frame(0.1 + 0.01 * i, 80, 2000));  // each returns at once
+    now = now + 0.01;
+  }
+  EXPECT_EQ(deviceState->openings, 2) << "opened again at once, then not before a second has passed";
+  EXPECT_FALSE(sink->playing());
+
+  deviceState->failOpen = false;
+  now = now + 1.0;
+  sink->push(frame(2.0, 80, 3000));
+  EXPECT_EQ(deviceState->openings, 3);
+  EXPECT_TRUE(sink->playing());
+  EXPECT_FLOAT_EQ(deviceState->volume, 0.0f);
+  EXPECT_THAT(device->pull(80), Each(3000));
 }
 
 TEST_F(AudioSinkTest, InitChecksTheClockAndRunsOnce) {

@@ -16,6 +16,8 @@ class FakeAudioOutput : public audio::AudioOutput {
     std::atomic<bool> failOpen{false};
     std::atomic<bool> failStart{false};
     std::atomic<bool> opened{false};
+    // Calls of open, those that failed too.
+    std::atomic<int> openings{0};
     std::atomic<bool> started{false};
     std::atomic<bool> closed{false};
     std::atomic<float> volume{1.0f};
@@ -26,6 +28,7 @@ class FakeAudioOutput : public audio::AudioOutput {
 
   bool open(DataCallback data, FailureCallback failed) override {
     std::lock_guard lock(mutex);
+    ++state->openings;
     if (state->failOpen) {
       return false;
     }
@@ -60,7 +63,7 @@ class FakeAudioOutput : public audio::AudioOutput {
     return samples;
   }
 
-  // The device stops for good.
+  // The device stops: this opening pulls no more.
   void fail() {
     std::lock_guard lock(mutex);
     if (onFailure) {

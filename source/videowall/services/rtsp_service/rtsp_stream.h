@@ -30,6 +30,7 @@ public:
   virtual bool isConnected() const = 0;
   virtual bool isAudioMuted() const = 0;
   virtual void muteAudio(bool muted) = 0;
+  // The stream's sound plays on an output device (false while that device is lost).
   virtual bool hasAudio() const = 0;
 };
 

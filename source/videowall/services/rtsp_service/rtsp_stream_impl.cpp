@@ -122,7 +122,11 @@ void StreamImpl::applyMute() {
 
 bool StreamImpl::hasAudio() const {
   std::lock_guard lock(_pipelineMutex);
-  return _pipeline && !_pipeline->audioSink.expired();
+  if (!_pipeline) {
+    return false;
+  }
+  const auto sink = _pipeline->audioSink.lock();
+  return sink && sink->playing();
 }
 
 void StreamImpl::setState(State state) {

@@ -151,6 +151,8 @@ void RtspPlayerStoreImpl::processFrame(std::shared_ptr<AVFrame> frame) {
     return;
   }
   _lastFrame = std::move(frame);
+  // The sound's output can be lost and come back while the pictures go on: the window shows what plays now.
+  setHasAudio(_stream && _stream->hasAudio());
   if (rhi != nullptr) {
     if (!_textureManager) {
       _textureManager = std::make_shared<TextureManager>(rhi);

@@ -30,6 +30,9 @@ AudioCalibration calibrateAudio(double frameTime, double lastTime, double master
   const int correction = static_cast<int>(sampleRate * diff);
   const unsigned amount = std::min(previousSamples / 2, static_cast<unsigned>(std::abs(correction)));
   if (diff <= -threshold) {
+    if (previousSamples == 0) {
+      return {AudioCalibration::Action::kDrop, 0, 0};
+    }
     return {AudioCalibration::Action::kCompensate, -static_cast<int>(amount), previousSamples};
   }
   if (diff < threshold) {

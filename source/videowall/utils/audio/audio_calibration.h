@@ -8,6 +8,7 @@ struct AudioCalibration {
     kNone,        // in step, or no clock to follow
     kCompensate,  // stretch (positive delta) or squeeze the output
     kWait,        // far ahead: play silence, keep the chunk queued
+    kDrop,        // behind with nothing played just before: too late to be heard in step, skip the chunk
   };
   Action action = Action::kNone;
   int sampleDelta = 0;
@@ -16,7 +17,9 @@ struct AudioCalibration {
 
 // `frameTime`: time of the next chunk; `lastTime`: time of the chunk before; `master`: the master time (NaN
 // while the clock is not running); `audio`: the clock's audio time (0 while unset); `previousSamples`: sample
-// frames of the buffer played last, over which a compensation is spread (and which bounds it to half).
+// frames of the buffer played last, over which a compensation is spread (and which bounds it to half); 0 when
+// nothing played just before (the start, or after silence), where late sound is dropped up to the clock
+// instead: squeezed away half a buffer at a time it would be heard at up to 1.5 times its pitch.
 AudioCalibration calibrateAudio(double frameTime, double lastTime, double master, double audio, int sampleRate,
                                 unsigned previousSamples);
 

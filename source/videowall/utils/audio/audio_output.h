@@ -10,7 +10,7 @@ class AudioOutput {
  public:
   // Must fill `frames` sample frames (2 bytes each) at `data`.
   using DataCallback = std::function<void(std::uint8_t* data, long frames)>;
-  // The device stopped for good: no more data will be pulled.
+  // The device stopped (its sound server went away, say): this opening pulls no more data.
   using FailureCallback = std::function<void()>;
 
   virtual ~AudioOutput() = default;

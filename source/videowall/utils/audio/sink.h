@@ -15,6 +15,8 @@ class Sink {
   // Queues a frame, waiting while the queue is full.
   virtual void push(FrameStamped frame) = 0;
   virtual void muteAudio(bool muted) = 0;
+  // An output device plays the sound; false while it is lost.
+  virtual bool playing() const = 0;
 };
 
 }  // namespace orvo::desktop::utils::audio

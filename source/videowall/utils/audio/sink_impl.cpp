@@ -7,7 +7,6 @@
 #include <spdlog/spdlog.h>
 
 #include "init_logger.h"
-#include "videowall/utils/audio/audio_calibration.h"
 #include "videowall/utils/audio/cubeb_audio_output.h"
 #include "videowall/utils/audio/resampler_impl.h"
 
@@ -45,17 +44,10 @@ bool SinkImpl::init(std::shared_ptr<MasterClock> masterClock) {
     logger->info("{}: Master clock is not set", "init");
     return false;
   }
-  // A device that fails for good consumes nothing more: refuse frames instead of holding the decoder.
-  if (!output->open([this](std::uint8_t* data, long frames) { processAudioCallback(data, frames); },
-                    [this] { queue.close(); })) {
-    return false;
-  }
-  // Everything the data callback reads is in place before the device starts pulling.
-  resampler = std::make_shared<ResamplerImpl>(1, output->sampleRate(), AV_SAMPLE_FMT_S16);
   bytesPerFrame = 1 * av_get_bytes_per_sample(AV_SAMPLE_FMT_S16);
   clock = std::move(masterClock);
-  if (!output->start()) {
-    output->close();
+  std::lock_guard lock(outputMutex);
+  if (!openOutput()) {
     clock.reset();
     resampler.reset();
     return false;
@@ -64,13 +56,66 @@ bool SinkImpl::init(std::shared_ptr<MasterClock> masterClock) {
   return true;
 }
 
+bool SinkImpl::openOutput() {
+  // A failed output pulls no more: closing the queue lets a producer waiting on a full one go on, and the
+  // frames it brings until the output is open again are dropped.
+  if (!output->open([this](std::uint8_t* data, long frames) { processAudioCallback(data, frames); },
+                    [this] {
+                      lost = true;
+                      queue.close();
+                    })) {
+    return false;
+  }
+  // Everything the data callback reads is in place before the device starts pulling.
+  if (!resampler || resampler->outputSampleRate() != output->sampleRate()) {
+    resampler = std::make_shared<ResamplerImpl>(1, output->sampleRate(), AV_SAMPLE_FMT_S16);
+  }
+  output->setVolume(volume);
+  lost = false;
+  if (!output->start()) {
+    output->close();
+    lost = true;
+    return false;
+  }
+  return true;
+}
+
+void SinkImpl::reopenLostOutput() {
+  const double current = now();
+  if (current < reopenAt) {
+    return;
+  }
+  reopenAt = current + kReopenSeconds;
+  std::lock_guard lock(outputMutex);
+  // No data callback runs once the output is closed: its buffer and the queue's entries are this thread's.
+  output->close();
+  buffer.clear();
+  offset = 0;
+  queue.clear();
+  queue.reopen();
+  if (openOutput()) {
+    logger->info("{}: Audio output opened again", "run");
+  }
+}
+
 void SinkImpl::push(FrameStamped frame) {
-  queue.push(std::move(frame));
+  if (lost) {
+    reopenLostOutput();
+  }
+  if (!lost) {
+    queue.push(std::move(frame));
+  }
 }
 
 void SinkImpl::muteAudio(bool muted) {
   logger->debug("mute audio = {}", muted);
-  output->setVolume(muted ? 0.0f : 1.0f);
+  std::lock_guard lock(outputMutex);
+  volume = muted ? 0.0f : 1.0f;
+  output->setVolume(volume);
+}
+
+bool SinkImpl::playing() const {
+  return inited && !lost;
 }
 
 void SinkImpl::processAudioCallback(std::uint8_t* data, long frames) {
@@ -94,16 +139,24 @@ bool SinkImpl::setAudioBuffer() {
   if (offset < buffer.size()) {
     return false;
   }
-  FrameStamped* front = queue.front();
-  if (front == nullptr) {
-    return true;
-  }
-  if (!front->frame) {
+  FrameStamped* front = nullptr;
+  for (;;) {
+    front = queue.front();
+    if (front == nullptr) {
+      return true;
+    }
+    if (!front->frame) {
+      queue.pop();
+      return true;
+    }
+    const AudioCalibration::Action action = audioCalibration(*front);
+    if (action == AudioCalibration::Action::kWait) {
+      return true;
+    }
+    if (action != AudioCalibration::Action::kDrop) {
+      break;
+    }
     queue.pop();
-    return true;
-  }
-  if (audioCalibration(*front)) {
-    return true;
   }
   buffer = resampler->resample(front->frame.get());
   offset = 0;
@@ -117,15 +170,16 @@ bool SinkImpl::setAudioBuffer() {
   return false;
 }
 
-bool SinkImpl::audioCalibration(const FrameStamped& front) {
+AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front) {
   if (!clock->running) {
-    return false;
+    return AudioCalibration::Action::kNone;
   }
   const double current = now();
   const double master = masterTime(*clock, current);
-  const bool timed = clock->audioTimeValid;
-  const double audio = timed ? clock->audioTime.load() : 0.0;
   const auto samples = static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
+  // With nothing played just before (the start, or after silence), the sound heard next is this chunk's.
+  const bool timed = samples == 0 || clock->audioTimeValid;
+  const double audio = samples == 0 ? front.pts : timed ? clock->audioTime.load() : 0.0;
   const AudioCalibration calibration =
       calibrateAudio(front.pts, queue.lastTime(), master, audio, resampler->outputSampleRate(), samples);
   switch (calibration.action) {
@@ -136,14 +190,15 @@ bool SinkImpl::audioCalibration(const FrameStamped& front) {
       if (timed) {
         rebaseClock(*clock, audio, current);
       }
-      return false;
+      break;
     case AudioCalibration::Action::kCompensate:
       resampler->compensate(calibration.sampleDelta, calibration.distance);
-      return false;
+      break;
     case AudioCalibration::Action::kWait:
-      return true;
+    case AudioCalibration::Action::kDrop:
+      break;
   }
-  return false;
+  return calibration.action;
 }
 
 }  // namespace orvo::desktop::utils::audio

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "videowall/utils/audio/audio_calibration.h"
 #include "videowall/utils/audio/audio_output.h"
 #include "videowall/utils/audio/resampler.h"
 #include "videowall/utils/audio/sink.h"
@@ -17,10 +20,12 @@ class logger;
 namespace orvo::desktop::utils::audio {
 
 // Plays mono 16-bit audio at the output's rate, following the master clock by swresample compensation and by
-// playing silence while the audio runs far ahead.
+// playing silence while the audio runs far ahead. An output that fails (its sound server restarts, say) is
+// opened again at most every kReopenSeconds as frames come; meanwhile the frames are dropped.
 class SinkImpl : public Sink {
  public:
   static constexpr std::size_t kQueueCapacity = 9;
+  static constexpr double kReopenSeconds = 1.0;
 
   // Plays through cubeb's default output device.
   SinkImpl();
@@ -34,6 +39,7 @@ class SinkImpl : public Sink {
   bool init(std::shared_ptr<MasterClock> clock) override;
   void push(FrameStamped frame) override;
   void muteAudio(bool muted) override;
+  bool playing() const override;
 
   // Fills `frames` sample frames at `data` (the output's data callback); silence where nothing is due.
   void processAudioCallback(std::uint8_t* data, long frames);
@@ -41,8 +47,12 @@ class SinkImpl : public Sink {
  private:
   // Refills the buffer; true when there is nothing to play now.
   bool setAudioBuffer();
-  // Follows the clock before `front` is played; true when it must wait.
-  bool audioCalibration(const FrameStamped& front);
+  // Follows the clock before `front` is played: whether to play it now, wait or drop it.
+  AudioCalibration::Action audioCalibration(const FrameStamped& front);
+  // Opens and starts the output with the current volume; false (and the output closed) when it cannot.
+  bool openOutput();
+  // The failed output closed and, when its time has come, opened again.
+  void reopenLostOutput();
 
   std::shared_ptr<spdlog::logger> logger;
   std::unique_ptr<AudioOutput> output;
@@ -54,6 +64,12 @@ class SinkImpl : public Sink {
   std::shared_ptr<MasterClock> clock;
   std::shared_ptr<Resampler> resampler;
   std::function<double()> now;
+  // Serialises the output's opening against volume changes, so that a reopened output plays at the chosen one.
+  std::mutex outputMutex;
+  float volume = 1.0f;
+  // Set by the output's failure (its own thread), cleared by the producer once it opened the output again.
+  std::atomic<bool> lost{false};
+  double reopenAt = 0.0;
 };
 
 }  // namespace orvo::desktop::utils::audio

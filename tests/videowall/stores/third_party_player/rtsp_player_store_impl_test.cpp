@@ -35,6 +35,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -405,7 +407,10 @@ public:
   bool isConnected() const override { return true; }
   bool isAudioMuted() const override { return false; }
   void muteAudio(bool) override {}
-  bool hasAudio() const override { return false; }
+  bool hasAudio() const override { return audio; }
+
+  // Whether its sound plays on a device.
+  std::atomic<bool> audio{false};
 
   void hand(std::shared_ptr<AVFrame> frame) {
     std::lock_guard lock(mutex);
@@ -428,6 +433,42 @@ public:
   }
   std::shared_ptr<HandedStream> last;
 };
+
+// A black picture of the test camera's size that Qt shows as it is.
+std::shared_ptr<AVFrame> blackPicture() {
+  std::shared_ptr<AVFrame> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = RtspTestServer::kWidth;
+  frame->height = RtspTestServer::kHeight;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) {
+    return nullptr;
+  }
+  for (int plane = 0; plane < 3; ++plane) {
+    const int rows = plane == 0 ? frame->height : (frame->height + 1) / 2;
+    std::memset(frame->data[plane], plane == 0 ? 16 : 128, static_cast<std::size_t>(frame->linesize[plane]) * rows);
+  }
+  return frame;
+}
+
+// The sound's device lost (its sound server restarting) and back while the pictures go on: the window shows
+// sound only while it plays.
+TEST(RtspPlayerStoreSoundTest, TheWindowShowsSoundOnlyWhileItPlays) {
+  auto* streams = new HandedStreams;
+  Program program(streams);
+  auto content = program.window();
+  content->openRtsp(QStringLiteral("Gate"), QStringLiteral("rtsp://127.0.0.1:1/camera"));
+  auto* player = qobject_cast<RtspPlayerStore*>(content->playerStore());
+  ASSERT_NE(player, nullptr);
+  QVideoSink sink;
+  player->setVideoSink(&sink);
+  ASSERT_TRUE(streams->last);
+  for (const bool audio : {true, false, true}) {
+    streams->last->audio = audio;
+    streams->last->hand(blackPicture());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->hasAudio() == audio; }, kWait)) << "sound plays: " << audio;
+  }
+  EXPECT_FALSE(content->hasError());
+}
 
 // Frames that neither Qt nor a conversion can show (here a hardware surface without its frames) make the
 // window show its error, not a black picture under a connected camera.
