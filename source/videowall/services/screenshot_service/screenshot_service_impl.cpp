@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QRunnable>
+#include <QSaveFile>
 #include <QThreadPool>
 
 #include <utility>
@@ -167,7 +168,10 @@ bool ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& fram
   {
     // Over the RGB plane, without a copy.
     const QImage image(rgb->data[0], width, height, rgb->linesize[0], QImage::Format_RGB888);
-    written = image.save(filePath, "PNG", -1);
+    // Through a temporary beside the file, which takes the name only once every byte is on the disk: a
+    // full disk leaves no cut picture under the name, and a file replaced stays whole until then.
+    QSaveFile file(filePath);
+    written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG", -1) && file.commit();
     if (written) {
       qCInfo(screenshot_service).noquote() << "Screenshot successfully saved:" << filePath;
     } else {
