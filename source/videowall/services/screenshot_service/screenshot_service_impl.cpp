@@ -3,6 +3,7 @@
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 #include "qt_asio/queue_fence.h"
 #include "videowall/services/settings_service/settings_service.h"
+#include "videowall/utils/default_save_folder.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 
 #include <QCoreApplication>
@@ -101,17 +102,7 @@ QUrl ScreenshotServiceImpl::path(const QString& name, const QLocale& locale, con
     folder = QString::fromStdString(_settings->persistedSettings()->ui().screenshot_save_path());
   }
   if (folder.isEmpty() || !QDir(folder).exists()) {
-    folder = _defaultSavePath;
-  }
-  // An account without a pictures folder (a minimal install) gets one, as a file manager would make it;
-  // the dialog would otherwise open on a folder that is not there, and nothing could be written in it.
-  if (!QDir(folder).exists()) {
-    if (QDir().mkpath(folder)) {
-      qCInfo(screenshot_service).noquote() << "Screenshots folder made:" << folder;
-    } else {
-      qCWarning(screenshot_service).noquote() << "Cannot make the screenshots folder" << folder;
-      folder = QDir::homePath();
-    }
+    folder = defaultSaveFolder(_defaultSavePath, screenshot_service());
   }
   const QString formattedTime = time.toString(locale.dateTimeFormat(QLocale::ShortFormat));
   QString baseName = QStringLiteral("%1 %2").arg(name, formattedTime);
