@@ -59,7 +59,8 @@ std::unique_ptr<QFile> createTemporary(const QString& path) {
 // Removes the file at path when it is a temporary that no saver holds; whether it did.
 bool removeUnheld(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || !lockWriting(file.handle())) {
+  // Open for writing: a lock over NFS needs it.
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !lockWriting(file.handle())) {
     return false;
   }
   // Still the file at that name: not one that took its place since it was opened.
