@@ -120,8 +120,12 @@ protected:
     return QFileInfo(url.toLocalFile()).absolutePath();
   }
   static void waitForWrites() { QThreadPool::globalInstance()->waitForDone(); }
-  // What the caller hears of saving frame at url, on its own thread.
-  std::vector<bool> saveAndHear(std::shared_ptr<AVFrame> frame, const QUrl& url) {
+  struct Heard {
+    std::vector<bool> answers;
+    bool onCallersThread = true;
+  };
+  // What the caller hears of saving frame at url, and whether on its own thread.
+  Heard saveAndHear(std::shared_ptr<AVFrame> frame, const QUrl& url) {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
@@ -129,11 +133,15 @@ protected:
     if (QCoreApplication::instance() == nullptr) {
       application = std::make_unique<QCoreApplication>(argc, argv);
     }
-    std::vector<bool> answers;
-    service.save(std::move(frame), url, [&](bool written) { answers.push_back(written); });
+    Heard heard;
+    const QThread* caller = QThread::currentThread();
+    service.save(std::move(frame), url, [&](bool written) {
+      heard.answers.push_back(written);
+      heard.onCallersThread = heard.onCallersThread && QThread::currentThread() == caller;
+    });
     waitForWrites();
     QCoreApplication::processEvents();
-    return answers;
+    return heard;
   }
   // Every entry of the folder, hidden ones included.
   static std::string entries(const QString& folder) {
@@ -263,13 +271,6 @@ TEST_F(ScreenshotServiceImplTest, UpdatingTheFolderCreatesTheUiPart) {
 
 // The caller hears on its own thread, once, whether the file was written: a failure is never silent.
 TEST_F(ScreenshotServiceImplTest, TellsTheCallerWhetherTheFileWasWritten) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QCoreApplication> application;
-  if (QCoreApplication::instance() == nullptr) {
-    application = std::make_unique<QCoreApplication>(argc, argv);
-  }
   ASSERT_TRUE(QDir(chosen.path()).mkdir(QStringLiteral("taken.png")));
   struct Row {
     const char* name;
@@ -285,17 +286,10 @@ TEST_F(ScreenshotServiceImplTest, TellsTheCallerWhetherTheFileWasWritten) {
       {"NotLocal", true, QUrl(QStringLiteral("http://example.com/shot.png")), false},
   };
   for (const Row& row : rows) {
-    std::vector<bool> answers;
-    const QThread* answeredOn = nullptr;
-    service.save(row.frame ? solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240) : nullptr, row.url,
-                 [&](bool written) {
-                   answers.push_back(written);
-                   answeredOn = QThread::currentThread();
-                 });
-    waitForWrites();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(answers, std::vector<bool>{row.written}) << row.name;
-    EXPECT_EQ(answeredOn, QThread::currentThread()) << row.name;
+    const Heard heard =
+        saveAndHear(row.frame ? solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240) : nullptr, row.url);
+    EXPECT_EQ(heard.answers, std::vector<bool>{row.written}) << row.name;
+    EXPECT_TRUE(heard.onCallersThread) << row.name;
   }
 }
 
@@ -331,13 +325,13 @@ TEST_F(ScreenshotServiceImplTest, APictureTheDiskHasNoRoomForIsNotSavedAndLeaves
     }
     const std::string before = entries(folder.path());
     QtMessageCapture capture;
-    std::vector<bool> answers;
+    Heard heard;
     {
       const RoomForAFile room(static_cast<rlim_t>(size - row.missing));
       ASSERT_TRUE(room.applied()) << row.name;
-      answers = saveAndHear(frame, QUrl::fromLocalFile(file));
+      heard = saveAndHear(frame, QUrl::fromLocalFile(file));
     }
-    EXPECT_EQ(answers, std::vector<bool>{false}) << row.name;
+    EXPECT_EQ(heard.answers, std::vector<bool>{false}) << row.name;
     EXPECT_EQ(entries(folder.path()), before) << row.name;
     EXPECT_EQ(contents(file).toHex().toStdString(), (row.overAnOldPicture ? oldBytes : QByteArray()).toHex().toStdString())
         << row.name;
