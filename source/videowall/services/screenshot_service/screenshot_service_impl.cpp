@@ -6,6 +6,7 @@
 #include "videowall/utils/default_save_folder.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -159,10 +160,14 @@ bool ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& fram
   {
     // Over the RGB plane, without a copy.
     const QImage image(rgb->data[0], width, height, rgb->linesize[0], QImage::Format_RGB888);
+    // Encoded in memory first: a write failing inside Qt's PNG writer leaks what the writer holds.
+    QByteArray png;
+    QBuffer buffer(&png);
+    written = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG", -1);
     // Through a temporary beside the file, which takes the name only once every byte is on the disk: a
     // full disk leaves no cut picture under the name, and a file replaced stays whole until then.
     QSaveFile file(filePath);
-    written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG", -1) && file.commit();
+    written = written && file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
     if (written) {
       qCInfo(screenshot_service).noquote() << "Screenshot successfully saved:" << filePath;
     } else {
