@@ -1,8 +1,8 @@
 """An RTSP camera opened over the desktop link shows moving video in the program's video-widget
 window on a real X server: GStreamer's RTSP server plays a moving test pattern on loopback, two grabs
 of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
-stream's size, also in a home without a pictures folder; on a full disk it leaves nothing and is
-reported not saved. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
+stream's size, also in a home without a pictures folder; on a full disk it leaves nothing, and its
+snack bar, read over AT-SPI in a D-Bus session of the test's own, says it was not saved. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
 jumps 20 s ahead mid-stream goes on moving in the window.
 
 Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
@@ -23,6 +23,7 @@ PROGRAM = sys.argv.pop(1)
 RTSP_SERVER = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from program_test_support import accessible_nodes  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import (differing_pixels, find_window, grab, mean_brightness, moving_test_ball, run,  # noqa: E402
                           window_geometry)
@@ -45,6 +46,18 @@ def full_folder(folder):
               'head -c 1048576 /dev/zero > "$1/%s" 2>/dev/null || test -s "$1/%s"; shift; exec "$@"' % (FILLER, FILLER))
     return ["unshare", "-m" if os.geteuid() == 0 else "-rm", "--propagation", "unchanged", "sh", "-c", script, "sh",
             folder]
+
+
+def snack_bar_says(pid, title):
+    """Whether a snack bar of the program with that process id shows title, as AT-SPI reads it."""
+    for node, name in accessible_nodes(pid):
+        if name == "snackbar_popup_title_text":
+            try:
+                if node.description == title:
+                    return True
+            except Exception:  # noqa: BLE001 - a snack bar gone meanwhile
+                pass
+    return False
 
 
 class RtspServer:
@@ -140,9 +153,10 @@ class RtspVideoWidget(RtspWidgetCase):
                 saved = self.screenshot(window, directory, home)
             self.assertEqual(os.path.dirname(saved), os.path.join(home, "Pictures"))
 
-    def test_screenshot_on_a_full_disk_fails_and_leaves_nothing(self):
-        """Pictures on a file system with no room left: Save writes nothing under any name, and the
-        program reports the screenshot not saved, never saved."""
+    def test_screenshot_on_a_full_disk_is_told_and_leaves_nothing(self):
+        """Pictures on a file system with no room left: Save writes nothing under any name, the program
+        reports the screenshot not saved, never saved, and the widget's snack bar says so, as an
+        assistive tool reads it over AT-SPI."""
         with tempfile.TemporaryDirectory() as directory:
             home = os.path.join(directory, "home")
             pictures = os.path.join(home, "Pictures")
@@ -153,9 +167,13 @@ class RtspVideoWidget(RtspWidgetCase):
                 with open(out, errors="replace") as lines:
                     return any("[screenshot_service] " + text in line for line in lines)
 
-            with self.widget("/video", directory, home, prefix=full_folder(pictures)) as window:
+            with self.widget("/video", directory, home, environment={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
+                             prefix=full_folder(pictures)) as window:
                 self.press_save(self.open_screenshot_dialog(window), lambda: logged("Failed to save screenshot"))
-                self.assertTrue(wait_until(lambda: logged("Failed to save screenshot"), 30), "no failure reported")
+                # The snack bar stays 5 s; it is read from the moment the failure is logged.
+                self.assertTrue(wait_until(lambda: snack_bar_says(self.program.pid, "screenshot_not_saved_title"), 30),
+                                "no snack bar told that the screenshot was not saved")
+                self.assertTrue(logged("Failed to save screenshot"))
                 self.assertFalse(logged("Screenshot successfully saved"))
                 # The folder as the program sees it, in its own mount namespace.
                 self.assertEqual(os.listdir("/proc/%d/root%s" % (self.program.pid, pictures)), [FILLER])
