@@ -1,7 +1,8 @@
 """An RTSP camera opened over the desktop link shows moving video in the program's video-widget
 window on a real X server: GStreamer's RTSP server plays a moving test pattern on loopback, two grabs
 of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
-stream's size, also in a home without a pictures folder. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
+stream's size, also in a home without a pictures folder; on a full disk it leaves nothing, and its
+snack bar, read over AT-SPI in a D-Bus session of the test's own, says it was not saved. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
 jumps 20 s ahead mid-stream goes on moving in the window.
 
 Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
@@ -22,13 +23,41 @@ PROGRAM = sys.argv.pop(1)
 RTSP_SERVER = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
-from waiting import START_SECONDS  # noqa: E402
+from program_test_support import accessible_nodes  # noqa: E402
+from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import (differing_pixels, find_window, grab, mean_brightness, moving_test_ball, run,  # noqa: E402
                           window_geometry)
 
 # The window's title is the title key: no translation catalog is loaded in tests.
 WINDOW_TITLE = "video_widget_title"
 STREAM_SIZE = (320, 240)
+
+
+# A file that takes all the room of the folder full_folder makes.
+FILLER = ".filler"
+
+
+def full_folder(folder):
+    """A command prefix that runs the program behind it in a mount namespace of its own (a user
+    namespace with it outside root) where folder is a small file system that a file fills. The mount
+    holding folder turns private there first, where it is not, so that the new one stays there."""
+    script = ('set -e; [ "$(findmnt -no PROPAGATION -T "$1")" = private ] || mount --make-private '
+              '"$(findmnt -no TARGET -T "$1")"; mount -t tmpfs -o size=64k,mode=0700 tmpfs "$1"; '
+              'head -c 1048576 /dev/zero > "$1/%s" 2>/dev/null || test -s "$1/%s"; shift; exec "$@"' % (FILLER, FILLER))
+    return ["unshare", "-m" if os.geteuid() == 0 else "-rm", "--propagation", "unchanged", "sh", "-c", script, "sh",
+            folder]
+
+
+def snack_bar_says(pid, title):
+    """Whether a snack bar of the program with that process id shows title, as AT-SPI reads it."""
+    for node, name in accessible_nodes(pid):
+        if name == "snackbar_popup_title_text":
+            try:
+                if node.description == title:
+                    return True
+            except Exception:  # noqa: BLE001 - a snack bar gone meanwhile
+                pass
+    return False
 
 
 class RtspServer:
@@ -69,9 +98,10 @@ class RtspWidgetCase(unittest.TestCase):
     uses it too)."""
 
     @contextlib.contextmanager
-    def widget(self, path, directory, home, rtsp=None, port=None, environment=None):
+    def widget(self, path, directory, home, rtsp=None, port=None, environment=None, prefix=()):
         """The program's video widget on the test server's camera at path (through port, the server's own
-        by default), the program's environment having environment's variables too, while the block runs."""
+        by default), the program's environment having environment's variables too, while the block runs;
+        the program started behind the command prefix, if any, and kept in self.program."""
         rtsp = rtsp or RtspServer()
         port = port or rtsp.port
         self.addCleanup(rtsp.stop)
@@ -79,7 +109,7 @@ class RtspWidgetCase(unittest.TestCase):
         self.addCleanup(server.stop, 0)
         env = desktop_peer.program_env(target, directory, HOME=home, **(environment or {}))
         log = open(os.path.join(directory, "program.out"), "w")
-        program = subprocess.Popen([PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
+        program = self.program = subprocess.Popen([*prefix, PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
             self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
             url = "rtsp://127.0.0.1:%d%s" % (port, path)
@@ -122,6 +152,31 @@ class RtspVideoWidget(RtspWidgetCase):
             with self.widget("/video", directory, home) as window:
                 saved = self.screenshot(window, directory, home)
             self.assertEqual(os.path.dirname(saved), os.path.join(home, "Pictures"))
+
+    def test_screenshot_on_a_full_disk_is_told_and_leaves_nothing(self):
+        """Pictures on a file system with no room left: Save writes nothing under any name, the program
+        reports the screenshot not saved, never saved, and the widget's snack bar says so, as an
+        assistive tool reads it over AT-SPI."""
+        with tempfile.TemporaryDirectory() as directory:
+            home = os.path.join(directory, "home")
+            pictures = os.path.join(home, "Pictures")
+            os.makedirs(pictures)
+            out = os.path.join(directory, "program.out")
+
+            def logged(text):
+                with open(out, errors="replace") as lines:
+                    return any("[screenshot_service] " + text in line for line in lines)
+
+            with self.widget("/video", directory, home, environment={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
+                             prefix=full_folder(pictures)) as window:
+                self.press_save(self.open_screenshot_dialog(window), lambda: logged("Failed to save screenshot"))
+                # The snack bar stays 5 s; it is read from the moment the failure is logged.
+                self.assertTrue(wait_until(lambda: snack_bar_says(self.program.pid, "screenshot_not_saved_title"), 30),
+                                "no snack bar told that the screenshot was not saved")
+                self.assertTrue(logged("Failed to save screenshot"))
+                self.assertFalse(logged("Screenshot successfully saved"))
+                # The folder as the program sees it, in its own mount namespace.
+                self.assertEqual(os.listdir("/proc/%d/root%s" % (self.program.pid, pictures)), [FILLER])
 
     def test_four_two_two_camera_shows_its_colour_bars(self):
         """A camera sending Motion JPEG in 4:2:2, as many inexpensive ones do, shows its picture."""
@@ -184,7 +239,8 @@ class RtspVideoWidget(RtspWidgetCase):
         self.assertTrue(dark, "the picture is not the test pattern's black")
         self.assertGreater(changed, 200, "two grabs a second apart are alike")
 
-    def screenshot(self, window, directory, home):
+    def open_screenshot_dialog(self, window):
+        """Opens the save dialog of the widget's screenshot button; the dialog's window."""
         x, y, width, height = window_geometry(window)
         # Hovering shows the controls; the screenshot button is the second of the bottom-left row.
         # A click the window does not take yet (a loaded machine) opens nothing: it is made again.
@@ -197,19 +253,26 @@ class RtspVideoWidget(RtspWidgetCase):
             if dialog:
                 break
         self.assertIsNotNone(dialog, "no save dialog")
-        # Its Save button (left of Cancel in the bottom right corner) saves it there; a click made
-        # before the dialog takes input is made again, at the dialog's place then.
-        saved = []
+        return dialog
+
+    def press_save(self, dialog, done):
+        """Clicks the dialog's Save button (left of Cancel in the bottom right corner) until done() holds
+        or the dialog is gone: a click made before the dialog takes input is made again, at the dialog's
+        place then."""
         for _ in range(3):
             dx, dy, dwidth, dheight = window_geometry(dialog)
             run("xdotool", "mousemove", str(dx + dwidth - 184), str(dy + dheight - 28), "click", "1")
-            deadline = time.monotonic() + 20
-            while not saved and time.monotonic() < deadline:
-                time.sleep(0.2)
-                saved = [os.path.join(root, name) for root, _, names in os.walk(home) for name in names
-                         if name.endswith(".png")]
-            if saved or find_window("Mosaiq", 0.5, lambda geometry: geometry[2] > 100) != dialog:
-                break
+            if wait_until(done, 20) or find_window("Mosaiq", 0.5, lambda geometry: geometry[2] > 100) != dialog:
+                return
+
+    def screenshot(self, window, directory, home):
+        """Saves a screenshot at the suggested file and reads it back; its path."""
+        def written():
+            return [os.path.join(root, name) for root, _, names in os.walk(home) for name in names
+                    if name.endswith(".png")]
+
+        self.press_save(self.open_screenshot_dialog(window), written)
+        saved = written()
         self.assertTrue(saved, "no screenshot written under " + home)
         shutil.copy(saved[0], os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory), "rtsp_screenshot.png"))
         probe = json.loads(run("ffprobe", "-v", "error", "-show_streams", "-of", "json", saved[0]))

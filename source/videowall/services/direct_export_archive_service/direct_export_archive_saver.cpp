@@ -1,8 +1,15 @@
 #include "direct_export_archive_saver.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -15,20 +22,55 @@ namespace {
 constexpr std::chrono::milliseconds kFlushInterval{1000};
 constexpr int kTemporaryNameAttempts = 8;
 
-// A new file beside path, named after it, for the bytes until they are complete.
+// The name of a temporary: the target's name, 8 hex digits, ".part".
+const QRegularExpression& temporaryName() {
+  static const QRegularExpression name(QStringLiteral("^.+\\.[0-9a-f]{8}\\.part$"));
+  return name;
+}
+
+// Held by the saver of a temporary as long as the file is open, in this process or another (a second
+// instance), and let go by the system when that process ends, however it ends.
+bool lockWriting(int descriptor) {
+  return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+}
+
+// A new file beside path, named after it, for the bytes until they are complete, locked against
+// removal as a leftover.
 std::unique_ptr<QFile> createTemporary(const QString& path) {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const QString name =
         QStringLiteral("%1.%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     auto file = std::make_unique<QFile>(name);
     if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      return file;
+      // Locked already: another instance takes it for a leftover and removes it; a name of our own
+      // follows. A file system without locks leaves it unlocked, and then nothing removes it.
+      if (lockWriting(file->handle()) || errno != EWOULDBLOCK) {
+        return file;
+      }
+      continue;
     }
     if (!QFileInfo::exists(name)) {
       return nullptr;
     }
   }
   return nullptr;
+}
+
+// Removes the file at path when it is a temporary that no saver holds; whether it did.
+bool removeUnheld(const QString& path) {
+  QFile file(path);
+  // Open for writing: a lock over NFS needs it.
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !lockWriting(file.handle())) {
+    return false;
+  }
+  // Still the file at that name: not one that took its place since it was opened.
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(file.handle(), &opened) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 ||
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+    return false;
+  }
+  return QFile::remove(path);
 }
 
 }  // namespace
@@ -48,6 +90,17 @@ std::unique_ptr<DirectExportArchiveSaver> DirectExportArchiveSaver::create(const
     return nullptr;
   }
   return std::unique_ptr<DirectExportArchiveSaver>(new DirectExportArchiveSaver(path, std::move(file), !replace));
+}
+
+QStringList DirectExportArchiveSaver::removeLeftovers(const QString& folder) {
+  QStringList removed;
+  const QDir directory(folder);
+  for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (temporaryName().match(name).hasMatch() && removeUnheld(directory.filePath(name))) {
+      removed.append(directory.filePath(name));
+    }
+  }
+  return removed;
 }
 
 DirectExportArchiveSaver::DirectExportArchiveSaver(QString path, std::unique_ptr<QFile> file, bool holdsPath)
@@ -102,15 +155,21 @@ bool DirectExportArchiveSaver::done(bool keep) {
     return false;
   }
   const bool written = !m_failed && flush();
+  // The lock outlives the file's closing until the file has its name: closed and unlocked before,
+  // it would look like a leftover to another instance.
+  const int lockHolder = ::dup(m_file->handle());
   m_file->close();
   std::error_code error;
   if (written && m_file->error() == QFileDevice::NoError) {
     // Over the empty file that held the name, or over the file the user chose to replace.
     std::filesystem::rename(QFile::encodeName(m_file->fileName()).toStdString(),
                             QFile::encodeName(m_path).toStdString(), error);
-    if (!error) {
-      return true;
-    }
+  }
+  if (lockHolder >= 0) {
+    ::close(lockHolder);
+  }
+  if (written && m_file->error() == QFileDevice::NoError && !error) {
+    return true;
   }
   fail();
   discard();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ public:
   // at path when it is kept; without, path must be free and is held from now on by an empty file,
   // so that no other file comes to it meanwhile.
   static std::unique_ptr<DirectExportArchiveSaver> create(const QString& path, bool replace);
+  // Removes from folder the temporaries of exports that did not finish (a crash, a power cut): files
+  // named as a saver names them that no saver of any process holds. The paths removed.
+  static QStringList removeLeftovers(const QString& folder);
   ~DirectExportArchiveSaver() override;
 
   void processChunk(const std::string& bytes);

@@ -265,6 +265,10 @@ bool DirectExportArchiveServiceImpl::startExportArchive(const QString& requestId
   }
   m_logger->info("Start export. Ch='{}', Edge='{}, SpaceId='{}'", channel.toStdString(), edge.toStdString(),
                  space.toStdString());
+  // What an export into this folder left when the program ended before it did goes now.
+  for (const QString& leftover : DirectExportArchiveSaver::removeLeftovers(QFileInfo(filePath).absolutePath())) {
+    m_logger->info("Removed '{}', left by an export that did not finish", leftover.toStdString());
+  }
   session->stream = std::move(stream);
   if (!m_saverThread.isRunning()) {
     m_saverThread.start(QThread::InheritPriority);

@@ -3,14 +3,17 @@
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 #include "qt_asio/queue_fence.h"
 #include "videowall/services/settings_service/settings_service.h"
+#include "videowall/utils/default_save_folder.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QRunnable>
+#include <QSaveFile>
 #include <QThreadPool>
 
 #include <utility>
@@ -100,17 +103,7 @@ QUrl ScreenshotServiceImpl::path(const QString& name, const QLocale& locale, con
     folder = QString::fromStdString(_settings->persistedSettings()->ui().screenshot_save_path());
   }
   if (folder.isEmpty() || !QDir(folder).exists()) {
-    folder = _defaultSavePath;
-  }
-  // An account without a pictures folder (a minimal install) gets one, as a file manager would make it;
-  // the dialog would otherwise open on a folder that is not there, and nothing could be written in it.
-  if (!QDir(folder).exists()) {
-    if (QDir().mkpath(folder)) {
-      qCInfo(screenshot_service).noquote() << "Screenshots folder made:" << folder;
-    } else {
-      qCWarning(screenshot_service).noquote() << "Cannot make the screenshots folder" << folder;
-      folder = QDir::homePath();
-    }
+    folder = defaultSaveFolder(_defaultSavePath, screenshot_service());
   }
   const QString formattedTime = time.toString(locale.dateTimeFormat(QLocale::ShortFormat));
   QString baseName = QStringLiteral("%1 %2").arg(name, formattedTime);
@@ -167,7 +160,14 @@ bool ScreenshotServiceImpl::writeScreenshot(const std::shared_ptr<AVFrame>& fram
   {
     // Over the RGB plane, without a copy.
     const QImage image(rgb->data[0], width, height, rgb->linesize[0], QImage::Format_RGB888);
-    written = image.save(filePath, "PNG", -1);
+    // Encoded in memory first: a write failing inside Qt's PNG writer leaks what the writer holds.
+    QByteArray png;
+    QBuffer buffer(&png);
+    written = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG", -1);
+    // Through a temporary beside the file, which takes the name only once every byte is on the disk: a
+    // full disk leaves no cut picture under the name, and a file replaced stays whole until then.
+    QSaveFile file(filePath);
+    written = written && file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
     if (written) {
       qCInfo(screenshot_service).noquote() << "Screenshot successfully saved:" << filePath;
     } else {

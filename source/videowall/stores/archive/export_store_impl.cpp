@@ -4,6 +4,7 @@
 #include "videowall/services/push_service/i_push_service.h"
 #include "videowall/services/request_services/export_archive_outcome.h"
 #include "videowall/services/request_services/export_archive_service.h"
+#include "videowall/utils/default_save_folder.h"
 
 #include <coro_utils/spawn.h>
 #include <qt_asio/executor.h>
@@ -271,10 +272,7 @@ QString ExportStoreImpl::getFileName() const {
 QUrl ExportStoreImpl::suggestSaveFile() const {
   QString folder = _directExportService.lastExportFolder;
   if (folder.isEmpty()) {
-    folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-  }
-  if (folder.isEmpty()) {
-    folder = QDir::homePath();
+    folder = defaultSaveFolder(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), lcExportStore());
   }
   return QUrl::fromLocalFile(folder + QLatin1Char('/') + getFileName());
 }

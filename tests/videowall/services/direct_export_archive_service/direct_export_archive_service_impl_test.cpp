@@ -1,4 +1,5 @@
 #include "export_stream_double.h"
+#include "support/test_paths.h"
 
 #include <videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h>
 #include <videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h>
@@ -24,6 +25,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <sys/resource.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <csignal>
@@ -758,6 +760,66 @@ TEST_F(DirectExportArchiveServiceImplTest, ADeviceWithoutExportSupportEndsAsNotS
   EXPECT_TRUE(stream->acks().empty());
   const std::vector<std::string> lines = log.lines();
   EXPECT_NE(std::ranges::find(lines, "warning: Export not supported. Ch='channel-1'"), lines.end());
+}
+
+// Another program of ours in the middle of an export into path: a second instance while it runs, an
+// earlier run once it has crashed.
+class ExportWriter {
+public:
+  explicit ExportWriter(const QString& path) {
+    _process.start(mosaiq::test::buildPath(EXPORT_WRITER), {path});
+    EXPECT_TRUE(_process.waitForStarted(30000));
+    while (!_process.canReadLine() && _process.state() == QProcess::Running) {
+      _process.waitForReadyRead(1000);
+    }
+    EXPECT_EQ(_process.readLine(), "writing\n") << _process.readAllStandardError().toStdString();
+  }
+  ~ExportWriter() {
+    _process.closeWriteChannel();
+    _process.waitForFinished(30000);
+  }
+  void crash() {
+    ::kill(static_cast<pid_t>(_process.processId()), SIGKILL);
+    EXPECT_TRUE(_process.waitForFinished(30000));
+  }
+
+private:
+  QProcess _process;
+};
+
+// The temporaries in folder, as a saver names them: the target's name, 8 hex digits, ".part".
+QStringList temporariesOf(const QString& folder, const QString& target) {
+  return QDir(folder).entryList({target + ".????????.part"}, QDir::Files);
+}
+
+// An export into the folder of one that ended in a crash removes the crashed one's temporary, and
+// only that: a user's files that end in ".part" and the temporary of another instance's running
+// export stay. The new export's file is written where it was asked for, and no temporary is left.
+TEST_F(DirectExportArchiveServiceImplTest, AnExportAfterACrashedOneRemovesItsLeftoverAndNothingElse) {
+  writeFile(folder.filePath("holiday.part"), "a user's");
+  writeFile(folder.filePath("cam.mp4.part"), "a user's");
+  ExportWriter crashed(folder.filePath("cam.mp4"));
+  crashed.crash();
+  ASSERT_EQ(temporariesOf(folder.path(), "cam.mp4").size(), 1);
+  const ExportWriter running(folder.filePath("yard.mp4"));
+  const QStringList runningTemporary = temporariesOf(folder.path(), "yard.mp4");
+  ASSERT_EQ(runningTemporary.size(), 1);
+
+  auto stream = start(request("cam.mp4"));
+  ASSERT_TRUE(stream);
+  open(*stream);
+  stream->fireChunk(2, "the device's bytes");
+  stream->fireStatus(State::kDone, Error::kOk);
+  ASSERT_TRUE(waitFinished());
+  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+  settle();
+
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "the device's bytes");
+  QStringList expected{"cam.mp4", "cam.mp4.part", "holiday.part", runningTemporary.front()};
+  expected.sort();
+  EXPECT_EQ(files().join(", ").toStdString(), expected.join(", ").toStdString());
+  EXPECT_EQ(readAll(folder.filePath("cam.mp4.part")), "a user's");
+  EXPECT_EQ(readAll(folder.filePath("holiday.part")), "a user's");
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveFailed) {

@@ -16,8 +16,12 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,48 @@ std::shared_ptr<AVFrame> solidFrame(AVPixelFormat format, int width, int height,
   return frame;
 }
 
+// A frame of noise, whose picture no PNG encoder can make much smaller than its pixels.
+std::shared_ptr<AVFrame> noisyFrame(int width, int height) {
+  std::shared_ptr<AVFrame> frame = solidFrame(AV_PIX_FMT_YUV420P, width, height, 128, 128, 128);
+  std::mt19937 noise(7);
+  for (int plane = 0; plane < 3; ++plane) {
+    const int rows = plane == 0 ? height : height / 2;
+    const int columns = plane == 0 ? width : width / 2;
+    for (int row = 0; row < rows; ++row) {
+      std::generate_n(frame->data[plane] + row * frame->linesize[plane], columns,
+                      [&] { return static_cast<std::uint8_t>(16 + noise() % 220); });
+    }
+  }
+  return frame;
+}
+
+// A disk with only `room` bytes for a file, played by the process's file size limit while it lives:
+// writes past it fail as they do on a full disk.
+class RoomForAFile {
+public:
+  explicit RoomForAFile(rlim_t room) : _previousHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &_original);
+    rlimit small = _original;
+    small.rlim_cur = room;
+    _applied = setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~RoomForAFile() {
+    setrlimit(RLIMIT_FSIZE, &_original);
+    std::signal(SIGXFSZ, _previousHandler);
+  }
+  bool applied() const { return _applied; }
+
+private:
+  void (*_previousHandler)(int);
+  rlimit _original{};
+  bool _applied = false;
+};
+
+QByteArray contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class ScreenshotServiceImplTest : public ::testing::Test {
 protected:
   ScreenshotServiceImplTest()
@@ -74,6 +120,36 @@ protected:
     return QFileInfo(url.toLocalFile()).absolutePath();
   }
   static void waitForWrites() { QThreadPool::globalInstance()->waitForDone(); }
+  struct Heard {
+    std::vector<bool> answers;
+    bool onCallersThread = true;
+  };
+  // What the caller hears of saving frame at url, and whether on its own thread.
+  Heard saveAndHear(std::shared_ptr<AVFrame> frame, const QUrl& url) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+      application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    Heard heard;
+    const QThread* caller = QThread::currentThread();
+    service.save(std::move(frame), url, [&](bool written) {
+      heard.answers.push_back(written);
+      heard.onCallersThread = heard.onCallersThread && QThread::currentThread() == caller;
+    });
+    waitForWrites();
+    QCoreApplication::processEvents();
+    return heard;
+  }
+  // Every entry of the folder, hidden ones included.
+  static std::string entries(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QStringLiteral(", "))
+        .toStdString();
+  }
   static bool logged(const QtMessageCapture& capture, QtMsgType type, const QString& text) {
     return std::any_of(capture.messages().begin(), capture.messages().end(), [&](const QtMessageCapture::Message& m) {
       return m.type == type && m.category == "screenshot_service" && m.text == text;
@@ -195,13 +271,6 @@ TEST_F(ScreenshotServiceImplTest, UpdatingTheFolderCreatesTheUiPart) {
 
 // The caller hears on its own thread, once, whether the file was written: a failure is never silent.
 TEST_F(ScreenshotServiceImplTest, TellsTheCallerWhetherTheFileWasWritten) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QCoreApplication> application;
-  if (QCoreApplication::instance() == nullptr) {
-    application = std::make_unique<QCoreApplication>(argc, argv);
-  }
   ASSERT_TRUE(QDir(chosen.path()).mkdir(QStringLiteral("taken.png")));
   struct Row {
     const char* name;
@@ -217,17 +286,58 @@ TEST_F(ScreenshotServiceImplTest, TellsTheCallerWhetherTheFileWasWritten) {
       {"NotLocal", true, QUrl(QStringLiteral("http://example.com/shot.png")), false},
   };
   for (const Row& row : rows) {
-    std::vector<bool> answers;
-    const QThread* answeredOn = nullptr;
-    service.save(row.frame ? solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240) : nullptr, row.url,
-                 [&](bool written) {
-                   answers.push_back(written);
-                   answeredOn = QThread::currentThread();
-                 });
-    waitForWrites();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(answers, std::vector<bool>{row.written}) << row.name;
-    EXPECT_EQ(answeredOn, QThread::currentThread()) << row.name;
+    const Heard heard =
+        saveAndHear(row.frame ? solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240) : nullptr, row.url);
+    EXPECT_EQ(heard.answers, std::vector<bool>{row.written}) << row.name;
+    EXPECT_TRUE(heard.onCallersThread) << row.name;
+  }
+}
+
+// A disk with less room than the picture: short by a byte (the last write fails), by 6 KB, by half of
+// it. The caller hears that nothing was saved, and the folder is as it was: nothing under the name,
+// no temporary, and a picture the new one was to replace still whole.
+TEST_F(ScreenshotServiceImplTest, APictureTheDiskHasNoRoomForIsNotSavedAndLeavesTheFolderAsItWas) {
+  const std::shared_ptr<AVFrame> frame = noisyFrame(320, 240);
+  QTemporaryDir measure;
+  const QString measured = QDir(measure.path()).filePath(QStringLiteral("whole.png"));
+  ASSERT_TRUE(ScreenshotServiceImpl::writeScreenshot(frame, measured));
+  const qint64 size = QFileInfo(measured).size();
+  ASSERT_GT(size, 64 * 1024);
+  const QString oldPicture = QDir(measure.path()).filePath(QStringLiteral("old.png"));
+  ASSERT_TRUE(ScreenshotServiceImpl::writeScreenshot(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), oldPicture));
+  const QByteArray oldBytes = contents(oldPicture);
+  ASSERT_FALSE(oldBytes.isEmpty());
+
+  struct Row {
+    const char* name;
+    qint64 missing;
+    bool overAnOldPicture;
+  };
+  const std::vector<Row> rows{
+      {"AByteShort", 1, false},           {"SixKilobytesShort", 6 * 1024, false}, {"HalfShort", size / 2, false},
+      {"AByteShortOverAnOldPicture", 1, true}, {"SixKilobytesShortOverAnOldPicture", 6 * 1024, true},
+  };
+  for (const Row& row : rows) {
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Gate 12_30_26 9_05 PM.png"));
+    if (row.overAnOldPicture) {
+      ASSERT_TRUE(QFile::copy(oldPicture, file)) << row.name;
+    }
+    const std::string before = entries(folder.path());
+    QtMessageCapture capture;
+    Heard heard;
+    {
+      const RoomForAFile room(static_cast<rlim_t>(size - row.missing));
+      ASSERT_TRUE(room.applied()) << row.name;
+      heard = saveAndHear(frame, QUrl::fromLocalFile(file));
+    }
+    EXPECT_EQ(heard.answers, std::vector<bool>{false}) << row.name;
+    EXPECT_EQ(entries(folder.path()), before) << row.name;
+    EXPECT_EQ(contents(file).toHex().toStdString(), (row.overAnOldPicture ? oldBytes : QByteArray()).toHex().toStdString())
+        << row.name;
+    EXPECT_TRUE(logged(capture, QtWarningMsg, "Failed to save screenshot " + QDir::toNativeSeparators(file))) << row.name;
+    EXPECT_FALSE(logged(capture, QtInfoMsg, "Screenshot successfully saved: " + QDir::toNativeSeparators(file)))
+        << row.name;
   }
 }
 

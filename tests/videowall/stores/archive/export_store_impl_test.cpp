@@ -4,11 +4,13 @@
 #include "test_archive_store.h"
 #include "../fake_export_services.h"
 #include "../request_stores_test_kit.h"
+#include "videowall/services/direct_export_archive_service/direct_export_archive_saver.h"
 #include "videowall/services/request_services/export_archive_service_impl.h"
 #include "videowall/support/qt_message_capture.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QRegularExpression>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -260,6 +263,66 @@ TEST_F(ExportStoreImplTest, TheSuggestedNameHasNoSeparatorsAndLiesInTheLastExpor
   EXPECT_TRUE(name.endsWith(".mp4")) << name.toStdString();
   EXPECT_FALSE(name.contains(':')) << name.toStdString();
   EXPECT_TRUE(name.contains(" - 07_03_2024 14_20")) << name.toStdString();
+}
+
+// The account of a person whose home is `home`, while it lives: no folder of theirs named elsewhere.
+class Account {
+public:
+  explicit Account(const QString& home) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      _saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    qputenv("HOME", home.toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  ~Account() {
+    for (const auto& [name, value] : _saved) {
+      value ? qputenv(name, *value) : qunsetenv(name);
+    }
+  }
+
+private:
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> _saved;
+};
+
+// An account without a videos folder (a minimal install) gets one for the suggestion, and the export
+// is written there; where none can be made (a file of that name), the home folder is offered. The
+// space check then reads the suggested folder's own volume.
+TEST_F(ExportStoreImplTest, AMissingVideosFolderIsMadeElseHomeIsOfferedAndTheFileIsWrittenThere) {
+  store.setStore(archive.get());
+  store.setChannelName(QStringLiteral("Garage"));
+  record();
+  for (const bool blocked : {false, true}) {
+    // Each export ends export mode, which clears the interval.
+    select(100, 200);
+    QTemporaryDir home;
+    const Account account(home.path());
+    if (blocked) {
+      QFile blocker(QDir(home.path()).filePath(QStringLiteral("Videos")));
+      ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString expectedFolder = blocked ? home.path() : QDir(home.path()).filePath(QStringLiteral("Videos"));
+    const QUrl suggested = store.suggestSaveFile();
+    EXPECT_EQ(QFileInfo(suggested.toLocalFile()).absolutePath(), QDir(expectedFolder).absolutePath()) << blocked;
+
+    store.setInHighQuality(true);
+    store.setMainBitrate(4'000'000'000U);  // 500,000 MB/s: far beyond any test volume
+    EXPECT_FALSE(store.hasSpaceInStorage(suggested)) << blocked;
+
+    store.openExport(false);
+    store.startDirectExport(suggested);
+    ASSERT_EQ(directExport.started.size(), 1u) << blocked;
+    const QString written = directExport.started.front().filePath;
+    directExport.started.clear();
+    EXPECT_EQ(written, suggested.toLocalFile()) << blocked;
+    std::unique_ptr<DirectExportArchiveSaver> saver = DirectExportArchiveSaver::create(written, true);
+    ASSERT_TRUE(saver) << blocked;
+    saver->processChunk("the device's bytes");
+    EXPECT_TRUE(saver->done(true)) << blocked;
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << blocked;
+    EXPECT_EQ(file.readAll(), "the device's bytes") << blocked;
+  }
 }
 
 TEST_F(ExportStoreImplTest, ABlankNameIsEmpty) {
