@@ -308,9 +308,12 @@ QString SlideshowServiceImpl::saveSlideshow(const Slideshow& slideshow) {
   while (next < slideshow.tabs.size()) {
     addEdited();
   }
+  // A save may take in another instance's change of these slideshows, which rebuilds the list: nothing
+  // of it is read after the save.
+  const QString savedId = QString::fromStdString(found->id());
   _settingsService->save();
   changed();
-  return QString::fromStdString(found->id());
+  return savedId;
 }
 
 QString SlideshowServiceImpl::createSlideshow(const Slideshow& slideshow) {

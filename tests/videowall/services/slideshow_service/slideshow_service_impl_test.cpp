@@ -663,6 +663,34 @@ TEST_F(SlideshowTest, TheSameUserKeepsOneListPerCompany) {
   EXPECT_EQ(service->interval(), 11);
 }
 
+// Another instance on the settings file changes the user's slideshows (their interval is enough); the
+// edit saved here then takes that change in while it is stored, and both are kept.
+TEST_F(SlideshowTest, AnEditSavedAfterAnotherInstanceChangedTheSlideshowsKeepsBothChanges) {
+  auto service = readyService({savedTab("t1"), savedTab("t2")});
+  const QString id = service->saveSlideshow({{}, "Morning", {layoutSlide("t1")}});
+  ASSERT_FALSE(id.isEmpty());
+
+  const auto other = test::settingsSavedAtOnce(test::openSettingsDatabase(folder.filePath("videowall_settings.db3").toStdString()));
+  auto* otherEntry = other->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0);
+  ASSERT_EQ(otherEntry->user_id(), "u1");
+  otherEntry->set_interval_seconds(40);
+  other->save();
+
+  EXPECT_EQ(service->saveSlideshow({id, "Evening", {layoutSlide("t2")}}), id);
+  const auto list = service->getSlideshows();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "Evening");
+  EXPECT_EQ(service->interval(), 40);
+
+  const auto restarted = startSettings();
+  const auto& stored = restarted->persistedSettings()->slideshows().user_slideshows(0);
+  EXPECT_EQ(stored.interval_seconds(), 40);
+  ASSERT_EQ(stored.slideshows_size(), 1);
+  EXPECT_EQ(stored.slideshows(0).name(), "Evening");
+  ASSERT_EQ(stored.slideshows(0).layouts_size(), 1);
+  EXPECT_EQ(stored.slideshows(0).layouts(0).tab_id(), "t2");
+}
+
 TEST_F(SlideshowTest, OperationsBeforeAnyUserAreRefused) {
   SlideshowServiceImpl service(migrator(), settings.get(), &tabs, nullptr);
   QtMessageCapture capture;
