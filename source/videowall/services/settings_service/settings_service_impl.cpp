@@ -132,8 +132,12 @@ void SettingsServiceImpl::load() {
     setTrouble(Trouble::NotRead);
   }
   // Where the archive was is never carried over a restart; cleared before the copy, so the clearing
-  // alone is no change to save.
-  _settings->mutable_ui()->clear_archive_position();
+  // alone is no change to save. It is this run's change all the same: the next save's merge starts
+  // from the row as read and writes it cleared.
+  PersistedUI& ui = *_settings->mutable_ui();
+  if (ui.has_archive_position()) {
+    _clearedArchivePosition.reset(ui.release_archive_position());
+  }
   *_savedSettings = *_settings;
 }
 
@@ -201,7 +205,14 @@ bool SettingsServiceImpl::store() {
     }
     PersistedSettings stored;
     if (const StoredRow row = readStoredRow(stored); row == StoredRow::Read || row == StoredRow::Part) {
-      _takenIn = mergeStoredSettings(*_savedSettings, stored, row == StoredRow::Read, _knewRow, *_settings) || _takenIn;
+      PersistedSettings read;
+      if (_clearedArchivePosition) {
+        read = *_savedSettings;
+        *read.mutable_ui()->mutable_archive_position() = *_clearedArchivePosition;
+      }
+      const PersistedSettings& before = _clearedArchivePosition ? read : *_savedSettings;
+      _takenIn = mergeStoredSettings(before, stored, row == StoredRow::Read, _knewRow, *_settings) || _takenIn;
+      _clearedArchivePosition.reset();
       // Should the write fail, the live message differs from the row just read by this instance's own
       // changes alone.
       *_savedSettings = std::move(stored);

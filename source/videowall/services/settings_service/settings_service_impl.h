@@ -12,6 +12,10 @@ namespace SQLite {
 class Database;
 }
 
+namespace orvo::desktop::videowall::v1::settings {
+class PersistedUI_ArchivePosition;
+}
+
 namespace desktop::videowall {
 
 // Keeps the persisted settings as one gzip-compressed protobuf row of the settings database's
@@ -66,6 +70,9 @@ private:
   // Whether _savedSettings is the whole stored row as this instance last read or wrote it: false after a
   // load that could not read it, until a save reads or writes it.
   bool _knewRow = false;
+  // The archive position the load read and cleared in the live message, until a save reads the row
+  // again: what was read, and so the base of that save's merge, holds it.
+  std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedUI_ArchivePosition> _clearedArchivePosition;
   // Whether a save took in another instance's changes since storedChangesTakenIn was last emitted.
   bool _takenIn = false;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;

@@ -503,6 +503,22 @@ TEST_F(SettingsServiceImplTest, TheArchivePositionIsForgottenAtEveryStart) {
   EXPECT_FALSE(start()->persistedSettings()->ui().has_archive_position());
 }
 
+// The position a run forgot at its start is forgotten in the file too, at the first save of anything.
+TEST_F(SettingsServiceImplTest, TheFirstSaveOfARunStoresNoArchivePositionOfTheRunBefore) {
+  PersistedSettings stored = sample();
+  stored.mutable_ui()->mutable_archive_position()->set_zoom_level(4);
+  stored.mutable_ui()->mutable_archive_position()->mutable_cursor_timestamp()->set_seconds(1700000000);
+  storeBlob(QByteArray::fromStdString(stored.SerializeAsString()));
+
+  auto service = start();
+  service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/home/user/Pictures/other");
+  service->save();
+  const std::string text = storedText();
+  EXPECT_NE(text.find("screenshot_save_path: \"/home/user/Pictures/other\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("archive_position"), std::string::npos) << text;
+  EXPECT_FALSE(service->persistedSettings()->ui().has_archive_position());
+}
+
 TEST_F(SettingsServiceImplTest, SavePeriod) {
   {
     SCOPED_TRACE("positive: periodic saves");
