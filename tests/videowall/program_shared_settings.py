@@ -7,6 +7,10 @@ The other instance changes the slideshow interval while the user edits the slide
 removes a frame and saves: the program goes on, and the settings database, read back by sqlcipher, gzip
 and protoc, holds both changes.
 
+While the user only watches, the other instance stores a new layout and renames one: the program lists
+both by their new names (as an assistive tool finds the layouts' tabs) within one save period of the
+program's, after its own work of the start was stored.
+
 The clicks go where an assistive tool finds the controls over AT-SPI, in a D-Bus session of its own.
 
 Usage: program_shared_settings.py PROGRAM DEMO_SCRIPT PROTO_DIR [unittest arguments]"""
@@ -24,10 +28,15 @@ sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
-from program_test_support import (click, demo_wall, store_as_another_instance, stored_when,  # noqa: E402
-                                  write_settings_database)
+from program_test_support import (click, demo_wall, find_accessible, store_as_another_instance,  # noqa: E402
+                                  stored_walls, stored_when, write_settings_database)
+from waiting import wait_until  # noqa: E402
 
 SECOND_LAYOUT = "Second"
+# The program's save period (its configuration's settings_service.save_timeout_seconds).
+SAVE_PERIOD = 30
+# A layout's tab in the wall's list, as an assistive tool names it.
+LAYOUT_TAB = "videowall_base_folders_delegate_%s_folder_area"
 SLIDESHOW_ID = "{rounds}"
 INTERVAL = 30
 OTHERS_INTERVAL = 45
@@ -48,6 +57,16 @@ def saved_settings():
     for tab_id in (tab.id, second.id):
         show.layouts.add(tab_id=tab_id)
     return gzip.compress(settings.SerializeToString())
+
+
+def add_and_rename_layouts(settings):
+    """The other instance's layout work: a new layout, and the second one renamed."""
+    tabs = settings.tabs.user_tabs[0].tabs
+    made = tabs.add()
+    made.CopyFrom(demo.demo_tab())
+    made.id = "made-elsewhere"
+    made.name = "Made elsewhere"
+    next(tab for tab in tabs if tab.id == "second-tab").name = "Renamed elsewhere"
 
 
 def set_interval(seconds):
@@ -87,6 +106,24 @@ class SharedSettings(unittest.TestCase):
             show = settings.slideshows.user_slideshows[0].slideshows[0]
             self.assertEqual((show.id, show.layouts[0].tab_id), (SLIDESHOW_ID, demo.demo_tab().id))
             self.assertIsNone(environment.program.poll(), "the program ended")
+
+        self.run_wall(steps)
+
+    def test_a_watching_user_sees_the_layouts_another_instance_stored_within_a_save_period(self):
+        def steps(environment, database):
+            pid = environment.program.pid
+            self.assertTrue(wait_until(lambda: find_accessible(pid, LAYOUT_TAB % SECOND_LAYOUT) is not None, 60),
+                            "the second layout is not listed")
+            # The program's own work of the start (its wall) is stored: from here on the user does nothing.
+            stored_when(database, PROTO_DIR, lambda settings: stored_walls(settings), "the wall was never stored",
+                        SAVE_PERIOD * 3)
+            store_as_another_instance(database, add_and_rename_layouts)
+            wanted = ["Made elsewhere", "Renamed elsewhere"]
+            shown = wait_until(lambda: all(find_accessible(pid, LAYOUT_TAB % name) is not None for name in wanted),
+                               SAVE_PERIOD + 15)
+            self.assertTrue(shown, "not listed within a save period: %r" % [
+                name for name in wanted if find_accessible(pid, LAYOUT_TAB % name) is None])
+            self.assertIsNone(find_accessible(pid, LAYOUT_TAB % SECOND_LAYOUT), "the old name is still listed")
 
         self.run_wall(steps)
 

@@ -123,6 +123,7 @@ bool SettingsServiceImpl::tableExists(const std::string& name) const {
 }
 
 void SettingsServiceImpl::load() {
+  _dataVersion = dataVersion();
   const StoredRow row = readStoredRow(*_settings);
   _knewRow = row == StoredRow::Absent || row == StoredRow::Read;
   if (row == StoredRow::Absent) {
@@ -188,9 +189,49 @@ void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
   qCCritical(lcSettings) << "Unreadable settings kept as" << QString::fromStdString(id);
 }
 
+std::int64_t SettingsServiceImpl::dataVersion() const {
+  return _db->execAndGet("PRAGMA data_version").getInt64();
+}
+
+void SettingsServiceImpl::takeInStoredRow() {
+  PersistedSettings stored;
+  const StoredRow row = readStoredRow(stored);
+  if (row != StoredRow::Read && row != StoredRow::Part) {
+    return;
+  }
+  PersistedSettings read;
+  if (_clearedArchivePosition) {
+    read = *_savedSettings;
+    *read.mutable_ui()->mutable_archive_position() = *_clearedArchivePosition;
+  }
+  const PersistedSettings& before = _clearedArchivePosition ? read : *_savedSettings;
+  _takenIn = mergeStoredSettings(before, stored, row == StoredRow::Read, _knewRow, *_settings) || _takenIn;
+  _clearedArchivePosition.reset();
+  // Should a write fail, the live message differs from the row just read by this instance's own changes
+  // alone.
+  *_savedSettings = std::move(stored);
+  _knewRow = row == StoredRow::Read;
+}
+
 bool SettingsServiceImpl::store() {
   if (google::protobuf::util::MessageDifferencer::Equals(*_savedSettings, *_settings)) {
-    return true;
+    // Nothing of this instance's own to write: what another instance stored meanwhile is taken in all
+    // the same, so that what this one shows is not older than the file.
+    try {
+      const std::int64_t version = dataVersion();
+      if (version == _dataVersion) {
+        return true;
+      }
+      takeInStoredRow();
+      // Only once the row was read: a failed read is tried again at the next save.
+      _dataVersion = version;
+    } catch (const std::exception& e) {
+      qCCritical(lcSettings) << "exception" << e.what();
+      return true;
+    }
+    if (google::protobuf::util::MessageDifferencer::Equals(*_savedSettings, *_settings)) {
+      return true;
+    }
   }
   qCInfo(lcSettings) << "saving...";
   try {
@@ -203,21 +244,7 @@ bool SettingsServiceImpl::store() {
     if (sqlite3_get_autocommit(_db->getHandle()) != 0) {
       transaction.emplace(*_db, SQLite::TransactionBehavior::IMMEDIATE);
     }
-    PersistedSettings stored;
-    if (const StoredRow row = readStoredRow(stored); row == StoredRow::Read || row == StoredRow::Part) {
-      PersistedSettings read;
-      if (_clearedArchivePosition) {
-        read = *_savedSettings;
-        *read.mutable_ui()->mutable_archive_position() = *_clearedArchivePosition;
-      }
-      const PersistedSettings& before = _clearedArchivePosition ? read : *_savedSettings;
-      _takenIn = mergeStoredSettings(before, stored, row == StoredRow::Read, _knewRow, *_settings) || _takenIn;
-      _clearedArchivePosition.reset();
-      // Should the write fail, the live message differs from the row just read by this instance's own
-      // changes alone.
-      *_savedSettings = std::move(stored);
-      _knewRow = row == StoredRow::Read;
-    }
+    takeInStoredRow();
     std::string bytes;
     if (!serializeSettingsRow(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
       qCCritical(lcSettings) << "Failed to serialize settings to string for saving";

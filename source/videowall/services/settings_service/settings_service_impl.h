@@ -61,7 +61,13 @@ private:
   StoredRow readStoredRow(orvo::desktop::videowall::v1::settings::PersistedSettings& settings);
   // Copies an unreadable stored row to an id of its own.
   void keepUnreadable(const std::string& bytes);
-  // True when the stored copy equals the live message afterwards (written now or already equal).
+  // Changes with every commit of another connection to the file, never with this connection's own.
+  std::int64_t dataVersion() const;
+  // Reads the stored row and takes into the live message what another instance changed in it since
+  // this one last read or wrote it; the row read becomes the stored copy.
+  void takeInStoredRow();
+  // True when the stored copy equals the live message afterwards (written now, already equal, or equal
+  // once another instance's stored changes were taken in).
   bool store();
   void setTrouble(Trouble trouble);
 
@@ -73,6 +79,8 @@ private:
   // The archive position the load read and cleared in the live message, until a save reads the row
   // again: what was read, and so the base of that save's merge, holds it.
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedUI_ArchivePosition> _clearedArchivePosition;
+  // The file's data version when this instance last read the row.
+  std::int64_t _dataVersion = 0;
   // Whether a save took in another instance's changes since storedChangesTakenIn was last emitted.
   bool _takenIn = false;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;

@@ -963,6 +963,32 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
 // The stored row is cut by the time this instance saves (a disk that failed, a copy made mid-write):
 // what the cut row lacks is unknown, not removed by another instance, and this instance's entries of it
 // are written again as it holds them.
+// An instance with nothing of its own to store still takes in what another stored, at its next save,
+// and writes nothing for it.
+TEST_F(SettingsServiceImplTest, ASaveWithoutChangesHereTakesInWhatAnotherInstanceStored) {
+  storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+  auto watching = start();
+  QSignalSpy takenIn(watching.get(), &SettingsService::storedChangesTakenIn);
+  watching->save();
+  EXPECT_EQ(takenIn.count(), 0);
+
+  auto other = start();
+  addTab(*other->persistedSettings(), "user-7", "", "made-elsewhere");
+  other->persistedSettings()->mutable_ui()->set_screenshot_save_path("/elsewhere");
+  other->save();
+  const QByteArray written = storedBlob();
+
+  watching->save();
+  EXPECT_EQ(takenIn.count(), 1);
+  EXPECT_EQ(watching->persistedSettings()->ui().screenshot_save_path(), "/elsewhere");
+  ASSERT_EQ(tabsOf(*watching->persistedSettings(), "user-7", "")->tabs_size(), 1);
+  EXPECT_EQ(tabsOf(*watching->persistedSettings(), "user-7", "")->tabs(0).id(), "made-elsewhere");
+  watching->save();
+  EXPECT_EQ(takenIn.count(), 1);
+  EXPECT_EQ(storedBlob(), written);
+  EXPECT_EQ(countLogged("saving..."), 1);
+}
+
 TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsWhatTheCutLost) {
   PersistedSettings written = sample();
   auto* second = written.mutable_ui()->add_player_settings();
