@@ -11,12 +11,17 @@ While the user only watches, the other instance stores a new layout and renames 
 both by their new names (as an assistive tool finds the layouts' tabs) within one save period of the
 program's, after its own work of the start was stored.
 
+The user clears a cell of the layout on the wall and has not saved it when the other instance renames
+that layout: once the program shows the new name, the cell is still cleared and the unsaved-changes
+button still there; saved from its menu, the layout is stored under the new name without the camera.
+
 The clicks go where an assistive tool finds the controls over AT-SPI, in a D-Bus session of its own.
 
 Usage: program_shared_settings.py PROGRAM DEMO_SCRIPT PROTO_DIR [unittest arguments]"""
 
 import gzip
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -27,9 +32,11 @@ PROTO_DIR = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402
+import demo_cloud  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
-from program_test_support import (click, demo_wall, find_accessible, store_as_another_instance,  # noqa: E402
-                                  stored_walls, stored_when, write_settings_database)
+from program_test_support import (accessible_nodes, centre, click, demo_wall, find_accessible,  # noqa: E402
+                                  player_prefix, store_as_another_instance, stored_walls, stored_when,
+                                  write_settings_database)
 from waiting import wait_until  # noqa: E402
 
 SECOND_LAYOUT = "Second"
@@ -67,6 +74,23 @@ def add_and_rename_layouts(settings):
     made.id = "made-elsewhere"
     made.name = "Made elsewhere"
     next(tab for tab in tabs if tab.id == "second-tab").name = "Renamed elsewhere"
+
+CLEARED = demo_cloud.CAMERAS[1]
+CELL_MENU_OPTION = "videowall_base_grid_cell_sheet_action_sheet_action_option_%d_area"
+CLEAR_CELL = 5
+CONFIRM = "dialog_popup_first_button_contained_area"
+UNSAVED_CHANGES = "videowall_toolbar_unsaved_changed_button_button_area"
+UNSAVED_CHANGES_OPTION = "videowall_toolbar_unsaved_changes_sheet_action_sheet_action_option_%d_area"
+SAVE_CHANGES = 2
+
+
+def rename_shown_layout(settings):
+    next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == demo.demo_tab().id).name = "Renamed elsewhere"
+
+
+def player_of(pid, camera):
+    """The camera's player object on the wall, or None."""
+    return next((node for node, name in accessible_nodes(pid) if name == player_prefix(camera) + "_area"), None)
 
 
 def set_interval(seconds):
@@ -124,6 +148,42 @@ class SharedSettings(unittest.TestCase):
             self.assertTrue(shown, "not listed within a save period: %r" % [
                 name for name in wanted if find_accessible(pid, LAYOUT_TAB % name) is None])
             self.assertIsNone(find_accessible(pid, LAYOUT_TAB % SECOND_LAYOUT), "the old name is still listed")
+
+        self.run_wall(steps)
+
+    def test_a_cleared_cell_not_yet_saved_stays_cleared_when_another_instance_renames_the_layout(self):
+        def steps(environment, database):
+            pid = environment.program.pid
+            self.assertTrue(wait_until(lambda: player_of(pid, CLEARED) is not None, 60), "the camera is not shown")
+            point = centre(player_of(pid, CLEARED))
+            self.assertIsNotNone(point, "the camera's cell has no area")
+            subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "3"],
+                           check=True, timeout=30)
+            self.assertTrue(click(pid, CELL_MENU_OPTION % CLEAR_CELL), "no clear option in the cell's menu")
+            self.assertTrue(click(pid, CONFIRM), "no confirmation of the clear")
+            self.assertTrue(wait_until(lambda: player_of(pid, CLEARED) is None, 30), "the camera stays")
+            self.assertTrue(wait_until(lambda: find_accessible(pid, UNSAVED_CHANGES) is not None, 30),
+                            "no unsaved changes after the clear")
+
+            store_as_another_instance(database, rename_shown_layout)
+            self.assertTrue(wait_until(lambda: find_accessible(pid, LAYOUT_TAB % "Renamed elsewhere") is not None,
+                                       SAVE_PERIOD + 15), "the other's name is not shown within a save period")
+            self.assertIsNone(player_of(pid, CLEARED), "the cleared camera is back")
+            self.assertIsNotNone(find_accessible(pid, UNSAVED_CHANGES), "the unsaved changes are gone")
+
+            self.assertTrue(click(pid, UNSAVED_CHANGES), "no unsaved changes button")
+            self.assertTrue(click(pid, UNSAVED_CHANGES_OPTION % SAVE_CHANGES), "no save option")
+
+            def saved(settings):
+                tab = next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == demo.demo_tab().id)
+                return not tab.cells[1].channel_guid
+
+            settings = stored_when(database, PROTO_DIR, saved, "the cleared cell was never stored")
+            tab = next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == demo.demo_tab().id)
+            self.assertEqual(tab.name, "Renamed elsewhere")
+            expected = [cell.channel_guid for cell in demo.demo_tab().cells]
+            expected[1] = ""
+            self.assertEqual([cell.channel_guid for cell in tab.cells], expected)
 
         self.run_wall(steps)
 
