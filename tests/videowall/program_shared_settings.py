@@ -15,12 +15,17 @@ The user clears a cell of the layout on the wall and has not saved it when the o
 that layout: once the program shows the new name, the cell is still cleared and the unsaved-changes
 button still there; saved from its menu, the layout is stored under the new name without the camera.
 
+The user makes a layout while the other instance holds the file (its write transaction open), and the
+program ends on SIGTERM before the file comes free: the program started again stores the layout.
+
 The clicks go where an assistive tool finds the controls over AT-SPI, in a D-Bus session of its own.
 
 Usage: program_shared_settings.py PROGRAM DEMO_SCRIPT PROTO_DIR [unittest arguments]"""
 
 import gzip
 import os
+import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -184,6 +189,31 @@ class SharedSettings(unittest.TestCase):
             expected = [cell.channel_guid for cell in demo.demo_tab().cells]
             expected[1] = ""
             self.assertEqual([cell.channel_guid for cell in tab.cells], expected)
+
+        self.run_wall(steps)
+
+    def test_a_layout_made_while_another_instance_holds_the_file_is_stored_after_the_next_start(self):
+        def steps(environment, database):
+            pid = environment.program.pid
+            self.assertTrue(wait_until(lambda: find_accessible(pid, LAYOUT_TAB % SECOND_LAYOUT) is not None, 60),
+                            "the second layout is not listed")
+            holder = sqlite3.connect(database, isolation_level=None)
+            try:
+                holder.execute("BEGIN IMMEDIATE")
+                self.assertTrue(click(pid, "videowall_toolbar_new_layout_button_button_area"), "no new layout button")
+                self.assertTrue(click(pid, "create_layout_popup_button_contained_area"), "no create button")
+                self.assertTrue(wait_until(lambda: len([name for _node, name in accessible_nodes(pid)
+                                                        if name.startswith("videowall_base_folders_delegate_")
+                                                        and name.endswith("_folder_area")]) == 3, 30),
+                                "the new layout is not listed")
+                environment.program.send_signal(signal.SIGTERM)
+                self.assertEqual(environment.program.wait(120), 0)
+            finally:
+                holder.execute("ROLLBACK")
+                holder.close()
+            environment.start_program()
+            stored_when(database, PROTO_DIR, lambda settings: len(settings.tabs.user_tabs[0].tabs) == 3,
+                        "the layout made while the file was held was never stored", SAVE_PERIOD * 3)
 
         self.run_wall(steps)
 

@@ -2,8 +2,12 @@
 
 #include "settings_service.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -38,7 +42,8 @@ public:
   // converts the legacy tables. Database and parse failures are logged; start-up goes on, after a failed
   // load without the stored settings (each save still reads and keeps them).
   void init(const boost::property_tree::ptree& configuration) override;
-  // A last save.
+  // A last save. What it cannot store is kept beside a plain database file, readable by the user alone,
+  // and taken in at the next start; else it is said to be lost.
   void shutdown() override;
 
   orvo::desktop::videowall::v1::settings::PersistedSettings* persistedSettings() override;
@@ -59,6 +64,21 @@ private:
   // The stored row parsed into an empty settings message. One that cannot be read in full is kept under
   // an id of its own first. Creates the table when it is missing.
   StoredRow readStoredRow(orvo::desktop::videowall::v1::settings::PersistedSettings& settings);
+  // What this instance last read or wrote of the row, as read: with the archive position the load
+  // cleared (scratch holds that copy).
+  const orvo::desktop::videowall::v1::settings::PersistedSettings& readBase(
+      orvo::desktop::videowall::v1::settings::PersistedSettings& scratch) const;
+  // The database's file; empty for a database in memory.
+  QString databasePath() const;
+  // The file beside it that keeps what the last save of a session could not store; empty for a database
+  // in memory.
+  QString keptPath() const;
+  // Keeps what this instance last read of the row and the live message in that file.
+  void keepUnsaved();
+  // Takes into the live message what a session before kept in that file, over the row just loaded.
+  void takeInKept(StoredRow row);
+  // Removes the kept file taken in, unless it changed since.
+  void removeKept();
   // Copies an unreadable stored row to an id of its own.
   void keepUnreadable(const std::string& bytes);
   // Changes with every commit of another connection to the file, never with this connection's own.
@@ -81,6 +101,8 @@ private:
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedUI_ArchivePosition> _clearedArchivePosition;
   // The file's data version when this instance last read the row.
   std::int64_t _dataVersion = 0;
+  // The kept file as the load took it in; it goes once a save stored what it held.
+  std::optional<QByteArray> _keptTakenIn;
   // Whether a save took in another instance's changes since storedChangesTakenIn was last emitted.
   bool _takenIn = false;
   std::unique_ptr<orvo::desktop::videowall::v1::settings::PersistedSettings> _settings;

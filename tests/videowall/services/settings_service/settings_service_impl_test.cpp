@@ -989,6 +989,54 @@ TEST_F(SettingsServiceImplTest, ASaveWithoutChangesHereTakesInWhatAnotherInstanc
   EXPECT_EQ(countLogged("saving..."), 1);
 }
 
+// The last save of a session that cannot store (another writer holds the file beyond the wait) keeps
+// the session's settings beside the file, for the user alone; the next start takes them in beside what
+// another instance stored meanwhile, and once its save stored them the kept file is gone.
+TEST_F(SettingsServiceImplTest, SettingsThatCouldNotBeStoredAtTheEndAreTakenInAtTheNextStart) {
+  storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+  const QByteArray seeded = storedBlob();
+  auto ending = start();
+  auto other = start();
+  addTab(*ending->persistedSettings(), "user-7", "", "made-while-held");
+  {
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&, path = _path.toStdString()] {
+      SQLite::Database writer(path, SQLite::OPEN_READWRITE);
+      writer.exec("BEGIN IMMEDIATE");
+      locked.set_value();
+      release.get_future().wait();
+      writer.exec("ROLLBACK");
+    });
+    locked.get_future().wait();
+    ending->shutdown();
+    release.set_value();
+    holder.join();
+  }
+  EXPECT_EQ(ending->trouble(), SettingsService::Trouble::NotSaved);
+  ending.reset();
+  EXPECT_EQ(storedBlob(), seeded);
+  const QString kept = _path + ".unsaved";
+  ASSERT_TRUE(QFile::exists(kept));
+  const QFile::Permissions othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                       QFile::WriteOther | QFile::ExeOther;
+  EXPECT_EQ(QFile::permissions(kept) & othersMay, QFile::Permissions{});
+
+  other->persistedSettings()->mutable_ui()->set_screenshot_save_path("/elsewhere");
+  other->save();
+  other.reset();
+
+  auto next = start();
+  ASSERT_EQ(tabsOf(*next->persistedSettings(), "user-7", "")->tabs_size(), 1);
+  EXPECT_EQ(tabsOf(*next->persistedSettings(), "user-7", "")->tabs(0).id(), "made-while-held");
+  EXPECT_EQ(next->persistedSettings()->ui().screenshot_save_path(), "/elsewhere");
+  next->save();
+  const std::string text = storedText();
+  EXPECT_NE(text.find("made-while-held"), std::string::npos) << text;
+  EXPECT_NE(text.find("/elsewhere"), std::string::npos) << text;
+  EXPECT_FALSE(QFile::exists(kept));
+}
+
 TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsWhatTheCutLost) {
   PersistedSettings written = sample();
   auto* second = written.mutable_ui()->add_player_settings();
