@@ -1,5 +1,6 @@
 """Shared by the program tests that run the program in front of the demo environment."""
 import contextlib
+import gzip
 import os
 import re
 import sqlite3
@@ -97,6 +98,28 @@ def write_settings_database(cache, data):
         database.execute("CREATE TABLE settings_service (id TEXT, data BLOB, PRIMARY KEY (id))")
         database.execute("INSERT INTO settings_service (id, data) VALUES (?, ?)", ("persisted_settings", data))
     database.close()
+
+
+def store_as_another_instance(path, change):
+    """Saves the settings database as another instance of the program on the same file does: in one
+    write transaction (BEGIN IMMEDIATE) it reads the stored row, has change change the settings
+    message, and writes the message back gzip-compressed."""
+    from orvo.desktop.videowall.v1.settings import settings_pb2
+
+    database = sqlite3.connect(path, isolation_level=None, timeout=60)
+    try:
+        database.execute("BEGIN IMMEDIATE")
+        row = database.execute("SELECT data FROM settings_service WHERE id='persisted_settings'").fetchone()
+        settings = settings_pb2.PersistedSettings()
+        if row is not None:
+            data = bytes(row[0])
+            settings.ParseFromString(gzip.decompress(data) if data[:2] == b"\x1f\x8b" else data)
+        change(settings)
+        database.execute("INSERT OR REPLACE INTO settings_service (id, data) VALUES ('persisted_settings', ?)",
+                         (gzip.compress(settings.SerializeToString()),))
+        database.execute("COMMIT")
+    finally:
+        database.close()
 
 
 def stored_settings(path, proto_dir):

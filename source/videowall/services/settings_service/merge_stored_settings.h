@@ -17,7 +17,8 @@ namespace desktop::videowall {
 // start that could not read it: an item both hold and the rest of the list take the stored form. Any
 // other entry both made (a wall) has this instance's form. Entries of live keep their addresses
 // (services hold pointers into them): a changed one is overwritten in place, a new one appended; one
-// the other instance removed from a list stays. A stored row read only in part (damaged, cut) removes
+// the other instance removed from a list stays. The layouts and slideshows within an entry do not:
+// a merged list is built anew. A stored row read only in part (damaged, cut) removes
 // nothing: what it lacks was lost, not removed; nor does it give an interface list, whose elements it
 // may hold only the first of, where this instance knew one. Whether live changed.
 bool mergeStoredSettings(const orvo::desktop::videowall::v1::settings::PersistedSettings& before,

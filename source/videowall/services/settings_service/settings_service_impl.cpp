@@ -5,12 +5,17 @@
 
 #include "orvo/desktop/videowall/v1/settings/settings.pb.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/util/delimited_message_util.h>
 #include <google/protobuf/util/message_differencer.h>
 #include <sqlite3.h>
 
@@ -35,6 +40,9 @@ using orvo::desktop::videowall::v1::settings::PersistedUI;
 
 constexpr auto kRowId = "persisted_settings";
 constexpr auto kUnreadablePrefix = "persisted_settings_unreadable_";
+
+// Beside the database file: the settings a session's last save could not store.
+constexpr auto kKeptSuffix = ".unsaved";
 
 // A legacy size column: positive and representable, else the row is not converted.
 bool isDimension(std::int64_t value) {
@@ -81,6 +89,9 @@ void SettingsServiceImpl::init(const boost::property_tree::ptree& configuration)
 
 void SettingsServiceImpl::shutdown() {
   save();
+  if (_trouble == Trouble::NotSaved) {
+    keepUnsaved();
+  }
 }
 
 PersistedSettings* SettingsServiceImpl::persistedSettings() {
@@ -95,6 +106,9 @@ void SettingsServiceImpl::save() {
   if (store()) {
     if (_trouble == Trouble::NotSaved) {
       setTrouble(Trouble::None);
+    }
+    if (_keptTakenIn) {
+      removeKept();
     }
   } else {
     setTrouble(Trouble::NotSaved);
@@ -123,18 +137,114 @@ bool SettingsServiceImpl::tableExists(const std::string& name) const {
 }
 
 void SettingsServiceImpl::load() {
+  _dataVersion = dataVersion();
   const StoredRow row = readStoredRow(*_settings);
   _knewRow = row == StoredRow::Absent || row == StoredRow::Read;
-  if (row == StoredRow::Absent) {
+  if (row != StoredRow::Absent) {
+    if (row != StoredRow::Read) {
+      setTrouble(Trouble::NotRead);
+    }
+    // Where the archive was is never carried over a restart; cleared before the copy, so the clearing
+    // alone is no change to save. It is this run's change all the same: the next save's merge starts
+    // from the row as read and writes it cleared.
+    PersistedUI& ui = *_settings->mutable_ui();
+    if (ui.has_archive_position()) {
+      _clearedArchivePosition.reset(ui.release_archive_position());
+    }
+    *_savedSettings = *_settings;
+  }
+  takeInKept(row);
+}
+
+QString SettingsServiceImpl::databasePath() const {
+  const char* file = sqlite3_db_filename(_db->getHandle(), "main");
+  return file == nullptr ? QString() : QString::fromUtf8(file);
+}
+
+QString SettingsServiceImpl::keptPath() const {
+  const QString database = databasePath();
+  return database.isEmpty() ? QString() : database + QLatin1StringView(kKeptSuffix);
+}
+
+void SettingsServiceImpl::keepUnsaved() {
+  const QString path = keptPath();
+  // Kept only beside a plain database file: what is kept is no less protected than the file is.
+  QFile database(databasePath());
+  const bool plain = !path.isEmpty() && database.open(QIODevice::ReadOnly) &&
+                     database.read(16) == QByteArray("SQLite format 3\0", 16);
+  std::string bytes;
+  bool serialized = false;
+  {
+    google::protobuf::io::StringOutputStream out(&bytes);
+    PersistedSettings scratch;
+    serialized = google::protobuf::util::SerializeDelimitedToZeroCopyStream(readBase(scratch), &out) &&
+                 google::protobuf::util::SerializeDelimitedToZeroCopyStream(*_settings, &out);
+  }
+  QSaveFile file(path);
+  // Only the user may read it, from before anything is written.
+  const bool kept = plain && serialized && file.open(QIODevice::WriteOnly) &&
+                    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                    file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                    file.commit();
+  if (kept) {
+    qCCritical(lcSettings) << "The settings could not be stored: kept in" << path << "until the next start";
+  } else {
+    qCCritical(lcSettings) << "The settings changed in this session could not be stored and are lost";
+  }
+}
+
+void SettingsServiceImpl::takeInKept(StoredRow row) {
+  const QString path = keptPath();
+  if (path.isEmpty() || !QFile::exists(path)) {
     return;
   }
-  if (row != StoredRow::Read) {
-    setTrouble(Trouble::NotRead);
+  QFile file(path);
+  PersistedSettings before;
+  PersistedSettings kept;
+  bool read = false;
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) {
+    bytes = file.readAll();
+    google::protobuf::io::ArrayInputStream in(bytes.constData(), static_cast<int>(bytes.size()));
+    read = google::protobuf::util::ParseDelimitedFromZeroCopyStream(&before, &in, nullptr) &&
+           google::protobuf::util::ParseDelimitedFromZeroCopyStream(&kept, &in, nullptr);
   }
-  // Where the archive was is never carried over a restart; cleared before the copy, so the clearing
-  // alone is no change to save.
-  _settings->mutable_ui()->clear_archive_position();
-  *_savedSettings = *_settings;
+  if (!read) {
+    // Left in place: nothing of it is lost by this start.
+    qCCritical(lcSettings) << "The settings kept at the last end cannot be read:" << path;
+    return;
+  }
+  // The last session's changes over what it had read, beside what others stored since (a row gone
+  // since removed nothing of it).
+  if (row != StoredRow::Absent) {
+    PersistedSettings scratch;
+    mergeStoredSettings(before, readBase(scratch), row == StoredRow::Read, true, kept);
+  }
+  kept.mutable_ui()->clear_archive_position();
+  *_settings = std::move(kept);
+  _keptTakenIn = std::move(bytes);
+  qCInfo(lcSettings) << "The settings kept at the last end are taken in from" << path;
+}
+
+void SettingsServiceImpl::removeKept() {
+  const QString path = keptPath();
+  QFile file(path);
+  // Another instance that ended since may have kept its own settings there: those stay.
+  const bool same = file.open(QIODevice::ReadOnly) && file.readAll() == *_keptTakenIn;
+  file.close();
+  _keptTakenIn.reset();
+  if (same && !QFile::remove(path)) {
+    qCCritical(lcSettings) << "The settings kept at the last end could not be removed:" << path;
+  }
+}
+
+const PersistedSettings& SettingsServiceImpl::readBase(PersistedSettings& scratch) const {
+  if (!_clearedArchivePosition) {
+    return *_savedSettings;
+  }
+  scratch = *_savedSettings;
+  *scratch.mutable_ui()->mutable_archive_position() = *_clearedArchivePosition;
+  return scratch;
 }
 
 SettingsServiceImpl::StoredRow SettingsServiceImpl::readStoredRow(PersistedSettings& settings) {
@@ -184,9 +294,44 @@ void SettingsServiceImpl::keepUnreadable(const std::string& bytes) {
   qCCritical(lcSettings) << "Unreadable settings kept as" << QString::fromStdString(id);
 }
 
+std::int64_t SettingsServiceImpl::dataVersion() const {
+  return _db->execAndGet("PRAGMA data_version").getInt64();
+}
+
+void SettingsServiceImpl::takeInStoredRow() {
+  PersistedSettings stored;
+  const StoredRow row = readStoredRow(stored);
+  if (row != StoredRow::Read && row != StoredRow::Part) {
+    return;
+  }
+  PersistedSettings scratch;
+  _takenIn = mergeStoredSettings(readBase(scratch), stored, row == StoredRow::Read, _knewRow, *_settings) || _takenIn;
+  _clearedArchivePosition.reset();
+  // Should a write fail, the live message differs from the row just read by this instance's own changes
+  // alone.
+  *_savedSettings = std::move(stored);
+  _knewRow = row == StoredRow::Read;
+}
+
 bool SettingsServiceImpl::store() {
   if (google::protobuf::util::MessageDifferencer::Equals(*_savedSettings, *_settings)) {
-    return true;
+    // Nothing of this instance's own to write: what another instance stored meanwhile is taken in all
+    // the same, so that what this one shows is not older than the file.
+    try {
+      const std::int64_t version = dataVersion();
+      if (version == _dataVersion) {
+        return true;
+      }
+      takeInStoredRow();
+      // Only once the row was read: a failed read is tried again at the next save.
+      _dataVersion = version;
+    } catch (const std::exception& e) {
+      qCCritical(lcSettings) << "exception" << e.what();
+      return true;
+    }
+    if (google::protobuf::util::MessageDifferencer::Equals(*_savedSettings, *_settings)) {
+      return true;
+    }
   }
   qCInfo(lcSettings) << "saving...";
   try {
@@ -199,14 +344,7 @@ bool SettingsServiceImpl::store() {
     if (sqlite3_get_autocommit(_db->getHandle()) != 0) {
       transaction.emplace(*_db, SQLite::TransactionBehavior::IMMEDIATE);
     }
-    PersistedSettings stored;
-    if (const StoredRow row = readStoredRow(stored); row == StoredRow::Read || row == StoredRow::Part) {
-      _takenIn = mergeStoredSettings(*_savedSettings, stored, row == StoredRow::Read, _knewRow, *_settings) || _takenIn;
-      // Should the write fail, the live message differs from the row just read by this instance's own
-      // changes alone.
-      *_savedSettings = std::move(stored);
-      _knewRow = row == StoredRow::Read;
-    }
+    takeInStoredRow();
     std::string bytes;
     if (!serializeSettingsRow(*_settings, bytes) || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
       qCCritical(lcSettings) << "Failed to serialize settings to string for saving";

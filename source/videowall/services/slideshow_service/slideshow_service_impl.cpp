@@ -67,6 +67,21 @@ SlideshowServiceImpl::SlideshowServiceImpl(std::shared_ptr<SlideshowMigrator> mi
     connect(_tabsService, &TabsService::tabsUpdated, this, &SlideshowServiceImpl::requestSlideshowUpdate);
     connect(_tabsService, &TabsService::tabRemoved, this, &SlideshowServiceImpl::removeSlidesOfTab);
   }
+  if (_settingsService != nullptr) {
+    // Queued: the save that took it in may be one of this service's own, halfway through a change.
+    connect(_settingsService, &SettingsService::storedChangesTakenIn, this,
+            &SlideshowServiceImpl::onStoredChangesTakenIn, Qt::QueuedConnection);
+  }
+}
+
+void SlideshowServiceImpl::onStoredChangesTakenIn() {
+  if (_userSlideshows == nullptr || !_reportedInterval) {
+    return;
+  }
+  const int reported = *_reportedInterval;
+  if (const int seconds = interval(); seconds != reported) {
+    Q_EMIT intervalUpdated(seconds);
+  }
 }
 
 SlideshowServiceImpl::~SlideshowServiceImpl() = default;
@@ -308,9 +323,12 @@ QString SlideshowServiceImpl::saveSlideshow(const Slideshow& slideshow) {
   while (next < slideshow.tabs.size()) {
     addEdited();
   }
+  // A save may take in another instance's change of these slideshows, which rebuilds the list: nothing
+  // of it is read after the save.
+  const QString savedId = QString::fromStdString(found->id());
   _settingsService->save();
   changed();
-  return QString::fromStdString(found->id());
+  return savedId;
 }
 
 QString SlideshowServiceImpl::createSlideshow(const Slideshow& slideshow) {
@@ -363,6 +381,7 @@ int SlideshowServiceImpl::interval() {
   if (seconds != stored) {
     _userSlideshows->set_interval_seconds(seconds);
   }
+  _reportedInterval = seconds;
   return seconds;
 }
 
@@ -375,6 +394,7 @@ void SlideshowServiceImpl::setInterval(int seconds) {
     return;
   }
   _userSlideshows->set_interval_seconds(seconds);
+  _reportedInterval = seconds;
   Q_EMIT intervalUpdated(seconds);
 }
 

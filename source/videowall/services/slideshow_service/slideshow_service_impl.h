@@ -54,6 +54,8 @@ private:
       const google::protobuf::RepeatedPtrField<orvo::desktop::videowall::v1::types::Slideshow>& list);
   void onMigrationFailed();
   void changed();
+  // Announces an interval another instance stored, once a save took it in.
+  void onStoredChangesTakenIn();
 
   bool _ready = false;
   SettingsService* _settingsService;
@@ -61,6 +63,8 @@ private:
   std::optional<std::vector<Slideshow>> _cache;
   orvo::desktop::videowall::v1::settings::PersistedSlideshows_UserSlideshows* _userSlideshows = nullptr;
   std::shared_ptr<SlideshowMigrator> _migrator;
+  // The interval last reported to listeners (read or announced); none before the first.
+  std::optional<int> _reportedInterval;
 };
 
 }  // namespace desktop::videowall

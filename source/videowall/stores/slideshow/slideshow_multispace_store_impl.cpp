@@ -57,6 +57,11 @@ void SlideshowMultispaceStoreImpl::enterSlideshowMode() {
       connect(_slideshowService, &SlideshowService::slideshowsUpdated, this,
               &SlideshowMultispaceStoreImpl::updateSlideshows),
   };
+  // Outside slideshow mode the interval was not followed: the service may hold another by now (one
+  // another instance stored).
+  if (const int seconds = _slideshowService->interval(); seconds != interval()) {
+    setIntervalValue(seconds);
+  }
   updateSlideshows();
   setIsSlideshowMode(true);
 }

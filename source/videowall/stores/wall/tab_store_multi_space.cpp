@@ -129,11 +129,19 @@ QAbstractListModel* TabStoreMultiSpace::getCells() {
 }
 
 void TabStoreMultiSpace::setData(QVariantMap data) {
+  const QString id = data.value(QStringLiteral("id")).toString();
+  const bool tabChanged = id != _id;
+  if (!tabChanged && keepsEditsOver(data)) {
+    // The tab changed elsewhere (another instance on the settings file stored it) while the user edits
+    // its cells: the edits stay, unsaved against the tab as stored now, so that their save is the later.
+    setName(data.value(QStringLiteral("name")).toString());
+    _savedCells = data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{_rows} * _columns);
+    Q_EMIT hasUnsavedChangesChanged();
+    return;
+  }
   _undoStack.clear();
   setSelectedIndex(-1);
 
-  const QString id = data.value(QStringLiteral("id")).toString();
-  const bool tabChanged = id != _id;
   if (tabChanged) {
     _id = id;
     Q_EMIT idChanged();
@@ -157,6 +165,19 @@ void TabStoreMultiSpace::setData(QVariantMap data) {
   }
   _keepEditsOnReload = false;
   setCellsList(cells, tabChanged);
+}
+
+bool TabStoreMultiSpace::keepsEditsOver(const QVariantMap& data) const {
+  // The echo of a removal flush has its own handling; a changed grid has other slots than the edits.
+  if (_keepEditsOnReload || !hasUnsavedChanges() ||
+      std::clamp(data.value(QStringLiteral("rows")).toInt(), 0, model::kMaxGridSize) != _rows ||
+      std::clamp(data.value(QStringLiteral("columns")).toInt(), 0, model::kMaxGridSize) != _columns ||
+      data.value(QStringLiteral("template")).toString() != _templateName) {
+    return false;
+  }
+  // The user's own save hands the grid over as it shows it: that one is the new saved state.
+  const QVariantList cells = data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{_rows} * _columns);
+  return !sameCells(cells, _cellsModel.storage());
 }
 
 void TabStoreMultiSpace::setName(const QString& name) {

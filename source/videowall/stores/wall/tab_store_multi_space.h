@@ -114,6 +114,9 @@ public:
   static QVariant getCellType(PlayerStateClass::PlayerState state);
 
 private:
+  // Whether the same tab handed over again keeps the user's unsaved edits: it changed elsewhere while
+  // the user edits its cells on the grid it has.
+  bool keepsEditsOver(const QVariantMap& data) const;
   struct Removal {
     QString spaceId;
     QString edgeId;

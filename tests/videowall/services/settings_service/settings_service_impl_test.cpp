@@ -503,6 +503,22 @@ TEST_F(SettingsServiceImplTest, TheArchivePositionIsForgottenAtEveryStart) {
   EXPECT_FALSE(start()->persistedSettings()->ui().has_archive_position());
 }
 
+// The position a run forgot at its start is forgotten in the file too, at the first save of anything.
+TEST_F(SettingsServiceImplTest, TheFirstSaveOfARunStoresNoArchivePositionOfTheRunBefore) {
+  PersistedSettings stored = sample();
+  stored.mutable_ui()->mutable_archive_position()->set_zoom_level(4);
+  stored.mutable_ui()->mutable_archive_position()->mutable_cursor_timestamp()->set_seconds(1700000000);
+  storeBlob(QByteArray::fromStdString(stored.SerializeAsString()));
+
+  auto service = start();
+  service->persistedSettings()->mutable_ui()->set_screenshot_save_path("/home/user/Pictures/other");
+  service->save();
+  const std::string text = storedText();
+  EXPECT_NE(text.find("screenshot_save_path: \"/home/user/Pictures/other\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("archive_position"), std::string::npos) << text;
+  EXPECT_FALSE(service->persistedSettings()->ui().has_archive_position());
+}
+
 TEST_F(SettingsServiceImplTest, SavePeriod) {
   {
     SCOPED_TRACE("positive: periodic saves");
@@ -947,6 +963,80 @@ TEST_F(SettingsServiceImplTest, TwoInstancesOnOneFileKeepEachOthersWork) {
 // The stored row is cut by the time this instance saves (a disk that failed, a copy made mid-write):
 // what the cut row lacks is unknown, not removed by another instance, and this instance's entries of it
 // are written again as it holds them.
+// An instance with nothing of its own to store still takes in what another stored, at its next save,
+// and writes nothing for it.
+TEST_F(SettingsServiceImplTest, ASaveWithoutChangesHereTakesInWhatAnotherInstanceStored) {
+  storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+  auto watching = start();
+  QSignalSpy takenIn(watching.get(), &SettingsService::storedChangesTakenIn);
+  watching->save();
+  EXPECT_EQ(takenIn.count(), 0);
+
+  auto other = start();
+  addTab(*other->persistedSettings(), "user-7", "", "made-elsewhere");
+  other->persistedSettings()->mutable_ui()->set_screenshot_save_path("/elsewhere");
+  other->save();
+  const QByteArray written = storedBlob();
+
+  watching->save();
+  EXPECT_EQ(takenIn.count(), 1);
+  EXPECT_EQ(watching->persistedSettings()->ui().screenshot_save_path(), "/elsewhere");
+  ASSERT_EQ(tabsOf(*watching->persistedSettings(), "user-7", "")->tabs_size(), 1);
+  EXPECT_EQ(tabsOf(*watching->persistedSettings(), "user-7", "")->tabs(0).id(), "made-elsewhere");
+  watching->save();
+  EXPECT_EQ(takenIn.count(), 1);
+  EXPECT_EQ(storedBlob(), written);
+  EXPECT_EQ(countLogged("saving..."), 1);
+}
+
+// The last save of a session that cannot store (another writer holds the file beyond the wait) keeps
+// the session's settings beside the file, for the user alone; the next start takes them in beside what
+// another instance stored meanwhile, and once its save stored them the kept file is gone.
+TEST_F(SettingsServiceImplTest, SettingsThatCouldNotBeStoredAtTheEndAreTakenInAtTheNextStart) {
+  storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+  const QByteArray seeded = storedBlob();
+  auto ending = start();
+  auto other = start();
+  addTab(*ending->persistedSettings(), "user-7", "", "made-while-held");
+  {
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&, path = _path.toStdString()] {
+      SQLite::Database writer(path, SQLite::OPEN_READWRITE);
+      writer.exec("BEGIN IMMEDIATE");
+      locked.set_value();
+      release.get_future().wait();
+      writer.exec("ROLLBACK");
+    });
+    locked.get_future().wait();
+    ending->shutdown();
+    release.set_value();
+    holder.join();
+  }
+  EXPECT_EQ(ending->trouble(), SettingsService::Trouble::NotSaved);
+  ending.reset();
+  EXPECT_EQ(storedBlob(), seeded);
+  const QString kept = _path + ".unsaved";
+  ASSERT_TRUE(QFile::exists(kept));
+  const QFile::Permissions othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                       QFile::WriteOther | QFile::ExeOther;
+  EXPECT_EQ(QFile::permissions(kept) & othersMay, QFile::Permissions{});
+
+  other->persistedSettings()->mutable_ui()->set_screenshot_save_path("/elsewhere");
+  other->save();
+  other.reset();
+
+  auto next = start();
+  ASSERT_EQ(tabsOf(*next->persistedSettings(), "user-7", "")->tabs_size(), 1);
+  EXPECT_EQ(tabsOf(*next->persistedSettings(), "user-7", "")->tabs(0).id(), "made-while-held");
+  EXPECT_EQ(next->persistedSettings()->ui().screenshot_save_path(), "/elsewhere");
+  next->save();
+  const std::string text = storedText();
+  EXPECT_NE(text.find("made-while-held"), std::string::npos) << text;
+  EXPECT_NE(text.find("/elsewhere"), std::string::npos) << text;
+  EXPECT_FALSE(QFile::exists(kept));
+}
+
 TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsWhatTheCutLost) {
   PersistedSettings written = sample();
   auto* second = written.mutable_ui()->add_player_settings();

@@ -11,6 +11,7 @@
 
 #include <main_thread_test.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -661,6 +662,60 @@ TEST_F(SlideshowTest, TheSameUserKeepsOneListPerCompany) {
   service->setContext(slideshowUserContext("u1"));
   EXPECT_EQ(service->getSlideshows().size(), 1u);
   EXPECT_EQ(service->interval(), 11);
+}
+
+// Another instance on the settings file changes the user's slideshows (their interval is enough); the
+// edit saved here then takes that change in while it is stored, and both are kept.
+TEST_F(SlideshowTest, AnEditSavedAfterAnotherInstanceChangedTheSlideshowsKeepsBothChanges) {
+  auto service = readyService({savedTab("t1"), savedTab("t2")});
+  const QString id = service->saveSlideshow({{}, "Morning", {layoutSlide("t1")}});
+  ASSERT_FALSE(id.isEmpty());
+
+  const auto other = test::settingsSavedAtOnce(test::openSettingsDatabase(folder.filePath("videowall_settings.db3").toStdString()));
+  auto* otherEntry = other->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0);
+  ASSERT_EQ(otherEntry->user_id(), "u1");
+  otherEntry->set_interval_seconds(40);
+  other->save();
+
+  EXPECT_EQ(service->saveSlideshow({id, "Evening", {layoutSlide("t2")}}), id);
+  const auto list = service->getSlideshows();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "Evening");
+  EXPECT_EQ(service->interval(), 40);
+
+  const auto restarted = startSettings();
+  const auto& stored = restarted->persistedSettings()->slideshows().user_slideshows(0);
+  EXPECT_EQ(stored.interval_seconds(), 40);
+  ASSERT_EQ(stored.slideshows_size(), 1);
+  EXPECT_EQ(stored.slideshows(0).name(), "Evening");
+  ASSERT_EQ(stored.slideshows(0).layouts_size(), 1);
+  EXPECT_EQ(stored.slideshows(0).layouts(0).tab_id(), "t2");
+}
+
+// An instance with nothing of its own to save takes in the interval another instance stored: its
+// listeners are told, and not again for a change taken in that leaves the interval as it is.
+TEST_F(SlideshowTest, AnIntervalAnotherInstanceStoredIsAnnouncedOnceTakenIn) {
+  auto service = readyService({savedTab("t1")});
+  ASSERT_EQ(service->interval(), 5);
+  settings->save();
+  QSignalSpy updates(service.get(), &SlideshowService::intervalUpdated);
+  QSignalSpy takenIn(settings.get(), &SettingsService::storedChangesTakenIn);
+
+  const auto other = test::settingsSavedAtOnce(test::openSettingsDatabase(folder.filePath("videowall_settings.db3").toStdString()));
+  other->persistedSettings()->mutable_slideshows()->mutable_user_slideshows(0)->set_interval_seconds(60);
+  other->save();
+  settings->save();
+  ASSERT_EQ(takenIn.size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !updates.isEmpty(); }, 5000)) << "the interval taken in is not announced";
+  EXPECT_EQ(updates.takeFirst().at(0).toInt(), 60);
+  EXPECT_EQ(service->interval(), 60);
+
+  other->persistedSettings()->mutable_tabs()->add_user_tabs()->set_user_id("u2");
+  other->save();
+  settings->save();
+  ASSERT_EQ(takenIn.size(), 2);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(updates.isEmpty());
 }
 
 TEST_F(SlideshowTest, OperationsBeforeAnyUserAreRefused) {

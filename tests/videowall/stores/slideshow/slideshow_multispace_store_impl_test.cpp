@@ -141,6 +141,24 @@ TEST_F(SlideshowStoreTest, LeavingSlideshowModeStopsFollowingTheServices) {
   EXPECT_EQ(again.count(), 1);
 }
 
+// An interval the service came to hold while the store did not follow it (another instance's, taken
+// in outside slideshow mode) is what slideshow mode shows once entered.
+TEST_F(SlideshowStoreTest, EnteringSlideshowModeShowsTheIntervalTheServiceHoldsNow) {
+  make();
+  slideshows.setInterval(60);
+  ASSERT_EQ(store->interval(), 5);
+  QSignalSpy interval(store.get(), &SlideshowStore::intervalChanged);
+  store->enterSlideshowMode();
+  EXPECT_EQ(store->interval(), 60);
+  ASSERT_EQ(interval.count(), 1);
+  EXPECT_EQ(interval.takeFirst().at(0).toInt(), 60);
+
+  // Entering again with the interval unchanged announces nothing.
+  store->closeSlideshowMode();
+  store->enterSlideshowMode();
+  EXPECT_TRUE(interval.isEmpty());
+}
+
 // A list that no longer holds the slideshow on the wall (deleted, or the list of another company or
 // user the desktop application switched to) takes it off the wall as its deletion would; one that
 // still holds it brings its new name.
