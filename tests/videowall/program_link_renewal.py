@@ -110,8 +110,7 @@ class DesktopKilled(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             peer = subprocess.Popen([sys.executable, desktop_peer.__file__, directory], stdout=subprocess.PIPE,
                                     text=True)
-            said = queue.Queue()
-            threading.Thread(target=lambda: [said.put(line.strip()) for line in peer.stdout], daemon=True).start()
+            said = said_lines(peer)
             target = "unix:" + os.path.join(directory, "videowall.sock")
             program = None
             try:
@@ -257,8 +256,8 @@ class ForeignListener(unittest.TestCase):
 
 class ForeignTakeover(unittest.TestCase):
     """The user's own listener only on the IPv6 wildcard of a port, and a listener of another user on
-    127.0.0.1 of that port which takes the program's connection and closes its listener at once: that
-    one decides whose the connection is, and gets nothing."""
+    127.0.0.1 of that port which takes the program's connection and closes its listener at once: the
+    connection is still that user's, whatever listeners are left, and gets nothing."""
 
     def test_a_listener_of_another_user_that_takes_the_connection_and_goes_gets_nothing(self):
         with tempfile.TemporaryDirectory() as directory, ForeignUser() as foreign, \
