@@ -29,9 +29,10 @@ Q_LOGGING_CATEGORY(lcWatchdog, "watchdog_service")
 [[noreturn]] void abortFrozenProcess() {
   qCCritical(lcWatchdog) << "abort";
   if (const QString path = environment::freezeLockFilePath(); !path.isEmpty()) {
-    // Never through a symlink: one planted at the path would have another file emptied.
+    // Never through a symlink: one planted at the path would have another file emptied. Without
+    // waiting: a FIFO there that no one reads would hold the abort for ever.
     const int marker = open(QFile::encodeName(path).constData(),
-                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (marker >= 0) {
       close(marker);
     }

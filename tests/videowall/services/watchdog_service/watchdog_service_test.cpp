@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <string>
 
@@ -86,6 +88,16 @@ TEST_F(WatchdogServiceTest, ASymlinkAtTheMarkersPathLeavesTheFileItNamesUnchange
   EXPECT_EQ(kept.size(), text.size());
   EXPECT_TRUE(kept == text);
   EXPECT_EQ(QFileInfo(lockFile()).symLinkTarget(), target);
+}
+
+TEST_F(WatchdogServiceTest, AFifoAtTheMarkersPathWithoutAReaderDoesNotHoldTheAbort) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(lockFile()).constData(), 0666), 0);
+
+  const ChildRun child = run(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("frozen"), lockFile());
+
+  EXPECT_EQ(child.status, QProcess::CrashExit);
+  EXPECT_EQ(child.code, SIGABRT);
+  EXPECT_THAT(child.log, HasSubstr("[critical][qt] | [watchdog_service] abort"));
 }
 
 TEST_F(WatchdogServiceTest, WithoutLockFilePathTheAbortWritesNoFile) {
