@@ -26,6 +26,9 @@ only when the desktop application is gone. Each suite is one desktop application
   desktop application back after 1.7 s is kept, 10 rounds of 10.
 - ManyForeignSockets: 50,000 listening sockets of another user: a desktop application on loopback TCP
   back after 1.0 s is kept, 10 rounds of 10.
+- ForeignOnTheNamesOtherAddress: the link's address a name ("localhost") for both loopback addresses,
+  the desktop application on 127.0.0.1 and a listener of another user on IPv6 loopback of that port:
+  a desktop application back after 1.0 s is kept, 10 rounds of 10, and that listener receives nothing.
 
 Every process of another user runs from a copy in a folder it may read (ForeignUser).
 
@@ -385,14 +388,17 @@ class ReturnsUnderForeignLoad(unittest.TestCase):
     its link."""
     rounds = 10
 
-    def check_rounds(self, address, gap, load):
+    def check_rounds(self, address, gap, load, host=None):
+        """The desktop application at address; the program given host (by default the address's own)
+        with its port. What load returns, when anything, is called once the rounds are kept."""
         with tempfile.TemporaryDirectory() as directory, ForeignUser() as foreign:
             desktop, server, target = desktop_peer.serve(directory, address=address)
-            program = Program(PROGRAM, desktop_peer.program_env(target, directory))
+            link = target if host is None else "%s:%d" % (host, port_of(target))
+            program = Program(PROGRAM, desktop_peer.program_env(link, directory))
             try:
                 self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 self.assertTrue(program.wait_for("Ignore Qt's quit event", START_SECONDS), program.text())
-                load(foreign, program, target)
+                after = load(foreign, program, target)
                 for round in range(self.rounds):
                     server.stop(0).wait()
                     ended = time.monotonic()
@@ -406,6 +412,8 @@ class ReturnsUnderForeignLoad(unittest.TestCase):
                                     "round %d: a desktop back after %.2f s: ended %s, init %s, state %s\n%s"
                                     % (round + 1, back, program.process.poll(), desktop.initialised.is_set(),
                                        desktop.state_reported.is_set(), program.text()))
+                if after:
+                    after()
             finally:
                 server.stop(0)
                 end(program)
@@ -444,6 +452,15 @@ class ManyForeignSockets(ReturnsUnderForeignLoad):
                 self.assertEqual(listeners.stdout.readline().strip(), "listening")
 
         self.check_rounds("127.0.0.1:0", 1.0, listen)
+
+
+class ForeignOnTheNamesOtherAddress(ReturnsUnderForeignLoad):
+    def test_a_desktop_back_after_1_0_s_is_kept_while_another_user_listens_on_the_other_loopback(self):
+        def listen(foreign, program, target):
+            listener = foreign_listener(foreign, "::1", port_of(target), "v6only")
+            return lambda: self.assertEqual(received(listener), 0, program.text())
+
+        self.check_rounds("127.0.0.1:0", 1.0, listen, host="localhost")
 
 
 if __name__ == "__main__":

@@ -165,6 +165,8 @@ boost::asio::awaitable<void> DesktopLinkRelay::relay(Local::socket link) {
   const uid_t own = geteuid();
   std::string others;
   bool unchecked = false;
+  // An address where no one listens now may have the desktop application back on it at any moment.
+  bool unreached = false;
   for (const DesktopAddress::Endpoint& endpoint : m_desktop.endpoints()) {
     Generic::socket desktop(m_context);
     boost::system::error_code error;
@@ -175,6 +177,7 @@ boost::asio::awaitable<void> DesktopLinkRelay::relay(Local::socket link) {
     std::tie(error) = co_await desktop.async_connect(endpoint, as_tuple(use_awaitable));
     // Not there (yet): the next address, or gRPC sees its connection closed and tries again at its pace.
     if (error) {
+      unreached = true;
       continue;
     }
     // Asked of the kernel away from the thread that carries the link.
@@ -205,7 +208,7 @@ boost::asio::awaitable<void> DesktopLinkRelay::relay(Local::socket link) {
       qCWarning(lcRelay).noquote() << "The desktop application's peer at" << QString::fromStdString(m_desktop.target())
                                    << "cannot be checked: its connection is closed unused";
     }
-  } else if (!others.empty()) {
+  } else if (!others.empty() && !unreached) {
     // The link takes no other peer after this one.
     m_acceptor.close();
     m_refused("the peer at " + m_desktop.target() + " belongs to another user (uid " + others +

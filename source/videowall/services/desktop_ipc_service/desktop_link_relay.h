@@ -22,8 +22,8 @@ namespace desktop::videowall {
 // and only then passes the bytes both ways, until either end closes. A peer of another user is
 // passed over for the next address the desktop application's stands for. Without a peer of the
 // program's user, the gRPC connection is closed, which gRPC tries again; but when a peer of another
-// user was there and none could be left unchecked, the link is refused, once: the relay takes no
-// connection after it.
+// user was there and every address answered, none left unchecked, the link is refused, once: the
+// relay takes no connection after it.
 class DesktopLinkRelay {
 public:
   // Called on the relay's own thread, with the reason.
