@@ -1,10 +1,11 @@
 """The sockets of another local user, for program tests that run it as that user. Each mode prints a
 line once it is in place and runs until its input ends:
 
-    foreign_sockets.py listen ADDRESS PORT [v6only] [once]
+    foreign_sockets.py listen ADDRESS PORT [v6only] [once|full]
         listens at ADDRESS:PORT (only IPv6 with v6only; with once it closes its listener as soon as it
-        took one connection), reads what every connection it took sends; prints "listening", and
-        at the end "received N" with the number of bytes all of them sent.
+        took one connection; with full it takes none, its queue filled by a connection of its own, so
+        that the kernel answers no one else's), reads what every connection it took sends; prints
+        "listening", and at the end "received N" with the number of bytes all of them sent.
     foreign_sockets.py many COUNT PORT FIRST
         COUNT listening sockets on port PORT, each on a loopback address of its own, the FIRSTth
         onwards of those from 127.77.0.1 on; prints "listening".
@@ -23,13 +24,22 @@ import threading
 PENDING = 512
 
 
-def listen(address, port, v6only, once):
+def listen(address, port, v6only, once, full):
     family = socket.AF_INET6 if ":" in address else socket.AF_INET
     listener = socket.socket(family, socket.SOCK_STREAM)
     if v6only:
         listener.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind((address, port))
+    if full:
+        # A queue of none, which one connection never taken overfills: later connections' SYNs go unanswered.
+        listener.listen(0)
+        own = socket.create_connection((address, port))
+        print("listening", flush=True)
+        sys.stdin.read()
+        own.close()
+        print("received", 0, flush=True)
+        return
     listener.listen(16)
     received = 0
     lock = threading.Lock()
@@ -95,7 +105,7 @@ def flood(paths):
 if __name__ == "__main__":
     mode = sys.argv[1]
     if mode == "listen":
-        listen(sys.argv[2], int(sys.argv[3]), "v6only" in sys.argv[4:], "once" in sys.argv[4:])
+        listen(sys.argv[2], int(sys.argv[3]), "v6only" in sys.argv[4:], "once" in sys.argv[4:], "full" in sys.argv[4:])
     elif mode == "many":
         many(int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]))
     else:

@@ -20,8 +20,9 @@ only when the desktop application is gone. Each suite is one desktop application
 - ForeignBystander: a process of another user listening where the link's connections cannot reach it
   (the IPv6 wildcard, IPv6 only, beside the desktop application on 127.0.0.1 or on the IPv4 wildcard)
   or where the link's address names it too ("localhost", IPv6 loopback first, beside the desktop
-  application on 127.0.0.1): the program keeps its link to the desktop application, which gets the
-  handshake, a state report and an answer, and that process receives nothing.
+  application on 127.0.0.1; also with a queue so full that its connections are never answered): the
+  program keeps its link to the desktop application, which gets the handshake, a state report and an
+  answer, and that process receives nothing.
 - FloodedRelay: 8 processes of another user connecting to the program's Unix sockets in a loop: a
   desktop application back after 1.7 s is kept, 10 rounds of 10.
 - ManyForeignSockets: 50,000 listening sockets of another user: a desktop application on loopback TCP
@@ -332,6 +333,8 @@ BYSTANDERS = [
     ("IPv4 loopback, IPv6-only wildcard beside", "127.0.0.1", "127.0.0.1", ("::", "v6only")),
     ("IPv4 wildcard, IPv6-only wildcard beside", "0.0.0.0", "127.0.0.1", ("::", "v6only")),
     ("IPv4 loopback, IPv6 loopback beside, by name", "127.0.0.1", "localhost", ("::1", "v6only")),
+    ("IPv4 loopback, IPv6 loopback beside that answers no one, by name", "127.0.0.1", "localhost",
+     ("::1", "v6only", "full")),
 ]
 
 

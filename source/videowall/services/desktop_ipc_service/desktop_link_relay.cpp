@@ -28,6 +28,7 @@
 #include <sstream>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace desktop::videowall {
@@ -44,6 +45,10 @@ using Generic = boost::asio::generic::stream_protocol;
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// A listener on this machine answers a connection at once; one whose queue is full answers none (the
+// kernel drops the connection's SYNs and tries again after 1 s, then for minutes), and would hold up
+// the addresses after it.
+constexpr auto kConnectDeadline = std::chrono::milliseconds(500);
 constexpr std::string_view kFolderPattern = "/mosaiq-desktop-link-XXXXXX";
 constexpr std::string_view kSocketName = "/socket";
 
@@ -174,9 +179,12 @@ boost::asio::awaitable<void> DesktopLinkRelay::relay(Local::socket link) {
       continue;
     }
     keepFromChildren(desktop.native_handle());
-    std::tie(error) = co_await desktop.async_connect(endpoint, as_tuple(use_awaitable));
-    // Not there (yet): the next address, or gRPC sees its connection closed and tries again at its pace.
-    if (error) {
+    boost::asio::steady_timer deadline(m_context, kConnectDeadline);
+    const auto connected = co_await (desktop.async_connect(endpoint, as_tuple(use_awaitable)) ||
+                                     deadline.async_wait(as_tuple(use_awaitable)));
+    // Not there (yet), or no answer: the next address, or gRPC sees its connection closed and tries
+    // again at its pace.
+    if (connected.index() != 0 || std::get<0>(std::get<0>(connected))) {
       unreached = true;
       continue;
     }
