@@ -93,11 +93,19 @@ class ForeignUser:
         # gRPC's threads running.
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "PYTHONPATH": self.code, "TMPDIR": self.temporary,
                "HOME": self.temporary, "PYTHONDONTWRITEBYTECODE": "1"}
-        process = subprocess.Popen(["setpriv", "--reuid", str(self.user.pw_uid), "--regid", str(self.user.pw_gid),
-                                    "--clear-groups", sys.executable, copy, *arguments],
-                                   cwd="/", env=env, text=True, **popen_arguments)
+        process = subprocess.Popen(self._as_user(sys.executable, copy, *arguments), cwd="/", env=env, text=True,
+                                   **popen_arguments)
         self.processes.append(process)
         return process
+
+    def run(self, *command):
+        """The command run to its end as the user; raises when it fails."""
+        subprocess.run(self._as_user(*command), cwd="/", env={"PATH": os.environ.get("PATH", "/usr/bin:/bin")},
+                       check=True)
+
+    def _as_user(self, *command):
+        return ["setpriv", "--reuid", str(self.user.pw_uid), "--regid", str(self.user.pw_gid), "--clear-groups",
+                *command]
 
     def close(self):
         for process in self.processes:

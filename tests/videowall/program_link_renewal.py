@@ -14,6 +14,9 @@ only when the desktop application is gone. Each suite is one desktop application
   at the link's address, on loopback TCP and on a Unix socket in a shared folder: it receives no
   handshake, no state report and its command is not taken, and the program ends with 0, its log
   saying why.
+- ForeignRuntimeFolder: the program's runtime folder one of another user (nobody), who replaces
+  whatever the program keeps there with a folder of its own where it serves: a desktop application
+  serving again has the link back, and that user's server receives nothing.
 - ForeignTakeover: the user's listener only on the IPv6 wildcard of a port, IPv6 only, and one of
   another user on 127.0.0.1 of that port, the link's address, that takes the connection and closes its
   listener at once: it receives nothing, and the program ends with 0, its log saying why.
@@ -256,6 +259,53 @@ class ForeignListener(unittest.TestCase):
         finally:
             server.stop(0)
             end(program)
+
+
+class ForeignRuntimeFolder(unittest.TestCase):
+    """The program's runtime folder (XDG_RUNTIME_DIR) one that another user owns: whatever the program
+    keeps there, that user moves aside and replaces with a folder of its own where it serves as the
+    desktop application. The desktop application then serves again: it has the link back, and that
+    user's server receives nothing."""
+
+    def test_a_runtime_folder_of_another_user_does_not_hand_it_the_link(self):
+        with tempfile.TemporaryDirectory() as directory, ForeignUser() as foreign:
+            runtime = foreign.shared_folder("runtime")
+            os.chown(runtime, foreign.user.pw_uid, foreign.user.pw_gid)
+            os.chmod(runtime, 0o755)
+            desktop, server, target = desktop_peer.serve(directory)
+            env = dict(desktop_peer.program_env(target, directory), XDG_RUNTIME_DIR=runtime)
+            program = Program(PROGRAM, env)
+            peers = []
+            try:
+                self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
+                self.assertTrue(program.wait_for("Ignore Qt's quit event", START_SECONDS), program.text())
+                for name in os.listdir(runtime):
+                    folder = os.path.join(runtime, name)
+                    if not os.path.isdir(folder):
+                        continue
+                    peer = foreign.python(desktop_peer.__file__, "--address", "unix:" + os.path.join(folder, "socket"),
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                    said = said_lines(peer)
+                    self.assertEqual(said.get(timeout=START_SECONDS), "ready")
+                    foreign.run("mv", folder, folder + ".moved")
+                    foreign.run("mkdir", folder)
+                    peer.stdin.write("go\n")
+                    peer.stdin.flush()
+                    self.assertEqual(said.get(timeout=START_SECONDS), "serving", program.text())
+                    peers.append((peer, said))
+                server.stop(0).wait()
+                desktop, server, _ = desktop_peer.serve(directory)
+                found = wait_until(lambda: desktop.initialised.is_set() and desktop.state_reported.is_set()
+                                   or program.process.poll() is not None, START_SECONDS)
+                for peer, said in peers:
+                    peer.stdin.write("stop\n")
+                    peer.stdin.flush()
+                    self.assertEqual(list(iter(lambda: said.get(timeout=START_SECONDS), "stopped")), [],
+                                     program.text())
+                self.assertTrue(found and program.process.poll() is None, program.text())
+            finally:
+                server.stop(0)
+                end(program)
 
 
 class ForeignTakeover(unittest.TestCase):

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -55,8 +56,18 @@ constexpr std::string_view kSocketName = "/socket";
 // The relay's sockets stay out of any program this process starts.
 void keepFromChildren(int socket) { fcntl(socket, F_SETFD, fcntl(socket, F_GETFD) | FD_CLOEXEC); }
 
+// Whether no other user may rename what is in folder: else the one made there could be moved aside
+// for one of theirs, where gRPC would find their socket at the relay's path.
+bool keptFromOthers(const std::string& folder) {
+  struct stat status {};
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         (status.st_uid == geteuid() || status.st_uid == 0) &&
+         ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0);
+}
+
 // A new folder that only this user may enter (mkdtemp makes it so): in the user's runtime folder,
-// which goes with the session, or else in the temporary folder; where its socket's path fits.
+// which goes with the session, or else in the temporary folder; where its socket's path fits and
+// no other user may replace it.
 std::string privateFolder() {
   std::vector<std::string> bases;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
@@ -67,6 +78,10 @@ std::string privateFolder() {
   for (const std::string& base : bases) {
     std::string folder = base + std::string(kFolderPattern);
     if (folder.size() + kSocketName.size() >= sizeof(sockaddr_un::sun_path)) {
+      continue;
+    }
+    if (!keptFromOthers(base)) {
+      error = EACCES;
       continue;
     }
     if (mkdtemp(folder.data()) != nullptr) {
