@@ -10,6 +10,9 @@ only when the desktop application is gone. Each suite is one desktop application
 - DesktopReturns: a desktop application that stops its server and serves again on the same socket
   within the 2 s the program waits for a lost link keeps the program, and learns of it by the
   handshake and a state report; one back only after 2.5 s finds it ended with 0.
+- AddressNotDialled: a link address the program reads that stands for no loopback address (a host
+  off this machine, a zone name the resolver does not take): the program ends with 0, its log naming
+  the address.
 - ForeignListener: once the desktop application ended, a process of another user (nobody) listens
   at the link's address, on loopback TCP and on a Unix socket in a shared folder: it receives no
   handshake, no state report and its command is not taken, and the program ends with 0, its log
@@ -223,6 +226,28 @@ def end(program):
         if program.process.poll() is None:
             program.process.kill()
         program.process.wait()
+
+
+# Link addresses of a form the program reads that stand for no address it dials, for a port: a host
+# off this machine, and a zone name the resolver does not take for the IPv6 loopback.
+NOT_DIALLED = [("TEST-NET-1 host", "ipv4:192.0.2.1:%d"), ("IPv6 loopback with a zone name", "ipv6:[::1%%lo]:%d")]
+
+
+class AddressNotDialled(unittest.TestCase):
+    def test_an_address_for_no_loopback_address_is_named_in_the_log(self):
+        for name, form in NOT_DIALLED:
+            with self.subTest(name), tempfile.TemporaryDirectory() as directory:
+                desktop, server, target = desktop_peer.serve(directory, address="127.0.0.1:0")
+                address = form % port_of(target)
+                program = Program(PROGRAM, desktop_peer.program_env(address, directory))
+                try:
+                    self.assertEqual(program.process.wait(START_SECONDS), 0, program.text())
+                    self.assertIn("The desktop application's address %s stands for no loopback address: "
+                                  "it is not dialled" % address, program.text())
+                    self.assertFalse(desktop.initialised.is_set())
+                finally:
+                    server.stop(0)
+                    end(program)
 
 
 class ForeignListener(unittest.TestCase):

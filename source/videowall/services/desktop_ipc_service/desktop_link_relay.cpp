@@ -183,11 +183,17 @@ boost::asio::awaitable<void> DesktopLinkRelay::accept() {
 
 boost::asio::awaitable<void> DesktopLinkRelay::relay(Local::socket link) {
   const uid_t own = geteuid();
+  const std::vector<DesktopAddress::Endpoint> endpoints = m_desktop.endpoints();
+  if (endpoints.empty() && m_notDialled.allow()) {
+    qCWarning(lcRelay).noquote().nospace() << "The desktop application's address "
+                                           << QString::fromStdString(m_desktop.target())
+                                           << " stands for no loopback address: it is not dialled";
+  }
   std::string others;
   bool unchecked = false;
   // An address where no one listens now may have the desktop application back on it at any moment.
   bool unreached = false;
-  for (const DesktopAddress::Endpoint& endpoint : m_desktop.endpoints()) {
+  for (const DesktopAddress::Endpoint& endpoint : endpoints) {
     Generic::socket desktop(m_context);
     boost::system::error_code error;
     if (desktop.open(endpoint.protocol(), error)) {

@@ -52,6 +52,7 @@ private:
   // Gone before the context: a check under way holds a connection of the context's.
   boost::asio::thread_pool m_checks{1};
   orvo::desktop::utils::LogRateLimiter m_uncheckedPeers{std::chrono::seconds(10)};
+  orvo::desktop::utils::LogRateLimiter m_notDialled{std::chrono::seconds(10)};
   std::thread m_thread;
 };
 
