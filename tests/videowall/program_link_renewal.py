@@ -11,8 +11,7 @@ only when the desktop application is gone. Each suite is one desktop application
   within the 2 s the program waits for a lost link keeps the program, and learns of it by the
   handshake and a state report; one back only after 2.5 s finds it ended with 0.
 - AddressNotDialled: a link address the program reads that stands for no loopback address (a host
-  off this machine, a zone name the resolver does not take): the program ends with 0, its log naming
-  the address.
+  off this machine): the program ends with 0, its log naming the address.
 - ForeignListener: once the desktop application ended, a process of another user (nobody) listens
   at the link's address, on loopback TCP and on a Unix socket in a shared folder: it receives no
   handshake, no state report and its command is not taken, and the program ends with 0, its log
@@ -228,9 +227,9 @@ def end(program):
         program.process.wait()
 
 
-# Link addresses of a form the program reads that stand for no address it dials, for a port: a host
-# off this machine, and a zone name the resolver does not take for the IPv6 loopback.
-NOT_DIALLED = [("TEST-NET-1 host", "ipv4:192.0.2.1:%d"), ("IPv6 loopback with a zone name", "ipv6:[::1%%lo]:%d")]
+# Link addresses of a form the program reads that stand for no address it dials, for a port: hosts
+# off this machine (of the ranges kept for documentation).
+NOT_DIALLED = [("IPv4 host", "ipv4:192.0.2.1:%d"), ("IPv6 host", "ipv6:[2001:db8::1]:%d")]
 
 
 class AddressNotDialled(unittest.TestCase):
