@@ -119,9 +119,14 @@ std::vector<DesktopAddress::Endpoint> DesktopAddress::endpoints() const {
     return endpoints;
   }
   for (const auto& result : results) {
+    boost::asio::ip::tcp::endpoint endpoint = result.endpoint();
+    // An IPv4 address written as IPv6 is dialled as the IPv4 address it stands for.
+    if (endpoint.address().is_v6() && endpoint.address().to_v6().is_v4_mapped()) {
+      endpoint.address(boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, endpoint.address().to_v6()));
+    }
     // Only this machine's own loopback: the link is local.
-    if (result.endpoint().address().is_loopback()) {
-      endpoints.emplace_back(result.endpoint());
+    if (endpoint.address().is_loopback()) {
+      endpoints.emplace_back(endpoint);
     }
   }
   return endpoints;

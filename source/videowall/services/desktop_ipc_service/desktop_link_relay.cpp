@@ -1,11 +1,12 @@
 #include "videowall/services/desktop_ipc_service/desktop_link_relay.h"
 
-#include "videowall/services/desktop_ipc_service/local_peer_users.h"
+#include "videowall/services/desktop_ipc_service/local_peer_user.h"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -15,14 +16,20 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
+#include <cerrno>
 #include <chrono>
-#include <random>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace desktop::videowall {
@@ -39,23 +46,62 @@ using Generic = boost::asio::generic::stream_protocol;
 
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
-constexpr int kNameTries = 8;
+// A listener on this machine answers a connection at once; one whose queue is full answers none (the
+// kernel drops the connection's SYNs and tries again after 1 s, then for minutes), and would hold up
+// the addresses after it.
+constexpr auto kConnectDeadline = std::chrono::milliseconds(500);
+constexpr std::string_view kFolderPattern = "/mosaiq-desktop-link-XXXXXX";
+constexpr std::string_view kSocketName = "/socket";
 
 // The relay's sockets stay out of any program this process starts.
 void keepFromChildren(int socket) { fcntl(socket, F_SETFD, fcntl(socket, F_GETFD) | FD_CLOEXEC); }
 
-std::string randomName() {
-  std::random_device random;
-  std::uniform_int_distribution<unsigned long long> digits;
-  return "mosaiq-desktop-link-" + std::to_string(digits(random)) + "-" + std::to_string(getpid());
+// Whether no other user may rename what is in folder: else the one made there could be moved aside
+// for one of theirs, where gRPC would find their socket at the relay's path.
+bool keptFromOthers(const std::string& folder) {
+  struct stat status {};
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         (status.st_uid == geteuid() || status.st_uid == 0) &&
+         ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0);
 }
 
-std::string usersText(const std::vector<uid_t>& users) {
-  std::string text;
-  for (const uid_t user : users) {
-    text += (text.empty() ? "" : ", ") + std::to_string(user);
+// A new folder that only this user may enter (mkdtemp makes it so): in the user's runtime folder,
+// which goes with the session, or else in the temporary folder; where its socket's path fits and
+// no other user may replace it.
+std::string privateFolder() {
+  std::vector<std::string> bases;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+    bases.emplace_back(runtime);
   }
-  return text;
+  bases.push_back(std::filesystem::temp_directory_path().string());
+  int error = ENAMETOOLONG;
+  for (const std::string& base : bases) {
+    std::string folder = base + std::string(kFolderPattern);
+    if (folder.size() + kSocketName.size() >= sizeof(sockaddr_un::sun_path)) {
+      continue;
+    }
+    if (!keptFromOthers(base)) {
+      error = EACCES;
+      continue;
+    }
+    if (mkdtemp(folder.data()) != nullptr) {
+      return folder;
+    }
+    error = errno;
+  }
+  throw boost::system::system_error(error, boost::system::system_category(), "make the desktop link's folder");
+}
+
+std::string endpointText(const DesktopAddress::Endpoint& endpoint) {
+  std::ostringstream text;
+  boost::asio::ip::tcp::endpoint tcp;
+  if (endpoint.size() <= tcp.capacity() && (endpoint.protocol().family() == AF_INET ||
+                                            endpoint.protocol().family() == AF_INET6)) {
+    std::memcpy(tcp.data(), endpoint.data(), endpoint.size());
+    tcp.resize(endpoint.size());
+    text << tcp;
+  }
+  return text.str();
 }
 
 template <typename From, typename To>
@@ -77,22 +123,24 @@ boost::asio::awaitable<void> pass(From& from, To& to) {
 }  // namespace
 
 DesktopLinkRelay::DesktopLinkRelay(DesktopAddress desktop, Refused refused)
-    : m_desktop(std::move(desktop)), m_refused(std::move(refused)), m_acceptor(m_context) {
-  m_acceptor.open();
-  keepFromChildren(m_acceptor.native_handle());
-  // An abstract name leaves no file behind; only this process's connections are taken there.
-  for (int attempt = 1;; ++attempt) {
-    m_name = randomName();
-    boost::system::error_code error;
-    m_acceptor.bind(Local::endpoint(std::string(1, '\0') + m_name), error);
-    if (!error) {
-      break;
-    }
-    if (attempt == kNameTries) {
-      throw boost::system::system_error(error, "bind the desktop link's relay");
-    }
+    : m_desktop(std::move(desktop)),
+      m_refused(std::move(refused)),
+      m_folder(privateFolder()),
+      m_path(m_folder + std::string(kSocketName)),
+      m_acceptor(m_context) {
+  // Other users cannot reach the socket in that folder, so what they send costs the relay nothing.
+  try {
+    m_acceptor.open();
+    keepFromChildren(m_acceptor.native_handle());
+    m_acceptor.bind(Local::endpoint(m_path));
+    m_acceptor.listen();
+  } catch (const boost::system::system_error&) {
+    boost::system::error_code ignored;
+    m_acceptor.close(ignored);
+    unlink(m_path.c_str());
+    rmdir(m_folder.c_str());
+    throw;
   }
-  m_acceptor.listen();
   boost::asio::co_spawn(m_context, accept(), boost::asio::detached);
   m_thread = std::thread([this] { m_context.run(); });
 }
@@ -100,9 +148,15 @@ DesktopLinkRelay::DesktopLinkRelay(DesktopAddress desktop, Refused refused)
 DesktopLinkRelay::~DesktopLinkRelay() {
   m_context.stop();
   m_thread.join();
+  m_checks.stop();
+  m_checks.join();
+  boost::system::error_code ignored;
+  m_acceptor.close(ignored);
+  unlink(m_path.c_str());
+  rmdir(m_folder.c_str());
 }
 
-std::string DesktopLinkRelay::target() const { return "unix-abstract:" + m_name; }
+std::string DesktopLinkRelay::target() const { return "unix:" + m_path; }
 
 boost::asio::awaitable<void> DesktopLinkRelay::accept() {
   for (;;) {
@@ -128,42 +182,67 @@ boost::asio::awaitable<void> DesktopLinkRelay::accept() {
 }
 
 boost::asio::awaitable<void> DesktopLinkRelay::relay(Local::socket link) {
-  Generic::socket desktop(m_context);
-  bool connected = false;
-  for (const DesktopAddress::Endpoint& endpoint : m_desktop.endpoints()) {
-    desktop = Generic::socket(m_context);
+  const uid_t own = geteuid();
+  const std::vector<DesktopAddress::Endpoint> endpoints = m_desktop.endpoints();
+  if (endpoints.empty() && m_notDialled.allow()) {
+    qCWarning(lcRelay).noquote().nospace() << "The desktop application's address "
+                                           << QString::fromStdString(m_desktop.target())
+                                           << " stands for no loopback address: it is not dialled";
+  }
+  std::string others;
+  bool unchecked = false;
+  // An address where no one listens now may have the desktop application back on it at any moment.
+  bool unreached = false;
+  for (const DesktopAddress::Endpoint& endpoint : endpoints) {
+    Generic::socket desktop(m_context);
     boost::system::error_code error;
     if (desktop.open(endpoint.protocol(), error)) {
       continue;
     }
     keepFromChildren(desktop.native_handle());
-    std::tie(error) = co_await desktop.async_connect(endpoint, as_tuple(use_awaitable));
-    if (!error) {
-      connected = true;
-      break;
+    boost::asio::steady_timer deadline(m_context, kConnectDeadline);
+    const auto connected = co_await (desktop.async_connect(endpoint, as_tuple(use_awaitable)) ||
+                                     deadline.async_wait(as_tuple(use_awaitable)));
+    // Not there (yet), or no answer: the next address, or gRPC sees its connection closed and tries
+    // again at its pace.
+    if (connected.index() != 0 || std::get<0>(std::get<0>(connected))) {
+      unreached = true;
+      continue;
+    }
+    // Asked of the kernel away from the thread that carries the link.
+    const std::optional<uid_t> user = co_await boost::asio::co_spawn(
+        m_checks,
+        [socket = desktop.native_handle()]() -> boost::asio::awaitable<std::optional<uid_t>> {
+          co_return localPeerUser(socket);
+        },
+        use_awaitable);
+    if (!m_acceptor.is_open()) {
+      co_return;
+    }
+    if (!user) {
+      unchecked = true;
+    } else if (*user != own) {
+      // Nothing was sent there.
+      others += (others.empty() ? "" : ", ") + std::to_string(*user) + " at " + endpointText(endpoint);
+    } else {
+      co_await (pass(link, desktop) || pass(desktop, link));
+      co_return;
     }
   }
-  // Not there (yet): gRPC sees its connection closed and tries again at its pace.
-  if (!connected || !m_acceptor.is_open()) {
+  if (!m_acceptor.is_open()) {
     co_return;
   }
-  const std::vector<uid_t> users = localPeerUsers(desktop.native_handle());
-  if (users.empty()) {
+  if (unchecked) {
     if (m_uncheckedPeers.allow()) {
       qCWarning(lcRelay).noquote() << "The desktop application's peer at" << QString::fromStdString(m_desktop.target())
                                    << "cannot be checked: its connection is closed unused";
     }
-    co_return;
-  }
-  const uid_t own = geteuid();
-  if (std::any_of(users.begin(), users.end(), [own](uid_t user) { return user != own; })) {
-    // Nothing was sent there. The link takes no other peer after this one.
+  } else if (!others.empty() && !unreached) {
+    // The link takes no other peer after this one.
     m_acceptor.close();
-    m_refused("the peer at " + m_desktop.target() + " belongs to another user (uid " + usersText(users) +
+    m_refused("the peer at " + m_desktop.target() + " belongs to another user (uid " + others +
               ", the program's is " + std::to_string(own) + ")");
-    co_return;
   }
-  co_await (pass(link, desktop) || pass(desktop, link));
 }
 
 }  // namespace desktop::videowall

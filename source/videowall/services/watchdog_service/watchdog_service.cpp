@@ -15,6 +15,9 @@
 #include <boost/property_tree/ptree.hpp>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 
@@ -26,9 +29,12 @@ Q_LOGGING_CATEGORY(lcWatchdog, "watchdog_service")
 [[noreturn]] void abortFrozenProcess() {
   qCCritical(lcWatchdog) << "abort";
   if (const QString path = environment::freezeLockFilePath(); !path.isEmpty()) {
-    QFile marker(path);
-    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      marker.close();
+    // Never through a symlink: one planted at the path would have another file emptied. Without
+    // waiting: a FIFO there that no one reads would hold the abort for ever.
+    const int marker = open(QFile::encodeName(path).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (marker >= 0) {
+      close(marker);
     }
   }
   spdlog::shutdown();

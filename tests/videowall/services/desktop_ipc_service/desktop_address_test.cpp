@@ -56,6 +56,10 @@ TEST(DesktopAddressTest, TargetsAreReadAsGrpcNamesThem) {
       {"ipv4:127.0.0.2:1", std::vector<std::string>{"tcp 127.0.0.2 1"}},
       {"[::1]:65535", std::vector<std::string>{"tcp ::1 65535"}},
       {"ipv6:[::1]:80", std::vector<std::string>{"tcp ::1 80"}},
+      // An IPv4 address written as IPv6 is the IPv4 address.
+      {"ipv6:[::ffff:127.0.0.1]:81", std::vector<std::string>{"tcp 127.0.0.1 81"}},
+      {"[::ffff:127.0.0.2]:82", std::vector<std::string>{"tcp 127.0.0.2 82"}},
+      {"ipv6:[::ffff:192.0.2.1]:83", std::vector<std::string>{}},
       {"dns:///127.0.0.1:7", std::vector<std::string>{"tcp 127.0.0.1 7"}},
       {"dns:127.0.0.1:8", std::vector<std::string>{"tcp 127.0.0.1 8"}},
       {"dns://192.0.2.53/[::1]:9", std::vector<std::string>{"tcp ::1 9"}},

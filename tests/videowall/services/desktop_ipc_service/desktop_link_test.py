@@ -349,7 +349,10 @@ class LinkTestBase(unittest.TestCase):
 
     def start_host(self, environment=None, prefix=()):
         """`prefix` is a command that runs the program given behind it."""
-        self.host = Host(self.target, environment, prefix)
+        # A runtime folder of its own, for what the link leaves there when it is ended (its relay's socket).
+        runtime = tempfile.TemporaryDirectory()
+        self.addCleanup(runtime.cleanup)
+        self.host = Host(self.target, dict(environment or {}, XDG_RUNTIME_DIR=runtime.name), prefix)
         self.addCleanup(self.stop_host)
         self.addCleanup(lambda: self.server.stop(0))
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <string>
 
@@ -65,6 +67,37 @@ TEST_F(WatchdogServiceTest, FrozenMainThreadIsAbortedAfterTheConfiguredAttempts)
   const QFileInfo marker(lockFile());
   EXPECT_TRUE(marker.exists());
   EXPECT_EQ(marker.size(), 0);
+}
+
+TEST_F(WatchdogServiceTest, ASymlinkAtTheMarkersPathLeavesTheFileItNamesUnchanged) {
+  const QString target = scratch.filePath(QStringLiteral("someone's.txt"));
+  const QByteArray text(4400, 'x');
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(text), text.size());
+  file.close();
+  ASSERT_TRUE(QFile::link(target, lockFile()));
+
+  const ChildRun child = run(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("frozen"), lockFile());
+
+  EXPECT_EQ(child.status, QProcess::CrashExit);
+  EXPECT_EQ(child.code, SIGABRT);
+  EXPECT_THAT(child.log, HasSubstr("[critical][qt] | [watchdog_service] abort"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray kept = file.readAll();
+  EXPECT_EQ(kept.size(), text.size());
+  EXPECT_TRUE(kept == text);
+  EXPECT_EQ(QFileInfo(lockFile()).symLinkTarget(), target);
+}
+
+TEST_F(WatchdogServiceTest, AFifoAtTheMarkersPathWithoutAReaderDoesNotHoldTheAbort) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(lockFile()).constData(), 0666), 0);
+
+  const ChildRun child = run(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("frozen"), lockFile());
+
+  EXPECT_EQ(child.status, QProcess::CrashExit);
+  EXPECT_EQ(child.code, SIGABRT);
+  EXPECT_THAT(child.log, HasSubstr("[critical][qt] | [watchdog_service] abort"));
 }
 
 TEST_F(WatchdogServiceTest, WithoutLockFilePathTheAbortWritesNoFile) {
