@@ -4,6 +4,7 @@
 #include "videowall/utils/media_fixture.h"
 
 #include "support/test_paths.h"
+#include "support/thread_time.h"
 
 #include <QFile>
 #include <QProcess>
@@ -315,16 +316,6 @@ long peakMemoryKb() {
   return usage.ru_maxrss;
 }
 
-// Processor time of the calling thread.
-std::chrono::microseconds threadTime() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  const auto time = [](const timeval& value) {
-    return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
-  };
-  return time(usage.ru_utime) + time(usage.ru_stime);
-}
-
 // A fragment kept in the fuzz corpus.
 QByteArray corpusFragment(const QString& name) {
   QFile corpus(mosaiq::test::sourcePath(QStringLiteral("tests/fuzz/corpus/segment_demuxer/") + name));
@@ -345,9 +336,9 @@ long peakMemoryOfASoundFragmentKb() {
 // Opening `bytes` opens them or not, in a moment and within the memory a sound fragment takes.
 void expectOpenedWithinBounds(const QByteArray& bytes, bool opens, long soundPeakKb) {
   SegmentDemuxer demuxer;
-  const auto before = threadTime();
+  const auto before = mosaiq::test::threadTime();
   EXPECT_EQ(demuxer.open(bytes), opens);
-  EXPECT_LT(threadTime() - before, std::chrono::seconds(1));
+  EXPECT_LT(mosaiq::test::threadTime() - before, std::chrono::seconds(1));
   EXPECT_LT(peakMemoryKb() - soundPeakKb, 100 * 1024);
 }
 
