@@ -32,6 +32,7 @@ extern "C" {
 #include <QQuickImageProvider>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -511,6 +512,25 @@ TEST_F(ChannelPreviewServiceTest, FirstFrameBecomesAPreviewAndEveryFrameReachesT
   // Dropping the stream takes the tap off the client's stream.
   stream.reset();
   EXPECT_FALSE(inner->hasFrameCallback());
+}
+
+// A thumbnail of a thousand scans, every one read over the whole 4K picture, takes seconds to check: it is
+// checked on a thread of its own, and meanwhile the main thread keeps running, its timers on time.
+TEST_F(ChannelPreviewServiceTest, ADownloadedThumbnailIsCheckedWhileTheMainThreadRuns) {
+  const std::string slow = mosaiq::test::progressiveJpegOfScans(QSize(3840, 2160), 1000).toStdString();
+  client->answer = Orvo::Driftwing::Thumbnail{0, QDateTime::currentMSecsSinceEpoch(), slow};
+  make(3600);
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer ticks;
+  ticks.setInterval(10);
+  QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  sinceTick.start();
+  ticks.start();
+  auto subscription = service->subscribe("space", "edge", "channel");
+  ASSERT_TRUE(waitFor([&] { return subscription->preview().has_value(); }, 60000));
+  EXPECT_EQ(subscription->preview()->thumbnail.data(), slow);
+  EXPECT_LT(std::max(longestGap, sinceTick.elapsed()), 1000);
 }
 
 struct NoPictureCase {
