@@ -2,11 +2,10 @@
 
 #include "videowall/repositories/player_data_repository/i_player_sources_repository.h"
 #include "videowall/services/channel_preview_service/channel_preview_logging.h"
+#include "videowall/services/channel_preview_service/picture_off_the_main_thread.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 
-#include <bounded_picture/bounded_picture.h>
 #include <coro_utils/event.h>
-#include <qt_asio/pool_task.h>
 #include <qt_asio/sleep.h>
 #include <qt_asio/wait_for_signal.h>
 
@@ -16,7 +15,6 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <QDateTime>
-#include <QThreadPool>
 
 #include <utility>
 
@@ -32,32 +30,6 @@ struct DownloadState {
   CoroUtils::Event event;
   ChannelPreviewSubscription::Preview preview;
 };
-
-// Shared between one download and the check of its thumbnail.
-struct CheckState {
-  CoroUtils::Event event;
-  bool picture = false;
-};
-
-// Whether `bytes` hold a JPEG picture within the bound, decided on Qt's thread pool: a picture of many
-// scans takes seconds to decode, which the main thread must not wait out. A download that ends first
-// leaves the check to finish alone.
-boost::asio::awaitable<bool> checkedOffTheMainThread(QByteArray bytes) {
-  const auto executor = co_await boost::asio::this_coro::executor;
-  auto state = std::make_shared<CheckState>();
-  QThreadPool::globalInstance()->start(QtAsio::Internal::PoolTask(
-      [executor, weak = std::weak_ptr<CheckState>(state), bytes = std::move(bytes)] {
-        const bool picture = !bounded_picture::decode(bytes, bounded_picture::kMaxPicturePixels, "JPEG").isNull();
-        boost::asio::post(executor, [weak, picture] {
-          if (const std::shared_ptr<CheckState> target = weak.lock()) {
-            target->picture = picture;
-            target->event.set();
-          }
-        });
-      }));
-  co_await state->event.wait(executor, boost::asio::use_awaitable);
-  co_return state->picture;
-}
 
 // Milliseconds since the epoch as whole seconds not above the time, the rest as nanoseconds.
 google::protobuf::Timestamp timestampOfMilliseconds(int64_t ms) {
@@ -98,8 +70,12 @@ boost::asio::awaitable<std::optional<ChannelPreviewSourceImpl::Preview>> Channel
     co_await QtAsio::waitForSignal(m_repository.get(), &IPlayerSourcesRepository::updated, boost::asio::use_awaitable);
   }
   if (std::optional<Preview> stored = findPreviewInDatabase()) {
-    qCInfo(channel_preview_service) << "Use preview from database for channel" << m_key;
-    co_return stored;
+    stored->picture = co_await pictureOffTheMainThread(stored->thumbnail.data());
+    if (!stored->picture.isNull()) {
+      qCInfo(channel_preview_service) << "Use preview from database for channel" << m_key;
+      co_return stored;
+    }
+    qCWarning(channel_preview_service) << "Stored preview is no JPEG picture for channel" << m_key;
   }
   const PreviewRequestData requestData = co_await findBestSource();
   std::optional<Preview> output;
@@ -203,24 +179,22 @@ boost::asio::awaitable<void> ChannelPreviewSourceImpl::downloadThumbnail(std::op
     co_return;
   }
   // The stream may still deliver while the thumbnail is checked: the check and the preview keep what came first.
-  const ChannelPreviewSubscription::Preview preview = state->preview;
-  const std::string& data = preview.thumbnail.data();
-  if (data.empty()) {
+  ChannelPreviewSubscription::Preview preview = state->preview;
+  if (preview.thumbnail.data().empty()) {
     qCWarning(channel_preview_service) << "Thumbnail data is empty for channel" << m_key;
     co_return;
   }
-  const bool picture =
-      co_await checkedOffTheMainThread(QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+  preview.picture = co_await pictureOffTheMainThread(preview.thumbnail.data());
   if ((co_await boost::asio::this_coro::cancellation_state).cancelled() != boost::asio::cancellation_type::none) {
     co_return;
   }
-  if (!picture) {
+  if (preview.picture.isNull()) {
     // Bytes that are no JPEG picture, or one beyond the bound, would stand as the preview until the next
     // refresh and be stored: they fail like an empty thumbnail.
     qCWarning(channel_preview_service) << "Thumbnail is no JPEG picture for channel" << m_key;
   } else {
     qCInfo(channel_preview_service) << "Downloaded new thumbnail for channel" << m_key;
-    output = preview;
+    output = std::move(preview);
   }
 }
 
