@@ -19,6 +19,34 @@ qint64 pixelsOf(QSize size)
   return qint64(size.width()) * size.height();
 }
 
+// libjpeg reads every scan of a progressive JPEG over the whole picture before its first line: at 8K some
+// milliseconds a scan, each of Qt's pass and the check. Encoders write a handful (libjpeg's own progression
+// ten, its scan scripts at most a hundred); a thousand is ten times the most any writes.
+constexpr int kMaxScans = 1000;
+
+// Whether a JPEG starts more scans than `limit`, counted from its markers without decoding: marker
+// segments are skipped by their length, and in entropy-coded data a 0xFF byte is followed by a stuffed
+// zero, a restart marker or the next marker. Markers without a segment stand alone.
+bool startsMoreScansThan(const QByteArray& bytes, int limit)
+{
+  const auto byteAt = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
+  int scans = 0;
+  qsizetype at = 2; // after the start of image
+  while (at + 3 < bytes.size()) {
+    const unsigned char marker = byteAt(at + 1);
+    if (byteAt(at) != 0xFF || marker == 0x00 || marker == 0x01 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9)
+      break;
+    if (marker == 0xDA && ++scans > limit)
+      return true;
+    at += 2 + ((qsizetype(byteAt(at + 2)) << 8) | byteAt(at + 3));
+  }
+  return false;
+}
+
 struct JpegErrors
 {
   jpeg_error_mgr manager;
@@ -64,7 +92,8 @@ bool scansComplete(const jpeg_decompress_struct& info)
 // picture. It warns, and fills what is missing with grey rather than fail, where the data ends before the
 // picture does (a transfer cut short, even with an end marker appended), where a frame header claims more
 // than the scans hold, and where the data is corrupt. Read at an eighth of the size: every coefficient is
-// still decoded, at a fraction of the cost. Only libjpeg's own memory lives between setjmp and a jump to it.
+// still decoded, at a fraction of the cost. One of more scans than any encoder writes is not read at all.
+// Only libjpeg's own memory lives between setjmp and a jump to it.
 bool jpegReadsWhole(const QByteArray& bytes)
 {
   jpeg_decompress_struct info{};
@@ -85,7 +114,7 @@ bool jpegReadsWhole(const QByteArray& bytes)
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || startsMoreScansThan(bytes, kMaxScans)) {
     jpeg_destroy_decompress(&info);
     return false;
   }

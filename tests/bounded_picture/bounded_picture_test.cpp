@@ -1,6 +1,7 @@
 #include "bounded_picture/bounded_picture.h"
 
 #include "support/cut_jpeg.h"
+#include "support/thread_time.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QColor>
 #include <QImageWriter>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -102,6 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"ClaimingTheBound", +[] { return mosaiq::test::jpegClaiming(QSize(7680, 4320)); },
                                 QSize()}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// Every scan of a progressive JPEG is read over the whole picture before its first line: at 8K a few
+// milliseconds each. No encoder writes more than a hundred or so; one of more than a thousand scans is no
+// picture, and it is refused before its scans are read, in a moment however many they are. Up to the
+// bound, a whole one is a picture.
+TEST(BoundedPictureScansTest, AProgressiveJpegOfMoreScansThanAThousandIsRefusedBeforeItsScansAreRead) {
+  struct ScansCase {
+    QSize size;
+    int scans;
+    bool picture;
+  };
+  const ScansCase cases[] = {
+      {QSize(64, 64), 190, true},
+      {QSize(64, 64), 1000, true},
+      {QSize(64, 64), 1001, false},
+      {QSize(7680, 4320), 2000, false},
+  };
+  for (const ScansCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + ", " +
+                 std::to_string(c.scans) + " scans");
+    const QByteArray bytes = mosaiq::test::progressiveJpegOfScans(c.size, c.scans);
+    ASSERT_EQ(bytes.count("\xFF\xDA"), c.scans);
+    const auto before = mosaiq::test::threadTime();
+    const QImage image = bounded_picture::decode(bytes, bounded_picture::kMaxPicturePixels, "JPEG");
+    EXPECT_LT(mosaiq::test::threadTime() - before, std::chrono::seconds(1));
+    EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.picture ? c.size : QSize());
+  }
+}
 
 // The whole picture keeps its colour: the check reads the bytes, it does not change what they decode to.
 TEST(BoundedPictureColourTest, AWholeJpegDecodesToItsColour) {

@@ -30,10 +30,18 @@ QByteArray trackRun(std::uint32_t samples) {
   return box("moof", box("traf", box("trun", uint32(0) + uint32(samples))));
 }
 
-// A track's sample table of `samples` of one size each.
-QByteArray sampleTable(const char* type, std::uint32_t samples) {
-  const QByteArray table = box(type, uint32(0) + uint32(1) + uint32(samples));
+QByteArray sizes(const char* type, std::uint32_t samples) { return box(type, uint32(0) + uint32(1) + uint32(samples)); }
+
+// A track's sample table of `samples` of one size each, among its other tables or inside `holder` there.
+QByteArray sampleTable(const char* type, std::uint32_t samples, const char* holder = nullptr) {
+  const QByteArray table = holder != nullptr ? box(holder, sizes(type, samples)) : sizes(type, samples);
   return box("moov", box("trak", box("mdia", box("minf", box("stbl", table)))));
+}
+
+// A sample table after the fields of a video sample entry (78 bytes): FFmpeg reads the boxes there.
+QByteArray inSampleEntry(std::uint32_t samples) {
+  const QByteArray entry = box("avc1", QByteArray(78, '\0') + sizes("stsz", samples));
+  return box("moov", box("trak", box("stbl", box("stsd", uint32(0) + uint32(1) + entry))));
 }
 
 QByteArray media(int bytes) { return box("mdat", QByteArray(bytes, 'm')); }
@@ -75,7 +83,20 @@ TEST(SampleClaimsTest, TheSamplesClaimedFitTheBytesOfMediaData) {
       {"media data cut short", trackRun(5) + uint32(1000) + "mdat" + QByteArray(4, 'm'), false},
       {"a run where no run belongs", box("udta", box("trun", uint32(0) + uint32(7))) + media(6), false},
       {"a claim inside media data is none", media(1) + box("mdat", box("trun", uint32(0) + uint32(99))), true},
-      {"a run cut before its count", box("moof", box("traf", box("trun", uint32(0)))) + media(1), true},
+      // FFmpeg reads the count from the bytes that follow.
+      {"a run cut before its count", box("moof", box("traf", box("trun", uint32(0)))) + media(1), false},
+      {"a sample table cut before its count",
+       box("moov", box("trak", box("stbl", box("stsz", uint32(0) + uint32(1))))) + media(1), false},
+      // Boxes FFmpeg reads as boxes of boxes.
+      {"a sample table in a wave box", sampleTable("stsz", 5, "wave") + media(5), true},
+      {"a sample table of more samples than bytes in a wave box", sampleTable("stsz", 6, "wave") + media(5), false},
+      {"... in a scheme box", sampleTable("stsz", 6, "schi") + media(5), false},
+      {"... in an item list", sampleTable("stsz", 6, "ilst") + media(5), false},
+      // Boxes FFmpeg reads from an offset of their own: a claim there is refused, whatever it claims.
+      {"a sample table in a sample entry", inSampleEntry(1) + media(5), false},
+      {"a sample table in a meta box", box("moov", box("meta", uint32(0) + box("hdlr", QByteArray(25, '\0')) +
+                                                              sizes("stsz", 1))) + media(5), false},
+      {"a run in a free box", box("free", trackRun(1)) + media(5), false},
       {"a compressed movie header", box("moov", box("cmov", QByteArray(16, 'z'))) + media(64), false},
       {"boxes nested deeper than a fragment's", nested(40, box("stbl", QByteArray())) + media(1), false},
       {"a box shorter than its header", uint32(4) + "free" + media(1), true},

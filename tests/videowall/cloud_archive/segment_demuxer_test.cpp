@@ -4,6 +4,7 @@
 #include "videowall/utils/media_fixture.h"
 
 #include "support/test_paths.h"
+#include "support/thread_time.h"
 
 #include <QFile>
 #include <QProcess>
@@ -315,14 +316,30 @@ long peakMemoryKb() {
   return usage.ru_maxrss;
 }
 
-// Processor time of the calling thread.
-std::chrono::microseconds threadTime() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  const auto time = [](const timeval& value) {
-    return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
-  };
-  return time(usage.ru_utime) + time(usage.ru_stime);
+// A fragment kept in the fuzz corpus.
+QByteArray corpusFragment(const QString& name) {
+  QFile corpus(mosaiq::test::sourcePath(QStringLiteral("tests/fuzz/corpus/segment_demuxer/") + name));
+  EXPECT_TRUE(corpus.open(QIODevice::ReadOnly)) << name.toStdString();
+  return corpus.readAll();
+}
+
+// The process's peak memory once a sound fragment was opened and read through: what a fragment takes.
+long peakMemoryOfASoundFragmentKb() {
+  const test::ArchiveFragment fragment(kStart, 2);
+  EXPECT_TRUE(fragment.made());
+  SegmentDemuxer demuxer;
+  EXPECT_TRUE(demuxer.open(fragment.bytes()));
+  demuxedTimes(demuxer, demuxer.videoStream());
+  return peakMemoryKb();
+}
+
+// Opening `bytes` opens them or not, in a moment and within the memory a sound fragment takes.
+void expectOpenedWithinBounds(const QByteArray& bytes, bool opens, long soundPeakKb) {
+  SegmentDemuxer demuxer;
+  const auto before = mosaiq::test::threadTime();
+  EXPECT_EQ(demuxer.open(bytes), opens);
+  EXPECT_LT(mosaiq::test::threadTime() - before, std::chrono::seconds(1));
+  EXPECT_LT(peakMemoryKb() - soundPeakKb, 100 * 1024);
 }
 
 // A fragment of 568 bytes whose one track run claims 83,886,080 samples with no field of their own
@@ -331,9 +348,7 @@ std::chrono::microseconds threadTime() {
 // the bytes are refused first, in a moment and within the memory a sound fragment takes. So is a
 // claim of two samples over that one byte, and the same bytes claiming the one sample they hold open.
 TEST(SegmentDemuxerTest, BytesClaimingMoreSamplesThanTheyHoldAreRefusedBeforeTheirTablesAreSized) {
-  QFile corpus(mosaiq::test::sourcePath(QStringLiteral("tests/fuzz/corpus/segment_demuxer/trun_sample_claim")));
-  ASSERT_TRUE(corpus.open(QIODevice::ReadOnly));
-  const QByteArray claiming = corpus.readAll();
+  const QByteArray claiming = corpusFragment(QStringLiteral("trun_sample_claim"));
   ASSERT_EQ(claiming.size(), 568);
   // The track run's sample count follows its size, type, version and flags.
   const qsizetype count = claiming.indexOf("trun") + 8;
@@ -344,16 +359,7 @@ TEST(SegmentDemuxerTest, BytesClaimingMoreSamplesThanTheyHoldAreRefusedBeforeThe
     return bytes;
   };
 
-  // What a sound fragment takes: opened and read through.
-  const test::ArchiveFragment fragment(kStart, 2);
-  ASSERT_TRUE(fragment.made());
-  {
-    SegmentDemuxer demuxer;
-    ASSERT_TRUE(demuxer.open(fragment.bytes()));
-    demuxedTimes(demuxer, demuxer.videoStream());
-  }
-  const long soundPeakKb = peakMemoryKb();
-
+  const long soundPeakKb = peakMemoryOfASoundFragmentKb();
   struct ClaimCase {
     const char* name;
     QByteArray bytes;
@@ -366,11 +372,32 @@ TEST(SegmentDemuxerTest, BytesClaimingMoreSamplesThanTheyHoldAreRefusedBeforeThe
   };
   for (const ClaimCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SegmentDemuxer demuxer;
-    const auto before = threadTime();
-    EXPECT_EQ(demuxer.open(c.bytes), c.opens);
-    EXPECT_LT(threadTime() - before, std::chrono::seconds(1));
-    EXPECT_LT(peakMemoryKb() - soundPeakKb, 100 * 1024);
+    expectOpenedWithinBounds(c.bytes, c.opens, soundPeakKb);
+  }
+}
+
+// Fragments of about 550 bytes, kept in the fuzz corpus, whose track holds a sample table of 83,886,080
+// samples of one byte each over one byte of media data, where FFmpeg's demuxer of MP4 still reads it: in
+// boxes it reads as boxes of boxes (`wave`, `schi`, `ilst`), among the boxes after a sample entry's own
+// fields, in a `meta` from its handler on, and cut before its count, which is then read from the size of
+// the media data that follows. Each had FFmpeg build an index of every claimed sample (ffprobe: 2 s and
+// 1.9 GB); each is refused first, in a moment and within the memory a sound fragment takes.
+TEST(SegmentDemuxerTest, SampleTablesWhereverTheDemuxerReadsThemAreHeldToTheMediaData) {
+  const long soundPeakKb = peakMemoryOfASoundFragmentKb();
+  struct TableCase {
+    const char* corpus;
+    // The box that holds the sample table.
+    const char* holder;
+  };
+  const TableCase cases[] = {
+      {"wave_sample_table", "wave"}, {"schi_sample_table", "schi"}, {"ilst_sample_table", "ilst"},
+      {"sample_entry_sample_table", "mp4v"}, {"meta_sample_table", "meta"}, {"cut_sample_table", "stbl"},
+  };
+  for (const TableCase& c : cases) {
+    SCOPED_TRACE(c.corpus);
+    const QByteArray bytes = corpusFragment(QString::fromLatin1(c.corpus));
+    ASSERT_GE(bytes.lastIndexOf(c.holder, bytes.indexOf("stsz")), 0);
+    expectOpenedWithinBounds(bytes, false, soundPeakKb);
   }
 }
 

@@ -8,9 +8,14 @@
 #include "videowall/services/channel_preview_service/channel_preview_stream_interceptor.h"
 #include "videowall/services/channel_preview_service/channel_preview_subscription_impl.h"
 #include "videowall/services/channel_preview_service/pictora.h"
+#include "videowall/services/channel_preview_service/picture_off_the_main_thread.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 
 #include "videowall/configuration/configuration.h"
+
+#include <coro_utils/spawn.h>
+#include <qt_asio/execution_context.h>
+#include <qt_asio/executor.h>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -111,6 +116,7 @@ std::shared_ptr<ChannelPreviewSubscription> ChannelPreviewServiceImpl::subscribe
     // A newer subscription of the channel may hold the entry by now.
     if (const auto found = m_subscriptions.constFind(key); found != m_subscriptions.cend() && found->expired()) {
       m_subscriptions.erase(found);
+      m_starts.remove(key);
     }
   });
   QTimer::singleShot(0, this, [this, key, weak = std::weak_ptr<ChannelPreviewSubscriptionImpl>(subscription)] {
@@ -121,14 +127,29 @@ std::shared_ptr<ChannelPreviewSubscription> ChannelPreviewServiceImpl::subscribe
 
 void ChannelPreviewServiceImpl::startSubscription(const SubscriptionKey& key,
                                                   const std::weak_ptr<ChannelPreviewSubscriptionImpl>& weak) {
+  m_starts.insert(key, std::make_shared<CoroUtils::Cancelable>(CoroUtils::spawn(
+                           QtAsio::Executor<true>(QtAsio::ExecutionContext::fromObject(this), this),
+                           handOverStoredPreview(key, weak))));
+}
+
+boost::asio::awaitable<void> ChannelPreviewServiceImpl::handOverStoredPreview(
+    SubscriptionKey key, std::weak_ptr<ChannelPreviewSubscriptionImpl> weak) {
+  if (weak.expired()) {
+    co_return;
+  }
+  std::optional<Preview> stored = m_database->loadPreview(key);
+  if (stored) {
+    stored->picture = co_await pictureOffTheMainThread(stored->thumbnail.data());
+  }
   const std::shared_ptr<ChannelPreviewSubscriptionImpl> subscription = weak.lock();
   if (!subscription) {
-    return;
+    co_return;
   }
-  if (std::optional<Preview> stored = m_database->loadPreview(key)) {
-    subscription->updatePreview(std::move(*stored));
-  } else {
+  // A live capture that came during the decode is newer than anything stored.
+  if (!stored) {
     qCDebug(channel_preview_service) << "No preview found in storage for" << key;
+  } else if (!subscription->preview()) {
+    subscription->updatePreview(std::move(*stored));
   }
   subscription->start();
   connect(subscription.get(), &ChannelPreviewSubscription::updated, this, [this, key, weak] {

@@ -3,6 +3,10 @@
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
 #include "videowall/services/channel_preview_service/subscription_key.h"
 
+#include <coro_utils/cancelable.h>
+
+#include <boost/asio/awaitable.hpp>
+
 #include <QHash>
 #include <QPointer>
 
@@ -46,8 +50,13 @@ public:
 
 private:
   void startSubscription(const SubscriptionKey& key, const std::weak_ptr<ChannelPreviewSubscriptionImpl>& weak);
+  // Hands the stored preview, its picture decoded off the main thread, to the subscription, then starts it.
+  boost::asio::awaitable<void> handOverStoredPreview(SubscriptionKey key,
+                                                     std::weak_ptr<ChannelPreviewSubscriptionImpl> weak);
 
   QHash<SubscriptionKey, std::weak_ptr<ChannelPreviewSubscriptionImpl>> m_subscriptions;
+  // The hand-over of each subscription still starting.
+  QHash<SubscriptionKey, std::shared_ptr<CoroUtils::Cancelable>> m_starts;
   std::shared_ptr<PlayerSourcesRepositoryFactory> m_repositoryFactory;
   QPointer<DriftwingService> m_streamingService;
   std::shared_ptr<ChannelPreviewDatabase> m_database;

@@ -2,9 +2,9 @@
 
 #include "videowall/repositories/player_data_repository/i_player_sources_repository.h"
 #include "videowall/services/channel_preview_service/channel_preview_logging.h"
+#include "videowall/services/channel_preview_service/picture_off_the_main_thread.h"
 #include "videowall/services/driftwing_service/driftwing_service.h"
 
-#include <bounded_picture/bounded_picture.h>
 #include <coro_utils/event.h>
 #include <qt_asio/sleep.h>
 #include <qt_asio/wait_for_signal.h>
@@ -70,8 +70,12 @@ boost::asio::awaitable<std::optional<ChannelPreviewSourceImpl::Preview>> Channel
     co_await QtAsio::waitForSignal(m_repository.get(), &IPlayerSourcesRepository::updated, boost::asio::use_awaitable);
   }
   if (std::optional<Preview> stored = findPreviewInDatabase()) {
-    qCInfo(channel_preview_service) << "Use preview from database for channel" << m_key;
-    co_return stored;
+    stored->picture = co_await pictureOffTheMainThread(stored->thumbnail.data());
+    if (!stored->picture.isNull()) {
+      qCInfo(channel_preview_service) << "Use preview from database for channel" << m_key;
+      co_return stored;
+    }
+    qCWarning(channel_preview_service) << "Stored preview is no JPEG picture for channel" << m_key;
   }
   const PreviewRequestData requestData = co_await findBestSource();
   std::optional<Preview> output;
@@ -174,18 +178,23 @@ boost::asio::awaitable<void> ChannelPreviewSourceImpl::downloadThumbnail(std::op
   if ((co_await boost::asio::this_coro::cancellation_state).cancelled() != boost::asio::cancellation_type::none) {
     co_return;
   }
-  const std::string& data = state->preview.thumbnail.data();
-  if (data.empty()) {
+  // The stream may still deliver while the thumbnail is checked: the check and the preview keep what came first.
+  ChannelPreviewSubscription::Preview preview = state->preview;
+  if (preview.thumbnail.data().empty()) {
     qCWarning(channel_preview_service) << "Thumbnail data is empty for channel" << m_key;
-  } else if (bounded_picture::decode(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())),
-                                     bounded_picture::kMaxPicturePixels, "JPEG")
-                 .isNull()) {
+    co_return;
+  }
+  preview.picture = co_await pictureOffTheMainThread(preview.thumbnail.data());
+  if ((co_await boost::asio::this_coro::cancellation_state).cancelled() != boost::asio::cancellation_type::none) {
+    co_return;
+  }
+  if (preview.picture.isNull()) {
     // Bytes that are no JPEG picture, or one beyond the bound, would stand as the preview until the next
     // refresh and be stored: they fail like an empty thumbnail.
     qCWarning(channel_preview_service) << "Thumbnail is no JPEG picture for channel" << m_key;
   } else {
     qCInfo(channel_preview_service) << "Downloaded new thumbnail for channel" << m_key;
-    output = state->preview;
+    output = std::move(preview);
   }
 }
 

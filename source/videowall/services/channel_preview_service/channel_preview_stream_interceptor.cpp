@@ -6,6 +6,7 @@
 #include "videowall/services/channel_preview_service/preview_converter.h"
 #include "videowall/utils/video/get_cpu_frame.h"
 
+#include <bounded_picture/bounded_picture.h>
 #include <google/protobuf/util/time_util.h>
 
 #include <QCoreApplication>
@@ -106,6 +107,9 @@ private:
     const orvo::video::v1::metadata::Thumbnail previewData = m_converter.convertFrame(cpuFrame.get());
     VIDEOWALL_CHECK_RETURN(!previewData.data().empty(), "Converted preview is empty");
     preview.thumbnail = previewData;
+    preview.picture = bounded_picture::decode(QByteArray::fromRawData(previewData.data().data(),
+                                                                      static_cast<qsizetype>(previewData.data().size())),
+                                              bounded_picture::kMaxPicturePixels, "JPEG");
     // The service may be gone by the time the main thread runs this; the application object is not.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

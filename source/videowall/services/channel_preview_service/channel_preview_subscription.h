@@ -4,6 +4,7 @@
 
 #include <google/protobuf/timestamp.pb.h>
 
+#include <QImage>
 #include <QObject>
 #include <QUrl>
 
@@ -20,6 +21,9 @@ public:
     // When the picture was taken.
     google::protobuf::Timestamp timestamp;
     orvo::video::v1::metadata::Thumbnail thumbnail;
+    // The thumbnail's JPEG decoded, off the main thread, by whoever made the preview; null where it is no
+    // picture. Not stored.
+    QImage picture;
   };
 
   using QObject::QObject;

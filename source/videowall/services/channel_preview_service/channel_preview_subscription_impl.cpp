@@ -94,18 +94,11 @@ QUrl ChannelPreviewSubscriptionImpl::url() const {
   if (!m_imageProvider || !m_preview) {
     return {};
   }
-  if (m_image.isNull()) {
-    const std::string& data = m_preview->thumbnail.data();
-    QImage image;
-    // Only JPEG is ever stored or captured; anything else fails to decode here like a broken JPEG.
-    if (m_preview->thumbnail.format() != orvo::video::v1::metadata::Thumbnail::JPEG ||
-        !image.loadFromData(QByteArrayView(data.data(), static_cast<qsizetype>(data.size())), "JPEG")) {
-      qCCritical(channel_preview_service) << "Failed to load image from data for channel preview" << id()
-                                          << data.size();
-      return {};
-    }
-    m_image = image;
-    m_imageProvider->setImage(id(), m_image);
+  // Only JPEG is ever stored or captured; anything else is no picture like a broken JPEG.
+  if (m_preview->thumbnail.format() != orvo::video::v1::metadata::Thumbnail::JPEG || m_preview->picture.isNull()) {
+    qCCritical(channel_preview_service) << "Failed to load image from data for channel preview" << id()
+                                        << m_preview->thumbnail.data().size();
+    return {};
   }
   return QUrl(QStringLiteral("image://channel_preview_service/") + id());
 }
@@ -206,8 +199,10 @@ void ChannelPreviewSubscriptionImpl::setPreview(Preview preview) {
   if (m_imageProvider) {
     m_imageProvider->removeImage(id());
   }
-  m_image = QImage();
   m_preview = std::move(preview);
+  if (m_imageProvider && !m_preview->picture.isNull()) {
+    m_imageProvider->setImage(id(), m_preview->picture);
+  }
   qCInfo(channel_preview_service) << "Preview updated" << id();
   Q_EMIT updated();
 }

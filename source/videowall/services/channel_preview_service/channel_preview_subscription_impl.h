@@ -7,7 +7,6 @@
 #include <coro_utils/event.h>
 #include <coro_utils/scoped_cancelable.h>
 
-#include <QImage>
 #include <QPointer>
 
 #include <chrono>
@@ -51,8 +50,6 @@ private:
   SubscriptionKey m_key;
   std::chrono::seconds m_updateInterval;
   QPointer<Pictora> m_imageProvider;
-  // Filled lazily by url().
-  mutable QImage m_image;
   // Last: cancelled first when the subscription goes, while everything the loop uses still exists.
   CoroUtils::ScopedCancelable m_refreshTask;
 };

@@ -32,6 +32,7 @@ extern "C" {
 #include <QQuickImageProvider>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,8 @@ Preview preview(int64_t seconds, std::string data, int32_t nanos = 0) {
   result.timestamp.set_nanos(nanos);
   result.thumbnail.set_format(orvo::video::v1::metadata::Thumbnail::JPEG);
   result.thumbnail.set_data(std::move(data));
+  // Decoded as a live capture's is, off the main thread.
+  result.picture = QImage::fromData(QByteArray::fromStdString(result.thumbnail.data()), "JPEG");
   return result;
 }
 
@@ -511,6 +514,54 @@ TEST_F(ChannelPreviewServiceTest, FirstFrameBecomesAPreviewAndEveryFrameReachesT
   // Dropping the stream takes the tap off the client's stream.
   stream.reset();
   EXPECT_FALSE(inner->hasFrameCallback());
+}
+
+// A thumbnail of a thousand scans, every one read over the whole 4K picture, takes seconds to check: it is
+// checked on a thread of its own, and meanwhile the main thread keeps running, its timers on time.
+TEST_F(ChannelPreviewServiceTest, ADownloadedThumbnailIsCheckedWhileTheMainThreadRuns) {
+  const std::string slow = mosaiq::test::progressiveJpegOfScans(QSize(3840, 2160), 1000).toStdString();
+  client->answer = Orvo::Driftwing::Thumbnail{0, QDateTime::currentMSecsSinceEpoch(), slow};
+  make(3600);
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer ticks;
+  ticks.setInterval(10);
+  QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  sinceTick.start();
+  ticks.start();
+  auto subscription = service->subscribe("space", "edge", "channel");
+  ASSERT_TRUE(waitFor([&] { return subscription->preview().has_value(); }, 60000));
+  EXPECT_EQ(subscription->preview()->thumbnail.data(), slow);
+  EXPECT_LT(std::max(longestGap, sinceTick.elapsed()), 1000);
+}
+
+// The thumbnail, once taken, is shown: the image provider gets its picture as decoded by the check, and
+// the main thread, which hands it over, keeps running meanwhile.
+TEST_F(ChannelPreviewServiceTest, ADownloadedThumbnailIsShownWhileTheMainThreadRuns) {
+  const QSize size(3840, 2160);
+  client->answer = Orvo::Driftwing::Thumbnail{0, QDateTime::currentMSecsSinceEpoch(),
+                                              mosaiq::test::progressiveJpegOfScans(size, 1000).toStdString()};
+  make(3600);
+  ChannelPreviewSubscriptionQmlProxy proxy(service.get(), "space", "edge", "channel", nullptr);
+  QSignalSpy spy(&proxy, &ChannelPreviewSubscriptionQmlProxy::updated);
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer ticks;
+  ticks.setInterval(10);
+  QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+  sinceTick.start();
+  ticks.start();
+  ASSERT_TRUE(waitFor([&] { return spy.count() > 0; }, 60000));
+  EXPECT_LT(std::max(longestGap, sinceTick.elapsed()), 1000);
+  const QString url = spy.at(0).at(0).toString();
+  ASSERT_TRUE(url.startsWith("image://channel_preview_service/space/edge/channel/")) << url.toStdString();
+  auto* provider = dynamic_cast<QQuickImageProvider*>(engine.imageProvider("channel_preview_service"));
+  ASSERT_NE(provider, nullptr);
+  QSize shown;
+  EXPECT_EQ(provider->requestImage(url.mid(QStringLiteral("image://channel_preview_service/").size()), &shown,
+                                   QSize(-1, -1))
+                .size(),
+            size);
 }
 
 struct NoPictureCase {
