@@ -271,9 +271,15 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
         const std::size_t userPartLimit = std::min(breakFrom(text, slash), text.find("://", authorityStart));
         const std::size_t at = text.substr(authorityStart, userPartLimit - authorityStart).rfind('@');
         const std::size_t hostStart = at == std::string_view::npos ? authorityStart : authorityStart + at + 1;
+        // An '@' past a '/' and then a ';', '?' or '#' may be a segment parameter's, the query's or the
+        // fragment's, and so may what follows it: the whole address is masked.
+        const bool userPartOrQuery = at != std::string_view::npos && slash < hostStart &&
+                                     text.substr(slash, hostStart - slash).find_first_of(";?#") != std::string_view::npos;
         if (at != std::string_view::npos) {
             result += kMask;
-            result += '@';
+            if (!userPartOrQuery) {
+                result += '@';
+            }
         }
         std::size_t end = breakFrom(text, hostStart);
         // An address before this one's query or fragment (a list joined by commas, a proxy's path)
@@ -286,6 +292,10 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
             while (end > hostStart && isSchemeCharacter(text[end - 1])) {
                 --end;
             }
+        }
+        if (userPartOrQuery) {
+            position = end;
+            continue;
         }
         const std::size_t authorityEnd = std::min(text.find_first_of("/?#", hostStart), end);
         result.append(text.substr(hostStart, authorityEnd - hostStart));

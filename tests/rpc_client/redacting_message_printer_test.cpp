@@ -172,6 +172,9 @@ TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
         {"rtsp://h/live opened by a@b", "rtsp://h/live opened by a@b"},
         {"rtsp://u:p/w@h/live, opened by a@b", "rtsp://<redacted>@h/live, opened by a@b"},
         {"\"rtsp://u:p/w@h/live\" \"a@b\"", "\"rtsp://<redacted>@h/live\" \"a@b\""},
+        // An '@' past a segment's parameters, a query or a fragment may be theirs: what follows it is too.
+        {"fetched https://h/a.png?e=a@b&sig=S in 2 ms", "fetched https://<redacted> in 2 ms"},
+        {"rtsp://h/a;s=S@i/j,rtsp://v:q@k/l", "rtsp://<redacted>rtsp://<redacted>@k/l"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(RedactingMessagePrinter::redactUrls(text), expected) << text;

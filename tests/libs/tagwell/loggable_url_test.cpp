@@ -73,7 +73,7 @@ TEST(LoggableUrl, LeavesOutPasswordsTypedAsTheyAreInTheTableTheProgramShares)
   ASSERT_TRUE(table.open(QIODevice::ReadOnly));
   const QJsonArray cases = QJsonDocument::fromJson(table.readAll()).array();
   ASSERT_FALSE(cases.isEmpty());
-  static const QRegularExpression masked(QStringLiteral("<redacted>@|[;?#]<redacted>"));
+  static const QRegularExpression masked(QStringLiteral("<redacted>@|[;?#]<redacted>|(?<=//)<redacted>$"));
   for (const QJsonValue& value : cases) {
     const QJsonObject c = value.toObject();
     const std::string what = c.value(QStringLiteral("what")).toString().toStdString();
