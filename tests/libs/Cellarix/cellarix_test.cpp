@@ -150,6 +150,41 @@ TEST_P(CellarixKeyChangeTest, FileThatDoesNotOpenIsReplaced)
             QStringLiteral("u2"));
 }
 
+// A writer killed in the middle of its transaction (sqlcipher, its cache spilled to the file) leaves a
+// hot journal beside a file the store cannot read (another key's): the file is replaced, and none of
+// its journal is left beside the new one.
+TEST_F(CellarixTest, FileThatDoesNotOpenIsReplacedWithTheJournalBesideIt)
+{
+  {
+    Cellarix store;
+    store.open(path(), QStringLiteral("key"));
+    for (const char* guid : {"c1", "c2", "c3"})
+      store.storePreview(QStringLiteral("e"), QString::fromUtf8(guid), QStringLiteral("u"), QByteArray(5000, 'x'), 1);
+  }
+  QProcess writer;
+  writer.setProcessChannelMode(QProcess::MergedChannels);
+  writer.start(QStringLiteral("sqlcipher"), {path()});
+  writer.write("PRAGMA key = 'key';\nPRAGMA kdf_iter = 30000;\nPRAGMA cache_size = 1;\nBEGIN;\n"
+               "UPDATE Previews SET image = randomblob(20000);\nSELECT 'written';\n");
+  QByteArray said;
+  while (!said.contains("written") && writer.waitForReadyRead(30000))
+    said += writer.readAll();
+  ASSERT_TRUE(said.contains("written")) << said.toStdString();
+  writer.kill();
+  writer.waitForFinished(30000);
+  const QString journal = path() + QStringLiteral("-journal");
+  ASSERT_TRUE(QFile::exists(journal));
+
+  Cellarix store;
+  store.open(path(), QStringLiteral("other"));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Database is not correctly opened. Try to remove")));
+  EXPECT_FALSE(QFile::exists(journal));
+  EXPECT_TRUE(store.getPreview(QStringLiteral("e"), QStringLiteral("c1")).isNull());
+  store.storePreview(QStringLiteral("e"), QStringLiteral("n"), QStringLiteral("u"), QByteArray("y"), 2);
+  store.close();
+  EXPECT_NE(judge(path(), "other", "SELECT 'count=' || COUNT(*) FROM Previews;").find("count=1"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, CellarixKeyChangeTest,
                          testing::Values(KeyChange{"", "key"}, KeyChange{"key", ""}, KeyChange{"key", "other"}),
                          [](const testing::TestParamInfo<KeyChange>& info) {
