@@ -217,6 +217,15 @@ bool isUrlBreak(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0 || c == '"' || c == '\'' || c == '<' || c == '>';
 }
 
+// Where the address that runs on at `from` ends: the next break, or the text's end.
+std::size_t breakFrom(std::string_view text, std::size_t from)
+{
+    while (from < text.size() && !isUrlBreak(text[from])) {
+        ++from;
+    }
+    return from;
+}
+
 bool isSchemeCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
@@ -252,20 +261,27 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
         }
         const std::size_t authorityStart = separator + 3;
         result.append(text.substr(position, authorityStart - position));
-        // Passwords are typed as they are: when an '@' follows before the path (or the line's end),
-        // all up to the last such '@' is the user part, whatever it holds ('#', '?', '@', quotes, a
-        // blank). The desktop libraries' loggable address reads it the same.
-        const std::size_t userPartLimit = std::min(text.find_first_of("/\r\n", authorityStart), text.size());
+        // Passwords are typed as they are: all up to the last '@' before the line's end, the next
+        // address's "://" or, once a '/' came, the next break is the user part, whatever it holds
+        // ('#', '?', '/', '@'; quotes and blanks before its first '/'). An '@' in a path makes what
+        // comes before it masked too, which costs a log nothing. The desktop libraries' loggable
+        // address reads it the same.
+        const std::size_t lineEnd = std::min(text.find_first_of("\r\n", authorityStart), text.size());
+        const std::size_t slash = std::min(text.find('/', authorityStart), lineEnd);
+        const std::size_t userPartLimit = std::min(breakFrom(text, slash), text.find("://", authorityStart));
         const std::size_t at = text.substr(authorityStart, userPartLimit - authorityStart).rfind('@');
         const std::size_t hostStart = at == std::string_view::npos ? authorityStart : authorityStart + at + 1;
+        // An '@' past a '/' and then a ';', '?' or '#' may be a segment parameter's, the query's or the
+        // fragment's, and so may what follows it: the whole address is masked.
+        const bool userPartOrQuery = at != std::string_view::npos && slash < hostStart &&
+                                     text.substr(slash, hostStart - slash).find_first_of(";?#") != std::string_view::npos;
         if (at != std::string_view::npos) {
             result += kMask;
-            result += '@';
+            if (!userPartOrQuery) {
+                result += '@';
+            }
         }
-        std::size_t end = hostStart;
-        while (end < text.size() && !isUrlBreak(text[end])) {
-            ++end;
-        }
+        std::size_t end = breakFrom(text, hostStart);
         // An address before this one's query or fragment (a list joined by commas, a proxy's path)
         // starts with its scheme: the rest is that address's, masked as its own. One inside the query
         // or the fragment goes with them.
@@ -276,6 +292,10 @@ std::string RedactingMessagePrinter::redactUrls(std::string_view text)
             while (end > hostStart && isSchemeCharacter(text[end - 1])) {
                 --end;
             }
+        }
+        if (userPartOrQuery) {
+            position = end;
+            continue;
         }
         const std::size_t authorityEnd = std::min(text.find_first_of("/?#", hostStart), end);
         result.append(text.substr(hostStart, authorityEnd - hostStart));

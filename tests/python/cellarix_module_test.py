@@ -1,5 +1,5 @@
 """desktop_cpp_modules.cellarix: the encrypted store from Python, its tuple and dictionary results and
-its argument errors."""
+its argument errors, and a file that another connection (sqlcipher's) holds locked kept whole."""
 import sys
 
 sys.path[:0] = sys.argv[1:]
@@ -7,6 +7,7 @@ del sys.argv[1:]
 
 import datetime
 import os
+import subprocess
 import tempfile
 import unittest
 
@@ -88,6 +89,42 @@ class StoreTest(unittest.TestCase):
 
         mine = Mine()
         self.assertIsNone(mine.get_preview("a", "b"))
+
+
+class LockedFileTest(unittest.TestCase):
+    def test_a_file_locked_by_another_connection_keeps_every_entry(self):
+        """sqlcipher holds the write lock (readers wait for it too) all through the store's open: the
+        file is not taken for a damaged one, and once the lock is gone the store reads every preview and
+        its GIF."""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "cache.db")
+            store = Cellarix()
+            store.open(path, "test-key")
+            for guid in ("c1", "c2", "c3"):
+                store.store_preview("edge", guid, "https://example.com/%s.jpg" % guid, b"JPEG" + guid.encode(), 1)
+            store.contains_gif("c1", "note", b"GIF89a", QSize(4, 3), 5)
+            store.close()
+
+            holder = subprocess.Popen(["sqlcipher", path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, text=True)
+            try:
+                holder.stdin.write("PRAGMA key = 'test-key';\nPRAGMA kdf_iter = 30000;\nBEGIN EXCLUSIVE;\n"
+                                   "UPDATE Previews SET timestamp = 2;\nSELECT 'locked', COUNT(*) FROM Previews;\n")
+                holder.stdin.flush()
+                said = []
+                while not (said and said[-1].startswith("locked|")):
+                    line = holder.stdout.readline()
+                    self.assertTrue(line, "sqlcipher ended: " + "".join(said))
+                    said.append(line)
+                store = Cellarix()
+                store.open(path, "test-key")
+            finally:
+                holder.stdin.close()
+                holder.wait(30)
+            for guid in ("c1", "c2", "c3"):
+                self.assertEqual(store.get_preview("edge", guid)[1], b"JPEG" + guid.encode(), guid)
+            self.assertEqual(store.contains_gif("c1", "note"), {"image": b"GIF89a", "width": 4, "height": 3})
+            store.close()
 
 
 class ClosedStoreTest(unittest.TestCase):

@@ -168,14 +168,21 @@ TEST(RedactingMessagePrinter, RedactsUrlsInsideFreeText)
         {"https://h/web/https://u:p@i/j;s=S", "https://h/web/https://<redacted>@i/j;<redacted>"},
         {"rtsp://h/a;x=1,rtsp://v:q@i/j", "rtsp://h/a;<redacted>rtsp://<redacted>@i/j"},
         {"https://h/?to=rtsp://u:p@i/j", "https://h/?<redacted>"},
+        // Past a '/', a break ends the search for the user part's '@': text after the address keeps its own.
+        {"rtsp://h/live opened by a@b", "rtsp://h/live opened by a@b"},
+        {"rtsp://u:p/w@h/live, opened by a@b", "rtsp://<redacted>@h/live, opened by a@b"},
+        {"\"rtsp://u:p/w@h/live\" \"a@b\"", "\"rtsp://<redacted>@h/live\" \"a@b\""},
+        // An '@' past a segment's parameters, a query or a fragment may be theirs: what follows it is too.
+        {"fetched https://h/a.png?e=a@b&sig=S in 2 ms", "fetched https://<redacted> in 2 ms"},
+        {"rtsp://h/a;s=S@i/j,rtsp://v:q@k/l", "rtsp://<redacted>rtsp://<redacted>@k/l"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(RedactingMessagePrinter::redactUrls(text), expected) << text;
     }
 }
 
-// Passwords typed as they are, with '#', '?', '@', quotes or blanks, in RTSP, HTTP and gRPC addresses:
-// the user part runs to the last '@' before the path, and none of it reaches the text. The desktop
+// Passwords typed as they are, with '#', '?', '/', '@', quotes or blanks, in RTSP, HTTP and gRPC
+// addresses: the user part runs to the last '@' of the address, and none of it reaches the text. The desktop
 // libraries' loggable address reads the same table, leaving out what is masked here.
 TEST(RedactingMessagePrinter, MasksPasswordsTypedAsTheyAreInTheTableTheDesktopLibrariesShare)
 {

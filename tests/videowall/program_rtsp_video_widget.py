@@ -3,7 +3,8 @@ window on a real X server: GStreamer's RTSP server plays a moving test pattern o
 of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
 stream's size, also in a home without a pictures folder; on a full disk it leaves nothing, and its
 snack bar, read over AT-SPI in a D-Bus session of the test's own, says it was not saved. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
-jumps 20 s ahead mid-stream goes on moving in the window.
+jumps 20 s ahead mid-stream goes on moving in the window. A camera's password holding '/' stays out of
+the program's log (read with the test's own key).
 
 Usage: program_rtsp_video_widget.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
 
@@ -18,12 +19,19 @@ import tempfile
 import threading
 import time
 import unittest
+from pathlib import Path
 
 PROGRAM = sys.argv.pop(1)
 RTSP_SERVER = sys.argv.pop(1)
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "logger"))
+
+from cryptography.hazmat.primitives import serialization  # noqa: E402
+from cryptography.hazmat.primitives.asymmetric import rsa  # noqa: E402
+
 import desktop_peer  # noqa: E402
 from program_test_support import accessible_nodes  # noqa: E402
+import log_reader  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import (differing_pixels, find_window, grab, mean_brightness, moving_test_ball, run,  # noqa: E402
                           window_geometry)
@@ -98,10 +106,11 @@ class RtspWidgetCase(unittest.TestCase):
     uses it too)."""
 
     @contextlib.contextmanager
-    def widget(self, path, directory, home, rtsp=None, port=None, environment=None, prefix=()):
+    def widget(self, path, directory, home, rtsp=None, port=None, environment=None, prefix=(), user_part=""):
         """The program's video widget on the test server's camera at path (through port, the server's own
-        by default), the program's environment having environment's variables too, while the block runs;
-        the program started behind the command prefix, if any, and kept in self.program."""
+        by default, the address starting with user_part), the program's environment having environment's
+        variables too, while the block runs; the program started behind the command prefix, if any, and
+        kept in self.program."""
         rtsp = rtsp or RtspServer()
         port = port or rtsp.port
         self.addCleanup(rtsp.stop)
@@ -112,7 +121,7 @@ class RtspWidgetCase(unittest.TestCase):
         program = self.program = subprocess.Popen([*prefix, PROGRAM], stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
             self.assertTrue(desktop.initialised.wait(START_SECONDS), "the program never opened the link")
-            url = "rtsp://127.0.0.1:%d%s" % (port, path)
+            url = "rtsp://%s127.0.0.1:%d%s" % (user_part, port, path)
             desktop.commands.put(desktop_peer.open_rtsp_widget("Gate", url))
             self.assertEqual(desktop.answers.get(timeout=60), [desktop_peer.EMPTY_ANSWER])
 
@@ -230,6 +239,32 @@ class RtspVideoWidget(RtspWidgetCase):
                 shutil.copy(grabs[-1][1], os.path.join(os.environ.get("MOSAIQ_GRAB_DIR", directory),
                                                        "rtsp_clock_jump.png"))
                 self.assertEqual(still, [], "the picture stood still at these seconds after the jump")
+
+    def test_password_with_a_slash_stays_out_of_the_log(self):
+        """A password typed with a raw '/', before and after its secret part: the log shows the camera's
+        address with the user part masked, where the program took the address in and where its link's
+        request is printed, and neither secret part anywhere."""
+        key = rsa.generate_private_key(public_exponent=65537, key_size=2048)
+        pem = key.public_key().public_bytes(serialization.Encoding.PEM,
+                                            serialization.PublicFormat.SubjectPublicKeyInfo).decode()
+        with tempfile.TemporaryDirectory() as directory:
+            home = os.path.join(directory, "home")
+            os.makedirs(home)
+            log = Path(directory) / "logs" / "videowall_r.log"
+            shown = "<redacted>@127.0.0.1:"
+
+            def lines():
+                return log_reader.growing_hybrid_file_lines(key, log)
+
+            def logged():
+                text = "\n".join(lines())
+                return ("Created RtspPlayerStoreImpl with URL: rtsp://" + shown in text
+                        and 'url: "rtsp://' + shown in text)
+
+            with self.widget("/video", directory, home, user_part="admin:pa/SEKRET/x@",
+                             environment={"VIDEOWALL_LOGS_DIR": str(log.parent), "VIDEOWALL_LOGS_PUBKEY": pem}):
+                self.assertTrue(wait_until(logged, 30), "\n".join(lines())[-3000:])
+            self.assertEqual([line for line in lines() if "SEKRET" in line or "admin:pa" in line], [])
 
     def moving_video(self, window, directory):
         first = os.path.join(directory, "first.png")

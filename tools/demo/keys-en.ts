@@ -401,14 +401,6 @@
         <source>expand_items</source>
         <translation>Expand</translation>
     </message>
-    <message id="export_file_in_use_descr">
-        <source>export_file_in_use_descr</source>
-        <translation>Another export is writing this file. Choose another name.</translation>
-    </message>
-    <message id="export_file_in_use_title">
-        <source>export_file_in_use_title</source>
-        <translation>File in use</translation>
-    </message>
     <message id="export_video_archive_permission">
         <source>export_video_archive_permission</source>
         <translation>Export the video archive</translation>
@@ -916,14 +908,6 @@
         <source>scenario_detector_filter</source>
         <translation>Scenario</translation>
     </message>
-    <message id="screenshot_not_saved_descr">
-        <source>screenshot_not_saved_descr</source>
-        <translation>The picture could not be written there. Choose another folder.</translation>
-    </message>
-    <message id="screenshot_not_saved_title">
-        <source>screenshot_not_saved_title</source>
-        <translation>Screenshot not saved</translation>
-    </message>
     <message id="search_camera_name">
         <source>search_camera_name</source>
         <translation>Camera name</translation>
@@ -987,22 +971,6 @@
     <message id="settings">
         <source>settings</source>
         <translation>Settings</translation>
-    </message>
-    <message id="settings_not_read_descr">
-        <source>settings_not_read_descr</source>
-        <translation>Some of the saved layouts, slideshows or walls could not be read. A copy of the damaged settings is kept.</translation>
-    </message>
-    <message id="settings_not_read_title">
-        <source>settings_not_read_title</source>
-        <translation>Saved settings not read in full</translation>
-    </message>
-    <message id="settings_not_saved_descr">
-        <source>settings_not_saved_descr</source>
-        <translation>The latest changes could not be stored. They are tried again shortly.</translation>
-    </message>
-    <message id="settings_not_saved_title">
-        <source>settings_not_saved_title</source>
-        <translation>Settings not saved</translation>
     </message>
     <message id="show_all_filter_live_view">
         <source>show_all_filter_live_view</source>

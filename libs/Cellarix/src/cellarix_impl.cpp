@@ -41,6 +41,17 @@ QByteArray blobOf(const SQLite::Column& column)
   return QByteArray(static_cast<const char*>(blob), size);
 }
 
+// Another connection to the file (a second process of the desktop application, a support tool) may
+// hold it locked for a while: each statement waits this long for it before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool isBusy(const std::exception& e)
+{
+  const auto* failure = dynamic_cast<const SQLite::Exception*>(&e);
+  const int code = failure ? failure->getErrorCode() & 0xff : SQLITE_OK;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 } // namespace
 
 CellarixImpl::CellarixImpl(int previewsLimit_, uint8_t gifsLimit_)
@@ -57,15 +68,20 @@ CellarixImpl::~CellarixImpl()
 void CellarixImpl::open(const QString& path, const QString& key)
 {
   QMutexLocker lock(&mutex);
-  bool opened = tryToOpen(path, key);
-  if (!opened) {
+  Opening opened = tryToOpen(path, key);
+  if (opened == Opening::Failed) {
     Logger::warning(createLogMessage(Q_FUNC_INFO, "Database is not correctly opened. Try to remove"),
                     getLoggerName());
     deleteDatabase(path);
     opened = tryToOpen(path, key);
   }
-  if (opened) {
+  if (opened == Opening::Opened) {
     Logger::info(createLogMessage(Q_FUNC_INFO, "Database is successfully opened"), getLoggerName());
+    setup();
+  } else if (opened == Opening::Busy) {
+    // Locked is not damaged: the connection is kept, and each later statement waits for the lock again.
+    Logger::warning(createLogMessage(Q_FUNC_INFO, "Database is locked by another connection. Kept as it is"),
+                    getLoggerName());
     setup();
   } else {
     Logger::warning(createLogMessage(Q_FUNC_INFO,
@@ -76,21 +92,21 @@ void CellarixImpl::open(const QString& path, const QString& key)
   }
 }
 
-bool CellarixImpl::tryToOpen(const QString& path, const QString& key)
+CellarixImpl::Opening CellarixImpl::tryToOpen(const QString& path, const QString& key)
 {
   try {
     const QByteArray file = path.toUtf8();
-    auto next = std::make_unique<SQLite::Database>(file.constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0,
-                                                   nullptr);
+    auto next = std::make_unique<SQLite::Database>(file.constData(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                   kBusyTimeoutMs, nullptr);
     database = std::move(next);
   } catch (const std::exception& e) {
     Logger::critical(createLogMessage(Q_FUNC_INFO, "Error opening database: ", e.what()), getLoggerName());
-    return false;
+    return Opening::Failed;
   }
   return applyKey(key);
 }
 
-bool CellarixImpl::applyKey(const QString& key)
+CellarixImpl::Opening CellarixImpl::applyKey(const QString& key)
 {
   if (!key.isEmpty()) {
     try {
@@ -107,14 +123,14 @@ bool CellarixImpl::applyKey(const QString& key)
   return isOpened();
 }
 
-bool CellarixImpl::isOpened()
+CellarixImpl::Opening CellarixImpl::isOpened()
 {
   try {
     SQLite::Statement check(*database, "PRAGMA quick_check;");
-    return check.executeStep();
+    return check.executeStep() ? Opening::Opened : Opening::Failed;
   } catch (const std::exception& e) {
     Logger::critical(createLogMessage(Q_FUNC_INFO, "Error checking database status: ", e.what()), getLoggerName());
-    return false;
+    return isBusy(e) ? Opening::Busy : Opening::Failed;
   }
 }
 

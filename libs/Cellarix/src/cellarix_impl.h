@@ -34,13 +34,17 @@ public:
   void close();
 
 private:
+  // What opening the file found: a file it reads, one another connection holds locked past the
+  // wait, or one it cannot read (a damaged file, another key's).
+  enum class Opening { Opened, Busy, Failed };
+
   // Called with `mutex` held.
-  bool tryToOpen(const QString& path, const QString& key);
+  Opening tryToOpen(const QString& path, const QString& key);
   void deleteDatabase(const QString& path);
   void setup();
   void ensureFramesColumnExists();
-  bool applyKey(const QString& key);
-  bool isOpened();
+  Opening applyKey(const QString& key);
+  Opening isOpened();
   void checkEntriesLimit(int limit);
 
   QMutex mutex;

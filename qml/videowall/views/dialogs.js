@@ -31,7 +31,8 @@ function openRequestMicrophonePermissionsDialog(parent, playerStore) {
 // Tells in the window's snack bar that a screenshot could not be written.
 function showScreenshotFailed(window) {
     if (window && window.pushView)
-        window.pushView.store.showSnackbar("screenshot_not_saved_title", "screenshot_not_saved_descr", false)
+        window.pushView.store.showSnackbar(QT_TRID_NOOP("screenshot_not_saved_title"),
+                                           QT_TRID_NOOP("screenshot_not_saved_descr"), false)
     else
         console.warn("Screenshot not saved, and no snack bar to tell it")
 }

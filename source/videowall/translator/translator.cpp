@@ -1,5 +1,7 @@
 #include "translator.h"
 
+#include "program_texts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -31,7 +33,8 @@ Translator::Translator(QString translationsDir, QObject* parent)
 
 QString Translator::translate(const char* /*context*/, const char* sourceText, const char* disambiguation,
                               int n) const {
-  return QTranslator::translate(nullptr, sourceText, disambiguation, n);
+  const QString text = QTranslator::translate(nullptr, sourceText, disambiguation, n);
+  return text.isNull() ? programText(sourceText) : text;
 }
 
 void Translator::onLocaleChanged(const QString& locale) {

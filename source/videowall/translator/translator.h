@@ -6,7 +6,8 @@
 namespace desktop::videowall {
 
 // Loads the user-interface catalog "keys-<locale>.qm" of the current language from a folder fixed at
-// start-up. Catalogs are identifier-based: texts are looked up without a context.
+// start-up. Catalogs are identifier-based: texts are looked up without a context. An id of the
+// program's own that the catalog lacks gets the program's English text.
 class Translator : public QTranslator {
   Q_OBJECT
 

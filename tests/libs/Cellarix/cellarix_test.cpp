@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -34,6 +36,42 @@ std::string judge(const QString& path, const std::string& key, const std::string
   return commandOutput("printf '%s' " + shellQuoted(script) + " | sqlcipher " + shellQuoted(path.toStdString()) +
                        " 2>&1; true");
 }
+
+// Another connection to the file, sqlcipher's, in a transaction that holds the write lock (readers
+// wait for it too) until it is let go: at once, or a while after being let go (the CLI's input ends
+// then, which rolls its transaction back).
+class LockHolder
+{
+public:
+  LockHolder(const QString& path, const std::string& key, int secondsAfterLetGo = 0)
+  {
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("{ cat; sleep \"$2\"; } | sqlcipher \"$1\""),
+                                        QStringLiteral("sh"), path, QString::number(secondsAfterLetGo)});
+    holder.setProcessChannelMode(QProcess::MergedChannels);
+    std::string script = "PRAGMA key = '" + key + "';\nPRAGMA kdf_iter = 30000;\nBEGIN EXCLUSIVE;\n"
+                         "UPDATE Previews SET timestamp = timestamp + 1;\nSELECT 'locked', COUNT(*) FROM Previews;\n";
+    holder.write(script.c_str());
+  }
+  ~LockHolder()
+  {
+    letGo();
+    awaitGone();
+  }
+
+  // Whether the lock is held, as the holder says.
+  bool locked()
+  {
+    while (!said.contains("locked|") && holder.waitForReadyRead(30000))
+      said += holder.readAll();
+    return said.contains("locked|");
+  }
+  void letGo() { holder.closeWriteChannel(); }
+  void awaitGone() { holder.waitForFinished(30000); }
+
+private:
+  QProcess holder;
+  QByteArray said;
+};
 
 class CellarixTest : public testing::Test
 {
@@ -110,6 +148,41 @@ TEST_P(CellarixKeyChangeTest, FileThatDoesNotOpenIsReplaced)
   store.storePreview(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("u2"), QByteArray("y"), 2);
   EXPECT_EQ(store.getPreview(QStringLiteral("e"), QStringLiteral("c")).value<PreviewEntry>().url,
             QStringLiteral("u2"));
+}
+
+// A writer killed in the middle of its transaction (sqlcipher, its cache spilled to the file) leaves a
+// hot journal beside a file the store cannot read (another key's): the file is replaced, and none of
+// its journal is left beside the new one.
+TEST_F(CellarixTest, FileThatDoesNotOpenIsReplacedWithTheJournalBesideIt)
+{
+  {
+    Cellarix store;
+    store.open(path(), QStringLiteral("key"));
+    for (const char* guid : {"c1", "c2", "c3"})
+      store.storePreview(QStringLiteral("e"), QString::fromUtf8(guid), QStringLiteral("u"), QByteArray(5000, 'x'), 1);
+  }
+  QProcess writer;
+  writer.setProcessChannelMode(QProcess::MergedChannels);
+  writer.start(QStringLiteral("sqlcipher"), {path()});
+  writer.write("PRAGMA key = 'key';\nPRAGMA kdf_iter = 30000;\nPRAGMA cache_size = 1;\nBEGIN;\n"
+               "UPDATE Previews SET image = randomblob(20000);\nSELECT 'written';\n");
+  QByteArray said;
+  while (!said.contains("written") && writer.waitForReadyRead(30000))
+    said += writer.readAll();
+  ASSERT_TRUE(said.contains("written")) << said.toStdString();
+  writer.kill();
+  writer.waitForFinished(30000);
+  const QString journal = path() + QStringLiteral("-journal");
+  ASSERT_TRUE(QFile::exists(journal));
+
+  Cellarix store;
+  store.open(path(), QStringLiteral("other"));
+  EXPECT_TRUE(loggedRecord(capture, Level::Warning, QStringLiteral("Database is not correctly opened. Try to remove")));
+  EXPECT_FALSE(QFile::exists(journal));
+  EXPECT_TRUE(store.getPreview(QStringLiteral("e"), QStringLiteral("c1")).isNull());
+  store.storePreview(QStringLiteral("e"), QStringLiteral("n"), QStringLiteral("u"), QByteArray("y"), 2);
+  store.close();
+  EXPECT_NE(judge(path(), "other", "SELECT 'count=' || COUNT(*) FROM Previews;").find("count=1"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CellarixKeyChangeTest,
@@ -296,6 +369,40 @@ TEST_F(CellarixTest, CallsFromManyThreadsAreSerialised)
     thread.join();
   store.close();
   EXPECT_NE(judge(path(), "k", "SELECT 'count=' || COUNT(*) FROM Previews;").find("count=120"), std::string::npos);
+}
+
+// A file another connection holds locked is waited for, whether the lock goes while the store waits or
+// outlasts the wait, and never taken for a damaged one: every preview and GIF is kept, and the store
+// reads them once the lock is gone.
+TEST_F(CellarixTest, FileLockedByAnotherConnectionKeepsEveryEntry)
+{
+  for (const int secondsAfterLetGo : {1, 0}) {
+    SCOPED_TRACE(secondsAfterLetGo ? "let go while the store waits" : "held past the store's wait");
+    QFile::remove(path());
+    {
+      Cellarix store;
+      store.open(path(), QStringLiteral("k"));
+      for (const char* guid : {"c1", "c2", "c3"})
+        store.storePreview(QStringLiteral("e"), QString::fromUtf8(guid), QStringLiteral("u"), QByteArray("x"), 1);
+      store.storeGif(QStringLiteral("c1"), QStringLiteral("n"), QByteArray("GIF89a"), QSize(4, 3), 5);
+    }
+    LockHolder holder(path(), "k", secondsAfterLetGo);
+    ASSERT_TRUE(holder.locked());
+    Cellarix store;
+    if (secondsAfterLetGo > 0)
+      holder.letGo();
+    store.open(path(), QStringLiteral("k"));
+    holder.letGo();
+    holder.awaitGone();
+    EXPECT_FALSE(loggedRecord(capture, Level::Warning, QStringLiteral("Try to remove")));
+    for (const char* guid : {"c1", "c2", "c3"})
+      EXPECT_EQ(store.getPreview(QStringLiteral("e"), QString::fromUtf8(guid)).value<PreviewEntry>().image,
+                QByteArray("x"))
+          << guid;
+    EXPECT_EQ(store.getGif(QStringLiteral("c1"), QStringLiteral("n")).value<GifEntry>().image, QByteArray("GIF89a"));
+    store.close();
+    EXPECT_NE(judge(path(), "k", "SELECT 'count=' || COUNT(*) FROM Previews;").find("count=3"), std::string::npos);
+  }
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(LoggableUrl, AddressWithoutAHostShowsNoUserPart)
     EXPECT_EQ(loggableUrl(c.url).toStdString(), c.shown.toStdString()) << c.what;
 }
 
-// Passwords typed as they are, with '#', '?', '@', quotes or blanks, in RTSP, HTTP and gRPC addresses,
+// Passwords typed as they are, with '#', '?', '/', '@', quotes or blanks, in RTSP, HTTP and gRPC addresses,
 // from the table the program's redacting message printer reads: what the printer masks (the user
 // part, the query, the fragment, a segment's parameters) is left out here, and no secret is shown.
 TEST(LoggableUrl, LeavesOutPasswordsTypedAsTheyAreInTheTableTheProgramShares)
@@ -73,7 +73,7 @@ TEST(LoggableUrl, LeavesOutPasswordsTypedAsTheyAreInTheTableTheProgramShares)
   ASSERT_TRUE(table.open(QIODevice::ReadOnly));
   const QJsonArray cases = QJsonDocument::fromJson(table.readAll()).array();
   ASSERT_FALSE(cases.isEmpty());
-  static const QRegularExpression masked(QStringLiteral("<redacted>@|[;?#]<redacted>"));
+  static const QRegularExpression masked(QStringLiteral("<redacted>@|[;?#]<redacted>|(?<=//)<redacted>$"));
   for (const QJsonValue& value : cases) {
     const QJsonObject c = value.toObject();
     const std::string what = c.value(QStringLiteral("what")).toString().toStdString();

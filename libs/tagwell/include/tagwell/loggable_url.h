@@ -5,15 +5,18 @@
 // The program's redacting message printer masks the same parts. Header-only, like the line builder
 // beside it.
 
+#include <algorithm>
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 inline QString loggableUrl(const QString& url)
 {
-  // Passwords are typed as they are: when an '@' follows the "//" before the path (or the line's end),
-  // all up to the last such '@' is the user part, whatever it holds ('#', '?', '@', quotes, a blank),
-  // where QUrl would end it at the first '#' or '?'. It is left out before QUrl reads the rest; the
+  // Passwords are typed as they are: all up to the last '@' after the "//" before the line's end, the
+  // next address's "://" or, once a '/' came, the next break (a blank, a quote, '<', '>') is the user
+  // part, whatever it holds ('#', '?', '/', '@'; quotes and blanks before its first '/'), where QUrl
+  // would end it at the first '#', '?' or '/'. It is left out before QUrl reads the rest; the
   // program's redacting message printer reads it the same.
   const auto withoutUserPart = [&url] {
     const qsizetype separator = url.indexOf(QStringLiteral("://"));
@@ -23,7 +26,20 @@ inline QString loggableUrl(const QString& url)
     qsizetype limit = authority;
     while (limit < url.size() && !QStringLiteral("/\r\n").contains(url[limit]))
       ++limit;
+    const qsizetype slash = limit;
+    while (limit < url.size() && !url[limit].isSpace() && !QStringLiteral("\"'<>").contains(url[limit]))
+      ++limit;
+    const qsizetype nested = url.indexOf(QStringLiteral("://"), authority);
+    if (nested >= 0)
+      limit = qMin(limit, nested);
     const qsizetype at = url.left(limit).lastIndexOf(QLatin1Char('@'));
+    // An '@' past a '/' and then a ';', '?' or '#' may be a segment parameter's, the query's or the
+    // fragment's, and so may what follows it: nothing after the scheme is shown.
+    if (at > slash) {
+      const QStringView between = QStringView(url).sliced(slash, at - slash);
+      if (std::any_of(between.begin(), between.end(), [](QChar c) { return QStringLiteral(";?#").contains(c); }))
+        return url.left(authority);
+    }
     return at >= authority ? url.left(authority) + url.mid(at + 1) : url;
   };
   const QUrl parsed(withoutUserPart(), QUrl::TolerantMode);

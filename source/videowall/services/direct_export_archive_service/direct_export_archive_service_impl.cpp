@@ -328,8 +328,8 @@ bool DirectExportArchiveServiceImpl::refusesFileInUse(const DirectExportRequest&
   m_logger->error("File in use by another export. File='{}'. Ch='{}'", request.filePath.toStdString(),
                   request.channelGuid.toStdString());
   if (m_pushService) {
-    Q_EMIT m_pushService->showSnackbar("export_file_in_use_title", "export_file_in_use_descr", false,
-                                       request.windowId);
+    Q_EMIT m_pushService->showSnackbar(QT_TRID_NOOP("export_file_in_use_title"),
+                                       QT_TRID_NOOP("export_file_in_use_descr"), false, request.windowId);
   }
   return true;
 }

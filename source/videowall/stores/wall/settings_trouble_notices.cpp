@@ -31,9 +31,10 @@ void SettingsTroubleNotices::tell(const QStringList& windowIds) {
   }
   _told = trouble;
   const bool notRead = trouble == SettingsService::Trouble::NotRead;
-  const QString title = notRead ? QStringLiteral("settings_not_read_title") : QStringLiteral("settings_not_saved_title");
-  const QString description =
-      notRead ? QStringLiteral("settings_not_read_descr") : QStringLiteral("settings_not_saved_descr");
+  const QString title = notRead ? QStringLiteral(QT_TRID_NOOP("settings_not_read_title"))
+                                : QStringLiteral(QT_TRID_NOOP("settings_not_saved_title"));
+  const QString description = notRead ? QStringLiteral(QT_TRID_NOOP("settings_not_read_descr"))
+                                      : QStringLiteral(QT_TRID_NOOP("settings_not_saved_descr"));
   qWarning() << "Telling the user:" << title;
   for (const QString& windowId : windowIds) {
     Q_EMIT _push.showSnackbar(title, description, false, windowId);

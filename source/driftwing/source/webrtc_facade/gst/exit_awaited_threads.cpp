@@ -6,8 +6,14 @@
 namespace Orvo::Driftwing::Rtc {
 
 ExitAwaitedThreads& ExitAwaitedThreads::instance() {
-  static ExitAwaitedThreads threads;
-  return threads;
+  // Never destroyed: a thread the exit gave up on still removes itself when it ends, during the
+  // teardown or after.
+  static ExitAwaitedThreads* const threads = new ExitAwaitedThreads;
+  // The exit stops and awaits the threads where the registry's first use places it in the teardown.
+  static const struct AwaitAtExit {
+    ~AwaitAtExit() { threads->stopAndAwait(std::nullopt); }
+  } awaitAtExit;
+  return *threads;
 }
 
 std::uint64_t ExitAwaitedThreads::add(const void* owner, std::function<void()> stop) {
@@ -17,15 +23,12 @@ std::uint64_t ExitAwaitedThreads::add(const void* owner, std::function<void()> s
 }
 
 void ExitAwaitedThreads::remove(std::uint64_t thread) {
-  // Notified within the lock: the exit may destroy both as soon as it holds it again.
   std::lock_guard lock(mutex_);
   threads_.erase(thread);
   ended_.notify_all();
 }
 
 void ExitAwaitedThreads::awaitEnd(const void* owner) { stopAndAwait(owner); }
-
-ExitAwaitedThreads::~ExitAwaitedThreads() { stopAndAwait(std::nullopt); }
 
 void ExitAwaitedThreads::stopAndAwait(std::optional<const void*> owner) {
   const auto awaited = [&](const Thread& thread) { return !thread.givenUp && (!owner || thread.owner == *owner); };

@@ -13,9 +13,10 @@ namespace Orvo::Driftwing::Rtc {
 // Threads left to end by themselves, which their owner's end and the process's exit stop and wait
 // for: a thread working on while the exit tears down the libraries it works with (a hardware
 // decoder's device loader among them) would use what is gone. Made on first use, before the first
-// thread starts, and so destroyed before the teardown of the libraries loaded before; a library a
+// thread starts, so the exit waits before the teardown of the libraries loaded before; a library a
 // thread loads itself (a hardware decoder's driver) is torn down before that, so the owner waits
-// for its threads before the exit begins.
+// for its threads before the exit begins. The registry itself is never destroyed: a thread still
+// there after the wait removes itself whenever it ends.
 class ExitAwaitedThreads {
  public:
   // A thread that does not end (a decoder stuck on its device) holds the exit no longer than this,
@@ -33,7 +34,6 @@ class ExitAwaitedThreads {
   // still there then is not waited for again.
   void awaitEnd(const void* owner);
 
-  ~ExitAwaitedThreads();
   ExitAwaitedThreads(const ExitAwaitedThreads&) = delete;
   ExitAwaitedThreads& operator=(const ExitAwaitedThreads&) = delete;
 
