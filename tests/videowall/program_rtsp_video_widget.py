@@ -179,8 +179,9 @@ class RtspVideoWidget(RtspWidgetCase):
             with self.widget("/video", directory, home, environment={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
                              prefix=full_folder(pictures)) as window:
                 self.press_save(self.open_screenshot_dialog(window), lambda: logged("Failed to save screenshot"))
-                # The snack bar stays 5 s; it is read from the moment the failure is logged.
-                self.assertTrue(wait_until(lambda: snack_bar_says(self.program.pid, "screenshot_not_saved_title"), 30),
+                # The snack bar stays 5 s; it is read from the moment the failure is logged. Without a
+                # catalog it shows the program's own English words, never the text's id.
+                self.assertTrue(wait_until(lambda: snack_bar_says(self.program.pid, "Screenshot not saved"), 30),
                                 "no snack bar told that the screenshot was not saved")
                 self.assertTrue(logged("Failed to save screenshot"))
                 self.assertFalse(logged("Screenshot successfully saved"))
