@@ -297,7 +297,8 @@ class ForeignRuntimeFolder(unittest.TestCase):
             os.chown(runtime, foreign.user.pw_uid, foreign.user.pw_gid)
             os.chmod(runtime, 0o755)
             desktop, server, target = desktop_peer.serve(directory)
-            env = dict(desktop_peer.program_env(target, directory), XDG_RUNTIME_DIR=runtime)
+            # Its temporary folder one of the test's: the program, killed at the end, leaves what it made there.
+            env = dict(desktop_peer.program_env(target, directory), XDG_RUNTIME_DIR=runtime, TMPDIR=directory)
             program = Program(PROGRAM, env)
             peers = []
             try:

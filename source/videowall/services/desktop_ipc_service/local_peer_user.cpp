@@ -17,10 +17,11 @@ namespace desktop::videowall {
 
 namespace {
 
-// A connection the kernel answers for in the half-open state of a listener's queue, without its
-// listener's owner; it is complete within moments of the other end's own completion.
-constexpr int kHalfOpenTries = 100;
-constexpr auto kHalfOpenPause = std::chrono::milliseconds(1);
+// A connection still in its listener's queue (half-open, or whole but not yet accepted) is held by no
+// process: some kernels report it as root's, others as its listener's, and whoever accepts it reads
+// the bytes. It is asked again until a process took it, which a serving desktop does within moments.
+constexpr auto kUntakenBound = std::chrono::milliseconds(1000);
+constexpr auto kUntakenPause = std::chrono::milliseconds(1);
 
 class Descriptor {
 public:
@@ -68,6 +69,8 @@ End endOf(const sockaddr_storage& socket, int family) {
 struct Found {
   unsigned char state = 0;
   uid_t owner = 0;
+  // The socket's file: 0 while no process holds the socket.
+  unsigned int inode = 0;
 };
 
 // The TCP socket of family whose own end is local and whose peer's is remote, asked of the kernel's
@@ -118,23 +121,25 @@ std::optional<Found> tcpSocket(int family, const End& local, const End& remote) 
   if (!same) {
     return std::nullopt;
   }
-  return Found{found->idiag_state, found->idiag_uid};
+  return Found{found->idiag_state, found->idiag_uid, found->idiag_inode};
 }
 
-// The owner of that socket once it is a whole connection: a closed one (TIME_WAIT) has none.
+// The user of the process holding that socket once one took it from its listener's queue: a closed
+// one (TIME_WAIT) has none, nor one that none takes within the bound.
 std::optional<uid_t> tcpSocketOwner(int family, const End& local, const End& remote) {
-  for (int tries = 1;; ++tries) {
+  const auto end = std::chrono::steady_clock::now() + kUntakenBound;
+  for (;;) {
     const std::optional<Found> found = tcpSocket(family, local, remote);
     if (!found || found->state == TCP_TIME_WAIT || found->state == TCP_LISTEN) {
       return std::nullopt;
     }
-    if (found->state != TCP_SYN_RECV) {
+    if (found->state != TCP_SYN_RECV && found->inode != 0) {
       return found->owner;
     }
-    if (tries == kHalfOpenTries) {
+    if (std::chrono::steady_clock::now() >= end) {
       return std::nullopt;
     }
-    std::this_thread::sleep_for(kHalfOpenPause);
+    std::this_thread::sleep_for(kUntakenPause);
   }
 }
 

@@ -10,8 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace desktop::videowall {
@@ -49,7 +51,8 @@ void asOtherUser(Make make) {
 }
 
 // Connections to this process's own listeners, of either family and through an IPv6 listener that
-// takes IPv4 too: the peer is this process's user.
+// takes IPv4 too, accepted while the owner is asked: the peer is this process's user, also once the
+// listener is gone.
 TEST(LocalPeerUserTest, TheOwnerOfTheListenerThatTookTheConnection) {
   struct Case {
     const char* listening;
@@ -69,12 +72,61 @@ TEST(LocalPeerUserTest, TheOwnerOfTheListenerThatTookTheConnection) {
     tcp::acceptor acceptor = listener(context, each.listening, each.v6only);
     tcp::socket client(context);
     client.connect(tcp::endpoint(make_address(each.connecting), acceptor.local_endpoint().port()));
+    std::optional<tcp::socket> taken;
+    std::thread accepting([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      taken.emplace(acceptor.accept());
+    });
     EXPECT_EQ(localPeerUser(client.native_handle()), geteuid());
-    // Taken from the listener's queue, and the listener gone: still its owner's.
-    tcp::socket taken = acceptor.accept();
+    accepting.join();
     acceptor.close();
     EXPECT_EQ(localPeerUser(client.native_handle()), geteuid());
   }
+}
+
+// The connection belongs to whoever takes it from the listener's queue, whoever made the listener:
+// the process that reads its bytes. Asked while it waits in the queue, the answer waits for that.
+TEST(LocalPeerUserTest, TheUserWhoTookTheConnectionFromTheQueue) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a socket of another user is made by root";
+  }
+  struct Case {
+    const char* name;
+    bool listenerOfOther;
+    bool takenByOther;
+    std::optional<uid_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"this user's listener, taken by the other user", false, true, kOtherUser},
+      {"the other user's listener, taken by this user", true, false, 0},
+      {"the other user's listener, taken by the other user", true, true, kOtherUser},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    boost::asio::io_context context;
+    std::optional<tcp::acceptor> acceptor;
+    const auto listen = [&] { acceptor.emplace(listener(context, "127.0.0.1", false)); };
+    each.listenerOfOther ? asOtherUser(listen) : listen();
+    tcp::socket client(context);
+    client.connect(tcp::endpoint(make_address("127.0.0.1"), acceptor->local_endpoint().port()));
+    std::optional<tcp::socket> taken;
+    std::thread accepting([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const auto accept = [&] { taken.emplace(acceptor->accept()); };
+      each.takenByOther ? asOtherUser(accept) : accept();
+    });
+    EXPECT_EQ(localPeerUser(client.native_handle()), each.expected);
+    accepting.join();
+  }
+}
+
+// A connection that no process takes from the queue has no owner to tell.
+TEST(LocalPeerUserTest, AConnectionNobodyTakesHasNoOwner) {
+  boost::asio::io_context context;
+  tcp::acceptor acceptor = listener(context, "127.0.0.1", false);
+  tcp::socket client(context);
+  client.connect(tcp::endpoint(make_address("127.0.0.1"), acceptor.local_endpoint().port()));
+  EXPECT_EQ(localPeerUser(client.native_handle()), std::nullopt);
 }
 
 // Another user's listener on 127.0.0.1 beside this user's on the IPv6 wildcard, IPv6 only: the
@@ -89,9 +141,13 @@ TEST(LocalPeerUserTest, AnotherUsersListenerThatTookTheConnection) {
   asOtherUser([&] { other.emplace(listener(context, "127.0.0.1", false, own.local_endpoint().port())); });
   tcp::socket client(context);
   client.connect(tcp::endpoint(make_address("127.0.0.1"), own.local_endpoint().port()));
-  EXPECT_EQ(localPeerUser(client.native_handle()), kOtherUser);
   std::optional<tcp::socket> taken;
-  asOtherUser([&] { taken.emplace(other->accept()); });
+  std::thread accepting([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    asOtherUser([&] { taken.emplace(other->accept()); });
+  });
+  EXPECT_EQ(localPeerUser(client.native_handle()), kOtherUser);
+  accepting.join();
   other->close();
   EXPECT_EQ(localPeerUser(client.native_handle()), kOtherUser);
 }
