@@ -13,7 +13,8 @@ class ChannelPreviewSource {
 public:
   virtual ~ChannelPreviewSource() = default;
 
-  // Runs on the caller's executor; empty when no preview could be had.
+  // Runs on the caller's executor; empty when no preview could be had. A preview comes with its picture,
+  // decoded off the main thread.
   virtual boost::asio::awaitable<std::optional<ChannelPreviewSubscription::Preview>> fetchPreview() = 0;
 };
 

@@ -16,8 +16,8 @@ namespace desktop::videowall {
 
 class DriftwingService;
 
-// A stored preview young enough from any source of the channel, else one thumbnail asked of the best
-// reachable video edge (an online recorder first, else the channel's own edge).
+// A stored preview young enough from any source of the channel that is a picture, else one thumbnail asked
+// of the best reachable video edge (an online recorder first, else the channel's own edge).
 class ChannelPreviewSourceImpl : public ChannelPreviewSource {
 public:
   using Preview = ChannelPreviewSubscription::Preview;
@@ -37,7 +37,7 @@ public:
   std::optional<Preview> findPreviewInDatabase() const;
   // Completes only once a source is reachable.
   boost::asio::awaitable<PreviewRequestData> findBestSource() const;
-  // Writes `output` when a thumbnail with data arrives.
+  // Writes `output` when a thumbnail that is a JPEG picture arrives, with that picture.
   boost::asio::awaitable<void> downloadThumbnail(std::optional<Preview>& output,
                                                  const PreviewRequestData& requestData) const;
 

@@ -10,6 +10,7 @@
 #include "videowall/configuration/environment.h"
 #include "videowall/repositories/player_data_repository/i_player_sources_repository.h"
 #include "videowall/services/channel_preview_service/channel_preview_service.h"
+#include "videowall/services/channel_preview_service/picture_off_the_main_thread.h"
 #include "videowall/services/platform_service/sleep_token.h"
 #include "videowall/services/power_management_service/power_management_service.h"
 #include "videowall/services/request_services/calendar_request.h"
@@ -747,9 +748,17 @@ void PlayerStore::showPreview() {
                             << QString::fromStdString(orvo::video::v1::metadata::Thumbnail::Format_Name(thumbnail.format()));
     return;
   }
-  QImage image;
-  if (!image.loadFromData(QByteArray::fromStdString(thumbnail.data()), "JPEG")) {
+  _previewDecode = CoroUtils::spawn(QtAsio::Executor<true>(this), showStoredPreview(thumbnail.data()));
+}
+
+boost::asio::awaitable<void> PlayerStore::showStoredPreview(std::string jpeg) {
+  const QImage image = co_await pictureOffTheMainThread(jpeg);
+  if (image.isNull()) {
     qCWarning(player_store) << "Failed to load image from data for" << spaceLocator() << edgeID() << channelGUID();
+  }
+  QVideoSink* sink = videoSink();
+  if (!sink || _lastVideoFrame.isValid() || mode() != kLive) {
+    co_return;
   }
   showOnSink(sink, VideoWall::Components::VideoProcessing::imageToVideoFrame(image));
 }

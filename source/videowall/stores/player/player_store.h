@@ -230,6 +230,8 @@ private:
   void setCurrentFrame(std::shared_ptr<AVFrame> frame);
   // Fills the open calendar with the days that have recordings.
   boost::asio::awaitable<void> requestCalendar();
+  // Shows the stored preview `jpeg`, decoded off the main thread, unless the stream's first picture came first.
+  boost::asio::awaitable<void> showStoredPreview(std::string jpeg);
 
   ChannelPreviewService* _channelPreviewService;
   SettingsService* _settingsService;
@@ -269,6 +271,8 @@ private:
   QString _previousVisibility;
   QString _savedPlayerMode;
   CoroUtils::Cancelable _calendarRequest;
+  // The decode of the stored preview; a newer one drops it.
+  CoroUtils::Cancelable _previewDecode;
   std::unique_ptr<ArchivePosition> _localArchivePosition;
   // The timeline's activity filter, kept across the archive stores of this cell until live opens.
   int _savedFilterMask = 255;

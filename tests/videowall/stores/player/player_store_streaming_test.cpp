@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <qt_asio/execution_context.h>
+
 #include <QCoreApplication>
+#include <QThread>
 #include <QVideoSink>
 
 #include <memory>
@@ -27,6 +30,7 @@ using test::processUntil;
 // media layer, FFmpeg decoder): the stored preview first, then H.264 made by the ffmpeg program as
 // decoded pictures in a real video sink.
 TEST(PlayerStoreStreamingTest, ThePreviewThenTheDecodedPicturesReachTheSink) {
+  QtAsio::ExecutionContext executionContext{QThread::currentThread()};
   QTemporaryDir media;
   test::runFfmpeg(media, {"-f", "lavfi", "-i", "testsrc=size=320x180", "-frames:v", "1", "preview.jpg"});
   QFile jpeg(media.filePath(QStringLiteral("preview.jpg")));
@@ -62,7 +66,7 @@ TEST(PlayerStoreStreamingTest, ThePreviewThenTheDecodedPicturesReachTheSink) {
   player->init("space-1", QStringLiteral("edge-1"), QStringLiteral("channel-1"), repository, std::nullopt);
   player->setVisibility(QStringLiteral("expanded"));
   player->openLive();
-  ASSERT_TRUE(sink.videoFrame().isValid());
+  ASSERT_TRUE(processUntil([&] { return sink.videoFrame().isValid(); }));
   EXPECT_EQ(sink.videoFrame().size(), QSize(320, 180));
   EXPECT_TRUE(player->isLoading());
 

@@ -5,15 +5,19 @@
 #include "videowall/services/power_management_service/power_management_service_impl.h"
 #include "videowall/stores/gui_application.h"
 #include "videowall/support/qt_message_capture.h"
+#include "support/cut_jpeg.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
 
 #include <gmock/gmock.h>
+#include <qt_asio/execution_context.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +68,7 @@ protected:
     return test::readYuv420pFrames(media.filePath(QStringLiteral("frames.yuv")), width, height);
   }
 
+  QtAsio::ExecutionContext executionContext{QThread::currentThread()};
   test::PlayerStoreProgram program;
   std::shared_ptr<FakePlayerSourcesRepository> repository = std::make_shared<FakePlayerSourcesRepository>();
   std::unique_ptr<PlayerStore> player;
@@ -443,7 +448,7 @@ TEST_F(PlayerStoreTest, TheStoredPreviewShowsBeforeTheFirstFrame) {
   player->setVideoSink(&sink);
   player->openLive();
 
-  ASSERT_TRUE(sink.videoFrame().isValid());
+  QTRY_VERIFY(sink.videoFrame().isValid());
   EXPECT_EQ(sink.videoFrame().size(), QSize(160, 90));
   // The preview is ffmpeg's picture: compare a pixel of a colour bar with the decoded JPEG.
   const QImage expected(media.filePath(QStringLiteral("preview.jpg")));
@@ -456,6 +461,27 @@ TEST_F(PlayerStoreTest, TheStoredPreviewShowsBeforeTheFirstFrame) {
   EXPECT_NEAR(a.blue(), b.blue(), 12);
   EXPECT_THAT(program.previews->asked,
               ElementsAre(std::array<QString, 3>{kSpace, kNvr, kNvrChannel}, std::array<QString, 3>{kSpace, kEdge, kChannel}));
+}
+
+// A stored preview of a thousand scans, every one read over the whole 4K picture, takes seconds to decode:
+// it is decoded off the main thread, which opens the live stream meanwhile, and shown once decoded unless
+// the stream's first picture came first.
+TEST_F(PlayerStoreTest, AStoredPreviewIsDecodedWhileTheMainThreadRuns) {
+  const QSize size(3840, 2160);
+  ChannelPreviewService::Preview preview;
+  preview.thumbnail.set_format(orvo::video::v1::metadata::Thumbnail::JPEG);
+  preview.thumbnail.set_data(mosaiq::test::progressiveJpegOfScans(size, 1000).toStdString());
+  program.previews->store(kSpace, kEdge, kChannel, preview);
+  startPlayer();
+  QVideoSink sink;
+  player->setVideoSink(&sink);
+  QElapsedTimer opening;
+  opening.start();
+  player->openLive();
+  EXPECT_LT(opening.elapsed(), 1000);
+  EXPECT_EQ(live->plays.size(), 1u);
+  QTRY_VERIFY_WITH_TIMEOUT(sink.videoFrame().isValid(), 60000);
+  EXPECT_EQ(sink.videoFrame().size(), size);
 }
 
 TEST_F(PlayerStoreTest, WithoutAStoredPreviewThePlayerSaysSo) {
