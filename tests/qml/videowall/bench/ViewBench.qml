@@ -54,6 +54,15 @@ Item {
         return item.icon !== undefined && String(item.icon.source).indexOf("up-icon") >= 0
     }
 
+    // Answers Yes to the overwrite question under root with the keyboard, once the keyboard is on Yes
+    // (as Qt's dialog puts it when it asks).
+    function answerYes(testCase, root) {
+        let yes = []
+        testCase.tryVerify(() => (yes = shownButtons(root, item => item.text === "Yes")).length === 1 && yes[0].activeFocus,
+                           20000, "the keyboard is not on Yes")
+        testCase.keyClick(Qt.Key_Space)
+    }
+
     // Types text with the keyboard over what the item with the keyboard's focus holds, key by key.
     function typeKeys(testCase, text) {
         testCase.keySequence(StandardKey.SelectAll)

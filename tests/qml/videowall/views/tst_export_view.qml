@@ -219,7 +219,7 @@ ViewBench {
             const question = () => bench.shownWhere(root, item => String(item.text).startsWith("“Garage.mp4” already exists."))
             tryVerify(() => question().length === 1, 20000, "no question before replacing Garage.mp4")
             compare(exportStore.log.count("startDirectExport"), 0)
-            keyClick(Qt.Key_Space)
+            bench.answerYes(testCase, root)
             tryVerify(() => !dialog.visible, 20000, "Yes does not export")
             compare(exportStore.log.lastArgs("startDirectExport"), [folder + "Garage.mp4"])
         }

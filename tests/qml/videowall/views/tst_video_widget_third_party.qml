@@ -609,7 +609,7 @@ ViewBench {
             tryVerify(() => opened.field.activeFocus, 20000, "the keyboard is not back in the name field")
             keyClick(Qt.Key_Return)
             tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question before replacing Gate.png")
-            keyClick(Qt.Key_Space)
+            bench.answerYes(testCase, opened.root)
             tryVerify(() => !opened.dialog.visible, 20000, "Yes does not save")
             compare(player.log.names(), "saveScreenshot")
             compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + "Gate.png")
