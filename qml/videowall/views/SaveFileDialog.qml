@@ -119,6 +119,19 @@ FileDialog {
         Qt.callLater(keepShownName)
     }
 
+    // The window the dialog blocks may take the keyboard back while it shows (Qt's offscreen and
+    // X11 without a window manager hand it over as windows come and go): it goes back to the
+    // dialog's own window, as to a platform's modal dialog.
+    Connections {
+        target: dialog.parentWindow
+
+        function onActiveChanged() {
+            const shown = dialog.nameField ? dialog.nameField.Window.window : null
+            if (dialog.visible && shown && shown !== dialog.parentWindow && dialog.parentWindow.active)
+                shown.requestActivate()
+        }
+    }
+
     // A file not to be replaced: the keyboard is back in the name field for another name.
     Connections {
         target: dialog.overwriteQuestion
