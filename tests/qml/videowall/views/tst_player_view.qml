@@ -680,7 +680,9 @@ ViewBench {
             const store = makeStore()
             const view = makeView(store, { disablePlayerAutostart: true })
             const dialog = part(view, "fileDialog")
-            store.openScreenshotFileDialog("file:///tmp/Entrance 29 Dec 2026 12_11_24.png")
+            // A folder no one writes in while the dialog shows.
+            const folder = String(Qt.resolvedUrl("save_dialog_folder/"))
+            store.openScreenshotFileDialog(folder + "Entrance 29 Dec 2026 12_11_24.png")
             tryCompare(dialog, "visible", true)
             const field = bench.shownNameField(testCase, dialog)
             tryVerify(() => field.activeFocus, 20000, "the keyboard is not in the name field")
@@ -688,7 +690,7 @@ ViewBench {
             keyClick(Qt.Key_Return)
             tryVerify(() => !dialog.visible, 20000, "Return does not save")
             compare(store.log.count("saveScreenshot"), 1)
-            compare(String(store.log.lastArgs("saveScreenshot")[0]), "file:///tmp/entrance 12_11_24 saved.png")
+            compare(String(store.log.lastArgs("saveScreenshot")[0]), folder + "entrance 12_11_24 saved.png")
         }
 
         // A screenshot that could not be written is told in the window's snack bar.
