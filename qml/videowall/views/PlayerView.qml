@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtMultimedia
 import Lumora as Lumora
@@ -581,7 +580,6 @@ RowLayout {
         objectName: "fileDialog"
 
         nameFilters: ["Images/PNG (*.png)"]
-        options: FileDialog.DontUseNativeDialog
 
         onAccepted: player.store.saveScreenshot(chosenFile)
         onRejected: player.store.discardScreenshot()

@@ -1,12 +1,24 @@
 #include "videowall/qml_components/file_dialog_name_field.h"
 
 #include <QDir>
+#include <QGenericReturnArgument>
+#include <QMetaObject>
 #include <QQuickItem>
 #include <QWindow>
+#include <qpa/qplatformdialoghelper.h>
 
 namespace desktop::videowall {
 
 namespace {
+
+// The Qt Quick popup an object is inside of: the file dialog itself, or its overwrite question.
+QObject* owningPopup(const QObject* object) {
+  QObject* popup = object->parent();
+  while (popup != nullptr && !popup->inherits("QQuickPopup")) {
+    popup = popup->parent();
+  }
+  return popup;
+}
 
 // The Qt Quick file dialog a name field is inside of; null for any other item.
 QObject* owningDialog(const QObject* field) {
@@ -19,40 +31,77 @@ QObject* owningDialog(const QObject* field) {
 
 }  // namespace
 
-QQuickItem* FileDialogNameField::of(QWindow* window, const QUrl& file) const {
+QQuickItem* FileDialogNameField::of(QObject* dialog) const {
+  const auto* window = dialog == nullptr ? nullptr : dialog->property("parentWindow").value<QWindow*>();
   if (window == nullptr) {
     return nullptr;
   }
-  // Every dialog of the window keeps its own once opened, inside the dialog that owns it, and may
-  // outlive its view: of those opened on the file, the one that shows, else the newest.
-  QQuickItem* found = nullptr;
+  // Qt's own dialog is made inside the window it shows over, and each FileDialog keeps its own once
+  // opened. One dialog shows over a window at a time: the one that shows is this one's.
   for (QQuickItem* field : window->findChildren<QQuickItem*>(QStringLiteral("fileNameTextField"))) {
-    const QObject* dialog = owningDialog(field);
-    if (dialog == nullptr || dialog->property("selectedFile").toUrl() != file) {
-      continue;
-    }
-    if (field->isVisible()) {
+    if (field->isVisible() && owningDialog(field) != nullptr) {
       return field;
     }
-    found = field;
   }
-  return found;
+  return nullptr;
 }
 
-void FileDialogNameField::chooseShownName(QQuickItem* field) const {
-  if (field == nullptr) {
-    return;
-  }
-  QObject* dialog = owningDialog(field);
-  const QString name = field->property("text").toString();
+QUrl FileDialogNameField::fileNamed(QQuickItem* field, const QString& name) const {
+  const QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
   if (dialog == nullptr || name.isEmpty()) {
-    return;
+    return {};
   }
   const QUrl folder = dialog->property("currentFolder").toUrl();
   if (!folder.isLocalFile()) {
+    return {};
+  }
+  return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+}
+
+QObject* FileDialogNameField::overwriteQuestion(QQuickItem* field) const {
+  const QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
+  return dialog == nullptr ? nullptr : dialog->findChild<QObject*>(QStringLiteral("confirmationDialog"));
+}
+
+void FileDialogNameField::leaveTheChoice(QQuickItem* field) const {
+  const QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
+  if (dialog == nullptr) {
     return;
   }
-  dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name)));
+  // The dialog's handler of the field is its attached object's, made with the dialog.
+  for (QObject* attached : dialog->findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
+    if (attached->inherits("QQuickFileDialogImplAttached")) {
+      QObject::disconnect(field, SIGNAL(editingFinished()), attached, nullptr);
+    }
+  }
+}
+
+void FileDialogNameField::choose(QQuickItem* field, const QString& name) const {
+  const QUrl file = fileNamed(field, name);
+  if (!file.isEmpty()) {
+    owningDialog(field)->setProperty("selectedFile", file);
+  }
+}
+
+void FileDialogNameField::accept(QQuickItem* field) const {
+  QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
+  if (dialog == nullptr) {
+    return;
+  }
+  for (QObject* box : dialog->findChildren<QObject*>()) {
+    if (!box->inherits("QQuickDialogButtonBox") || owningPopup(box) != dialog) {
+      continue;
+    }
+    // The dialog's accept button is its standard Open button, named Save in a save dialog.
+    QObject* button = nullptr;
+    const QPlatformDialogHelper::StandardButton open = QPlatformDialogHelper::Open;
+    QMetaObject::invokeMethod(box, "standardButton", QGenericReturnArgument("QQuickAbstractButton*", &button),
+                              QGenericArgument("QPlatformDialogHelper::StandardButton", &open));
+    if (button != nullptr) {
+      QMetaObject::invokeMethod(button, "click");
+      return;
+    }
+  }
 }
 
 }  // namespace desktop::videowall

@@ -1,30 +1,49 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QUrl>
 
 class QQuickItem;
-class QWindow;
 
 namespace desktop::videowall {
 
-// The name field of Qt's own save dialog, the Qt Quick one shown where the platform has none: it puts
-// only an existing file's name there, and a save dialog opened on a suggested file would show an empty
-// name. Offered to QML as the singleton FileDialogNameField of the module videowall.
+// The name field of Qt's own save dialog, the Qt Quick one shown where the platform has none. That
+// dialog puts only an existing file's name in its field, joins a typed name to its folder as text
+// (into no file in the root folder, and under the folder even for a full path), looks for an
+// existing file before a missing extension is added, and does not save on Return: a save dialog
+// writes its suggestion there, chooses the file the field names, and saves from it. Offered to QML
+// as the singleton FileDialogNameField of the module videowall.
 class FileDialogNameField : public QObject {
   Q_OBJECT
 
 public:
   using QObject::QObject;
 
-  // The name field of the Qt Quick save dialog over `window` that is opened on `file`; null where none
-  // is (a platform's own dialog shows the file itself).
-  Q_INVOKABLE QQuickItem* of(QWindow* window, const QUrl& file) const;
+  // The name field of the Qt Quick dialog that `dialog` (a FileDialog) shows; null while it shows
+  // none (or a platform's own dialog).
+  Q_INVOKABLE QQuickItem* of(QObject* dialog) const;
 
-  // Chooses, in the dialog that owns `field`, the file the field names in the folder the dialog shows,
-  // as a person's edit of the field does. The name is joined to the folder as a file path is: the
-  // dialog's own joining makes no file in the root folder.
-  Q_INVOKABLE void chooseShownName(QQuickItem* field) const;
+  // The file `name` names in the dialog that owns `field`: an absolute path is that file, any other
+  // name is joined as a file path to the folder the dialog shows. Empty where there is no such
+  // dialog, or it shows no local folder.
+  Q_INVOKABLE QUrl fileNamed(QQuickItem* field, const QString& name) const;
+
+  // The question the dialog that owns `field` asks before it replaces a file (a Dialog); null where
+  // there is no such dialog.
+  Q_INVOKABLE QObject* overwriteQuestion(QQuickItem* field) const;
+
+  // Leaves the choice of the file the field names to `choose`: the dialog's own joining of the
+  // field's text to its folder as the editing ends (as text, before an extension is added, and
+  // again as the overwrite question takes the keyboard) no longer happens.
+  Q_INVOKABLE void leaveTheChoice(QQuickItem* field) const;
+
+  // Chooses, in the dialog that owns `field`, the file `name` names.
+  Q_INVOKABLE void choose(QQuickItem* field, const QString& name) const;
+
+  // Presses the accept button (Save) of the dialog that owns `field`, as a click does: a folder
+  // chosen is opened, an existing file is asked about before it is replaced.
+  Q_INVOKABLE void accept(QQuickItem* field) const;
 };
 
 }  // namespace desktop::videowall

@@ -17,14 +17,12 @@ Item {
     width: 1280
     height: 800
 
-    // The name field of the save dialog opened on file, once it shows (a person sees what it reads);
-    // null while none does.
-    function shownNameField(testCase, file) {
+    // The name field of Qt's own dialog that the save dialog shows, once it shows (a person sees what
+    // it reads).
+    function shownNameField(testCase, dialog) {
         let field = null
-        testCase.tryVerify(() => {
-            field = FileDialogNameField.of(bench.Window.window, file)
-            return field !== null && field.visible
-        }, 5000, "no save dialog's name field shows")
+        testCase.tryVerify(() => (field = FileDialogNameField.of(dialog)) !== null,
+                           20000, "no save dialog's name field shows")
         return field
     }
 
@@ -54,6 +52,22 @@ Item {
     // Whether item is the save dialog's Up button, which Qt's dialog tells by its icon alone.
     function isUpButton(item) {
         return item.icon !== undefined && String(item.icon.source).indexOf("up-icon") >= 0
+    }
+
+    // Answers Yes to the overwrite question under root with the keyboard, once the keyboard is on Yes
+    // (as Qt's dialog puts it when it asks).
+    function answerYes(testCase, root) {
+        let yes = []
+        testCase.tryVerify(() => (yes = shownButtons(root, item => item.text === "Yes")).length === 1 && yes[0].activeFocus,
+                           20000, "the keyboard is not on Yes")
+        testCase.keyClick(Qt.Key_Space)
+    }
+
+    // Types text with the keyboard over what the item with the keyboard's focus holds, key by key.
+    function typeKeys(testCase, text) {
+        testCase.keySequence(StandardKey.SelectAll)
+        for (let i = 0; i < text.length; ++i)
+            testCase.keyClick(text[i])
     }
 
     // Types name into a save dialog's name field, as a person replaces its text.

@@ -167,7 +167,7 @@ ViewBench {
             view.submit()
             const dialog = saveDialog()
             tryCompare(dialog, "visible", true)
-            const field = bench.shownNameField(testCase, dialog.selectedFile)
+            const field = bench.shownNameField(testCase, dialog)
             compare(field.text, "Garage 29 Dec 2026 12_11_24.mp4")
             bench.typeFileName(field, "clip")
             dialog.accept()
@@ -184,7 +184,7 @@ ViewBench {
             view.submit()
             const dialog = saveDialog()
             tryCompare(dialog, "visible", true)
-            const root = bench.saveDialogRoot(bench.shownNameField(testCase, dialog.selectedFile))
+            const root = bench.saveDialogRoot(bench.shownNameField(testCase, dialog))
             tryVerify(() => bench.shownWhere(root, item => item.text === "bench").length > 0, 20000,
                       "the dialog lists no folder bench")
             const up = bench.shownButtons(root, bench.isUpButton)
@@ -200,6 +200,28 @@ ViewBench {
             mouseClick(save[0])
             tryVerify(() => !dialog.visible, 20000, "Save does not save; the dialog shows " + dialog.currentFolder)
             compare(exportStore.log.lastArgs("startDirectExport"), [chosen])
+        }
+
+        // A name typed without ".mp4" over an existing file: Return asks before replacing the file that
+        // will be written; Yes exports to it.
+        function test_saveDialogAsksBeforeReplacingANameTypedWithoutItsExtension() {
+            make(false)
+            const folder = String(Qt.resolvedUrl("save_dialog_folder/"))
+            exportStore.nextSuggestion = folder + "Garage 29 Dec 2026 12_11_24.mp4"
+            view.submit()
+            const dialog = saveDialog()
+            tryCompare(dialog, "visible", true)
+            const field = bench.shownNameField(testCase, dialog)
+            tryVerify(() => field.activeFocus, 20000, "the keyboard is not in the name field")
+            const root = bench.saveDialogRoot(field)
+            bench.typeKeys(testCase, "Garage")
+            keyClick(Qt.Key_Return)
+            const question = () => bench.shownWhere(root, item => String(item.text).startsWith("“Garage.mp4” already exists."))
+            tryVerify(() => question().length === 1, 20000, "no question before replacing Garage.mp4")
+            compare(exportStore.log.count("startDirectExport"), 0)
+            bench.answerYes(testCase, root)
+            tryVerify(() => !dialog.visible, 20000, "Yes does not export")
+            compare(exportStore.log.lastArgs("startDirectExport"), [folder + "Garage.mp4"])
         }
 
         function find(name) {

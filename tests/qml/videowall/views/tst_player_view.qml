@@ -658,7 +658,7 @@ ViewBench {
             tryCompare(dialog, "visible", true)
             verify(window.isDialogOpened)
             compare(String(dialog.selectedFile), "file:///tmp/Entrance 29 Dec 2026 12_11_24.png")
-            const field = bench.shownNameField(testCase, dialog.selectedFile)
+            const field = bench.shownNameField(testCase, dialog)
             compare(field.text, "Entrance 29 Dec 2026 12_11_24.png")
             if (data.typed)
                 bench.typeFileName(field, data.typed)
@@ -673,6 +673,24 @@ ViewBench {
                 compare(store.log.count("saveScreenshot"), 0)
             }
             tryCompare(window, "isDialogOpened", false)
+        }
+
+        // The cell's dialog opens with the keyboard in its name field; Return saves the name typed.
+        function test_screenshotDialogSavesOnReturn() {
+            const store = makeStore()
+            const view = makeView(store, { disablePlayerAutostart: true })
+            const dialog = part(view, "fileDialog")
+            // A folder no one writes in while the dialog shows.
+            const folder = String(Qt.resolvedUrl("save_dialog_folder/"))
+            store.openScreenshotFileDialog(folder + "Entrance 29 Dec 2026 12_11_24.png")
+            tryCompare(dialog, "visible", true)
+            const field = bench.shownNameField(testCase, dialog)
+            tryVerify(() => field.activeFocus, 20000, "the keyboard is not in the name field")
+            bench.typeKeys(testCase, "entrance 12_11_24 saved")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dialog.visible, 20000, "Return does not save")
+            compare(store.log.count("saveScreenshot"), 1)
+            compare(String(store.log.lastArgs("saveScreenshot")[0]), folder + "entrance 12_11_24 saved.png")
         }
 
         // A screenshot that could not be written is told in the window's snack bar.

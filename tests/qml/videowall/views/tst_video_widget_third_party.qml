@@ -313,7 +313,7 @@ ViewBench {
             compare(dialog.nameFilters, [data.filter])
             compare(String(dialog.selectedFile), path)
             verify(window.isDialogOpened)
-            const field = bench.shownNameField(testCase, dialog.selectedFile)
+            const field = bench.shownNameField(testCase, dialog)
             compare(field.text, "Gate 29 Dec 2026 12_11_24" + (data.native ? ".jpg" : ".png"))
             if (data.typed)
                 bench.typeFileName(field, data.typed)
@@ -352,7 +352,7 @@ ViewBench {
         function openScreenshotDialog(player, view, file) {
             player.openScreenshotFileDialog(file)
             tryCompare(view.saveDialog, "visible", true)
-            const field = bench.shownNameField(testCase, view.saveDialog.selectedFile)
+            const field = bench.shownNameField(testCase, view.saveDialog)
             return { dialog: view.saveDialog, field: field, root: bench.saveDialogRoot(field) }
         }
 
@@ -510,6 +510,158 @@ ViewBench {
             tryCompare(opened.dialog, "currentFolder", Qt.resolvedUrl("../cambar"))
             compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
             awaitChosenThenSave(player, opened, typed + "/Gate 29 Dec 2026 12_11_24.png")
+        }
+
+        // A folder that holds "Gate.png" and "Garage.mp4".
+        readonly property string savedFolder: String(Qt.resolvedUrl("save_dialog_folder/"))
+        readonly property string suggested: savedFolder + "Gate 29 Dec 2026 12_11_24.png"
+
+        // The screenshot dialog opened on file with its name field shown, once the keyboard is in
+        // that field as it opens.
+        function openWithTheKeyboardInTheNameField(player, view, file) {
+            player.openScreenshotFileDialog(file)
+            tryCompare(view.saveDialog, "visible", true)
+            const field = bench.shownNameField(testCase, view.saveDialog)
+            tryVerify(() => field.activeFocus, 20000, "the keyboard is not in the name field")
+            return { dialog: view.saveDialog, field: field, root: bench.saveDialogRoot(field) }
+        }
+
+        // The question the dialog asks before replacing Gate.png, where it shows.
+        function overwriteQuestion(opened) {
+            return bench.shownWhere(opened.root, item => String(item.text).startsWith("“Gate.png” already exists."))
+        }
+
+        // The dialog opens with the keyboard in its name field: Return saves the name it shows or a
+        // name typed, Escape cancels.
+        function test_screenshotDialogIsDrivenWithTheKeyboard_data() {
+            return [
+                { tag: "Return saves the suggestion", typed: "", key: Qt.Key_Return,
+                  saved: "Gate 29 Dec 2026 12_11_24.png" },
+                { tag: "Return saves a name typed", typed: "gate 2", key: Qt.Key_Return, saved: "gate 2.png" },
+                { tag: "Enter saves a name typed", typed: "gate 3.png", key: Qt.Key_Enter, saved: "gate 3.png" },
+                { tag: "Escape cancels", typed: "", key: Qt.Key_Escape, saved: "" },
+                { tag: "Escape cancels a name typed", typed: "gate 2", key: Qt.Key_Escape, saved: "" },
+            ]
+        }
+
+        function test_screenshotDialogIsDrivenWithTheKeyboard(data) {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openWithTheKeyboardInTheNameField(player, view, suggested)
+            compare(opened.field.text, "Gate 29 Dec 2026 12_11_24.png")
+            if (data.typed)
+                bench.typeKeys(testCase, data.typed)
+            player.log.clear()
+            keyClick(data.key)
+            tryVerify(() => !opened.dialog.visible, 20000, "the key does not close the dialog")
+            if (data.saved) {
+                compare(player.log.names(), "saveScreenshot")
+                compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + data.saved)
+            } else {
+                compare(player.log.names(), "discardScreenshot")
+            }
+        }
+
+        // Tab, from the name field, reaches the dialog's controls and comes back to the field.
+        function test_screenshotDialogReachesEveryControlWithTab() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openWithTheKeyboardInTheNameField(player, view, suggested)
+            const controls = {
+                "the name field": opened.field,
+                "Save": dialogButton(opened, item => item.text === "Save", "Save"),
+                "Cancel": dialogButton(opened, item => item.text === "Cancel", "Cancel"),
+                "Up": upButton(opened),
+                "the filter": bench.shownWhere(opened.root, item => item.currentText === "Images/PNG (*.png)")[0],
+            }
+            const reached = new Set()
+            for (let i = 0; i < 20; ++i) {
+                keyClick(Qt.Key_Tab)
+                for (const name in controls) {
+                    let item = opened.root.Window.activeFocusItem
+                    while (item && item !== controls[name])
+                        item = item.parent
+                    if (item)
+                        reached.add(name)
+                }
+            }
+            compare(Object.keys(controls).filter(name => !reached.has(name)), [], "not reached with Tab")
+            verify(opened.dialog.visible)
+        }
+
+        // A name typed without its extension names the file with it: where that file exists, the
+        // dialog asks before replacing it. No keeps the dialog open; Yes saves over it.
+        function test_screenshotDialogAsksBeforeReplacingANameTypedWithoutItsExtension() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openWithTheKeyboardInTheNameField(player, view, suggested)
+            bench.typeKeys(testCase, "Gate")
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question before replacing Gate.png")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => overwriteQuestion(opened).length === 0, 20000, "Escape does not answer the question")
+            verify(opened.dialog.visible)
+            compare(player.log.names(), "")
+            tryVerify(() => opened.field.activeFocus, 20000, "the keyboard is not back in the name field")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question before replacing Gate.png")
+            bench.answerYes(testCase, opened.root)
+            tryVerify(() => !opened.dialog.visible, 20000, "Yes does not save")
+            compare(player.log.names(), "saveScreenshot")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + "Gate.png")
+        }
+
+        // Every opening shows its own suggestion, also after a name typed and Escape.
+        function test_screenshotDialogShowsTheNewSuggestionAfterEscape() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            for (let i = 0; i < 4; ++i) {
+                const file = "Gate 29 Dec 2026 12_11_2" + i + ".png"
+                const opened = openWithTheKeyboardInTheNameField(player, view, savedFolder + file)
+                compare(opened.field.text, file)
+                bench.typeKeys(testCase, "typed-before")
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !opened.dialog.visible, 20000, "Escape does not close the dialog")
+            }
+            const opened = openWithTheKeyboardInTheNameField(player, view, savedFolder + "Gate 29 Dec 2026 12_11_30.png")
+            compare(opened.field.text, "Gate 29 Dec 2026 12_11_30.png")
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !opened.dialog.visible, 20000, "Return does not save")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + "Gate 29 Dec 2026 12_11_30.png")
+        }
+
+        // A full path typed in the name field is that file, whichever folder the dialog shows; every
+        // time.
+        function test_screenshotDialogSavesAFullPathTyped_data() {
+            return [
+                { tag: "another folder shown", opened: suggested },
+                { tag: "the root folder shown", opened: "file:///Gate 29 Dec 2026 12_11_24.png" },
+            ]
+        }
+
+        function test_screenshotDialogSavesAFullPathTyped(data) {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            // An existing folder other than the one opened.
+            const folder = String(Qt.resolvedUrl("../bench"))
+            const typed = decodeURIComponent(folder.substring("file://".length)) + "/shot"
+            for (let i = 0; i < 20; ++i) {
+                const opened = openWithTheKeyboardInTheNameField(player, view, data.opened)
+                bench.typeKeys(testCase, typed)
+                player.log.clear()
+                keyClick(Qt.Key_Return)
+                tryVerify(() => !opened.dialog.visible, 20000,
+                          "opening " + (i + 1) + ": Return does not save; the dialog chose " + opened.dialog.selectedFile)
+                compare(player.log.names(), "saveScreenshot", "opening " + (i + 1))
+                compare(String(player.log.lastArgs("saveScreenshot")[0]), folder + "/shot.png", "opening " + (i + 1))
+            }
         }
 
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
