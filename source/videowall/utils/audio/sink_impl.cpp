@@ -162,12 +162,20 @@ bool SinkImpl::setAudioBuffer() {
   offset = 0;
   const int rate = resampler->outputSampleRate();
   if (clock->running && rate > 0) {
-    const double endTime =
-        front->pts + static_cast<double>(buffer.size() / static_cast<std::size_t>(bytesPerFrame)) / rate;
+    // The clock tells the sound heard now: the chunk's end leaves the speaker the output's latency after its
+    // samples are handed over.
+    const double endTime = front->pts +
+                           static_cast<double>(buffer.size() / static_cast<std::size_t>(bytesPerFrame)) / rate -
+                           outputLatency();
     setAudioTime(*clock, endTime, now());
   }
   queue.pop();
   return false;
+}
+
+double SinkImpl::outputLatency() const {
+  const int rate = resampler->outputSampleRate();
+  return rate > 0 ? static_cast<double>(output->latencyFrames()) / rate : 0.0;
 }
 
 AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front) {
@@ -179,7 +187,7 @@ AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front) {
   const auto samples = static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
   // With nothing played just before (the start, or after silence), the sound heard next is this chunk's.
   const bool timed = samples == 0 || clock->audioTimeValid;
-  const double audio = samples == 0 ? front.pts : timed ? clock->audioTime.load() : 0.0;
+  const double audio = samples == 0 ? front.pts - outputLatency() : timed ? clock->audioTime.load() : 0.0;
   const AudioCalibration calibration =
       calibrateAudio(front.pts, queue.lastTime(), master, audio, resampler->outputSampleRate(), samples);
   switch (calibration.action) {

@@ -20,7 +20,8 @@ class logger;
 namespace orvo::desktop::utils::audio {
 
 // Plays mono 16-bit audio at the output's rate, following the master clock by swresample compensation and by
-// playing silence while the audio runs far ahead. An output that fails (its sound server restarts, say) is
+// playing silence while the audio runs far ahead; the clock is held to the sound as it leaves the speaker, the
+// output's latency after the sink hands it over. An output that fails (its sound server restarts, say) is
 // opened again at most every kReopenSeconds as frames come; meanwhile the frames are dropped.
 class SinkImpl : public Sink {
  public:
@@ -49,6 +50,8 @@ class SinkImpl : public Sink {
   bool setAudioBuffer();
   // Follows the clock before `front` is played: whether to play it now, wait or drop it.
   AudioCalibration::Action audioCalibration(const FrameStamped& front);
+  // Seconds from handing samples to the output to their leaving the speaker.
+  double outputLatency() const;
   // Opens and starts the output with the current volume; false (and the output closed) when it cannot.
   bool openOutput();
   // The failed output closed and, when its time has come, opened again.
