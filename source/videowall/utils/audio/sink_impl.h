@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "videowall/utils/audio/audio_calibration.h"
@@ -27,6 +28,9 @@ class SinkImpl : public Sink {
  public:
   static constexpr std::size_t kQueueCapacity = 9;
   static constexpr double kReopenSeconds = 1.0;
+  // A gap in the sound at most this long (the queue run dry for a moment, as when the sink squeezes the sound it
+  // holds to catch up) is no silence: the sound after it is followed as the sound before it was.
+  static constexpr double kBriefGapSeconds = 0.1;
 
   // Plays through cubeb's default output device.
   SinkImpl();
@@ -61,6 +65,8 @@ class SinkImpl : public Sink {
   std::unique_ptr<AudioOutput> output;
   std::vector<std::uint8_t> buffer;
   std::uint32_t offset = 0;
+  // When the buffer played last ran out with nothing due after it; unset while sound plays and before any did.
+  std::optional<double> silentSince;
   std::int32_t bytesPerFrame = 0;
   bool inited = false;
   BoundedFrameQueue queue{kQueueCapacity};
