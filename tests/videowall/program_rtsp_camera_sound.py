@@ -9,13 +9,15 @@ A camera with sound (A-law, AAC) is shown within a second of making its pictures
 (CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, or whose sound is
 stamped 3 s before its pictures, or whose packets are held back on their way for a while, keeps its
 picture within a second and its tone near 1 kHz (CameraClockWithSound). Opened anew, its tone is heard at
-its pitch from the first picture on (CameraOpenings). Its tone is heard again soon
+its pitch from the first picture on (CameraOpenings). A camera whose picture and sound carry one stamp
+(rtsp_server.py's /flash camera) is heard with its picture (LipSync). Its tone is heard again soon
 after the sound server restarts (SoundServerRestart). Each class is a test of its own
 (its name the last argument).
 
 Usage: program_rtsp_camera_sound.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
 
 import contextlib
+import itertools
 import json
 import os
 import statistics
@@ -72,16 +74,24 @@ class ScreenStamps:
         self.process = subprocess.Popen([sys.executable, SCREEN_STAMPS, "%d,%d,%d" % (x, y + height // 2, width)],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.shown = {}  # stamp: seconds of CLOCK_MONOTONIC
+        self.flashes = []  # seconds of CLOCK_MONOTONIC at which a white picture was first seen
+        self.white = False
         self.lock = threading.Lock()
         threading.Thread(target=self.read, daemon=True).start()
 
     def read(self):
         for line in self.process.stdout:
             event = json.loads(line)
-            stamp = read_stamp(numpy.frombuffer(bytes.fromhex(event["row"]), dtype=numpy.uint8))
-            if stamp is not None:
-                with self.lock:
+            green = numpy.frombuffer(bytes.fromhex(event["row"]), dtype=numpy.uint8)
+            stamp = read_stamp(green)
+            # A flash is the whole picture white: a stamp always has a black bar.
+            white = numpy.count_nonzero(green > 200) > 0.9 * len(green)
+            with self.lock:
+                if stamp is not None:
                     self.shown.setdefault(stamp, event["at"] / 1e9)
+                if white and not self.white:
+                    self.flashes.append(event["at"] / 1e9)
+                self.white = white
 
     def latencies(self, since):
         """(shown at, seconds from made to shown) of each picture shown from `since` on, in order."""
@@ -130,10 +140,37 @@ class SoundServer:
         self.recordings += 1
         self.recording = os.path.join(self.directory_of_recordings, "sound%d.raw" % self.recordings)
         self.started = time.monotonic()
-        with open(self.recording, "wb") as recording:
-            self.recorder = subprocess.Popen(
-                ["parec", "-s", self.server, "-d", "speaker.monitor", "--raw", "--format=s16le", "--channels=1",
-                 "--rate=%d" % RECORD_RATE, "--latency-msec=10"], stdout=recording)
+        self.arrivals = []  # (samples recorded so far, CLOCK_MONOTONIC seconds they were read)
+        self.recorder = subprocess.Popen(
+            ["parec", "-s", self.server, "-d", "speaker.monitor", "--raw", "--format=s16le", "--channels=1",
+             "--rate=%d" % RECORD_RATE, "--latency-msec=10"], stdout=subprocess.PIPE)
+        threading.Thread(target=self.keep, args=(self.recorder.stdout, self.recording, self.arrivals),
+                         daemon=True).start()
+
+    @staticmethod
+    def keep(pipe, path, arrivals):
+        with open(path, "wb") as recording:
+            recorded = 0
+            while data := pipe.read1(65536):
+                recording.write(data)
+                recording.flush()
+                recorded += len(data)
+                arrivals.append((recorded // 2, time.monotonic()))
+
+    def moment_of(self, sample):
+        """The CLOCK_MONOTONIC second at which the latest recording's sample `sample` left the speaker: each
+        read of the recorder comes after its last sample was recorded, the earliest against its samples the
+        least after."""
+        return min(at - (recorded - sample) / RECORD_RATE for recorded, at in list(self.arrivals))
+
+    def beeps(self):
+        """The moments (as moment_of) at which a beep begins in the latest recording: sound after at least
+        half a second of silence."""
+        samples = numpy.abs(numpy.fromfile(self.recording, dtype="<i2").astype(numpy.int32))
+        loud = numpy.flatnonzero(samples > SILENCE * 4)
+        onsets = [loud[0]] if len(loud) else []
+        onsets += [after for before, after in zip(loud[:-1], loud[1:]) if after - before > RECORD_RATE // 2]
+        return [self.moment_of(onset) for onset in onsets]
 
     def blocks(self, since, until):
         """The recording's 10 ms blocks from `since` to `until` (CLOCK_MONOTONIC seconds): each the tone's
@@ -186,9 +223,9 @@ def sleep_until(moment):
 
 class CameraCase(widget_test.RtspWidgetCase):
     @contextlib.contextmanager
-    def showing(self, directory, path, server_arguments=(), through_retimed=False):
-        """The camera at path shown, its sound recorded (in directory, where it stays), while the block runs:
-        gives (the sound server, the pictures read from the screen, the RTSP server, the moment of the first
+    def showing(self, directory, path, server_arguments=(), through_retimed=False, environment=None):
+        """The camera at path shown (the program's environment having environment's variables too), its sound
+        recorded (in directory, where it stays), while the block runs: gives (the sound server, the pictures read from the screen, the RTSP server, the moment of the first
         picture)."""
         home = os.path.join(directory, "home")
         os.makedirs(home)
@@ -198,7 +235,8 @@ class CameraCase(widget_test.RtspWidgetCase):
         sound.record()
         rtsp = widget_test.RtspServer(server_arguments)
         port = rtsp.retimed_port if through_retimed else None
-        with self.widget(path, directory, home, rtsp, port, {"PULSE_SERVER": sound.server}) as window:
+        with self.widget(path, directory, home, rtsp, port, {"PULSE_SERVER": sound.server, **(environment or {})}) \
+                as window:
             run("xdotool", "mousemove", "0", "0")
             screen = ScreenStamps(window)
             try:
@@ -304,6 +342,39 @@ class CameraOpenings(CameraCase):
                     print(summary, file=sys.stderr, flush=True)
                     self.assertEqual(len(shares), 10, summary)
                     self.assertLess(max(shares), 0.25, summary)
+
+
+# How far the sound may be heard from its picture, beyond what the camera stamped (nothing: its flash and its
+# beep are made at the same instant), the median of an opening's flashes; noticeable from about 45 ms.
+LIP_SYNC_SECONDS = 0.15
+
+
+class LipSync(CameraCase):
+    def test_sound_heard_with_its_picture(self):
+        """A camera whose flash and beep are made at the same instant, opened three times, played through the
+        null sink as it is and through an output that holds 0.3 s or more of sound before its speaker (as a device with
+        a deep buffer does; libpulse's PULSE_LATENCY_MSEC): in each opening the beep is heard (its onset
+        recorded from the speaker) within LIP_SYNC_SECONDS of the flash's first showing on the screen, the
+        median of its flashes from the first picture on."""
+        outputs = [("null_sink", {}), ("holding_0.3_s", {"PULSE_LATENCY_MSEC": "600"})]
+        for (output, environment), opening in itertools.product(outputs, range(3)):
+            with self.subTest(output=output, opening=opening), tempfile.TemporaryDirectory() as directory:
+                with self.showing(directory, "/flash/alaw/interleaved", environment=environment) as (
+                        sound, screen, rtsp, first):
+                    sleep_until(first + 16)
+                    with screen.lock:
+                        flashes = [flash for flash in screen.flashes if first + 1 <= flash <= first + 15]
+                    beeps = sound.beeps()
+                offsets = []
+                for flash in flashes:
+                    nearest = min(beeps, key=lambda beep: abs(beep - flash), default=None)
+                    if nearest is not None and abs(nearest - flash) < 0.5:
+                        offsets.append(nearest - flash)
+                summary = "%s, opening %d: %d flashes, %d beeps, sound after picture by %s s" % (
+                    output, opening, len(flashes), len(beeps), " ".join("%+.3f" % offset for offset in offsets))
+                print(summary, file=sys.stderr, flush=True)
+                self.assertGreaterEqual(len(offsets), 10, summary)
+                self.assertLess(abs(statistics.median(offsets)), LIP_SYNC_SECONDS, summary)
 
 
 class SoundServerRestart(CameraCase):

@@ -92,6 +92,25 @@ TEST_F(AudioSinkTest, ARunningClockTakesTheEndOfEachChunk) {
   EXPECT_DOUBLE_EQ(clock->audioTime, 0.01);
 }
 
+// A device that holds sound before its speaker: the clock tells the sound heard, not the sound handed over, and
+// the first sound handed over at the start is the one due as it leaves the speaker.
+TEST_F(AudioSinkTest, TheClockTakesTheSoundAsItLeavesTheSpeaker) {
+  deviceState->latency = 1200;  // 0.15 s
+  startClock(*clock, 0.0, now);
+  ASSERT_TRUE(sink->init(clock));
+  sink->push(frame(0.0, 800, 1000));
+  sink->push(frame(0.1, 800, 2000));
+  sink->push(frame(0.2, 800, 3000));
+  EXPECT_THAT(device->pull(400), Each(2000)) << "the sound due at the speaker 0.15 s from now, not that due now";
+  EXPECT_TRUE(clock->audioTimeValid);
+  EXPECT_DOUBLE_EQ(clock->audioTime, 0.2 - 0.15);
+  now = 100.1;
+  const std::vector<std::int16_t> next = device->pull(800);
+  EXPECT_THAT(slice(next, 400, 800), Each(3000));
+  EXPECT_DOUBLE_EQ(clock->audioTime, 0.3 - 0.15);
+  EXPECT_NEAR(masterTime(*clock, now), 0.2 - 0.15, 1e-9) << "in step, the clock follows the sound heard";
+}
+
 // Audio more than a second ahead of the clock waits, with silence, until the clock comes near.
 TEST_F(AudioSinkTest, WaitsWithSilenceWhileFarAhead) {
   startClock(*clock, 0.0, now);

@@ -21,6 +21,8 @@ class FakeAudioOutput : public audio::AudioOutput {
     std::atomic<bool> started{false};
     std::atomic<bool> closed{false};
     std::atomic<float> volume{1.0f};
+    // What the device says lies between its data callback and its speaker.
+    std::atomic<long> latency{0};
     int rate = 48000;
   };
 
@@ -46,6 +48,7 @@ class FakeAudioOutput : public audio::AudioOutput {
     return true;
   }
   void setVolume(float volume) override { state->volume = volume; }
+  long latencyFrames() const override { return state->latency; }
   void close() override {
     std::lock_guard lock(mutex);
     onData = nullptr;

@@ -23,7 +23,8 @@ class AudioOutput {
   virtual void setVolume(float volume) = 0;
   // Stops and closes the stream; no callback runs once this returns.
   virtual void close() = 0;
-  // Sample frames between the data callback and the speaker; 0 when the device does not tell.
+  // Sample frames between the data callback and the speaker; 0 when the device does not tell. The data callback
+  // may ask.
   virtual long latencyFrames() const { return 0; }
 };
 

@@ -38,6 +38,7 @@ bool CubebAudioOutput::open(DataCallback data, FailureCallback failed) {
   std::lock_guard lock(mutex);
   onData = std::move(data);
   onFailure = std::move(failed);
+  deviceLatency.store(0);
   if (cubeb_init(&context, names.context, nullptr) != CUBEB_OK) {
     context = nullptr;
     logger->error("{}, cubeb_init failed", "init");
@@ -87,12 +88,7 @@ void CubebAudioOutput::setVolume(float volume) {
 }
 
 long CubebAudioOutput::latencyFrames() const {
-  std::lock_guard lock(mutex);
-  std::uint32_t latency = 0;
-  if (stream == nullptr || cubeb_stream_get_latency(stream, &latency) != CUBEB_OK) {
-    return 0;
-  }
-  return static_cast<long>(latency);
+  return deviceLatency.load();
 }
 
 void CubebAudioOutput::close() {
@@ -108,8 +104,12 @@ void CubebAudioOutput::close() {
   }
 }
 
-long CubebAudioOutput::dataCallback(cubeb_stream*, void* user, const void*, void* output, long frames) {
+long CubebAudioOutput::dataCallback(cubeb_stream* stream, void* user, const void*, void* output, long frames) {
   auto* self = static_cast<CubebAudioOutput*>(user);
+  // Read here, on the device's thread, for the data callback to take without the lock that close holds while
+  // it waits for this callback.
+  std::uint32_t reported = 0;
+  self->deviceLatency.store(cubeb_stream_get_latency(stream, &reported) == CUBEB_OK ? static_cast<long>(reported) : 0);
   self->onData(static_cast<std::uint8_t*>(output), frames);
   return frames;
 }

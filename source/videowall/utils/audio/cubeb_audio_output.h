@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <mutex>
 
 #include <cubeb/cubeb.h>
@@ -45,6 +46,8 @@ class CubebAudioOutput : public AudioOutput {
   std::shared_ptr<spdlog::logger> logger;
   Names names;
   mutable std::mutex mutex;
+  // The stream's latency in frames as the last data callback read it.
+  std::atomic<long> deviceLatency{0};
   cubeb* context = nullptr;
   cubeb_stream* stream = nullptr;
   int rate = 0;

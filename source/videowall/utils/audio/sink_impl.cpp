@@ -91,6 +91,7 @@ void SinkImpl::reopenLostOutput() {
   output->close();
   buffer.clear();
   offset = 0;
+  silentSince.reset();
   queue.clear();
   queue.reopen();
   if (openOutput()) {
@@ -122,8 +123,7 @@ void SinkImpl::processAudioCallback(std::uint8_t* data, long frames) {
   std::size_t remaining = static_cast<std::size_t>(frames) * static_cast<std::size_t>(bytesPerFrame);
   while (remaining > 0) {
     if (setAudioBuffer()) {
-      buffer.clear();
-      offset = 0;
+      silentSince = silentSince.value_or(now());
       std::memset(data, 0, remaining);
       return;
     }
@@ -160,14 +160,23 @@ bool SinkImpl::setAudioBuffer() {
   }
   buffer = resampler->resample(front->frame.get());
   offset = 0;
+  silentSince.reset();
   const int rate = resampler->outputSampleRate();
   if (clock->running && rate > 0) {
-    const double endTime =
-        front->pts + static_cast<double>(buffer.size() / static_cast<std::size_t>(bytesPerFrame)) / rate;
+    // The clock tells the sound heard now: the chunk's end leaves the speaker the output's latency after its
+    // samples are handed over.
+    const double endTime = front->pts +
+                           static_cast<double>(buffer.size() / static_cast<std::size_t>(bytesPerFrame)) / rate -
+                           outputLatency();
     setAudioTime(*clock, endTime, now());
   }
   queue.pop();
   return false;
+}
+
+double SinkImpl::outputLatency() const {
+  const int rate = resampler->outputSampleRate();
+  return rate > 0 ? static_cast<double>(output->latencyFrames()) / rate : 0.0;
 }
 
 AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front) {
@@ -176,10 +185,13 @@ AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front) {
   }
   const double current = now();
   const double master = masterTime(*clock, current);
-  const auto samples = static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
-  // With nothing played just before (the start, or after silence), the sound heard next is this chunk's.
+  // Nothing played just before at the start and after silence; a brief gap keeps the buffer played before it.
+  const bool silence = buffer.empty() || (silentSince && current - *silentSince > kBriefGapSeconds);
+  const auto samples =
+      silence ? 0U : static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
+  // With nothing played just before, the sound heard next is this chunk's.
   const bool timed = samples == 0 || clock->audioTimeValid;
-  const double audio = samples == 0 ? front.pts : timed ? clock->audioTime.load() : 0.0;
+  const double audio = samples == 0 ? front.pts - outputLatency() : timed ? clock->audioTime.load() : 0.0;
   const AudioCalibration calibration =
       calibrateAudio(front.pts, queue.lastTime(), master, audio, resampler->outputSampleRate(), samples);
   switch (calibration.action) {

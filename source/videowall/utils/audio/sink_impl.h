@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "videowall/utils/audio/audio_calibration.h"
@@ -20,12 +21,16 @@ class logger;
 namespace orvo::desktop::utils::audio {
 
 // Plays mono 16-bit audio at the output's rate, following the master clock by swresample compensation and by
-// playing silence while the audio runs far ahead. An output that fails (its sound server restarts, say) is
+// playing silence while the audio runs far ahead; the clock is held to the sound as it leaves the speaker, the
+// output's latency after the sink hands it over. An output that fails (its sound server restarts, say) is
 // opened again at most every kReopenSeconds as frames come; meanwhile the frames are dropped.
 class SinkImpl : public Sink {
  public:
   static constexpr std::size_t kQueueCapacity = 9;
   static constexpr double kReopenSeconds = 1.0;
+  // A gap in the sound at most this long (the queue run dry for a moment, as when the sink squeezes the sound it
+  // holds to catch up) is no silence: the sound after it is followed as the sound before it was.
+  static constexpr double kBriefGapSeconds = 0.1;
 
   // Plays through cubeb's default output device.
   SinkImpl();
@@ -49,6 +54,8 @@ class SinkImpl : public Sink {
   bool setAudioBuffer();
   // Follows the clock before `front` is played: whether to play it now, wait or drop it.
   AudioCalibration::Action audioCalibration(const FrameStamped& front);
+  // Seconds from handing samples to the output to their leaving the speaker.
+  double outputLatency() const;
   // Opens and starts the output with the current volume; false (and the output closed) when it cannot.
   bool openOutput();
   // The failed output closed and, when its time has come, opened again.
@@ -58,6 +65,8 @@ class SinkImpl : public Sink {
   std::unique_ptr<AudioOutput> output;
   std::vector<std::uint8_t> buffer;
   std::uint32_t offset = 0;
+  // When the buffer played last ran out with nothing due after it; unset while sound plays and before any did.
+  std::optional<double> silentSince;
   std::int32_t bytesPerFrame = 0;
   bool inited = false;
   BoundedFrameQueue queue{kQueueCapacity};

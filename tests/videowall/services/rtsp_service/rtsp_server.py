@@ -10,6 +10,10 @@
              no audio, sent over the RTSP connection only (so the retimed port retimes it)
     /stamped/alaw/interleaved  the same with a 1 kHz tone in A-law (8 kHz)
     /stamped/aac/interleaved   the same with a 1 kHz tone in AAC (16 kHz)
+    /flash/alaw/interleaved  a camera whose picture and sound carry one stamp: STAMPED's pictures, but
+             every second (of the media's running time) a white one, FLASH, and in its sound (A-law) a
+             beep of the 1 kHz tone of BEEP_SECONDS from the same instant, silence between; both
+             stamped with the moment they were made
     /mjpeg420   Motion JPEG colour bars in 4:2:0 (FFmpeg reads them as yuvj420p)
     /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
     /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
@@ -38,8 +42,10 @@ the first picture it sends with the new times), and ends when its standard input
 """
 
 import argparse
+import array
 import contextlib
 import json
+import math
 import heapq
 import os
 import queue
@@ -107,6 +113,94 @@ SOUNDS = {
     "/alaw": f"{TONE}8000 ! alawenc ! rtppcmapay name=pay1 pt=8",
     "/aac": f"{TONE}16000 ! voaacenc ! rtpmp4gpay name=pay1 pt=97",
 }
+
+
+FLASH_PICTURES = 2
+BEEP_SECONDS = 0.1
+SOUND_CHUNK = Gst.SECOND // 50
+
+
+def flash_sound(rate, encoder):
+    return (f"appsrc name=beeps is-live=true format=time caps=audio/x-raw,format=S16LE,layout=interleaved,"
+            f"channels=1,rate={rate} ! {encoder}")
+
+
+# Each with its sampling rate.
+FLASH_SOUNDS = {"/alaw": (flash_sound(8000, "alawenc ! rtppcmapay name=pay1 pt=8"), 8000)}
+FLASHED = STAMPED.replace("do-timestamp=true", "do-timestamp=false")
+
+
+def running_time(element):
+    """The media's running time in nanoseconds, once it plays."""
+    while (now := element.get_current_running_time()) == Gst.CLOCK_TIME_NONE:
+        time.sleep(0.005)
+    return now
+
+
+def wait_for_running_time(element, moment):
+    while (now := running_time(element)) < moment:
+        time.sleep((moment - now) / Gst.SECOND)
+
+
+def make_flashes(pictures, sound, rate):
+    """Has FLASHED's sources make their pictures and sound as the media plays, each stamped with its running
+    time: a picture is made at its time, a chunk of sound at its end. The pictures of each whole second are
+    white (FLASH_PICTURES of them), the others STAMPED's of the moment they were made; the sound of each
+    whole second's first BEEP_SECONDS is the 1 kHz tone, silence elsewhere. The flash and its beep begin at
+    the same running time, which the payloaders turn into the same moment of the camera's clock."""
+    white = bytes([WHITE]) * (WIDTH * HEIGHT) + bytes([128]) * (WIDTH * HEIGHT // 2)
+    picture_at = [None]
+
+    def picture_needed(_source, _length):
+        if picture_at[0] is None:
+            picture_at[0] = -(-running_time(pictures) * STAMP_RATE // Gst.SECOND)
+        number = picture_at[0]
+        picture_at[0] += 1
+        moment = number * Gst.SECOND // STAMP_RATE
+        wait_for_running_time(pictures, moment)
+        flash = number % STAMP_RATE < FLASH_PICTURES
+        buffer = Gst.Buffer.new_wrapped(
+            white if flash else stamped_picture(time.monotonic_ns() // 1_000_000 % (1 << STAMP_BITS)))
+        buffer.pts = moment
+        buffer.duration = Gst.SECOND // STAMP_RATE
+        pictures.emit("push-buffer", buffer)
+
+    chunk_at = [None]
+    samples = rate * SOUND_CHUNK // Gst.SECOND
+
+    def sound_needed(_source, _length):
+        if chunk_at[0] is None:
+            chunk_at[0] = -(-running_time(sound) // SOUND_CHUNK)
+        number = chunk_at[0]
+        chunk_at[0] += 1
+        wait_for_running_time(sound, (number + 1) * SOUND_CHUNK)
+        first = number * samples
+        values = array.array("h", (
+            round(26000 * math.sin(2 * math.pi * 1000 * (index % rate) / rate)) if index % rate < BEEP_SECONDS * rate
+            else 0 for index in range(first, first + samples)))
+        if sys.byteorder != "little":
+            values.byteswap()
+        buffer = Gst.Buffer.new_wrapped(values.tobytes())
+        buffer.pts = number * SOUND_CHUNK
+        buffer.duration = SOUND_CHUNK
+        sound.emit("push-buffer", buffer)
+
+    pictures.connect("need-data", picture_needed)
+    sound.connect("need-data", sound_needed)
+    for source in (pictures, sound):
+        source.connect("seek-data", lambda _source, _offset: True)
+
+
+def flash_factory(sound, rate):
+    media = factory(f"{FLASHED} {sound}")
+    media.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
+
+    def configure(_factory, configured):
+        element = configured.get_element()
+        make_flashes(element.get_by_name("stamps"), element.get_by_name("beeps"), rate)
+
+    media.connect("media-configure", configure)
+    return media
 
 
 def make_pictures(source):
@@ -421,6 +515,8 @@ def main():
     mounts.add_factory("/video15/interleaved", video15)
     for name, sound in SOUNDS.items():
         mounts.add_factory(f"/stamped{name}/interleaved", stamped_factory(sound))
+    for name, (sound, rate) in FLASH_SOUNDS.items():
+        mounts.add_factory(f"/flash{name}/interleaved", flash_factory(sound, rate))
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
     mounts.add_factory("/mjpeg422", factory(motion_jpeg("Y42B")))
     if arguments.file:
