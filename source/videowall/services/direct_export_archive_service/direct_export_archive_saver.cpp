@@ -22,9 +22,10 @@ namespace {
 constexpr std::chrono::milliseconds kFlushInterval{1000};
 constexpr int kTemporaryNameAttempts = 8;
 
-// The name of a temporary: the target's name, 8 hex digits, ".part".
+// The name of a temporary: the target's name, "mosaiq-" and 8 hex digits, ".part". The program's name
+// in it tells it from the partial files of other programs, which the removal of leftovers must not touch.
 const QRegularExpression& temporaryName() {
-  static const QRegularExpression name(QStringLiteral("^.+\\.[0-9a-f]{8}\\.part$"));
+  static const QRegularExpression name(QStringLiteral("^.+\\.mosaiq-[0-9a-f]{8}\\.part$"));
   return name;
 }
 
@@ -39,7 +40,7 @@ bool lockWriting(int descriptor) {
 std::unique_ptr<QFile> createTemporary(const QString& path) {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const QString name =
-        QStringLiteral("%1.%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        QStringLiteral("%1.mosaiq-%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     auto file = std::make_unique<QFile>(name);
     if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       // Locked already: another instance takes it for a leftover and removes it; a name of our own
