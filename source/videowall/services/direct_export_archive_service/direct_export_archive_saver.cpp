@@ -35,6 +35,14 @@ bool lockWriting(int descriptor) {
   return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
 }
 
+// Whether the open file is still the one at path: not removed, nor another in its place.
+bool stillNamed(const QFile& file, const QString& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(file.handle(), &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 // A new file beside path, named after it, for the bytes until they are complete, locked against
 // removal as a leftover.
 std::unique_ptr<QFile> createTemporary(const QString& path) {
@@ -43,9 +51,12 @@ std::unique_ptr<QFile> createTemporary(const QString& path) {
         QStringLiteral("%1.mosaiq-%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     auto file = std::make_unique<QFile>(name);
     if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      // Locked already: another instance takes it for a leftover and removes it; a name of our own
-      // follows. A file system without locks leaves it unlocked, and then nothing removes it.
-      if (lockWriting(file->handle()) || errno != EWOULDBLOCK) {
+      // Between its making and its locking, another instance can take it for a leftover: locked by
+      // that instance, or removed by it already, a name of our own follows. Once locked by us and
+      // still named, it is ours. A file system without locks leaves it unlocked, and then nothing
+      // removes it.
+      const bool locked = lockWriting(file->handle());
+      if ((locked || errno != EWOULDBLOCK) && stillNamed(*file, name)) {
         return file;
       }
       continue;
@@ -65,13 +76,7 @@ bool removeUnheld(const QString& path) {
     return false;
   }
   // Still the file at that name: not one that took its place since it was opened.
-  struct stat opened {};
-  struct stat named {};
-  if (::fstat(file.handle(), &opened) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 ||
-      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-    return false;
-  }
-  return QFile::remove(path);
+  return stillNamed(file, path) && QFile::remove(path);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "export_stream_double.h"
 #include "support/test_paths.h"
 
+#include <videowall/services/direct_export_archive_service/direct_export_archive_saver.h>
 #include <videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h>
 #include <videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h>
 #include <videowall/services/direct_export_archive_ui_service/direct_export_store.h>
@@ -28,12 +29,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <chrono>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace desktop::videowall {
@@ -824,6 +827,33 @@ TEST_F(DirectExportArchiveServiceImplTest, AnExportAfterACrashedOneRemovesItsLef
   for (const QString& name : users) {
     EXPECT_EQ(readAll(folder.filePath(name)), "a user's") << name.toStdString();
   }
+}
+
+// Another instance's export starting into the folder removes leftovers while temporaries are being
+// made there: none of them is taken for a leftover, every file is written.
+TEST(DirectExportArchiveSaverTest, ATemporaryBeingMadeIsNeverTakenForALeftover) {
+  QTemporaryDir folder;
+  std::atomic<bool> writing{true};
+  std::thread otherInstance([&] {
+    while (writing) {
+      DirectExportArchiveSaver::removeLeftovers(folder.path());
+    }
+  });
+  QStringList lost;
+  for (int file = 0; file < 2000; ++file) {
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("cam %1.mp4").arg(file));
+    const std::unique_ptr<DirectExportArchiveSaver> saver = DirectExportArchiveSaver::create(path, true);
+    if (saver) {
+      saver->processChunk("the device's bytes");
+    }
+    if (!saver || !saver->done(true) || readAll(path) != "the device's bytes") {
+      lost.append(path);
+    }
+    QFile::remove(path);
+  }
+  writing = false;
+  otherInstance.join();
+  EXPECT_EQ(lost.join(", ").toStdString(), "");
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveFailed) {
