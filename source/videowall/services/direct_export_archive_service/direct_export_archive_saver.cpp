@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -43,12 +44,24 @@ bool stillNamed(const QFile& file, const QString& path) {
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// The path of a temporary of path with the given 8 hex digits. The target's name is cut short, by
+// whole letters, where the temporary's would be longer than a folder takes.
+QString temporaryPath(const QString& path, const QString& digits) {
+  const QFileInfo target(path);
+  const QString suffix = QStringLiteral(".mosaiq-%1.part").arg(digits);
+  QString name = target.fileName();
+  while (name.size() > 1 && QFile::encodeName(name + suffix).size() > NAME_MAX) {
+    name.chop(name.back().isLowSurrogate() ? 2 : 1);
+  }
+  return QDir(target.path()).filePath(name + suffix);
+}
+
 // A new file beside path, named after it, for the bytes until they are complete, locked against
 // removal as a leftover.
 std::unique_ptr<QFile> createTemporary(const QString& path) {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const QString name =
-        QStringLiteral("%1.mosaiq-%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        temporaryPath(path, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     auto file = std::make_unique<QFile>(name);
     if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
       // Between its making and its locking, another instance can take it for a leftover: locked by

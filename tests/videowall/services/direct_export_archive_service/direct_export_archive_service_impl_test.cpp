@@ -32,6 +32,7 @@
 #include <atomic>
 #include <csignal>
 #include <chrono>
+#include <climits>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -854,6 +855,30 @@ TEST(DirectExportArchiveSaverTest, ATemporaryBeingMadeIsNeverTakenForALeftover) 
   writing = false;
   otherInstance.join();
   EXPECT_EQ(lost.join(", ").toStdString(), "");
+}
+
+// The longest name the folder takes, in one script and in another of several bytes a letter: the
+// temporary beside it fits the folder too.
+TEST_F(DirectExportArchiveServiceImplTest, TheLongestNameAFolderTakesIsWritten) {
+  for (const QString& letter : {QStringLiteral("n"), QStringLiteral("\u6771")}) {
+    QString name = QStringLiteral(".mp4");
+    while (QFile::encodeName(letter + name).size() <= NAME_MAX) {
+      name.prepend(letter);
+    }
+    SCOPED_TRACE(QFile::encodeName(name).size());
+    finished.clear();
+    auto stream = start(request(name));
+    ASSERT_TRUE(stream);
+    open(*stream);
+    stream->fireChunk(2, "the device's bytes");
+    stream->fireStatus(State::kDone, Error::kOk);
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+    settle();
+    EXPECT_EQ(files(), QStringList{name});
+    EXPECT_EQ(readAll(folder.filePath(name)), "the device's bytes");
+    QFile::remove(folder.filePath(name));
+  }
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveFailed) {
