@@ -45,13 +45,16 @@ STREAM_SIZE = (320, 240)
 FILLER = ".filler"
 
 
-def full_folder(folder):
+def full_folder(folder, read_only=False):
     """A command prefix that runs the program behind it in a mount namespace of its own (a user
-    namespace with it outside root) where folder is a small file system that a file fills. The mount
-    holding folder turns private there first, where it is not, so that the new one stays there."""
+    namespace with it outside root) where folder is a small file system that a file fills, or, read
+    only, one that takes no file at all. The mount holding folder turns private there first, where it
+    is not, so that the new one stays there."""
+    fill = ('mount -t tmpfs -o size=64k,mode=0700,ro tmpfs "$1"; ' if read_only else
+            'mount -t tmpfs -o size=64k,mode=0700 tmpfs "$1"; '
+            'head -c 1048576 /dev/zero > "$1/%s" 2>/dev/null || test -s "$1/%s"; ' % (FILLER, FILLER))
     script = ('set -e; [ "$(findmnt -no PROPAGATION -T "$1")" = private ] || mount --make-private '
-              '"$(findmnt -no TARGET -T "$1")"; mount -t tmpfs -o size=64k,mode=0700 tmpfs "$1"; '
-              'head -c 1048576 /dev/zero > "$1/%s" 2>/dev/null || test -s "$1/%s"; shift; exec "$@"' % (FILLER, FILLER))
+              '"$(findmnt -no TARGET -T "$1")"; ' + fill + 'shift; exec "$@"')
     return ["unshare", "-m" if os.geteuid() == 0 else "-rm", "--propagation", "unchanged", "sh", "-c", script, "sh",
             folder]
 
@@ -163,9 +166,14 @@ class RtspVideoWidget(RtspWidgetCase):
             self.assertEqual(os.path.dirname(saved), os.path.join(home, "Pictures"))
 
     def test_screenshot_on_a_full_disk_is_told_and_leaves_nothing(self):
-        """Pictures on a file system with no room left: Save writes nothing under any name, the program
-        reports the screenshot not saved, never saved, and the widget's snack bar says so, as an
-        assistive tool reads it over AT-SPI."""
+        """Pictures on a file system with no room left, or on one mounted read only: Save writes nothing
+        under any name, the program reports the screenshot not saved, never saved, and the widget's
+        snack bar says so, as an assistive tool reads it over AT-SPI."""
+        for read_only, left in ((False, [FILLER]), (True, [])):
+            with self.subTest(read_only=read_only):
+                self.screenshot_where_nothing_can_be_written(read_only, left)
+
+    def screenshot_where_nothing_can_be_written(self, read_only, left):
         with tempfile.TemporaryDirectory() as directory:
             home = os.path.join(directory, "home")
             pictures = os.path.join(home, "Pictures")
@@ -177,7 +185,7 @@ class RtspVideoWidget(RtspWidgetCase):
                     return any("[screenshot_service] " + text in line for line in lines)
 
             with self.widget("/video", directory, home, environment={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
-                             prefix=full_folder(pictures)) as window:
+                             prefix=full_folder(pictures, read_only)) as window:
                 self.press_save(self.open_screenshot_dialog(window), lambda: logged("Failed to save screenshot"))
                 # The snack bar stays 5 s; it is read from the moment the failure is logged. Without a
                 # catalog it shows the program's own English words, never the text's id.
@@ -186,7 +194,7 @@ class RtspVideoWidget(RtspWidgetCase):
                 self.assertTrue(logged("Failed to save screenshot"))
                 self.assertFalse(logged("Screenshot successfully saved"))
                 # The folder as the program sees it, in its own mount namespace.
-                self.assertEqual(os.listdir("/proc/%d/root%s" % (self.program.pid, pictures)), [FILLER])
+                self.assertEqual(os.listdir("/proc/%d/root%s" % (self.program.pid, pictures)), left)
 
     def test_four_two_two_camera_shows_its_colour_bars(self):
         """A camera sending Motion JPEG in 4:2:2, as many inexpensive ones do, shows its picture."""

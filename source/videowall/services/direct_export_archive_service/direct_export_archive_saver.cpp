@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -22,9 +23,10 @@ namespace {
 constexpr std::chrono::milliseconds kFlushInterval{1000};
 constexpr int kTemporaryNameAttempts = 8;
 
-// The name of a temporary: the target's name, 8 hex digits, ".part".
+// The name of a temporary: the target's name, "mosaiq-" and 8 hex digits, ".part". The program's name
+// in it tells it from the partial files of other programs, which the removal of leftovers must not touch.
 const QRegularExpression& temporaryName() {
-  static const QRegularExpression name(QStringLiteral("^.+\\.[0-9a-f]{8}\\.part$"));
+  static const QRegularExpression name(QStringLiteral("^.+\\.mosaiq-[0-9a-f]{8}\\.part$"));
   return name;
 }
 
@@ -34,17 +36,40 @@ bool lockWriting(int descriptor) {
   return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
 }
 
+// Whether the open file is still the one at path: not removed, nor another in its place.
+bool stillNamed(const QFile& file, const QString& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(file.handle(), &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The path of a temporary of path with the given 8 hex digits. The target's name is cut short, by
+// whole letters, where the temporary's would be longer than a folder takes.
+QString temporaryPath(const QString& path, const QString& digits) {
+  const QFileInfo target(path);
+  const QString suffix = QStringLiteral(".mosaiq-%1.part").arg(digits);
+  QString name = target.fileName();
+  while (name.size() > 1 && QFile::encodeName(name + suffix).size() > NAME_MAX) {
+    name.chop(name.back().isLowSurrogate() ? 2 : 1);
+  }
+  return QDir(target.path()).filePath(name + suffix);
+}
+
 // A new file beside path, named after it, for the bytes until they are complete, locked against
 // removal as a leftover.
 std::unique_ptr<QFile> createTemporary(const QString& path) {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const QString name =
-        QStringLiteral("%1.%2.part").arg(path).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        temporaryPath(path, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     auto file = std::make_unique<QFile>(name);
     if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      // Locked already: another instance takes it for a leftover and removes it; a name of our own
-      // follows. A file system without locks leaves it unlocked, and then nothing removes it.
-      if (lockWriting(file->handle()) || errno != EWOULDBLOCK) {
+      // Between its making and its locking, another instance can take it for a leftover: locked by
+      // that instance, or removed by it already, a name of our own follows. Once locked by us and
+      // still named, it is ours. A file system without locks leaves it unlocked, and then nothing
+      // removes it.
+      const bool locked = lockWriting(file->handle());
+      if ((locked || errno != EWOULDBLOCK) && stillNamed(*file, name)) {
         return file;
       }
       continue;
@@ -64,13 +89,7 @@ bool removeUnheld(const QString& path) {
     return false;
   }
   // Still the file at that name: not one that took its place since it was opened.
-  struct stat opened {};
-  struct stat named {};
-  if (::fstat(file.handle(), &opened) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0 ||
-      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
-    return false;
-  }
-  return QFile::remove(path);
+  return stillNamed(file, path) && QFile::remove(path);
 }
 
 }  // namespace

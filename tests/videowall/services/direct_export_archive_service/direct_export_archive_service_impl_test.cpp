@@ -1,6 +1,7 @@
 #include "export_stream_double.h"
 #include "support/test_paths.h"
 
+#include <videowall/services/direct_export_archive_service/direct_export_archive_saver.h>
 #include <videowall/services/direct_export_archive_service/direct_export_archive_service_impl.h>
 #include <videowall/services/direct_export_archive_ui_service/direct_export_archive_ui_service.h>
 #include <videowall/services/direct_export_archive_ui_service/direct_export_store.h>
@@ -28,12 +29,15 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <chrono>
+#include <climits>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace desktop::videowall {
@@ -787,23 +791,26 @@ private:
   QProcess _process;
 };
 
-// The temporaries in folder, as a saver names them: the target's name, 8 hex digits, ".part".
+// The temporaries in folder, as a saver names them: the target's name, "mosaiq-" and 8 hex digits, ".part".
 QStringList temporariesOf(const QString& folder, const QString& target) {
-  return QDir(folder).entryList({target + ".????????.part"}, QDir::Files);
+  return QDir(folder).entryList({target + ".mosaiq-????????.part"}, QDir::Files);
 }
 
 // An export into the folder of one that ended in a crash removes the crashed one's temporary, and
-// only that: a user's files that end in ".part" and the temporary of another instance's running
-// export stay. The new export's file is written where it was asked for, and no temporary is left.
+// only that: a user's files that end in ".part", also one another program named after the same file
+// with 8 hex digits, and the temporary of another instance's running export stay. The new export's
+// file is written where it was asked for, and no temporary is left.
 TEST_F(DirectExportArchiveServiceImplTest, AnExportAfterACrashedOneRemovesItsLeftoverAndNothingElse) {
-  writeFile(folder.filePath("holiday.part"), "a user's");
-  writeFile(folder.filePath("cam.mp4.part"), "a user's");
+  const QStringList users{"holiday.part", "cam.mp4.part", "cam.mp4.1a2b3c4d.part"};
   ExportWriter crashed(folder.filePath("cam.mp4"));
   crashed.crash();
   ASSERT_EQ(temporariesOf(folder.path(), "cam.mp4").size(), 1);
   const ExportWriter running(folder.filePath("yard.mp4"));
   const QStringList runningTemporary = temporariesOf(folder.path(), "yard.mp4");
   ASSERT_EQ(runningTemporary.size(), 1);
+  for (const QString& name : users) {
+    writeFile(folder.filePath(name), "a user's");
+  }
 
   auto stream = start(request("cam.mp4"));
   ASSERT_TRUE(stream);
@@ -815,11 +822,63 @@ TEST_F(DirectExportArchiveServiceImplTest, AnExportAfterACrashedOneRemovesItsLef
   settle();
 
   EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "the device's bytes");
-  QStringList expected{"cam.mp4", "cam.mp4.part", "holiday.part", runningTemporary.front()};
+  QStringList expected = users + QStringList{"cam.mp4", runningTemporary.front()};
   expected.sort();
   EXPECT_EQ(files().join(", ").toStdString(), expected.join(", ").toStdString());
-  EXPECT_EQ(readAll(folder.filePath("cam.mp4.part")), "a user's");
-  EXPECT_EQ(readAll(folder.filePath("holiday.part")), "a user's");
+  for (const QString& name : users) {
+    EXPECT_EQ(readAll(folder.filePath(name)), "a user's") << name.toStdString();
+  }
+}
+
+// Another instance's export starting into the folder removes leftovers while temporaries are being
+// made there: none of them is taken for a leftover, every file is written.
+TEST(DirectExportArchiveSaverTest, ATemporaryBeingMadeIsNeverTakenForALeftover) {
+  QTemporaryDir folder;
+  std::atomic<bool> writing{true};
+  std::thread otherInstance([&] {
+    while (writing) {
+      DirectExportArchiveSaver::removeLeftovers(folder.path());
+    }
+  });
+  QStringList lost;
+  for (int file = 0; file < 2000; ++file) {
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("cam %1.mp4").arg(file));
+    const std::unique_ptr<DirectExportArchiveSaver> saver = DirectExportArchiveSaver::create(path, true);
+    if (saver) {
+      saver->processChunk("the device's bytes");
+    }
+    if (!saver || !saver->done(true) || readAll(path) != "the device's bytes") {
+      lost.append(path);
+    }
+    QFile::remove(path);
+  }
+  writing = false;
+  otherInstance.join();
+  EXPECT_EQ(lost.join(", ").toStdString(), "");
+}
+
+// The longest name the folder takes, in one script and in another of several bytes a letter: the
+// temporary beside it fits the folder too.
+TEST_F(DirectExportArchiveServiceImplTest, TheLongestNameAFolderTakesIsWritten) {
+  for (const QString& letter : {QStringLiteral("n"), QStringLiteral("\u6771")}) {
+    QString name = QStringLiteral(".mp4");
+    while (QFile::encodeName(letter + name).size() <= NAME_MAX) {
+      name.prepend(letter);
+    }
+    SCOPED_TRACE(QFile::encodeName(name).size());
+    finished.clear();
+    auto stream = start(request(name));
+    ASSERT_TRUE(stream);
+    open(*stream);
+    stream->fireChunk(2, "the device's bytes");
+    stream->fireStatus(State::kDone, Error::kOk);
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+    settle();
+    EXPECT_EQ(files(), QStringList{name});
+    EXPECT_EQ(readAll(folder.filePath(name)), "the device's bytes");
+    QFile::remove(folder.filePath(name));
+  }
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveFailed) {
@@ -836,26 +895,38 @@ TEST_F(DirectExportArchiveServiceImplTest, AFolderThatCannotBeWrittenEndsAsSaveF
 }
 
 // A disk that takes no more bytes, played by the process's file size limit: the writes past it fail
-// as on a full disk.
+// as on a full disk. A file the export was to replace stays as it was.
 TEST_F(DirectExportArchiveServiceImplTest, AFullDiskEndsAsSaveFailedNeverAsDownloaded) {
-  rlimit original{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = original;
-  small.rlim_cur = 16 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto stream = start(request("cam.mp4"));
-  open(*stream);
-  stream->fireChunk(2, std::string(64 * 1024, 'x'));
-  stream->fireStatus(State::kDone, Error::kOk);
-  const bool ended = waitFinished();
-  settle();
-  setrlimit(RLIMIT_FSIZE, &original);
-  std::signal(SIGXFSZ, previousHandler);
-  ASSERT_TRUE(ended);
-  ASSERT_EQ(finished.size(), 1U);
-  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
-  EXPECT_EQ(files(), QStringList{});
+  for (const bool overAnOldFile : {false, true}) {
+    SCOPED_TRACE(overAnOldFile ? "over an old file" : "into a free name");
+    QDir(folder.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    finished.clear();
+    if (overAnOldFile) {
+      writeFile(folder.filePath("cam.mp4"), "the user's own");
+    }
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = original;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto stream = start(request("cam.mp4"));
+    open(*stream);
+    stream->fireChunk(2, std::string(64 * 1024, 'x'));
+    stream->fireStatus(State::kDone, Error::kOk);
+    const bool ended = waitFinished();
+    settle();
+    setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(finished.size(), 1U);
+    EXPECT_EQ(finished[0].status, DirectExportArchiveService::kSaveFailed);
+    EXPECT_EQ(files(), overAnOldFile ? QStringList{"cam.mp4"} : QStringList{});
+    if (overAnOldFile) {
+      EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "the user's own");
+    }
+  }
 }
 
 TEST_F(DirectExportArchiveServiceImplTest, AFailedExportLeavesTheChosenFileAsItWas) {

@@ -16,6 +16,7 @@
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -356,6 +357,39 @@ TEST_F(ScreenshotServiceImplTest, AMissingPicturesFolderIsMadeElseHomeIsOffered)
   ScreenshotServiceImpl blocked(&settings, QDir(chosen.path()).filePath(QStringLiteral("file/Pictures")), nullptr);
   const QUrl offered = blocked.path(QStringLiteral("Cam"), QLocale::c(), QDateTime::currentDateTime(), QStringLiteral("png"));
   EXPECT_EQ(QFileInfo(offered.toLocalFile()).absolutePath(), QDir::home().absolutePath());
+}
+
+// Any name the folder takes is written whole under that name, however long, whatever its letters,
+// and a link at the name is followed to the picture it names, as writing in place followed it.
+TEST_F(ScreenshotServiceImplTest, EveryNameTheFolderTakesIsWrittenUnderIt) {
+  const QString longest = QString(NAME_MAX - 4, QLatin1Char('n')) + QStringLiteral(".png");
+  ASSERT_EQ(QFile::encodeName(longest).size(), NAME_MAX);
+  struct Row {
+    const char* name;
+    QString file;
+  };
+  const std::vector<Row> rows{
+      {"TheLongestName", longest},
+      {"SpacesAndLetters", QStringLiteral("Gate \u00e9t\u00e9 \u6771\u4eac 12_30_26.png")},
+  };
+  for (const Row& row : rows) {
+    const QString file = QDir(chosen.path()).filePath(row.file);
+    const Heard heard = saveAndHear(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), QUrl::fromLocalFile(file));
+    EXPECT_EQ(heard.answers, std::vector<bool>{true}) << row.name;
+    EXPECT_EQ(QImage(file).size(), QSize(16, 16)) << row.name;
+    EXPECT_EQ(entries(chosen.path()), row.file.toStdString()) << row.name;
+    QFile::remove(file);
+  }
+}
+
+TEST_F(ScreenshotServiceImplTest, ALinkAtTheNameIsFollowedToThePictureItNames) {
+  const QString target = QDir(pictures.path()).filePath(QStringLiteral("target.png"));
+  const QString link = QDir(chosen.path()).filePath(QStringLiteral("link.png"));
+  ASSERT_TRUE(QFile::link(target, link));
+  const Heard heard = saveAndHear(solidFrame(AV_PIX_FMT_YUV420P, 16, 16, 81, 90, 240), QUrl::fromLocalFile(link));
+  EXPECT_EQ(heard.answers, std::vector<bool>{true});
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QImage(target).size(), QSize(16, 16));
 }
 
 }  // namespace
