@@ -47,13 +47,13 @@ FileDialog {
         nameField.selectAll()
     }
 
-    // The file the name field names, with the filter's extension.
+    // The file the name field names, with the filter's extension; a folder it names stays a folder.
     function shownFile() {
-        return FileDialogNameField.fileNamed(nameField, withFilterExtension(nameField.text))
+        return withFilterExtension(FileDialogNameField.fileNamed(nameField, nameField.text))
     }
 
     function chooseShownName() {
-        FileDialogNameField.choose(nameField, withFilterExtension(nameField.text))
+        FileDialogNameField.choose(nameField, shownFile())
     }
 
     function saveShownName() {

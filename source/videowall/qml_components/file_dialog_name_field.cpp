@@ -1,6 +1,7 @@
 #include "videowall/qml_components/file_dialog_name_field.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGenericReturnArgument>
 #include <QMetaObject>
 #include <QQuickItem>
@@ -55,7 +56,14 @@ QUrl FileDialogNameField::fileNamed(QQuickItem* field, const QString& name) cons
   if (!folder.isLocalFile()) {
     return {};
   }
-  return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+  // "~" begins a path in the home folder, as a platform's dialog reads it.
+  const bool fromHome = name == QLatin1String("~") || name.startsWith(QLatin1String("~/"));
+  QString path = QDir(folder.toLocalFile()).filePath(fromHome ? QDir::homePath() + name.mid(1) : name);
+  // An existing folder named is a folder, which the dialog opens, as a platform's does.
+  if (!path.endsWith(QLatin1Char('/')) && QFileInfo(path).isDir()) {
+    path += QLatin1Char('/');
+  }
+  return QUrl::fromLocalFile(path);
 }
 
 QObject* FileDialogNameField::overwriteQuestion(QQuickItem* field) const {
@@ -76,10 +84,10 @@ void FileDialogNameField::leaveTheChoice(QQuickItem* field) const {
   }
 }
 
-void FileDialogNameField::choose(QQuickItem* field, const QString& name) const {
-  const QUrl file = fileNamed(field, name);
-  if (!file.isEmpty()) {
-    owningDialog(field)->setProperty("selectedFile", file);
+void FileDialogNameField::choose(QQuickItem* field, const QUrl& file) const {
+  QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
+  if (dialog != nullptr && !file.isEmpty()) {
+    dialog->setProperty("selectedFile", file);
   }
 }
 

@@ -24,9 +24,10 @@ public:
   // none (or a platform's own dialog).
   Q_INVOKABLE QQuickItem* of(QObject* dialog) const;
 
-  // The file `name` names in the dialog that owns `field`: an absolute path is that file, any other
-  // name is joined as a file path to the folder the dialog shows. Empty where there is no such
-  // dialog, or it shows no local folder.
+  // The file `name` names in the dialog that owns `field`: an absolute path is that file, one that
+  // begins with "~" is in the home folder, any other name is joined as a file path to the folder the
+  // dialog shows. An existing folder ends in "/". Empty where there is no such dialog, or it shows no
+  // local folder.
   Q_INVOKABLE QUrl fileNamed(QQuickItem* field, const QString& name) const;
 
   // The question the dialog that owns `field` asks before it replaces a file (a Dialog); null where
@@ -38,8 +39,8 @@ public:
   // again as the overwrite question takes the keyboard) no longer happens.
   Q_INVOKABLE void leaveTheChoice(QQuickItem* field) const;
 
-  // Chooses, in the dialog that owns `field`, the file `name` names.
-  Q_INVOKABLE void choose(QQuickItem* field, const QString& name) const;
+  // Chooses `file` in the dialog that owns `field`.
+  Q_INVOKABLE void choose(QQuickItem* field, const QUrl& file) const;
 
   // Presses the accept button (Save) of the dialog that owns `field`, as a click does: a folder
   // chosen is opened, an existing file is asked about before it is replaced.
