@@ -31,6 +31,7 @@ FileDialog {
             return
         FileDialogNameField.leaveTheChoice(nameField)
         overwriteQuestion = FileDialogNameField.overwriteQuestion(nameField)
+        FileDialogNameField.letReturnAnswer(nameField)
         // The field still holds what the last opening left there, however that one closed.
         nameField.text = nameOf(file.toString())
         chooseShownName()

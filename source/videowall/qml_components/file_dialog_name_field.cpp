@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGenericReturnArgument>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
 #include <qpa/qplatformdialoghelper.h>
 
@@ -29,6 +31,35 @@ QObject* owningDialog(const QObject* field) {
   }
   return dialog;
 }
+
+// Return and Enter on a button of the overwrite question press it, as in a platform's dialog; Qt's
+// buttons take only Space.
+class ReturnPressesQuestionButton : public QObject {
+public:
+  ReturnPressesQuestionButton(QObject* question, QWindow* window) : QObject(question), _question(question) {
+    setObjectName(QStringLiteral("returnPressesQuestionButton"));
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* window = qobject_cast<QQuickWindow*>(watched);
+    QQuickItem* focused = window == nullptr ? nullptr : window->activeFocusItem();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || focused == nullptr ||
+        !focused->inherits("QQuickAbstractButton") || owningPopup(focused) != _question ||
+        !_question->property("visible").toBool()) {
+      return false;
+    }
+    QMetaObject::invokeMethod(focused, "click");
+    return true;
+  }
+
+private:
+  QObject* _question;
+};
 
 }  // namespace
 
@@ -69,6 +100,15 @@ QUrl FileDialogNameField::fileNamed(QQuickItem* field, const QString& name) cons
 QObject* FileDialogNameField::overwriteQuestion(QQuickItem* field) const {
   const QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
   return dialog == nullptr ? nullptr : dialog->findChild<QObject*>(QStringLiteral("confirmationDialog"));
+}
+
+void FileDialogNameField::letReturnAnswer(QQuickItem* field) const {
+  QObject* question = overwriteQuestion(field);
+  if (question == nullptr || field->window() == nullptr ||
+      question->findChild<QObject*>(QStringLiteral("returnPressesQuestionButton"), Qt::FindDirectChildrenOnly)) {
+    return;
+  }
+  new ReturnPressesQuestionButton(question, field->window());
 }
 
 void FileDialogNameField::leaveTheChoice(QQuickItem* field) const {

@@ -34,6 +34,10 @@ public:
   // there is no such dialog.
   Q_INVOKABLE QObject* overwriteQuestion(QQuickItem* field) const;
 
+  // Makes Return and Enter press the button of that question that has the keyboard, as Space does
+  // (and as in a platform's dialog). Once per question.
+  Q_INVOKABLE void letReturnAnswer(QQuickItem* field) const;
+
   // Leaves the choice of the file the field names to `choose`: the dialog's own joining of the
   // field's text to its folder as the editing ends (as text, before an extension is added, and
   // again as the overwrite question takes the keyboard) no longer happens.

@@ -740,6 +740,37 @@ ViewBench {
             }
         }
 
+        // The overwrite question answered with the keyboard: Return on it replaces (the keyboard is on
+        // Yes), Escape on it keeps the dialog open, and Escape then closes the dialog.
+        function test_screenshotDialogsOverwriteQuestionWithTheKeyboard() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            let opened = openWithTheKeyboardInTheNameField(player, view, suggested)
+            bench.typeKeys(testCase, "Gate.png")
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => overwriteQuestion(opened).length === 0, 20000, "Escape does not answer")
+            verify(opened.dialog.visible)
+            tryVerify(() => opened.field.activeFocus, 20000, "the keyboard is not back in the name field")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !opened.dialog.visible, 20000, "Escape does not close the dialog")
+            compare(player.log.names(), "discardScreenshot")
+            opened = openWithTheKeyboardInTheNameField(player, view, suggested)
+            bench.typeKeys(testCase, "Gate")
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question")
+            let yes = []
+            tryVerify(() => (yes = bench.shownButtons(opened.root, item => item.text === "Yes")).length === 1 && yes[0].activeFocus,
+                      20000, "the keyboard is not on Yes")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !opened.dialog.visible, 20000, "Return on Yes does not replace")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + "Gate.png")
+        }
+
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
         function test_destroyedWithDialogOpen() {
             const store = makeStore({})
