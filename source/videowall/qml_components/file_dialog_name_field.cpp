@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWindow>
+#include <QtQuickDialogs2QuickImpl/private/qquickfiledialogimpl_p.h>
+#include <QtQuickDialogs2QuickImpl/private/qquickplatformfiledialog_p.h>
 #include <qpa/qplatformdialoghelper.h>
 
 namespace desktop::videowall {
@@ -64,14 +66,16 @@ private:
 }  // namespace
 
 QQuickItem* FileDialogNameField::of(QObject* dialog) const {
-  const auto* window = dialog == nullptr ? nullptr : dialog->property("parentWindow").value<QWindow*>();
-  if (window == nullptr) {
+  // Qt's own dialog of this FileDialog is the one its platform helper shows: several can show over
+  // one window (a cell's while another cell's shows), each with a name field of its own.
+  const auto* helper = dialog == nullptr ? nullptr
+                                         : dialog->findChild<QQuickPlatformFileDialog*>(QString(), Qt::FindDirectChildrenOnly);
+  const QObject* shown = helper == nullptr ? nullptr : helper->dialog();
+  if (shown == nullptr) {
     return nullptr;
   }
-  // Qt's own dialog is made inside the window it shows over, and each FileDialog keeps its own once
-  // opened. One dialog shows over a window at a time: the one that shows is this one's.
-  for (QQuickItem* field : window->findChildren<QQuickItem*>(QStringLiteral("fileNameTextField"))) {
-    if (field->isVisible() && owningDialog(field) != nullptr) {
+  for (QQuickItem* field : shown->findChildren<QQuickItem*>(QStringLiteral("fileNameTextField"))) {
+    if (field->isVisible()) {
       return field;
     }
   }
