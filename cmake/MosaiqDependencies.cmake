@@ -2,7 +2,8 @@
 
 find_package(Threads REQUIRED)
 
-find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Widgets Test QuickTest LinguistTools DBus Network Multimedia)
+find_package(Qt6 6.8 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 QuickTemplates2 Widgets Test QuickTest LinguistTools DBus Network Multimedia
+             QuickDialogs2QuickImpl)
 qt_standard_project_setup(REQUIRES 6.8)
 # No .ui forms here; uic would also take generated headers such as ui_service_command.pb.h for its own.
 set(CMAKE_AUTOUIC OFF)

@@ -31,6 +31,7 @@ FileDialog {
             return
         FileDialogNameField.leaveTheChoice(nameField)
         overwriteQuestion = FileDialogNameField.overwriteQuestion(nameField)
+        FileDialogNameField.letReturnAnswer(nameField)
         // The field still holds what the last opening left there, however that one closed.
         nameField.text = nameOf(file.toString())
         chooseShownName()
@@ -47,13 +48,13 @@ FileDialog {
         nameField.selectAll()
     }
 
-    // The file the name field names, with the filter's extension.
+    // The file the name field names, with the filter's extension; a folder it names stays a folder.
     function shownFile() {
-        return FileDialogNameField.fileNamed(nameField, withFilterExtension(nameField.text))
+        return withFilterExtension(FileDialogNameField.fileNamed(nameField, nameField.text))
     }
 
     function chooseShownName() {
-        FileDialogNameField.choose(nameField, withFilterExtension(nameField.text))
+        FileDialogNameField.choose(nameField, shownFile())
     }
 
     function saveShownName() {

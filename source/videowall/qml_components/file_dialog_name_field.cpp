@@ -1,10 +1,15 @@
 #include "videowall/qml_components/file_dialog_name_field.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGenericReturnArgument>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
+#include <QtQuickDialogs2QuickImpl/private/qquickfiledialogimpl_p.h>
+#include <QtQuickDialogs2QuickImpl/private/qquickplatformfiledialog_p.h>
 #include <qpa/qplatformdialoghelper.h>
 
 namespace desktop::videowall {
@@ -29,17 +34,48 @@ QObject* owningDialog(const QObject* field) {
   return dialog;
 }
 
+// Return and Enter on a button of the overwrite question press it, as in a platform's dialog; Qt's
+// buttons take only Space.
+class ReturnPressesQuestionButton : public QObject {
+public:
+  ReturnPressesQuestionButton(QObject* question, QWindow* window) : QObject(question), _question(question) {
+    setObjectName(QStringLiteral("returnPressesQuestionButton"));
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* window = qobject_cast<QQuickWindow*>(watched);
+    QQuickItem* focused = window == nullptr ? nullptr : window->activeFocusItem();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || focused == nullptr ||
+        !focused->inherits("QQuickAbstractButton") || owningPopup(focused) != _question ||
+        !_question->property("visible").toBool()) {
+      return false;
+    }
+    QMetaObject::invokeMethod(focused, "click");
+    return true;
+  }
+
+private:
+  QObject* _question;
+};
+
 }  // namespace
 
 QQuickItem* FileDialogNameField::of(QObject* dialog) const {
-  const auto* window = dialog == nullptr ? nullptr : dialog->property("parentWindow").value<QWindow*>();
-  if (window == nullptr) {
+  // Qt's own dialog of this FileDialog is the one its platform helper shows: several can show over
+  // one window (a cell's while another cell's shows), each with a name field of its own.
+  const auto* helper = dialog == nullptr ? nullptr
+                                         : dialog->findChild<QQuickPlatformFileDialog*>(QString(), Qt::FindDirectChildrenOnly);
+  const QObject* shown = helper == nullptr ? nullptr : helper->dialog();
+  if (shown == nullptr) {
     return nullptr;
   }
-  // Qt's own dialog is made inside the window it shows over, and each FileDialog keeps its own once
-  // opened. One dialog shows over a window at a time: the one that shows is this one's.
-  for (QQuickItem* field : window->findChildren<QQuickItem*>(QStringLiteral("fileNameTextField"))) {
-    if (field->isVisible() && owningDialog(field) != nullptr) {
+  for (QQuickItem* field : shown->findChildren<QQuickItem*>(QStringLiteral("fileNameTextField"))) {
+    if (field->isVisible()) {
       return field;
     }
   }
@@ -55,12 +91,28 @@ QUrl FileDialogNameField::fileNamed(QQuickItem* field, const QString& name) cons
   if (!folder.isLocalFile()) {
     return {};
   }
-  return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+  // "~" begins a path in the home folder, as a platform's dialog reads it.
+  const bool fromHome = name == QLatin1String("~") || name.startsWith(QLatin1String("~/"));
+  QString path = QDir(folder.toLocalFile()).filePath(fromHome ? QDir::homePath() + name.mid(1) : name);
+  // An existing folder named is a folder, which the dialog opens, as a platform's does.
+  if (!path.endsWith(QLatin1Char('/')) && QFileInfo(path).isDir()) {
+    path += QLatin1Char('/');
+  }
+  return QUrl::fromLocalFile(path);
 }
 
 QObject* FileDialogNameField::overwriteQuestion(QQuickItem* field) const {
   const QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
   return dialog == nullptr ? nullptr : dialog->findChild<QObject*>(QStringLiteral("confirmationDialog"));
+}
+
+void FileDialogNameField::letReturnAnswer(QQuickItem* field) const {
+  QObject* question = overwriteQuestion(field);
+  if (question == nullptr || field->window() == nullptr ||
+      question->findChild<QObject*>(QStringLiteral("returnPressesQuestionButton"), Qt::FindDirectChildrenOnly)) {
+    return;
+  }
+  new ReturnPressesQuestionButton(question, field->window());
 }
 
 void FileDialogNameField::leaveTheChoice(QQuickItem* field) const {
@@ -76,10 +128,10 @@ void FileDialogNameField::leaveTheChoice(QQuickItem* field) const {
   }
 }
 
-void FileDialogNameField::choose(QQuickItem* field, const QString& name) const {
-  const QUrl file = fileNamed(field, name);
-  if (!file.isEmpty()) {
-    owningDialog(field)->setProperty("selectedFile", file);
+void FileDialogNameField::choose(QQuickItem* field, const QUrl& file) const {
+  QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
+  if (dialog != nullptr && !file.isEmpty()) {
+    dialog->setProperty("selectedFile", file);
   }
 }
 

@@ -24,22 +24,27 @@ public:
   // none (or a platform's own dialog).
   Q_INVOKABLE QQuickItem* of(QObject* dialog) const;
 
-  // The file `name` names in the dialog that owns `field`: an absolute path is that file, any other
-  // name is joined as a file path to the folder the dialog shows. Empty where there is no such
-  // dialog, or it shows no local folder.
+  // The file `name` names in the dialog that owns `field`: an absolute path is that file, one that
+  // begins with "~" is in the home folder, any other name is joined as a file path to the folder the
+  // dialog shows. An existing folder ends in "/". Empty where there is no such dialog, or it shows no
+  // local folder.
   Q_INVOKABLE QUrl fileNamed(QQuickItem* field, const QString& name) const;
 
   // The question the dialog that owns `field` asks before it replaces a file (a Dialog); null where
   // there is no such dialog.
   Q_INVOKABLE QObject* overwriteQuestion(QQuickItem* field) const;
 
+  // Makes Return and Enter press the button of that question that has the keyboard, as Space does
+  // (and as in a platform's dialog). Once per question.
+  Q_INVOKABLE void letReturnAnswer(QQuickItem* field) const;
+
   // Leaves the choice of the file the field names to `choose`: the dialog's own joining of the
   // field's text to its folder as the editing ends (as text, before an extension is added, and
   // again as the overwrite question takes the keyboard) no longer happens.
   Q_INVOKABLE void leaveTheChoice(QQuickItem* field) const;
 
-  // Chooses, in the dialog that owns `field`, the file `name` names.
-  Q_INVOKABLE void choose(QQuickItem* field, const QString& name) const;
+  // Chooses `file` in the dialog that owns `field`.
+  Q_INVOKABLE void choose(QQuickItem* field, const QUrl& file) const;
 
   // Presses the accept button (Save) of the dialog that owns `field`, as a click does: a folder
   // chosen is opened, an existing file is asked about before it is replaced.

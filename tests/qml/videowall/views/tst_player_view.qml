@@ -693,6 +693,33 @@ ViewBench {
             compare(String(store.log.lastArgs("saveScreenshot")[0]), folder + "entrance 12_11_24 saved.png")
         }
 
+        // A cell's dialog asked for while another cell's shows over the same window: each dialog keeps
+        // its own suggestion, and Return saves the one that has the keyboard under its own name.
+        function test_screenshotDialogOfACellOpenedWhileAnotherCellsShows() {
+            const folder = String(Qt.resolvedUrl("save_dialog_folder/"))
+            const firstStore = makeStore()
+            const first = part(makeView(firstStore, { disablePlayerAutostart: true }), "fileDialog")
+            const secondStore = makeStore()
+            const second = part(makeView(secondStore, { disablePlayerAutostart: true }), "fileDialog")
+            firstStore.openScreenshotFileDialog(folder + "Entrance 29 Dec 2026 12_11_24.png")
+            tryCompare(first, "visible", true)
+            const firstField = bench.shownNameField(testCase, first)
+            secondStore.openScreenshotFileDialog(folder + "Yard 29 Dec 2026 12_11_25.png")
+            tryCompare(second, "visible", true)
+            tryVerify(() => second.nameField !== null && second.nameField.activeFocus, 20000,
+                      "the keyboard is not in the second dialog's name field")
+            compare(second.nameField.text, "Yard 29 Dec 2026 12_11_25.png")
+            compare(firstField.text, "Entrance 29 Dec 2026 12_11_24.png")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !second.visible, 20000, "Return does not save the second dialog's file")
+            compare(secondStore.log.count("saveScreenshot"), 1)
+            compare(String(secondStore.log.lastArgs("saveScreenshot")[0]), folder + "Yard 29 Dec 2026 12_11_25.png")
+            compare(firstStore.log.count("saveScreenshot"), 0)
+            verify(first.visible)
+            first.reject()
+            tryCompare(first, "visible", false)
+        }
+
         // A screenshot that could not be written is told in the window's snack bar.
         function test_aFailedScreenshotIsToldInTheSnackBar() {
             const store = makeStore()

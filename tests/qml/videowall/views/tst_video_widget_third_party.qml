@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtTest
 import videowall
@@ -662,6 +663,112 @@ ViewBench {
                 compare(player.log.names(), "saveScreenshot", "opening " + (i + 1))
                 compare(String(player.log.lastArgs("saveScreenshot")[0]), folder + "/shot.png", "opening " + (i + 1))
             }
+        }
+
+        // What a person types in the name field, then Return: a path from the home folder, one from the
+        // folder shown, a name of spaces and letters of several scripts.
+        function test_screenshotDialogSavesThePathTyped_data() {
+            const views = String(Qt.resolvedUrl("."))
+            return [
+                { tag: "from home", opened: suggested, typed: "~/shot", saved: homeFolder() + "/shot.png" },
+                { tag: "from the folder shown", opened: views + "Gate 29 Dec 2026 12_11_24.png",
+                  typed: "save_dialog_folder/shot", saved: savedFolder + "shot.png" },
+                { tag: "spaces and scripts", opened: suggested, typed: "Tor \u00e4 \u6771\u4eac", saved: savedFolder + "Tor \u00e4 \u6771\u4eac.png",
+                  given: true },
+            ]
+        }
+
+        function homeFolder() {
+            return String(StandardPaths.writableLocation(StandardPaths.HomeLocation))
+        }
+
+        function test_screenshotDialogSavesThePathTyped(data) {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openWithTheKeyboardInTheNameField(player, view, data.opened)
+            // Letters that no key of the test's keyboard types are given as an input method gives them.
+            if (data.given)
+                opened.field.text = data.typed
+            else
+                bench.typeKeys(testCase, data.typed)
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !opened.dialog.visible, 20000, "Return does not save; the dialog chose " + opened.dialog.selectedFile)
+            compare(player.log.names(), "saveScreenshot")
+            compare(decodeURIComponent(String(player.log.lastArgs("saveScreenshot")[0])), decodeURIComponent(data.saved))
+        }
+
+        // A folder's name typed, then Return, opens that folder, as in a platform's dialog: nothing is
+        // saved under the folder's name nor beside it.
+        function test_screenshotDialogOpensAFolderTyped_data() {
+            return [ { tag: "its name", typed: "save_dialog_folder" }, { tag: "with a slash", typed: "save_dialog_folder/" } ]
+        }
+
+        function test_screenshotDialogOpensAFolderTyped(data) {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openWithTheKeyboardInTheNameField(player, view, String(Qt.resolvedUrl(".")) + "Gate 29 Dec 2026 12_11_24.png")
+            bench.typeKeys(testCase, data.typed)
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => opened.dialog.withoutTrailingSlash(String(opened.dialog.currentFolder)) === String(Qt.resolvedUrl("save_dialog_folder"))
+                      || !opened.dialog.visible, 20000)
+            verify(opened.dialog.visible, "the dialog saved " + player.log.lastArgs("saveScreenshot"))
+            compare(player.log.names(), "")
+            compare(opened.dialog.withoutTrailingSlash(String(opened.dialog.currentFolder)), String(Qt.resolvedUrl("save_dialog_folder")))
+        }
+
+        // Opened and closed many times, with Escape and with Return, the dialog opens each time with
+        // the keyboard in its name field showing its suggestion.
+        function test_screenshotDialogOpensAndClosesManyTimes() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            for (let i = 0; i < 50; ++i) {
+                const file = "Gate 29 Dec 2026 12_" + String(10 + i) + "_00.png"
+                const opened = openWithTheKeyboardInTheNameField(player, view, savedFolder + file)
+                compare(opened.field.text, file, "opening " + (i + 1))
+                player.log.clear()
+                keyClick(i % 2 === 0 ? Qt.Key_Escape : Qt.Key_Return)
+                tryVerify(() => !opened.dialog.visible, 20000, "opening " + (i + 1) + ": the dialog does not close")
+                if (i % 2 === 1)
+                    compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + file, "opening " + (i + 1))
+                else
+                    compare(player.log.names(), "discardScreenshot", "opening " + (i + 1))
+            }
+        }
+
+        // The overwrite question answered with the keyboard: Return on it replaces (the keyboard is on
+        // Yes), Escape on it keeps the dialog open, and Escape then closes the dialog.
+        function test_screenshotDialogsOverwriteQuestionWithTheKeyboard() {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            let opened = openWithTheKeyboardInTheNameField(player, view, suggested)
+            bench.typeKeys(testCase, "Gate.png")
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => overwriteQuestion(opened).length === 0, 20000, "Escape does not answer")
+            verify(opened.dialog.visible)
+            tryVerify(() => opened.field.activeFocus, 20000, "the keyboard is not back in the name field")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !opened.dialog.visible, 20000, "Escape does not close the dialog")
+            compare(player.log.names(), "discardScreenshot")
+            opened = openWithTheKeyboardInTheNameField(player, view, suggested)
+            bench.typeKeys(testCase, "Gate")
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question")
+            let yes = []
+            tryVerify(() => (yes = bench.shownButtons(opened.root, item => item.text === "Yes")).length === 1 && yes[0].activeFocus,
+                      20000, "the keyboard is not on Yes")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !opened.dialog.visible, 20000, "Return on Yes does not replace")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + "Gate.png")
         }
 
         // Closing the window with the dialog open: the kept screenshot goes and the flag clears.
