@@ -186,9 +186,9 @@ void SettingsServiceImpl::keepUnsaved() {
   QLockFile lock(path + QLatin1StringView(kKeptLockSuffix));
   const bool locked = plain && lock.tryLock(kDatabaseBusyTimeoutMs);
   PersistedSettings keeping = *_settings;
-  if (QFile earlier(path); locked && earlier.open(QIODevice::ReadOnly)) {
+  if (QFile earlier(path); locked && earlier.exists()) {
     // Unless it is the one this run took in (already in the live message), its changes join this run's.
-    const QByteArray bytes = earlier.readAll();
+    const QByteArray bytes = earlier.open(QIODevice::ReadOnly) ? earlier.readAll() : QByteArray();
     PersistedSettings earlierBefore;
     PersistedSettings earlierKept;
     if (bytes != _keptTakenIn && parseKept(bytes, earlierBefore, earlierKept)) {
