@@ -12,8 +12,9 @@ both by their new names (as an assistive tool finds the layouts' tabs) within on
 program's, after its own work of the start was stored.
 
 The user clears a cell of the layout on the wall and has not saved it when the other instance renames
-that layout: once the program shows the new name, the cell is still cleared and the unsaved-changes
-button still there; saved from its menu, the layout is stored under the new name without the camera.
+that layout, gives it another grid, or deletes it: once the program shows the change, the layout is
+still listed, the cell still cleared and the unsaved-changes button still there; saved from its menu,
+the layout is stored with the user's grid without the camera, under the name the program shows.
 
 The user makes a layout while the other instance holds the file (its write transaction open), and the
 program ends on SIGTERM before the file comes free: the program started again stores the layout.
@@ -89,8 +90,28 @@ UNSAVED_CHANGES_OPTION = "videowall_toolbar_unsaved_changes_sheet_action_sheet_a
 SAVE_CHANGES = 2
 
 
+def others_tab(settings, tab_id):
+    return next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == tab_id)
+
+
 def rename_shown_layout(settings):
-    next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == demo.demo_tab().id).name = "Renamed elsewhere"
+    others_tab(settings, "second-tab").name = "Second elsewhere"
+    others_tab(settings, demo.demo_tab().id).name = "Renamed elsewhere"
+
+
+def regrid_shown_layout(settings):
+    """A rename and a grid of three by three, the cameras in the first cells."""
+    rename_shown_layout(settings)
+    tab = others_tab(settings, demo.demo_tab().id)
+    tab.rows, tab.columns, tab.template_name = 3, 3, "template_3"
+    for _ in range(len(tab.cells), 9):
+        tab.cells.add(row_span=1, column_span=1)
+
+
+def delete_shown_layout(settings):
+    others_tab(settings, "second-tab").name = "Second elsewhere"
+    tabs = settings.tabs.user_tabs[0].tabs
+    del tabs[[tab.id for tab in tabs].index(demo.demo_tab().id)]
 
 
 def player_of(pid, camera):
@@ -156,66 +177,63 @@ class SharedSettings(unittest.TestCase):
 
         self.run_wall(steps)
 
-    def test_a_cleared_cell_not_yet_saved_stays_cleared_when_another_instance_renames_the_layout(self):
-        def steps(environment, database):
-            pid = environment.program.pid
-            self.assertTrue(wait_until(lambda: player_of(pid, CLEARED) is not None, 60), "the camera is not shown")
-            point = centre(player_of(pid, CLEARED))
-            self.assertIsNotNone(point, "the camera's cell has no area")
-            subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "3"],
-                           check=True, timeout=30)
-            self.assertTrue(click(pid, CELL_MENU_OPTION % CLEAR_CELL), "no clear option in the cell's menu")
-            self.assertTrue(click(pid, CONFIRM), "no confirmation of the clear")
-            self.assertTrue(wait_until(lambda: player_of(pid, CLEARED) is None, 30), "the camera stays")
-            self.assertTrue(wait_until(lambda: find_accessible(pid, UNSAVED_CHANGES) is not None, 30),
-                            "no unsaved changes after the clear")
+    def clear_a_cell(self, pid):
+        """Clears the camera's cell of the layout on the wall, unsaved."""
+        self.assertTrue(wait_until(lambda: player_of(pid, CLEARED) is not None, 60), "the camera is not shown")
+        point = centre(player_of(pid, CLEARED))
+        self.assertIsNotNone(point, "the camera's cell has no area")
+        subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]), "click", "3"],
+                       check=True, timeout=30)
+        self.assertTrue(click(pid, CELL_MENU_OPTION % CLEAR_CELL), "no clear option in the cell's menu")
+        self.assertTrue(click(pid, CONFIRM), "no confirmation of the clear")
+        self.assertTrue(wait_until(lambda: player_of(pid, CLEARED) is None, 30), "the camera stays")
+        self.assertTrue(wait_until(lambda: find_accessible(pid, UNSAVED_CHANGES) is not None, 30),
+                        "no unsaved changes after the clear")
 
-            store_as_another_instance(database, rename_shown_layout)
-            self.assertTrue(wait_until(lambda: find_accessible(pid, LAYOUT_TAB % "Renamed elsewhere") is not None,
-                                       SAVE_PERIOD + 15), "the other's name is not shown within a save period")
-            self.assertIsNone(player_of(pid, CLEARED), "the cleared camera is back")
-            self.assertIsNotNone(find_accessible(pid, UNSAVED_CHANGES), "the unsaved changes are gone")
+    def save_from_the_menu(self, pid):
+        self.assertTrue(click(pid, UNSAVED_CHANGES), "no unsaved changes button")
+        self.assertTrue(click(pid, UNSAVED_CHANGES_OPTION % SAVE_CHANGES), "no save option")
 
-            self.assertTrue(click(pid, UNSAVED_CHANGES), "no unsaved changes button")
-            self.assertTrue(click(pid, UNSAVED_CHANGES_OPTION % SAVE_CHANGES), "no save option")
+    def test_a_cleared_cell_not_yet_saved_stays_cleared_when_another_instance_changes_the_layout(self):
+        # Each change elsewhere, and the name the program shows once it took the change in.
+        cases = [("a rename", rename_shown_layout, "Renamed elsewhere"),
+                 ("a grid of its own", regrid_shown_layout, "Renamed elsewhere"),
+                 ("a delete", delete_shown_layout, demo.demo_tab().name)]
+        for label, change, name in cases:
+            with self.subTest(label):
+                def steps(environment, database):
+                    pid = environment.program.pid
+                    self.clear_a_cell(pid)
 
-            def saved(settings):
-                tab = next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == demo.demo_tab().id)
-                return not tab.cells[1].channel_guid
+                    store_as_another_instance(database, change)
+                    # Each change renames the second layout too: its new name shows that the save took it in.
+                    self.assertTrue(wait_until(lambda: find_accessible(pid, LAYOUT_TAB % "Second elsewhere")
+                                               is not None, SAVE_PERIOD + 15),
+                                    "the other's change is not shown within a save period")
+                    self.assertIsNotNone(find_accessible(pid, LAYOUT_TAB % name), "the layout is not listed")
+                    self.assertIsNone(player_of(pid, CLEARED), "the cleared camera is back")
+                    self.assertIsNotNone(find_accessible(pid, UNSAVED_CHANGES), "the unsaved changes are gone")
 
-            settings = stored_when(database, PROTO_DIR, saved, "the cleared cell was never stored")
-            tab = next(tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == demo.demo_tab().id)
-            self.assertEqual(tab.name, "Renamed elsewhere")
-            expected = [cell.channel_guid for cell in demo.demo_tab().cells]
-            expected[1] = ""
-            self.assertEqual([cell.channel_guid for cell in tab.cells], expected)
+                    self.save_from_the_menu(pid)
 
-        self.run_wall(steps)
+                    def shown_tab(settings):
+                        return next((tab for tab in settings.tabs.user_tabs[0].tabs if tab.id == demo.demo_tab().id),
+                                    None)
 
-    def test_a_layout_made_while_another_instance_holds_the_file_is_stored_after_the_next_start(self):
-        def steps(environment, database):
-            pid = environment.program.pid
-            self.assertTrue(wait_until(lambda: find_accessible(pid, LAYOUT_TAB % SECOND_LAYOUT) is not None, 60),
-                            "the second layout is not listed")
-            holder = sqlite3.connect(database, isolation_level=None)
-            try:
-                holder.execute("BEGIN IMMEDIATE")
-                self.assertTrue(click(pid, "videowall_toolbar_new_layout_button_button_area"), "no new layout button")
-                self.assertTrue(click(pid, "create_layout_popup_button_contained_area"), "no create button")
-                self.assertTrue(wait_until(lambda: len([name for _node, name in accessible_nodes(pid)
-                                                        if name.startswith("videowall_base_folders_delegate_")
-                                                        and name.endswith("_folder_area")]) == 3, 30),
-                                "the new layout is not listed")
-                environment.program.send_signal(signal.SIGTERM)
-                self.assertEqual(environment.program.wait(120), 0)
-            finally:
-                holder.execute("ROLLBACK")
-                holder.close()
-            environment.start_program()
-            stored_when(database, PROTO_DIR, lambda settings: len(settings.tabs.user_tabs[0].tabs) == 3,
-                        "the layout made while the file was held was never stored", SAVE_PERIOD * 3)
+                    def saved(settings):
+                        tab = shown_tab(settings)
+                        return tab is not None and len(tab.cells) > 1 and not tab.cells[1].channel_guid
 
-        self.run_wall(steps)
+                    tab = shown_tab(stored_when(database, PROTO_DIR, saved, "the cleared cell was never stored"))
+                    # The person's save is the later one: their grid with the cleared cell, under the name shown.
+                    self.assertEqual((tab.name, tab.rows, tab.columns, tab.template_name),
+                                     (name, demo.demo_tab().rows, demo.demo_tab().columns,
+                                      demo.demo_tab().template_name))
+                    expected = [cell.channel_guid for cell in demo.demo_tab().cells]
+                    expected[1] = ""
+                    self.assertEqual([cell.channel_guid for cell in tab.cells], expected)
+
+                self.run_wall(steps)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace desktop::videowall::test {
@@ -29,6 +30,9 @@ public:
         stored = tab;
       }
     }
+    if (handBack) {
+      handBack(tab);
+    }
   }
   void moveTab(int, int) override {}
   QList<Tab> getTabs() const override { return tabs; }
@@ -37,6 +41,8 @@ public:
 
   QList<Tab> tabs;
   std::vector<Tab> changed;
+  // Where set, gets each changed tab before changeTab returns, as the window store hands it back.
+  std::function<void(const Tab&)> handBack;
 };
 
 }  // namespace desktop::videowall::test

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
@@ -43,6 +44,8 @@ constexpr auto kUnreadablePrefix = "persisted_settings_unreadable_";
 
 // Beside the database file: the settings a session's last save could not store.
 constexpr auto kKeptSuffix = ".unsaved";
+// Beside that file: held while an instance writes or removes it.
+constexpr auto kKeptLockSuffix = ".lock";
 
 // A legacy size column: positive and representable, else the row is not converted.
 bool isDimension(std::int64_t value) {
@@ -166,23 +169,45 @@ QString SettingsServiceImpl::keptPath() const {
   return database.isEmpty() ? QString() : database + QLatin1StringView(kKeptSuffix);
 }
 
+bool SettingsServiceImpl::parseKept(const QByteArray& bytes, PersistedSettings& before, PersistedSettings& kept) {
+  google::protobuf::io::ArrayInputStream in(bytes.constData(), static_cast<int>(bytes.size()));
+  return google::protobuf::util::ParseDelimitedFromZeroCopyStream(&before, &in, nullptr) &&
+         google::protobuf::util::ParseDelimitedFromZeroCopyStream(&kept, &in, nullptr);
+}
+
 void SettingsServiceImpl::keepUnsaved() {
   const QString path = keptPath();
   // Kept only beside a plain database file: what is kept is no less protected than the file is.
   QFile database(databasePath());
   const bool plain = !path.isEmpty() && database.open(QIODevice::ReadOnly) &&
                      database.read(16) == QByteArray("SQLite format 3\0", 16);
+  // Another instance ending at the same time keeps its settings in the same file: one at a time, each
+  // adding to what the one before kept.
+  QLockFile lock(path + QLatin1StringView(kKeptLockSuffix));
+  const bool locked = plain && lock.tryLock(kDatabaseBusyTimeoutMs);
+  PersistedSettings keeping = *_settings;
+  if (QFile earlier(path); locked && earlier.exists()) {
+    // Unless it is the one this run took in (already in the live message), its changes join this run's.
+    const QByteArray bytes = earlier.open(QIODevice::ReadOnly) ? earlier.readAll() : QByteArray();
+    PersistedSettings earlierBefore;
+    PersistedSettings earlierKept;
+    if (bytes != _keptTakenIn && parseKept(bytes, earlierBefore, earlierKept)) {
+      mergeStoredSettings(earlierBefore, earlierKept, true, true, keeping);
+    } else if (bytes != _keptTakenIn) {
+      qCCritical(lcSettings) << "The settings kept at an earlier end cannot be read and are replaced:" << path;
+    }
+  }
   std::string bytes;
   bool serialized = false;
   {
     google::protobuf::io::StringOutputStream out(&bytes);
     PersistedSettings scratch;
     serialized = google::protobuf::util::SerializeDelimitedToZeroCopyStream(readBase(scratch), &out) &&
-                 google::protobuf::util::SerializeDelimitedToZeroCopyStream(*_settings, &out);
+                 google::protobuf::util::SerializeDelimitedToZeroCopyStream(keeping, &out);
   }
   QSaveFile file(path);
   // Only the user may read it, from before anything is written.
-  const bool kept = plain && serialized && file.open(QIODevice::WriteOnly) &&
+  const bool kept = locked && serialized && file.open(QIODevice::WriteOnly) &&
                     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                     file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
                     file.commit();
@@ -201,15 +226,8 @@ void SettingsServiceImpl::takeInKept(StoredRow row) {
   QFile file(path);
   PersistedSettings before;
   PersistedSettings kept;
-  bool read = false;
   QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) {
-    bytes = file.readAll();
-    google::protobuf::io::ArrayInputStream in(bytes.constData(), static_cast<int>(bytes.size()));
-    read = google::protobuf::util::ParseDelimitedFromZeroCopyStream(&before, &in, nullptr) &&
-           google::protobuf::util::ParseDelimitedFromZeroCopyStream(&kept, &in, nullptr);
-  }
-  if (!read) {
+  if (!file.open(QIODevice::ReadOnly) || !parseKept(bytes = file.readAll(), before, kept)) {
     // Left in place: nothing of it is lost by this start.
     qCCritical(lcSettings) << "The settings kept at the last end cannot be read:" << path;
     return;
@@ -228,6 +246,11 @@ void SettingsServiceImpl::takeInKept(StoredRow row) {
 
 void SettingsServiceImpl::removeKept() {
   const QString path = keptPath();
+  // Not while another instance ending keeps its settings there.
+  QLockFile lock(path + QLatin1StringView(kKeptLockSuffix));
+  if (!lock.tryLock(kDatabaseBusyTimeoutMs)) {
+    return;
+  }
   QFile file(path);
   // Another instance that ended since may have kept its own settings there: those stay.
   const bool same = file.open(QIODevice::ReadOnly) && file.readAll() == *_keptTakenIn;

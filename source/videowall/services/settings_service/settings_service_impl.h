@@ -73,7 +73,11 @@ private:
   // The file beside it that keeps what the last save of a session could not store; empty for a database
   // in memory.
   QString keptPath() const;
-  // Keeps what this instance last read of the row and the live message in that file.
+  // A kept file's two messages: what its session had read of the row, and its live message.
+  static bool parseKept(const QByteArray& bytes, orvo::desktop::videowall::v1::settings::PersistedSettings& before,
+                        orvo::desktop::videowall::v1::settings::PersistedSettings& kept);
+  // Keeps what this instance last read of the row and the live message in that file, with the changes
+  // of settings another instance kept there before.
   void keepUnsaved();
   // Takes into the live message what a session before kept in that file, over the row just loaded.
   void takeInKept(StoredRow row);

@@ -147,10 +147,9 @@ void TabsServiceImpl::changeTab(const Tab& tab) {
     return;
   }
   const int index = findTab(tab.id());
-  if (index < 0) {
-    return;
-  }
-  *_userTabs->mutable_tabs(index) = tab;
+  // Deleted elsewhere (another instance on the settings file) while the user edited it here: the
+  // user's save is the later one and brings it back.
+  *(index < 0 ? _userTabs->add_tabs() : _userTabs->mutable_tabs(index)) = tab;
   saveTabs();
   Q_EMIT tabsUpdated();
 }

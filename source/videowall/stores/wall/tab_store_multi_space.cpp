@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QUuid>
 
 #include <algorithm>
@@ -43,6 +44,11 @@ bool sameCells(const QVariantList& first, const QVariantList& second) {
     }
   }
   return true;
+}
+
+// A tab's cells that its grid has slots for.
+QVariantList cellsOf(const QVariantMap& data, int rows, int columns) {
+  return data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{rows} * columns);
 }
 
 }  // namespace
@@ -121,7 +127,7 @@ bool TabStoreMultiSpace::canRedo() const {
 }
 
 bool TabStoreMultiSpace::hasUnsavedChanges() const {
-  return !sameCells(_cellsModel.storage(), _savedCells);
+  return _savedGrid != shownGrid() || !sameCells(_cellsModel.storage(), _savedCells);
 }
 
 QAbstractListModel* TabStoreMultiSpace::getCells() {
@@ -134,8 +140,10 @@ void TabStoreMultiSpace::setData(QVariantMap data) {
   if (!tabChanged && keepsEditsOver(data)) {
     // The tab changed elsewhere (another instance on the settings file stored it) while the user edits
     // its cells: the edits stay, unsaved against the tab as stored now, so that their save is the later.
+    // A grid changed elsewhere is the saved state too: the edits stay on the grid they were made on.
     setName(data.value(QStringLiteral("name")).toString());
-    _savedCells = data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{_rows} * _columns);
+    _savedGrid = gridOf(data);
+    _savedCells = cellsOf(data, _savedGrid.rows, _savedGrid.columns);
     Q_EMIT hasUnsavedChangesChanged();
     return;
   }
@@ -149,35 +157,44 @@ void TabStoreMultiSpace::setData(QVariantMap data) {
   handleDragEvent(SpaceDrag::TabShown{id});
   setName(data.value(QStringLiteral("name")).toString());
   // However the tab came, the grid is no larger than the wall shows, and has no more cells than slots.
-  setRows(std::clamp(data.value(QStringLiteral("rows")).toInt(), 0, model::kMaxGridSize));
-  setColumns(std::clamp(data.value(QStringLiteral("columns")).toInt(), 0, model::kMaxGridSize));
-  _templateName = data.value(QStringLiteral("template")).toString();
-
-  const QVariantList cells = data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{_rows} * _columns);
+  const Grid grid = gridOf(data);
+  const QVariantList cells = cellsOf(data, grid.rows, grid.columns);
   if (_keepEditsOnReload && !tabChanged && sameCells(cells, _savedCells)) {
     // The tab saved by a removal flush: the grid already shows it with the user's edits on top, which
-    // stay unsaved against the new baseline. The window store hands over only a changed tab, so a
-    // flush that left the saved tab as it was gets no such echo: the next tab is another.
+    // stay unsaved against the new baseline (on the grid they were made on). The window store hands
+    // over only a changed tab, so a flush that left the saved tab as it was gets no such echo: the next
+    // tab is another.
     _keepEditsOnReload = false;
     _savedCells = cells;
     Q_EMIT hasUnsavedChangesChanged();
     return;
   }
+  setRows(grid.rows);
+  setColumns(grid.columns);
+  _templateName = grid.templateName;
   _keepEditsOnReload = false;
   setCellsList(cells, tabChanged);
 }
 
+TabStoreMultiSpace::Grid TabStoreMultiSpace::gridOf(const QVariantMap& data) {
+  return {std::clamp(data.value(QStringLiteral("rows")).toInt(), 0, model::kMaxGridSize),
+          std::clamp(data.value(QStringLiteral("columns")).toInt(), 0, model::kMaxGridSize),
+          data.value(QStringLiteral("template")).toString()};
+}
+
+TabStoreMultiSpace::Grid TabStoreMultiSpace::shownGrid() const {
+  return {_rows, _columns, _templateName};
+}
+
 bool TabStoreMultiSpace::keepsEditsOver(const QVariantMap& data) const {
-  // The echo of a removal flush has its own handling; a changed grid has other slots than the edits.
-  if (_keepEditsOnReload || !hasUnsavedChanges() ||
-      std::clamp(data.value(QStringLiteral("rows")).toInt(), 0, model::kMaxGridSize) != _rows ||
-      std::clamp(data.value(QStringLiteral("columns")).toInt(), 0, model::kMaxGridSize) != _columns ||
-      data.value(QStringLiteral("template")).toString() != _templateName) {
+  // The echo of a removal flush has its own handling.
+  if (_keepEditsOnReload || _storingOwnGrid || !hasUnsavedChanges()) {
     return false;
   }
   // The user's own save hands the grid over as it shows it: that one is the new saved state.
-  const QVariantList cells = data.value(QStringLiteral("cells")).toList().mid(0, qsizetype{_rows} * _columns);
-  return !sameCells(cells, _cellsModel.storage());
+  const Grid grid = gridOf(data);
+  const QVariantList cells = cellsOf(data, grid.rows, grid.columns);
+  return grid != shownGrid() || !sameCells(cells, _cellsModel.storage());
 }
 
 void TabStoreMultiSpace::setName(const QString& name) {
@@ -293,6 +310,7 @@ void TabStoreMultiSpace::setCellsList(QVariantList list, bool resetAll) {
     dropPlayer(key);
   }
 
+  _savedGrid = shownGrid();
   _savedCells = _cellsModel.storage();
   Q_EMIT hasUnsavedChangesChanged();
 }
@@ -357,6 +375,7 @@ void TabStoreMultiSpace::saveChanges(QVariantMap data) {
   tab.set_id(_id.toStdString());
   tab.set_name(data.value(QStringLiteral("name")).toString().toStdString());
   tab.set_template_name(data.value(QStringLiteral("template")).toString().toStdString());
+  const QScopedValueRollback storing(_storingOwnGrid, true);
   _tabsService->changeTab(tab);
 }
 
@@ -366,6 +385,10 @@ void TabStoreMultiSpace::resetChanges() {
   // Edits that a removal kept have no history left: the saved cells bring the grid back.
   if (hasUnsavedChanges()) {
     _keepEditsOnReload = false;
+    // Edits kept over a grid stored elsewhere give way to that grid.
+    setRows(_savedGrid.rows);
+    setColumns(_savedGrid.columns);
+    _templateName = _savedGrid.templateName;
     setCellsList(_savedCells, false);
   }
 }

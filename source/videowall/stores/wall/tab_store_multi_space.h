@@ -114,8 +114,17 @@ public:
   static QVariant getCellType(PlayerStateClass::PlayerState state);
 
 private:
+  // The rows, columns and template of a grid.
+  struct Grid {
+    int rows = 0;
+    int columns = 0;
+    QString templateName;
+    bool operator==(const Grid&) const = default;
+  };
+  static Grid gridOf(const QVariantMap& data);
+  Grid shownGrid() const;
   // Whether the same tab handed over again keeps the user's unsaved edits: it changed elsewhere while
-  // the user edits its cells on the grid it has.
+  // the user edits it.
   bool keepsEditsOver(const QVariantMap& data) const;
   struct Removal {
     QString spaceId;
@@ -177,6 +186,10 @@ private:
   int _columns = 0;
   QString _windowId;
   QVariantList _savedCells;
+  // The grid as stored: the user's unsaved edits may stand on another one, kept over a change elsewhere.
+  Grid _savedGrid;
+  // The user's own save of another grid is being handed over: its echo is the new saved state.
+  bool _storingOwnGrid = false;
   QUndoStack _undoStack;
   QSListModel _cellsModel;
   TabsService* _tabsService;

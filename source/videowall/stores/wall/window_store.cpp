@@ -230,7 +230,7 @@ const std::string& WindowStore::userKey() const {
   return _userKey;
 }
 
-void WindowStore::syncTabs(const std::optional<std::string>& id) {
+void WindowStore::syncTabs(const std::optional<std::string>& id, bool keepsEditedTab) {
   if (mode() == kSlideshowMode) {
     return;
   }
@@ -245,16 +245,35 @@ void WindowStore::syncTabs(const std::optional<std::string>& id) {
     }
     rows.append(tabToVariantMap(tab));
   }
+  if (found < 0 && keepsEditedTab && showsUnsavedEditsOf(_selectedTabId)) {
+    // Deleted elsewhere (another instance on the settings file) while the user edits it: it stays where
+    // it was with the edits, until their save brings it back or discarding them closes it.
+    found = std::clamp(_selectedTabIndex, 0, static_cast<int>(rows.size()));
+    rows.insert(found, _tabData);
+  }
   updateTabs(rows);
   setSelectedTabIndex(found >= 0 ? found : _selectedTabIndex);
   updateTabData();
 }
 
+bool WindowStore::showsUnsavedEditsOf(const QString& id) const {
+  return !id.isEmpty() && _tabData.value("id").toString() == id && _tabStore->getId() == id &&
+         _tabStore->hasUnsavedChanges();
+}
+
+bool WindowStore::isStored(const QString& id) const {
+  const std::string wanted = id.toStdString();
+  const QList<Tab> tabs = _tabsService.getTabs();
+  return std::any_of(tabs.begin(), tabs.end(), [&wanted](const Tab& tab) { return tab.id() == wanted; });
+}
+
 void WindowStore::onTabsUpdated() {
   // A list of another session (the desktop application switched company or user): from here on the
   // window is that session's, and what it showed before stays kept under the key it had.
-  if (_tabsService.isReady()) {
+  bool sameSession = _tabsService.isReady();
+  if (sameSession) {
     if (std::string key = model::windowKeyOf(_tabsService.owner()); key != _userKey) {
+      sameSession = false;
       _userKey = std::move(key);
       // Back in a session it showed before, the window shows the tab it was kept with there; the list
       // between the two sessions' selected none.
@@ -264,7 +283,8 @@ void WindowStore::onTabsUpdated() {
       }
     }
   }
-  syncTabs(activeTabId());
+  // Only the session's own list keeps the tab the user edits.
+  syncTabs(activeTabId(), sameSession);
 }
 
 void WindowStore::syncSlideshowsTabs() {
@@ -495,6 +515,10 @@ void WindowStore::onTabChangesAvailable() {
     return;
   }
   _lastUnsavedChanges = changes;
+  if (!changes && mode() == kWallMode && !_selectedTabId.isEmpty() && !isStored(_selectedTabId)) {
+    // The edits that kept a tab deleted elsewhere were discarded: it goes as it did there.
+    syncTabs(activeTabId());
+  }
   Q_EMIT unsavedChangesAvailable();
 }
 

@@ -138,7 +138,10 @@ private Q_SLOTS:
 private:
   void assignWindowState(WindowState::State state);
   void setWindowState(WindowState::State state);
-  void syncTabs(const std::optional<std::string>& id);
+  // keepsEditedTab: a tab deleted elsewhere stays listed while the user's unsaved edits of it are shown.
+  void syncTabs(const std::optional<std::string>& id, bool keepsEditedTab = false);
+  bool showsUnsavedEditsOf(const QString& id) const;
+  bool isStored(const QString& id) const;
   void syncSlideshowsTabs();
   void updateTabs(const QVariantList& tabs);
   void updateTabData();

@@ -36,6 +36,7 @@
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace desktop::videowall::test {
 namespace {
@@ -1035,6 +1036,50 @@ TEST_F(SettingsServiceImplTest, SettingsThatCouldNotBeStoredAtTheEndAreTakenInAt
   EXPECT_NE(text.find("made-while-held"), std::string::npos) << text;
   EXPECT_NE(text.find("/elsewhere"), std::string::npos) << text;
   EXPECT_FALSE(QFile::exists(kept));
+}
+
+// Two instances end while a third holds the file: what each could not store is kept, neither in place
+// of the other's, and the next start takes in both.
+TEST_F(SettingsServiceImplTest, TwoInstancesEndingWhileTheFileIsHeldKeepBothTheirSettings) {
+  storeBlob(QByteArray::fromStdString(sample().SerializeAsString()));
+  auto first = start();
+  auto second = start();
+  addTab(*first->persistedSettings(), "user-7", "", "made-in-the-first");
+  addTab(*second->persistedSettings(), "user-7", "", "made-in-the-second");
+  second->persistedSettings()->mutable_ui()->set_screenshot_save_path("/second");
+  {
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&, path = _path.toStdString()] {
+      SQLite::Database writer(path, SQLite::OPEN_READWRITE);
+      writer.exec("BEGIN IMMEDIATE");
+      locked.set_value();
+      release.get_future().wait();
+      writer.exec("ROLLBACK");
+    });
+    locked.get_future().wait();
+    first->shutdown();
+    second->shutdown();
+    release.set_value();
+    holder.join();
+  }
+  EXPECT_EQ(first->trouble(), SettingsService::Trouble::NotSaved);
+  EXPECT_EQ(second->trouble(), SettingsService::Trouble::NotSaved);
+  first.reset();
+  second.reset();
+
+  auto next = start();
+  const auto* tabs = tabsOf(*next->persistedSettings(), "user-7", "");
+  ASSERT_NE(tabs, nullptr);
+  std::vector<std::string> ids;
+  for (const auto& tab : tabs->tabs()) {
+    ids.push_back(tab.id());
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{"made-in-the-first", "made-in-the-second"}));
+  EXPECT_EQ(next->persistedSettings()->ui().screenshot_save_path(), "/second");
+  next->save();
+  EXPECT_FALSE(QFile::exists(_path + ".unsaved"));
 }
 
 TEST_F(SettingsServiceImplTest, ASaveOverACutRowKeepsWhatTheCutLost) {

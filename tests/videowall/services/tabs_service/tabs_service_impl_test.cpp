@@ -668,8 +668,11 @@ TEST_F(TabsServiceImplTest, AddChangeAndRemoveAreStoredAndSignalled) {
   EXPECT_EQ(updated.count(), 3);
 
   service->removeTab("missing");
-  service->changeTab(tab("missing"));
   EXPECT_EQ(updated.count(), 3);
+  // A tab changed after it was deleted (elsewhere, while the user edited it) is the later: it comes back.
+  service->changeTab(tab("missing", "edited"));
+  EXPECT_EQ(names(service->getTabs()), (std::vector<std::string>{"a", "renamed", "second b", "edited"}));
+  EXPECT_EQ(updated.count(), 4);
   const auto warnings = std::count_if(capture.messages().begin(), capture.messages().end(), [](const auto& m) {
     return m.type == QtWarningMsg && m.category == "tab_service" && m.text == "Tab with ID \"missing\" not found.";
   });
@@ -681,7 +684,7 @@ TEST_F(TabsServiceImplTest, AddChangeAndRemoveAreStoredAndSignalled) {
   settings = startSettings();
   auto restarted = startTabs();
   restarted->setContext(userContext("u1"));
-  EXPECT_EQ(names(restarted->getTabs()), (std::vector<std::string>{"a", "renamed", "second b"}));
+  EXPECT_EQ(names(restarted->getTabs()), (std::vector<std::string>{"a", "renamed", "second b", "edited"}));
 }
 
 TEST_F(TabsServiceImplTest, ChangesBeforeTheListIsKnownAreIgnored) {

@@ -192,6 +192,75 @@ TEST_F(TabStoreEditsTest, ResetUndoesEveryEdit) {
   expectMirrored();
 }
 
+// A change of the tab stored elsewhere while the user's edits of it are unsaved.
+struct ChangeElsewhereCase {
+  std::string name;
+  QVariantMap stored;
+};
+
+TEST_F(TabStoreEditsTest, EditsStayOnTheirGridOverAChangeElsewhereUntilSavedOrDiscarded) {
+  QVariantMap otherTemplate = tabMap("t1", 1, 2, {cellMap("s1/e1/c1"), cellMap("s1/e1/c2")});
+  otherTemplate.insert(QStringLiteral("template"), QStringLiteral("template_2"));
+  const std::vector<ChangeElsewhereCase> cases{
+      {"renamed", tabMap("t1", 1, 2, {cellMap("s1/e1/c1"), cellMap("s1/e1/c2")}, QStringLiteral("Elsewhere"))},
+      {"another grid", tabMap("t1", 2, 2, {cellMap("s1/e1/c1"), cellMap("s1/e1/c2"), cellMap(), cellMap("s1/e1/c3")},
+                              QStringLiteral("Elsewhere"))},
+      {"another template", otherTemplate},
+  };
+  for (const bool save : {true, false}) {
+    for (const ChangeElsewhereCase& item : cases) {
+      SCOPED_TRACE(item.name + (save ? ", saved" : ", discarded"));
+      store->setData(tabMap("t0", 1, 1, {cellMap()}));
+      store->setData(tabMap("t1", 1, 2, {cellMap("s1/e1/c1"), cellMap("s1/e1/c2")}));
+      store->clearCell(0);
+      tabs.changed.clear();
+
+      store->setData(item.stored);
+      EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1"}));
+      EXPECT_EQ(std::pair(store->getRows(), store->getColumns()), std::pair(1, 2));
+      EXPECT_TRUE(store->hasUnsavedChanges());
+      EXPECT_EQ(store->getName(), item.stored.value("name").toString());
+      expectMirrored();
+
+      if (save) {
+        store->saveChanges();
+        ASSERT_EQ(tabs.changed.size(), 1u);
+        // The user's grid with the cleared cell, under the name stored elsewhere.
+        EXPECT_EQ(decodedTab(tabs.changed[0]),
+                  "id: \"t1\"\nname: \"" + item.stored.value("name").toString().toStdString() +
+                      "\"\ntemplate_name: \"custom\"\nrows: 1\ncolumns: 2\n"
+                      "cells {\n  row_span: 1\n  column_span: 1\n}\n"
+                      "cells {\n  row_span: 1\n  column_span: 1\n  space_id: \"s1\"\n  video_edge_id: \"e1\"\n"
+                      "  channel_guid: \"c2\"\n}\n");
+        store->setData(tabMap(tabs.changed[0]));
+        EXPECT_FALSE(store->hasUnsavedChanges());
+        EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1"}));
+      } else {
+        store->resetChanges();
+        EXPECT_FALSE(store->hasUnsavedChanges());
+        EXPECT_EQ(std::pair(store->getRows(), store->getColumns()),
+                  std::pair(item.stored.value("rows").toInt(), item.stored.value("columns").toInt()));
+        EXPECT_EQ(store->getTemplateName(), item.stored.value("template").toString());
+        EXPECT_EQ(layoutOf(storage()), layoutOf(item.stored.value("cells").toList()));
+      }
+      expectMirrored();
+    }
+  }
+}
+
+TEST_F(TabStoreEditsTest, TheUsersOwnSaveOfAnotherGridIsTheSavedStateItHandsBack) {
+  store->setData(tabMap("t1", 1, 2, {cellMap("s1/e1/c1"), cellMap("s1/e1/c2")}));
+  store->clearCell(0);
+  tabs.handBack = [this](const test::Tab& tab) { store->setData(tabMap(tab)); };
+  store->saveChanges(QVariantMap{{"name", "Wide"}, {"rows", 1}, {"columns", 3}, {"template", "template_3"}});
+  tabs.handBack = nullptr;
+  ASSERT_EQ(tabs.changed.size(), 1u);
+  EXPECT_EQ(std::pair(store->getRows(), store->getColumns()), std::pair(1, 3));
+  EXPECT_EQ(layoutOf(storage()), (std::vector<std::string>{"-:1", "e1_c2:1", "-:1"}));
+  EXPECT_FALSE(store->hasUnsavedChanges());
+  expectMirrored();
+}
+
 // How the dragged space's channels and the drop meet.
 struct DropCase {
   std::string name;

@@ -396,6 +396,38 @@ TEST_F(WindowStoreTest, RemovingTheSelectedTabSelectsTheOneThatTakesItsPlace) {
   EXPECT_EQ(selectedId(), "d");
 }
 
+TEST_F(WindowStoreTest, ATabDeletedElsewhereStaysWhileTheUserHasUnsavedEditsOfIt) {
+  // Another instance on the settings file deleted the tab, and a save here took that in.
+  const auto deletedElsewhere = [this](const std::string& id) {
+    auto* stored = tabs.settings.settings.mutable_tabs()->mutable_user_tabs(0)->mutable_tabs();
+    for (int index = 0; index < stored->size(); ++index) {
+      if (stored->Get(index).id() == id) {
+        stored->DeleteSubrange(index, 1);
+      }
+    }
+    Q_EMIT tabs.settings.storedChangesTakenIn();
+    QCoreApplication::processEvents();
+  };
+  openThree("b");
+  tabStore->setUnsaved(true);
+  deletedElsewhere("b");
+  EXPECT_EQ(ids(window->tabs()), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(selectedId(), "b");
+  EXPECT_EQ(tabStore->data.value("id"), "b");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+
+  // Discarded, the edits take the tab along: it goes as it did elsewhere.
+  window->discardChanges();
+  EXPECT_EQ(ids(window->tabs()), (QStringList{"a", "c"}));
+  EXPECT_EQ(selectedId(), "c");
+  EXPECT_EQ(tabStore->data.value("id"), "c");
+
+  // Nothing unsaved: the tab goes at once.
+  deletedElsewhere("c");
+  EXPECT_EQ(ids(window->tabs()), (QStringList{"a"}));
+  EXPECT_EQ(selectedId(), "a");
+}
+
 TEST_F(WindowStoreTest, SelectNextTabRestartsARunningSlideshow) {
   openThree();
   window->selectNextTab(true);
