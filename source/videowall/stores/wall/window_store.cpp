@@ -464,7 +464,28 @@ void WindowStore::removeTab(QString id) {
 }
 
 void WindowStore::moveTab(int sourceIndex, int targetIndex) {
-  _tabsService.moveTab(sourceIndex, targetIndex);
+  // The rows already show the move. They may hold a tab that is not stored (deleted elsewhere, kept for
+  // the user's edits): the stored tabs take the order the rows show, and the kept tab's move stores nothing.
+  if (sourceIndex < 0 || targetIndex < 0 || targetIndex >= _tabs.rowCount()) {
+    return;
+  }
+  const std::string moved = _tabs.get(targetIndex).value("id").toString().toStdString();
+  const QList<Tab> stored = _tabsService.getTabs();
+  const auto isStoredId = [&stored](const std::string& id) {
+    return std::any_of(stored.begin(), stored.end(), [&id](const Tab& tab) { return tab.id() == id; });
+  };
+  if (!isStoredId(moved)) {
+    return;
+  }
+  int from = 0;
+  while (stored[from].id() != moved) {
+    ++from;
+  }
+  int to = 0;
+  for (int row = 0; row < targetIndex; ++row) {
+    to += isStoredId(_tabs.get(row).value("id").toString().toStdString()) ? 1 : 0;
+  }
+  _tabsService.moveTab(from, to);
 }
 
 bool WindowStore::tabExists(const QString& name) {

@@ -76,6 +76,12 @@ protected:
 
   QString selectedId() const { return window->getTabData().value("id").toString(); }
 
+  // A tab dragged to another place, as the wall's tab bar does: it moves the row, then reports the move.
+  void moveRow(int from, int to) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(window->tabs(), "move", Q_ARG(int, from), Q_ARG(int, to), Q_ARG(int, 1)));
+    window->moveTab(from, to);
+  }
+
   test::SavedTabs tabs;
   int spaces = 1;
   bool spacesLoading = false;
@@ -428,6 +434,43 @@ TEST_F(WindowStoreTest, ATabDeletedElsewhereStaysWhileTheUserHasUnsavedEditsOfIt
   EXPECT_EQ(selectedId(), "a");
 }
 
+TEST_F(WindowStoreTest, MovingTabsWhileADeletedOneIsKeptStoresTheOrderTheWindowShows) {
+  // Window rows a, b, c; b was deleted elsewhere and stays for the user's unsaved edits, so the stored
+  // list is a, c. A move is of window rows: the stored tabs take the order the moved rows show.
+  struct Case {
+    int from;
+    int to;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {2, 0, {"c", "a"}},  // c to the front
+      {0, 1, {"a", "c"}},  // a past the kept tab: still before c
+      {0, 2, {"c", "a"}},  // a to the end
+      {1, 0, {"a", "c"}},  // the kept tab itself: nothing stored moves
+      {1, 2, {"a", "c"}},
+  };
+  for (const Case& step : cases) {
+    SCOPED_TRACE(testing::Message() << step.from << " -> " << step.to);
+    tester.reset();
+    window.reset();
+    tabs.settings.settings.mutable_tabs()->clear_user_tabs();
+    openThree("b");
+    tabStore->setUnsaved(true);
+    auto* stored = tabs.settings.settings.mutable_tabs()->mutable_user_tabs(0)->mutable_tabs();
+    stored->DeleteSubrange(1, 1);
+    Q_EMIT tabs.settings.storedChangesTakenIn();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ids(window->tabs()), (QStringList{"a", "b", "c"}));
+
+    moveRow(step.from, step.to);
+    std::vector<std::string> order;
+    for (const Tab& tab : tabs.service.getTabs()) {
+      order.push_back(tab.id());
+    }
+    EXPECT_EQ(order, step.stored);
+  }
+}
+
 TEST_F(WindowStoreTest, SelectNextTabRestartsARunningSlideshow) {
   openThree();
   window->selectNextTab(true);
@@ -500,9 +543,9 @@ TEST_F(WindowStoreTest, TabOperationsGoThroughTheTabsService) {
   EXPECT_EQ(window->tabs()->data(window->tabs()->index(1), window->tabs()->roleNames().key("name")), "Beta 2");
 
   QSignalSpy selected(window.get(), &WindowStore::selectedTabIndexChanged);
-  window->moveTab(0, 2);
+  moveRow(0, 2);
   EXPECT_EQ(tabs.service.getTabs()[2].id(), "a");
-  EXPECT_EQ(ids(window->tabs()), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(ids(window->tabs()), (QStringList{"b", "c", "a"}));
   EXPECT_EQ(selected.count(), 0);
 
   // Saved as a new tab from the tab store's grid; the new tab becomes the selected one.
