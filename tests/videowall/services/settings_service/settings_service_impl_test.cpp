@@ -125,6 +125,25 @@ protected:
     return service;
   }
 
+  // Runs act while another connection holds the database file's write lock, as another instance's
+  // save does, and lets it go after.
+  template <typename Act>
+  void whileAnotherWriterHoldsTheFile(Act act) {
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&, path = _path.toStdString()] {
+      SQLite::Database writer(path, SQLite::OPEN_READWRITE);
+      writer.exec("BEGIN IMMEDIATE");
+      locked.set_value();
+      release.get_future().wait();
+      writer.exec("ROLLBACK");
+    });
+    locked.get_future().wait();
+    act();
+    release.set_value();
+    holder.join();
+  }
+
   // The sqlcipher program as an independent reader of the database file.
   QByteArray sqlcipher(const QString& sql) {
     const auto output = run("sqlcipher", {_path, sql});
@@ -999,21 +1018,7 @@ TEST_F(SettingsServiceImplTest, SettingsThatCouldNotBeStoredAtTheEndAreTakenInAt
   auto ending = start();
   auto other = start();
   addTab(*ending->persistedSettings(), "user-7", "", "made-while-held");
-  {
-    std::promise<void> locked;
-    std::promise<void> release;
-    std::thread holder([&, path = _path.toStdString()] {
-      SQLite::Database writer(path, SQLite::OPEN_READWRITE);
-      writer.exec("BEGIN IMMEDIATE");
-      locked.set_value();
-      release.get_future().wait();
-      writer.exec("ROLLBACK");
-    });
-    locked.get_future().wait();
-    ending->shutdown();
-    release.set_value();
-    holder.join();
-  }
+  whileAnotherWriterHoldsTheFile([&] { ending->shutdown(); });
   EXPECT_EQ(ending->trouble(), SettingsService::Trouble::NotSaved);
   ending.reset();
   EXPECT_EQ(storedBlob(), seeded);
@@ -1047,22 +1052,10 @@ TEST_F(SettingsServiceImplTest, TwoInstancesEndingWhileTheFileIsHeldKeepBothThei
   addTab(*first->persistedSettings(), "user-7", "", "made-in-the-first");
   addTab(*second->persistedSettings(), "user-7", "", "made-in-the-second");
   second->persistedSettings()->mutable_ui()->set_screenshot_save_path("/second");
-  {
-    std::promise<void> locked;
-    std::promise<void> release;
-    std::thread holder([&, path = _path.toStdString()] {
-      SQLite::Database writer(path, SQLite::OPEN_READWRITE);
-      writer.exec("BEGIN IMMEDIATE");
-      locked.set_value();
-      release.get_future().wait();
-      writer.exec("ROLLBACK");
-    });
-    locked.get_future().wait();
+  whileAnotherWriterHoldsTheFile([&] {
     first->shutdown();
     second->shutdown();
-    release.set_value();
-    holder.join();
-  }
+  });
   EXPECT_EQ(first->trouble(), SettingsService::Trouble::NotSaved);
   EXPECT_EQ(second->trouble(), SettingsService::Trouble::NotSaved);
   first.reset();
