@@ -44,6 +44,23 @@ extern "C" {
 namespace desktop::videowall {
 namespace {
 
+// The longest time the main thread left a 10 ms timer unserved, from the watch's start until asked.
+class MainThreadGaps {
+public:
+  MainThreadGaps() {
+    m_ticks.setInterval(10);
+    QObject::connect(&m_ticks, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_sinceTick.restart()); });
+    m_sinceTick.start();
+    m_ticks.start();
+  }
+  qint64 longest() const { return std::max(m_longest, m_sinceTick.elapsed()); }
+
+private:
+  QElapsedTimer m_sinceTick;
+  qint64 m_longest = 0;
+  QTimer m_ticks;
+};
+
 const auto* const kApp = ::testing::AddGlobalTestEnvironment(new test::GuiApplicationEnvironment);
 
 using Preview = ChannelPreviewService::Preview;
@@ -522,17 +539,11 @@ TEST_F(ChannelPreviewServiceTest, ADownloadedThumbnailIsCheckedWhileTheMainThrea
   const std::string slow = mosaiq::test::progressiveJpegOfScans(QSize(3840, 2160), 1000).toStdString();
   client->answer = Orvo::Driftwing::Thumbnail{0, QDateTime::currentMSecsSinceEpoch(), slow};
   make(3600);
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticks;
-  ticks.setInterval(10);
-  QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-  sinceTick.start();
-  ticks.start();
+  MainThreadGaps gaps;
   auto subscription = service->subscribe("space", "edge", "channel");
   ASSERT_TRUE(waitFor([&] { return subscription->preview().has_value(); }, 60000));
   EXPECT_EQ(subscription->preview()->thumbnail.data(), slow);
-  EXPECT_LT(std::max(longestGap, sinceTick.elapsed()), 1000);
+  EXPECT_LT(gaps.longest(), 1000);
 }
 
 // The thumbnail, once taken, is shown: the image provider gets its picture as decoded by the check, and
@@ -544,15 +555,9 @@ TEST_F(ChannelPreviewServiceTest, ADownloadedThumbnailIsShownWhileTheMainThreadR
   make(3600);
   ChannelPreviewSubscriptionQmlProxy proxy(service.get(), "space", "edge", "channel", nullptr);
   QSignalSpy spy(&proxy, &ChannelPreviewSubscriptionQmlProxy::updated);
-  QElapsedTimer sinceTick;
-  qint64 longestGap = 0;
-  QTimer ticks;
-  ticks.setInterval(10);
-  QObject::connect(&ticks, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-  sinceTick.start();
-  ticks.start();
+  MainThreadGaps gaps;
   ASSERT_TRUE(waitFor([&] { return spy.count() > 0; }, 60000));
-  EXPECT_LT(std::max(longestGap, sinceTick.elapsed()), 1000);
+  EXPECT_LT(gaps.longest(), 1000);
   const QString url = spy.at(0).at(0).toString();
   ASSERT_TRUE(url.startsWith("image://channel_preview_service/space/edge/channel/")) << url.toStdString();
   auto* provider = dynamic_cast<QQuickImageProvider*>(engine.imageProvider("channel_preview_service"));

@@ -204,6 +204,19 @@ protected:
     settle();
   }
 
+  // An export of name that the device sends whole, "the device's bytes", and that ends downloaded.
+  void exportWhole(const QString& name) {
+    finished.clear();
+    auto stream = start(request(name));
+    ASSERT_TRUE(stream);
+    open(*stream);
+    stream->fireChunk(2, "the device's bytes");
+    stream->fireStatus(State::kDone, Error::kOk);
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
+    settle();
+  }
+
   // The files in the export folder, partial ones included.
   QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
 
@@ -812,14 +825,7 @@ TEST_F(DirectExportArchiveServiceImplTest, AnExportAfterACrashedOneRemovesItsLef
     writeFile(folder.filePath(name), "a user's");
   }
 
-  auto stream = start(request("cam.mp4"));
-  ASSERT_TRUE(stream);
-  open(*stream);
-  stream->fireChunk(2, "the device's bytes");
-  stream->fireStatus(State::kDone, Error::kOk);
-  ASSERT_TRUE(waitFinished());
-  EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
-  settle();
+  exportWhole("cam.mp4");
 
   EXPECT_EQ(readAll(folder.filePath("cam.mp4")), "the device's bytes");
   QStringList expected = users + QStringList{"cam.mp4", runningTemporary.front()};
@@ -866,15 +872,7 @@ TEST_F(DirectExportArchiveServiceImplTest, TheLongestNameAFolderTakesIsWritten) 
       name.prepend(letter);
     }
     SCOPED_TRACE(QFile::encodeName(name).size());
-    finished.clear();
-    auto stream = start(request(name));
-    ASSERT_TRUE(stream);
-    open(*stream);
-    stream->fireChunk(2, "the device's bytes");
-    stream->fireStatus(State::kDone, Error::kOk);
-    ASSERT_TRUE(waitFinished());
-    EXPECT_EQ(finished[0].status, DirectExportArchiveService::kDownloaded);
-    settle();
+    exportWhole(name);
     EXPECT_EQ(files(), QStringList{name});
     EXPECT_EQ(readAll(folder.filePath(name)), "the device's bytes");
     QFile::remove(folder.filePath(name));
