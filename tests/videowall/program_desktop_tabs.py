@@ -28,18 +28,13 @@ sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
-from program_test_support import (accessible_nodes, centre, click, find_accessible, open_desktop_tab,  # noqa: E402
-                                  player_prefix, stop_reporting_failure)
+from program_test_support import (CELL_MENU_OPTION, CLEAR_CELL, CONFIRM, SAVE_CHANGES, UNSAVED_CHANGES,  # noqa: E402
+                                  UNSAVED_CHANGES_OPTION, accessible_nodes, centre, click, find_accessible,
+                                  open_desktop_tab, player_prefix, stop_reporting_failure)
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import moving_picture, share_of_colour  # noqa: E402
 
 TWICE, CLEARED, OTHER = demo_cloud.CAMERAS[0], demo_cloud.CAMERAS[1], demo_cloud.CAMERAS[2]
-CELL_MENU_OPTION = "videowall_base_grid_cell_sheet_action_sheet_action_option_%d_area"
-CLEAR_CELL = 5
-CONFIRM = "dialog_popup_first_button_contained_area"
-UNSAVED_CHANGES = "videowall_toolbar_unsaved_changed_button_button_area"
-UNSAVED_CHANGES_OPTION = "videowall_toolbar_unsaved_changes_sheet_action_sheet_action_option_%d_area"
-SAVE_CHANGES = 2
 LAYOUT_SETTINGS = "videowall_toolbar_layout_settings_button_button_area"
 THREE_BY_THREE = "create_layout_popup_single_selection_videowall_template_three_area"
 SAVE_LAYOUT = "create_layout_popup_button_contained_area"

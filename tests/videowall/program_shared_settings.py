@@ -40,9 +40,10 @@ sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 from orvo.desktop.videowall.v1.settings import settings_pb2  # noqa: E402
-from program_test_support import (accessible_nodes, centre, click, demo_wall, find_accessible,  # noqa: E402
-                                  player_prefix, store_as_another_instance, stored_walls, stored_when,
-                                  write_settings_database)
+from program_test_support import (CELL_MENU_OPTION, CLEAR_CELL, CONFIRM, SAVE_CHANGES, UNSAVED_CHANGES,  # noqa: E402
+                                  UNSAVED_CHANGES_OPTION, accessible_nodes, centre, click, demo_wall,
+                                  find_accessible, player_prefix, store_as_another_instance, stored_walls,
+                                  stored_when, write_settings_database)
 from waiting import wait_until  # noqa: E402
 
 SECOND_LAYOUT = "Second"
@@ -82,12 +83,6 @@ def add_and_rename_layouts(settings):
     next(tab for tab in tabs if tab.id == "second-tab").name = "Renamed elsewhere"
 
 CLEARED = demo_cloud.CAMERAS[1]
-CELL_MENU_OPTION = "videowall_base_grid_cell_sheet_action_sheet_action_option_%d_area"
-CLEAR_CELL = 5
-CONFIRM = "dialog_popup_first_button_contained_area"
-UNSAVED_CHANGES = "videowall_toolbar_unsaved_changed_button_button_area"
-UNSAVED_CHANGES_OPTION = "videowall_toolbar_unsaved_changes_sheet_action_sheet_action_option_%d_area"
-SAVE_CHANGES = 2
 
 
 def others_tab(settings, tab_id):

@@ -19,6 +19,14 @@ DISPLAY_WALL = re.compile(r'"(.+ - Video Wall - Display \d+)"')
 
 # How long a walk waits for the application's answer to each AT-SPI call.
 ATSPI_CALL_TIMEOUT_MS = 10000
+# A cell's menu option and the toolbar's unsaved-changes menu as AT-SPI names them: clear a cell (and
+# confirm), save the changes.
+CELL_MENU_OPTION = "videowall_base_grid_cell_sheet_action_sheet_action_option_%d_area"
+CLEAR_CELL = 5
+CONFIRM = "dialog_popup_first_button_contained_area"
+UNSAVED_CHANGES = "videowall_toolbar_unsaved_changed_button_button_area"
+UNSAVED_CHANGES_OPTION = "videowall_toolbar_unsaved_changes_sheet_action_sheet_action_option_%d_area"
+SAVE_CHANGES = 2
 
 
 def subscribed_channels(cloud_log):

@@ -58,17 +58,28 @@ def request(channel="c", edge="e", space="s", main=True, start=1000, end=1100):
                                            end_time=timestamp_pb2.Timestamp(seconds=end))
 
 
-def listening_addresses(port):
-    """The local addresses of the TCP sockets listening on the port, from the kernel's tables."""
+def listening_addresses(pid, port):
+    """The local addresses of the TCP sockets that the process pid holds listening on the port, from the
+    kernel's tables: another process's listener on that port (a test beside this one) is not the
+    server's."""
+    own = set()
+    for descriptor in os.listdir("/proc/%d/fd" % pid):
+        try:
+            target = os.readlink("/proc/%d/fd/%s" % (pid, descriptor))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            own.add(target[len("socket:["):-1])
     addresses = []
     for table, family in (("/proc/net/tcp", socket.AF_INET), ("/proc/net/tcp6", socket.AF_INET6)):
         try:
             with open(table) as lines:
                 next(lines)
                 for line in lines:
-                    local, state = line.split()[1], line.split()[3]
+                    fields = line.split()
+                    local, state, inode = fields[1], fields[3], fields[9]
                     address, port_hex = local.split(":")
-                    if state != "0A" or int(port_hex, 16) != port:
+                    if state != "0A" or int(port_hex, 16) != port or inode not in own:
                         continue
                     raw = bytes.fromhex(address)
                     # The kernel writes each 32-bit word in host (little-endian) order.
@@ -293,7 +304,7 @@ class Dumps(DebugServer):
         self.assertIn("dtor", log[log.index("join"):log.index("shutdown done")])
 
     def test_the_server_listens_on_loopback_only(self):
-        addresses = listening_addresses(self.port)
+        addresses = listening_addresses(self.host.pid, self.port)
         self.assertTrue(addresses)
         # An IPv4 address bound through a dual-stack socket shows as v4-mapped.
         loopback = [ipaddress.ip_address(address) for address in addresses]
