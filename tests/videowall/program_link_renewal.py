@@ -58,6 +58,7 @@ from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import user_settings_service_command_pb2 as user_settings_pb2  # noqa: E402
 from foreign_user import ForeignUser  # noqa: E402
 from program_process import Program  # noqa: E402
+from process_sockets import socket_inodes  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 
 SET_LOCALE = service_pb2.VideowallRequest(user_settings_service_command=user_settings_pb2.UserSettingsServiceCommand(
@@ -441,14 +442,7 @@ class ForeignBystander(unittest.TestCase):
 
 def listening_unix_sockets(pid):
     """The names of the Unix sockets on which process pid listens (an abstract one after "@")."""
-    inodes = set()
-    for fd in os.listdir("/proc/%d/fd" % pid):
-        try:
-            link = os.readlink("/proc/%d/fd/%s" % (pid, fd))
-        except OSError:
-            continue
-        if link.startswith("socket:["):
-            inodes.add(link[len("socket:["):-1])
+    inodes = socket_inodes(pid)
     names = []
     with open("/proc/net/unix") as table:
         next(table)

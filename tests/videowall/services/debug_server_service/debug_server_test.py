@@ -17,6 +17,7 @@ HOST = sys.argv.pop(1)
 GENERATED = sys.argv.pop(1)
 sys.path.insert(0, GENERATED)
 
+from process_sockets import socket_inodes  # noqa: E402
 from waiting import wait_until  # noqa: E402
 import grpc  # noqa: E402
 from google.protobuf import timestamp_pb2  # noqa: E402
@@ -62,14 +63,7 @@ def listening_addresses(pid, port):
     """The local addresses of the TCP sockets that the process pid holds listening on the port, from the
     kernel's tables: another process's listener on that port (a test beside this one) is not the
     server's."""
-    own = set()
-    for descriptor in os.listdir("/proc/%d/fd" % pid):
-        try:
-            target = os.readlink("/proc/%d/fd/%s" % (pid, descriptor))
-        except OSError:
-            continue
-        if target.startswith("socket:["):
-            own.add(target[len("socket:["):-1])
+    own = socket_inodes(pid)
     addresses = []
     for table, family in (("/proc/net/tcp", socket.AF_INET), ("/proc/net/tcp6", socket.AF_INET6)):
         try:
