@@ -12,8 +12,12 @@ namespace desktop::videowall {
 
 namespace {
 
-constexpr const char* kSelect =
-    "SELECT timestamp,data FROM channel_preview_service WHERE space_id = ? AND video_edge_id = ? AND channel_id = ?";
+// Joined as literals: GCC 14 at -O2 takes a std::string joined at run time for an out-of-bounds copy.
+#define MOSAIQ_SELECT_PREVIEW \
+  "SELECT timestamp,data FROM channel_preview_service WHERE space_id = ? AND video_edge_id = ? AND channel_id = ?"
+constexpr const char* kSelect = MOSAIQ_SELECT_PREVIEW;
+constexpr const char* kSelectNewerThan = MOSAIQ_SELECT_PREVIEW " AND timestamp > ?";
+#undef MOSAIQ_SELECT_PREVIEW
 
 void bindKey(SQLite::Statement& query, const SubscriptionKey& key) {
   query.bind(1, key.spaceId.toStdString());
@@ -78,7 +82,7 @@ std::optional<ChannelPreviewDatabase::Preview> ChannelPreviewDatabaseImpl::loadP
 std::optional<ChannelPreviewDatabase::Preview> ChannelPreviewDatabaseImpl::loadPreviewNewerThan(
     const SubscriptionKey& key, long long seconds) {
   try {
-    SQLite::Statement query(*m_database, std::string(kSelect) + " AND timestamp > ?");
+    SQLite::Statement query(*m_database, kSelectNewerThan);
     bindKey(query, key);
     query.bind(4, static_cast<int64_t>(seconds));
     return readPreview(query, key);

@@ -1232,10 +1232,13 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     std::vector<IceCandidate> fromUs;
     {
       std::lock_guard lock(waiter.mutex);
-      fromEdge.assign(edge->candidates.begin() + static_cast<long>(edgeRelayed), edge->candidates.end());
-      edgeRelayed = edge->candidates.size();
-      fromUs.assign(observer.candidates.begin() + static_cast<long>(ourRelayed), observer.candidates.end());
-      ourRelayed = observer.candidates.size();
+      // Copied by index: GCC 14 at -O2 takes an assign from an offset iterator for a bad delete.
+      for (; edgeRelayed < edge->candidates.size(); ++edgeRelayed) {
+        fromEdge.push_back(edge->candidates[edgeRelayed]);
+      }
+      for (; ourRelayed < observer.candidates.size(); ++ourRelayed) {
+        fromUs.push_back(observer.candidates[ourRelayed]);
+      }
     }
     for (const auto& [mline, line] : fromEdge) {
       std::string candidate = line;
