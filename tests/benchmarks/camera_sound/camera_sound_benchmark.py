@@ -43,8 +43,11 @@ def log(text):
 def row(what, ours, reference, unit, goal, met, ratio=True):
     """ratio false: the two are times apart, whose ratio tells nothing."""
     ratio = ours / reference if ratio and reference else None
+    # The recording's moments are numpy's numbers: JSON takes Python's.
+    ours = float(ours)
     print(json.dumps({"what": what, "ours": round(ours, 3), "reference": None if reference is None else round(reference, 3),
-                      "unit": unit, "ratio": ratio, "goal": goal, "met": None if SMOKE else met}), file=ROWS, flush=True)
+                      "unit": unit, "ratio": ratio, "goal": goal, "met": None if SMOKE else bool(met)}), file=ROWS,
+          flush=True)
 
 
 def opening(path):
