@@ -244,6 +244,8 @@ def stamped_sound_after_picture(path, seconds):
 
 
 def ffmpeg_sound_after_picture(url, seconds):
+    """stamped_sound_after_picture of the camera at url: FFmpeg prints each picture's least luma and each
+    millisecond's loudest sample with their times, from which the flashes and the beeps begin."""
     with tempfile.TemporaryDirectory() as directory:
         pictures, sounds = os.path.join(directory, "pictures"), os.path.join(directory, "sounds")
         subprocess.run(

@@ -29,7 +29,7 @@ import camera_sound  # noqa: E402 (takes PROGRAM and RTSP_SERVER_SCRIPT from arg
 SOUNDS = [("alaw", "A-law")] if SMOKE else [("alaw", "A-law"), ("aac", "AAC, voaacenc")]
 OPENINGS = 1 if SMOKE else 3
 # Seconds from each opening's first picture before its figures are taken, and how many are taken.
-SETTLED, WINDOW = (2, 6) if SMOKE else (camera_sound.STAMPS_SETTLED_SECONDS, 20)
+SETTLED, WINDOW = (2, 6) if SMOKE else (8, 20)
 # Seconds of the camera FFmpeg reads after its settling.
 STAMPS_WINDOW = 4 if SMOKE else 20
 SCREEN_GOAL = 1.0
