@@ -3,248 +3,35 @@ hears it: GStreamer's RTSP server sends pictures that carry the moment they were
 /stamped cameras) and a 1 kHz tone; the X server's pixels are read over and over
 (tests/benchmarks/live_latency/screen_stamps.py), so a picture's lateness is from the moment it was made
 to the first read that shows it; the sound is recorded from the null sink of a PulseAudio daemon of the
-test's own, and judged in blocks of 10 ms (the tone's frequency, or silence).
+test's own, and judged in blocks of 10 ms (the tone's frequency, or silence); all of it through
+camera_sound.py, which the benchmark of such a camera uses too.
 
 A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
 (CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, or whose sound is
 stamped 3 s before its pictures, or whose packets are held back on their way for a while, keeps its
 picture within a second and its tone near 1 kHz (CameraClockWithSound). Opened anew, its tone is heard at
 its pitch from the first picture on (CameraOpenings). A camera whose picture and sound carry one stamp
-(rtsp_server.py's /flash camera) is heard with its picture (LipSync). Its tone is heard again soon
+(rtsp_server.py's /flash cameras, A-law and AAC) is heard with its picture as the camera stamped them,
+read apart by FFmpeg (LipSync). Its tone is heard again soon
 after the sound server restarts (SoundServerRestart). Each class is a test of its own
 (its name the last argument).
 
 Usage: program_rtsp_camera_sound.py PROGRAM RTSP_SERVER_SCRIPT [unittest arguments]"""
 
-import contextlib
 import itertools
-import json
-import os
 import statistics
-import subprocess
 import sys
 import tempfile
-import threading
-import time
 import unittest
 
-import numpy
+# Takes PROGRAM and RTSP_SERVER from argv (through program_rtsp_video_widget).
+from camera_sound import TONE, CameraShowing, sleep_until, sound_after_picture, stamped_sound_after_picture
 
-import program_rtsp_video_widget as widget_test  # noqa: E402 (takes PROGRAM and RTSP_SERVER from argv)
-from waiting import wait_until  # noqa: E402
-from window_grabs import run, window_geometry  # noqa: E402
-
-SCREEN_STAMPS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "benchmarks", "live_latency",
-                             "screen_stamps.py")
-# rtsp_server.py's STAMP: twenty bars across the picture, white, black, 17 bits of the millisecond, white.
-STAMP_BARS = 20
-STAMP_BITS = 17
-TONE = 1000.0
-RECORD_RATE = 16000
-BLOCK = RECORD_RATE // 100
-# A block quieter than this (of a full scale of 32768) is silence; the tone plays at about 26000.
-SILENCE = 2000
 # What is judged: from this many seconds after the first picture on.
 SETTLED_SECONDS = 10
 
 
-def read_stamp(green):
-    """The millisecond a screen row shows (its green values: the bars are grey), or None: the picture is
-    the row's span from its first to its last white pixel."""
-    white = numpy.flatnonzero(green > 128)
-    if len(white) < 2:
-        return None
-    left, right = white[0], white[-1] + 1
-    bar = (right - left) / STAMP_BARS
-    if bar < 4:
-        return None
-    values = [green[int(left + (index + 0.25) * bar):int(left + (index + 0.75) * bar)].mean()
-              for index in range(STAMP_BARS)]
-    bits = [value > 128 for value in values]
-    if not bits[0] or bits[1] or not bits[-1]:
-        return None
-    return sum(1 << bit for bit in range(STAMP_BITS) if bits[2 + bit])
-
-
-class ScreenStamps:
-    """The pictures a window shows, read from the X server: each stamp once, with the first moment seen."""
-
-    def __init__(self, window):
-        x, y, width, height = window_geometry(window)
-        self.process = subprocess.Popen([sys.executable, SCREEN_STAMPS, "%d,%d,%d" % (x, y + height // 2, width)],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.shown = {}  # stamp: seconds of CLOCK_MONOTONIC
-        self.flashes = []  # seconds of CLOCK_MONOTONIC at which a white picture was first seen
-        self.white = False
-        self.lock = threading.Lock()
-        threading.Thread(target=self.read, daemon=True).start()
-
-    def read(self):
-        for line in self.process.stdout:
-            event = json.loads(line)
-            green = numpy.frombuffer(bytes.fromhex(event["row"]), dtype=numpy.uint8)
-            stamp = read_stamp(green)
-            # A flash is the whole picture white: a stamp always has a black bar.
-            white = numpy.count_nonzero(green > 200) > 0.9 * len(green)
-            with self.lock:
-                if stamp is not None:
-                    self.shown.setdefault(stamp, event["at"] / 1e9)
-                if white and not self.white:
-                    self.flashes.append(event["at"] / 1e9)
-                self.white = white
-
-    def latencies(self, since):
-        """(shown at, seconds from made to shown) of each picture shown from `since` on, in order."""
-        with self.lock:
-            shown = sorted(self.shown.items(), key=lambda item: item[1])
-        modulo = 1 << STAMP_BITS
-        return [(at, (round(at * 1000) - stamp) % modulo / 1000) for stamp, at in shown if at >= since]
-
-    def first(self):
-        with self.lock:
-            return min(self.shown.values(), default=None)
-
-    def stop(self):
-        self.process.stdin.close()
-        self.process.wait(10)
-
-
-class SoundServer:
-    """A PulseAudio daemon on a private socket whose only sink is a null sink, recorded from its monitor."""
-
-    def __init__(self, directory):
-        self.directory = os.path.join(directory, "pulse")
-        os.makedirs(self.directory)
-        socket = os.path.join(self.directory, "native")
-        self.server = "unix:" + socket
-        self.env = dict(os.environ, HOME=self.directory, XDG_RUNTIME_DIR=self.directory,
-                        PULSE_RUNTIME_PATH=os.path.join(self.directory, "runtime"),
-                        PULSE_STATE_PATH=os.path.join(self.directory, "state"))
-        self.arguments = ["pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
-                          "--log-target=stderr", "--log-level=error",
-                          "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-                          "-L", "module-null-sink sink_name=speaker rate=48000"]
-        self.daemon = subprocess.Popen(self.arguments, env=self.env)
-        self.recorder = None
-        self.recordings = 0
-        self.recording = None
-        self.started = None
-        self.directory_of_recordings = directory
-
-    def ready(self):
-        return wait_until(lambda: subprocess.run(["pactl", "-s", self.server, "info"], capture_output=True).returncode
-                          == 0, 20)
-
-    def record(self):
-        """Records anew (blocks() reads the latest recording)."""
-        self.recordings += 1
-        self.recording = os.path.join(self.directory_of_recordings, "sound%d.raw" % self.recordings)
-        self.started = time.monotonic()
-        self.arrivals = []  # (samples recorded so far, CLOCK_MONOTONIC seconds they were read)
-        self.recorder = subprocess.Popen(
-            ["parec", "-s", self.server, "-d", "speaker.monitor", "--raw", "--format=s16le", "--channels=1",
-             "--rate=%d" % RECORD_RATE, "--latency-msec=10"], stdout=subprocess.PIPE)
-        threading.Thread(target=self.keep, args=(self.recorder.stdout, self.recording, self.arrivals),
-                         daemon=True).start()
-
-    @staticmethod
-    def keep(pipe, path, arrivals):
-        with open(path, "wb") as recording:
-            recorded = 0
-            while data := pipe.read1(65536):
-                recording.write(data)
-                recording.flush()
-                recorded += len(data)
-                arrivals.append((recorded // 2, time.monotonic()))
-
-    def moment_of(self, sample):
-        """The CLOCK_MONOTONIC second at which the latest recording's sample `sample` left the speaker: each
-        read of the recorder comes after its last sample was recorded, the earliest against its samples the
-        least after."""
-        return min(at - (recorded - sample) / RECORD_RATE for recorded, at in list(self.arrivals))
-
-    def beeps(self):
-        """The moments (as moment_of) at which a beep begins in the latest recording: sound after at least
-        half a second of silence."""
-        samples = numpy.abs(numpy.fromfile(self.recording, dtype="<i2").astype(numpy.int32))
-        loud = numpy.flatnonzero(samples > SILENCE * 4)
-        onsets = [loud[0]] if len(loud) else []
-        onsets += [after for before, after in zip(loud[:-1], loud[1:]) if after - before > RECORD_RATE // 2]
-        return [self.moment_of(onset) for onset in onsets]
-
-    def blocks(self, since, until):
-        """The recording's 10 ms blocks from `since` to `until` (CLOCK_MONOTONIC seconds): each the tone's
-        frequency in Hz, or None for silence."""
-        samples = numpy.fromfile(self.recording, dtype="<i2").astype(numpy.float64)
-        first = max(0, int((since - self.started) * RECORD_RATE))
-        last = min(len(samples), int((until - self.started) * RECORD_RATE))
-        frequencies = []
-        for at in range(first, last - BLOCK + 1, BLOCK):
-            block = samples[at:at + BLOCK]
-            if numpy.sqrt(numpy.mean(block ** 2)) < SILENCE:
-                frequencies.append(None)
-                continue
-            # Upward zero crossings, placed between their samples: the periods between the first and last.
-            rising = numpy.flatnonzero((block[:-1] < 0) & (block[1:] >= 0))
-            if len(rising) < 2:
-                frequencies.append(0.0)
-                continue
-            crossings = rising + block[rising] / (block[rising] - block[rising + 1])
-            frequencies.append((len(crossings) - 1) * RECORD_RATE / (crossings[-1] - crossings[0]))
-        return frequencies
-
-    def restart(self):
-        """Ends the daemon, as an update or a crash of the sound server does, starts a new one on the same socket
-        and records from it; false when the new one does not answer."""
-        self.stop()
-        self.daemon = subprocess.Popen(self.arguments, env=self.env)
-        if not self.ready():
-            return False
-        self.record()
-        return True
-
-    def stop(self):
-        if self.recorder:
-            self.recorder.terminate()
-            self.recorder.wait(10)
-            self.recorder = None
-        self.daemon.terminate()
-        try:
-            self.daemon.wait(10)
-        except subprocess.TimeoutExpired:
-            self.daemon.kill()
-            self.daemon.wait()
-
-
-def sleep_until(moment):
-    while time.monotonic() < moment:
-        time.sleep(min(1.0, max(0.0, moment - time.monotonic())))
-
-
-class CameraCase(widget_test.RtspWidgetCase):
-    @contextlib.contextmanager
-    def showing(self, directory, path, server_arguments=(), through_retimed=False, environment=None):
-        """The camera at path shown (the program's environment having environment's variables too), its sound
-        recorded (in directory, where it stays), while the block runs: gives (the sound server, the pictures read from the screen, the RTSP server, the moment of the first
-        picture)."""
-        home = os.path.join(directory, "home")
-        os.makedirs(home)
-        sound = SoundServer(directory)
-        self.addCleanup(sound.stop)
-        self.assertTrue(sound.ready(), "no PulseAudio daemon")
-        sound.record()
-        rtsp = widget_test.RtspServer(server_arguments)
-        port = rtsp.retimed_port if through_retimed else None
-        with self.widget(path, directory, home, rtsp, port, {"PULSE_SERVER": sound.server, **(environment or {})}) \
-                as window:
-            run("xdotool", "mousemove", "0", "0")
-            screen = ScreenStamps(window)
-            try:
-                self.assertTrue(wait_until(lambda: screen.first() is not None, 60), "no stamped picture shown")
-                yield sound, screen, rtsp, screen.first()
-            finally:
-                screen.stop()
-
+class CameraCase(CameraShowing):
     def watch(self, path, seconds, server_arguments=(), through_retimed=False, settled=SETTLED_SECONDS):
         """Shows the camera at path for settled + seconds, and gives (the pictures' lateness in seconds, the
         sound's blocks) from settled seconds after its first picture on."""
@@ -344,37 +131,47 @@ class CameraOpenings(CameraCase):
                     self.assertLess(max(shares), 0.25, summary)
 
 
-# How far the sound may be heard from its picture, beyond what the camera stamped (nothing: its flash and its
-# beep are made at the same instant), the median of an opening's flashes; noticeable from about 45 ms.
+# How far the sound may be heard from its picture beyond what the camera stamped, the median of an opening's
+# flashes; noticeable from about 45 ms.
 LIP_SYNC_SECONDS = 0.15
+# Seconds of each camera FFmpeg reads for its stamps.
+STAMPS_SECONDS = 6
 
 
 class LipSync(CameraCase):
     def test_sound_heard_with_its_picture(self):
-        """A camera whose flash and beep are made at the same instant, opened three times, played through the
-        null sink as it is and through an output that holds 0.3 s or more of sound before its speaker (as a device with
-        a deep buffer does; libpulse's PULSE_LATENCY_MSEC): in each opening the beep is heard (its onset
-        recorded from the speaker) within LIP_SYNC_SECONDS of the flash's first showing on the screen, the
-        median of its flashes from the first picture on."""
-        outputs = [("null_sink", {}), ("holding_0.3_s", {"PULSE_LATENCY_MSEC": "600"})]
-        for (output, environment), opening in itertools.product(outputs, range(3)):
-            with self.subTest(output=output, opening=opening), tempfile.TemporaryDirectory() as directory:
-                with self.showing(directory, "/flash/alaw/interleaved", environment=environment) as (
-                        sound, screen, rtsp, first):
+        """A camera whose flash and beep are made at the same instant, in A-law and in AAC, opened three times,
+        played through the null sink as it is and (A-law) through an output that holds 0.3 s or more of sound
+        before its speaker (as a device with a deep buffer does; libpulse's PULSE_LATENCY_MSEC): in each
+        opening the beep is heard (its onset recorded from the speaker) after the flash's first showing on the
+        screen by what the camera stamped (its beep's time after its flash's as FFmpeg reads them apart: none
+        in A-law, the AAC encoder's delay in AAC) within LIP_SYNC_SECONDS, the median of its flashes from the
+        first picture on."""
+        cases = [("alaw", "null_sink", {}), ("alaw", "holding_0.3_s", {"PULSE_LATENCY_MSEC": "600"}),
+                 ("aac", "null_sink", {})]
+        stamped = {}
+        for (sound_format, output, environment), opening in itertools.product(cases, range(3)):
+            path = "/flash/%s/interleaved" % sound_format
+            with self.subTest(sound=sound_format, output=output, opening=opening), \
+                    tempfile.TemporaryDirectory() as directory:
+                if path not in stamped:
+                    camera = stamped_sound_after_picture(path, STAMPS_SECONDS)
+                    print("%s as FFmpeg reads it: sound after picture by %s s" % (
+                        path, " ".join("%+.3f" % offset for offset in camera)), file=sys.stderr, flush=True)
+                    self.assertGreaterEqual(len(camera), STAMPS_SECONDS - 1, "FFmpeg read too few flashes")
+                    stamped[path] = statistics.median(camera)
+                with self.showing(directory, path, environment=environment) as (sound, screen, rtsp, first):
                     sleep_until(first + 16)
                     with screen.lock:
                         flashes = [flash for flash in screen.flashes if first + 1 <= flash <= first + 15]
                     beeps = sound.beeps()
-                offsets = []
-                for flash in flashes:
-                    nearest = min(beeps, key=lambda beep: abs(beep - flash), default=None)
-                    if nearest is not None and abs(nearest - flash) < 0.5:
-                        offsets.append(nearest - flash)
-                summary = "%s, opening %d: %d flashes, %d beeps, sound after picture by %s s" % (
-                    output, opening, len(flashes), len(beeps), " ".join("%+.3f" % offset for offset in offsets))
+                offsets = sound_after_picture(flashes, beeps)
+                summary = "%s, %s, opening %d: %d flashes, %d beeps, sound after picture by %s s (stamped %+.3f s)" % (
+                    sound_format, output, opening, len(flashes), len(beeps),
+                    " ".join("%+.3f" % offset for offset in offsets), stamped[path])
                 print(summary, file=sys.stderr, flush=True)
                 self.assertGreaterEqual(len(offsets), 10, summary)
-                self.assertLess(abs(statistics.median(offsets)), LIP_SYNC_SECONDS, summary)
+                self.assertLess(abs(statistics.median(offsets) - stamped[path]), LIP_SYNC_SECONDS, summary)
 
 
 class SoundServerRestart(CameraCase):

@@ -14,6 +14,8 @@
              every second (of the media's running time) a white one, FLASH, and in its sound (A-law) a
              beep of the 1 kHz tone of BEEP_SECONDS from the same instant, silence between; both
              stamped with the moment they were made
+    /flash/aac/interleaved  the same with its sound in AAC (16 kHz, voaacenc)
+    /flash/interleaved  the same pictures without sound
     /mjpeg420   Motion JPEG colour bars in 4:2:0 (FFmpeg reads them as yuvj420p)
     /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
     /file    with --file PATH: the H.264 video of the MP4 file PATH, from its start for each client, at
@@ -37,7 +39,9 @@ a camera whose sender reports for the two disagree; what the server sends from D
 after the first picture on, for DELAY_FOR seconds, is held back DELAY seconds on its way, in order, as
 on a congested network), then {"event": "file_start", "path": P,
 "start": NS} whenever a client's file at path P starts (the clock time at which its first picture
-goes out), {"event": "jumped", "at": NS} whenever the retimed port's clock jumps (the clock time of
+goes out), {"event": "flash_start", "path": P, "start": NS} whenever a client's /flash camera at path P
+starts (the clock time of its running time 0: its flash and beep of second K are made at START + K s),
+{"event": "jumped", "at": NS} whenever the retimed port's clock jumps (the clock time of
 the first picture it sends with the new times), and ends when its standard input closes.
 """
 
@@ -126,7 +130,9 @@ def flash_sound(rate, encoder):
 
 
 # Each with its sampling rate.
-FLASH_SOUNDS = {"/alaw": (flash_sound(8000, "alawenc ! rtppcmapay name=pay1 pt=8"), 8000)}
+FLASH_SOUNDS = {"": ("", None),
+                "/alaw": (flash_sound(8000, "alawenc ! rtppcmapay name=pay1 pt=8"), 8000),
+                "/aac": (flash_sound(16000, "voaacenc ! rtpmp4gpay name=pay1 pt=97"), 16000)}
 FLASHED = STAMPED.replace("do-timestamp=true", "do-timestamp=false")
 
 
@@ -142,18 +148,21 @@ def wait_for_running_time(element, moment):
         time.sleep((moment - now) / Gst.SECOND)
 
 
-def make_flashes(pictures, sound, rate):
-    """Has FLASHED's sources make their pictures and sound as the media plays, each stamped with its running
-    time: a picture is made at its time, a chunk of sound at its end. The pictures of each whole second are
-    white (FLASH_PICTURES of them), the others STAMPED's of the moment they were made; the sound of each
-    whole second's first BEEP_SECONDS is the 1 kHz tone, silence elsewhere. The flash and its beep begin at
-    the same running time, which the payloaders turn into the same moment of the camera's clock."""
+def make_flashes(pictures, sound, rate, started):
+    """Has FLASHED's sources make their pictures and sound (if any) as the media plays, each stamped with its
+    running time: a picture is made at its time, a chunk of sound at its end. The pictures of each whole
+    second are white (FLASH_PICTURES of them), the others STAMPED's of the moment they were made; the sound
+    of each whole second's first BEEP_SECONDS is the 1 kHz tone, silence elsewhere. The flash and its beep
+    begin at the same running time, which the payloaders turn into the same moment of the camera's clock.
+    started(NS) is told the clock time of running time 0 once the media plays."""
     white = bytes([WHITE]) * (WIDTH * HEIGHT) + bytes([128]) * (WIDTH * HEIGHT // 2)
     picture_at = [None]
 
     def picture_needed(_source, _length):
         if picture_at[0] is None:
-            picture_at[0] = -(-running_time(pictures) * STAMP_RATE // Gst.SECOND)
+            now = running_time(pictures)
+            started(time.monotonic_ns() - now)
+            picture_at[0] = -(-now * STAMP_RATE // Gst.SECOND)
         number = picture_at[0]
         picture_at[0] += 1
         moment = number * Gst.SECOND // STAMP_RATE
@@ -166,9 +175,9 @@ def make_flashes(pictures, sound, rate):
         pictures.emit("push-buffer", buffer)
 
     chunk_at = [None]
-    samples = rate * SOUND_CHUNK // Gst.SECOND
 
     def sound_needed(_source, _length):
+        samples = rate * SOUND_CHUNK // Gst.SECOND
         if chunk_at[0] is None:
             chunk_at[0] = -(-running_time(sound) // SOUND_CHUNK)
         number = chunk_at[0]
@@ -186,18 +195,22 @@ def make_flashes(pictures, sound, rate):
         sound.emit("push-buffer", buffer)
 
     pictures.connect("need-data", picture_needed)
-    sound.connect("need-data", sound_needed)
-    for source in (pictures, sound):
+    sources = [pictures]
+    if sound is not None:
+        sound.connect("need-data", sound_needed)
+        sources.append(sound)
+    for source in sources:
         source.connect("seek-data", lambda _source, _offset: True)
 
 
-def flash_factory(sound, rate):
+def flash_factory(sound, rate, mount):
     media = factory(f"{FLASHED} {sound}")
     media.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
 
     def configure(_factory, configured):
         element = configured.get_element()
-        make_flashes(element.get_by_name("stamps"), element.get_by_name("beeps"), rate)
+        make_flashes(element.get_by_name("stamps"), element.get_by_name("beeps"), rate,
+                     lambda start: tell(event="flash_start", path=mount, start=start))
 
     media.connect("media-configure", configure)
     return media
@@ -516,7 +529,7 @@ def main():
     for name, sound in SOUNDS.items():
         mounts.add_factory(f"/stamped{name}/interleaved", stamped_factory(sound))
     for name, (sound, rate) in FLASH_SOUNDS.items():
-        mounts.add_factory(f"/flash{name}/interleaved", flash_factory(sound, rate))
+        mounts.add_factory(f"/flash{name}/interleaved", flash_factory(sound, rate, f"/flash{name}/interleaved"))
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
     mounts.add_factory("/mjpeg422", factory(motion_jpeg("Y42B")))
     if arguments.file:
