@@ -371,7 +371,8 @@ class StampedWall:
 def on_shared_cores(program, output, count, camera_file, key_frame_seconds, shows_within=START_SECONDS):
     """The wall on shared_cores() with a busy loop on each from its start, its software renderer
     drawing on another core (where there is one) once every cell has shown a stamped picture; raises
-    AssertionError where that does not come within shows_within seconds. Yields the wall; the loops end and the wall stops after."""
+    AssertionError where that does not come within shows_within seconds. Yields the wall; the loops
+    end and the wall stops after."""
     cores = shared_cores()
     wall = StampedWall(program, output, count, camera_file, cores,
                        min(os.sched_getaffinity(0) - cores, default=None), key_frame_seconds)
