@@ -44,7 +44,8 @@ class StallWatch:
 
     def __init__(self, wall):
         self.wall = wall
-        self.spinners = {player_prefix(camera) + "_video_overlay_spinner": cell
+        # The overlay names its spinner "<overlay>_spinner", and the spinner adds "_spinner" itself.
+        self.spinners = {player_prefix(camera) + "_video_overlay_spinner_spinner": cell
                          for cell, camera in enumerate(wall.cameras)}
         self.walks = []
         self.stopping = threading.Event()
