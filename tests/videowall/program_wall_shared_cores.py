@@ -12,7 +12,6 @@ X server's pixels.
 Usage: program_wall_shared_cores.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -24,7 +23,7 @@ sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402, F401  (puts tests/videowall on the path)
 import frame_stamp  # noqa: E402
-from stamped_wall import StampedWall, on_core  # noqa: E402
+from stamped_wall import busy_loops, on_shared_cores, shared_cores, stop_loops  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 
 CELLS = 4
@@ -40,61 +39,32 @@ BETWEEN_KEY_FRAMES = frame_stamp.FRAME_RATE
 FILE_SECONDS = START_SECONDS + SPELL_SECONDS + SHOWS_SECONDS + 30
 
 
-def cores():
-    """The two cores the program and the busy loops share: the last two this test may use."""
-    return set(sorted(os.sched_getaffinity(0))[-2:])
-
-
-def drawing_core():
-    """The core the software renderer draws on: the first this test may use other than the program's,
-    or None on a machine of two cores."""
-    return min(os.sched_getaffinity(0) - cores(), default=None)
-
-
-def loop(core):
-    """A busy loop on that core."""
-    return subprocess.Popen(on_core(core, [sys.executable, "-c", "while True: pass"]))
-
-
-def stop(loops):
-    for process in loops:
-        process.kill()
-        process.wait()
-
-
 class WallOnSharedCores(unittest.TestCase):
     def test_every_cell_shows_pictures_between_its_key_frames(self):
         with tempfile.TemporaryDirectory() as output:
             camera_file = os.path.join(output, "camera.mp4")
             frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS, KEY_FRAME_SECONDS, BITRATE)
-            wall = StampedWall(PROGRAM, output, CELLS, camera_file, cores(), drawing_core(), KEY_FRAME_SECONDS)
-            busy, spell = [], []
+            spell = []
             try:
-                wall.start()
-                busy = [loop(core) for core in sorted(cores())]
-                self.assertTrue(wall.wait_until_every_cell_shows(START_SECONDS),
-                                "some cell showed no stamped picture")
-                if wall.drawing_core is not None:
-                    self.assertTrue(wall.move_renderer(), "no thread of the software renderer's to move")
-                spell = [loop(core) for core in sorted(cores()) for _ in range(SPELL_LOOPS)]
-                time.sleep(SPELL_SECONDS)
-                stop(spell)
-                since = time.monotonic()
-                key_frame = KEY_FRAME_SECONDS * frame_stamp.FRAME_RATE
+                with on_shared_cores(PROGRAM, output, CELLS, camera_file, KEY_FRAME_SECONDS) as wall:
+                    spell = busy_loops(sorted(shared_cores()) * SPELL_LOOPS)
+                    time.sleep(SPELL_SECONDS)
+                    stop_loops(spell)
+                    since = time.monotonic()
+                    key_frame = KEY_FRAME_SECONDS * frame_stamp.FRAME_RATE
 
-                def between_key_frames():
-                    return [len({number for number in wall.numbers_shown(cell, since) if number % key_frame})
-                            for cell in range(CELLS)]
+                    def between_key_frames():
+                        return [len({number for number in wall.numbers_shown(cell, since) if number % key_frame})
+                                for cell in range(CELLS)]
 
-                shows = wait_until(lambda: min(between_key_frames()) >= BETWEEN_KEY_FRAMES, SHOWS_SECONDS)
-                figures = wall.figures(since, time.monotonic())
-                print("since the spell: " + figures.describe(), flush=True)
-                self.assertIsNone(wall.environment.program.poll(), "the program ended")
-                self.assertTrue(shows, "pictures between key frames each cell showed in %d s: %s"
-                                % (SHOWS_SECONDS, between_key_frames()))
+                    shows = wait_until(lambda: min(between_key_frames()) >= BETWEEN_KEY_FRAMES, SHOWS_SECONDS)
+                    figures = wall.figures(since, time.monotonic())
+                    print("since the spell: " + figures.describe(), flush=True)
+                    self.assertIsNone(wall.environment.program.poll(), "the program ended")
+                    self.assertTrue(shows, "pictures between key frames each cell showed in %d s: %s"
+                                    % (SHOWS_SECONDS, between_key_frames()))
             finally:
-                stop(spell + busy)
-                wall.stop()
+                stop_loops(spell)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,18 @@
 """A video wall of stamped cameras as a person sees it, for the program tests and benchmarks of a wall
 that asks more of the machine than it has: the program, on an X server, in front of the demo
-environment whose cloud has N cameras, each on an edge of its own, sending one H.264 file whose
-pictures carry their numbers (stamped_wall_cloud.py, frame_stamp.py), shows them in one desktop tab
+environment whose cloud has N cameras, each on an edge of its own, sending one H.264 or H.265 file
+whose pictures carry their numbers (stamped_wall_cloud.py, frame_stamp.py), shows them in one desktop tab
 of sqrt(N) x sqrt(N) cells, the program pinned to one core with taskset (on_core), its software
 renderer's drawing on that core or on another (drawing_core).
 
     wall = StampedWall(program, output, count, camera_file, core, drawing_core=None, key_frame_seconds=1)
     wall.start()                    # the wall open, its cells found over AT-SPI, the screen read
     wall.wait_until_every_cell_shows(timeout)
+    with on_shared_cores(program, output, count, camera_file, key_frame_seconds) as wall:
+        ...                         # the same wall started on shared_cores(), a busy loop on each
     wall.move_renderer()            # with a drawing core: once the window has drawn
     figures = wall.figures(since, until)
+    ages = wall.ages_when_shown(since, until)   # per cell, each picture's age when it came
     killed = wall.kill_edges()      # every edge at once; then wall.recalled(killed, timeout)
     wall.stop()
 
@@ -17,9 +20,10 @@ While it runs it reads, from the X server's pixels, the stamp of the picture eac
 (screen_stamps.py, at every change), the program's resident memory each second, and the time the
 desktop link takes to answer a monitors command, one after the other. A picture's age at a moment is
 that moment less the time its camera sent it (its camera's start of the file, plus its number's
-share of the frame rate): what a person sees of the camera, how long ago."""
+share of the file's frame rate): what a person sees of the camera, how long ago."""
 
 import bisect
+import contextlib
 import json
 import math
 import os
@@ -74,6 +78,22 @@ def on_core(core, command):
     return ["taskset", "-c", ",".join(str(number) for number in sorted(cores))] + command
 
 
+def shared_cores():
+    """The two cores a wall shares with other work: the last two this process may use."""
+    return set(sorted(os.sched_getaffinity(0))[-2:])
+
+
+def busy_loops(cores):
+    """A busy loop on each of the cores, as a browser, a build or a virus scan."""
+    return [subprocess.Popen(on_core(each, [sys.executable, "-c", "while True: pass"])) for each in sorted(cores)]
+
+
+def stop_loops(loops):
+    for loop in loops:
+        loop.kill()
+        loop.wait()
+
+
 def picture_strip(extents):
     """The screen's strip (x, y, width) that crosses the stamp of the 16:9 picture a cell of these
     extents shows: the cell fits its camera's picture in, centred."""
@@ -121,6 +141,7 @@ class StampedWall:
         self.side = math.isqrt(count)
         if self.side * self.side != count or self.side not in TEMPLATES:
             raise ValueError("no square template of %d cells" % count)
+        _codec, self.frame_rate = frame_stamp.camera_file_format(camera_file)
         self.output = output
         self.cameras = stamped_wall_cloud.cameras(count)
         self.cloud_log = os.path.join(output, "cloud.log")
@@ -261,7 +282,19 @@ class StampedWall:
         start = bisect.bisect_right(told, at) - 1
         if number is None or start < 0:
             return None
-        return at - (told[start] + number / frame_stamp.FRAME_RATE)
+        return at - (told[start] + number / self.frame_rate)
+
+    def ages_when_shown(self, since, until):
+        """Per cell, the age of each picture it showed from since to until when that picture came."""
+        starts = self.file_starts()
+        ages = []
+        for cell in range(len(self.cameras)):
+            with self.lock:
+                first, last = (bisect.bisect_left(self.changed_at[cell], at) for at in (since, until))
+                changes = list(zip(self.changed_at[cell], self.numbers[cell]))[max(0, first - 1):last]
+            came = [(at, number) for (_, before), (at, number) in zip(changes, changes[1:]) if number != before]
+            ages.append([age for age in (self.shown(cell, at, starts) for at, _number in came) if age is not None])
+        return ages
 
     def numbers_shown(self, cell, since):
         """The numbers of the pictures the cell showed from since on."""
@@ -332,3 +365,26 @@ class StampedWall:
             self.screen.stdin.close()
             self.screen.wait(30)
         stop_reporting_failure(self.environment)
+
+
+@contextlib.contextmanager
+def on_shared_cores(program, output, count, camera_file, key_frame_seconds, shows_within=START_SECONDS):
+    """The wall on shared_cores() with a busy loop on each from its start, its software renderer
+    drawing on another core (where there is one) once every cell has shown a stamped picture; raises
+    AssertionError where that does not come within shows_within seconds. Yields the wall; the loops
+    end and the wall stops after."""
+    cores = shared_cores()
+    wall = StampedWall(program, output, count, camera_file, cores,
+                       min(os.sched_getaffinity(0) - cores, default=None), key_frame_seconds)
+    loops = []
+    try:
+        wall.start()
+        loops = busy_loops(cores)
+        if not wall.wait_until_every_cell_shows(shows_within):
+            raise AssertionError("not every one of %d cells showed a stamped picture" % count)
+        if wall.drawing_core is not None and not wall.move_renderer():
+            raise AssertionError("no thread of the software renderer's to move")
+        yield wall
+    finally:
+        stop_loops(loops)
+        wall.stop()

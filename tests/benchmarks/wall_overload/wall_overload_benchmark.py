@@ -14,8 +14,9 @@ would, 16, 9 and 4 cells of 1080p30 cameras at 2.8 Mbit/s with a key frame every
 figures; beside each count the reference: as many ffmpeg decodes (-re, one thread each, as the
 program's decoders) on the same cores at the decoding threads' priority (nice 5) beside the same
 loops. Where the reference decodes every stream in real time, every cell is to show 90 % of its
-camera's pictures; where it cannot, every cell within 20 % of an equal share of what it decodes.
-Prints one benchmark row per figure.
+camera's pictures; where it cannot, every cell within 20 % of an equal share of what it decodes. The
+same for 4 cells of 3840x2160 H.265 cameras at 15 pictures a second with a key frame every 4 s, on the
+same shared cores. Prints one benchmark row per figure.
 
 Usage: wall_overload_benchmark.py PROGRAM DEMO_SCRIPT [--smoke]
 With --smoke: four cells of 320x180, ten seconds each, no goal."""
@@ -40,7 +41,8 @@ sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402, F401  (puts tests/videowall on the path)
 import frame_stamp  # noqa: E402
 from program_test_support import holdings  # noqa: E402
-from stamped_wall import SAMPLE_SECONDS, Figures, StampedWall, on_core  # noqa: E402
+from stamped_wall import (SAMPLE_SECONDS, Figures, StampedWall, busy_loops, on_core, on_shared_cores,  # noqa: E402
+                          shared_cores, stop_loops)
 from waiting import START_SECONDS  # noqa: E402
 
 if SMOKE:
@@ -57,9 +59,13 @@ ANSWER_GOAL = 0.3
 # The wall on shared cores: its cameras, and its goals beside the reference.
 SHARED_KEY_FRAME_SECONDS = 3
 SHARED_BITRATE = "2800k"
-SHARED_AGE_GOAL = SHARED_KEY_FRAME_SECONDS + 0.5
 REAL_TIME_SHARE = 0.9
 EQUAL_SHARE = 0.8
+# The 4K H.265 cameras on the shared cores.
+UHD_WIDTH, UHD_HEIGHT, UHD_COUNTS = (640, 360, [4]) if SMOKE else (3840, 2160, [4])
+UHD_FRAME_RATE = 15
+UHD_KEY_FRAME_SECONDS = 4
+UHD_BITRATE = "8M"
 # The decoding threads' priority below the program's main thread.
 DECODING_NICENESS = 5
 
@@ -70,22 +76,6 @@ def log(text):
 
 def core():
     return max(os.sched_getaffinity(0))
-
-
-def shared_cores():
-    """The two cores the program shares with the busy loops: the last two this benchmark may use."""
-    return set(sorted(os.sched_getaffinity(0))[-2:])
-
-
-def busy_loops(cores):
-    """A busy loop on each of the cores."""
-    return [subprocess.Popen(on_core(each, [sys.executable, "-c", "while True: pass"])) for each in sorted(cores)]
-
-
-def stop_loops(loops):
-    for loop in loops:
-        loop.kill()
-        loop.wait()
 
 
 def row(what, ours, reference, unit, goal, met):
@@ -99,6 +89,7 @@ class FfmpegReference:
     each, at that niceness, each telling the pictures it decoded ten times a second (-progress)."""
 
     def __init__(self, camera_file, count, cores=None, niceness=0):
+        _codec, self.frame_rate = frame_stamp.camera_file_format(camera_file)
         self.processes, self.started, self.decoded = [], [], [[] for _ in range(count)]
         self.memory = []
         self.lock = threading.Lock()
@@ -143,7 +134,7 @@ class FfmpegReference:
                     at = since + step * SAMPLE_SECONDS
                     last = bisect.bisect_right(times, at) - 1
                     if last >= 0:
-                        samples.append(at - (self.started[stream] + reports[last][1] / frame_stamp.FRAME_RATE))
+                        samples.append(at - (self.started[stream] + reports[last][1] / self.frame_rate))
                 ages.append(samples)
                 within = [count for reported, count in reports if since <= reported <= until]
                 decoded.append(within[-1] - within[0] if within else 0)
@@ -157,34 +148,33 @@ class FfmpegReference:
             process.wait()
 
 
-def measure_wall(output, count, camera_file, shared=False):
-    """The wall's figures over the window; shared: on shared_cores() beside a busy loop each."""
-    if shared:
-        cores = shared_cores()
-        drawing = min(os.sched_getaffinity(0) - cores, default=None)
-        wall = StampedWall(PROGRAM, os.path.join(output, "shared-wall-%d" % count), count, camera_file, cores,
-                           drawing, SHARED_KEY_FRAME_SECONDS)
-    else:
-        wall = StampedWall(PROGRAM, os.path.join(output, "wall-%d" % count), count, camera_file, core())
-    loops = []
+def window_figures(wall):
+    time.sleep(WARM_UP)
+    since = time.monotonic()
+    time.sleep(WINDOW)
+    if wall.environment.program.poll() is not None:
+        raise RuntimeError("the program ended")
+    return wall.figures(since, time.monotonic())
+
+
+def measure_wall(output, count, camera_file):
+    """The wall's figures over the window, the program on one core."""
+    wall = StampedWall(PROGRAM, os.path.join(output, "wall-%d" % count), count, camera_file, core())
     try:
         wall.start()
-        if shared:
-            loops = busy_loops(shared_cores())
         # A program whose decoders fall behind from the start shows its first pictures late.
         if not wall.wait_until_every_cell_shows(START_SECONDS + WARM_UP):
             raise RuntimeError("not every one of %d cells showed a stamped picture" % count)
-        if wall.drawing_core is not None and not wall.move_renderer():
-            raise RuntimeError("no thread of the software renderer's to move")
-        time.sleep(WARM_UP)
-        since = time.monotonic()
-        time.sleep(WINDOW)
-        if wall.environment.program.poll() is not None:
-            raise RuntimeError("the program ended")
-        return wall.figures(since, time.monotonic())
+        return window_figures(wall)
     finally:
-        stop_loops(loops)
         wall.stop()
+
+
+def measure_shared_wall(output, count, camera_file, key_frame_seconds):
+    """The wall's figures over the window, on shared_cores() beside a busy loop each."""
+    folder = os.path.join(output, "shared-wall-%d-%s" % (count, os.path.basename(camera_file)))
+    with on_shared_cores(PROGRAM, folder, count, camera_file, key_frame_seconds, START_SECONDS + WARM_UP) as wall:
+        return window_figures(wall)
 
 
 def measure_reference(camera_file, count=REFERENCE_COUNT, shared=False):
@@ -206,17 +196,20 @@ def measure_reference(camera_file, count=REFERENCE_COUNT, shared=False):
         stop_loops(loops)
 
 
-def shared_rows(count, figures, reference):
-    what = ("wall of %d %dp30 WebRTC cells (a key frame every %d s), the program on two cores with a busy loop "
-            "on each, last minute of three: " % (count, HEIGHT, SHARED_KEY_FRAME_SECONDS))
+def shared_rows(cameras, key_frame_seconds, frame_rate, count, figures, reference):
+    """The rows of a wall of count cameras (described by cameras) on the shared cores, beside its
+    reference."""
+    what = ("wall of %d %s WebRTC cells (a key frame every %d s), the program on two cores with a busy loop "
+            "on each, last minute of three: " % (count, cameras, key_frame_seconds))
     beside = " (%d ffmpeg -re at nice %d on the same cores beside the same loops)" % (count, DECODING_NICENESS)
     decoded = reference.pictures_per_second
-    real_time = min(decoded) >= REAL_TIME_SHARE * frame_stamp.FRAME_RATE
+    real_time = min(decoded) >= REAL_TIME_SHARE * frame_rate
     share = sum(decoded) / count
     lowest = min(figures.pictures_per_second)
+    age_goal = key_frame_seconds + 0.5
     if real_time:
         goal, met = ">= %.0f (90 %% of the camera's, the reference in real time)" % (
-            REAL_TIME_SHARE * frame_stamp.FRAME_RATE), lowest >= REAL_TIME_SHARE * frame_stamp.FRAME_RATE
+            REAL_TIME_SHARE * frame_rate), lowest >= REAL_TIME_SHARE * frame_rate
     else:
         goal, met = ">= %.1f (within 20 %% of an equal share of the reference's)" % (EQUAL_SHARE * share), \
             lowest >= EQUAL_SHARE * share
@@ -227,7 +220,7 @@ def shared_rows(count, figures, reference):
     for name, ours, theirs in (("median", figures.age_median, reference.age_median),
                                ("95th percentile", figures.age_95, reference.age_95)):
         row(what + "age of the pictures on the screen, " + name + beside, ours, theirs, "s",
-            "<= %.1f s (key-frame interval + 0.5 s)" % SHARED_AGE_GOAL, ours <= SHARED_AGE_GOAL)
+            "<= %.1f s (key-frame interval + 0.5 s)" % age_goal, ours <= age_goal)
     row(what + "resident memory's slope", figures.memory_mb_per_minute, None, "MB/min",
         "< %d MB a minute" % MEMORY_GOAL, figures.memory_mb_per_minute < MEMORY_GOAL)
     row(what + "desktop link's answer to a monitors command, 95th percentile", figures.answer_95 * 1000, None,
@@ -241,11 +234,16 @@ def main():
         shared_file = os.path.join(output, "shared-camera.mp4")
         frame_stamp.make_camera_file(shared_file, WIDTH, HEIGHT, FILE_SECONDS, SHARED_KEY_FRAME_SECONDS,
                                      SHARED_BITRATE)
+        uhd_file = os.path.join(output, "uhd-camera.mp4")
+        frame_stamp.make_camera_file(uhd_file, UHD_WIDTH, UHD_HEIGHT, FILE_SECONDS, UHD_KEY_FRAME_SECONDS,
+                                     UHD_BITRATE, "h265", UHD_FRAME_RATE)
         try:
             walls = {count: measure_wall(output, count, camera_file) for count in COUNTS}
             reference = measure_reference(camera_file)
-            shared = {count: (measure_wall(output, count, shared_file, True),
+            shared = {count: (measure_shared_wall(output, count, shared_file, SHARED_KEY_FRAME_SECONDS),
                               measure_reference(shared_file, count, True)) for count in COUNTS}
+            uhd = {count: (measure_shared_wall(output, count, uhd_file, UHD_KEY_FRAME_SECONDS),
+                           measure_reference(uhd_file, count, True)) for count in UHD_COUNTS}
         except (RuntimeError, AssertionError) as error:
             log("failed: %s" % error)
             return 1
@@ -271,7 +269,11 @@ def main():
             "ms", "< %d ms" % (ANSWER_GOAL * 1000), figures.answer_95 < ANSWER_GOAL)
     for count, (figures, theirs) in shared.items():
         log("%d cells on shared cores: %s; ffmpeg: %s" % (count, figures.describe(), theirs.describe()))
-        shared_rows(count, figures, theirs)
+        shared_rows("%dp30" % HEIGHT, SHARED_KEY_FRAME_SECONDS, frame_stamp.FRAME_RATE, count, figures, theirs)
+    for count, (figures, theirs) in uhd.items():
+        log("%d 4K H.265 cells on shared cores: %s; ffmpeg: %s" % (count, figures.describe(), theirs.describe()))
+        shared_rows("%dx%d H.265 %d fps" % (UHD_WIDTH, UHD_HEIGHT, UHD_FRAME_RATE), UHD_KEY_FRAME_SECONDS,
+                    UHD_FRAME_RATE, count, figures, theirs)
     return 0
 
 

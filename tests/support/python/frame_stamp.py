@@ -2,12 +2,14 @@
 judges: the stamp of the live benchmarks (tests/benchmarks/live_latency/frame_stamp.h), a row of
 twenty square blocks of a twentieth of the width along the picture's bottom, a white and a black
 marker, then the number's bits from the lowest, white for one. With the time the camera starts its
-file (paced_file.py) and the frame rate, the number tells when the camera sent the picture.
+file (paced_file.py) and the file's frame rate, the number tells when the camera sent the picture.
 
-    frame_stamp.make_camera_file(path, width, height, seconds[, key_frame_seconds, bitrate])
+    frame_stamp.make_camera_file(path, width, height, seconds[, key_frame_seconds, bitrate, codec, frame_rate])
+    frame_stamp.camera_file_format(path)   # (codec, frames a second) of such a file
     frame_stamp.row(width, height)      # the row that crosses the blocks' middles
     frame_stamp.read(luma)              # the number that row shows (luma values), or None"""
 
+import json
 import subprocess
 
 FRAME_RATE = 30
@@ -46,20 +48,40 @@ def read(luma):
     return sum(1 << bit for bit in range(BLOCKS - MARKERS) if white(MARKERS + bit))
 
 
-def make_camera_file(path, width, height, seconds, key_frame_seconds=1, bitrate="4M"):
-    """Makes the H.264 file a stamped test camera sends, as the live benchmarks' cameras are: an IP
-    camera's stream, H.264 main profile without B-frames, a key frame each key_frame_seconds (and at
-    no other picture), at bitrate, of ffmpeg's testsrc2 at width by height and FRAME_RATE, seconds
-    long, each picture stamped. The stamp is drawn a pixel a block and scaled up, which costs nothing
-    beside the encoding."""
+def make_camera_file(path, width, height, seconds, key_frame_seconds=1, bitrate="4M", codec="h264",
+                     frame_rate=FRAME_RATE):
+    """Makes the file a stamped test camera sends, as the live benchmarks' cameras are: an IP camera's
+    stream, H.264 main profile (codec "h264") or H.265 main profile ("h265") without B-frames, a key
+    frame each key_frame_seconds (and at no other picture), at bitrate, of ffmpeg's testsrc2 at width
+    by height and frame_rate, seconds long, each picture stamped. The stamp is drawn a pixel a block
+    and scaled up, which costs nothing beside the encoding."""
     block = block_size(width)
     code = "if(lt(X,1),{w},if(lt(X,2),{b},if(bitand(floor(N/pow(2,X-{m})),1),{w},{b})))".format(
         w=WHITE, b=BLACK, m=MARKERS)
-    graph = (f"color=c=black:size={BLOCKS}x2:rate={FRAME_RATE},format=yuv420p,geq=lum='{code}':cb=128:cr=128,"
+    graph = (f"color=c=black:size={BLOCKS}x2:rate={frame_rate},format=yuv420p,geq=lum='{code}':cb=128:cr=128,"
              f"scale={block * BLOCKS}:{block}:flags=neighbor[code];[0][code]overlay=0:H-h:shortest=1[out]")
+    interval = round(key_frame_seconds * frame_rate)
+    encoders = {
+        "h264": ["-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf", "0", "-g", str(interval),
+                 "-sc_threshold", "0"],
+        # The fastest preset: a 4K file is made before each run. hvc1 is the sample entry that keeps the
+        # parameter sets in the file's header, as an MP4 player expects them.
+        "h265": ["-c:v", "libx265", "-preset", "ultrafast", "-profile:v", "main", "-tag:v", "hvc1", "-x265-params",
+                 f"log-level=error:bframes=0:keyint={interval}:min-keyint={interval}:scenecut=0"],
+    }
     subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                    f"testsrc2=size={width}x{height}:rate={FRAME_RATE}", "-filter_complex", graph, "-map", "[out]",
-                    "-t", str(seconds), "-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf", "0",
-                    "-g", str(key_frame_seconds * FRAME_RATE), "-sc_threshold", "0", "-b:v", bitrate, "-maxrate",
-                    bitrate, "-bufsize", "8M", "-pix_fmt", "yuv420p",
+                    f"testsrc2=size={width}x{height}:rate={frame_rate}", "-filter_complex", graph, "-map", "[out]",
+                    "-t", str(seconds)] + encoders[codec] + [
+                    "-b:v", bitrate, "-maxrate", bitrate, "-bufsize", "8M", "-pix_fmt", "yuv420p",
                     "-movflags", "+faststart", path], check=True, timeout=1800)
+
+
+def camera_file_format(path):
+    """(codec, frames a second) of a camera's file: "h264" or "h265", as make_camera_file names them,
+    read by ffprobe."""
+    probed = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                             "stream=codec_name,r_frame_rate", "-of", "json", path],
+                            check=True, capture_output=True, text=True, timeout=60)
+    stream = json.loads(probed.stdout)["streams"][0]
+    numerator, denominator = stream["r_frame_rate"].split("/")
+    return {"h264": "h264", "hevc": "h265"}[stream["codec_name"]], int(numerator) / int(denominator)

@@ -1,7 +1,8 @@
-"""A test camera's H.264 video from an MP4 file: the file's own stream, not encoded again, sent at the
-file's own pace from its start, and the clock time at which that start goes out.
+"""A test camera's H.264 or H.265 video from an MP4 file: the file's own stream, not encoded again,
+sent at the file's own pace from its start, and the clock time at which that start goes out.
 
     launch = paced_file.launch(path)        # a GStreamer launch fragment ending in the element "paced"
+    launch = paced_file.launch(path, codec) # the same for a file of that codec ("h264", "h265")
     paced_file.start_now(paced, pipeline)   # added to a pipeline that runs already: the file starts now
     paced_file.watch_start(paced, tell)     # tell(start) with the clock time of the file's start
 
@@ -15,9 +16,9 @@ gi.require_version("Gst", "1.0")
 from gi.repository import Gst  # noqa: E402
 
 
-def launch(path):
+def launch(path, codec="h264"):
     location = path.replace("\\", "\\\\").replace('"', '\\"')
-    return f'filesrc location="{location}" ! qtdemux ! h264parse ! clocksync name=paced'
+    return f'filesrc location="{location}" ! qtdemux ! {codec}parse ! clocksync name=paced'
 
 
 def start_now(paced, pipeline):

@@ -33,6 +33,7 @@ from v2.common.video import types_pb2  # noqa: E402
 from v3.hx27svc.service.stream_webrtc import response_pb2  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+import frame_stamp  # noqa: E402
 import paced_file  # noqa: E402
 
 Response = response_pb2.StreamWebrtcResponse
@@ -80,8 +81,8 @@ def is_video(stream):
     return any(item.frame_type == types_pb2.FT_VIDEO for item in stream.filter)
 
 
-# With a path here (fake_signalling_cloud.py --camera-file), every camera sends the H.264 video of
-# that MP4 file instead of its test picture: as it is (not encoded again), at the file's own pace,
+# With a path here (fake_signalling_cloud.py --camera-file), every camera sends the H.264 or H.265
+# video of that MP4 file instead of its test picture: as it is (not encoded again), at the file's own pace,
 # from the file's start when the call begins.
 camera_file = None
 
@@ -128,8 +129,9 @@ def lose_first_key_frame(pad, connected):
 
 
 def file_branch(stream_id, path):
-    return (f"{paced_file.launch(path)} ! rtph264pay config-interval=-1 pt=96 "
-            f"! application/x-rtp,media=video,encoding-name=H264,payload=96,clock-rate=90000 "
+    codec, _rate = frame_stamp.camera_file_format(path)
+    return (f"{paced_file.launch(path, codec)} ! rtp{codec}pay config-interval=-1 pt=96 "
+            f"! application/x-rtp,media=video,encoding-name={codec.upper()},payload=96,clock-rate=90000 "
             f"! queue name=out{stream_id}")
 
 
