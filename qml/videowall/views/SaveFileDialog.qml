@@ -4,7 +4,7 @@ import videowall
 
 // A save dialog opened on a suggested file. Qt's own dialog, shown where the platform has none, is
 // made to behave as a platform's: it opens with the keyboard in its name field showing the
-// suggestion, Return there saves, Escape cancels, and the file chosen is the one the field names
+// suggestion, Return there saves, Escape cancels, Tab reaches every control, and the file chosen is the one the field names
 // with the selected filter's extension added where the name lacks it (Qt's default suffix is not
 // added to a name with a dot, nor in a folder with one), so that the dialog asks about the very file
 // that will be written before it is replaced.
@@ -32,6 +32,7 @@ FileDialog {
         FileDialogNameField.leaveTheChoice(nameField)
         overwriteQuestion = FileDialogNameField.overwriteQuestion(nameField)
         FileDialogNameField.letReturnAnswer(nameField)
+        FileDialogNameField.letTabReachTheList(nameField)
         // The field still holds what the last opening left there, however that one closed.
         nameField.text = nameOf(file.toString())
         chooseShownName()

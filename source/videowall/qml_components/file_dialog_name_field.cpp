@@ -63,6 +63,51 @@ private:
   QObject* _question;
 };
 
+// Tab and Shift+Tab in the dialog stop once at its list of the folder's entries, in the order of
+// Qt's tab chain, as at every other control: Qt's own handling passes the list by going forward, and
+// from an entry goes back to the name field past the controls above the list.
+class TabStopsAtTheList : public QObject {
+public:
+  TabStopsAtTheList(QQuickItem* list, QWindow* window) : QObject(list), _list(list) {
+    setObjectName(QStringLiteral("tabStopsAtTheList"));
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool forward = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+    if (!forward && key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Tab) {
+      return false;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(watched);
+    QQuickItem* focused = window == nullptr ? nullptr : window->activeFocusItem();
+    // The dialog's own controls: its overwrite question and an open filter list show over it, in
+    // items of their own.
+    QQuickItem* dialogItem = _list->parentItem();
+    if (focused == nullptr || dialogItem == nullptr || !_list->isVisible() || !dialogItem->isAncestorOf(focused)) {
+      return false;
+    }
+    QQuickItem* next = focused->nextItemInFocusChain(forward);
+    // Out of the list, past its other entries.
+    while (next != nullptr && next != focused && inList(next) && inList(focused)) {
+      next = next->nextItemInFocusChain(forward);
+    }
+    if (next == nullptr || next == focused) {
+      return false;
+    }
+    (inList(next) ? _list : next)->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+
+private:
+  bool inList(const QQuickItem* item) const { return item == _list || _list->isAncestorOf(item); }
+
+  QQuickItem* _list;
+};
+
 }  // namespace
 
 QQuickItem* FileDialogNameField::of(QObject* dialog) const {
@@ -113,6 +158,16 @@ void FileDialogNameField::letReturnAnswer(QQuickItem* field) const {
     return;
   }
   new ReturnPressesQuestionButton(question, field->window());
+}
+
+void FileDialogNameField::letTabReachTheList(QQuickItem* field) const {
+  const QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
+  auto* list = dialog == nullptr ? nullptr : dialog->findChild<QQuickItem*>(QStringLiteral("fileDialogListView"));
+  if (list == nullptr || field->window() == nullptr ||
+      list->findChild<QObject*>(QStringLiteral("tabStopsAtTheList"), Qt::FindDirectChildrenOnly)) {
+    return;
+  }
+  new TabStopsAtTheList(list, field->window());
 }
 
 void FileDialogNameField::leaveTheChoice(QQuickItem* field) const {

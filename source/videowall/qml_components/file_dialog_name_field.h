@@ -38,6 +38,11 @@ public:
   // (and as in a platform's dialog). Once per question.
   Q_INVOKABLE void letReturnAnswer(QQuickItem* field) const;
 
+  // Makes Tab and Shift+Tab stop at the dialog's list of the folder's entries (where the arrow keys
+  // move and Return opens a folder or chooses a file), between Cancel and Up, as at each of its other
+  // controls. Once per dialog.
+  Q_INVOKABLE void letTabReachTheList(QQuickItem* field) const;
+
   // Leaves the choice of the file the field names to `choose`: the dialog's own joining of the
   // field's text to its folder as the editing ends (as text, before an extension is added, and
   // again as the overwrite question takes the keyboard) no longer happens.
