@@ -1,7 +1,8 @@
 """An RTSP camera opened over the desktop link shows moving video in the program's video-widget
 window on a real X server: GStreamer's RTSP server plays a moving test pattern on loopback, two grabs
 of the window a second apart differ, and a screenshot saved through the widget is a PNG of the
-stream's size, also in a home without a pictures folder; on a full disk it leaves nothing, and its
+stream's size, also in a home without a pictures folder, and with keys alone in the screenshot dialog
+on an X server with no window manager; on a full disk it leaves nothing, and its
 snack bar, read over AT-SPI in a D-Bus session of the test's own, says it was not saved. A camera sending Motion JPEG in 4:2:2 shows its colour bars. A camera whose clock
 jumps 20 s ahead mid-stream goes on moving in the window. A camera's password holding '/' stays out of
 the program's log (read with the test's own key).
@@ -69,6 +70,39 @@ def snack_bar_says(pid, title):
             except Exception:  # noqa: BLE001 - a snack bar gone meanwhile
                 pass
     return False
+
+
+def key(name):
+    """A key pressed and released, sent to the window that has the keyboard."""
+    run("xdotool", "key", name)
+
+
+def keyboard_window():
+    """The X window that has the keyboard's focus (xdotool's id), or None while none has."""
+    try:
+        return int(run("xdotool", "getwindowfocus", "-f"))
+    except (subprocess.CalledProcessError, ValueError):
+        return None
+
+
+def dialog_shows(dialog):
+    """Whether the save dialog's window is still mapped."""
+    info = subprocess.run(["xwininfo", "-id", dialog], capture_output=True, text=True)
+    return info.returncode == 0 and "Map State: IsViewable" in info.stdout
+
+
+def focused_control(pid):
+    """(role, name) of the program's control that has the keyboard, as AT-SPI reads them (("list item",
+    ""), ("button", "Yes"), ...), or None where none is read. The window holding it is focused too."""
+    import pyatspi
+    for node, name in accessible_nodes(pid):
+        try:
+            role = node.getRoleName()
+            if role not in ("dialog", "frame", "window") and node.getState().contains(pyatspi.STATE_FOCUSED):
+                return role, name
+        except Exception:  # noqa: BLE001 - an object destroyed meanwhile
+            pass
+    return None
 
 
 class RtspServer:
@@ -195,6 +229,67 @@ class RtspVideoWidget(RtspWidgetCase):
                 self.assertFalse(logged("Screenshot successfully saved"))
                 # The folder as the program sees it, in its own mount namespace.
                 self.assertEqual(os.listdir("/proc/%d/root%s" % (self.program.pid, pictures)), left)
+
+    def test_screenshot_dialog_driven_with_keys_alone(self):
+        """With no window manager, as on a bare X server: the screenshot dialog, opened with a click,
+        takes the keyboard itself, and keys alone (sent to whichever window has the keyboard, as a person's
+        are) drive it. A name typed and Return save that file; at a second opening Escape closes it and
+        writes nothing; at a third, Tab reaches the list of the folder's entries, where Down and Return
+        choose the file saved first and Return on the question replaces it."""
+        with tempfile.TemporaryDirectory() as directory:
+            home = os.path.join(directory, "home")
+            pictures = os.path.join(home, "Pictures")
+            os.makedirs(pictures)
+            typed = os.path.join(pictures, "keyboard shot.png")
+            with self.widget("/video", directory, home,
+                             environment={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}) as window:
+                self.open_with_the_keyboard(window)
+                key("ctrl+a")
+                run("xdotool", "type", "--delay", "20", "keyboard shot")
+                key("Return")
+                self.assertTrue(wait_until(lambda: os.path.exists(typed), 30), "Return saved nothing; the folder holds "
+                                + str(os.listdir(pictures)))
+                self.assertPicture(typed)
+                written = (os.stat(typed).st_ino, os.stat(typed).st_mtime_ns)
+
+                dialog = self.open_with_the_keyboard(window)
+                key("Escape")
+                self.assertTrue(wait_until(lambda: not dialog_shows(dialog), 30), "Escape does not close the dialog")
+                self.assertEqual(os.listdir(pictures), ["keyboard shot.png"])
+
+                self.open_with_the_keyboard(window)
+                # Down moves to the list's first entry where the keyboard is in the list, and nowhere
+                # else in the dialog: the entry then has the keyboard.
+                in_list = False
+                for _ in range(40):
+                    key("Tab")
+                    key("Down")
+                    in_list = wait_until(lambda: (focused_control(self.program.pid) or ("",))[0] == "list item", 3)
+                    if in_list:
+                        break
+                self.assertTrue(in_list, "Tab does not reach the list of the folder's entries")
+                key("Return")
+                # The question before replacing the file, with the keyboard on Yes.
+                self.assertTrue(wait_until(lambda: focused_control(self.program.pid) == ("button", "Yes"), 30),
+                                "no question before replacing the file chosen in the list; the keyboard is on "
+                                + str(focused_control(self.program.pid)))
+                key("Return")
+                self.assertTrue(wait_until(lambda: (os.stat(typed).st_ino, os.stat(typed).st_mtime_ns) != written, 30),
+                                "the file chosen in the list is not saved over")
+                self.assertPicture(typed)
+                self.assertEqual(os.listdir(pictures), ["keyboard shot.png"])
+
+    def open_with_the_keyboard(self, window):
+        """Opens the screenshot dialog with a click; the dialog's window, once it has the keyboard."""
+        dialog = self.open_screenshot_dialog(window)
+        self.assertTrue(wait_until(lambda: keyboard_window() == int(dialog, 16), 30),
+                        "the save dialog %s does not take the keyboard; the window %s has it"
+                        % (dialog, hex(keyboard_window() or 0)))
+        return dialog
+
+    def assertPicture(self, path):
+        """path is a whole PNG of the stream's size, as ImageMagick reads it."""
+        self.assertEqual(run("identify", "-format", "%m %w %h", path).split(), ["PNG", *map(str, STREAM_SIZE)])
 
     def test_four_two_two_camera_shows_its_colour_bars(self):
         """A camera sending Motion JPEG in 4:2:2, as many inexpensive ones do, shows its picture."""

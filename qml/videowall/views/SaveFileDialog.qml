@@ -4,10 +4,10 @@ import videowall
 
 // A save dialog opened on a suggested file. Qt's own dialog, shown where the platform has none, is
 // made to behave as a platform's: it opens with the keyboard in its name field showing the
-// suggestion, Return there saves, Escape cancels, and the file chosen is the one the field names
-// with the selected filter's extension added where the name lacks it (Qt's default suffix is not
-// added to a name with a dot, nor in a folder with one), so that the dialog asks about the very file
-// that will be written before it is replaced.
+// suggestion, Return there saves, Escape cancels, Tab reaches every control, and the file chosen is
+// the one the field names with the selected filter's extension added where the name lacks it (Qt's
+// default suffix is not added to a name with a dot, nor in a folder with one), so that the dialog
+// asks about the very file that will be written before it is replaced.
 FileDialog {
     id: dialog
 
@@ -32,6 +32,7 @@ FileDialog {
         FileDialogNameField.leaveTheChoice(nameField)
         overwriteQuestion = FileDialogNameField.overwriteQuestion(nameField)
         FileDialogNameField.letReturnAnswer(nameField)
+        FileDialogNameField.letTabReachTheList(nameField)
         // The field still holds what the last opening left there, however that one closed.
         nameField.text = nameOf(file.toString())
         chooseShownName()
@@ -41,9 +42,7 @@ FileDialog {
     // The keyboard goes to the name field, its text selected to be typed over. Qt's dialog gives it
     // to its list, and shows in a window of its own that does not take it by itself.
     function takeTheKeyboard() {
-        const shown = nameField.Window.window
-        if (shown && !shown.active)
-            shown.requestActivate()
+        FileDialogNameField.giveTheKeyboard(nameField)
         nameField.forceActiveFocus()
         nameField.selectAll()
     }
@@ -127,9 +126,8 @@ FileDialog {
         target: dialog.parentWindow
 
         function onActiveChanged() {
-            const shown = dialog.nameField ? dialog.nameField.Window.window : null
-            if (dialog.visible && shown && shown !== dialog.parentWindow && dialog.parentWindow.active)
-                shown.requestActivate()
+            if (dialog.visible && dialog.parentWindow.active)
+                FileDialogNameField.giveTheKeyboard(dialog.nameField)
         }
     }
 

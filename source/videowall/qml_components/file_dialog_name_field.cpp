@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGenericReturnArgument>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QWindow>
 #include <QtQuickDialogs2QuickImpl/private/qquickfiledialogimpl_p.h>
 #include <QtQuickDialogs2QuickImpl/private/qquickplatformfiledialog_p.h>
@@ -63,6 +66,66 @@ private:
   QObject* _question;
 };
 
+// Tab and Shift+Tab in the dialog stop once at its list of the folder's entries, in the order of
+// Qt's tab chain, as at every other control: Qt's own handling passes the list by going forward, and
+// from an entry goes back to the name field past the controls above the list.
+class TabStopsAtTheList : public QObject {
+public:
+  explicit TabStopsAtTheList(QQuickItem* list) : QObject(list), _list(list) {
+    setObjectName(QStringLiteral("tabStopsAtTheList"));
+  }
+
+  // Takes the keys of the window the dialog shows in now.
+  void watch(QWindow* window) {
+    if (window == _window) {
+      return;
+    }
+    if (_window != nullptr) {
+      _window->removeEventFilter(this);
+    }
+    _window = window;
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) || others != Qt::NoModifier) {
+      return false;
+    }
+    const bool forward = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+    auto* window = qobject_cast<QQuickWindow*>(watched);
+    QQuickItem* focused = window == nullptr ? nullptr : window->activeFocusItem();
+    // The dialog's own controls: its overwrite question and an open filter list show over it, in
+    // items of their own.
+    QQuickItem* dialogItem = _list->parentItem();
+    if (focused == nullptr || dialogItem == nullptr || !_list->isVisible() || !dialogItem->isAncestorOf(focused)) {
+      return false;
+    }
+    // Out of the list, past its other entries (each seen once: the chain goes round).
+    QSet<QQuickItem*> seen{focused};
+    QQuickItem* next = focused->nextItemInFocusChain(forward);
+    while (next != nullptr && inList(focused) && inList(next) && !seen.contains(next)) {
+      seen.insert(next);
+      next = next->nextItemInFocusChain(forward);
+    }
+    if (next == nullptr || seen.contains(next)) {
+      return false;
+    }
+    (inList(next) ? _list : next)->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+
+private:
+  bool inList(const QQuickItem* item) const { return item == _list || _list->isAncestorOf(item); }
+
+  QQuickItem* _list;
+  QPointer<QWindow> _window;
+};
+
 }  // namespace
 
 QQuickItem* FileDialogNameField::of(QObject* dialog) const {
@@ -113,6 +176,25 @@ void FileDialogNameField::letReturnAnswer(QQuickItem* field) const {
     return;
   }
   new ReturnPressesQuestionButton(question, field->window());
+}
+
+void FileDialogNameField::giveTheKeyboard(QQuickItem* field) const {
+  QWindow* shown = field == nullptr ? nullptr : field->window();
+  if (shown != nullptr && shown->isVisible() && QGuiApplication::focusWindow() != shown) {
+    shown->requestActivate();
+  }
+}
+
+void FileDialogNameField::letTabReachTheList(QQuickItem* field) const {
+  const QObject* dialog = field == nullptr ? nullptr : owningDialog(field);
+  auto* list = dialog == nullptr ? nullptr : dialog->findChild<QQuickItem*>(QStringLiteral("fileDialogListView"));
+  if (list == nullptr || field->window() == nullptr) {
+    return;
+  }
+  // Made only here, under that name.
+  auto* stops = static_cast<TabStopsAtTheList*>(
+      list->findChild<QObject*>(QStringLiteral("tabStopsAtTheList"), Qt::FindDirectChildrenOnly));
+  (stops != nullptr ? stops : new TabStopsAtTheList(list))->watch(field->window());
 }
 
 void FileDialogNameField::leaveTheChoice(QQuickItem* field) const {

@@ -564,8 +564,31 @@ ViewBench {
             }
         }
 
-        // Tab, from the name field, reaches the dialog's controls and comes back to the field.
-        function test_screenshotDialogReachesEveryControlWithTab() {
+        // The dialog's list of the folder's entries.
+        function entryList(opened) {
+            const list = bench.shownWhere(opened.root, item => item.objectName === "fileDialogListView")
+            verify(list.length === 1, "the dialog shows no list of entries")
+            return list[0]
+        }
+
+        // Whether the keyboard is in item or in one of its children.
+        function keyboardIn(opened, item) {
+            let focused = opened.root.Window.activeFocusItem
+            while (focused && focused !== item)
+                focused = focused.parent
+            return focused !== null
+        }
+
+        // Tab, or Shift+Tab, from the name field reaches each of the dialog's controls, the list of the
+        // folder's entries too, and comes back to the field.
+        function test_screenshotDialogReachesEveryControlWithTab_data() {
+            return [
+                { tag: "Tab", key: Qt.Key_Tab, modifiers: Qt.NoModifier },
+                { tag: "Shift+Tab", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier },
+            ]
+        }
+
+        function test_screenshotDialogReachesEveryControlWithTab(data) {
             const store = makeStore({})
             const player = store.playerStore
             const view = makeView(store)
@@ -576,20 +599,58 @@ ViewBench {
                 "Cancel": dialogButton(opened, item => item.text === "Cancel", "Cancel"),
                 "Up": upButton(opened),
                 "the filter": bench.shownWhere(opened.root, item => item.currentText === "Images/PNG (*.png)")[0],
+                "the list of entries": entryList(opened),
             }
             const reached = new Set()
             for (let i = 0; i < 20; ++i) {
-                keyClick(Qt.Key_Tab)
+                keyClick(data.key, data.modifiers)
                 for (const name in controls) {
-                    let item = opened.root.Window.activeFocusItem
-                    while (item && item !== controls[name])
-                        item = item.parent
-                    if (item)
+                    if (keyboardIn(opened, controls[name]))
                         reached.add(name)
                 }
             }
-            compare(Object.keys(controls).filter(name => !reached.has(name)), [], "not reached with Tab")
+            compare(Object.keys(controls).filter(name => !reached.has(name)), [], "not reached with " + data.tag)
             verify(opened.dialog.visible)
+        }
+
+        // In the list of entries, reached with Tab, the arrow keys move from entry to entry and Return
+        // takes the entry: a folder is opened, a file is chosen and saved (after the question before
+        // replacing it).
+        function test_screenshotDialogListIsDrivenWithTheKeyboard_data() {
+            return [
+                { tag: "a file", opened: suggested, entry: "Gate.png", saved: savedFolder + "Gate.png" },
+                { tag: "a folder", opened: String(Qt.resolvedUrl("..")) + "Gate 29 Dec 2026 12_11_24.png", entry: "bench",
+                  folder: Qt.resolvedUrl("../bench") },
+            ]
+        }
+
+        function test_screenshotDialogListIsDrivenWithTheKeyboard(data) {
+            const store = makeStore({})
+            const player = store.playerStore
+            const view = makeView(store)
+            const opened = openWithTheKeyboardInTheNameField(player, view, data.opened)
+            const list = entryList(opened)
+            tryVerify(() => list.count > 0, 20000, "the dialog lists nothing")
+            for (let i = 0; i < 20 && !keyboardIn(opened, list); ++i)
+                keyClick(Qt.Key_Tab)
+            verify(keyboardIn(opened, list), "Tab does not reach the list")
+            for (let i = 0; i < list.count && !(list.currentItem && list.currentItem.fileName === data.entry); ++i)
+                keyClick(Qt.Key_Down)
+            verify(list.currentItem && list.currentItem.fileName === data.entry, "Down does not reach " + data.entry)
+            verify(keyboardIn(opened, list), "the arrow keys take the keyboard out of the list")
+            player.log.clear()
+            keyClick(Qt.Key_Return)
+            if (data.folder) {
+                tryCompare(opened.dialog, "currentFolder", data.folder)
+                verify(opened.dialog.visible, "Return on a folder closed the dialog")
+                compare(player.log.names(), "")
+                return
+            }
+            tryVerify(() => overwriteQuestion(opened).length === 1, 20000, "no question before replacing " + data.entry)
+            bench.answerYes(testCase, opened.root)
+            tryVerify(() => !opened.dialog.visible, 20000, "Yes does not save")
+            compare(player.log.names(), "saveScreenshot")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), data.saved)
         }
 
         // A name typed without its extension names the file with it: where that file exists, the
