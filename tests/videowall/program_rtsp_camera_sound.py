@@ -7,9 +7,10 @@ test's own, and judged in blocks of 10 ms (the tone's frequency, or silence); al
 camera_sound.py, which the benchmark of such a camera uses too.
 
 A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
-(CameraWithSound); one whose clock runs 5 % slow, or steps back 1 s three times, or whose sound is
-stamped 3 s before its pictures, or whose packets are held back on their way for a while, keeps its
-picture within a second and its tone near 1 kHz (CameraClockWithSound). Opened anew, its tone is heard at
+(CameraWithSound); one whose clock steps back 1 s three times, or whose sound is stamped 3 s before
+its pictures, or whose packets are held back on their way for a while, keeps its picture within a second
+and its tone near 1 kHz (CameraClockWithSound); one whose clock runs 5 % slow or fast is heard at its
+pitch for five minutes (SlowCameraPitch, FastCameraPitch). Opened anew, its tone is heard at
 its pitch from the first picture on (CameraOpenings). A camera whose picture and sound carry one stamp
 (rtsp_server.py's /flash cameras, A-law and AAC) is heard with its picture as the camera stamped them,
 read apart by FFmpeg (LipSync). Its tone is heard again soon
@@ -75,16 +76,15 @@ class CameraWithSound(CameraCase):
 
 
 class CameraClockWithSound(CameraCase):
-    def test_slow_or_stepping_back_clock(self):
-        """A camera clock 5 % slow, or stepping back 1 s every 20 s, or a camera that stamps its sound 3 s
+    def test_stepping_back_shifted_or_held_back_clock(self):
+        """A camera clock stepping back 1 s every 20 s, or a camera that stamps its sound 3 s
         before its pictures (its sender reports for the two disagree), or one whose packets are held back
         0.6 s on their way for 8 s: the sound plays at its pace (at most 15 % of its blocks more than 8 %
         above the tone, where a sink chasing a clock that runs ahead of it squeezes most of it and falls
         silent between), the picture under a second late (the clock moved back for the delay comes back
-        when it is over). Minutes: a clock that drifts or steps back first uses up whatever margin the
-        sound had."""
-        cases = [("five_percent_slow", ["--rate", "0.95"], 170),
-                 ("steps_back_a_second_every_twenty", ["--jump", "-1", "--jump-after", "20", "--jump-every", "20"],
+        when it is over). Minutes: a clock that steps back first uses up whatever margin the sound had
+        (a clock that drifts: OffPaceCamera)."""
+        cases = [("steps_back_a_second_every_twenty", ["--jump", "-1", "--jump-after", "20", "--jump-every", "20"],
                   120),
                  ("sound_stamped_three_seconds_before_its_pictures", ["--sound-shift", "-3"], 40),
                  ("held_back_on_its_way_for_eight_seconds",
@@ -129,6 +129,40 @@ class CameraOpenings(CameraCase):
                     print(summary, file=sys.stderr, flush=True)
                     self.assertEqual(len(shares), 10, summary)
                     self.assertLess(max(shares), 0.25, summary)
+
+
+# How long a camera off our pace is heard, from SETTLED_SECONDS after its first picture on.
+OFF_PACE_SECONDS = 300
+# The share of its blocks that may be more than 8 % off the tone, either way, below the 8 % or more of a sink
+# heard to warble as it follows the camera's clock: on a quiet machine hardly a block is off, on a busy one (a
+# load average of 100 on 15 cores) up to 3.4 % were, where the sink came late to its turns.
+OFF_PACE_OFF_PITCH = 0.06
+
+
+class OffPaceCamera(CameraCase):
+    def hear(self, name, rate):
+        """A camera whose clock runs at `rate` times our pace (its RTP times and sender reports say so), for
+        OFF_PACE_SECONDS: fewer than OFF_PACE_OFF_PITCH of its blocks more than 8 % above the tone and as few
+        below it, hardly a silent block, the picture under 2 s late (a loaded machine adds its own)."""
+        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", OFF_PACE_SECONDS, ["--rate", str(rate)], True)
+        summary, silent, fast, median, heard = self.judge(latencies, blocks, name)
+        slow = sum(frequency < 0.92 * TONE for frequency in heard) / max(1, len(blocks))
+        summary += ", %.1f %% more than 8 %% slow" % (100 * slow)
+        print(summary, file=sys.stderr, flush=True)
+        self.assertLess(fast, OFF_PACE_OFF_PITCH, summary)
+        self.assertLess(slow, OFF_PACE_OFF_PITCH, summary)
+        self.assertLess(silent, 0.05, summary)
+        self.assertLess(median, 2.0, summary)
+
+
+class SlowCameraPitch(OffPaceCamera):
+    def test_five_percent_slow(self):
+        self.hear("five_percent_slow", 0.95)
+
+
+class FastCameraPitch(OffPaceCamera):
+    def test_five_percent_fast(self):
+        self.hear("five_percent_fast", 1.05)
 
 
 # How far the sound may be heard from its picture beyond what the camera stamped, the median of an opening's
