@@ -235,7 +235,8 @@ class RtspVideoWidget(RtspWidgetCase):
         takes the keyboard itself, and keys alone (sent to whichever window has the keyboard, as a person's
         are) drive it. A name typed and Return save that file; at a second opening Escape closes it and
         writes nothing; at a third, Tab reaches the list of the folder's entries, where Down and Return
-        choose the file saved first and Return on the question replaces it."""
+        choose the file saved first and Return on the question replaces it; at a fourth, a folder's name typed
+        and Return open that folder, where a name typed and Return save that file."""
         with tempfile.TemporaryDirectory() as directory:
             home = os.path.join(directory, "home")
             pictures = os.path.join(home, "Pictures")
@@ -278,6 +279,23 @@ class RtspVideoWidget(RtspWidgetCase):
                                 "the file chosen in the list is not saved over")
                 self.assertPicture(typed)
                 self.assertEqual(os.listdir(pictures), ["keyboard shot.png"])
+
+                # A folder's name typed and Return open it, the keyboard staying in the name field.
+                os.makedirs(os.path.join(pictures, "kept"))
+                in_folder = os.path.join(pictures, "kept", "in a folder.png")
+                dialog = self.open_with_the_keyboard(window)
+                key("ctrl+a")
+                run("xdotool", "type", "--delay", "20", "kept")
+                key("Return")
+                self.assertTrue(wait_until(lambda: focused_control(self.program.pid) == ("text", ""), 30),
+                                "the keyboard left the name field as the folder opened; it is on "
+                                + str(focused_control(self.program.pid)))
+                run("xdotool", "type", "--delay", "20", "in a folder")
+                key("Return")
+                self.assertTrue(wait_until(lambda: os.path.exists(in_folder), 30),
+                                "Return in the folder opened saved nothing; it holds "
+                                + str(os.listdir(os.path.dirname(in_folder))))
+                self.assertPicture(in_folder)
 
     def open_with_the_keyboard(self, window):
         """Opens the screenshot dialog with a click; the dialog's window, once it has the keyboard."""

@@ -59,8 +59,13 @@ FileDialog {
     function saveShownName() {
         if (!visible || !nameField || nameField.text === "")
             return
-        chooseShownName()
+        const file = shownFile()
+        FileDialogNameField.choose(nameField, file)
         FileDialogNameField.accept(nameField)
+        // A folder named is opened, and its Save button took the keyboard as it was pressed: the
+        // keyboard is back in the field for a name there.
+        if (visible && file.toString().endsWith("/"))
+            takeTheKeyboard()
     }
 
     // What the dialog selected on its own at the last change of folder.

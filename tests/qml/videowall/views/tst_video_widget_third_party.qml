@@ -761,7 +761,8 @@ ViewBench {
         }
 
         // A folder's name typed, then Return, opens that folder, as in a platform's dialog: nothing is
-        // saved under the folder's name nor beside it.
+        // saved under the folder's name nor beside it, and the keyboard stays in the name field, where a
+        // name typed and Return save that file in the folder opened.
         function test_screenshotDialogOpensAFolderTyped_data() {
             return [ { tag: "its name", typed: "save_dialog_folder" }, { tag: "with a slash", typed: "save_dialog_folder/" } ]
         }
@@ -779,6 +780,11 @@ ViewBench {
             verify(opened.dialog.visible, "the dialog saved " + player.log.lastArgs("saveScreenshot"))
             compare(player.log.names(), "")
             compare(opened.dialog.withoutTrailingSlash(String(opened.dialog.currentFolder)), String(Qt.resolvedUrl("save_dialog_folder")))
+            tryVerify(() => opened.field.activeFocus, 20000, "the keyboard is not back in the name field")
+            bench.typeKeys(testCase, "gate 4")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !opened.dialog.visible, 20000, "Return in the folder opened does not save")
+            compare(String(player.log.lastArgs("saveScreenshot")[0]), savedFolder + "gate 4.png")
         }
 
         // Opened and closed many times, with Escape and with Return, the dialog opens each time with
