@@ -5,7 +5,8 @@ line once it is in place and runs until its input ends:
         listens at ADDRESS:PORT (only IPv6 with v6only; with once it closes its listener as soon as it
         took one connection; with full it takes none, its queue filled by a connection of its own, so
         that the kernel answers no one else's), reads what every connection it took sends; prints
-        "listening", and at the end "received N" with the number of bytes all of them sent.
+        "listening", and at the end "received N" with the number of bytes all of them sent. Where
+        another process has that port at that address, it prints "in use" and ends.
     foreign_sockets.py many COUNT PORT FIRST
         COUNT listening sockets on port PORT, each on a loopback address of its own, the FIRSTth
         onwards of those from 127.77.0.1 on; prints "listening".
@@ -15,6 +16,7 @@ line once it is in place and runs until its input ends:
 """
 
 import collections
+import errno
 import os
 import socket
 import sys
@@ -30,7 +32,14 @@ def listen(address, port, v6only, once, full):
     if v6only:
         listener.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind((address, port))
+    try:
+        listener.bind((address, port))
+    except OSError as error:
+        if error.errno != errno.EADDRINUSE:
+            raise
+        # The caller's port was chosen free at another address only: it may choose another.
+        print("in use", flush=True)
+        return
     if full:
         # A queue of none, which one connection never taken overfills: later connections' SYNs go unanswered.
         listener.listen(0)

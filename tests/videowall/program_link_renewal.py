@@ -36,6 +36,10 @@ only when the desktop application is gone. Each suite is one desktop application
   the desktop application on 127.0.0.1 and a listener of another user on IPv6 loopback of that port:
   a desktop application back after 1.0 s is kept, 10 rounds of 10, and that listener receives nothing.
 
+ForeignTakeover, ForeignBystander and ForeignOnTheNamesOtherAddress are kept also BesideTakenPorts: while
+every other port chosen for the user's own sockets is at once taken, by another process, at the other
+address where the other user's listener goes.
+
 Every process of another user runs from a copy in a folder it may read (ForeignUser).
 
 Usage: program_link_renewal.py PROGRAM SUITE"""
@@ -201,12 +205,36 @@ def said_lines(process):
 
 
 def foreign_listener(foreign, address, port, *options):
-    """A listener of the foreign user at address and port (foreign_sockets.py listen), listening."""
+    """A listener of the foreign user at address and port (foreign_sockets.py listen), listening; None
+    when another process has that port at that address."""
     listener = foreign.python(FOREIGN_SOCKETS, "listen", address, str(port), *options, stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE)
-    if listener.stdout.readline().strip() != "listening":
+    said = listener.stdout.readline().strip()
+    if said == "in use":
+        listener.communicate(timeout=30)
+        return None
+    if said != "listening":
         raise RuntimeError("the foreign listener at %s:%s did not start" % (address, port))
     return listener
+
+
+# Ports tried for sockets of this user and of another beside them on other addresses of the port.
+PORT_TRIES = 20
+
+
+def beside_foreign(own, place):
+    """Sockets of this user and, on the same port, of another user at other addresses, which the kernel
+    did not check when it chose the port for this user's: own() makes this user's and returns them,
+    their port and how to close them; place(port) makes the other user's and returns them, or None
+    when another process has that port there, and then both are made again on another port. Returns
+    what own and place made."""
+    for _ in range(PORT_TRIES):
+        made, port, close = own()
+        placed = place(port)
+        if placed is not None:
+            return made, placed
+        close()
+    raise RuntimeError("no port of %d tried was free for both users' sockets" % PORT_TRIES)
 
 
 def received(listener):
@@ -334,19 +362,67 @@ class ForeignRuntimeFolder(unittest.TestCase):
                 end(program)
 
 
+class EveryOtherPortTaken:
+    """While entered, every other port the kernel chooses for this process's TCP sockets and desktop
+    applications (the first, third...) is at once taken on the other family's loopback by a socket of
+    this process, as any other process may take it: the kernel chose it free only where it was asked."""
+
+    def __init__(self):
+        self.chosen = 0
+        self.taken = []
+
+    def take(self, family, port):
+        self.chosen += 1
+        if self.chosen % 2 == 0:
+            return
+        other = socket.socket(socket.AF_INET if family == socket.AF_INET6 else socket.AF_INET6, socket.SOCK_STREAM)
+        if other.family == socket.AF_INET6:
+            other.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
+        other.bind(("127.0.0.1" if other.family == socket.AF_INET else "::1", port))
+        self.taken.append(other)
+
+    def __enter__(self):
+        bind, serve = socket.socket.bind, desktop_peer.serve
+
+        def taking_bind(own, address):
+            bind(own, address)
+            if own.family in (socket.AF_INET, socket.AF_INET6) and address[1] == 0:
+                self.take(own.family, own.getsockname()[1])
+
+        def taking_serve(*args, **kwargs):
+            served = serve(*args, **kwargs)
+            if (kwargs.get("address") or "").endswith(":0"):
+                self.take(socket.AF_INET6 if served[2].startswith("[") else socket.AF_INET, port_of(served[2]))
+            return served
+
+        socket.socket.bind, desktop_peer.serve = taking_bind, taking_serve
+        self.restore = lambda: (setattr(socket.socket, "bind", bind), setattr(desktop_peer, "serve", serve))
+        return self
+
+    def __exit__(self, *_):
+        self.restore()
+        for other in self.taken:
+            other.close()
+
+
 class ForeignTakeover(unittest.TestCase):
     """The user's own listener only on the IPv6 wildcard of a port, and a listener of another user on
     127.0.0.1 of that port which takes the program's connection and closes its listener at once: the
     connection is still that user's, whatever listeners are left, and gets nothing."""
 
     def test_a_listener_of_another_user_that_takes_the_connection_and_goes_gets_nothing(self):
-        with tempfile.TemporaryDirectory() as directory, ForeignUser() as foreign, \
-                socket.socket(socket.AF_INET6, socket.SOCK_STREAM) as own:
+        def own_listener():
+            own = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
             own.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 1)
             own.bind(("::", 0))
             own.listen()
+            return own, own.getsockname()[1], own.close
+
+        with tempfile.TemporaryDirectory() as directory, ForeignUser() as foreign:
+            own, listener = beside_foreign(own_listener,
+                                           lambda port: foreign_listener(foreign, "127.0.0.1", port, "once"))
+            self.enterContext(own)
             port = own.getsockname()[1]
-            listener = foreign_listener(foreign, "127.0.0.1", port, "once")
             program = Program(PROGRAM, desktop_peer.program_env("127.0.0.1:%d" % port, directory))
             try:
                 code = program.process.wait(START_SECONDS)
@@ -355,6 +431,11 @@ class ForeignTakeover(unittest.TestCase):
                 self.assertIn("belongs to another user", program.text())
             finally:
                 end(program)
+
+
+class ForeignTakeoverBesideTakenPorts(ForeignTakeover):
+    def setUp(self):
+        self.enterContext(EveryOtherPortTaken())
 
 
 class Forwarder:
@@ -420,8 +501,13 @@ class ForeignBystander(unittest.TestCase):
             with self.subTest(name), tempfile.TemporaryDirectory() as directory, ForeignUser() as foreign:
                 # The desktop application's TCP port, in front of its Unix socket.
                 desktop, server, target = desktop_peer.serve(directory)
-                forwarder = Forwarder(address, target[len("unix:"):])
-                bystander = foreign_listener(foreign, bystander_address, forwarder.port, *options)
+
+                def own_forwarder():
+                    forwarder = Forwarder(address, target[len("unix:"):])
+                    return forwarder, forwarder.port, forwarder.close
+
+                forwarder, bystander = beside_foreign(
+                    own_forwarder, lambda port: foreign_listener(foreign, bystander_address, port, *options))
                 program = None
                 try:
                     program = Program(PROGRAM, desktop_peer.program_env("%s:%d" % (host, forwarder.port),
@@ -438,6 +524,11 @@ class ForeignBystander(unittest.TestCase):
                     end(program)
                     server.stop(0)
                     forwarder.close()
+
+
+class ForeignBystanderBesideTakenPorts(ForeignBystander):
+    def setUp(self):
+        self.enterContext(EveryOtherPortTaken())
 
 
 def listening_unix_sockets(pid):
@@ -460,17 +551,28 @@ class ReturnsUnderForeignLoad(unittest.TestCase):
     its link."""
     rounds = 10
 
-    def check_rounds(self, address, gap, load, host=None):
+    def check_rounds(self, address, gap, load=None, host=None, beside=None):
         """The desktop application at address; the program given host (by default the address's own)
-        with its port. What load returns, when anything, is called once the rounds are kept."""
+        with its port. beside(foreign, port), when given, makes sockets of another user on the
+        desktop application's TCP port before the program starts, at other addresses (None where
+        another process has that port); load(foreign, program, target), when given, once the program
+        runs. What either returns is called once the rounds are kept."""
         with tempfile.TemporaryDirectory() as directory, ForeignUser() as foreign:
-            desktop, server, target = desktop_peer.serve(directory, address=address)
+            def own_desktop():
+                desktop, server, target = desktop_peer.serve(directory, address=address)
+                return (desktop, server, target), port_of(target), lambda: server.stop(0).wait()
+
+            if beside:
+                (desktop, server, target), after_beside = beside_foreign(own_desktop,
+                                                                         lambda port: beside(foreign, port))
+            else:
+                (desktop, server, target), after_beside = desktop_peer.serve(directory, address=address), None
             link = target if host is None else "%s:%d" % (host, port_of(target))
             program = Program(PROGRAM, desktop_peer.program_env(link, directory))
             try:
                 self.assertTrue(desktop.initialised.wait(START_SECONDS), program.text())
                 self.assertTrue(program.wait_for("Ignore Qt's quit event", START_SECONDS), program.text())
-                after = load(foreign, program, target)
+                after = load(foreign, program, target) if load else None
                 for round in range(self.rounds):
                     server.stop(0).wait()
                     ended = time.monotonic()
@@ -484,8 +586,9 @@ class ReturnsUnderForeignLoad(unittest.TestCase):
                                     "round %d: a desktop back after %.2f s: ended %s, init %s, state %s\n%s"
                                     % (round + 1, back, program.process.poll(), desktop.initialised.is_set(),
                                        desktop.state_reported.is_set(), program.text()))
-                if after:
-                    after()
+                for check in (after_beside, after):
+                    if check:
+                        check()
             finally:
                 server.stop(0)
                 end(program)
@@ -528,11 +631,18 @@ class ManyForeignSockets(ReturnsUnderForeignLoad):
 
 class ForeignOnTheNamesOtherAddress(ReturnsUnderForeignLoad):
     def test_a_desktop_back_after_1_0_s_is_kept_while_another_user_listens_on_the_other_loopback(self):
-        def listen(foreign, program, target):
-            listener = foreign_listener(foreign, "::1", port_of(target), "v6only")
-            return lambda: self.assertEqual(received(listener), 0, program.text())
+        def listen(foreign, port):
+            listener = foreign_listener(foreign, "::1", port, "v6only")
+            return listener and (lambda: self.assertEqual(received(listener), 0))
 
-        self.check_rounds("127.0.0.1:0", 1.0, listen, host="localhost")
+        self.check_rounds("127.0.0.1:0", 1.0, host="localhost", beside=listen)
+
+
+class ForeignOnTheNamesOtherAddressBesideTakenPorts(ForeignOnTheNamesOtherAddress):
+    rounds = 1
+
+    def setUp(self):
+        self.enterContext(EveryOtherPortTaken())
 
 
 if __name__ == "__main__":

@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <initializer_list>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -2298,6 +2299,10 @@ struct JitterBuffers {
     auto found = bySsrc.find(ssrc);
     return found != bySsrc.end() ? found->second : nullptr;
   }
+  // Whether each of the SSRCs has had a jitter buffer: packets of each came.
+  bool cameAll(std::initializer_list<std::uint32_t> ssrcs) {
+    return std::all_of(ssrcs.begin(), ssrcs.end(), [&](std::uint32_t ssrc) { return find(ssrc) != nullptr; });
+  }
 
   guint signal = 0;
   gulong hook = 0;
@@ -2923,6 +2928,8 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysOnASecondVideoOfTheSamePayloadTypeWhenT
     FrameSink sink(waiter);
     const AtExit leave = show(videos.secondTransceiver, sink);
     ASSERT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the second video does not play";
+    // A section that ends before its first packet came never has a jitter buffer to let go.
+    ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.first) != nullptr; })) << "the first video sends nothing";
     edge->endVideo(edge->firstVideoPad());
     negotiate(edge->createOffer());
     // The end has been applied once the first section's stream is let go.
@@ -3057,7 +3064,7 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTwoVideosOfOnePayloadTypeEndedAtOnce
   JitterBuffers jitterBuffers;
   TwoVideos videos;
   ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.first) != nullptr && jitterBuffers.find(videos.second) != nullptr; }));
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.cameAll({videos.first, videos.second}); })) << "a video sends nothing";
   edge->endVideo(edge->firstVideoPad());
   edge->endVideo(edge->lastVideoPad());
   negotiate(edge->createOffer());
@@ -3079,7 +3086,8 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAVideoSentAgainBeforeItsOfferBesideAnot
   TwoVideos videos;
   ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
   GstPad* secondPad = edge->lastVideoPad();
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.second) != nullptr; })) << "the second video sends nothing";
+  // A section that ends before its first packet came never has a jitter buffer to let go.
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.cameAll({videos.first, videos.second}); })) << "a video sends nothing";
   edge->endVideo(edge->firstVideoPad());
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
@@ -3143,6 +3151,8 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysASecondVideosNewSourceSentBeforeItsOffe
   negotiate(changed);
   sink.forget();
   ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; })) << "the second video does not play its new source";
+  // A section that ends before its first packet came never has a jitter buffer to let go.
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.first) != nullptr; })) << "the first video sends nothing";
   edge->endVideo(edge->firstVideoPad());
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
@@ -3652,7 +3662,8 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsAVideoSentAgainBeforeItsOfferOffAnother
   ASSERT_NO_FATAL_FAILURE(startTwoVideos(videos));
   auto secondTap = std::make_shared<Tap>(waiter);
   videos.secondTransceiver->receiver()->setFrameTransformer(secondTap);
-  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(videos.second) != nullptr; })) << "the second video sends nothing";
+  // A section that ends before its first packet came never has a jitter buffer to let go.
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.cameAll({videos.first, videos.second}); })) << "a video sends nothing";
   edge->endVideo(edge->firstVideoPad());
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return jitterBuffers.gone(videos.first); })) << "the first video's jitter buffer stayed";
