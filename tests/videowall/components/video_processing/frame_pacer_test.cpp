@@ -14,8 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 
@@ -137,29 +142,83 @@ TEST_F(FramePacerTest, PicturesGoOutOnceTheFrameSyncedAfterTheOnesBeforeIsOnTheS
   }
 }
 
+// The kernel's account of the calling thread, read apart from the pacer's own: its time on a
+// processor and its time ready to run but waiting for one.
+struct Scheduling {
+  std::chrono::nanoseconds ran{};
+  std::chrono::nanoseconds waited{};
+};
+std::optional<Scheduling> scheduling() {
+  std::ifstream file("/proc/self/task/" + std::to_string(gettid()) + "/schedstat");
+  long long ran = 0;
+  long long waited = 0;
+  if (!(file >> ran >> waited)) {
+    return std::nullopt;
+  }
+  return Scheduling{std::chrono::nanoseconds(ran), std::chrono::nanoseconds(waited)};
+}
+
 // The render thread's share of a core it shares with busy threads: it waited for the processor
 // while it drew 200 ms. Pictures given meanwhile wait until as long again has passed after the frame;
-// a frame that slept as long (a buffer swap waiting for the screen) needs no rest.
+// a frame that slept as long (a buffer swap waiting for the screen) needs no rest. On a loaded
+// machine a thread that wakes from its sleep may wait to run too: each case is drawn again, in a
+// window of its own, until the kernel's account of the frame shows the case clearly.
 TEST_F(FramePacerTest, AfterAFrameKeptWaitingForTheProcessorTheNextWaitsAsLongAsItsProcessorTime) {
   constexpr auto kDrawing = 200ms;
-  FramePacer* pacer = FramePacer::of(&sink);
-  beginFrame();
-  std::this_thread::sleep_for(kDrawing);
-  pacer->deliver(&sink, picture(2));
-  endFrame();
-  EXPECT_EQ(sink.videoFrame().width(), 2);
-
-  const BusyCore busy;
-  beginFrame();
-  busy.take(kDrawing);
-  pacer->deliver(&sink, picture(4));
-  QSignalSpy changes(&sink, &QVideoSink::videoFrameChanged);
-  const auto end = std::chrono::steady_clock::now();
-  endFrame();
-  EXPECT_EQ(changes.count(), 0);
-  ASSERT_TRUE(changes.wait(5000));
-  EXPECT_GE(std::chrono::steady_clock::now() - end, kDrawing);
-  EXPECT_EQ(sink.videoFrame().width(), 4);
+  constexpr int kTries = 20;
+  if (!scheduling()) {
+    GTEST_SKIP() << "the kernel keeps no account of a thread's scheduling here";
+  }
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept waiting" : "asleep");
+    bool shown = false;
+    for (int tries = 0; tries < kTries && !shown; ++tries) {
+      const auto busy = kept ? std::make_unique<BusyCore>() : nullptr;
+      QQuickWindow window;
+      QQuickItem item(window.contentItem());
+      QVideoSink sink(&item);
+      FramePacer* pacer = FramePacer::of(&sink);
+      QSignalSpy changes(&sink, &QVideoSink::videoFrameChanged);
+      // Outside the pacer's own readings at the frame's start and end when asleep, so that no
+      // wait it sees goes uncounted; inside them when kept waiting, so that none counted is one it
+      // does not see.
+      const auto before = kept ? std::optional<Scheduling>() : scheduling();
+      beginFrame(window);
+      const auto start = kept ? scheduling() : before;
+      if (kept) {
+        busy->take(kDrawing);
+      } else {
+        std::this_thread::sleep_for(kDrawing);
+      }
+      pacer->deliver(&sink, picture(2));
+      const auto drawn = scheduling();
+      const auto end = std::chrono::steady_clock::now();
+      endFrame(window);
+      const auto after = kept ? drawn : scheduling();
+      const auto ran = after->ran - start->ran;
+      const auto waited = after->waited - start->waited;
+      if (!kept) {
+        // Woken at once: it waited for the processor less than a scheduler tick or two.
+        if (waited >= ThreadSchedule::kScheduling) {
+          continue;
+        }
+        shown = true;
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_EQ(sink.videoFrame().width(), 2);
+        continue;
+      }
+      // Kept from the processor: it waited for it longer than it ran, by more than a tick or two.
+      if (waited < ran + 2 * ThreadSchedule::kScheduling) {
+        continue;
+      }
+      shown = true;
+      EXPECT_EQ(changes.count(), 0);
+      ASSERT_TRUE(changes.wait(5000));
+      EXPECT_GE(std::chrono::steady_clock::now() - end, ran);
+      EXPECT_EQ(sink.videoFrame().width(), 2);
+    }
+    EXPECT_TRUE(shown) << "no frame of " << kTries << " showed the case";
+  }
 }
 
 TEST_F(FramePacerTest, AnEmptyPictureWaitsInTurnAndPutsOutTheOneBeforeIt) {
