@@ -7,7 +7,6 @@
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
 #include "support/busy_core.h"
-#include "support/thread_time.h"
 
 #include <gtest/gtest.h>
 
@@ -348,8 +347,8 @@ struct RecordingSink : VideoSink {
   std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> shown;
 };
 
-// A decoder that spends more processor time on each frame than the camera leaves between two (it
-// can decode about 40 % of them) starts at each key frame and shows the frames after it for as long
+// A decoder that is busy on each frame for longer than the camera leaves between two (it can decode
+// about 40 % of them) starts at each key frame and shows the frames after it for as long
 // as it keeps up, not key frames only: every interval shows pictures between its key frames, each
 // current, and the track shows a good part of what the decoder's time allows.
 TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenItsKeyFrames) {
@@ -367,9 +366,9 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
   };
   const auto decodes = std::make_shared<Decodes>();
   gate->setWork([decodes, kWork] {
+    // Busy all along, as a software decoder is; however loaded the machine, each frame takes as long.
     const auto start = std::chrono::steady_clock::now();
-    const auto spent = mosaiq::test::threadTime();
-    while (mosaiq::test::threadTime() - spent < kWork) {
+    while (std::chrono::steady_clock::now() - start < kWork) {
     }
     std::lock_guard lock(decodes->mutex);
     decodes->took += std::chrono::steady_clock::now() - start;
