@@ -399,6 +399,7 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
     EXPECT_GT(between[interval], 0) << "pictures between the key frames of interval " << interval;
   }
   std::lock_guard times(decodes->mutex);
+  ASSERT_GT(decodes->count, 0);
   const double couldDecode =
       static_cast<double>(elapsed.count()) / (static_cast<double>(decodes->took.count()) / decodes->count);
   EXPECT_GE(static_cast<double>(sink.shown.size()), couldDecode / 3)
