@@ -5,7 +5,9 @@ busy loop on each (stamped_wall.on_shared_cores). Those cores decode far fewer p
 cameras send. Over 45 s, every picture a cell shows is at most two key-frame intervals and a
 second old when it comes, read from the X server's pixels: a picture the decoders cannot make in time
 is not shown. A cell whose picture stands longer than that shows the stall state (its spinner, as an
-assistive tool finds it) rather than the old picture as live.
+assistive tool finds it) rather than the old picture as live. Yet after each key frame a cell shows,
+it shows pictures of the interval that follows, the first that its decoder makes in time: not key
+frames only.
 
 Usage: program_wall_shared_cores_4k.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
 
@@ -36,6 +38,7 @@ WINDOW_SECONDS = 45
 SHOWS_SECONDS = 30
 FILE_SECONDS = SHOWS_SECONDS + WINDOW_SECONDS + 10
 AGE_BOUND = 2 * KEY_FRAME_SECONDS + 1
+KEY_FRAME = KEY_FRAME_SECONDS * FRAME_RATE
 
 
 class StallWatch:
@@ -80,7 +83,7 @@ class StallWatch:
 
 
 class WallOf4kCamerasOnSharedCores(unittest.TestCase):
-    def test_no_picture_long_past_is_shown(self):
+    def test_pictures_between_key_frames_and_none_long_past(self):
         with tempfile.TemporaryDirectory() as output:
             camera_file = os.path.join(output, "camera.mp4")
             frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS, KEY_FRAME_SECONDS, BITRATE,
@@ -99,6 +102,18 @@ class WallOf4kCamerasOnSharedCores(unittest.TestCase):
                 late = [[age for age in cell if age > AGE_BOUND] for cell in ages]
                 self.assertFalse(any(late), "pictures older than %d s when they came, per cell: %s"
                                  % (AGE_BOUND, late))
+                # Per cell, {interval: pictures after its key frame} of each interval whose key frame it
+                # showed, but the window's last, which may end before the next picture comes.
+                intervals = []
+                for cell in range(CELLS):
+                    numbers = set(wall.numbers_shown(cell, since))
+                    keys = sorted(number // KEY_FRAME for number in numbers if number % KEY_FRAME == 0)[:-1]
+                    intervals.append({key: sum(1 for number in numbers if number // KEY_FRAME == key) - 1
+                                      for key in keys})
+                print("pictures after each key frame shown, per cell: %s" % intervals, flush=True)
+                self.assertEqual([[key for key, after in cell.items() if after == 0] for cell in intervals],
+                                 [[] for _ in range(CELLS)],
+                                 "per cell, the intervals it showed the key frame of and no picture after")
                 live, judged = watch.old_pictures_shown_as_live()
                 print("%d walks of the accessible objects, %d found a cell's picture older than %d s" % (
                     len(watch.walks), judged, AGE_BOUND), flush=True)

@@ -1,7 +1,7 @@
 // The frames waiting for a video decoder: at most 15, none longer than 400 ms; beyond that what
 // waits is dropped, but for the newest key frame, and the receiver is told to ask for one; then
-// only key frames are taken, until one is handed on within the bound. No picture handed on later
-// than a second after its frame arrived is shown. A queue that stops drops what waits and waits
+// the frames up to the next key frame go, and from it every frame is taken again. No picture handed
+// on later than a second after its frame arrived is shown. A queue that stops drops what waits and waits
 // for nothing itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
@@ -250,11 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VideoDecodingQueueTest,
     ::testing::Values(
         QueueCase{"fifteen frames wait", deltas(15), numbers(0, 15)},
-        QueueCase{"a sixteenth drops them and what follows but key frames",
-                  concat(deltas(15), {{false, 16, true}, {false, 1, false}, {true, 0, false}, {false, 1, false}}),
-                  {0, 18}},
+        QueueCase{"a sixteenth drops them and what follows up to a key frame",
+                  concat(deltas(15), {{false, 16, true}, {false, 1, false}, {true, 0, false}, {false, 0, false}}),
+                  {0, 18, 19}},
         QueueCase{"a key frame arriving past the bound takes their place",
-                  concat(deltas(15), {{true, 15, false}, {false, 1, false}, {true, 0, false}}), {0, 16, 18}},
+                  concat(deltas(15), {{true, 15, false}, {false, 0, false}, {true, 0, false}}), {0, 16, 17, 18}},
         QueueCase{"a frame that waited too long drops them with the frame arriving",
                   {{false, 0, false}, {false, 2, true, true}, {true, 0, false}}, {0, 3}},
         QueueCase{"a waiting key frame stays, the frames after it go",
@@ -291,18 +291,16 @@ TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesTo
   EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 4}));
 }
 
-// Behind, only key frames are taken, and a frame dropped while the decoder is idle asks for one;
-// once a key frame was handed on in time, every frame is taken again from the next key frame on. A
-// key frame handed on later than the bound does not end it.
-TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsHandedOnInTime) {
+// Behind, the frames up to the next key frame go, and a frame dropped while the decoder is idle
+// asks for one; from the next key frame on, every frame is taken again.
+TEST_F(VideoDecodingQueueTest, BehindDropsTheFramesUpToTheNextKeyFrame) {
   fallBehind();
-  // The frames after a key frame go, and ask for none while the decoder is busy.
-  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  // They ask for none while the decoder is busy.
   const Progress skipped = queue.push(frame(next++, false), "H264");
   EXPECT_EQ(skipped.dropped, 1u);
   EXPECT_FALSE(skipped.needsKeyFrame);
   gate->open();
-  ASSERT_TRUE(gate->waitForDecoded(2));
+  ASSERT_TRUE(gate->waitForDecoded(1));
   const auto asks = [&] {
     for (int attempt = 0; attempt < 2000; ++attempt) {
       const Progress progress = queue.push(frame(next++, false), "H264");
@@ -315,20 +313,7 @@ TEST_F(VideoDecodingQueueTest, BehindTakesKeyFramesOnlyUntilOneIsHandedOnInTime)
     return false;
   };
   EXPECT_TRUE(asks());
-
-  // Key frames decoded at once: the frame after the next one is taken.
   EXPECT_TRUE(takesEveryFrameAgain());
-
-  // Behind again, and a key frame handed on only after the bound: the frame after the next key
-  // frame goes still.
-  fallBehind();
-  gate->setWork([] { std::this_thread::sleep_for(VideoDecodingQueue::kMaxQueuedDelay + 50ms); });
-  const std::size_t before = decodedCount();
-  gate->open();
-  ASSERT_TRUE(gate->waitForDecoded(before + 1));
-  gate->setWork({});
-  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
-  EXPECT_EQ(queue.push(frame(next++, false), "H264").dropped, 1u);
 }
 
 // A decoder that spends processor time on a core that a busier thread shares waits for the
@@ -350,6 +335,75 @@ TEST_F(VideoDecodingQueueTest, BehindEndsForADecoderThatKeepsUpOnACoreSharedWith
     ASSERT_EQ(queue.push(frame(next++, inInterval == 0), "H264").dropped, 0u);
     ASSERT_TRUE(gate->waitForDecoded(before + 1));
   }
+}
+
+// Pictures the track shows, by RTP timestamp, with when each came.
+struct RecordingSink : VideoSink {
+  void onFrame(const VideoFrame& frame) override {
+    std::lock_guard lock(mutex);
+    shown.emplace_back(frame.rtpTimestamp, std::chrono::steady_clock::now());
+  }
+  std::mutex mutex;
+  std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> shown;
+};
+
+// A decoder that is busy on each frame for longer than the camera leaves between two (it can decode
+// about 40 % of them) starts at each key frame and shows the frames after it for as long
+// as it keeps up, not key frames only: every interval shows pictures between its key frames, each
+// current, and the track shows a good part of what the decoder's time allows.
+TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenItsKeyFrames) {
+  constexpr auto kFrameInterval = 33ms;
+  constexpr std::uint32_t kKeyFrameEvery = 15;
+  constexpr std::uint32_t kIntervals = 12;
+  constexpr auto kWork = 80ms;
+  RecordingSink sink;
+  track->addOrUpdateSink(&sink);
+  // How long the decodes took; the decoding thread may still decode as the test ends.
+  struct Decodes {
+    std::mutex mutex;
+    std::chrono::steady_clock::duration took{};
+    int count = 0;
+  };
+  const auto decodes = std::make_shared<Decodes>();
+  gate->setWork([decodes, kWork] {
+    // Busy all along, as a software decoder is; however loaded the machine, each frame takes as long.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kWork) {
+    }
+    std::lock_guard lock(decodes->mutex);
+    decodes->took += std::chrono::steady_clock::now() - start;
+    ++decodes->count;
+  });
+  gate->open();
+  std::vector<std::chrono::steady_clock::time_point> pushed;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint32_t timestamp = 0; timestamp < kKeyFrameEvery * kIntervals; ++timestamp) {
+    std::this_thread::sleep_until(start + timestamp * kFrameInterval);
+    pushed.push_back(std::chrono::steady_clock::now());
+    queue.push(frame(timestamp, timestamp % kKeyFrameEvery == 0), "H264");
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  queue.stop();
+  track->removeSink(&sink);
+
+  std::lock_guard lock(sink.mutex);
+  std::vector<int> between(kIntervals, 0);
+  for (const auto& [timestamp, at] : sink.shown) {
+    EXPECT_LE(at - pushed[timestamp], VideoDecodingQueue::kMaxPictureDelay) << "frame " << timestamp;
+    if (timestamp % kKeyFrameEvery != 0) {
+      ++between[timestamp / kKeyFrameEvery];
+    }
+  }
+  // The first interval may go while the thread starts.
+  for (std::uint32_t interval = 1; interval < kIntervals; ++interval) {
+    EXPECT_GT(between[interval], 0) << "pictures between the key frames of interval " << interval;
+  }
+  std::lock_guard times(decodes->mutex);
+  ASSERT_GT(decodes->count, 0);
+  const double couldDecode =
+      static_cast<double>(elapsed.count()) / (static_cast<double>(decodes->took.count()) / decodes->count);
+  EXPECT_GE(static_cast<double>(sink.shown.size()), couldDecode / 3)
+      << sink.shown.size() << " pictures shown of " << couldDecode << " the decoder's time allowed";
 }
 
 // A decoder that waits on its device, as a hardware decoder does, takes longer than its processor

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -72,40 +73,34 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     rendering = false;
   }
 
-  // Behind: the waiting frames go but for the newest key frame among them, where the decoder takes
-  // up again (a decoder that gets the processor only now and then would otherwise never come to
-  // one), and each arriving frame but key frames until a key frame is handed on in time. Returns
-  // how many went. Holds `mutex`.
+  // Behind: the rest of the interval the decoder is late in goes. The frames waiting go up to the
+  // newest key frame among them, where the decoder takes up again (a decoder that gets the
+  // processor only now and then would otherwise never come to one). The frames after that key
+  // frame stay, and so do the ones arriving after them, where the key frame is current and they
+  // leave room below the bound; else they go, and so does each arriving frame up to the next key
+  // frame. Returns how many went. Holds `mutex`.
   std::uint32_t dropBehind() {
     const auto key = std::find_if(waiting.rbegin(), waiting.rend(), [](const Waiting& entry) { return entry.frame->keyFrame; });
-    std::optional<Waiting> kept;
-    if (key != waiting.rend()) {
-      kept = std::move(*key);
+    const auto before = waiting.size();
+    if (key == waiting.rend()) {
+      waiting.clear();
+      behind = true;
+      return static_cast<std::uint32_t>(before);
     }
-    const auto count = static_cast<std::uint32_t>(waiting.size() - (kept ? 1 : 0));
-    waiting.clear();
-    if (kept) {
-      waiting.push_back(std::move(*kept));
-    }
-    behind = true;
-    keyFrameInTime = false;
-    return count;
+    const auto kept = std::prev(key.base());
+    behind = std::chrono::steady_clock::now() - kept->queued > kMaxQueuedDelay ||
+             static_cast<std::size_t>(std::distance(kept, waiting.end())) >= kMaxQueuedFrames;
+    waiting.erase(behind ? std::next(kept) : waiting.end(), waiting.end());
+    waiting.erase(waiting.begin(), kept);
+    return static_cast<std::uint32_t>(before - waiting.size());
   }
 
-  // Decoding thread: `frame` is decoded, its picture handed on at `handedOn` unless it came too
-  // late to be shown. What the thread waited for (the processor beside other busy threads, a
-  // hardware decoder's device) counts only as far as it made the picture late. Returns how many
-  // frames went: a picture too late to be shown puts the decoder behind.
-  std::uint32_t decoded(const Waiting& frame, std::chrono::steady_clock::time_point handedOn) {
+  // Decoding thread: the frame taken is decoded. Returns how many frames went: a picture too late
+  // to be shown puts the decoder behind.
+  std::uint32_t decoded() {
     std::lock_guard lock(mutex);
     decoding = false;
-    if (pictureLate) {
-      return dropBehind();
-    }
-    if (frame.frame->keyFrame) {
-      keyFrameInTime = handedOn - frame.queued <= kMaxQueuedDelay;
-    }
-    return 0;
+    return pictureLate ? dropBehind() : 0;
   }
 
   const std::shared_ptr<VideoDecoderFactory> decoders;
@@ -116,9 +111,8 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   std::condition_variable wake;
   std::deque<Waiting> waiting;
   std::vector<std::function<void()>> restarts;
-  // Behind: only key frames are taken, until one arrives after a key frame was handed on in time.
+  // Behind: the frames arriving are dropped up to the next key frame.
   bool behind = false;
-  bool keyFrameInTime = false;
   // The decoding thread decodes a frame taken from `waiting`.
   bool decoding = false;
   bool stopping = false;
@@ -169,21 +163,22 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
       progress.needsKeyFrame = state_->waiting.empty() && !state_->decoding;
       return progress;
     }
-    if (frame->keyFrame && state_->keyFrameInTime) {
-      // The machine has the processor to spare again: every frame from this one on.
-      state_->behind = false;
-    }
     auto& waiting = state_->waiting;
     if (waiting.size() >= kMaxQueuedFrames || (!waiting.empty() && now - waiting.front().queued > kMaxQueuedDelay)) {
       progress.dropped = state_->dropBehind();
-      if (!frame->keyFrame) {
+      if (frame->keyFrame) {
+        // A key frame arriving now is where the decoder takes up again, in place of an older one.
+        progress.dropped += static_cast<std::uint32_t>(waiting.size());
+        waiting.clear();
+      } else if (state_->behind) {
         ++progress.dropped;
         progress.needsKeyFrame = true;
         return progress;
       }
-      // A key frame arriving now is where the decoder takes up again, in place of an older one.
-      progress.dropped += static_cast<std::uint32_t>(waiting.size());
-      waiting.clear();
+    }
+    // The frames after a key frame are taken again, for as long as the decoder keeps up with them.
+    if (frame->keyFrame) {
+      state_->behind = false;
     }
     waiting.push_back({std::move(frame), codec, now});
   }
@@ -273,7 +268,7 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     state->decodingQueued = next->queued;
     state->pictureLate = false;
     const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    const std::uint32_t behind = state->decoded(*next, std::chrono::steady_clock::now());
+    const std::uint32_t behind = state->decoded();
     if (state->pictureLate) {
       state->report({0, 1 + behind, false});
       continue;

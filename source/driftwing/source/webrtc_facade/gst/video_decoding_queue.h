@@ -21,17 +21,15 @@ namespace Orvo::Driftwing::Rtc {
 // its memory growing. Once it is behind (kMaxQueuedFrames waiting, or a frame waited longer than
 // kMaxQueuedDelay), what waits is dropped, but for the newest key frame, and so is every frame up
 // to the next key frame, the first one a decoder can take up again at (the parser puts the
-// parameter sets before each IDR frame): the track shows fewer pictures, each within about a
-// key-frame interval of its camera. Behind, the decoder takes only key frames: on a machine that
-// cannot decode every frame, the frames after a key frame are late by the time the decoder comes
-// to them, and decoding them took the processor that the other cells' key frames and the drawing
-// of the screen wanted, so every cell's pictures came later. A decoder is behind by what its own
-// frames say, never by how long the scheduler kept its thread from a processor: a thread below
-// the main thread's priority waits for one whenever anything else is runnable on its core, and
-// still keeps up. Once a key frame was handed on in time (its picture reached the track within
-// kMaxQueuedDelay of the frame's arrival), the decoder kept up with what it took of that interval,
-// and every frame is taken again from the next key frame on. Meanwhile a frame dropped while the
-// decoder has nothing to do asks for a key frame.
+// parameter sets before each IDR frame): the track shows fewer pictures, each current. From each
+// key frame the decoder takes the frames that follow for as long as it keeps up with them, and
+// drops the rest of the interval once one comes late: a decoder that cannot decode every frame
+// shows the first of each interval, as many as its processor allows, rather than one picture an
+// interval, and one that keeps up with a whole interval takes every frame from then on. A decoder
+// is behind by what its own frames say, never by how long the scheduler kept its thread from a
+// processor: a thread below the main thread's priority waits for one whenever anything else is
+// runnable on its core, and still keeps up. A frame dropped while the decoder has nothing to do
+// asks for a key frame.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
