@@ -30,7 +30,7 @@ import demo_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from program_test_support import (CELL_MENU_OPTION, CLEAR_CELL, CONFIRM, SAVE_CHANGES, UNSAVED_CHANGES,  # noqa: E402
                                   UNSAVED_CHANGES_OPTION, accessible_nodes, centre, click, find_accessible,
-                                  open_desktop_tab, player_prefix, stop_reporting_failure)
+                                  open_desktop_tab, player_prefix, spinner_name, stop_reporting_failure)
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import moving_picture, share_of_colour  # noqa: E402
 
@@ -48,7 +48,7 @@ def players(pid, camera):
     for node, name in accessible_nodes(pid):
         if name == prefix + "_area":
             paths.add(node.path)
-        elif name == prefix + "_video_overlay_spinner":
+        elif name == spinner_name(camera):
             spinners += 1
     return paths, spinners
 

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(DEMO))
 import demo  # noqa: E402
 import demo_cloud  # noqa: E402
 from event_log import logged_events  # noqa: E402
-from program_test_support import find_accessible, stop_reporting_failure  # noqa: E402
+from program_test_support import find_accessible, player_prefix, spinner_name, stop_reporting_failure  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 
 FAILING_CLOUD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "failing_edge_cloud.py")
@@ -45,10 +45,8 @@ def edge_calls(cloud_log):
 
 def overlay(pid, camera):
     """(text, spinner shown) of the status layer over the camera's cell; text None when it shows none."""
-    edge, channel, _name = camera
-    prefix = "video_player_%s_%s_video_overlay" % (edge, channel)
-    text = find_accessible(pid, prefix + "_info_container_icon_text")
-    spinner = find_accessible(pid, prefix + "_spinner")
+    text = find_accessible(pid, player_prefix(camera) + "_video_overlay_info_container_icon_text")
+    spinner = find_accessible(pid, spinner_name(camera))
     return (text.description if text is not None else None), spinner is not None
 
 

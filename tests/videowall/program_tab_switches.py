@@ -31,7 +31,7 @@ import demo_cloud  # noqa: E402
 import two_tab_cloud  # noqa: E402
 import webrtc_camera  # noqa: E402
 from program_test_support import (WALL_TITLE, accessible_nodes, click, edge_calls, holdings, player_prefix,  # noqa: E402
-                                  stop_reporting_failure)
+                                  spinner_name, stop_reporting_failure)
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import find_window, grab, share_of_colour  # noqa: E402
 
@@ -87,7 +87,7 @@ def cells(pid):
     """{camera's player prefix: whether one of its cells shows the loading spinner} of every camera
     of the two tabs that the wall shows."""
     areas = {player_prefix(camera) + "_area": player_prefix(camera) for camera in two_tab_cloud.CAMERAS}
-    spinners = {player_prefix(camera) + "_video_overlay_spinner": player_prefix(camera)
+    spinners = {spinner_name(camera): player_prefix(camera)
                 for camera in two_tab_cloud.CAMERAS}
     shown = {}
     for _node, name in accessible_nodes(pid):

@@ -48,6 +48,12 @@ def player_prefix(camera):
     return "video_player_%s_%s" % (edge, channel)
 
 
+def spinner_name(camera):
+    """The accessible name of the loading spinner over a camera's cell: the cell's status layer names
+    its spinner "<layer>_spinner", and the spinner adds "_spinner" of its own."""
+    return player_prefix(camera) + "_video_overlay_spinner_spinner"
+
+
 def edge_calls(cloud_log):
     """{video edge: how many signalling calls the cloud heard for it}."""
     from v3.hx27svc.service.stream_webrtc import request_pb2 as webrtc_request_pb2

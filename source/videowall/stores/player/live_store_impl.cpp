@@ -146,10 +146,12 @@ void LiveStoreImpl::createVideoStream() {
   stream.setCodecSupportedChangedCallback([this](Orvo::Driftwing::CodecSupport status) {
     queueCall(this, [this, status] { Q_EMIT codecSupportChanged(status); });
   });
-  _connecting = !stream.isConnected();
   stream.muteAudio(muteAudio());
   stream.muteVideo(muteVideo());
   installVideoCallbacks(stream);
+  // Read only now that the status callback is in place: a handle joining a stream already
+  // connected reports so once, on the streaming thread, and a report before the callback is lost.
+  updateConnecting();
 }
 
 void LiveStoreImpl::installVideoCallbacks(IStream& stream) {

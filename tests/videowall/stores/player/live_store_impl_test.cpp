@@ -744,6 +744,84 @@ TEST_F(LiveStoreImplTest, AConnectionErrorEndsConnectingUntilTheStreamConnects) 
   EXPECT_FALSE(failed.value());
 }
 
+// When a video handle connects, relative to the store's first look at it.
+enum class ConnectMoment { kAfterTheFirstRead, kJustBeforeTheStatusCallback, kJustAfterTheStatusCallback };
+
+// A handle that joins a stream already connected, as a second cell or a new tab's does: it reports
+// its status once, on another thread, at the given moment, and never again while the status holds.
+class LateConnectingStream : public RecordingStream {
+public:
+  LateConnectingStream(Orvo::Driftwing::StreamRequestData request, ConnectMoment moment)
+      : RecordingStream(std::move(request)), _moment(moment) {}
+
+  bool isConnected() const override {
+    const bool connected = RecordingStream::isConnected();
+    if (_moment == ConnectMoment::kAfterTheFirstRead && !_readOnce.exchange(true)) {
+      const_cast<LateConnectingStream*>(this)->connect();
+    }
+    return connected;
+  }
+  void setConnectionStatusCallback(std::function<void(bool)> callback) override {
+    if (_moment == ConnectMoment::kJustBeforeTheStatusCallback) {
+      connect();
+    }
+    RecordingStream::setConnectionStatusCallback(std::move(callback));
+    if (_moment == ConnectMoment::kJustAfterTheStatusCallback) {
+      connect();
+    }
+  }
+
+private:
+  void connect() {
+    setConnected(true);
+    fireConnectionStatus(true);
+  }
+
+  const ConnectMoment _moment;
+  mutable std::atomic<bool> _readOnce{false};
+};
+
+// Hands out late connecting video handles.
+class LateConnectingService : public RecordingDriftwingService {
+public:
+  explicit LateConnectingService(ConnectMoment moment) : RecordingDriftwingService(nullptr), _moment(moment) {}
+
+  std::shared_ptr<Orvo::Driftwing::IStream> createStream(const StreamRequestData& request) override {
+    if (!request.id.ends_with("-live-video")) {
+      return RecordingDriftwingService::createStream(request);
+    }
+    requests.push_back(request);
+    auto stream = std::make_shared<LateConnectingStream>(request, _moment);
+    streams.push_back(stream);
+    return stream;
+  }
+
+private:
+  const ConnectMoment _moment;
+};
+
+// However the connection report falls against the store taking the handle, a connected stream ends
+// the connecting state, on the first start as on one that replaces the handle.
+TEST(LiveStoreImplConnectTest, AConnectionReportedWhileTheHandleIsTakenIsNotLost) {
+  const std::vector<std::pair<const char*, ConnectMoment>> moments = {
+      {"after the first read", ConnectMoment::kAfterTheFirstRead},
+      {"just before the status callback", ConnectMoment::kJustBeforeTheStatusCallback},
+      {"just after the status callback", ConnectMoment::kJustAfterTheStatusCallback},
+  };
+  for (const auto& [name, moment] : moments) {
+    SCOPED_TRACE(name);
+    LateConnectingService service(moment);
+    LiveStoreImpl store(service, nullptr);
+    for (const char* channel : {"channel-1", "channel-2"}) {
+      SCOPED_TRACE(channel);
+      store.play("space-1", "edge-1", channel, "");
+      runPosted();
+      ASSERT_TRUE(service.newest("-live-video")->isConnected());
+      EXPECT_FALSE(store.isConnecting());
+    }
+  }
+}
+
 TEST_F(LiveStoreImplTest, PostedCallsAreDroppedWithTheStore) {
   store->setHasStatistics(true);
   play();
