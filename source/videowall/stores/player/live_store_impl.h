@@ -49,7 +49,6 @@ private:
   void updateConnecting();
   void onConnectionError(quint64 streamNumber, Orvo::Driftwing::ConnectionError error);
   void postForceRequest();
-  void releaseStreams();
 
   // Streaming thread: leaves the frame in the slot and wakes the main thread if nobody has yet.
   void putFrame(Orvo::Driftwing::FramePointer frame);
