@@ -987,9 +987,8 @@ struct BaresipCase
 
 void PrintTo(const BaresipCase& c, std::ostream* os) { *os << c.name; }
 
-// baresip answering by itself as bob on `port`: it plays a 440 Hz sine into the call and records what it
-// hears to "played.wav" in `folder`.
-void startBaresip(QProcess& baresip, const QString& folder, int port, const BaresipCase& c, QByteArray& output)
+// baresip answering by itself as bob on `port`, until it is ready or says that the port is taken.
+void startBaresipOn(QProcess& baresip, const QString& folder, int port, const BaresipCase& c, QByteArray& output)
 {
   QFile config(folder + QStringLiteral("/config"));
   ASSERT_TRUE(config.open(QIODevice::WriteOnly));
@@ -1014,11 +1013,32 @@ void startBaresip(QProcess& baresip, const QString& folder, int port, const Bare
   ASSERT_TRUE(baresip.waitForStarted());
   QElapsedTimer timer;
   timer.start();
-  while (!output.contains("baresip is ready") && timer.elapsed() < 30000) {
+  while (!output.contains("baresip is ready") && !output.contains("Address already in use") &&
+         timer.elapsed() < 30000) {
     baresip.waitForReadyRead(100);
     output += baresip.readAll();
   }
-  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+  ASSERT_TRUE(output.contains("baresip is ready") || output.contains("Address already in use"))
+      << output.toStdString();
+}
+
+// baresip answering by itself as bob on a free port, given back in `port`: it plays a 440 Hz sine into the
+// call and records what it hears to "played.wav" in `folder`. baresip listens on the port for UDP and TCP,
+// and a port free for UDP may be another process's for TCP: then it is started again on another.
+void startBaresip(QProcess& baresip, const QString& folder, int& port, const BaresipCase& c, QByteArray& output)
+{
+  constexpr int kPortTries = 20;
+  for (int tries = 0; tries < kPortTries; ++tries) {
+    port = freeUdpPort();
+    ASSERT_NE(port, 0);
+    output.clear();
+    startBaresipOn(baresip, folder, port, c, output);
+    if (testing::Test::HasFatalFailure() || !output.contains("Address already in use"))
+      return;
+    baresip.kill();
+    baresip.waitForFinished();
+  }
+  FAIL() << "no port free for baresip in " << kPortTries << " tries";
 }
 
 class VoxlineBaresipTest : public VoxlineTest, public testing::WithParamInterface<BaresipCase>
@@ -1035,8 +1055,7 @@ TEST_P(VoxlineBaresipTest, ToneBothWays)
   const BaresipCase& c = GetParam();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const int port = freeUdpPort();
-  ASSERT_NE(port, 0);
+  int port = 0;
   const QString played = folder.filePath(QStringLiteral("played.wav"));
   QProcess baresip;
   QByteArray output;
@@ -1115,8 +1134,7 @@ TEST_F(VoxlineTest, SrtpCallFollowsAnAddressChangeWithBaresip)
   ASSERT_TRUE(network.setDefaultRoute("lo", "10.9.0.1"));
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const int port = freeUdpPort();
-  ASSERT_NE(port, 0);
+  int port = 0;
   QProcess baresip;
   QByteArray output;
   startBaresip(baresip, folder.path(), port, kRequiredSrtp, output);
