@@ -141,10 +141,11 @@ OFF_PACE_OFF_PITCH = 0.06
 
 class OffPaceCamera(CameraCase):
     def hear(self, name, rate):
-        """A camera whose clock runs at `rate` times our pace (its RTP times and sender reports say so), for
-        OFF_PACE_SECONDS: fewer than OFF_PACE_OFF_PITCH of its blocks more than 8 % above the tone and as few
-        below it, hardly a silent block, the picture under 2 s late (a loaded machine adds its own)."""
-        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", OFF_PACE_SECONDS, ["--rate", str(rate)], True)
+        """A camera whose whole clock runs at `rate` times our pace (it makes its pictures and its sound at that
+        pace, and its RTP times and sender reports say so), for OFF_PACE_SECONDS: fewer than OFF_PACE_OFF_PITCH
+        of its blocks more than 8 % above the tone and as few below it, hardly a silent block, the picture under
+        2 s late (a loaded machine adds its own)."""
+        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", OFF_PACE_SECONDS, ["--clock-rate", str(rate)])
         summary, silent, fast, median, heard = self.judge(latencies, blocks, name)
         slow = sum(frequency < 0.92 * TONE for frequency in heard) / max(1, len(blocks))
         summary += ", %.1f %% more than 8 %% slow" % (100 * slow)

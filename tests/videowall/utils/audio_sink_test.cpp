@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "videowall/support/spdlog_capture.h"
 #include "videowall/utils/audio/sink_impl.h"
+#include "videowall/utils/camera_timeline.h"
 #include "videowall/utils/audio_frames.h"
 #include "videowall/utils/fake_audio_output.h"
 
@@ -160,6 +162,70 @@ TEST_F(AudioSinkTest, LateSoundAtTheStartOrAfterSilenceIsDroppedUpToTheClock) {
   sink->push(frame(master - 1.0, 80, 2000));
   sink->push(frame(master, 80, 3000));
   EXPECT_THAT(device->pull(80), Each(3000));
+}
+
+// A camera whose whole clock runs 5 % slow: it makes 5 % fewer samples a second than the device plays, stamped
+// so, and its packets, placed on the clock by the stream's timeline, arrive ever later. The sink follows by a
+// steady stretch: over a minute, fewer than 2 % of the 10 ms blocks heard are more than 8 % off the sound's own
+// pace (where a sink that stretched half a buffer at a time was heard warbling), and none is silent. The
+// samples count up, so that the samples played in a block tell how fast the camera's sound was played.
+TEST_F(AudioSinkTest, ACameraFivePercentSlowIsFollowedByASteadyStretch) {
+  constexpr double kPace = 0.95;
+  constexpr double kLead = 0.5;  // the sound's margin the stream starts its clock with
+  constexpr int kChunk = 1024;  // as an A-law camera sends
+  constexpr int kBlock = kRate / 100;
+  constexpr int kWrap = 32000;
+  const double start = now;
+  startClock(*clock, -kLead, now);
+  CameraTimeline timeline(*clock, kLead);
+  ASSERT_TRUE(sink->init(clock));
+  long made = 0;  // the camera's samples so far
+  double placed = 0.0;  // the time of the sink's latest chunk
+  int heard = 0;
+  int offPace = 0;
+  int silent = 0;
+  for (int block = 0; block < 6000; ++block) {
+    const double cameraTime = kPace * (now - start);
+    // The reader brings what the camera has made, up to 0.6 s beyond the sound heard (fewer than the nine chunks
+    // the sink's queue takes before it holds the reader).
+    while (static_cast<double>(made + kChunk) / kRate <= cameraTime &&
+           (!clock->audioTimeValid || placed < clock->audioTime + 0.6)) {
+      std::unique_ptr<AVFrame, AVFrameDeleter> chunk = audioFrame(kChunk, kRate, 1, AV_SAMPLE_FMT_S16, 0);
+      auto* samples = reinterpret_cast<std::int16_t*>(chunk->data[0]);
+      for (int i = 0; i < kChunk; ++i) {
+        samples[i] = static_cast<std::int16_t>((made + i) % kWrap);
+      }
+      placed = timeline.place(0, static_cast<double>(made) / kRate, now);
+      sink->push(FrameStamped{std::move(chunk), placed});
+      made += kChunk;
+    }
+    const std::vector<std::int16_t> played = device->pull(kBlock);
+    now = now + 0.01;
+    if (block < 200) {
+      continue;  // the start, while the clock settles
+    }
+    if (std::all_of(played.begin(), played.end(), [](std::int16_t sample) { return sample == 0; })) {
+      ++silent;
+      continue;
+    }
+    const auto [low, high] = std::minmax_element(played.begin(), played.end());
+    if (*low < 200 || *high > kWrap - 200) {
+      continue;  // the count wraps around here
+    }
+    ++heard;
+    // The slope of the samples played against their place in the block.
+    double sum = 0.0;
+    for (int i = 0; i < kBlock; ++i) {
+      sum += (i - (kBlock - 1) / 2.0) * played[static_cast<std::size_t>(i)];
+    }
+    const double pace = sum / (kBlock * (kBlock * kBlock - 1) / 12.0);
+    if (std::abs(pace - 1.0) > 0.08) {
+      ++offPace;
+    }
+  }
+  EXPECT_EQ(silent, 0);
+  EXPECT_GT(heard, 4000);
+  EXPECT_LT(offPace, heard / 50) << offPace << " of " << heard << " blocks more than 8 % off the sound's pace";
 }
 
 TEST_F(AudioSinkTest, MutingSilencesTheDeviceButPlaybackGoesOn) {

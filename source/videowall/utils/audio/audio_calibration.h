@@ -17,9 +17,9 @@ struct AudioCalibration {
 
 // `frameTime`: time of the next chunk; `lastTime`: time of the chunk before; `master`: the master time (NaN
 // while the clock is not running); `audio`: the clock's audio time (0 while unset); `previousSamples`: sample
-// frames of the buffer played last, over which a compensation is spread (and which bounds it to half); 0 when
-// nothing played just before (the start, or after silence), where late sound is dropped up to the clock
-// instead: squeezed away half a buffer at a time it would be heard at up to 1.5 times its pitch.
+// frames of the buffer played last, over which a compensation is spread (and which bounds it to 6.5 %: the sound
+// follows the clock by a change of rate, not of pitch); 0 when nothing played just before (the start, or after
+// silence), where late sound is dropped up to the clock instead: squeezed away it would be heard too high.
 AudioCalibration calibrateAudio(double frameTime, double lastTime, double master, double audio, int sampleRate,
                                 unsigned previousSamples);
 

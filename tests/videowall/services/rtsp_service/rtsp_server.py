@@ -10,6 +10,9 @@
              no audio, sent over the RTSP connection only (so the retimed port retimes it)
     /stamped/alaw/interleaved  the same with a 1 kHz tone in A-law (8 kHz)
     /stamped/aac/interleaved   the same with a 1 kHz tone in AAC (16 kHz)
+             (with --clock-rate RATE, the /stamped cameras' whole clock runs RATE times as fast as ours:
+             they make their pictures and sound at that pace, their RTP times and sender reports telling
+             that clock)
     /flash/alaw/interleaved  a camera whose picture and sound carry one stamp: STAMPED's pictures, but
              every second (of the media's running time) a white one, FLASH, and in its sound (A-law) a
              beep of the 1 kHz tone of BEEP_SECONDS from the same instant, silence between; both
@@ -217,17 +220,17 @@ def flash_factory(sound, rate, mount):
 
 
 def make_pictures(source):
-    """Has STAMPED's source make its pictures at its rate while it plays, each stamped with the moment
-    it is made: the source asks for each on its own thread, which waits here for the picture's time (the
-    queue after it takes each at once: the server's sinks hold them for the media's latency)."""
+    """Has STAMPED's source make its pictures at its rate of the media's clock while it plays, each stamped
+    with the moment it is made: the source asks for each on its own thread, which waits here for the
+    picture's time (the queue after it takes each at once: the server's sinks hold them for the media's
+    latency)."""
     due = [None]
 
     def need_data(_source, _length):
-        now = time.monotonic()
-        due[0] = now if due[0] is None or due[0] < now - 1 else due[0]
-        if due[0] > now:
-            time.sleep(due[0] - now)
-        due[0] += 1 / STAMP_RATE
+        now = running_time(source)
+        due[0] = now if due[0] is None or due[0] < now - Gst.SECOND else due[0]
+        wait_for_running_time(source, due[0])
+        due[0] += Gst.SECOND // STAMP_RATE
         picture = stamped_picture(time.monotonic_ns() // 1_000_000 % (1 << STAMP_BITS))
         source.emit("push-buffer", Gst.Buffer.new_wrapped(picture))
 
@@ -236,11 +239,38 @@ def make_pictures(source):
     source.connect("seek-data", lambda _source, _offset: True)
 
 
-def stamped_factory(sound):
+def paced_clock(rate):
+    """A clock that runs `rate` times as fast as ours: a camera on it makes its pictures and its sound at that
+    pace, and its RTP times and sender reports tell that clock (the sessions' NTP times are its own), as a
+    camera whose whole clock is slow or fast does."""
+    clock = Gst.SystemClock()
+    clock.set_property("clock-type", Gst.ClockType.MONOTONIC)
+    internal = clock.get_internal_time()
+    clock.set_calibration(internal, internal, round(rate * 1000), 1000)
+    return clock
+
+
+def on_clock(media, clock):
+    """Has the media's pipeline run on `clock`, its sender reports telling the clock's time."""
+    media.set_clock(clock)
+
+    def configure(_factory, configured):
+        def added(_pipeline, element):
+            if element.get_factory() is not None and element.get_factory().get_name() == "rtpbin":
+                element.set_property("ntp-time-source", "clock-time")
+
+        configured.get_element().get_parent().connect("element-added", added)
+
+    media.connect("media-configure", configure)
+
+
+def stamped_factory(sound, clock=None):
     media = factory(f"{STAMPED} {sound}")
     media.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
     media.connect("media-configure",
                   lambda _factory, configured: make_pictures(configured.get_element().get_by_name("stamps")))
+    if clock is not None:
+        on_clock(media, clock)
     return media
 
 
@@ -507,6 +537,8 @@ def main():
     parser.add_argument("--jump-after", type=float, default=0.0, help="seconds after its first picture")
     parser.add_argument("--jump-every", type=float, default=0.0, help="seconds between jumps after the first")
     parser.add_argument("--rate", type=float, default=1.0, help="the retimed port's clock's pace")
+    parser.add_argument("--clock-rate", type=float, default=1.0,
+                        help="the pace of the stamped cameras' whole clock, against ours")
     parser.add_argument("--sound-shift", type=float, default=0.0,
                         help="seconds the retimed port's sound is stamped after its pictures")
     parser.add_argument("--delay", type=float, default=0.0, help="seconds the retimed port holds back what is sent")
@@ -526,8 +558,9 @@ def main():
     video15 = factory(video(15))
     video15.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
     mounts.add_factory("/video15/interleaved", video15)
+    clock = paced_clock(arguments.clock_rate) if arguments.clock_rate != 1.0 else None
     for name, sound in SOUNDS.items():
-        mounts.add_factory(f"/stamped{name}/interleaved", stamped_factory(sound))
+        mounts.add_factory(f"/stamped{name}/interleaved", stamped_factory(sound, clock))
     for name, (sound, rate) in FLASH_SOUNDS.items():
         mounts.add_factory(f"/flash{name}/interleaved", flash_factory(sound, rate, f"/flash{name}/interleaved"))
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
