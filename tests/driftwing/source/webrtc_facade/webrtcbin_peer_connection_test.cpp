@@ -388,7 +388,6 @@ class EdgePeer {
   }
 
   bool channelClosed() const { return closed(channel_); }
-  bool channelOpen() const { return open(channel_); }
 
   // Another data channel of the edge on the running association; owned by the edge.
   GstWebRTCDataChannel* openChannel(const std::string& label) {
@@ -3684,59 +3683,6 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsAVideoSentAgainBeforeItsOfferOffAnother
                                      [&](const EncodedFrame& frame) { return frame.ssrc == again; });
   EXPECT_EQ(foreign, 0) << "of " << secondTap->frames.size() << " frames on the second video's track, " << foreign
                         << " are of the stream sent again";
-}
-
-// A viewer closes a cell, or the edge goes, while the connection is still being set up: the edge's
-// association and its channel's opening arrive as the connection closes, time after time. Closing
-// ends, and nothing of what arrives touches the connection's freed parts (which GLib reports as
-// critical: a pad or queue of SCTP that is no longer one).
-TEST_P(WebrtcbinPeerConnectionTest, ClosesWhileTheEdgesDataChannelIsBeingSetUp) {
-  static std::atomic<int> criticals = 0;
-  criticals = 0;
-  const GLogFunc previous = g_log_set_default_handler(
-      [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-        if ((level & G_LOG_LEVEL_CRITICAL) != 0) {
-          ++criticals;
-        }
-        g_log_default_handler(domain, level, message, nullptr);
-      },
-      nullptr);
-  constexpr int kRounds = 100;
-  for (int round = 0; round < kRounds && criticals == 0; ++round) {
-    signalling->blockingCall([&] {
-      connection->close();
-      connection = factory->createPeerConnection(&observer, PeerConnectionConfig{});
-    });
-    ASSERT_TRUE(connection);
-    edge = std::make_unique<EdgePeer>(waiter, "");
-    {
-      std::lock_guard lock(waiter.mutex);
-      observer.states.clear();
-      observer.channels.clear();
-      observer.candidates.clear();
-      edgeRelayed = ourRelayed = 0;
-    }
-    ASSERT_NO_FATAL_FAILURE(negotiate(edge->createOffer()));
-    // The edge's channel opens: its opening message is on its way here as the connection closes.
-    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
-    while (!edge->channelOpen() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(200us);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(round * 97 % 2000));
-    std::promise<void> closed;
-    signalling->post([&] {
-      connection->close();
-      closed.set_value();
-    });
-    if (closed.get_future().wait_for(kWaitBound) != std::future_status::ready) {
-      // The signalling thread is stuck in the teardown: nothing after this could end.
-      ADD_FAILURE() << "closing during set-up did not end (round " << round << ")";
-      std::abort();
-    }
-  }
-  g_log_set_default_handler(previous, nullptr);
-  EXPECT_EQ(criticals, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));

@@ -10,7 +10,6 @@
 #include <gst/gst.h>
 #include <gst/webrtc/webrtc.h>
 
-#include <string_view>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
@@ -452,46 +451,11 @@ void WebrtcbinPeerConnection::close() {
     handlers_.clear();
   }
   if (pipeline_ != nullptr) {
-    shutOffSctpInput();
     gst_element_set_state(pipeline_, GST_STATE_NULL);
   }
   for (const auto& transceiver : transceivers) {
     transceiver->webrtcbinReceiver()->shutdown();
   }
-}
-
-void WebrtcbinPeerConnection::shutOffSctpInput() {
-  // sctpdec removes its stream pads on its way to READY before its input stops: a packet that
-  // arrives meanwhile (the peer's association set-up, its first messages) makes a pad or writes to
-  // one being freed. Its input is dropped from here on, and the packet it may be taking in now is
-  // waited for, before the pipeline goes down.
-  GstIterator* iterator = gst_bin_iterate_recurse(GST_BIN(webrtc_));
-  GValue item = G_VALUE_INIT;
-  for (GstIteratorResult result = gst_iterator_next(iterator, &item); result != GST_ITERATOR_DONE &&
-                                                                      result != GST_ITERATOR_ERROR;
-       result = gst_iterator_next(iterator, &item)) {
-    if (result == GST_ITERATOR_RESYNC) {
-      // The bin changed (webrtcbin adds a channel's elements): a second probe on a pad seen before
-      // drops nothing more.
-      gst_iterator_resync(iterator);
-      continue;
-    }
-    auto* element = GST_ELEMENT(g_value_get_object(&item));
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "sctpdec") {
-      if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
-        gst_pad_add_probe(
-            pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-            [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_DROP; }, nullptr, nullptr);
-        GST_PAD_STREAM_LOCK(pad);
-        GST_PAD_STREAM_UNLOCK(pad);
-        gst_object_unref(pad);
-      }
-    }
-    g_value_reset(&item);
-  }
-  g_value_unset(&item);
-  gst_iterator_free(iterator);
 }
 
 }  // namespace Orvo::Driftwing::Rtc

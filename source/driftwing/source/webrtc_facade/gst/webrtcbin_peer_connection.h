@@ -182,8 +182,6 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void updateConnectionState(std::optional<PeerConnectionState> underlying);
   // Checks the traffic twice a second on GStreamer's system clock, until close().
   void startReceivingTicks();
-  // Stops what the remote side sends from reaching SCTP, before close() takes the pipeline down.
-  void shutOffSctpInput();
   void onDataChannel(GstWebRTCDataChannel* channel);
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> liveDataChannels() const;
   void onPadAdded(GstPad* pad);
