@@ -31,11 +31,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -1022,14 +1024,16 @@ void startBaresipOn(QProcess& baresip, const QString& folder, int port, const Ba
       << output.toStdString();
 }
 
-// baresip answering by itself as bob on a free port, given back in `port`: it plays a 440 Hz sine into the
-// call and records what it hears to "played.wav" in `folder`. baresip listens on the port for UDP and TCP,
-// and a port free for UDP may be another process's for TCP: then it is started again on another.
-void startBaresip(QProcess& baresip, const QString& folder, int& port, const BaresipCase& c, QByteArray& output)
+// baresip answering by itself as bob on a port that `freePort` gives, handed back in `port`: it plays a
+// 440 Hz sine into the call and records what it hears to "played.wav" in `folder`. baresip listens on the
+// port for UDP and TCP, and a port free for UDP may be another process's for TCP: then it is started again
+// on the next port `freePort` gives.
+void startBaresip(QProcess& baresip, const QString& folder, int& port, const BaresipCase& c, QByteArray& output,
+                  const std::function<int()>& freePort = freeUdpPort)
 {
   constexpr int kPortTries = 20;
   for (int tries = 0; tries < kPortTries; ++tries) {
-    port = freeUdpPort();
+    port = freePort();
     ASSERT_NE(port, 0);
     output.clear();
     startBaresipOn(baresip, folder, port, c, output);
@@ -1096,6 +1100,7 @@ TEST_P(VoxlineBaresipTest, ToneBothWays)
   EXPECT_GT(peakOfWav(played), 1000) << output.toStdString();
 }
 
+const BaresipCase kOpus{"Opus", "", "", "", {}, {}};
 const BaresipCase kRequiredSrtp{"OpusOverSrtp",
                                 ";mediaenc=srtp-mand",
                                 ";mediaenc=srtp-mand",
@@ -1105,7 +1110,7 @@ const BaresipCase kRequiredSrtp{"OpusOverSrtp",
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, VoxlineBaresipTest,
-    testing::Values(BaresipCase{"Opus", "", "", "", {}, {}},
+    testing::Values(kOpus,
                     kRequiredSrtp,
                     // Plain media allowed on both sides: both offer crypto, so the call is encrypted.
                     BaresipCase{"OpusOverOptionalSrtp",
@@ -1115,6 +1120,66 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"SRTP is Enabled"},
                                 {"[SIP] srtp: audio is encrypted (AES_CM_128_HMAC_SHA1_80)"}}),
     [](const testing::TestParamInfo<BaresipCase>& info) { return std::string(info.param.name); });
+
+// A socket listening for TCP on the loopback address, on a port that is free for UDP (0 when none was found).
+struct TcpListener
+{
+  TcpListener()
+  {
+    for (int tries = 0; tries < 20 && port == 0; ++tries) {
+      const int candidate = freeUdpPort();
+      fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(candidate);
+      if (candidate != 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          listen(fd, 1) == 0)
+        port = candidate;
+      else
+        close(fd);
+    }
+  }
+  ~TcpListener()
+  {
+    if (port != 0)
+      close(fd);
+  }
+  TcpListener(const TcpListener&) = delete;
+  TcpListener& operator=(const TcpListener&) = delete;
+
+  int fd = -1;
+  int port = 0;
+};
+
+// baresip listens on its port for UDP and TCP: on a port free for UDP that another process listens on for
+// TCP it says the address is in use, and it is started again on another port, where it takes a call.
+TEST_F(VoxlineTest, BaresipOnAPortTakenForTcpIsStartedAgainOnAnother)
+{
+  const TcpListener taken;
+  ASSERT_NE(taken.port, 0);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  int port = 0;
+  QProcess baresip;
+  QByteArray output;
+  bool first = true;
+  startBaresip(baresip, folder.path(), port, kOpus, output,
+               [&] { return std::exchange(first, false) ? taken.port : freeUdpPort(); });
+  if (HasFatalFailure())
+    return;
+  EXPECT_NE(port, taken.port);
+  ASSERT_TRUE(output.contains("baresip is ready")) << output.toStdString();
+
+  client_ = std::make_unique<Voxline>();
+  signals_.attach(*client_);
+  ASSERT_TRUE(client_->initialize(QStringLiteral("<sip:alice@127.0.0.1>;regint=0"), password_, QString()));
+  ASSERT_TRUE(client_->call(QStringLiteral("sip:bob@127.0.0.1:%1").arg(port)));
+  EXPECT_TRUE(signals_.waitUntil([this] { return signals_.established == 1; }));
+  EXPECT_TRUE(client_->hangUp());
+  baresip.terminate();
+  EXPECT_TRUE(baresip.waitForFinished(10000));
+}
 
 // An encrypted call follows a change of the host's address (in a network namespace of the test's own):
 // baresip takes the re-INVITE, and its recording still carries Voxline's tone, now sent from the new
