@@ -21,6 +21,7 @@ import time
 import numpy
 
 import program_rtsp_video_widget as widget_test
+from process_stop import stop_process
 from waiting import wait_until
 from window_grabs import run, window_geometry
 
@@ -198,12 +199,7 @@ class SoundServer:
             self.recorder.terminate()
             self.recorder.wait(10)
             self.recorder = None
-        self.daemon.terminate()
-        try:
-            self.daemon.wait(10)
-        except subprocess.TimeoutExpired:
-            self.daemon.kill()
-            self.daemon.wait()
+        stop_process(self.daemon, 10)
 
 
 def sleep_until(moment):

@@ -16,6 +16,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from program_process import read_text  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import viewable_size  # noqa: E402
@@ -66,11 +67,7 @@ class AlarmEventLink(unittest.TestCase):
 
     def tearDown(self):
         self.server.stop(0)
-        try:
-            self.program.wait(30)
-        except subprocess.TimeoutExpired:
-            self.program.kill()
-            self.program.wait()
+        stop_process(self.program, 30, terminate=False)
         self.assertFalse(os.path.exists(self.opened), read_text(self.opened))
         shutil.rmtree(self.directory, ignore_errors=True)
 

@@ -35,6 +35,7 @@ from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import live_stream_service_command_pb2 as live_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.types import source_id_pb2  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import cloud_service_command_pb2 as cloud_pb2  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from program_process import Program  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 
@@ -204,12 +205,7 @@ class HeldByTheDesktopApplication(unittest.TestCase):
                     self.assertTrue(program.wait_for("Ignore Qt's quit event", START_SECONDS), program.text())
                 finally:
                     server.stop(0)
-                    if program.process.poll() is None:
-                        try:
-                            program.process.wait(30)
-                        except subprocess.TimeoutExpired:
-                            program.process.kill()
-                    program.process.wait()
+                    stop_process(program.process, 30, terminate=False)
 
     def test_live_frame_subscriptions_reach_the_live_stream_service(self):
         with tempfile.TemporaryDirectory() as directory:

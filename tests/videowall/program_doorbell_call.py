@@ -22,6 +22,7 @@ PROGRAM = sys.argv.pop(1)
 import grpc  # noqa: E402
 
 import desktop_peer  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from program_process import read_text  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import viewable_size, window_tree  # noqa: E402
@@ -106,11 +107,7 @@ class DoorbellCall(unittest.TestCase):
     def tearDown(self):
         self.server.stop(0)
         self.cloud.stop(0)
-        try:
-            self.program.wait(30)
-        except subprocess.TimeoutExpired:
-            self.program.kill()
-            self.program.wait()
+        stop_process(self.program, 30, terminate=False)
         shutil.rmtree(self.directory, ignore_errors=True)
 
     def ring(self):

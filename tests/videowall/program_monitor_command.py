@@ -9,7 +9,6 @@ Usage: program_monitor_command.py PROGRAM [unittest arguments]"""
 
 import queue
 import re
-import subprocess
 import sys
 import tempfile
 import time
@@ -18,6 +17,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from program_process import Program  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import service_pb2  # noqa: E402
@@ -45,11 +45,7 @@ def monitor_command(**fields):
 def stop(server, program):
     """Ends the desktop application; the program, which ends with it, is killed if it does not."""
     server.stop(0)
-    try:
-        program.process.wait(30)
-    except subprocess.TimeoutExpired:
-        program.process.kill()
-        program.process.wait()
+    stop_process(program.process, 30, terminate=False)
 
 
 class OpenMonitorCommand(unittest.TestCase):

@@ -31,6 +31,7 @@ from cryptography.hazmat.primitives import serialization  # noqa: E402
 from cryptography.hazmat.primitives.asymmetric import rsa  # noqa: E402
 
 import desktop_peer  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from program_test_support import accessible_nodes  # noqa: E402
 import log_reader  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
@@ -168,11 +169,7 @@ class RtspWidgetCase(unittest.TestCase):
             self.assertIsNone(program.poll())
         finally:
             server.stop(0)
-            try:
-                program.wait(30)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+            stop_process(program, 30, terminate=False)
             log.close()
             if sys.exc_info()[0] is not None:
                 with open(os.path.join(directory, "program.out")) as out:

@@ -10,7 +10,6 @@ Usage: program_shell_windows.py PROGRAM [unittest arguments]"""
 import os
 import queue
 import re
-import subprocess
 import sys
 import tempfile
 import time
@@ -19,6 +18,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from program_process import Program  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 from window_grabs import run, window_tree  # noqa: E402
@@ -56,12 +56,7 @@ class ShellWindows(unittest.TestCase):
 
         def stop():
             server.stop(0)
-            self.program.process.terminate()
-            try:
-                self.program.process.wait(30)
-            except subprocess.TimeoutExpired:
-                self.program.process.kill()
-                self.program.process.wait()
+            stop_process(self.program.process, 30)
         self.addCleanup(stop)
         self.assertTrue(self.desktop.initialised.wait(START_SECONDS), self.program.text())
         monitors = []

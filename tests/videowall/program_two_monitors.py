@@ -10,7 +10,6 @@ Usage: program_two_monitors.py PROGRAM [unittest arguments]"""
 import os
 import queue
 import re
-import subprocess
 import sys
 import tempfile
 import time
@@ -19,6 +18,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from program_process import Program  # noqa: E402
 from waiting import START_SECONDS  # noqa: E402
 from window_grabs import window_tree  # noqa: E402
@@ -70,12 +70,7 @@ class TwoMonitors(unittest.TestCase):
                 self.assertEqual(opened, [second.id], program.text())
             finally:
                 server.stop(0)
-                program.process.terminate()
-                try:
-                    program.process.wait(30)
-                except subprocess.TimeoutExpired:
-                    program.process.kill()
-                    program.process.wait()
+                stop_process(program.process, 30)
 
 
 if __name__ == "__main__":

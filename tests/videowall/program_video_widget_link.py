@@ -11,6 +11,7 @@ import unittest
 PROGRAM = sys.argv.pop(1)
 
 import desktop_peer  # noqa: E402
+from process_stop import stop_process  # noqa: E402
 from waiting import START_SECONDS  # noqa: E402
 from desktop_peer import widget_command  # noqa: E402
 from orvo.desktop.videowall.v1.ipc import video_widget_ui_service_command_pb2 as widget_pb2  # noqa: E402
@@ -38,11 +39,7 @@ class VideoWidgetCommands(unittest.TestCase):
                 self.assertIsNone(process.poll())
             finally:
                 server.stop(0)
-                try:
-                    process.wait(30)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+                stop_process(process, 30, terminate=False)
 
 
 if __name__ == "__main__":

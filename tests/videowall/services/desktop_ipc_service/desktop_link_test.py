@@ -18,6 +18,7 @@ HOST = sys.argv.pop(1)
 GENERATED = sys.argv.pop(1)
 sys.path.insert(0, GENERATED)
 
+from process_stop import stop_process  # noqa: E402
 from waiting import START_SECONDS, wait_until  # noqa: E402
 import grpc  # noqa: E402
 from google.protobuf import empty_pb2, timestamp_pb2  # noqa: E402
@@ -194,14 +195,10 @@ class Host:
 
     def stop(self):
         """Ends the program through end of input; its exit code."""
-        try:
-            self.process.stdin.close()
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        self.process.stdin.close()
+        code = stop_process(self.process, 10, terminate=False)
         self.reader.join(timeout=5)
-        return self.process.returncode
+        return code
 
 
 def request(**command):

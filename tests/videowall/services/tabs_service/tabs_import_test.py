@@ -19,6 +19,8 @@ sys.path.insert(0, GENERATED)
 
 import grpc  # noqa: E402
 
+from process_stop import stop_process  # noqa: E402
+
 from orvo.desktop.videowall.v1.ipc import service_pb2, service_pb2_grpc  # noqa: E402
 from orvo.desktop.videowall.v1.types import tab_pb2  # noqa: E402
 
@@ -128,13 +130,9 @@ class Host:
 
     def stop(self):
         self.process.stdin.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        code = stop_process(self.process, 10, terminate=False)
         self.reader.join(timeout=5)
-        return self.process.returncode
+        return code
 
 
 class TabsImport(unittest.TestCase):
