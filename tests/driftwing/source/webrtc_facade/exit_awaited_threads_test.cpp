@@ -3,6 +3,9 @@
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/async.h>
+#include <spdlog/async_logger.h>
+#include <spdlog/sinks/base_sink.h>
 
 #include <atomic>
 #include <chrono>
@@ -96,6 +99,19 @@ std::unique_ptr<VideoDecoder> EndlessProbes::createDecoder(const VideoFormat&) {
   return std::make_unique<EndlessProbe>(*this);
 }
 
+// Starts a decoding thread on its first frame and returns its decoders once it probes.
+const std::shared_ptr<EndlessProbes>& startProbing() {
+  static const auto decoders = std::make_shared<EndlessProbes>();
+  // Reachable to the leak check at the exit, as a program's would be.
+  static VideoDecodingQueue* const left = new VideoDecodingQueue(
+      decoders, std::make_shared<ReceiveTrack>("video", MediaKind::kVideo), [](const VideoDecodingQueue::Progress&) {});
+  auto key = std::make_unique<EncodedFrame>();
+  key->keyFrame = true;
+  left->push(std::move(key), "H264");
+  decoders->awaitProbing();
+  return decoders;
+}
+
 // Whether the thread's owner ended, and gave the thread up, before the process exits.
 class ExitGivingUpTest : public ::testing::TestWithParam<bool> {};
 
@@ -109,15 +125,7 @@ TEST_P(ExitGivingUpTest, AProbeOutlastingTheWaitSeesNoLibraryTornDown) {
         std::atexit(&DeviceLibrary::tearDown);
         // Buffered as a log file or a piped output is: only a flush writes what follows.
         std::setvbuf(stderr, nullptr, _IOFBF, BUFSIZ);
-        static const auto decoders = std::make_shared<EndlessProbes>();
-        // Reachable to the leak check at the exit, as a program's would be.
-        static VideoDecodingQueue* const left =
-            new VideoDecodingQueue(decoders, std::make_shared<ReceiveTrack>("video", MediaKind::kVideo),
-                                   [](const VideoDecodingQueue::Progress&) {});
-        auto key = std::make_unique<EncodedFrame>();
-        key->keyFrame = true;
-        left->push(std::move(key), "H264");
-        decoders->awaitProbing();
+        const auto& decoders = startProbing();
         if (ownerEndedFirst) {
           ExitAwaitedThreads::instance().awaitEnd(decoders.get());
         }
@@ -131,6 +139,32 @@ INSTANTIATE_TEST_SUITE_P(Owners, ExitGivingUpTest, ::testing::Values(false, true
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "GivenUpAtItsOwnersEnd" : "GivenUpAtTheExit";
                          });
+
+// A log's writer slower than the exit's wait (a loaded disk): a line logged as the process exits
+// is still on its way when the wait gives the thread up.
+class SlowSink : public spdlog::sinks::base_sink<std::mutex> {
+ protected:
+  void sink_it_(const spdlog::details::log_msg& message) override {
+    std::this_thread::sleep_for(ExitAwaitedThreads::kLongestWait + 1s);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.payload.size()), message.payload.data());
+  }
+  void flush_() override {}
+};
+
+// The exit that gives a thread up writes the log lines still on their way before the process ends.
+TEST(ExitAwaitedThreadsTest, AnExitGivingAThreadUpWritesTheLogFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        spdlog::init_thread_pool(8, 1);
+        const auto log = std::make_shared<spdlog::async_logger>("exiting", std::make_shared<SlowSink>(),
+                                                                spdlog::thread_pool());
+        startProbing();
+        log->info("the last line");
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "the last line");
+}
 
 }  // namespace
 }  // namespace Orvo::Driftwing::Rtc
