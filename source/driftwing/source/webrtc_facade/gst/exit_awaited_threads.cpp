@@ -14,12 +14,13 @@ namespace Orvo::Driftwing::Rtc {
 ExitAwaitedThreads& ExitAwaitedThreads::instance() {
   // Never destroyed: a thread given up on at its owner's end still removes itself when it ends.
   static ExitAwaitedThreads* const threads = [] {
-    // The log is drained at an exit that gives a thread up, so it must be there then: made first,
-    // it goes after.
+    // An exit that gives a thread up drains the log: spdlog's registry, made before the exit's
+    // step is registered, is still there when the step runs.
     spdlog::default_logger_raw();
     auto* const made = new ExitAwaitedThreads;
     // The exit stops and awaits the threads where the registry's first use places it in the
-    // teardown, and hands on the code the process exits with.
+    // teardown, and hands on the code the process exits with. Unlike a static's destructor the
+    // step stays when its library is unloaded: this one is linked into the program, never unloaded.
     on_exit(&ExitAwaitedThreads::awaitAtExit, made);
     return made;
   }();
