@@ -1,19 +1,47 @@
 #include "webrtc_facade/gst/exit_awaited_threads.h"
 
+#include <spdlog/spdlog.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
 
 ExitAwaitedThreads& ExitAwaitedThreads::instance() {
-  // Never destroyed: a thread the exit gave up on still removes itself when it ends, during the
-  // teardown or after.
-  static ExitAwaitedThreads* const threads = new ExitAwaitedThreads;
-  // The exit stops and awaits the threads where the registry's first use places it in the teardown.
-  static const struct AwaitAtExit {
-    ~AwaitAtExit() { threads->stopAndAwait(std::nullopt); }
-  } awaitAtExit;
+  // Never destroyed: a thread given up on at its owner's end still removes itself when it ends.
+  static ExitAwaitedThreads* const threads = [] {
+    // An exit that gives a thread up drains the log: spdlog's registry, made before the exit's
+    // step is registered, is still there when the step runs.
+    spdlog::default_logger_raw();
+    auto* const made = new ExitAwaitedThreads;
+    // The exit stops and awaits the threads where the registry's first use places it in the
+    // teardown, and hands on the code the process exits with. Unlike a static's destructor the
+    // step stays when its library is unloaded: this one is linked into the program, never unloaded.
+    on_exit(&ExitAwaitedThreads::awaitAtExit, made);
+    return made;
+  }();
   return *threads;
+}
+
+void ExitAwaitedThreads::awaitAtExit(int code, void* registry) {
+  auto& threads = *static_cast<ExitAwaitedThreads*>(registry);
+  threads.stopAndAwait(std::nullopt);
+  bool running = false;
+  {
+    std::lock_guard lock(threads.mutex_);
+    running = !threads.threads_.empty();
+  }
+  if (running) {
+    // The rest of the exit would tear down the libraries a thread still works in (a hardware probe
+    // inside the Vulkan loader, whose lock goes): the process ends here, its log and output written.
+    spdlog::shutdown();
+    std::fflush(nullptr);
+    _exit(code);
+  }
 }
 
 std::uint64_t ExitAwaitedThreads::add(const void* owner, std::function<void()> stop) {

@@ -15,8 +15,8 @@ namespace Orvo::Driftwing::Rtc {
 // decoder's device loader among them) would use what is gone. Made on first use, before the first
 // thread starts, so the exit waits before the teardown of the libraries loaded before; a library a
 // thread loads itself (a hardware decoder's driver) is torn down before that, so the owner waits
-// for its threads before the exit begins. The registry itself is never destroyed: a thread still
-// there after the wait removes itself whenever it ends.
+// for its threads before the exit begins. A thread still there after the exit's wait (or given up
+// on at its owner's end) ends with the process at that point, which runs no more of the teardown.
 class ExitAwaitedThreads {
  public:
   // A thread that does not end (a decoder stuck on its device) holds the exit no longer than this,
@@ -45,6 +45,8 @@ class ExitAwaitedThreads {
   };
 
   ExitAwaitedThreads() = default;
+  // The exit's step, with the code the process exits with.
+  static void awaitAtExit(int code, void* registry);
   // Stops and awaits the threads of `owner`, or every thread when none is given.
   void stopAndAwait(std::optional<const void*> owner);
 
