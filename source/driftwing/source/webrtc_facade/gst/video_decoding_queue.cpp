@@ -312,9 +312,11 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     }
     state->decodingQueued = next->queued;
     state->pictureLate = false;
-    // The decoder's error result stands for every frame it made no picture of, whether it refused
-    // the frame or held its picture back (at one packet a picture, a picture held back is one it
-    // skipped, as frames before the first key frame are): either way the frames after it lack it.
+    // The decoder gives its error result for every frame it made no picture of: one it refused,
+    // and one it took without handing a picture on, as libavcodec skips the frames before its first
+    // key frame. Either way the frames after it lack a picture they refer to. (A picture held back,
+    // which only a stream that reorders its frames gives at one packet a picture, costs the rest of
+    // its interval once.)
     const bool made = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
     const std::uint32_t dropped = state->decoded(made);
     if (state->pictureLate) {
