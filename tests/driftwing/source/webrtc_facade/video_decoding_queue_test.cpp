@@ -1,8 +1,9 @@
-// The frames waiting for a video decoder: at most 15, none longer than 400 ms; beyond that what
-// waits is dropped, but for the newest key frame, and the receiver is told to ask for one; then
-// the frames up to the next key frame go, and from it every frame is taken again. No picture handed
-// on later than a second after its frame arrived is shown. A queue that stops drops what waits and waits
-// for nothing itself.
+// The frames waiting for a video decoder: at most 15, none longer than 400 ms (not counting the
+// decoding of their key frame); beyond that what waits is dropped, but for the newest key frame, and
+// the receiver is told to ask for one; then the frames up to the next key frame go, and from it
+// every frame is taken again. So do the frames after one the decoder failed on. No picture handed
+// on later than a second after its frame arrived is shown. A queue that stops drops what waits and
+// waits for nothing itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -47,9 +49,14 @@ struct GatedDecoders : VideoDecoderFactory {
     changed.notify_all();
   }
   // What decoding each frame takes from now on once let through.
-  void setWork(std::function<void()> value) {
+  void setWork(std::function<void(const EncodedFrame&)> value) {
     std::lock_guard lock(mutex);
     work = std::move(value);
+  }
+  // The decoder fails on the frame of that RTP timestamp, as on a damaged one: it makes no picture.
+  void failOn(std::uint32_t timestamp) {
+    std::lock_guard lock(mutex);
+    failing = timestamp;
   }
   // Holds the next frame at the gate again.
   void close() {
@@ -73,14 +80,16 @@ struct GatedDecoders : VideoDecoderFactory {
   int held = 0;
   std::vector<std::uint32_t> decoded;
   // What decoding a frame takes once it is let through.
-  std::function<void()> work;
+  std::function<void(const EncodedFrame&)> work;
+  std::optional<std::uint32_t> failing;
 };
 
 struct GatedDecoder : VideoDecoder {
   explicit GatedDecoder(GatedDecoders& gate) : gate(gate) {}
   bool configure(VideoCodec) override { return true; }
   DecodeResult decode(const EncodedFrame& frame) override {
-    std::function<void()> work;
+    std::function<void(const EncodedFrame&)> work;
+    bool fails = false;
     {
       std::unique_lock lock(gate.mutex);
       ++gate.held;
@@ -88,9 +97,13 @@ struct GatedDecoder : VideoDecoder {
       gate.changed.wait(lock, [this] { return gate.opened; });
       --gate.held;
       work = gate.work;
+      fails = gate.failing == frame.rtpTimestamp;
     }
     if (work) {
-      work();
+      work(frame);
+    }
+    if (fails) {
+      return DecodeResult::kError;
     }
     {
       std::lock_guard lock(gate.mutex);
@@ -111,6 +124,13 @@ std::unique_ptr<VideoDecoder> GatedDecoders::createDecoder(const VideoFormat&) {
   return std::make_unique<GatedDecoder>(*this);
 }
 
+// Busy all along, as a software decoder is: however loaded the machine, a frame takes as long.
+void spin(std::chrono::nanoseconds work) {
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < work) {
+  }
+}
+
 struct CountingSink : VideoSink {
   void onFrame(const VideoFrame&) override { ++frames; }
   std::atomic<int> frames = 0;
@@ -122,7 +142,7 @@ struct Push {
   bool keyFrame;
   std::uint32_t dropped;
   bool needsKeyFrame;
-  // Pushed once the frame before it has waited longer than the delay bound.
+  // Pushed once the frame before it has waited longer than a picture may be old.
   bool late = false;
 };
 
@@ -149,7 +169,7 @@ std::vector<std::uint32_t> numbers(std::uint32_t from, std::uint32_t to) {
   return result;
 }
 
-class VideoDecodingQueueTest : public ::testing::TestWithParam<QueueCase> {
+class VideoDecodingQueueTest : public ::testing::Test {
  protected:
   std::shared_ptr<GatedDecoders> gate = std::make_shared<GatedDecoders>();
   std::shared_ptr<ReceiveTrack> track = std::make_shared<ReceiveTrack>("video", MediaKind::kVideo);
@@ -221,7 +241,9 @@ class VideoDecodingQueueTest : public ::testing::TestWithParam<QueueCase> {
   std::uint32_t next = 0;
 };
 
-TEST_P(VideoDecodingQueueTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) {
+class VideoDecodingQueueBoundsTest : public VideoDecodingQueueTest, public ::testing::WithParamInterface<QueueCase> {};
+
+TEST_P(VideoDecodingQueueBoundsTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) {
   ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
   ASSERT_TRUE(gate->waitForHeld());
   auto lastPush = std::chrono::steady_clock::now();
@@ -230,7 +252,7 @@ TEST_P(VideoDecodingQueueTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) {
     SCOPED_TRACE("frame " + std::to_string(timestamp));
     if (push.late) {
       // The frame before has waited at least this long.
-      std::this_thread::sleep_until(lastPush + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
+      std::this_thread::sleep_until(lastPush + VideoDecodingQueue::kMaxPictureDelay + 10ms);
     }
     lastPush = std::chrono::steady_clock::now();
     const Progress progress = queue.push(frame(timestamp++, push.keyFrame), "H264");
@@ -247,7 +269,7 @@ TEST_P(VideoDecodingQueueTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VideoDecodingQueueTest,
+    Cases, VideoDecodingQueueBoundsTest,
     ::testing::Values(
         QueueCase{"fifteen frames wait", deltas(15), numbers(0, 15)},
         QueueCase{"a sixteenth drops them and what follows up to a key frame",
@@ -255,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 18, 19}},
         QueueCase{"a key frame arriving past the bound takes their place",
                   concat(deltas(15), {{true, 15, false}, {false, 0, false}, {true, 0, false}}), {0, 16, 17, 18}},
-        QueueCase{"a frame that waited too long drops them with the frame arriving",
+        QueueCase{"a frame that waited longer than a picture may be old drops them with the frame arriving",
                   {{false, 0, false}, {false, 2, true, true}, {true, 0, false}}, {0, 3}},
         QueueCase{"a waiting key frame stays, the frames after it go",
                   concat(concat({{true, 0, false}}, deltas(14)), {{false, 15, true}, {false, 1, false}, {true, 0, false}}),
@@ -264,32 +286,123 @@ INSTANTIATE_TEST_SUITE_P(
                   {{true, 0, false}, {false, 0, false}, {true, 2, false, true}}, {0, 3}}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return "Case" + std::to_string(info.index); });
 
-// The decoder takes a frame only after it waited too long: the decoding thread drops it and what
-// waits behind it, and tells the receiver to ask for a key frame.
-TEST_F(VideoDecodingQueueTest, DropsAFrameThatWaitedTooLongWhenTheDecoderComesToIt) {
+// A frame that waited too long for a decoder busy with the frames before it, once the decoder was
+// done with their key frame, comes late: it goes with what waits behind it, whether a frame arriving
+// or the decoder coming to it finds it, and the receiver is told to ask for a key frame; the frames
+// up to the next key frame go too.
+struct LateFrameCase {
+  const char* name;
+  // A frame arrives before the decoder comes to the late one.
+  bool arrives;
+};
+
+void PrintTo(const LateFrameCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueueLateFrameTest : public VideoDecodingQueueTest,
+                                        public ::testing::WithParamInterface<LateFrameCase> {};
+
+TEST_P(VideoDecodingQueueLateFrameTest, DropsAFrameThatWaitedTooLongForTheFramesBeforeIt) {
+  gate->open();
   ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForDecoded(1));
+  gate->close();
+  ASSERT_EQ(queue.push(frame(1, false), "H264").dropped, 0u);
   ASSERT_TRUE(gate->waitForHeld());
   const auto pushed = std::chrono::steady_clock::now();
-  ASSERT_EQ(queue.push(frame(1, false), "H264").dropped, 0u);
   ASSERT_EQ(queue.push(frame(2, false), "H264").dropped, 0u);
+  ASSERT_EQ(queue.push(frame(3, false), "H264").dropped, 0u);
   std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
+  if (GetParam().arrives) {
+    const Progress arriving = queue.push(frame(4, false), "H264");
+    EXPECT_EQ(arriving.dropped, 3u);
+    EXPECT_TRUE(arriving.needsKeyFrame);
+  }
   gate->open();
-  ASSERT_TRUE(gate->waitForDecoded(1));
-  ASSERT_TRUE(waitForReports(2));
+  ASSERT_TRUE(gate->waitForDecoded(2));
+  if (!GetParam().arrives) {
+    ASSERT_TRUE(waitForReports(3));
+    {
+      std::lock_guard lock(reports->mutex);
+      ASSERT_EQ(reports->progress.size(), 3u);
+      EXPECT_EQ(reports->progress[2].decoded, 0u);
+      EXPECT_EQ(reports->progress[2].dropped, 2u);
+      EXPECT_TRUE(reports->progress[2].needsKeyFrame);
+    }
+    // Up to the next key frame.
+    EXPECT_EQ(queue.push(frame(4, false), "H264").dropped, 1u);
+  }
+  EXPECT_EQ(queue.push(frame(5, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForDecoded(3));
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 1, 5}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VideoDecodingQueueLateFrameTest,
+                         ::testing::Values(LateFrameCase{"the decoder comes to it", false},
+                                           LateFrameCase{"a frame arrives", true}),
+                         [](const ::testing::TestParamInfo<LateFrameCase>& info) {
+                           return info.param.arrives ? std::string("FrameArrives") : std::string("DecoderComesToIt");
+                         });
+
+// A frame the decoder fails on makes no picture, and the frames after it refer to that picture:
+// they go undecoded up to the next key frame, which the receiver is told to ask for, and from which
+// every frame is taken again.
+struct FailureCase {
+  const char* name;
+  std::uint32_t failing;
+  // Pushed after the key frame (timestamp 0) while the decoder holds it, from timestamp 1.
+  std::vector<bool> waitingKeyFrames;
+  // What the report of the failed frame says went.
+  std::uint32_t failedDropped;
+  // Pushed once the failure is reported.
+  std::vector<Push> after;
+  std::vector<std::uint32_t> decoded;
+};
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueueFailureTest : public VideoDecodingQueueTest,
+                                      public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(VideoDecodingQueueFailureTest, DropsTheFramesAfterAFailedOneUpToTheNextKeyFrame) {
+  const FailureCase& row = GetParam();
+  gate->failOn(row.failing);
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  for (const bool keyFrame : row.waitingKeyFrames) {
+    ASSERT_EQ(queue.push(frame(next++, keyFrame), "H264").dropped, 0u);
+  }
+  gate->open();
+  // The frames before the failed one are decoded, each reported.
+  ASSERT_TRUE(waitForReports(row.failing + 1));
   {
     std::lock_guard lock(reports->mutex);
-    ASSERT_EQ(reports->progress.size(), 2u);
-    EXPECT_EQ(reports->progress[0].decoded, 1u);
-    EXPECT_EQ(reports->progress[1].dropped, 2u);
-    EXPECT_TRUE(reports->progress[1].needsKeyFrame);
+    const Progress& failed = reports->progress[row.failing];
+    EXPECT_EQ(failed.decoded, 0u);
+    EXPECT_EQ(failed.dropped, row.failedDropped);
+    EXPECT_TRUE(failed.needsKeyFrame);
   }
-  // Up to the next key frame.
-  EXPECT_EQ(queue.push(frame(3, false), "H264").dropped, 1u);
-  EXPECT_EQ(queue.push(frame(4, true), "H264").dropped, 0u);
-  ASSERT_TRUE(gate->waitForDecoded(2));
+  for (const Push& push : row.after) {
+    SCOPED_TRACE("frame " + std::to_string(next));
+    const Progress progress = queue.push(frame(next++, push.keyFrame), "H264");
+    EXPECT_EQ(progress.dropped, push.dropped);
+    EXPECT_EQ(progress.needsKeyFrame, push.needsKeyFrame);
+  }
+  ASSERT_TRUE(gate->waitForDecoded(row.decoded.size()));
+  queue.stop();
   std::lock_guard lock(gate->mutex);
-  EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 4}));
+  EXPECT_EQ(gate->decoded, row.decoded);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoDecodingQueueFailureTest,
+    ::testing::Values(
+        FailureCase{"a key frame fails", 0, {false, false}, 3, {{false, 1, true}, {true, 0, false}, {false, 0, false}},
+                    {4, 5}},
+        FailureCase{"a frame after the key frame fails", 1, {false, false}, 2,
+                    {{false, 1, true}, {true, 0, false}, {false, 0, false}}, {0, 4, 5}},
+        FailureCase{"a key frame waiting after the failed frame takes up again", 0, {false, true, false}, 2, {}, {2, 3}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Behind, the frames up to the next key frame go, and a frame dropped while the decoder is idle
 // asks for one; from the next key frame on, every frame is taken again.
@@ -321,7 +434,7 @@ TEST_F(VideoDecodingQueueTest, BehindDropsTheFramesUpToTheNextKeyFrame) {
 // slow spell its track takes every frame again from the key frame after the first it handed on.
 TEST_F(VideoDecodingQueueTest, BehindEndsForADecoderThatKeepsUpOnACoreSharedWithABusyThread) {
   const BusyCore busy;
-  gate->setWork([&busy] { busy.take(5ms); });
+  gate->setWork([&busy](const EncodedFrame&) { busy.take(5ms); });
   fallBehind();
   gate->open();
   ASSERT_TRUE(gate->waitForDecoded(1));
@@ -365,11 +478,9 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
     int count = 0;
   };
   const auto decodes = std::make_shared<Decodes>();
-  gate->setWork([decodes, kWork] {
-    // Busy all along, as a software decoder is; however loaded the machine, each frame takes as long.
+  gate->setWork([decodes, kWork](const EncodedFrame&) {
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kWork) {
-    }
+    spin(kWork);
     std::lock_guard lock(decodes->mutex);
     decodes->took += std::chrono::steady_clock::now() - start;
     ++decodes->count;
@@ -406,49 +517,109 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
       << sink.shown.size() << " pictures shown of " << couldDecode << " the decoder's time allowed";
 }
 
+// A key frame whose decoding alone takes longer than a frame may wait, as a 4K key frame's on
+// shared cores does, keeps the frames after it waiting that long; the decoder is not behind on them
+// for that, and once done with the key frame keeps up with them: every interval shows pictures
+// between its key frames, each current.
+TEST_F(VideoDecodingQueueTest, ShowsTheFramesAfterAKeyFrameSlowerThanAFrameMayWait) {
+  constexpr auto kFrameInterval = 66ms;
+  constexpr std::uint32_t kKeyFrameEvery = 15;
+  constexpr std::uint32_t kIntervals = 5;
+  constexpr auto kKeyFrameWork = VideoDecodingQueue::kMaxQueuedDelay + 150ms;
+  constexpr auto kWork = 5ms;
+  static_assert(kKeyFrameWork + kKeyFrameEvery * kWork < kKeyFrameEvery * kFrameInterval, "keeps up");
+  RecordingSink sink;
+  track->addOrUpdateSink(&sink);
+  gate->setWork([kKeyFrameWork, kWork](const EncodedFrame& decoding) { spin(decoding.keyFrame ? kKeyFrameWork : kWork); });
+  gate->open();
+  std::vector<std::chrono::steady_clock::time_point> pushed;
+  std::uint32_t droppedArriving = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint32_t timestamp = 0; timestamp < kKeyFrameEvery * kIntervals; ++timestamp) {
+    std::this_thread::sleep_until(start + timestamp * kFrameInterval);
+    pushed.push_back(std::chrono::steady_clock::now());
+    droppedArriving += queue.push(frame(timestamp, timestamp % kKeyFrameEvery == 0), "H264").dropped;
+  }
+  // Every frame decoded or dropped.
+  const auto settled = [&] {
+    std::lock_guard lock(reports->mutex);
+    std::uint32_t done = droppedArriving;
+    for (const Progress& progress : reports->progress) {
+      done += progress.decoded + progress.dropped;
+    }
+    return done >= pushed.size();
+  };
+  for (int attempt = 0; attempt < 2000 && !settled(); ++attempt) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(settled());
+  queue.stop();
+  track->removeSink(&sink);
+
+  std::lock_guard lock(sink.mutex);
+  std::vector<int> between(kIntervals, 0);
+  for (const auto& [timestamp, at] : sink.shown) {
+    EXPECT_LE(at - pushed[timestamp], VideoDecodingQueue::kMaxPictureDelay) << "frame " << timestamp;
+    if (timestamp % kKeyFrameEvery != 0) {
+      ++between[timestamp / kKeyFrameEvery];
+    }
+  }
+  // The first interval may go while the thread starts.
+  for (std::uint32_t interval = 1; interval < kIntervals; ++interval) {
+    EXPECT_GT(between[interval], 0) << "pictures between the key frames of interval " << interval;
+  }
+}
+
 // A decoder that waits on its device, as a hardware decoder does, takes longer than its processor
 // time without waiting for the processor: beside a processor to spare, its track leaves behind.
 TEST_F(VideoDecodingQueueTest, BehindEndsForADecoderThatWaitsOnItsDevice) {
-  gate->setWork([] { std::this_thread::sleep_for(20ms); });
+  gate->setWork([](const EncodedFrame&) { std::this_thread::sleep_for(20ms); });
   fallBehind();
   gate->open();
   EXPECT_TRUE(takesEveryFrameAgain());
 }
 
 // A key frame that waited too long is decoded all the same: a decoder that gets the processor only
-// now and then has no other frame to take up again at.
-TEST_F(VideoDecodingQueueTest, DecodesAKeyFrameThatWaitedTooLong) {
-  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
-  ASSERT_TRUE(gate->waitForHeld());
-  const auto pushed = std::chrono::steady_clock::now();
-  ASSERT_EQ(queue.push(frame(1, true), "H264").dropped, 0u);
-  std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
-  gate->open();
-  ASSERT_TRUE(gate->waitForDecoded(2));
-  std::lock_guard lock(gate->mutex);
-  EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 1}));
-}
+// now and then has no other frame to take up again at. One that waited longer than a picture may be
+// old when shown is dropped undecoded, since its picture could only come late, and the receiver is
+// told to ask for a key frame.
+struct KeyFrameWaitCase {
+  const char* name;
+  std::chrono::milliseconds waited;
+  bool decoded;
+};
 
-// A key frame that waited longer than a picture may be old when shown is dropped undecoded: its
-// picture could only come late. The receiver is told to ask for a key frame.
-TEST_F(VideoDecodingQueueTest, DropsAKeyFrameThatWaitedLongerThanAPictureMayBeOld) {
+void PrintTo(const KeyFrameWaitCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueueKeyFrameWaitTest : public VideoDecodingQueueTest,
+                                           public ::testing::WithParamInterface<KeyFrameWaitCase> {};
+
+TEST_P(VideoDecodingQueueKeyFrameWaitTest, DecodesAKeyFrameThatWaitedUnlessItsPictureCouldOnlyComeLate) {
   ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
   ASSERT_TRUE(gate->waitForHeld());
   const auto pushed = std::chrono::steady_clock::now();
   ASSERT_EQ(queue.push(frame(1, true), "H264").dropped, 0u);
-  std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxPictureDelay + 10ms);
+  std::this_thread::sleep_until(pushed + GetParam().waited + 10ms);
   gate->open();
-  ASSERT_TRUE(gate->waitForDecoded(1));
   ASSERT_TRUE(waitForReports(2));
   {
     std::lock_guard lock(reports->mutex);
-    EXPECT_EQ(reports->progress[1].decoded, 0u);
-    EXPECT_EQ(reports->progress[1].dropped, 1u);
-    EXPECT_TRUE(reports->progress[1].needsKeyFrame);
+    const Progress& waited = reports->progress[1];
+    EXPECT_EQ(waited.decoded, GetParam().decoded ? 1u : 0u);
+    EXPECT_EQ(waited.dropped, GetParam().decoded ? 0u : 1u);
+    EXPECT_EQ(waited.needsKeyFrame, !GetParam().decoded);
   }
   std::lock_guard lock(gate->mutex);
-  EXPECT_EQ(gate->decoded, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(gate->decoded, (GetParam().decoded ? std::vector<std::uint32_t>{0, 1} : std::vector<std::uint32_t>{0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoDecodingQueueKeyFrameWaitTest,
+    ::testing::Values(KeyFrameWaitCase{"longer than a frame may wait", VideoDecodingQueue::kMaxQueuedDelay, true},
+                      KeyFrameWaitCase{"longer than a picture may be old", VideoDecodingQueue::kMaxPictureDelay, false}),
+    [](const ::testing::TestParamInfo<KeyFrameWaitCase>& info) {
+      return info.param.decoded ? std::string("WaitedLongerThanAFrameMay") : std::string("WaitedLongerThanAPictureMayBeOld");
+    });
 
 // A picture that reaches the end of its decoding later than the bound after its frame arrived is
 // not shown: the track shows no picture rather than an old one as live, and the frames after it go
@@ -457,7 +628,7 @@ TEST_F(VideoDecodingQueueTest, DoesNotShowAPictureDecodedLaterThanTheBound) {
   CountingSink sink;
   track->addOrUpdateSink(&sink);
   gate->open();
-  gate->setWork([] { std::this_thread::sleep_for(VideoDecodingQueue::kMaxPictureDelay + 50ms); });
+  gate->setWork([](const EncodedFrame&) { std::this_thread::sleep_for(VideoDecodingQueue::kMaxPictureDelay + 50ms); });
   ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
   ASSERT_TRUE(waitForReports(1));
   gate->setWork({});

@@ -88,19 +88,57 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
       return static_cast<std::uint32_t>(before);
     }
     const auto kept = std::prev(key.base());
-    behind = std::chrono::steady_clock::now() - kept->queued > kMaxQueuedDelay ||
+    behind = waitedTooLong(*kept, std::chrono::steady_clock::now()) ||
              static_cast<std::size_t>(std::distance(kept, waiting.end())) >= kMaxQueuedFrames;
     waiting.erase(behind ? std::next(kept) : waiting.end(), waiting.end());
     waiting.erase(waiting.begin(), kept);
     return static_cast<std::uint32_t>(before - waiting.size());
   }
 
-  // Decoding thread: the frame taken is decoded. Returns how many frames went: a picture too late
-  // to be shown puts the decoder behind.
-  std::uint32_t decoded() {
+  // The frames after one the decoder made no picture of refer to that picture: they go up to the
+  // next key frame, where the decoder takes up again, and so does each arriving frame if none waits.
+  // Returns how many went. Holds `mutex`.
+  std::uint32_t dropUpToKeyFrame() {
+    const auto key = std::find_if(waiting.begin(), waiting.end(), [](const Waiting& entry) { return entry.frame->keyFrame; });
+    behind = behind || key == waiting.end();
+    const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), key));
+    waiting.erase(waiting.begin(), key);
+    return dropped;
+  }
+
+  // How long a frame has waited for the decoder to come to it. A frame after a key frame waits while
+  // the decoder decodes that key frame, however long a costly one takes, on a decoder that keeps up
+  // with the frames all the same: that time does not count. Of a frame next in line, or just taken,
+  // the key frame the thread took last is its own. Holds `mutex`.
+  std::chrono::steady_clock::duration waitedForDecoder(const Waiting& entry,
+                                                       std::chrono::steady_clock::time_point now) const {
+    const auto waited = now - entry.queued;
+    if (entry.frame->keyFrame) {
+      return waited;
+    }
+    const auto behindKeyFrame = keyFrameDecoded.value_or(now) - std::max(entry.queued, keyFrameTaken);
+    return waited - std::max(behindKeyFrame, std::chrono::steady_clock::duration::zero());
+  }
+
+  // A frame that waited too long shows a picture long past: the decoder is behind with the frames,
+  // or the picture could only come later than a picture may be old. Holds `mutex`.
+  bool waitedTooLong(const Waiting& entry, std::chrono::steady_clock::time_point now) const {
+    return now - entry.queued > kMaxPictureDelay || waitedForDecoder(entry, now) > kMaxQueuedDelay;
+  }
+
+  // Decoding thread: the frame taken is decoded, its picture made or not. Returns how many frames
+  // went: a picture too late to be shown puts the decoder behind, and the frames after one not made
+  // go up to the next key frame.
+  std::uint32_t decoded(bool made) {
     std::lock_guard lock(mutex);
     decoding = false;
-    return pictureLate ? dropBehind() : 0;
+    if (!keyFrameDecoded) {
+      keyFrameDecoded = std::chrono::steady_clock::now();
+    }
+    if (pictureLate) {
+      return dropBehind();
+    }
+    return made ? 0 : dropUpToKeyFrame();
   }
 
   const std::shared_ptr<VideoDecoderFactory> decoders;
@@ -116,6 +154,10 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   // The decoding thread decodes a frame taken from `waiting`.
   bool decoding = false;
   bool stopping = false;
+  // When the decoding thread took the last key frame it decoded, and when it was done with it (none
+  // while it decodes it).
+  std::chrono::steady_clock::time_point keyFrameTaken;
+  std::optional<std::chrono::steady_clock::time_point> keyFrameDecoded = std::chrono::steady_clock::time_point{};
 
   // Once stop() cleared it, no picture decoded after reaches the track. A picture on its way to
   // the sinks then is not waited for: the receiver may end on any thread, one that holds a lock a
@@ -164,7 +206,7 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
       return progress;
     }
     auto& waiting = state_->waiting;
-    if (waiting.size() >= kMaxQueuedFrames || (!waiting.empty() && now - waiting.front().queued > kMaxQueuedDelay)) {
+    if (waiting.size() >= kMaxQueuedFrames || (!waiting.empty() && state_->waitedTooLong(waiting.front(), now))) {
       progress.dropped = state_->dropBehind();
       if (frame->keyFrame) {
         // A key frame arriving now is where the decoder takes up again, in place of an older one.
@@ -225,14 +267,17 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
       if (restarts.empty()) {
         next = std::move(state->waiting.front());
         state->waiting.pop_front();
-        // A frame that waited too long shows a picture long past: the decoder is behind. A key
-        // frame is decoded all the same, the one frame it can take up again at, unless its
-        // picture could only come too late to be shown.
-        const auto waited = std::chrono::steady_clock::now() - next->queued;
-        if (waited > (next->frame->keyFrame ? kMaxPictureDelay : kMaxQueuedDelay)) {
+        // A key frame that waited too long is decoded all the same, the one frame the decoder can
+        // take up again at, unless its picture could only come too late to be shown.
+        const auto now = std::chrono::steady_clock::now();
+        if (next->frame->keyFrame ? now - next->queued > kMaxPictureDelay : state->waitedTooLong(*next, now)) {
           late = {0, 1 + state->dropBehind(), true};
         }
         state->decoding = late.dropped == 0;
+        if (state->decoding && next->frame->keyFrame) {
+          state->keyFrameTaken = now;
+          state->keyFrameDecoded.reset();
+        }
       }
     }
     if (!restarts.empty()) {
@@ -267,14 +312,19 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     }
     state->decodingQueued = next->queued;
     state->pictureLate = false;
-    const bool decoded = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    const std::uint32_t behind = state->decoded();
+    // The decoder gives its error result for every frame it made no picture of: one it refused,
+    // and one it took without handing a picture on, as libavcodec skips the frames before its first
+    // key frame. Either way the frames after it lack a picture they refer to. (A picture held back,
+    // which only a stream that reorders its frames gives at one packet a picture, costs the rest of
+    // its interval once.)
+    const bool made = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
+    const std::uint32_t dropped = state->decoded(made);
     if (state->pictureLate) {
-      state->report({0, 1 + behind, false});
+      state->report({0, 1 + dropped, false});
       continue;
     }
     // A decoder that failed cannot go on before the next key frame.
-    state->report(decoded ? Progress{1, 0, false} : Progress{0, 1, true});
+    state->report(made ? Progress{1, 0, false} : Progress{0, 1 + dropped, true});
   }
   if (state->decoder) {
     state->decoder->release();

@@ -19,17 +19,19 @@ namespace Orvo::Driftwing::Rtc {
 //
 // A decoder slower than its camera would queue without end, its pictures ever further behind and
 // its memory growing. Once it is behind (kMaxQueuedFrames waiting, or a frame waited longer than
-// kMaxQueuedDelay), what waits is dropped, but for the newest key frame, and so is every frame up
-// to the next key frame, the first one a decoder can take up again at (the parser puts the
-// parameter sets before each IDR frame): the track shows fewer pictures, each current. From each
-// key frame the decoder takes the frames that follow for as long as it keeps up with them, and
-// drops the rest of the interval once one comes late: a decoder that cannot decode every frame
-// shows the first of each interval, as many as its processor allows, rather than one picture an
-// interval, and one that keeps up with a whole interval takes every frame from then on. A decoder
-// is behind by what its own frames say, never by how long the scheduler kept its thread from a
-// processor: a thread below the main thread's priority waits for one whenever anything else is
-// runnable on its core, and still keeps up. A frame dropped while the decoder has nothing to do
-// asks for a key frame.
+// kMaxQueuedDelay, not counting the decoding of its key frame, which a costly key frame makes long
+// on a decoder that keeps up with the frames after it all the same), what waits is dropped, but for
+// the newest key frame, and so is every frame up to the next key frame, the first one a decoder can
+// take up again at (the parser puts the parameter sets before each IDR frame): the track shows
+// fewer pictures, each current. From each key frame the decoder takes the frames that follow for as
+// long as it keeps up with them, and drops the rest of the interval once one comes late: a decoder
+// that cannot decode every frame shows the first of each interval, as many as its processor allows,
+// rather than one picture an interval, and one that keeps up with a whole interval takes every
+// frame from then on. A decoder is behind by what its own frames say, never by how long the
+// scheduler kept its thread from a processor: a thread below the main thread's priority waits for
+// one whenever anything else is runnable on its core, and still keeps up. The frames after one the
+// decoder made no picture of refer to that picture: they go undecoded up to the next key frame too.
+// A frame dropped while the decoder has nothing to do asks for a key frame.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
@@ -39,7 +41,7 @@ class VideoDecodingQueue {
   static constexpr std::chrono::milliseconds kMaxQueuedDelay{400};
   // A picture handed on later than this after its frame arrived is not shown: a decoder that cannot
   // decode even a key frame in time shows none, and the wall's stall rule says so, rather than
-  // pictures seconds old as live. A key frame that waited longer is not decoded.
+  // pictures seconds old as live. A frame that waited longer is not decoded.
   static constexpr std::chrono::milliseconds kMaxPictureDelay{1000};
   // Added to the main thread's nice value for the decoding thread: under Linux's scheduler a
   // thread 5 steps nicer weighs a third, so the main and render threads keep their pace beside the
