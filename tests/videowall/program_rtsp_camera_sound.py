@@ -12,8 +12,8 @@ its pictures, or whose packets are held back on their way for a while, keeps its
 and its tone near 1 kHz (CameraClockWithSound); one whose clock runs 5 % slow or fast is heard at its
 pitch for five minutes (SlowCameraPitch, FastCameraPitch). Opened anew, its tone is heard at
 its pitch from the first picture on (CameraOpenings). A camera whose picture and sound carry one stamp
-(rtsp_server.py's /flash cameras, A-law and AAC) is heard with its picture as the camera stamped them,
-read apart by FFmpeg (LipSync). Its tone is heard again soon
+(rtsp_server.py's /flash cameras, A-law and AAC from two encoders) is heard with its picture as the
+camera stamped them, read apart by FFmpeg (LipSync). Its tone is heard again soon
 after the sound server restarts (SoundServerRestart). Each class is a test of its own
 (its name the last argument).
 
@@ -175,15 +175,16 @@ STAMPS_SECONDS = 6
 
 class LipSync(CameraCase):
     def test_sound_heard_with_its_picture(self):
-        """A camera whose flash and beep are made at the same instant, in A-law and in AAC, opened three times,
-        played through the null sink as it is and (A-law) through an output that holds 0.3 s or more of sound
+        """A camera whose flash and beep are made at the same instant, in A-law and in AAC (voaacenc and
+        FFmpeg's avenc_aac, which delay their sound by different amounts), opened three times, played
+        through the null sink as it is and (A-law) through an output that holds 0.3 s or more of sound
         before its speaker (as a device with a deep buffer does; libpulse's PULSE_LATENCY_MSEC): in each
-        opening the beep is heard (its onset recorded from the speaker) after the flash's first showing on the
-        screen by what the camera stamped (its beep's time after its flash's as FFmpeg reads them apart: none
-        in A-law, the AAC encoder's delay in AAC) within LIP_SYNC_SECONDS, the median of its flashes from the
-        first picture on."""
+        opening the beep is heard (its onset recorded from the speaker) after the flash's first showing on
+        the screen by what the camera stamped (its beep's time after its flash's as FFmpeg reads them apart:
+        none in A-law, the AAC encoder's delay in AAC, which RTP does not carry, so that no receiver can
+        take it off) within LIP_SYNC_SECONDS, the median of its flashes from the first picture on."""
         cases = [("alaw", "null_sink", {}), ("alaw", "holding_0.3_s", {"PULSE_LATENCY_MSEC": "600"}),
-                 ("aac", "null_sink", {})]
+                 ("aac", "null_sink", {}), ("avenc_aac", "null_sink", {})]
         stamped = {}
         for (sound_format, output, environment), opening in itertools.product(cases, range(3)):
             path = "/flash/%s/interleaved" % sound_format

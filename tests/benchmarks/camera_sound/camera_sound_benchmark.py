@@ -3,9 +3,9 @@ sees and hears it: GStreamer's RTSP server's /flash cameras (rtsp_server.py), wh
 moment they were made and whose white picture and beep at each whole second of running time are made
 at the same instant; the pictures read from the X server's pixels and the sound recorded from a
 PulseAudio null sink's monitor (tests/videowall/camera_sound.py, as the program's tests do). For an
-A-law and an AAC camera, each opened a few times: from picture made to screen (median of the stamped
-pictures), from sound made to speaker (median of the beeps) and the sound heard after its picture
-shown (lip sync, median of the flashes); beside them, the same pictures from a camera without sound
+A-law and two AAC cameras (voaacenc, FFmpeg's avenc_aac), each opened a few times: from picture made
+to screen (median of the stamped pictures), from sound made to speaker (median of the beeps) and the
+sound heard after its picture shown (lip sync, median of the flashes); beside them, the same pictures from a camera without sound
 (its picture-to-screen median) and what the camera itself stamped, its beeps' times after its
 flashes' as FFmpeg's RTSP demuxer and decoders read them apart. Prints one benchmark row per figure.
 
@@ -26,7 +26,7 @@ SMOKE = "--smoke" in sys.argv[3:]
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "videowall"))
 import camera_sound  # noqa: E402 (takes PROGRAM and RTSP_SERVER_SCRIPT from argv)
 
-SOUNDS = [("alaw", "A-law")] if SMOKE else [("alaw", "A-law"), ("aac", "AAC, voaacenc")]
+SOUNDS = [("alaw", "A-law")] if SMOKE else [("alaw", "A-law"), ("aac", "AAC, voaacenc"), ("avenc_aac", "AAC, avenc_aac")]
 OPENINGS = 1 if SMOKE else 3
 # Seconds from each opening's first picture before its figures are taken, and how many are taken.
 SETTLED, WINDOW = (2, 6) if SMOKE else (8, 20)

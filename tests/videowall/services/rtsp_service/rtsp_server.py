@@ -18,6 +18,7 @@
              beep of the 1 kHz tone of BEEP_SECONDS from the same instant, silence between; both
              stamped with the moment they were made
     /flash/aac/interleaved  the same with its sound in AAC (16 kHz, voaacenc)
+    /flash/avenc_aac/interleaved  the same with its sound in AAC from FFmpeg's encoder (16 kHz, avenc_aac)
     /flash/interleaved  the same pictures without sound
     /mjpeg420   Motion JPEG colour bars in 4:2:0 (FFmpeg reads them as yuvj420p)
     /mjpeg422   the same colour bars in 4:2:2 (yuvj422p), as many inexpensive cameras send
@@ -135,7 +136,8 @@ def flash_sound(rate, encoder):
 # Each with its sampling rate.
 FLASH_SOUNDS = {"": ("", None),
                 "/alaw": (flash_sound(8000, "alawenc ! rtppcmapay name=pay1 pt=8"), 8000),
-                "/aac": (flash_sound(16000, "voaacenc ! rtpmp4gpay name=pay1 pt=97"), 16000)}
+                "/aac": (flash_sound(16000, "voaacenc ! rtpmp4gpay name=pay1 pt=97"), 16000),
+                "/avenc_aac": (flash_sound(16000, "audioconvert ! avenc_aac ! rtpmp4gpay name=pay1 pt=97"), 16000)}
 FLASHED = STAMPED.replace("do-timestamp=true", "do-timestamp=false")
 
 
