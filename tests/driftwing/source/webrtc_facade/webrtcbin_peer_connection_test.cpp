@@ -3644,6 +3644,7 @@ TEST_P(WebrtcbinPeerConnectionTest, ClosesWhileAnEndedSoundIsLetGoOf) {
     ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr; })) << "the sound sends nothing";
     edge->endVideo(edge->firstSoundPad());
     negotiate(edge->createOffer());
+    // Each round closes at another moment of the release that the description started.
     std::this_thread::sleep_for(std::chrono::microseconds(round * 797 % 8000));
     std::promise<void> closed;
     signalling->post([&] {
