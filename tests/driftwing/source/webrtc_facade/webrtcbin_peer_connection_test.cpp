@@ -3628,6 +3628,37 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASoundSentAgainThatEndedAgainBeforeI
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
+// A viewer closes a cell just as the edge stops a sound that had only begun: what received the
+// sound is let go of while its first packets pass and the connection goes down. Closing ends, time
+// after time.
+TEST_P(WebrtcbinPeerConnectionTest, ClosesWhileAnEndedSoundIsLetGoOf) {
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round > 0) {
+      ASSERT_NO_FATAL_FAILURE(startOver(PeerConnectionConfig{}));
+    }
+    JitterBuffers jitterBuffers;
+    std::string offer;
+    std::uint32_t sound = 0;
+    ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
+    ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr; })) << "the sound sends nothing";
+    edge->endVideo(edge->firstSoundPad());
+    negotiate(edge->createOffer());
+    // Each round closes at another moment of the release that the description started.
+    std::this_thread::sleep_for(std::chrono::microseconds(round * 797 % 8000));
+    std::promise<void> closed;
+    signalling->post([&] {
+      connection->close();
+      closed.set_value();
+    });
+    if (closed.get_future().wait_for(kWaitBound) != std::future_status::ready) {
+      // The signalling thread is stuck in the teardown: nothing after this could end.
+      ADD_FAILURE() << "closing as the sound ended did not end (round " << round << ")";
+      std::abort();
+    }
+  }
+}
+
 // Counts the RTP packets webrtcbin hands on for one SSRC; false when it has no source pad of it.
 bool countHandedPackets(JitterBuffers& jitterBuffers, std::uint32_t ssrc, const std::shared_ptr<std::atomic<int>>& count) {
   GstPad* pad = webrtcbinSourcePad(jitterBuffers, ssrc);

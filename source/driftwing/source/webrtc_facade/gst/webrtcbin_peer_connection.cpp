@@ -451,6 +451,10 @@ void WebrtcbinPeerConnection::close() {
     handlers_.clear();
   }
   if (pipeline_ != nullptr) {
+    {
+      // A change of receive paths that runs now ends first; none starts after this (closed_ is set).
+      std::lock_guard lock(stateChangeMutex_);
+    }
     gst_element_set_state(pipeline_, GST_STATE_NULL);
   }
   for (const auto& transceiver : transceivers) {

@@ -143,6 +143,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // section a later description starts on the same mid; the rest follows on the worker.
   void endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
                     const std::vector<std::uint32_t>& announced, bool unplacedOnly = false);
+  // Runs `change`, which changes the states of elements of the pipeline, unless the connection is
+  // closed (worker thread or a streaming thread). close() takes the pipeline down only once no
+  // change runs: a path's element going to NULL on one thread while the pipeline goes down on
+  // another waited for the element's streaming thread, held in a sink that the other had paused,
+  // while the other waited for the element.
+  void changeUnlessClosed(const std::function<void()>& change);
   // Drops the ended streams' late packets entering rtpbin for the RTP session (worker thread; once
   // a session; see EndedStreams).
   void guardSession(unsigned session);
@@ -219,6 +225,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::vector<std::pair<void*, unsigned long>> handlers_;
 
   std::atomic<bool> closed_ = false;
+  // Held by changeUnlessClosed() while it changes states; close() waits for it.
+  std::mutex stateChangeMutex_;
   std::atomic<Verification> verification_ = Verification::kPending;
   // Orders the selected pair before the connected state; guards reportedPair_.
   std::mutex pairMutex_;

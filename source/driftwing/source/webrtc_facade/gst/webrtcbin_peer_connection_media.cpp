@@ -545,6 +545,75 @@ void removeLeftSourcePads(GstElement* rtpbin, unsigned session, std::uint32_t ss
   }
 }
 
+bool isMadeBy(GstElement* element, std::string_view factoryName) {
+  GstElementFactory* factory = element != nullptr ? gst_element_get_factory(element) : nullptr;
+  return factory != nullptr && GST_OBJECT_NAME(factory) == factoryName;
+}
+
+// The element linked to this pad, or null; takes the pad.
+GstElement* linkedTo(GstPad* pad) {
+  GstPad* peer = pad != nullptr ? gst_pad_get_peer(pad) : nullptr;
+  GstElement* linked = peer != nullptr ? gst_pad_get_parent_element(peer) : nullptr;
+  for (GstPad* held : {peer, pad}) {
+    if (held != nullptr) {
+      gst_object_unref(held);
+    }
+  }
+  return linked;
+}
+
+// The element behind the first linked source pad, or null.
+GstElement* nextDownstream(GstElement* element) {
+  GstPad* linked = nullptr;
+  GstIterator* pads = gst_element_iterate_src_pads(element);
+  GValue item = G_VALUE_INIT;
+  while (linked == nullptr && gst_iterator_next(pads, &item) == GST_ITERATOR_OK) {
+    auto* pad = GST_PAD(g_value_get_object(&item));
+    if (gst_pad_is_linked(pad)) {
+      linked = GST_PAD(gst_object_ref(pad));
+    }
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(pads);
+  return linkedTo(linked);
+}
+
+// rtpbin lets go of an SSRC's jitter buffer under its own lock, stopping the buffer's thread, and
+// that thread takes the same lock when a new payload type of its stream asks webrtcbin for a
+// decoder: both waited for good. The buffer, behind the session's SSRC demuxer (past what rtpbin
+// puts before that: a retransmission receiver, the FEC storage), is stopped first, without that lock.
+void stopJitterBuffer(GstElement* rtpbin, unsigned session, std::uint32_t ssrc) {
+  GstElement* rtpSession = nullptr;
+  g_signal_emit_by_name(rtpbin, "get-session", session, &rtpSession);
+  if (rtpSession == nullptr) {
+    return;
+  }
+  GstElement* element = linkedTo(gst_element_get_static_pad(rtpSession, "recv_rtp_src"));
+  gst_object_unref(rtpSession);
+  constexpr int kMostBetween = 4;
+  for (int between = 0; element != nullptr && !isMadeBy(element, "rtpssrcdemux") && between < kMostBetween;
+       ++between) {
+    GstElement* next = nextDownstream(element);
+    gst_object_unref(element);
+    element = next;
+  }
+  if (!isMadeBy(element, "rtpssrcdemux")) {
+    if (element != nullptr) {
+      gst_object_unref(element);
+    }
+    return;
+  }
+  GstElement* buffer = linkedTo(gst_element_get_static_pad(element, ("src_" + std::to_string(ssrc)).c_str()));
+  gst_object_unref(element);
+  if (isMadeBy(buffer, "rtpjitterbuffer")) {
+    gst_element_set_state(buffer, GST_STATE_NULL);
+  }
+  if (buffer != nullptr) {
+    gst_object_unref(buffer);
+  }
+}
+
 }  // namespace
 
 void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::shared_ptr<WebrtcbinReceiver>& receiver,
@@ -626,9 +695,11 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     }
     if (!streamsToLetGo) {
       // Not shared: no description can take anything of it back.
-      for (ReceivePath& path : release->paths) {
-        path.removeFrom(self->pipeline_);
-      }
+      self->changeUnlessClosed([&] {
+        for (ReceivePath& path : release->paths) {
+          path.removeFrom(self->pipeline_);
+        }
+      });
       return;
     }
     self->guardSession(session);
@@ -636,22 +707,32 @@ void WebrtcbinPeerConnection::endReceiving(const std::string& mid, const std::sh
     // would otherwise push into nothing, and its not-linked would stop the transport's receiving.
     self->releaseWhenIdle(session, [weak, release] {
       auto self = weak.lock();
-      if (!self || self->closed_) {
+      if (!self) {
         return;
       }
-      Release left = self->takeRelease(release);
-      if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(self->webrtc_), "rtpbin")) {
-        for (const auto& [streamSession, ssrc] : left.streams) {
-          g_signal_emit_by_name(rtpbin, "clear-ssrc", streamSession, ssrc);
-          removeLeftSourcePads(rtpbin, streamSession, ssrc);
+      self->changeUnlessClosed([&] {
+        Release left = self->takeRelease(release);
+        if (GstElement* rtpbin = gst_bin_get_by_name(GST_BIN(self->webrtc_), "rtpbin")) {
+          for (const auto& [streamSession, ssrc] : left.streams) {
+            stopJitterBuffer(rtpbin, streamSession, ssrc);
+            g_signal_emit_by_name(rtpbin, "clear-ssrc", streamSession, ssrc);
+            removeLeftSourcePads(rtpbin, streamSession, ssrc);
+          }
+          gst_object_unref(rtpbin);
         }
-        gst_object_unref(rtpbin);
-      }
-      for (ReceivePath& path : left.paths) {
-        path.removeFrom(self->pipeline_);
-      }
+        for (ReceivePath& path : left.paths) {
+          path.removeFrom(self->pipeline_);
+        }
+      });
     });
   });
+}
+
+void WebrtcbinPeerConnection::changeUnlessClosed(const std::function<void()>& change) {
+  std::lock_guard lock(stateChangeMutex_);
+  if (!closed_) {
+    change();
+  }
 }
 
 WebrtcbinPeerConnection::Release WebrtcbinPeerConnection::takeRelease(const std::shared_ptr<Release>& release) {
@@ -696,8 +777,7 @@ GstPad* receiveQueueSource(GstElement* rtpbin, unsigned session) {
     GValue item = G_VALUE_INIT;
     while (source == nullptr && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
       auto* element = GST_ELEMENT(g_value_get_object(&item));
-      GstElementFactory* factory = gst_element_get_factory(element);
-      if (factory != nullptr && std::string_view(GST_OBJECT_NAME(factory)) == "queue") {
+      if (isMadeBy(element, "queue")) {
         source = gst_element_get_static_pad(element, "src");
       }
       g_value_reset(&item);
