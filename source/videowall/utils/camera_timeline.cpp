@@ -19,6 +19,7 @@ double CameraTimeline::place(int stream, double time, double now) {
     // The step is taken to have come at once: the packet follows the one before by the time between their
     // arrivals, as every stream of the camera that makes the step does.
     track.offset += waited - advance;
+    spans.clear();
   }
   track.lastCameraTime = time;
   track.lastArrival = now;
@@ -32,6 +33,7 @@ double CameraTimeline::place(int stream, double time, double now) {
     rebaseClock(clock, placed - lead, now);
     // The span's packets came against the clock before.
     spanStart.reset();
+    spanEarliest.reset();
     behind.reset();
     for (auto& [_, other] : tracks) {
       other.earliest.reset();
@@ -41,6 +43,7 @@ double CameraTimeline::place(int stream, double time, double now) {
   const double early = placed - master;
   spanStart = spanStart.value_or(now);
   track.earliest = std::max(track.earliest.value_or(early), early);
+  spanEarliest = std::max(spanEarliest.value_or(placed - now), placed - now);
   return placed;
 }
 
@@ -51,6 +54,10 @@ void CameraTimeline::closeSpan(double now) {
     return;
   }
   spanStart.reset();
+  if (spanEarliest) {
+    followPace(now, *spanEarliest);
+    spanEarliest.reset();
+  }
   // The span's earliest packet against its time, of any stream.
   double earliest = -std::numeric_limits<double>::infinity();
   for (const auto& [_, track] : tracks) {
@@ -61,6 +68,7 @@ void CameraTimeline::closeSpan(double now) {
     // every stream alike), but the stream's times that disagree with the others'.
     if (track.earliest && *track.earliest < 0.0 && earliest - *track.earliest > kMaxStreamSkewSeconds) {
       track.offset += earliest - *track.earliest;
+      spans.clear();
     }
     track.earliest.reset();
   }
@@ -79,6 +87,35 @@ void CameraTimeline::closeSpan(double now) {
   } else {
     behind.reset();
   }
+}
+
+void CameraTimeline::followPace(double now, double early) {
+  // A change from the span before beyond what a drift makes is a step of the camera's clock or a delay on the way,
+  // which tells nothing of its pace: the slope is taken from here on.
+  if (!spans.empty() && std::abs(early - spans.back().second) > kMaxDriftSeconds) {
+    spans.clear();
+  }
+  spans.emplace_back(now, early);
+  if (spans.size() > kPaceSpans) {
+    spans.pop_front();
+  }
+  if (spans.size() < kMinPaceSpans) {
+    return;
+  }
+  // The least-squares slope: a camera whose clock runs slow sends each packet later against its time by as much.
+  double meanTime = 0.0;
+  double meanEarly = 0.0;
+  for (const auto& [time, value] : spans) {
+    meanTime += time / static_cast<double>(spans.size());
+    meanEarly += value / static_cast<double>(spans.size());
+  }
+  double covariance = 0.0;
+  double variance = 0.0;
+  for (const auto& [time, value] : spans) {
+    covariance += (time - meanTime) * (value - meanEarly);
+    variance += (time - meanTime) * (time - meanTime);
+  }
+  clock.pace = 1.0 + std::clamp(covariance / variance, -kMaxPaceChange, kMaxPaceChange);
 }
 
 }  // namespace orvo::desktop::utils

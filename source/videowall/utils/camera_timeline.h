@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "videowall/utils/master_clock.h"
 
@@ -20,6 +23,12 @@ inline constexpr double kDriftSpanSeconds = 1.0;
 // both sinks alike; so many spans in a row whose earliest came due further than this beyond it move it on.
 inline constexpr double kMaxDriftSeconds = 0.25;
 inline constexpr int kSpansBehindBeforeMovingOn = 5;
+// How fast the camera's clock runs against ours is the slope of the spans' earliest packets' arrivals against their
+// times, over the last kPaceSpans spans (from kMinPaceSpans on, up to kMaxPaceChange off ours; a change by more than
+// kMaxDriftSeconds from one span to the next, a step or a delay, starts them anew): the clock's pace, which the
+// audio sink plays the sound at, carrying the clock along with it, so that no drift builds up.
+inline constexpr std::size_t kPaceSpans = 8;
+inline constexpr std::size_t kMinPaceSpans = 2;
 // A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
 // short of the others' earliest, is out of line with them (the camera's sender reports for it disagree with those
 // for the others): its times are moved on by as much, for its sound to play and its pictures to be paced.
@@ -41,7 +50,8 @@ inline constexpr double kMaxStreamSkewSeconds = 0.5;
 // kMaxLatenessSeconds behind the lead, as can a delay on the way that moved it back and is over: packets due more
 // than kMaxDriftSeconds beyond the lead over kSpansBehindBeforeMovingOn spans in a row move it on as well. The
 // clock follows the stream that comes earliest against its time; a stream left behind it by times that disagree
-// with the others' is moved in line (kMaxStreamSkewSeconds).
+// with the others' is moved in line (kMaxStreamSkewSeconds). The camera's pace, found over the spans, is kept on the
+// clock: the sound played at it carries the clock at the camera's pace, and a camera off ours drifts no further.
 class CameraTimeline {
  public:
   // `lead` is how far before its time a packet arrives on a camera that keeps our pace: the time the clock was
@@ -65,6 +75,9 @@ class CameraTimeline {
     double least = 0.0;
   };
 
+  // Takes the span closing at `now`, whose earliest packet came `early` before its time by our clock, into the
+  // clock's pace.
+  void followPace(double now, double early);
   // Closes the span when it is over at `now`: lines up the streams out of line with the others, and moves the clock
   // to the lead when the span's earliest packet (or those of the spans in a row behind it) came due too far from it.
   void closeSpan(double now);
@@ -75,6 +88,11 @@ class CameraTimeline {
   // When the span of arrivals so far began; its earliest packet is that of its tracks' earliest.
   std::optional<double> spanStart;
   std::optional<Behind> behind;
+  // How long before its time, by our clock, the span's earliest packet came so far.
+  std::optional<double> spanEarliest;
+  // Each span's close and how long before its time its earliest packet came by our clock, the latest last; cleared
+  // when a stream's times are moved (a step of the camera's clock, a stream moved in line).
+  std::deque<std::pair<double, double>> spans;
 };
 
 }  // namespace orvo::desktop::utils

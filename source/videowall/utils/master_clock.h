@@ -15,7 +15,13 @@ struct MasterClock {
   std::atomic<double> startWallTime{0.0};
   std::atomic<double> startTime{0.0};
   std::atomic<bool> running{false};
+  // How fast the camera's clock runs against ours, as its packets' arrivals tell: the audio sink plays the sound at
+  // it, so that the clock, carried along with the sound, keeps the camera's pace without steps.
+  std::atomic<double> pace{1.0};
 };
+
+// The most a camera's pace is taken to be off ours.
+inline constexpr double kMaxPaceChange = 0.125;
 
 // A time further than this from the master time is not taken as the audio or video time.
 inline constexpr double kMaxClockDistanceSeconds = 1800.0;

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <future>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -113,8 +116,8 @@ TEST_F(AudioSinkTest, TheClockTakesTheSoundAsItLeavesTheSpeaker) {
   EXPECT_NEAR(masterTime(*clock, now), 0.2 - 0.15, 1e-9) << "in step, the clock follows the sound heard";
 }
 
-// Audio more than a second ahead of the clock waits, with silence, until the clock comes near.
-TEST_F(AudioSinkTest, WaitsWithSilenceWhileFarAhead) {
+// Audio ahead of the clock waits, with silence, until the clock reaches it.
+TEST_F(AudioSinkTest, WaitsWithSilenceWhileAhead) {
   startClock(*clock, 0.0, now);
   ASSERT_TRUE(sink->init(clock));
   ASSERT_TRUE(setAudioTime(*clock, 1.5, now));
@@ -124,6 +127,8 @@ TEST_F(AudioSinkTest, WaitsWithSilenceWhileFarAhead) {
   EXPECT_DOUBLE_EQ(clock->audioTime, 1.5);
 
   now = 101.0;  // master time 1.0: half a second behind the audio
+  EXPECT_THAT(device->pull(80), Each(0));
+  now = 101.49;
   const std::vector<std::int16_t> played = device->pull(80);
   EXPECT_THAT(played, Contains(testing::Ne(0)));
   EXPECT_GT(clock->audioTime, 1.5);
@@ -201,8 +206,8 @@ TEST_F(AudioSinkTest, ACameraFivePercentSlowIsFollowedByASteadyStretch) {
     }
     const std::vector<std::int16_t> played = device->pull(kBlock);
     now = now + 0.01;
-    if (block < 200) {
-      continue;  // the start, while the clock settles
+    if (block < 500) {
+      continue;  // the start, while the clock settles and the camera's pace is found from its arrivals
     }
     if (std::all_of(played.begin(), played.end(), [](std::int16_t sample) { return sample == 0; })) {
       ++silent;
@@ -224,9 +229,176 @@ TEST_F(AudioSinkTest, ACameraFivePercentSlowIsFollowedByASteadyStretch) {
     }
   }
   EXPECT_EQ(silent, 0);
-  EXPECT_GT(heard, 4000);
+  EXPECT_GT(heard, 3800);
   EXPECT_LT(offPace, heard / 50) << offPace << " of " << heard << " blocks more than 8 % off the sound's pace";
 }
+
+// What befalls the sound while it plays, and how a listener hears the sink get back in step with the clock (the
+// pictures): an A-law camera's chunks, numbered sample by sample, against a device pulling 10 ms at a time.
+struct Upset {
+  const char* name;
+  double pace = 1.0;         // of the camera's clock against ours
+  bool timeline = false;     // its times placed by the stream's timeline (else stamped as made)
+  double at = 10.0;          // seconds into the run
+  double shift = 0.0;        // the clock moves on by this much at `at` (the sound then this much behind it)
+  double cameraStep = 0.0;   // the camera's clock steps by this much at `at`
+  double hold = 0.0;         // the packets are held back this long from `at`, then all come at once
+  double stall = 0.0;        // the device pulls nothing this long from `at`
+};
+
+struct Heard {
+  double backInStep = -1.0;  // seconds after `at` until the sound stays within 0.1 s of the clock (-1: never)
+  double worstPace = 0.0;    // the farthest a 10 ms block is off the sound's own pace (the camera's)
+  int blocks = 0;            // blocks heard whole, whose pace is measured
+  int offPace = 0;           // blocks more than 8 % off it
+  double longestSilence = 0.0;  // from `at` on
+  double finalOffset = 0.0;  // the sound's time less the clock's at the end
+  double worstOffset = 0.0;
+};
+
+class AudioSinkUpsetTest : public AudioSinkTest, public testing::WithParamInterface<Upset> {};
+
+Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared, SinkImpl& sink, FakeAudioOutput& device, const Upset& upset,
+           double seconds) {
+  MasterClock& clock = *shared;
+  constexpr double kLead = 0.5;
+  constexpr int kChunk = 1024;
+  constexpr int kBlock = kRate / 100;
+  constexpr long kWrap = 32000;
+  const double start = now;
+  startClock(clock, -kLead, now);
+  CameraTimeline timeline(clock, kLead);
+  EXPECT_TRUE(sink.init(shared));
+  long made = 0;
+  long sent = 0;
+  double lastPlaced = -INFINITY;
+  std::map<long, double> times;  // a chunk's first sample: its time
+  Heard heard;
+  double lastOut = -1.0;
+  double silence = 0.0;
+  const int blocks = static_cast<int>(seconds * 100);
+  bool shifted = false;
+  for (int block = 0; block < blocks; ++block) {
+    const double elapsed = now - start;
+    if (!shifted && elapsed >= upset.at && upset.shift != 0.0) {
+      rebaseClock(clock, masterTime(clock, now) + upset.shift, now);
+      shifted = true;
+    }
+    const double cameraTime = upset.pace * elapsed;
+    const bool held = elapsed >= upset.at && elapsed < upset.at + upset.hold;
+    // The reader brings what the camera has made, up to 0.6 s beyond the sound heard or the clock, whichever is
+    // further (the sink drops what is behind the clock), and a burst a few chunks at a time: never more than the
+    // sink's queue holds.
+    const double heardOrClock = std::max(clock.audioTimeValid ? clock.audioTime.load() : -INFINITY,
+                                         masterTime(clock, now));
+    for (std::size_t pushed = 0; !held && static_cast<double>(sent + kChunk) / kRate <= cameraTime &&
+                                 pushed < SinkImpl::kQueueCapacity / 2 && lastPlaced < heardOrClock + 0.6;
+         ++pushed) {
+      std::unique_ptr<AVFrame, AVFrameDeleter> chunk = audioFrame(kChunk, kRate, 1, AV_SAMPLE_FMT_S16, 0);
+      auto* samples = reinterpret_cast<std::int16_t*>(chunk->data[0]);
+      for (int i = 0; i < kChunk; ++i) {
+        samples[i] = static_cast<std::int16_t>((sent + i) % kWrap);
+      }
+      const double sentAt = static_cast<double>(sent) / (kRate * upset.pace);  // when the camera made it
+      const double stamp = static_cast<double>(sent) / kRate + (sentAt >= upset.at ? upset.cameraStep : 0.0);
+      const double placed = upset.timeline ? timeline.place(0, stamp, now) : stamp;
+      times[sent] = placed;
+      lastPlaced = placed;
+      sink.push(FrameStamped{std::move(chunk), placed});
+      sent += kChunk;
+    }
+    made = sent;
+    const bool stalled = elapsed >= upset.at && elapsed < upset.at + upset.stall;
+    if (stalled) {
+      now = now + 0.01;
+      continue;
+    }
+    const std::vector<std::int16_t> played = device.pull(kBlock);
+    const double master = masterTime(clock, now);
+    now = now + 0.01;
+    // The first sample heard, unwrapped to the latest it can be.
+    long index = played[0] + (made / kWrap) * kWrap;
+    while (index > made) {
+      index -= kWrap;
+    }
+    if (elapsed < 2.0) {
+      continue;
+    }
+    if (std::all_of(played.begin(), played.end(), [](std::int16_t sample) { return sample == 0; })) {
+      silence += 0.01;
+      if (elapsed >= upset.at) {
+        heard.longestSilence = std::max(heard.longestSilence, silence);
+        lastOut = elapsed;
+      }
+      continue;
+    }
+    silence = 0.0;
+    const auto [low, high] = std::minmax_element(played.begin(), played.end());
+    if (*low < 200 || *high > kWrap - 200) {
+      continue;
+    }
+    const auto chunk = std::prev(times.upper_bound(index));
+    const double offset = chunk->second + static_cast<double>(index - chunk->first) / kRate - master;
+    heard.finalOffset = offset;
+    if (elapsed >= upset.at) {
+      heard.worstOffset = std::abs(offset) > std::abs(heard.worstOffset) ? offset : heard.worstOffset;
+      if (std::abs(offset) > 0.1) {
+        lastOut = elapsed;
+      }
+    }
+    double sum = 0.0;
+    for (int i = 0; i < kBlock; ++i) {
+      sum += (i - (kBlock - 1) / 2.0) * played[static_cast<std::size_t>(i)];
+    }
+    const double pace = sum / (kBlock * (kBlock * kBlock - 1) / 12.0) - upset.pace;
+    ++heard.blocks;
+    heard.worstPace = std::max(heard.worstPace, std::abs(pace));
+    if (std::abs(pace) > 0.08) {
+      ++heard.offPace;
+    }
+  }
+  heard.backInStep = lastOut < 0 ? 0.0 : (lastOut > seconds - 1.0 ? -1.0 : lastOut + 0.01 - upset.at);
+  return heard;
+}
+
+// Within 3 s of an upset the sound is back within 0.1 s of the clock, never heard 8 % off its pitch (the camera's)
+// on more than 2 % of the blocks, and silent for no longer than the upset lasted: a hold or a stall, the wait for a
+// lead, or the two spans the stream's timeline takes to move a clock that the camera's packets come behind (a clock
+// moved on, a camera's clock stepping) back to them, the sound meanwhile too late to be heard in step.
+TEST_P(AudioSinkUpsetTest, TheSoundIsSoonBackInStepAndNeverFarOffItsPitch) {
+  const Upset& upset = GetParam();
+  const bool realigned = upset.timeline && (upset.shift > 0.0 || upset.cameraStep != 0.0);
+  const double upsetLength =
+      std::max({upset.hold, upset.stall, -upset.shift, realigned ? 2 * kDriftSpanSeconds : 0.0});
+  const Heard heard = hear(now, clock, *sink, *device, upset, 90.0);
+  std::printf("%-28s back in step after %6.2f s  worst offset %+6.2f s  final %+6.3f s  worst pace %5.1f %%  "
+              "off-pace blocks %5d of %5d  longest silence %5.2f s\n",
+              upset.name, heard.backInStep, heard.worstOffset, heard.finalOffset, heard.worstPace * 100,
+              heard.offPace, heard.blocks, heard.longestSilence);
+  EXPECT_GE(heard.backInStep, 0.0) << "never back in step";
+  EXPECT_LE(heard.backInStep, upsetLength + 3.0);
+  EXPECT_LE(heard.longestSilence, upsetLength + 0.2);
+  EXPECT_LE(heard.offPace, heard.blocks / 50) << "blocks more than 8 % off the camera's pitch";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Upsets, AudioSinkUpsetTest,
+    testing::Values(Upset{.name = "TimelineClockOnHalfSecond", .timeline = true, .shift = 0.5},
+                    Upset{.name = "TimelineClockOnOneSecond", .timeline = true, .shift = 1.0},
+                    Upset{.name = "TimelineClockOnThreeSeconds", .timeline = true, .shift = 3.0},
+                    Upset{.name = "ClockBackHalfSecond", .shift = -0.5},
+                    Upset{.name = "ClockBackOneSecond", .shift = -1.0},
+                    Upset{.name = "ClockBackThreeSeconds", .shift = -3.0},
+                    Upset{.name = "DeviceStallsHalfSecond", .stall = 0.5},
+                    Upset{.name = "PacketsHeldEightSeconds", .hold = 8.0},
+                    Upset{.name = "TimelinePacketsHeldEight", .timeline = true, .hold = 8.0},
+                    Upset{.name = "TimelineCameraStepsBackOne", .timeline = true, .cameraStep = -1.0},
+                    Upset{.name = "TimelineCameraStepsOnOne", .timeline = true, .cameraStep = 1.0},
+                    Upset{.name = "TimelineDeviceStallsHalf", .timeline = true, .stall = 0.5},
+                    Upset{.name = "TimelineCameraTenPctSlow", .pace = 0.9, .timeline = true},
+                    Upset{.name = "TimelineCameraTenPctFast", .pace = 1.1, .timeline = true},
+                    Upset{.name = "TimelineCameraFivePctSlow", .pace = 0.95, .timeline = true}),
+    [](const testing::TestParamInfo<Upset>& info) { return info.param.name; });
 
 TEST_F(AudioSinkTest, MutingSilencesTheDeviceButPlaybackGoesOn) {
   SpdlogCapture capture;

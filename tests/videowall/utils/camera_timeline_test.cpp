@@ -49,8 +49,8 @@ void PrintTo(const TimelineCase& timelineCase, std::ostream* out) {
 class CameraTimelineTest : public testing::TestWithParam<TimelineCase> {};
 
 // In simulated time: each picture keeps the pace of the one before, is due at most a second (beyond the lead)
-// after it arrives and at most a second (short of the lead) before it, and the clock moves back only for a camera
-// whose clock runs slow.
+// after it arrives and at most a second (short of the lead) before it, the clock moves back only for a camera
+// whose clock runs slow, and the clock holds the camera's pace (up to kMaxPaceChange off ours).
 TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   const TimelineCase& c = GetParam();
   constexpr double kSent = 100.0;
@@ -84,6 +84,8 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   }
   EXPECT_LT(latest, c.lead + 1.0);
   EXPECT_GT(earliest, c.lead - 1.0);
+  EXPECT_NEAR(clock.pace, std::clamp(c.rate, 1.0 - kMaxPaceChange, 1.0 + kMaxPaceChange), 0.001)
+      << "the camera's pace, kept on the clock";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -92,6 +92,7 @@ void SinkImpl::reopenLostOutput() {
   buffer.clear();
   offset = 0;
   silentSince.reset();
+  run.reset();
   queue.clear();
   queue.reopen();
   if (openOutput()) {
@@ -140,6 +141,10 @@ bool SinkImpl::setAudioBuffer() {
     return false;
   }
   FrameStamped* front = nullptr;
+  // Nothing played just before at the start and after silence; a brief gap keeps the buffer played before it. A chunk
+  // after one dropped does not follow on it either: it starts in step, as after silence.
+  bool follows = !buffer.empty() && !(silentSince && now() - *silentSince > kBriefGapSeconds);
+  AudioCalibration::Action action = AudioCalibration::Action::kNone;
   for (;;) {
     front = queue.front();
     if (front == nullptr) {
@@ -149,15 +154,17 @@ bool SinkImpl::setAudioBuffer() {
       queue.pop();
       return true;
     }
-    const AudioCalibration::Action action = audioCalibration(*front);
+    action = audioCalibration(*front, follows);
     if (action == AudioCalibration::Action::kWait) {
       return true;
     }
     if (action != AudioCalibration::Action::kDrop) {
       break;
     }
+    follows = false;
     queue.pop();
   }
+  followRun(*front, follows, action == AudioCalibration::Action::kNone);
   buffer = resampler->resample(front->frame.get());
   offset = 0;
   silentSince.reset();
@@ -179,36 +186,49 @@ double SinkImpl::outputLatency() const {
   return rate > 0 ? static_cast<double>(output->latencyFrames()) / rate : 0.0;
 }
 
-AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front) {
+bool SinkImpl::continuesRun(const FrameStamped& front, bool follows) const {
+  return follows && run && std::abs(front.pts - run->lastTime - run->lastSeconds) < kBriefGapSeconds;
+}
+
+void SinkImpl::followRun(const FrameStamped& front, bool follows, bool inStep) {
+  if (!continuesRun(front, follows)) {
+    run = Run{front.pts};
+    run->stepped = follows && !inStep;
+  }
+  run->stepped = run->stepped && !inStep;
+  run->lastTime = front.pts;
+  run->lastSeconds = static_cast<double>(front.frame->nb_samples) / std::max(front.frame->sample_rate, 1);
+  run->seconds += run->lastSeconds;
+}
+
+double SinkImpl::pace(const FrameStamped& front, bool follows) const {
+  // A camera whose times run apart from its samples (its sender reports drift from its sound's clock) makes the
+  // samples come that much slower or faster than its times: they are played as they come.
+  const double stamped =
+      continuesRun(front, follows) && run->seconds >= 1.0 ? (front.pts - run->firstTime) / run->seconds : 1.0;
+  return std::clamp(clock->pace.load() / stamped, 1.0 - kMaxPaceChange, 1.0 + kMaxPaceChange);
+}
+
+AudioCalibration::Action SinkImpl::audioCalibration(const FrameStamped& front, bool follows) {
   if (!clock->running) {
     return AudioCalibration::Action::kNone;
   }
   const double current = now();
   const double master = masterTime(*clock, current);
-  // Nothing played just before at the start and after silence; a brief gap keeps the buffer played before it.
-  const bool silence = buffer.empty() || (silentSince && current - *silentSince > kBriefGapSeconds);
   const auto samples =
-      silence ? 0U : static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame));
-  // With nothing played just before, the sound heard next is this chunk's.
-  const bool timed = samples == 0 || clock->audioTimeValid;
-  const double audio = samples == 0 ? front.pts - outputLatency() : timed ? clock->audioTime.load() : 0.0;
-  const AudioCalibration calibration =
-      calibrateAudio(front.pts, queue.lastTime(), master, audio, resampler->outputSampleRate(), samples);
-  switch (calibration.action) {
-    case AudioCalibration::Action::kNone:
-      // In step, the sound's own pace clocks the stream: a camera whose clock runs slower or faster than ours
-      // stamps its sound so, and a clock kept at our pace would draw ever further from it, the sink squeezing or
-      // stretching the sound to follow.
-      if (timed) {
-        rebaseClock(*clock, audio, current);
-      }
-      break;
-    case AudioCalibration::Action::kCompensate:
-      resampler->compensate(calibration.sampleDelta, calibration.distance);
-      break;
-    case AudioCalibration::Action::kWait:
-    case AudioCalibration::Action::kDrop:
-      break;
+      follows ? static_cast<unsigned>(buffer.size() / static_cast<std::size_t>(bytesPerFrame)) : 0U;
+  // The sound the chunk would have heard now: it leaves the speaker the output's latency after it is handed over.
+  const double audio = front.pts - outputLatency();
+  const AudioCalibration calibration = calibrateAudio(front.pts, queue.lastTime(), master, audio,
+                                                      resampler->outputSampleRate(), samples, pace(front, follows),
+                                                      follows && (!continuesRun(front, follows) || run->stepped));
+  if (calibration.sampleDelta != 0) {
+    resampler->compensate(calibration.sampleDelta, calibration.distance);
+  }
+  if (calibration.action == AudioCalibration::Action::kNone) {
+    // In step, the sound's own pace clocks the stream: a camera whose clock runs slower or faster than ours
+    // stamps its sound so, and the sound played at its pace carries the clock, and the pictures, along with it.
+    rebaseClock(*clock, audio, current);
   }
   return calibration.action;
 }

@@ -20,9 +20,10 @@ class logger;
 
 namespace orvo::desktop::utils::audio {
 
-// Plays mono 16-bit audio at the output's rate, following the master clock by swresample compensation and by
-// playing silence while the audio runs far ahead; the clock is held to the sound as it leaves the speaker, the
-// output's latency after the sink hands it over. An output that fails (its sound server restarts, say) is
+// Plays mono 16-bit audio at the output's rate and at the camera's pace (the clock's), following the master clock
+// by swresample compensation within a tenth of a second of it, and by dropping sound later than that up to the clock
+// or playing silence while it is earlier; the clock is held to the sound as it leaves the speaker, the output's
+// latency after the sink hands it over. An output that fails (its sound server restarts, say) is
 // opened again at most every kReopenSeconds as frames come; meanwhile the frames are dropped.
 class SinkImpl : public Sink {
  public:
@@ -52,8 +53,14 @@ class SinkImpl : public Sink {
  private:
   // Refills the buffer; true when there is nothing to play now.
   bool setAudioBuffer();
-  // Follows the clock before `front` is played: whether to play it now, wait or drop it.
-  AudioCalibration::Action audioCalibration(const FrameStamped& front);
+  // Follows the clock before `front` is played (`follows`: on the buffer played last): whether to play it now, wait
+  // or drop it.
+  AudioCalibration::Action audioCalibration(const FrameStamped& front, bool follows);
+  // Whether `front` goes on the run of chunks played one after another; `front` played, the run it goes on.
+  bool continuesRun(const FrameStamped& front, bool follows) const;
+  void followRun(const FrameStamped& front, bool follows, bool inStep);
+  // The pace to play `front` at: the camera's (the clock's), beside how fast its times run against its samples.
+  double pace(const FrameStamped& front, bool follows) const;
   // Seconds from handing samples to the output to their leaving the speaker.
   double outputLatency() const;
   // Opens and starts the output with the current volume; false (and the output closed) when it cannot.
@@ -67,6 +74,17 @@ class SinkImpl : public Sink {
   std::uint32_t offset = 0;
   // When the buffer played last ran out with nothing due after it; unset while sound plays and before any did.
   std::optional<double> silentSince;
+  // The chunks played one after another since the last silence, drop or step in their times: the first one's time,
+  // the seconds of their samples, the last one's time and seconds, and whether the run began with a step of the
+  // times while sound played and has not been in step with the clock since.
+  struct Run {
+    double firstTime = 0.0;
+    double seconds = 0.0;
+    double lastTime = 0.0;
+    double lastSeconds = 0.0;
+    bool stepped = false;
+  };
+  std::optional<Run> run;
   std::int32_t bytesPerFrame = 0;
   bool inited = false;
   BoundedFrameQueue queue{kQueueCapacity};
