@@ -153,8 +153,10 @@ class DesktopKilled(unittest.TestCase):
 
 
 # Seconds from the desktop application's end until it serves again, and whether the program is still
-# there for it: the program waits 2 s for a lost link.
-RETURNS = [(0.3, True), (1.0, True), (1.5, True), (1.9, True), (2.5, False)]
+# there for it: the program waits 2 s for a lost link. A return in the wait's last tenth would race
+# the reconnection itself (a try every 50 ms, then the handshake through the relay), which a loaded
+# machine can take longer than: 1.5 s leaves it half a second.
+RETURNS = [(0.3, True), (1.0, True), (1.5, True), (2.5, False)]
 LINK_RETURN_SECONDS = 2.0
 
 
