@@ -488,7 +488,9 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
   gate->open();
   std::vector<std::chrono::steady_clock::time_point> pushed;
   const auto start = std::chrono::steady_clock::now();
-  for (std::uint32_t timestamp = 0; timestamp < kKeyFrameEvery * kIntervals; ++timestamp) {
+  // One interval more than judged: the queue stops as the last frame arrives, and a decoder slower
+  // than its camera may not have come to the last interval's frames by then.
+  for (std::uint32_t timestamp = 0; timestamp < kKeyFrameEvery * (kIntervals + 1); ++timestamp) {
     std::this_thread::sleep_until(start + timestamp * kFrameInterval);
     pushed.push_back(std::chrono::steady_clock::now());
     queue.push(frame(timestamp, timestamp % kKeyFrameEvery == 0), "H264");
@@ -498,7 +500,7 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
   track->removeSink(&sink);
 
   std::lock_guard lock(sink.mutex);
-  std::vector<int> between(kIntervals, 0);
+  std::vector<int> between(kIntervals + 1, 0);
   for (const auto& [timestamp, at] : sink.shown) {
     EXPECT_LE(at - pushed[timestamp], VideoDecodingQueue::kMaxPictureDelay) << "frame " << timestamp;
     if (timestamp % kKeyFrameEvery != 0) {
