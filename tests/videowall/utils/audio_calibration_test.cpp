@@ -75,10 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         CalibrationCase{"behind_over_a_tenth", 0.02, 0.0, 10.125, 10.0, 960, Action::kDrop, 0, 0},
         CalibrationCase{"behind_half_a_second", 0.02, 0.0, 10.5, 10.0, 960, Action::kDrop, 0, 0},
         CalibrationCase{"behind_three_seconds", 0.02, 0.0, 13.0, 10.0, 960, Action::kDrop, 0, 0},
-        // After a step back of the sound's own times while it plays, it plays on, followed up to a second behind.
+        // After a step back of the sound's own times while it plays, it plays on, followed up to two seconds behind.
         CalibrationCase{"behind_half_a_second_after_a_step", 0.02, 0.0, 10.5, 10.0, 960, Action::kCompensate, -62,
                         960, 1.0, true},
-        CalibrationCase{"behind_over_a_second_after_a_step", 0.02, 0.0, 11.5, 10.0, 960, Action::kDrop, 0, 0, 1.0,
+        CalibrationCase{"behind_a_second_and_more_after_a_step", 0.02, 0.0, 11.2, 10.0, 960, Action::kCompensate,
+                        -62, 960, 1.0, true},
+        CalibrationCase{"behind_over_two_seconds_after_a_step", 0.02, 0.0, 12.5, 10.0, 960, Action::kDrop, 0, 0, 1.0,
                         true},
         CalibrationCase{"ahead_after_a_step", 0.02, 0.0, 10.0, 10.5, 960, Action::kWait, 0, 0, 1.0, true},
         // A long step between chunks widens the threshold up to 0.1 s, where no offset is followed by a change of

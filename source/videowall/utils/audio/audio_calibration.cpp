@@ -14,8 +14,10 @@ constexpr double kMinThreshold = 0.04;
 // larger offset is dropped up to the clock or waited for at once (at 6.5 % a second's offset took 15 s to close).
 constexpr double kMaxThreshold = 0.1;
 // After a step back of the sound's own times while it plays (a camera's clock stepping, which the stream's timeline
-// soon moves the clock to), the sound plays on, followed by a change of rate, up to this far behind the clock.
-constexpr double kMaxLead = 1.0;
+// soon moves the clock to), the sound plays on, followed by a change of rate, up to this far behind the clock: a step
+// of a second lands the sound that second and what the output and the queue hold behind, so a bound of one second
+// dropped the sound of such a step until the clock had moved (a second's silence on a loaded machine).
+constexpr double kMaxLead = 2.0;
 // The most a compensation changes the sound's rate, and so its pitch, either way beside the camera's pace: no
 // stretch is heard 8 % off its pitch (half a buffer at a time was heard as a warble).
 constexpr double kMaxRateChange = 0.065;

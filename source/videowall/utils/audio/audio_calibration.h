@@ -25,7 +25,7 @@ struct AudioCalibration {
 // While sound plays, a small offset is closed by a change of that rate of at most 6.5 % (never heard 8 % off the
 // pitch); a large one as at a start, the sound soon back in step and never far off its pitch. `afterStep`: the sound's
 // own times stepped while it played and it has not been in step since: behind, it plays on, followed by a change of
-// rate up to a second off, while the clock is moved to the step.
+// rate up to two seconds off, while the clock is moved to the step.
 AudioCalibration calibrateAudio(double frameTime, double lastTime, double master, double audio, int sampleRate,
                                 unsigned previousSamples, double pace, bool afterStep);
 
