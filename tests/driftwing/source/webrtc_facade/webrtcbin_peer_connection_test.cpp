@@ -3659,6 +3659,47 @@ TEST_P(WebrtcbinPeerConnectionTest, ClosesWhileAnEndedSoundIsLetGoOf) {
   }
 }
 
+// The same moment, the connection going down otherwise: dropped unclosed (its last holder may then
+// be the release itself), or closed from two threads at once. Each way ends.
+TEST_P(WebrtcbinPeerConnectionTest, GoesDownAnyWayWhileAnEndedSoundIsLetGoOf) {
+  enum class Way { kDroppedUnclosed, kClosedTwiceAtOnce };
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    const Way way = round % 2 == 0 ? Way::kDroppedUnclosed : Way::kClosedTwiceAtOnce;
+    if (round > 0) {
+      ASSERT_NO_FATAL_FAILURE(startOver(PeerConnectionConfig{}));
+    }
+    JitterBuffers jitterBuffers;
+    std::string offer;
+    std::uint32_t sound = 0;
+    ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
+    ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr; })) << "the sound sends nothing";
+    edge->endVideo(edge->firstSoundPad());
+    negotiate(edge->createOffer());
+    std::this_thread::sleep_for(std::chrono::microseconds(round * 797 % 8000));
+    std::shared_ptr<PeerConnection> held = connection;
+    std::promise<void> down;
+    signalling->post([&] {
+      if (way == Way::kDroppedUnclosed) {
+        connection.reset();
+      } else {
+        connection->close();
+      }
+      down.set_value();
+    });
+    if (way == Way::kDroppedUnclosed) {
+      held.reset();
+    } else {
+      held->close();
+    }
+    if (down.get_future().wait_for(kWaitBound) != std::future_status::ready) {
+      ADD_FAILURE() << "going down as the sound ended did not end (round " << round << ")";
+      std::abort();
+    }
+    signalling->blockingCall([&] { held.reset(); });
+  }
+}
+
 // Counts the RTP packets webrtcbin hands on for one SSRC; false when it has no source pad of it.
 bool countHandedPackets(JitterBuffers& jitterBuffers, std::uint32_t ssrc, const std::shared_ptr<std::atomic<int>>& count) {
   GstPad* pad = webrtcbinSourcePad(jitterBuffers, ssrc);
