@@ -1,7 +1,5 @@
 #include "videowall/utils/bounded_frame_queue.h"
 
-#include <limits>
-
 extern "C" {
 #include <libavutil/frame.h>
 }
@@ -33,11 +31,6 @@ bool BoundedFrameQueue::empty() const {
 FrameStamped* BoundedFrameQueue::front() {
   std::lock_guard lock(mutex);
   return entries.empty() ? nullptr : &entries.front();
-}
-
-double BoundedFrameQueue::nextTime() const {
-  std::lock_guard lock(mutex);
-  return entries.size() < 2 ? std::numeric_limits<double>::quiet_NaN() : entries[1].pts;
 }
 
 void BoundedFrameQueue::pop() {

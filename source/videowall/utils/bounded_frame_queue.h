@@ -26,8 +26,6 @@ class BoundedFrameQueue {
   // The front entry, or null when the queue is empty. Only the consumer may use it: it alone removes entries,
   // so the entry stays in place while it reads it without the lock.
   FrameStamped* front();
-  // Presentation time of the entry after the front; NaN when there is none.
-  double nextTime() const;
 
   // Removes the front: its frame becomes the last frame (the earlier one is freed), its time the last time.
   void pop();

@@ -1,6 +1,5 @@
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <future>
 #include <thread>
 
@@ -72,20 +71,6 @@ TEST(BoundedFrameQueueTest, PopKeepsTheLastTimeAndFrontIsInPlace) {
   EXPECT_TRUE(queue.empty());
   queue.pop();  // nothing to pop: no change
   EXPECT_DOUBLE_EQ(queue.lastTime(), 2.0);
-}
-
-TEST(BoundedFrameQueueTest, NextTimeIsTheTimeOfTheEntryAfterTheFront) {
-  BoundedFrameQueue queue(4);
-  EXPECT_TRUE(std::isnan(queue.nextTime()));
-  queue.push(stamped(1.5));
-  EXPECT_TRUE(std::isnan(queue.nextTime()));
-  queue.push(stamped(1.75));
-  queue.push(stamped(2.0));
-  EXPECT_DOUBLE_EQ(queue.nextTime(), 1.75);
-  queue.pop();
-  EXPECT_DOUBLE_EQ(queue.nextTime(), 2.0);
-  queue.pop();
-  EXPECT_TRUE(std::isnan(queue.nextTime()));
 }
 
 TEST(BoundedFrameQueueTest, CloseWakesABlockedProducerAndRefusesFrames) {

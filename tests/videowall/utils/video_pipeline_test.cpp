@@ -65,12 +65,6 @@ class FrameCollector {
     return condition.wait_for(lock, 60s, [&] { return times.size() >= count; });
   }
 
-  // The same, until the frame shown last is the one of `time`.
-  bool waitForLast(double time) {
-    std::unique_lock lock(mutex);
-    return condition.wait_for(lock, 60s, [&] { return !times.empty() && times.back() == time; });
-  }
-
   std::vector<double> shownTimes() const {
     std::lock_guard lock(mutex);
     return times;
@@ -565,66 +559,6 @@ TEST(VideoSinkTest, FramesWaitForTheClock) {
   EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2, 3}));
   EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
 }
-
-// Pictures queued behind the clock after a stall (a load spike, or a decoder handing them over in a burst): one more
-// than 0.1 s behind the clock is passed over once the picture after it is due too, so the picture shown is back at the
-// clock instead of the backlog shown one by one behind it; the newest is shown however late, and none out of order.
-struct BacklogCase {
-  std::string name;
-  std::vector<double> queued;  // the pictures' times, all ahead of the clock until it jumps
-  double master;               // the master time the clock jumps to
-  std::vector<double> shown;   // the queued pictures then shown, in order
-};
-
-void PrintTo(const BacklogCase& backlogCase, std::ostream* out) {
-  *out << backlogCase.name;
-}
-
-class VideoSinkBacklogTest : public testing::TestWithParam<BacklogCase> {};
-
-TEST_P(VideoSinkBacklogTest, ShowsThePicturesAtTheClock) {
-  const BacklogCase& c = GetParam();
-  // Times are sums of powers of two: exact in a frame's pts of 1/1024 s.
-  constexpr AVRational kTimeBase{1, 1024};
-  std::atomic<double> now{100.0};
-  auto clock = std::make_shared<MasterClock>();
-  startClock(*clock, 9.0, now);
-  FrameCollector collector(kTimeBase);
-  auto sink = std::make_unique<SinkImpl>([&] { return now.load(); });
-  ASSERT_TRUE(sink->init(clock, collector.callback(), 62ms));
-  auto push = [&](double time) {
-    std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
-    frame->pts = static_cast<std::int64_t>(time / av_q2d(kTimeBase));
-    sink->push(FrameStamped{std::move(frame), time});
-  };
-  // The picture at the clock, shown at once: the ones after it wait for their times.
-  push(9.0);
-  ASSERT_TRUE(collector.waitForLast(9.0));
-  ASSERT_LE(c.queued.size(), SinkImpl::kQueueCapacity);
-  for (const double time : c.queued) {
-    push(time);
-  }
-  now = 100.0 + (c.master - 9.0);
-  ASSERT_TRUE(collector.waitForLast(c.queued.back()));
-  sink.reset();
-  std::vector<double> expected{9.0};
-  expected.insert(expected.end(), c.shown.begin(), c.shown.end());
-  EXPECT_EQ(collector.shownTimes(), expected);
-  EXPECT_DOUBLE_EQ(clock->videoTime, c.queued.back());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VideoSinkBacklogTest,
-    testing::Values(
-        // Every queued picture half a second or more behind: the newest alone is shown.
-        BacklogCase{"far_behind", {9.25, 9.3125, 9.375, 9.4375}, 10.0, {9.4375}},
-        // The pictures over 0.1 s behind are passed over, those nearer the clock shown in turn.
-        BacklogCase{"partly_behind", {9.75, 9.875, 9.9375, 10.0}, 10.0, {9.9375, 10.0}},
-        // Within 0.1 s of the clock every picture is shown.
-        BacklogCase{"near_the_clock", {9.25, 9.28125, 9.3125, 9.34375}, 9.34375, {9.25, 9.28125, 9.3125, 9.34375}},
-        // The newest picture is shown however late.
-        BacklogCase{"one_far_behind", {9.25}, 10.0, {9.25}}),
-    [](const testing::TestParamInfo<BacklogCase>& info) { return info.param.name; });
 
 // Processor time of this whole process, in seconds.
 double processCpuSeconds() {

@@ -75,11 +75,7 @@ std::chrono::milliseconds SinkImpl::refreshVideo() {
   const double current = now();
   const double master = masterTime(*clock, current);
   const double video = clock->videoTimeValid.load() ? clock->videoTime.load() : 0.0;
-  const VideoPacing pacing = paceVideo(frameTime, queue.nextTime(), queue.lastTime(), master, video, refreshPeriod);
-  if (pacing.passOver) {
-    queue.pop();
-    return pacing.wait;
-  }
+  const VideoPacing pacing = paceVideo(frameTime, queue.lastTime(), master, video, refreshPeriod);
   if (!pacing.show) {
     return pacing.wait;
   }

@@ -18,15 +18,11 @@ std::chrono::milliseconds truncatedMs(double seconds) {
 
 }  // namespace
 
-VideoPacing paceVideo(double frameTime, double nextTime, double lastTime, double master, double video,
+VideoPacing paceVideo(double frameTime, double lastTime, double master, double video,
                       std::chrono::milliseconds period) {
   VideoPacing result{true, period};
   if (std::isnan(master)) {
     return result;
-  }
-  // A backlog (a stall, a burst from the decoder) is caught up rather than shown one by one behind the clock.
-  if (master - frameTime > kMaxThreshold && nextTime <= master) {
-    return {false, std::chrono::milliseconds(0), true};
   }
   double delay = frameTime - lastTime;
   if (delay > kMaxFrameDelay) {
