@@ -12,13 +12,12 @@
 
 namespace Orvo::Driftwing::test {
 
-std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames, int width, int height) {
+namespace {
+
+std::vector<AccessUnit> encoded(AVCodecID codec, int frames, int width, int height, const std::string& encoder) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("driftwing_decoder_" + std::to_string(::getpid()) +
                                       (codec == AV_CODEC_ID_H264 ? ".h264" : ".h265"));
-  const std::string encoder = codec == AV_CODEC_ID_H264
-                                  ? "-c:v libx264 -tune zerolatency -bf 0 -f h264"
-                                  : "-c:v libx265 -tune zerolatency -x265-params bframes=0:log-level=error -f hevc";
   const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=" + std::to_string(width) + "x" +
                               std::to_string(height) + ":rate=10 -frames:v " +
                               std::to_string(frames) + " -pix_fmt yuv420p " + encoder + " " + file.string();
@@ -30,7 +29,7 @@ std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   std::filesystem::remove(file);
 
-  std::vector<std::vector<uint8_t>> units;
+  std::vector<AccessUnit> units;
   AVCodecParserContext* parser = av_parser_init(codec);
   AVCodecContext* context = avcodec_alloc_context3(avcodec_find_decoder(codec));
   const uint8_t* data = bytes.data();
@@ -42,7 +41,7 @@ std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames
     data += used;
     size -= used;
     if (unitSize > 0) {
-      units.emplace_back(unit, unit + unitSize);
+      units.push_back({std::vector<uint8_t>(unit, unit + unitSize), parser->key_frame == 1});
     }
     if (size == 0 && unitSize == 0) {
       if (used == 0) {
@@ -56,6 +55,30 @@ std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames
   av_parser_close(parser);
   avcodec_free_context(&context);
   return units;
+}
+
+}  // namespace
+
+std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames, int width, int height) {
+  const std::string encoder = codec == AV_CODEC_ID_H264
+                                  ? "-c:v libx264 -tune zerolatency -bf 0 -f h264"
+                                  : "-c:v libx265 -tune zerolatency -x265-params bframes=0:log-level=error -f hevc";
+  std::vector<std::vector<uint8_t>> units;
+  for (auto& unit : encoded(codec, frames, width, height, encoder)) {
+    units.push_back(std::move(unit.bytes));
+  }
+  return units;
+}
+
+std::vector<AccessUnit> encodedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval) {
+  const std::string interval = std::to_string(keyFrameInterval);
+  const std::string encoder =
+      codec == AV_CODEC_ID_H264
+          ? "-c:v libx264 -bf " + std::to_string(bFrames) + " -g " + interval + " -keyint_min " + interval +
+                " -sc_threshold 0 -f h264"
+          : "-c:v libx265 -x265-params bframes=" + std::to_string(bFrames) + ":keyint=" + interval + ":min-keyint=" +
+                interval + ":scenecut=0:log-level=error -f hevc";
+  return encoded(codec, frames, 160, 120, encoder);
 }
 
 }  // namespace Orvo::Driftwing::test

@@ -1,13 +1,15 @@
 // The frames waiting for a video decoder: at most 15, none longer than 400 ms (not counting the
 // decoding of their key frame); beyond that what waits is dropped, but for the newest key frame, and
 // the receiver is told to ask for one; then the frames up to the next key frame go, and from it
-// every frame is taken again. So do the frames after one the decoder failed on. No picture handed
+// every frame is taken again. A frame the decoder makes no picture of asks for a key frame. No picture handed
 // on later than a second after its frame arrived is shown. A queue that stops drops what waits and
 // waits for nothing itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
+#include "driftwing/source/client/encoded_video.h"
 #include "support/busy_core.h"
+#include "webrtc/h2645_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -344,9 +346,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, VideoDecodingQueueLateFrameTest,
                            return info.param.arrives ? std::string("FrameArrives") : std::string("DecoderComesToIt");
                          });
 
-// A frame the decoder fails on makes no picture, and the frames after it refer to that picture:
-// they go undecoded up to the next key frame, which the receiver is told to ask for, and from which
-// every frame is taken again.
+// A frame the decoder fails on makes no picture: the receiver is told to ask for a key frame, and
+// the frames after it are decoded all the same (the decoder fails the same way on a picture it only
+// holds back, one the frames after refer to).
 struct FailureCase {
   const char* name;
   std::uint32_t failing;
@@ -364,7 +366,7 @@ void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
 class VideoDecodingQueueFailureTest : public VideoDecodingQueueTest,
                                       public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(VideoDecodingQueueFailureTest, DropsTheFramesAfterAFailedOneUpToTheNextKeyFrame) {
+TEST_P(VideoDecodingQueueFailureTest, AsksForAKeyFrameAndDecodesTheFramesAfterAFailedOne) {
   const FailureCase& row = GetParam();
   gate->failOn(row.failing);
   ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
@@ -397,11 +399,11 @@ TEST_P(VideoDecodingQueueFailureTest, DropsTheFramesAfterAFailedOneUpToTheNextKe
 INSTANTIATE_TEST_SUITE_P(
     Cases, VideoDecodingQueueFailureTest,
     ::testing::Values(
-        FailureCase{"a key frame fails", 0, {false, false}, 3, {{false, 1, true}, {true, 0, false}, {false, 0, false}},
-                    {4, 5}},
-        FailureCase{"a frame after the key frame fails", 1, {false, false}, 2,
-                    {{false, 1, true}, {true, 0, false}, {false, 0, false}}, {0, 4, 5}},
-        FailureCase{"a key frame waiting after the failed frame takes up again", 0, {false, true, false}, 2, {}, {2, 3}}),
+        FailureCase{"a key frame fails", 0, {false, false}, 1, {{false, 0, false}, {true, 0, false}, {false, 0, false}},
+                    {1, 2, 3, 4, 5}},
+        FailureCase{"a frame after the key frame fails", 1, {false, false}, 1,
+                    {{false, 0, false}, {true, 0, false}, {false, 0, false}}, {0, 2, 3, 4, 5}},
+        FailureCase{"a frame fails while a key frame waits", 0, {false, true, false}, 1, {}, {1, 2, 3}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Behind, the frames up to the next key frame go, and a frame dropped while the decoder is idle
@@ -518,6 +520,72 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
   EXPECT_GE(static_cast<double>(sink.shown.size()), couldDecode / 3)
       << sink.shown.size() << " pictures shown of " << couldDecode << " the decoder's time allowed";
 }
+
+// A stream with B-frames, through libavcodec: the decoder puts its first pictures in order before it
+// hands one on, and gives its error result for each frame whose picture it holds back, as for a
+// frame it makes no picture of; the frames after it refer to pictures it has. Every frame is
+// decoded, and every picture but the ones still held at the end is shown (what the ffmpeg program
+// decodes of the same stream).
+struct ReorderedStreamCase {
+  const char* name;
+  AVCodecID codec;
+  int bFrames;
+};
+
+void PrintTo(const ReorderedStreamCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueueReorderedStreamTest : public ::testing::TestWithParam<ReorderedStreamCase> {};
+
+TEST_P(VideoDecodingQueueReorderedStreamTest, ShowsEveryIntervalOfAStreamWithBFrames) {
+  constexpr int kFrames = 60;
+  constexpr int kKeyFrameInterval = 20;
+  const auto units = test::encodedStream(GetParam().codec, kFrames, GetParam().bFrames, kKeyFrameInterval);
+  ASSERT_EQ(units.size(), static_cast<std::size_t>(kFrames));
+  ASSERT_TRUE(units.front().keyFrame);
+  auto track = std::make_shared<ReceiveTrack>("video", MediaKind::kVideo);
+  RecordingSink sink;
+  track->addOrUpdateSink(&sink);
+  struct Reports {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+  };
+  const auto reports = std::make_shared<Reports>();
+  VideoDecodingQueue queue(std::make_shared<H2645DecoderFactory>(false, false), track, [reports](const Progress&) {
+    {
+      std::lock_guard lock(reports->mutex);
+      ++reports->count;
+    }
+    reports->changed.notify_all();
+  });
+  const std::string codec = GetParam().codec == AV_CODEC_ID_H264 ? "H264" : "H265";
+  int taken = 0;
+  std::uint32_t dropped = 0;
+  for (std::size_t index = 0; index < units.size(); ++index) {
+    auto frame = std::make_unique<EncodedFrame>();
+    frame->data = SharedBytes(units[index].bytes);
+    frame->keyFrame = units[index].keyFrame;
+    frame->rtpTimestamp = static_cast<std::uint32_t>(index);
+    // One at a time, each once the one before is done: the decoder never falls behind.
+    const Progress progress = queue.push(std::move(frame), codec);
+    dropped += progress.dropped;
+    if (progress.dropped == 0) {
+      ++taken;
+      std::unique_lock lock(reports->mutex);
+      ASSERT_TRUE(reports->changed.wait_for(lock, 20s, [&] { return reports->count >= taken; }));
+    }
+  }
+  queue.stop();
+  track->removeSink(&sink);
+  EXPECT_EQ(dropped, 0u);
+  std::lock_guard lock(sink.mutex);
+  EXPECT_GE(sink.shown.size(), static_cast<std::size_t>(kFrames - GetParam().bFrames));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, VideoDecodingQueueReorderedStreamTest,
+                         ::testing::Values(ReorderedStreamCase{"H264", AV_CODEC_ID_H264, 3},
+                                           ReorderedStreamCase{"H265", AV_CODEC_ID_HEVC, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A key frame whose decoding alone takes longer than a frame may wait, as a 4K key frame's on
 // shared cores does, keeps the frames after it waiting that long; the decoder is not behind on them

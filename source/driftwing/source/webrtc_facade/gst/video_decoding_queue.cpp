@@ -95,17 +95,6 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     return static_cast<std::uint32_t>(before - waiting.size());
   }
 
-  // The frames after one the decoder made no picture of refer to that picture: they go up to the
-  // next key frame, where the decoder takes up again, and so does each arriving frame if none waits.
-  // Returns how many went. Holds `mutex`.
-  std::uint32_t dropUpToKeyFrame() {
-    const auto key = std::find_if(waiting.begin(), waiting.end(), [](const Waiting& entry) { return entry.frame->keyFrame; });
-    behind = behind || key == waiting.end();
-    const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), key));
-    waiting.erase(waiting.begin(), key);
-    return dropped;
-  }
-
   // How long a frame has waited for the decoder to come to it. A frame after a key frame waits while
   // the decoder decodes that key frame, however long a costly one takes, on a decoder that keeps up
   // with the frames all the same: that time does not count. Of a frame next in line, or just taken,
@@ -126,19 +115,15 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     return now - entry.queued > kMaxPictureDelay || waitedForDecoder(entry, now) > kMaxQueuedDelay;
   }
 
-  // Decoding thread: the frame taken is decoded, its picture made or not. Returns how many frames
-  // went: a picture too late to be shown puts the decoder behind, and the frames after one not made
-  // go up to the next key frame.
-  std::uint32_t decoded(bool made) {
+  // Decoding thread: the frame taken is decoded. Returns how many frames went: a picture too late
+  // to be shown puts the decoder behind.
+  std::uint32_t decoded() {
     std::lock_guard lock(mutex);
     decoding = false;
     if (!keyFrameDecoded) {
       keyFrameDecoded = std::chrono::steady_clock::now();
     }
-    if (pictureLate) {
-      return dropBehind();
-    }
-    return made ? 0 : dropUpToKeyFrame();
+    return pictureLate ? dropBehind() : 0;
   }
 
   const std::shared_ptr<VideoDecoderFactory> decoders;
@@ -312,19 +297,19 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     }
     state->decodingQueued = next->queued;
     state->pictureLate = false;
-    // The decoder gives its error result for every frame it made no picture of: one it refused,
-    // and one it took without handing a picture on, as libavcodec skips the frames before its first
-    // key frame. Either way the frames after it lack a picture they refer to. (A picture held back,
-    // which only a stream that reorders its frames gives at one packet a picture, costs the rest of
-    // its interval once.)
+    // The decoder gives its error result for a frame it refused and for one whose picture it holds
+    // back to put a stream's pictures in order (libavcodec holds the first ones of a stream with
+    // B-frames): the frames after it are decoded all the same, the held-back ones being pictures
+    // the frames after refer to, and a damaged picture the decoder shows until the key frame asked
+    // for.
     const bool made = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    const std::uint32_t dropped = state->decoded(made);
+    const std::uint32_t behind = state->decoded();
     if (state->pictureLate) {
-      state->report({0, 1 + dropped, false});
+      state->report({0, 1 + behind, false});
       continue;
     }
     // A decoder that failed cannot go on before the next key frame.
-    state->report(made ? Progress{1, 0, false} : Progress{0, 1 + dropped, true});
+    state->report(made ? Progress{1, 0, false} : Progress{0, 1, true});
   }
   if (state->decoder) {
     state->decoder->release();

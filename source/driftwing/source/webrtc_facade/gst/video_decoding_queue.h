@@ -29,9 +29,9 @@ namespace Orvo::Driftwing::Rtc {
 // rather than one picture an interval, and one that keeps up with a whole interval takes every
 // frame from then on. A decoder is behind by what its own frames say, never by how long the
 // scheduler kept its thread from a processor: a thread below the main thread's priority waits for
-// one whenever anything else is runnable on its core, and still keeps up. The frames after one the
-// decoder made no picture of refer to that picture: they go undecoded up to the next key frame too.
-// A frame dropped while the decoder has nothing to do asks for a key frame.
+// one whenever anything else is runnable on its core, and still keeps up. A frame the decoder made
+// no picture of asks for a key frame, and so does a frame dropped while the decoder has nothing to
+// do.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
