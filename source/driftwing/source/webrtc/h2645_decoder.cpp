@@ -137,7 +137,16 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
   // libavcodec reads the packet during the call; the bytes stay owned by the frame.
   packet->data = const_cast<uint8_t*>(frame.data.data());
   packet->size = static_cast<int>(frame.data.size());
-  const int sent = avcodec_send_packet(context_.get(), packet);
+  int sent = avcodec_send_packet(context_.get(), packet);
+  if (sent == AVERROR(EAGAIN)) {
+    // libavcodec takes no packet while a picture waits to be taken, and a packet yields one picture
+    // here: after a gap up to a key frame the H.265 decoder puts out the pictures it held back, more
+    // than one a packet, and would refuse every packet from then on. The older picture goes.
+    AVFrame* older = av_frame_alloc();
+    avcodec_receive_frame(context_.get(), older);
+    av_frame_free(&older);
+    sent = avcodec_send_packet(context_.get(), packet);
+  }
   av_packet_free(&packet);
   if (sent < 0) {
     decoderLog().error("send_packet error: {}", errorText(sent));

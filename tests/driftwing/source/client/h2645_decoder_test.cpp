@@ -267,3 +267,50 @@ TEST(H2645DecoderFactoryTest, MakesDecodersForBothCodecsOnly) {
 
 }  // namespace
 }  // namespace Orvo::Driftwing
+
+namespace Orvo::Driftwing {
+namespace {
+
+// A stream with B-frames whose frames up to a key frame were dropped (a receiver behind with its
+// pictures takes up again at the next key frame): libavcodec then puts out the pictures it held
+// back, more than one a packet for H.265, and takes the next packet only once the one waiting is
+// taken. Every frame from that key frame on is decoded into a picture, but for the ones the
+// decoder still holds at the end (as the ffmpeg program decodes the same frames).
+class H2645DecoderGapTest : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(H2645DecoderGapTest, DecodesTheFramesAfterAGapUpToAKeyFrame) {
+  constexpr int kFrames = 60;
+  constexpr int kBFrames = 3;
+  constexpr std::size_t kGapFrom = 5;
+  const auto units = test::encodedStream(GetParam().id, kFrames, kBFrames, 20);
+  ASSERT_EQ(units.size(), static_cast<std::size_t>(kFrames));
+  const auto resumed = std::find_if(units.begin() + kGapFrom, units.end(), [](const auto& unit) { return unit.keyFrame; });
+  ASSERT_NE(resumed, units.end());
+  H2645Decoder decoder(false);
+  ASSERT_TRUE(decoder.configure(GetParam().codec));
+  Pictures pictures;
+  decoder.registerDecodedFrameCallback(&pictures);
+  auto decode = [&](std::size_t index) {
+    Rtc::EncodedFrame frame;
+    frame.data = Rtc::SharedBytes(units[index].bytes);
+    frame.rtpTimestamp = static_cast<uint32_t>(index);
+    return decoder.decode(frame);
+  };
+  for (std::size_t index = 0; index < kGapFrom; ++index) {
+    decode(index);
+  }
+  int made = 0;
+  const auto from = static_cast<std::size_t>(resumed - units.begin());
+  for (std::size_t index = from; index < units.size(); ++index) {
+    made += decode(index) == Rtc::DecodeResult::kOk ? 1 : 0;
+  }
+  EXPECT_GE(made, static_cast<int>(units.size() - from) - kBFrames - 1) << "of " << units.size() - from;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, H2645DecoderGapTest,
+                         ::testing::Values(CodecCase{Rtc::VideoCodec::kH264, AV_CODEC_ID_H264},
+                                           CodecCase{Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC}),
+                         [](const auto& info) { return info.param.id == AV_CODEC_ID_H264 ? "H264" : "H265"; });
+
+}  // namespace
+}  // namespace Orvo::Driftwing
