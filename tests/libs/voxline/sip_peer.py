@@ -24,6 +24,7 @@ source of "strangerevent", just before the peer's tone starts."""
 import argparse
 import base64
 import collections
+import errno
 import hashlib
 import os
 import random
@@ -85,11 +86,31 @@ def ulaw(sample):
     return ~(sign | (exponent << 4) | mantissa) & 0xFF
 
 
+def bind_sip_port(host, with_tls, tries=50):
+    """The SIP socket on a port number the system chose, and with TLS a TCP socket bound to the same
+    number: another process may hold that number for TCP, so another one is tried (at most `tries`)."""
+    for _ in range(tries):
+        sip = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sip.bind((host, 0))
+        if not with_tls:
+            return sip, None
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            listener.bind((host, sip.getsockname()[1]))
+            return sip, listener
+        except OSError as error:
+            if error.errno != errno.EADDRINUSE:
+                raise
+            listener.close()
+            sip.close()
+    raise OSError(errno.EADDRINUSE, "no port number free for both UDP and TCP in %d tries" % tries)
+
+
 class Peer:
     def __init__(self, args):
         self.args = args
-        self.sip = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.sip.bind((args.host, 0))
+        self.sip, self.tls_listener = bind_sip_port(args.host, bool(args.tls))
         self.rtp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.rtp.bind((args.host, 0))
         # Where the peer's tone leaves from: the signalled socket unless told otherwise.
@@ -134,9 +155,7 @@ class Peer:
         handlers; answers go back over the same connection."""
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(certificate, key)
-        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind((self.args.host, self.port))
+        listener = self.tls_listener
         listener.listen(4)
 
         def connection(plain):
