@@ -28,7 +28,9 @@ inline constexpr int kSpansBehindBeforeMovingOn = 5;
 // kMaxDriftSeconds from one span to the next, a step or a delay, starts them anew): the clock's pace, which the
 // audio sink plays the sound at, carrying the clock along with it, so that no drift builds up.
 inline constexpr std::size_t kPaceSpans = 8;
-inline constexpr std::size_t kMinPaceSpans = 2;
+// Two spans are one difference of arrivals: packets that come in bursts late by turns make it a pace a tenth off
+// ours, heard as such; three spans' slope keeps within the pitch.
+inline constexpr std::size_t kMinPaceSpans = 3;
 // A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
 // short of the others' earliest, is out of line with them (the camera's sender reports for it disagree with those
 // for the others): its times are moved on by as much, for its sound to play and its pictures to be paced.

@@ -244,6 +244,11 @@ struct Upset {
   double cameraStep = 0.0;   // the camera's clock steps by this much at `at`
   double hold = 0.0;         // the packets are held back this long from `at`, then all come at once
   double stall = 0.0;        // the device pulls nothing this long from `at`
+  double late = 0.0;         // from `at`, the packets of every other `lateSpan` seconds come this much late
+  double lateSpan = 0.0;
+  double paceAfter = 0.0;    // the camera's pace from `at` (0: as before)
+  long latencyAfter = 0;     // the device's latency, in frames, from `at`
+  double lose = 0.0;         // the packets the camera makes this long from `at` never come
 };
 
 struct Heard {
@@ -254,12 +259,14 @@ struct Heard {
   double longestSilence = 0.0;  // from `at` on
   double finalOffset = 0.0;  // the sound's time less the clock's at the end
   double worstOffset = 0.0;
+  double worstClockPace = 0.0;  // the farthest the clock's pace is off the camera's, from 3 s after `at` on
+  int worstSecond = 0;       // the most blocks of one second more than 8 % off the camera's pitch
 };
 
 class AudioSinkUpsetTest : public AudioSinkTest, public testing::WithParamInterface<Upset> {};
 
-Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared, SinkImpl& sink, FakeAudioOutput& device, const Upset& upset,
-           double seconds) {
+Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared, SinkImpl& sink,
+           FakeAudioOutput& device, FakeAudioOutput::State& deviceState, const Upset& upset, double seconds) {
   MasterClock& clock = *shared;
   constexpr double kLead = 0.5;
   constexpr int kChunk = 1024;
@@ -278,20 +285,40 @@ Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared,
   double silence = 0.0;
   const int blocks = static_cast<int>(seconds * 100);
   bool shifted = false;
+  std::map<long, int> offInSecond;
+  const double paceAfter = upset.paceAfter != 0.0 ? upset.paceAfter : upset.pace;
+  // When the camera made the sample of camera time `time`, and how late what it made then comes.
+  const auto madeAt = [&](double time) {
+    return time < upset.pace * upset.at ? time / upset.pace : upset.at + (time - upset.pace * upset.at) / paceAfter;
+  };
+  const auto lateness = [&](double made) {
+    return made >= upset.at && upset.lateSpan > 0.0 &&
+                   static_cast<long>(std::floor((made - upset.at) / upset.lateSpan)) % 2 == 0
+               ? upset.late
+               : 0.0;
+  };
+  const auto paceOf = [&](long sample) {
+    return static_cast<double>(sample) / kRate < upset.pace * upset.at ? upset.pace : paceAfter;
+  };
   for (int block = 0; block < blocks; ++block) {
     const double elapsed = now - start;
+    deviceState.latency = elapsed >= upset.at ? upset.latencyAfter : 0;
+    const double latency = static_cast<double>(deviceState.latency) / kRate;
     if (!shifted && elapsed >= upset.at && upset.shift != 0.0) {
       rebaseClock(clock, masterTime(clock, now) + upset.shift, now);
       shifted = true;
     }
-    const double cameraTime = upset.pace * elapsed;
     const bool held = elapsed >= upset.at && elapsed < upset.at + upset.hold;
     // The reader brings what the camera has made, up to 0.6 s beyond the sound heard or the clock, whichever is
     // further (the sink drops what is behind the clock), and a burst a few chunks at a time: never more than the
     // sink's queue holds.
     const double heardOrClock = std::max(clock.audioTimeValid ? clock.audioTime.load() : -INFINITY,
                                          masterTime(clock, now));
-    for (std::size_t pushed = 0; !held && static_cast<double>(sent + kChunk) / kRate <= cameraTime &&
+    const auto arrived = [&](long end) {
+      const double made = madeAt(static_cast<double>(end) / kRate);
+      return made + lateness(made) <= elapsed;
+    };
+    for (std::size_t pushed = 0; !held && arrived(sent + kChunk) &&
                                  pushed < SinkImpl::kQueueCapacity / 2 && lastPlaced < heardOrClock + 0.6;
          ++pushed) {
       std::unique_ptr<AVFrame, AVFrameDeleter> chunk = audioFrame(kChunk, kRate, 1, AV_SAMPLE_FMT_S16, 0);
@@ -299,7 +326,11 @@ Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared,
       for (int i = 0; i < kChunk; ++i) {
         samples[i] = static_cast<std::int16_t>((sent + i) % kWrap);
       }
-      const double sentAt = static_cast<double>(sent) / (kRate * upset.pace);  // when the camera made it
+      const double sentAt = madeAt(static_cast<double>(sent) / kRate);  // when the camera made it
+      if (sentAt >= upset.at && sentAt < upset.at + upset.lose) {
+        sent += kChunk;
+        continue;
+      }
       const double stamp = static_cast<double>(sent) / kRate + (sentAt >= upset.at ? upset.cameraStep : 0.0);
       const double placed = upset.timeline ? timeline.place(0, stamp, now) : stamp;
       times[sent] = placed;
@@ -316,6 +347,10 @@ Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared,
     const std::vector<std::int16_t> played = device.pull(kBlock);
     const double master = masterTime(clock, now);
     now = now + 0.01;
+    if (elapsed >= upset.at + 3.0) {
+      const double off = clock.pace - (elapsed < upset.at ? upset.pace : paceAfter);
+      heard.worstClockPace = std::abs(off) > std::abs(heard.worstClockPace) ? off : heard.worstClockPace;
+    }
     // The first sample heard, unwrapped to the latest it can be.
     long index = played[0] + (made / kWrap) * kWrap;
     while (index > made) {
@@ -338,7 +373,8 @@ Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared,
       continue;
     }
     const auto chunk = std::prev(times.upper_bound(index));
-    const double offset = chunk->second + static_cast<double>(index - chunk->first) / kRate - master;
+    // Heard the device's latency after it is pulled.
+    const double offset = chunk->second + static_cast<double>(index - chunk->first) / kRate - master - latency;
     heard.finalOffset = offset;
     if (elapsed >= upset.at) {
       heard.worstOffset = std::abs(offset) > std::abs(heard.worstOffset) ? offset : heard.worstOffset;
@@ -350,12 +386,16 @@ Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared,
     for (int i = 0; i < kBlock; ++i) {
       sum += (i - (kBlock - 1) / 2.0) * played[static_cast<std::size_t>(i)];
     }
-    const double pace = sum / (kBlock * (kBlock * kBlock - 1) / 12.0) - upset.pace;
+    const double pace = sum / (kBlock * (kBlock * kBlock - 1) / 12.0) - paceOf(index);
     ++heard.blocks;
     heard.worstPace = std::max(heard.worstPace, std::abs(pace));
     if (std::abs(pace) > 0.08) {
       ++heard.offPace;
+      ++offInSecond[static_cast<long>(elapsed)];
     }
+  }
+  for (const auto& [_, count] : offInSecond) {
+    heard.worstSecond = std::max(heard.worstSecond, count);
   }
   heard.backInStep = lastOut < 0 ? 0.0 : (lastOut > seconds - 1.0 ? -1.0 : lastOut + 0.01 - upset.at);
   return heard;
@@ -369,12 +409,12 @@ TEST_P(AudioSinkUpsetTest, TheSoundIsSoonBackInStepAndNeverFarOffItsPitch) {
   const Upset& upset = GetParam();
   const bool realigned = upset.timeline && (upset.shift > 0.0 || upset.cameraStep != 0.0);
   const double upsetLength =
-      std::max({upset.hold, upset.stall, -upset.shift, realigned ? 2 * kDriftSpanSeconds : 0.0});
-  const Heard heard = hear(now, clock, *sink, *device, upset, 90.0);
+      std::max({upset.hold, upset.stall, upset.lose, -upset.shift, realigned ? 2 * kDriftSpanSeconds : 0.0});
+  const Heard heard = hear(now, clock, *sink, *device, *deviceState, upset, 90.0);
   std::printf("%-28s back in step after %6.2f s  worst offset %+6.2f s  final %+6.3f s  worst pace %5.1f %%  "
-              "off-pace blocks %5d of %5d  longest silence %5.2f s\n",
+              "off-pace blocks %5d of %5d  longest silence %5.2f s  clock pace off %+5.1f %%\n",
               upset.name, heard.backInStep, heard.worstOffset, heard.finalOffset, heard.worstPace * 100,
-              heard.offPace, heard.blocks, heard.longestSilence);
+              heard.offPace, heard.blocks, heard.longestSilence, heard.worstClockPace * 100);
   EXPECT_GE(heard.backInStep, 0.0) << "never back in step";
   EXPECT_LE(heard.backInStep, upsetLength + 3.0);
   EXPECT_LE(heard.longestSilence, upsetLength + 0.2);
@@ -397,7 +437,45 @@ INSTANTIATE_TEST_SUITE_P(
                     Upset{.name = "TimelineDeviceStallsHalf", .timeline = true, .stall = 0.5},
                     Upset{.name = "TimelineCameraTenPctSlow", .pace = 0.9, .timeline = true},
                     Upset{.name = "TimelineCameraTenPctFast", .pace = 1.1, .timeline = true},
-                    Upset{.name = "TimelineCameraFivePctSlow", .pace = 0.95, .timeline = true}),
+                    Upset{.name = "TimelineCameraFivePctSlow", .pace = 0.95, .timeline = true},
+                    Upset{.name = "TimelineCameraSlowThenOnTime",
+                          .pace = 0.95,
+                          .timeline = true,
+                          .at = 30.0,
+                          .paceAfter = 1.0},
+                    Upset{.name = "TimelineCameraStepsBackFive", .timeline = true, .cameraStep = -5.0},
+                    Upset{.name = "TimelineCameraStepsBackFifth", .timeline = true, .cameraStep = -0.2},
+                    Upset{.name = "CameraStepsBackFifth", .cameraStep = -0.2},
+                    Upset{.name = "TimelinePacketsHeldTwo", .timeline = true, .hold = 2.0},
+                    Upset{.name = "TimelinePacketsLostOne", .timeline = true, .lose = 1.0},
+                    Upset{.name = "TimelineCameraRestarts", .timeline = true, .cameraStep = -30.0, .lose = 2.0},
+                    Upset{.name = "DeviceLatencyGrows", .latencyAfter = 1200},
+                    Upset{.name = "TimelineDeviceLatencyGrows", .timeline = true, .latencyAfter = 1200}),
+    [](const testing::TestParamInfo<Upset>& info) { return info.param.name; });
+
+class AudioSinkJitterTest : public AudioSinkUpsetTest {};
+
+// A camera on our pace whose packets come in bursts, late by turns (some past their time): the spans' earliest
+// arrivals scatter, which is no pace of the camera's. Its sound stays at its pitch: no second with more than 2 % of
+// its blocks 8 % off it.
+TEST_P(AudioSinkJitterTest, ACameraOnOurPaceWhosePacketsComeInBurstsIsHeardAtItsPitch) {
+  const Upset& upset = GetParam();
+  const Heard heard = hear(now, clock, *sink, *device, *deviceState, upset, 90.0);
+  std::printf("%-32s clock pace off %+5.1f %%  off-pace blocks %4d of %5d, at most %3d in a second  "
+              "longest silence %5.2f s  final offset %+6.3f s\n",
+              upset.name, heard.worstClockPace * 100, heard.offPace, heard.blocks, heard.worstSecond,
+              heard.longestSilence, heard.finalOffset);
+  EXPECT_LE(heard.worstSecond, 2) << "blocks of one second more than 8 % off the camera's pitch";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, AudioSinkJitterTest,
+    testing::Values(Upset{.name = "FifthLateEveryHalfSecond", .timeline = true, .late = 0.2, .lateSpan = 0.5},
+                    Upset{.name = "TwelfthLateEveryThirdOfASecond", .timeline = true, .late = 0.12, .lateSpan = 0.3},
+                    Upset{.name = "FifthLateEveryThreeSeconds", .timeline = true, .late = 0.2, .lateSpan = 3.0},
+                    Upset{.name = "PastDueEveryTwoSeconds", .timeline = true, .late = 0.7, .lateSpan = 2.0},
+                    Upset{.name = "PastDueEveryHalfSecond", .timeline = true, .late = 0.7, .lateSpan = 0.5},
+                    Upset{.name = "PastDueEveryThirdOfASecond", .timeline = true, .late = 0.6, .lateSpan = 0.3}),
     [](const testing::TestParamInfo<Upset>& info) { return info.param.name; });
 
 TEST_F(AudioSinkTest, MutingSilencesTheDeviceButPlaybackGoesOn) {
