@@ -1329,6 +1329,9 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   // Negotiates the edge's first offer, of its sound and video, and waits until connected; the
   // offer and the sound's SSRC that it announced.
   void connectToTheEdge(std::string& offer, std::uint32_t& sound);
+  // Connects afresh (but in round 0), has the edge end its sound just as it began and waits a moment
+  // that differs by round: each round goes down at another point of the release that started.
+  void endASoundJustBegun(int round);
   // Connects to the edge's sound and video, then has the edge add a second video of the first's
   // payload type.
   void startTwoVideos(TwoVideos& videos);
@@ -3628,24 +3631,27 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfASoundSentAgainThatEndedAgainBeforeI
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 1; })) << jitterBuffers.live() << " jitter buffers";
 }
 
+void WebrtcbinPeerConnectionTest::endASoundJustBegun(int round) {
+  if (round > 0) {
+    ASSERT_NO_FATAL_FAILURE(startOver(PeerConnectionConfig{}));
+  }
+  JitterBuffers jitterBuffers;
+  std::string offer;
+  std::uint32_t sound = 0;
+  ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
+  ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr; })) << "the sound sends nothing";
+  edge->endVideo(edge->firstSoundPad());
+  negotiate(edge->createOffer());
+  std::this_thread::sleep_for(std::chrono::microseconds(round * 797 % 8000));
+}
+
 // A viewer closes a cell just as the edge stops a sound that had only begun: what received the
 // sound is let go of while its first packets pass and the connection goes down. Closing ends, time
 // after time.
 TEST_P(WebrtcbinPeerConnectionTest, ClosesWhileAnEndedSoundIsLetGoOf) {
   constexpr int kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {
-    if (round > 0) {
-      ASSERT_NO_FATAL_FAILURE(startOver(PeerConnectionConfig{}));
-    }
-    JitterBuffers jitterBuffers;
-    std::string offer;
-    std::uint32_t sound = 0;
-    ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
-    ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr; })) << "the sound sends nothing";
-    edge->endVideo(edge->firstSoundPad());
-    negotiate(edge->createOffer());
-    // Each round closes at another moment of the release that the description started.
-    std::this_thread::sleep_for(std::chrono::microseconds(round * 797 % 8000));
+    ASSERT_NO_FATAL_FAILURE(endASoundJustBegun(round));
     std::promise<void> closed;
     signalling->post([&] {
       connection->close();
@@ -3666,17 +3672,7 @@ TEST_P(WebrtcbinPeerConnectionTest, GoesDownAnyWayWhileAnEndedSoundIsLetGoOf) {
   constexpr int kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {
     const Way way = round % 2 == 0 ? Way::kDroppedUnclosed : Way::kClosedTwiceAtOnce;
-    if (round > 0) {
-      ASSERT_NO_FATAL_FAILURE(startOver(PeerConnectionConfig{}));
-    }
-    JitterBuffers jitterBuffers;
-    std::string offer;
-    std::uint32_t sound = 0;
-    ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
-    ASSERT_TRUE(eventually([&] { return jitterBuffers.find(sound) != nullptr; })) << "the sound sends nothing";
-    edge->endVideo(edge->firstSoundPad());
-    negotiate(edge->createOffer());
-    std::this_thread::sleep_for(std::chrono::microseconds(round * 797 % 8000));
+    ASSERT_NO_FATAL_FAILURE(endASoundJustBegun(round));
     std::shared_ptr<PeerConnection> held = connection;
     std::promise<void> down;
     signalling->post([&] {
