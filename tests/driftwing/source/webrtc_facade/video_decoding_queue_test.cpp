@@ -462,6 +462,25 @@ struct RecordingSink : VideoSink {
   std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> shown;
 };
 
+// Each picture shown no later than a picture may be, and pictures between the key frames of every
+// interval judged (of those `pushed`, a key frame every `keyFrameEvery`), but the first: it may go
+// while the thread starts.
+void expectPicturesBetweenKeyFrames(
+    const std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>>& shown,
+    const std::vector<std::chrono::steady_clock::time_point>& pushed, std::uint32_t keyFrameEvery,
+    std::uint32_t judged) {
+  std::vector<int> between(pushed.size() / keyFrameEvery + 1, 0);
+  for (const auto& [timestamp, at] : shown) {
+    EXPECT_LE(at - pushed[timestamp], VideoDecodingQueue::kMaxPictureDelay) << "frame " << timestamp;
+    if (timestamp % keyFrameEvery != 0) {
+      ++between[timestamp / keyFrameEvery];
+    }
+  }
+  for (std::uint32_t interval = 1; interval < judged; ++interval) {
+    EXPECT_GT(between[interval], 0) << "pictures between the key frames of interval " << interval;
+  }
+}
+
 // A decoder that is busy on each frame for longer than the camera leaves between two (it can decode
 // about 40 % of them) starts at each key frame and shows the frames after it for as long
 // as it keeps up, not key frames only: every interval shows pictures between its key frames, each
@@ -502,17 +521,7 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
   track->removeSink(&sink);
 
   std::lock_guard lock(sink.mutex);
-  std::vector<int> between(kIntervals + 1, 0);
-  for (const auto& [timestamp, at] : sink.shown) {
-    EXPECT_LE(at - pushed[timestamp], VideoDecodingQueue::kMaxPictureDelay) << "frame " << timestamp;
-    if (timestamp % kKeyFrameEvery != 0) {
-      ++between[timestamp / kKeyFrameEvery];
-    }
-  }
-  // The first interval may go while the thread starts.
-  for (std::uint32_t interval = 1; interval < kIntervals; ++interval) {
-    EXPECT_GT(between[interval], 0) << "pictures between the key frames of interval " << interval;
-  }
+  expectPicturesBetweenKeyFrames(sink.shown, pushed, kKeyFrameEvery, kIntervals);
   std::lock_guard times(decodes->mutex);
   ASSERT_GT(decodes->count, 0);
   const double couldDecode =
@@ -627,17 +636,7 @@ TEST_F(VideoDecodingQueueTest, ShowsTheFramesAfterAKeyFrameSlowerThanAFrameMayWa
   track->removeSink(&sink);
 
   std::lock_guard lock(sink.mutex);
-  std::vector<int> between(kIntervals, 0);
-  for (const auto& [timestamp, at] : sink.shown) {
-    EXPECT_LE(at - pushed[timestamp], VideoDecodingQueue::kMaxPictureDelay) << "frame " << timestamp;
-    if (timestamp % kKeyFrameEvery != 0) {
-      ++between[timestamp / kKeyFrameEvery];
-    }
-  }
-  // The first interval may go while the thread starts.
-  for (std::uint32_t interval = 1; interval < kIntervals; ++interval) {
-    EXPECT_GT(between[interval], 0) << "pictures between the key frames of interval " << interval;
-  }
+  expectPicturesBetweenKeyFrames(sink.shown, pushed, kKeyFrameEvery, kIntervals);
 }
 
 // A decoder that waits on its device, as a hardware decoder does, takes longer than its processor
