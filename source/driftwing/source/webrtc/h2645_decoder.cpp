@@ -142,10 +142,11 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
     // libavcodec takes no packet while a picture waits to be taken, and a packet yields one picture
     // here: after a gap up to a key frame the H.265 decoder puts out the pictures it held back, more
     // than one a packet, and would refuse every packet from then on. The older picture goes.
-    AVFrame* older = av_frame_alloc();
-    avcodec_receive_frame(context_.get(), older);
-    av_frame_free(&older);
-    sent = avcodec_send_packet(context_.get(), packet);
+    if (AVFrame* older = av_frame_alloc()) {
+      avcodec_receive_frame(context_.get(), older);
+      av_frame_free(&older);
+      sent = avcodec_send_packet(context_.get(), packet);
+    }
   }
   av_packet_free(&packet);
   if (sent < 0) {

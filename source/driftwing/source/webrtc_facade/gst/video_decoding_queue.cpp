@@ -308,7 +308,7 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
       state->report({0, 1 + behind, false});
       continue;
     }
-    // A decoder that failed cannot go on before the next key frame.
+    // A frame the decoder made no picture of asks for a key frame.
     state->report(made ? Progress{1, 0, false} : Progress{0, 1, true});
   }
   if (state->decoder) {
