@@ -33,6 +33,11 @@ FrameStamped* BoundedFrameQueue::front() {
   return entries.empty() ? nullptr : &entries.front();
 }
 
+std::optional<double> BoundedFrameQueue::nextTime() const {
+  std::lock_guard lock(mutex);
+  return entries.size() > 1 ? std::optional(entries[1].pts) : std::nullopt;
+}
+
 void BoundedFrameQueue::pop() {
   std::unique_lock lock(mutex);
   if (entries.empty()) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "videowall/utils/frame_stamped.h"
 
@@ -26,6 +27,9 @@ class BoundedFrameQueue {
   // The front entry, or null when the queue is empty. Only the consumer may use it: it alone removes entries,
   // so the entry stays in place while it reads it without the lock.
   FrameStamped* front();
+
+  // The presentation time of the entry after the front, if there is one.
+  std::optional<double> nextTime() const;
 
   // Removes the front: its frame becomes the last frame (the earlier one is freed), its time the last time.
   void pop();

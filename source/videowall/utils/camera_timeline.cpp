@@ -30,7 +30,7 @@ double CameraTimeline::place(int stream, double time, double now) {
     return placed;
   }
   if (placed - master > lead + kMaxLatenessSeconds) {
-    rebaseClock(clock, placed - lead, now);
+    moveClockOn(clock, placed - lead, now);
     // The span's packets came against the clock before.
     spanStart.reset();
     spanEarliest.reset();
@@ -81,7 +81,7 @@ void CameraTimeline::closeSpan(double now) {
     // and goes would otherwise move it back and forth, and the sound with it.
     behind = behind ? Behind{behind->spans + 1, std::min(behind->least, drift)} : Behind{1, drift};
     if (behind->spans >= kSpansBehindBeforeMovingOn) {
-      rebaseClock(clock, masterTime(clock, now) + behind->least, now);
+      moveClockOn(clock, masterTime(clock, now) + behind->least, now);
       behind.reset();
     }
   } else {

@@ -42,7 +42,8 @@ inline constexpr double kMaxStreamSkewSeconds = 0.5;
 // each packet earlier before its time than the one before, and its pictures and sound, paced by a clock that
 // runs at our pace, would fall ever further behind: a packet due more than kMaxLatenessSeconds (plus the lead)
 // after it arrives re-bases the clock on it, for both sinks alike, and what the sinks hold already is then shown
-// at once. A camera whose clock runs slow, or steps back by less than kMaxCameraClockStepSeconds, sends packets
+// at once (the video sink catches up with those pictures rather than passing them over: MasterClock::catchUpTo).
+// A camera whose clock runs slow, or steps back by less than kMaxCameraClockStepSeconds, sends packets
 // that arrive ever (or at once) later after their time: the sound, arriving no faster than it plays, could never
 // catch up with a clock running ahead of it. So over each span of kDriftSpanSeconds of arrivals, the packet that
 // came earliest against its time is taken to have come without delay: due more than kMaxDriftSeconds short of the

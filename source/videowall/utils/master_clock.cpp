@@ -49,6 +49,14 @@ void rebaseClock(MasterClock& clock, double streamTime, double now) {
   }
 }
 
+void moveClockOn(MasterClock& clock, double streamTime, double now) {
+  if (clock.running.load()) {
+    const double moved = streamTime - masterTime(clock, now);
+    rebaseClock(clock, streamTime, now);
+    clock.catchUpTo.store(streamTime + moved);
+  }
+}
+
 bool setAudioTime(MasterClock& clock, double time, double now) {
   if (!placeable(clock, time, now)) {
     return false;

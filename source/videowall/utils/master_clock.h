@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 
 namespace orvo::desktop::utils {
 
@@ -18,6 +19,10 @@ struct MasterClock {
   // How fast the camera's clock runs against ours, as its packets' arrivals tell: the audio sink plays the sound at
   // it, so that the clock, carried along with the sound, keeps the camera's pace without steps.
   std::atomic<double> pace{1.0};
+  // Up to this stream time, pictures behind the clock are caught up with (shown at twice their rate), none passed
+  // over: a move of the clock on by d (by the camera timeline, not the sound carrying it along) leaves the pictures
+  // held behind it, which did not fall behind; showing them takes d, over which the next d of pictures come behind.
+  std::atomic<double> catchUpTo{-std::numeric_limits<double>::infinity()};
 };
 
 // The most a camera's pace is taken to be off ours.
@@ -40,6 +45,10 @@ void startClock(MasterClock& clock, double streamTime);
 // Moves a running clock so that its master time at `now` is `streamTime` (nothing while it is not running). It
 // moves the start time alone, so that a sink reading the clock meanwhile sees it before or after, never half.
 void rebaseClock(MasterClock& clock, double streamTime, double now);
+
+// Rebases a running clock on to `streamTime`, ahead of its master time, and sets its catchUpTo as far past
+// `streamTime` as the move was (nothing while it is not running).
+void moveClockOn(MasterClock& clock, double streamTime, double now);
 
 // Take `time` as the audio (video) time when the clock runs and `time` lies within kMaxClockDistanceSeconds of
 // the master time; false (and nothing changed) otherwise.

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(BoundedFrameQueueTest, PushBlocksWhileFullUntilTheConsumerPops) {
   EXPECT_DOUBLE_EQ(queue.front()->pts, 0.1);
 }
 
-TEST(BoundedFrameQueueTest, PopKeepsTheLastTimeAndFrontIsInPlace) {
+TEST(BoundedFrameQueueTest, PopKeepsTheLastTimeFrontIsInPlaceAndTheNextTimeFollowsIt) {
   BoundedFrameQueue queue(4);
   EXPECT_EQ(queue.front(), nullptr);
   EXPECT_DOUBLE_EQ(queue.lastTime(), 0.0);
@@ -62,11 +63,16 @@ TEST(BoundedFrameQueueTest, PopKeepsTheLastTimeAndFrontIsInPlace) {
   queue.push(stamped(2.0));
   EXPECT_EQ(queue.front(), front) << "pushing must not move the front entry";
 
+  EXPECT_EQ(queue.nextTime(), 1.75);
+
   queue.pop();
   EXPECT_DOUBLE_EQ(queue.lastTime(), 1.5);
   EXPECT_DOUBLE_EQ(queue.front()->pts, 1.75);
+  EXPECT_EQ(queue.nextTime(), 2.0);
   queue.pop();
+  EXPECT_EQ(queue.nextTime(), std::nullopt) << "the front alone has none after it";
   queue.pop();
+  EXPECT_EQ(queue.nextTime(), std::nullopt);
   EXPECT_DOUBLE_EQ(queue.lastTime(), 2.0);
   EXPECT_TRUE(queue.empty());
   queue.pop();  // nothing to pop: no change

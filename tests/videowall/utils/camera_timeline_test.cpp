@@ -61,18 +61,30 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   const int pictures = static_cast<int>(c.seconds * kPicturesPerSecond);
   double placedBefore = 0.0;
   double masterBefore = -INFINITY;
+  double arrivedBefore = 0.0;
   double latest = -INFINITY;
   double earliest = INFINITY;
+  int movesOn = 0;
   const bool keepsUp = c.rate >= 1.0;
   for (int index = 0; index < pictures; ++index) {
     const double sentAfter = index / kPicturesPerSecond;
     const double cameraTime = kCameraStart + c.rate * sentAfter + (sentAfter >= c.jumpAt ? c.jump : 0.0);
     const double arrived = std::max(kSent + sentAfter, kSent + c.lead);
+    const double catchUpToBefore = clock.catchUpTo;
     const double placed = timeline.place(0, cameraTime, arrived);
     const double master = masterTime(clock, arrived);
     if (index > 0) {
       EXPECT_GE(placed - placedBefore, 0.0) << "picture " << index;
       EXPECT_LE(placed - placedBefore, 2.0 * c.rate / kPicturesPerSecond) << "picture " << index;
+      // A move on leaves the pictures up to as far again past where it moved the clock to for the video sink to
+      // catch up with; a move back leaves that as it was.
+      const double moved = master - masterBefore - (arrived - arrivedBefore);
+      if (moved > 1e-9) {
+        ++movesOn;
+        EXPECT_NEAR(clock.catchUpTo, master + moved, 1e-9) << "picture " << index;
+      } else {
+        EXPECT_EQ(clock.catchUpTo, catchUpToBefore) << "picture " << index;
+      }
     }
     if (keepsUp) {
       EXPECT_GE(master, masterBefore) << "picture " << index;
@@ -81,6 +93,10 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
     earliest = std::min(earliest, placed - master);
     placedBefore = placed;
     masterBefore = master;
+    arrivedBefore = arrived;
+  }
+  if (c.rate > 1.0) {
+    EXPECT_GT(movesOn, 0) << "a camera whose clock runs fast moves the clock on";
   }
   EXPECT_LT(latest, c.lead + 1.0);
   EXPECT_GT(earliest, c.lead - 1.0);

@@ -28,6 +28,21 @@ TEST(MasterClockTest, ARebaseMovesTheRunningClockOnly) {
   EXPECT_DOUBLE_EQ(masterTime(clock, 104.0), 40.0);
 }
 
+// A move on by d leaves the pictures up to d past where it moved the clock to for catching up with; a rebase (the
+// sound carrying the clock along) leaves that as it was.
+TEST(MasterClockTest, AMoveOnLeavesAsMuchAgainToCatchUpWith) {
+  MasterClock clock;
+  moveClockOn(clock, 50.0, 100.0);
+  EXPECT_FALSE(clock.running.load());
+  EXPECT_EQ(clock.catchUpTo.load(), -INFINITY);
+  startClock(clock, 5.0, 100.0);
+  moveClockOn(clock, 8.0, 102.0);  // from 7
+  EXPECT_DOUBLE_EQ(masterTime(clock, 102.0), 8.0);
+  EXPECT_DOUBLE_EQ(clock.catchUpTo.load(), 9.0);
+  rebaseClock(clock, 20.0, 103.0);
+  EXPECT_DOUBLE_EQ(clock.catchUpTo.load(), 9.0);
+}
+
 TEST(MasterClockTest, RealClockAdvances) {
   MasterClock clock;
   startClock(clock, 0.0);

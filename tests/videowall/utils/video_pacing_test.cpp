@@ -65,5 +65,46 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"backwards", 9.5, 10.0, 10.0, 10.0, milliseconds(40), true, milliseconds(20)}),
     [](const testing::TestParamInfo<PacingCase>& info) { return info.param.name; });
 
+struct PassOverCase {
+  std::string name;
+  double frameTime;
+  double nextTime;
+  double master;
+  double catchUpTo;
+  bool passedOver;
+};
+
+void PrintTo(const PassOverCase& passOverCase, std::ostream* out) {
+  *out << passOverCase.name;
+}
+
+class PassOverTest : public testing::TestWithParam<PassOverCase> {};
+
+TEST_P(PassOverTest, Decides) {
+  const PassOverCase& c = GetParam();
+  EXPECT_EQ(passOver(c.frameTime, c.nextTime, c.master, c.catchUpTo), c.passedOver);
+}
+
+constexpr double kNever = -std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassOverTest,
+    testing::Values(
+        // 0.5 s behind with the next frame due: passed over, the next one nearer the clock.
+        PassOverCase{"far_behind_next_due", 10.0, 10.25, 10.5, kNever, true},
+        PassOverCase{"far_behind_next_due_exactly_now", 10.0, 10.5, 10.5, kNever, true},
+        // The next frame is not due yet: this one is the nearest the clock there is.
+        PassOverCase{"far_behind_next_not_due", 10.0, 10.625, 10.5, kNever, false},
+        // Within a tenth of a second: caught up by showing it.
+        PassOverCase{"a_little_behind", 10.0, 10.03125, 10.0625, kNever, false},
+        PassOverCase{"ahead", 10.0, 10.03125, 9.875, kNever, false},
+        PassOverCase{"clock_not_running", 10.0, 10.25, kNaN, kNever, false},
+        // A move of the clock on left it to catch up with (up to 10.5, up to exactly its time).
+        PassOverCase{"left_behind_by_a_move", 10.0, 10.25, 10.5, 10.5, false},
+        PassOverCase{"left_behind_by_a_move_up_to_it", 10.0, 10.25, 10.5, 10.0, false},
+        // A move that left what came before it to catch up with: it fell behind on its own.
+        PassOverCase{"after_what_a_move_left_behind", 10.0, 10.25, 10.5, 9.5, true}),
+    [](const testing::TestParamInfo<PassOverCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace orvo::desktop::utils::video

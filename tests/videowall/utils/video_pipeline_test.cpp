@@ -560,6 +560,71 @@ TEST(VideoSinkTest, FramesWaitForTheClock) {
   EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
 }
 
+struct BacklogCase {
+  std::string name;
+  double master;     // while the sink looks: times are sums of powers of two, exact
+  double catchUpTo;  // the clock's: how far a move of it on left pictures to catch up with
+  std::vector<std::int64_t> shown;
+};
+
+void PrintTo(const BacklogCase& backlogCase, std::ostream* out) {
+  *out << backlogCase.name;
+}
+
+class VideoSinkBacklogTest : public testing::TestWithParam<BacklogCase> {};
+
+// Four frames, 1/32 s apart, held at once behind the clock (a decoder's burst, the pictures read while the stream
+// was probed), with the clock's time held still: a frame more than 0.1 s behind while the next one is due too is
+// passed over, so that the picture is back with the clock, and the sound, at once rather than after its backlog
+// shown at twice its rate; frames a move of the clock on left behind are shown all the same, none cut.
+TEST_P(VideoSinkBacklogTest, FramesFarBehindArePassedOverUnlessAMoveOfTheClockLeftThemBehind) {
+  const BacklogCase& c = GetParam();
+  constexpr double kStarted = 100.0;
+  auto clock = std::make_shared<MasterClock>();
+  startClock(*clock, 0.0, kStarted);
+  clock->catchUpTo = c.catchUpTo;
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::vector<std::int64_t> shown;
+  auto sink = std::make_unique<SinkImpl>([&] { return kStarted + c.master; });
+  // Queued before the sink runs, so that its first look finds all four.
+  for (int i = 0; i < 4; ++i) {
+    std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
+    frame->pts = i;
+    sink->push(FrameStamped{std::move(frame), i / 32.0});
+  }
+  ASSERT_TRUE(sink->init(
+      clock,
+      [&](std::unique_ptr<AVFrame, AVFrameDeleter> frame) {
+        std::lock_guard lock(mutex);
+        shown.push_back(frame->pts);
+        condition.notify_all();
+      },
+      5ms));
+  {
+    // The last frame is due and has none after it: it is shown whatever is passed over.
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(condition.wait_for(lock, 60s, [&] { return !shown.empty() && shown.back() == 3; }));
+  }
+  sink.reset();
+  EXPECT_EQ(shown, c.shown);
+  EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backlogs, VideoSinkBacklogTest,
+    testing::Values(
+        // Up to 0.5 s behind: only the last, the latest the clock has come to.
+        BacklogCase{"far_behind", 0.5, -INFINITY, {3}},
+        // 5/32 s and 4/32 s behind are passed over; 3/32 s and less are shown, caught up at twice their rate.
+        BacklogCase{"the_first_two_over_a_tenth_behind", 5 / 32.0, -INFINITY, {2, 3}},
+        BacklogCase{"all_within_a_tenth", 3 / 32.0, -INFINITY, {0, 1, 2, 3}},
+        // A move of the clock on left all four behind: they are caught up with.
+        BacklogCase{"a_move_on_left_them_behind", 0.5, 0.5, {0, 1, 2, 3}},
+        // A move that left the first two behind only.
+        BacklogCase{"a_move_on_left_the_first_two_behind", 0.5, 1 / 32.0, {0, 1, 3}}),
+    [](const testing::TestParamInfo<BacklogCase>& info) { return info.param.name; });
+
 // Processor time of this whole process, in seconds.
 double processCpuSeconds() {
   timespec time{};

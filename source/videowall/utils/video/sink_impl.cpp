@@ -67,13 +67,18 @@ void SinkImpl::run() {
 }
 
 std::chrono::milliseconds SinkImpl::refreshVideo() {
+  const double current = now();
+  const double master = masterTime(*clock, current);
   FrameStamped* front = queue.front();
+  // The frame popped unshown becomes the last frame: the next one's step is taken from it.
+  while (front != nullptr && passOver(front->pts, queue.nextTime().value_or(INFINITY), master, clock->catchUpTo)) {
+    queue.pop();
+    front = queue.front();
+  }
   if (front == nullptr) {
     return refreshPeriod;
   }
   const double frameTime = front->pts;
-  const double current = now();
-  const double master = masterTime(*clock, current);
   const double video = clock->videoTimeValid.load() ? clock->videoTime.load() : 0.0;
   const VideoPacing pacing = paceVideo(frameTime, queue.lastTime(), master, video, refreshPeriod);
   if (!pacing.show) {

@@ -36,7 +36,8 @@ class SinkImpl : public Sink {
 
  private:
   void run();
-  // Shows the front frame if it is due; the time to sleep before the next look.
+  // Passes over the frames far behind the clock (passOver), then shows the front frame if it is due; the time to
+  // sleep before the next look.
   std::chrono::milliseconds refreshVideo();
 
   BoundedFrameQueue queue{kQueueCapacity};

@@ -45,4 +45,9 @@ VideoPacing paceVideo(double frameTime, double lastTime, double master, double v
   return result;
 }
 
+bool passOver(double frameTime, double nextTime, double master, double catchUpTo) {
+  // Comparisons with NaN are false: a clock that is not running passes nothing over.
+  return master - frameTime > kMaxPictureLagSeconds && nextTime <= master && frameTime > catchUpTo;
+}
+
 }  // namespace orvo::desktop::utils::video

@@ -12,9 +12,19 @@ struct VideoPacing {
 
 // Decides for the front frame (time `frameTime`) after the frame shown before (time `lastTime`), given the
 // master time (NaN while the clock is not running), the clock's video time (0 while unset) and the refresh
-// period. Frames behind the clock are shown at once with a shortened wait rather than dropped; a frame ahead
-// waits at most one period before the sink looks again.
+// period. Frames behind the clock are shown at once with a shortened wait (those far behind are passed over
+// first: passOver); a frame ahead waits at most one period before the sink looks again.
 VideoPacing paceVideo(double frameTime, double lastTime, double master, double video,
                       std::chrono::milliseconds period);
+
+// How far a picture may be seen behind the sound.
+inline constexpr double kMaxPictureLagSeconds = 0.1;
+
+// Whether the front frame (time `frameTime`) is passed over unshown: it is more than kMaxPictureLagSeconds behind
+// the master time and the frame after it (`nextTime`) is due too. A backlog (a decoder's burst, the pictures read
+// while the stream was probed) would otherwise keep the picture behind the sound for as long as it takes to show
+// it at twice its rate. Never while the clock is not running, nor for a frame up to `catchUpTo`, left behind by a
+// move of the clock on (MasterClock::catchUpTo).
+bool passOver(double frameTime, double nextTime, double master, double catchUpTo);
 
 }  // namespace orvo::desktop::utils::video

@@ -429,9 +429,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CameraClockCase{"JumpsForward", {10.0, 3.0, 1.0}, 8.0},
                       CameraClockCase{"JumpsBack", {-10.0, 3.0, 1.0}, 8.0},
                       // Far faster than a camera's clock would run (the camera timeline's table has those), to
-                      // fall seconds behind in a short test: 25 % fast, a second behind every 4 s once the
-                      // pictures have used up the 3 s they start ahead of their pace: those read while the
-                      // demuxer probes the stream (about 3 s with this server) are shown at once.
+                      // fall seconds behind in a short test: 25 % fast, a second behind every 4 s but for the
+                      // moves of the clock on, whose pictures left behind are caught up with, none passed over.
+                      // Those read while the demuxer probes the stream (about 3 s with this server) start ahead of
+                      // their pace: shown as they are decoded, or passed over behind a later one due too.
                       CameraClockCase{"RunsFast", {0.0, 0.0, 1.25}, 24.0}),
     [](const ::testing::TestParamInfo<CameraClockCase>& info) { return std::string(info.param.name); });
 
