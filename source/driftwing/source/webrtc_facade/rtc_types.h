@@ -150,6 +150,8 @@ struct EncodedFrame {
   int payloadType = -1;
   std::uint32_t ssrc = 0;
   bool keyFrame = false;  // video only
+  // Video: data before it, or of it, was lost on the way, so that a frame it refers to may be missing.
+  bool afterLoss = false;
   std::string mid;        // media section the frame arrived on
 };
 

@@ -1,9 +1,12 @@
-// The frames waiting for a video decoder: at most 15, none longer than 400 ms (not counting the
-// decoding of their key frame); beyond that what waits is dropped, but for the newest key frame, and
-// the receiver is told to ask for one; then the frames up to the next key frame go, and from it
-// every frame is taken again. A frame the decoder makes no picture of asks for a key frame. No picture handed
-// on later than a second after its frame arrived is shown. A queue that stops drops what waits and
-// waits for nothing itself.
+// The frames waiting for a video decoder. One that keeps up takes every frame; past 15 frames waiting
+// or 400 ms (not counting the decoding of their key frame) it lags: it decodes the frames in order,
+// and a key frame arriving drops what waits. No picture handed on later than the picture bound (the
+// key-frame interval plus half a second, within 1 to 5 s) after its frame arrived is shown, nor a frame
+// waiting longer decoded, and the frames after it up to the next key frame go; so do the frames
+// arriving past 150 waiting. A frame after a loss (its own data or a frame's before it) goes with the
+// frames up to the next key frame and asks for one, and so does a frame the decoder makes no picture
+// of and a frame dropped while the decoder is idle. A queue that stops drops what waits and waits for
+// nothing itself.
 
 #include "webrtc_facade/gst/video_decoding_queue.h"
 
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -144,8 +148,8 @@ struct Push {
   bool keyFrame;
   std::uint32_t dropped;
   bool needsKeyFrame;
-  // Pushed once the frame before it has waited longer than a picture may be old.
-  bool late = false;
+  // Data before it, or of it, was lost on the way.
+  bool afterLoss = false;
 };
 
 struct QueueCase {
@@ -186,10 +190,11 @@ class VideoDecodingQueueTest : public ::testing::Test {
                              reports->progress.push_back(progress);
                            }};
 
-  static std::unique_ptr<EncodedFrame> frame(std::uint32_t timestamp, bool keyFrame) {
+  static std::unique_ptr<EncodedFrame> frame(std::uint32_t timestamp, bool keyFrame, bool afterLoss = false) {
     auto made = std::make_unique<EncodedFrame>();
     made->rtpTimestamp = timestamp;
     made->keyFrame = keyFrame;
+    made->afterLoss = afterLoss;
     return made;
   }
 
@@ -212,29 +217,40 @@ class VideoDecodingQueueTest : public ::testing::Test {
     return gate->decoded.size();
   }
 
-  // Behind: the decoder holds a key frame while fifteen frames wait, and one more comes.
+  // Behind: the decoder holds a key frame while as many frames wait as may, and one more comes; the
+  // decoder is busy, so it asks for no key frame yet.
   void fallBehind() {
     gate->close();
     ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
     ASSERT_TRUE(gate->waitForHeld());
-    for (int waiting = 0; waiting < 15; ++waiting) {
+    for (std::size_t waiting = 0; waiting < VideoDecodingQueue::kMaxWaitingFrames; ++waiting) {
       ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
     }
     const Progress behind = queue.push(frame(next++, false), "H264");
-    ASSERT_EQ(behind.dropped, 16u);
-    ASSERT_TRUE(behind.needsKeyFrame);
+    ASSERT_EQ(behind.dropped, 1u);
+    ASSERT_FALSE(behind.needsKeyFrame);
   }
 
-  // Key frames, each pushed once the one before was decoded, until the frame after one is taken.
+  // Waits until the decoder has decoded the frame of that RTP timestamp.
+  bool waitForDecodedFrame(std::uint32_t timestamp) {
+    std::unique_lock lock(gate->mutex);
+    return gate->changed.wait_for(lock, 20s, [&] {
+      return std::find(gate->decoded.begin(), gate->decoded.end(), timestamp) != gate->decoded.end();
+    });
+  }
+
+  // Key frames, each pushed once the one before was decoded (what waits may go for it), until the
+  // frame after one is taken.
   bool takesEveryFrameAgain() {
     for (int attempt = 0; attempt < 200; ++attempt) {
-      const std::size_t before = decodedCount();
-      EXPECT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
-      if (!gate->waitForDecoded(before + 1)) {
+      const std::uint32_t keyFrame = next++;
+      queue.push(frame(keyFrame, true), "H264");
+      if (!waitForDecodedFrame(keyFrame)) {
         return false;
       }
-      if (queue.push(frame(next++, false), "H264").dropped == 0) {
-        return gate->waitForDecoded(before + 2);
+      const std::uint32_t after = next++;
+      if (queue.push(frame(after, false), "H264").dropped == 0) {
+        return waitForDecodedFrame(after);
       }
     }
     return false;
@@ -248,16 +264,10 @@ class VideoDecodingQueueBoundsTest : public VideoDecodingQueueTest, public ::tes
 TEST_P(VideoDecodingQueueBoundsTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) {
   ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
   ASSERT_TRUE(gate->waitForHeld());
-  auto lastPush = std::chrono::steady_clock::now();
   std::uint32_t timestamp = 1;
   for (const Push& push : GetParam().pushes) {
     SCOPED_TRACE("frame " + std::to_string(timestamp));
-    if (push.late) {
-      // The frame before has waited at least this long.
-      std::this_thread::sleep_until(lastPush + VideoDecodingQueue::kMaxPictureDelay + 10ms);
-    }
-    lastPush = std::chrono::steady_clock::now();
-    const Progress progress = queue.push(frame(timestamp++, push.keyFrame), "H264");
+    const Progress progress = queue.push(frame(timestamp++, push.keyFrame, push.afterLoss), "H264");
     EXPECT_EQ(progress.dropped, push.dropped);
     EXPECT_EQ(progress.needsKeyFrame, push.needsKeyFrame);
     EXPECT_EQ(progress.decoded, 0u);
@@ -274,36 +284,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VideoDecodingQueueBoundsTest,
     ::testing::Values(
         QueueCase{"fifteen frames wait", deltas(15), numbers(0, 15)},
-        QueueCase{"a sixteenth drops them and what follows up to a key frame",
-                  concat(deltas(15), {{false, 16, true}, {false, 1, false}, {true, 0, false}, {false, 0, false}}),
-                  {0, 18, 19}},
-        QueueCase{"a key frame arriving past the bound takes their place",
-                  concat(deltas(15), {{true, 15, false}, {false, 0, false}, {true, 0, false}}), {0, 16, 17, 18}},
-        QueueCase{"a frame that waited longer than a picture may be old drops them with the frame arriving",
-                  {{false, 0, false}, {false, 2, true, true}, {true, 0, false}}, {0, 3}},
-        QueueCase{"a waiting key frame stays, the frames after it go",
-                  concat(concat({{true, 0, false}}, deltas(14)), {{false, 15, true}, {false, 1, false}, {true, 0, false}}),
-                  {0, 1, 18}},
-        QueueCase{"an older waiting key frame goes for one arriving",
-                  {{true, 0, false}, {false, 0, false}, {true, 2, false, true}}, {0, 3}}),
+        QueueCase{"a lagging decoder takes every frame up to the most that may wait",
+                  deltas(static_cast<int>(VideoDecodingQueue::kMaxWaitingFrames)),
+                  numbers(0, VideoDecodingQueue::kMaxWaitingFrames)},
+        QueueCase{"one more goes, and so does every frame up to the next key frame",
+                  concat(deltas(static_cast<int>(VideoDecodingQueue::kMaxWaitingFrames)),
+                         {{false, 1, false},
+                          {false, 1, false},
+                          {true, static_cast<std::uint32_t>(VideoDecodingQueue::kMaxWaitingFrames), false},
+                          {false, 0, false}}),
+                  {0, 153, 154}},
+        QueueCase{"a key frame arriving while the decoder lags takes the place of what waits, until the "
+                  "decoder has found none waiting",
+                  concat(deltas(15), {{true, 15, false}, {false, 0, false}, {true, 2, false}}), {0, 18}},
+        QueueCase{"a key frame arriving while the decoder keeps up leaves what waits",
+                  {{false, 0, false}, {false, 0, false}, {true, 0, false}, {false, 0, false}}, numbers(0, 4)},
+        QueueCase{"a key frame waiting as the decoder falls behind takes the place of what waits before it",
+                  concat(concat(deltas(10), {{true, 0, false}}), concat(deltas(4), {{false, 10, false}})),
+                  {0, 11, 12, 13, 14, 15, 16}},
+        QueueCase{"a frame after a loss goes, asking for a key frame, and so does every frame up to the next one",
+                  {{false, 0, false}, {false, 1, true, true}, {false, 1, false}, {true, 0, false}, {false, 0, false}},
+                  {0, 1, 4, 5}},
+        QueueCase{"a key frame after a loss is taken", {{false, 0, false}, {true, 0, false, true}, {false, 0, false}},
+                  numbers(0, 3)},
+        QueueCase{"an older waiting key frame goes for one arriving while the decoder lags",
+                  concat(concat({{true, 0, false}}, deltas(14)), {{true, 15, false}, {false, 0, false}}), {0, 16, 17}}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return "Case" + std::to_string(info.index); });
 
-// A frame that waited too long for a decoder busy with the frames before it, once the decoder was
-// done with their key frame, comes late: it goes with what waits behind it, whether a frame arriving
-// or the decoder coming to it finds it, and the receiver is told to ask for a key frame; the frames
-// up to the next key frame go too.
-struct LateFrameCase {
+// Frames that waited longer than a frame may for a decoder busy with the frames before them, once
+// the decoder was done with their key frame: the decoder lags, and decodes them in order all the
+// same, their pictures being well within the bound; a key frame arriving then takes their place.
+struct LaggingCase {
   const char* name;
-  // A frame arrives before the decoder comes to the late one.
-  bool arrives;
+  // What arrives once they have waited: a key frame, or a frame after them.
+  bool keyFrame;
+  std::uint32_t dropped;
+  std::vector<std::uint32_t> decoded;
 };
 
-void PrintTo(const LateFrameCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const LaggingCase& row, std::ostream* out) { *out << row.name; }
 
-class VideoDecodingQueueLateFrameTest : public VideoDecodingQueueTest,
-                                        public ::testing::WithParamInterface<LateFrameCase> {};
+class VideoDecodingQueueLaggingTest : public VideoDecodingQueueTest,
+                                      public ::testing::WithParamInterface<LaggingCase> {};
 
-TEST_P(VideoDecodingQueueLateFrameTest, DropsAFrameThatWaitedTooLongForTheFramesBeforeIt) {
+TEST_P(VideoDecodingQueueLaggingTest, DecodesTheFramesOfTheIntervalInOrderUntilAKeyFrameArrives) {
   gate->open();
   ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
   ASSERT_TRUE(gate->waitForDecoded(1));
@@ -314,36 +338,20 @@ TEST_P(VideoDecodingQueueLateFrameTest, DropsAFrameThatWaitedTooLongForTheFrames
   ASSERT_EQ(queue.push(frame(2, false), "H264").dropped, 0u);
   ASSERT_EQ(queue.push(frame(3, false), "H264").dropped, 0u);
   std::this_thread::sleep_until(pushed + VideoDecodingQueue::kMaxQueuedDelay + 10ms);
-  if (GetParam().arrives) {
-    const Progress arriving = queue.push(frame(4, false), "H264");
-    EXPECT_EQ(arriving.dropped, 3u);
-    EXPECT_TRUE(arriving.needsKeyFrame);
-  }
+  const Progress arriving = queue.push(frame(4, GetParam().keyFrame), "H264");
+  EXPECT_EQ(arriving.dropped, GetParam().dropped);
+  EXPECT_FALSE(arriving.needsKeyFrame);
   gate->open();
-  ASSERT_TRUE(gate->waitForDecoded(2));
-  if (!GetParam().arrives) {
-    ASSERT_TRUE(waitForReports(3));
-    {
-      std::lock_guard lock(reports->mutex);
-      ASSERT_EQ(reports->progress.size(), 3u);
-      EXPECT_EQ(reports->progress[2].decoded, 0u);
-      EXPECT_EQ(reports->progress[2].dropped, 2u);
-      EXPECT_TRUE(reports->progress[2].needsKeyFrame);
-    }
-    // Up to the next key frame.
-    EXPECT_EQ(queue.push(frame(4, false), "H264").dropped, 1u);
-  }
-  EXPECT_EQ(queue.push(frame(5, true), "H264").dropped, 0u);
-  ASSERT_TRUE(gate->waitForDecoded(3));
+  ASSERT_TRUE(gate->waitForDecoded(GetParam().decoded.size()));
   std::lock_guard lock(gate->mutex);
-  EXPECT_EQ(gate->decoded, (std::vector<std::uint32_t>{0, 1, 5}));
+  EXPECT_EQ(gate->decoded, GetParam().decoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VideoDecodingQueueLateFrameTest,
-                         ::testing::Values(LateFrameCase{"the decoder comes to it", false},
-                                           LateFrameCase{"a frame arrives", true}),
-                         [](const ::testing::TestParamInfo<LateFrameCase>& info) {
-                           return info.param.arrives ? std::string("FrameArrives") : std::string("DecoderComesToIt");
+INSTANTIATE_TEST_SUITE_P(Cases, VideoDecodingQueueLaggingTest,
+                         ::testing::Values(LaggingCase{"a frame arrives", false, 0, {0, 1, 2, 3, 4}},
+                                           LaggingCase{"a key frame arrives", true, 2, {0, 1, 4}}),
+                         [](const ::testing::TestParamInfo<LaggingCase>& info) {
+                           return info.param.keyFrame ? std::string("KeyFrameArrives") : std::string("FrameArrives");
                          });
 
 // A frame the decoder fails on makes no picture: the receiver is told to ask for a key frame, and
@@ -432,17 +440,18 @@ TEST_F(VideoDecodingQueueTest, BehindDropsTheFramesUpToTheNextKeyFrame) {
 }
 
 // A decoder that spends processor time on a core that a busier thread shares waits for the
-// processor most of the time it decodes, yet hands its pictures on well within the bounds: after a
-// slow spell its track takes every frame again from the key frame after the first it handed on.
+// processor most of the time it decodes, yet keeps up with frames that come one at a time: after a
+// slow spell, from the key frame that takes the place of what waits, its track takes every frame.
 TEST_F(VideoDecodingQueueTest, BehindEndsForADecoderThatKeepsUpOnACoreSharedWithABusyThread) {
   const BusyCore busy;
   gate->setWork([&busy](const EncodedFrame&) { busy.take(5ms); });
   fallBehind();
   gate->open();
   ASSERT_TRUE(gate->waitForDecoded(1));
-  // The slow spell's interval ends at this key frame, handed on in time.
-  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
-  ASSERT_TRUE(gate->waitForDecoded(2));
+  // The slow spell's interval ends at this key frame.
+  const std::uint32_t keyFrame = next++;
+  queue.push(frame(keyFrame, true), "H264");
+  ASSERT_TRUE(waitForDecodedFrame(keyFrame));
   // Every frame of the next interval, each once the one before was decoded.
   for (int inInterval = 0; inInterval < 6; ++inInterval) {
     SCOPED_TRACE("frame " + std::to_string(inInterval) + " of the interval");
@@ -462,16 +471,16 @@ struct RecordingSink : VideoSink {
   std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> shown;
 };
 
-// Each picture shown no later than a picture may be, and pictures between the key frames of every
-// interval judged (of those `pushed`, a key frame every `keyFrameEvery`), but the first: it may go
-// while the thread starts.
+// Each picture shown within `bound` after its frame was pushed, and pictures between the key frames
+// of every interval judged (of those `pushed`, a key frame every `keyFrameEvery`), but the first: it
+// may go while the thread starts.
 void expectPicturesBetweenKeyFrames(
     const std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>>& shown,
     const std::vector<std::chrono::steady_clock::time_point>& pushed, std::uint32_t keyFrameEvery,
-    std::uint32_t judged) {
+    std::uint32_t judged, std::chrono::steady_clock::duration bound) {
   std::vector<int> between(pushed.size() / keyFrameEvery + 1, 0);
   for (const auto& [timestamp, at] : shown) {
-    EXPECT_LE(at - pushed[timestamp], VideoDecodingQueue::kMaxPictureDelay) << "frame " << timestamp;
+    EXPECT_LE(at - pushed[timestamp], bound) << "frame " << timestamp;
     if (timestamp % keyFrameEvery != 0) {
       ++between[timestamp / keyFrameEvery];
     }
@@ -481,15 +490,33 @@ void expectPicturesBetweenKeyFrames(
   }
 }
 
-// A decoder that is busy on each frame for longer than the camera leaves between two (it can decode
-// about 40 % of them) starts at each key frame and shows the frames after it for as long
-// as it keeps up, not key frames only: every interval shows pictures between its key frames, each
-// current, and the track shows a good part of what the decoder's time allows.
-TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenItsKeyFrames) {
-  constexpr auto kFrameInterval = 33ms;
-  constexpr std::uint32_t kKeyFrameEvery = 15;
-  constexpr std::uint32_t kIntervals = 12;
-  constexpr auto kWork = 80ms;
+// A decoder slower than its camera lags: it decodes the frames after each key frame in order, all
+// its processor allows, and takes up at the next key frame. Every interval shows pictures between its
+// key frames, each within the picture bound, and the track shows within 20 % of all the pictures the
+// decoder's time allowed (what the same decoder would decode of the stream if it had no bound).
+struct SlowDecoderCase {
+  const char* name;
+  std::chrono::milliseconds frameInterval;
+  std::uint32_t keyFrameEvery;
+  std::uint32_t intervals;
+  // Processor time a frame takes, busy all along.
+  std::chrono::milliseconds work;
+  // On a core that busy threads share, at the decoding thread's priority below them: the decoder
+  // waits for the processor most of the time.
+  bool sharedCore;
+};
+
+void PrintTo(const SlowDecoderCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueueSlowDecoderTest : public VideoDecodingQueueTest,
+                                          public ::testing::WithParamInterface<SlowDecoderCase> {};
+
+TEST_P(VideoDecodingQueueSlowDecoderTest, ShowsThePicturesItsProcessorAllowsOfEveryInterval) {
+  const SlowDecoderCase& row = GetParam();
+  std::optional<BusyCore> busy;
+  if (row.sharedCore) {
+    busy.emplace();
+  }
   RecordingSink sink;
   track->addOrUpdateSink(&sink);
   // How long the decodes took; the decoding thread may still decode as the test ends.
@@ -499,9 +526,13 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
     int count = 0;
   };
   const auto decodes = std::make_shared<Decodes>();
-  gate->setWork([decodes, kWork](const EncodedFrame&) {
+  gate->setWork([decodes, &busy, work = row.work](const EncodedFrame&) {
     const auto start = std::chrono::steady_clock::now();
-    spin(kWork);
+    if (busy) {
+      busy->take(work);
+    } else {
+      spin(work);
+    }
     std::lock_guard lock(decodes->mutex);
     decodes->took += std::chrono::steady_clock::now() - start;
     ++decodes->count;
@@ -511,24 +542,36 @@ TEST_F(VideoDecodingQueueTest, ADecoderSlowerThanItsCameraShowsPicturesBetweenIt
   const auto start = std::chrono::steady_clock::now();
   // One interval more than judged: the queue stops as the last frame arrives, and a decoder slower
   // than its camera may not have come to the last interval's frames by then.
-  for (std::uint32_t timestamp = 0; timestamp < kKeyFrameEvery * (kIntervals + 1); ++timestamp) {
-    std::this_thread::sleep_until(start + timestamp * kFrameInterval);
+  for (std::uint32_t timestamp = 0; timestamp < row.keyFrameEvery * (row.intervals + 1); ++timestamp) {
+    std::this_thread::sleep_until(start + timestamp * row.frameInterval);
     pushed.push_back(std::chrono::steady_clock::now());
-    queue.push(frame(timestamp, timestamp % kKeyFrameEvery == 0), "H264");
+    queue.push(frame(timestamp, timestamp % row.keyFrameEvery == 0), "H264");
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   queue.stop();
   track->removeSink(&sink);
 
+  const auto bound = std::max<std::chrono::steady_clock::duration>(
+      row.keyFrameEvery * row.frameInterval + VideoDecodingQueue::kPictureDelayOverInterval,
+      VideoDecodingQueue::kMinPictureDelay);
   std::lock_guard lock(sink.mutex);
-  expectPicturesBetweenKeyFrames(sink.shown, pushed, kKeyFrameEvery, kIntervals);
+  expectPicturesBetweenKeyFrames(sink.shown, pushed, row.keyFrameEvery, row.intervals, bound);
   std::lock_guard times(decodes->mutex);
   ASSERT_GT(decodes->count, 0);
   const double couldDecode =
       static_cast<double>(elapsed.count()) / (static_cast<double>(decodes->took.count()) / decodes->count);
-  EXPECT_GE(static_cast<double>(sink.shown.size()), couldDecode / 3)
+  ASSERT_LT(couldDecode, static_cast<double>(pushed.size())) << "the decoder keeps up";
+  EXPECT_GE(static_cast<double>(sink.shown.size()), 0.8 * couldDecode)
       << sink.shown.size() << " pictures shown of " << couldDecode << " the decoder's time allowed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoDecodingQueueSlowDecoderTest,
+    ::testing::Values(SlowDecoderCase{"a core of its own", 33ms, 15, 12, 80ms, false},
+                      SlowDecoderCase{"a core busy threads share", 66ms, 15, 8, 30ms, true}),
+    [](const ::testing::TestParamInfo<SlowDecoderCase>& info) {
+      return info.param.sharedCore ? std::string("SharedCore") : std::string("OwnCore");
+    });
 
 // A stream with B-frames, through libavcodec: the decoder puts its first pictures in order before it
 // hands one on, and gives its error result for each frame whose picture it holds back, as for a
@@ -636,7 +679,7 @@ TEST_F(VideoDecodingQueueTest, ShowsTheFramesAfterAKeyFrameSlowerThanAFrameMayWa
   track->removeSink(&sink);
 
   std::lock_guard lock(sink.mutex);
-  expectPicturesBetweenKeyFrames(sink.shown, pushed, kKeyFrameEvery, kIntervals);
+  expectPicturesBetweenKeyFrames(sink.shown, pushed, kKeyFrameEvery, kIntervals, VideoDecodingQueue::kMinPictureDelay);
 }
 
 // A decoder that waits on its device, as a hardware decoder does, takes longer than its processor
@@ -649,9 +692,9 @@ TEST_F(VideoDecodingQueueTest, BehindEndsForADecoderThatWaitsOnItsDevice) {
 }
 
 // A key frame that waited too long is decoded all the same: a decoder that gets the processor only
-// now and then has no other frame to take up again at. One that waited longer than a picture may be
-// old when shown is dropped undecoded, since its picture could only come late, and the receiver is
-// told to ask for a key frame.
+// now and then has no other frame to take up again at. One that waited longer than the picture bound
+// (1 s before a key-frame interval is known) is dropped undecoded, since its picture could only come
+// late, and the receiver is told to ask for a key frame.
 struct KeyFrameWaitCase {
   const char* name;
   std::chrono::milliseconds waited;
@@ -685,35 +728,81 @@ TEST_P(VideoDecodingQueueKeyFrameWaitTest, DecodesAKeyFrameThatWaitedUnlessItsPi
 INSTANTIATE_TEST_SUITE_P(
     Cases, VideoDecodingQueueKeyFrameWaitTest,
     ::testing::Values(KeyFrameWaitCase{"longer than a frame may wait", VideoDecodingQueue::kMaxQueuedDelay, true},
-                      KeyFrameWaitCase{"longer than a picture may be old", VideoDecodingQueue::kMaxPictureDelay, false}),
+                      KeyFrameWaitCase{"longer than a picture may be old", VideoDecodingQueue::kMinPictureDelay,
+                                       false}),
     [](const ::testing::TestParamInfo<KeyFrameWaitCase>& info) {
       return info.param.decoded ? std::string("WaitedLongerThanAFrameMay") : std::string("WaitedLongerThanAPictureMayBeOld");
     });
 
-// A picture that reaches the end of its decoding later than the bound after its frame arrived is
-// not shown: the track shows no picture rather than an old one as live, and the frames after it go
-// up to the next key frame, whose picture, in time, is shown.
-TEST_F(VideoDecodingQueueTest, DoesNotShowAPictureDecodedLaterThanTheBound) {
+// The picture bound: the longest of the last key-frame intervals plus half a second, within 1 to 5 s,
+// and 1 s before an interval is known; an interval that a key frame ends soon after the receiver was
+// told to ask for one (it may be the answer) is not the camera's. A picture that reaches the end of
+// its decoding within the bound after its frame arrived is shown. One later is not: the track shows
+// no picture rather than an old one as live, and the frames after it go up to the next key frame.
+struct PictureBoundCase {
+  const char* name;
+  // Between the key frames pushed before the frame judged.
+  std::vector<std::chrono::milliseconds> intervals;
+  // Shortly before each key frame after the first, the decoder fails on a frame: the receiver is
+  // told to ask for a key frame.
+  bool asked;
+  // How long decoding the frame judged takes.
+  std::chrono::milliseconds work;
+  bool shown;
+};
+
+void PrintTo(const PictureBoundCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueuePictureBoundTest : public VideoDecodingQueueTest,
+                                           public ::testing::WithParamInterface<PictureBoundCase> {};
+
+TEST_P(VideoDecodingQueuePictureBoundTest, ShowsAPictureWithinTheBoundAndNoneLater) {
+  const PictureBoundCase& row = GetParam();
   CountingSink sink;
   track->addOrUpdateSink(&sink);
   gate->open();
-  gate->setWork([](const EncodedFrame&) { std::this_thread::sleep_for(VideoDecodingQueue::kMaxPictureDelay + 50ms); });
-  ASSERT_EQ(queue.push(frame(0, true), "H264").dropped, 0u);
-  ASSERT_TRUE(waitForReports(1));
+  auto at = std::chrono::steady_clock::now();
+  int pictures = 1;
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  for (const auto interval : row.intervals) {
+    at += interval;
+    if (row.asked) {
+      std::this_thread::sleep_until(at - 100ms);
+      gate->failOn(next);
+      ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+    }
+    std::this_thread::sleep_until(at);
+    ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+    ++pictures;
+  }
+  ASSERT_TRUE(waitForReports(next));
+  ASSERT_EQ(sink.frames.load(), pictures);
+  gate->setWork([work = row.work](const EncodedFrame&) { std::this_thread::sleep_for(work); });
+  ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+  ASSERT_TRUE(waitForReports(next));
   gate->setWork({});
   {
     std::lock_guard lock(reports->mutex);
-    EXPECT_EQ(reports->progress[0].decoded, 0u);
-    EXPECT_EQ(reports->progress[0].dropped, 1u);
+    EXPECT_EQ(reports->progress.back().decoded, row.shown ? 1u : 0u);
+    EXPECT_EQ(reports->progress.back().dropped, row.shown ? 0u : 1u);
   }
-  EXPECT_EQ(sink.frames.load(), 0);
-  EXPECT_EQ(queue.push(frame(1, false), "H264").dropped, 1u);
-  ASSERT_EQ(queue.push(frame(2, true), "H264").dropped, 0u);
-  ASSERT_TRUE(gate->waitForDecoded(2));
-  ASSERT_TRUE(waitForReports(2));
-  EXPECT_EQ(sink.frames.load(), 1);
+  EXPECT_EQ(sink.frames.load(), pictures + (row.shown ? 1 : 0));
+  EXPECT_EQ(queue.push(frame(next++, false), "H264").dropped, row.shown ? 0u : 1u);
   track->removeSink(&sink);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoDecodingQueuePictureBoundTest,
+    ::testing::Values(PictureBoundCase{"no interval yet: 1 s", {}, false, 1300ms, false},
+                      PictureBoundCase{"2 s apart: 2.5 s, a picture after 1.5 s", {2000ms}, false, 1500ms, true},
+                      PictureBoundCase{"2 s apart: 2.5 s, a picture after 2.8 s", {2000ms}, false, 2800ms, false},
+                      PictureBoundCase{"0.2 s apart: 1 s", {200ms}, false, 1300ms, false},
+                      PictureBoundCase{"a key frame early: the longest interval of the last", {2000ms, 200ms}, false,
+                                       1500ms, true},
+                      PictureBoundCase{"4.8 s apart: 5 s", {4800ms}, false, 5200ms, false},
+                      PictureBoundCase{"each key frame just after an ask, 3 s apart: 1 s", {3000ms}, true, 1300ms,
+                                       false}),
+    [](const ::testing::TestParamInfo<PictureBoundCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Stopping while the decoder holds a frame returns at once: the frames waiting are never decoded,
 // the held one is not shown, a restart asked for before still completes, and the thread ends.

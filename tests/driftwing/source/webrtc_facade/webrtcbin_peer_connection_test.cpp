@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <condition_variable>
 #include <filesystem>
@@ -1682,11 +1683,11 @@ std::vector<int> threadNiceness(const std::string& name) {
 }
 
 // A machine that decodes fewer pictures than its camera sends (100 ms a picture against 30 a
-// second) does not queue them without end: past the receiver's bound, what waits is dropped up to
-// the next key frame, which the receiver asks for (this camera sends none unasked). The track shows
-// fewer pictures, none older than a key-frame interval (a second), the audio is not dropped, the
-// decoding thread runs below the main thread's priority, and closing waits neither for the picture
-// in the decoder nor for those waiting, which are never decoded.
+// second) does not queue them without end: once a picture would come later than the bound, what
+// waits is dropped up to the next key frame, which the receiver asks for (this camera sends none
+// unasked, so the bound stays a second). The track shows fewer pictures, none older than a second,
+// the audio is not dropped, the decoding thread runs below the main thread's priority, and closing
+// waits neither for the picture in the decoder nor for those waiting, which are never decoded.
 TEST_P(WebrtcbinPeerConnectionTest, KeepsASlowDecoderCurrentAndClosesWithoutWaitingForIt) {
   constexpr auto kPlaying = 20s;
   constexpr auto kKeyFrameInterval = 1s;
@@ -1725,7 +1726,7 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASlowDecoderCurrentAndClosesWithoutWait
     std::this_thread::sleep_for(5ms);
   }
   const auto end = std::chrono::steady_clock::now();
-  EXPECT_LE(mostWaiting, VideoDecodingQueue::kMaxQueuedFrames + 2);
+  EXPECT_LE(mostWaiting, VideoDecodingQueue::kMaxWaitingFrames + 2);
   {
     std::lock_guard lock(waiter.mutex);
     std::map<std::uint32_t, std::chrono::steady_clock::time_point> arrivals;
@@ -2509,6 +2510,58 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysVideoWhoseFirstPacketsComeOutOfOrderOrN
     EXPECT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= decoded + 15; }, 30s)) << decoded;
     // None of them came after the jitter buffer had given it up.
     EXPECT_EQ(latePackets(jitterBuffers.find(*videoSsrc)), 0u);
+  }
+}
+
+// A video packet lost on the way, past the first pictures: the depacketizer marks the frame after the
+// gap, which refers to what is missing. Neither it nor the frames after it up to the next key frame
+// are shown, since a damaged picture would pass for live; the next key frame's picture is.
+TEST_P(WebrtcbinPeerConnectionTest, ShowsNoFrameFromALossUpToTheNextKeyFrame) {
+  startOver(PeerConnectionConfig{});
+  const std::string offer = edge->createOffer();
+  // Into the second second, between key frames.
+  edge->disturbVideo({{25}, {}}, GetParam() == "H265" ? 98 : 96);
+  negotiate(offer);
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_EQ(observer.tracks.size(), 2u);
+    video = observer.tracks[0];
+  }
+  auto tap = std::make_shared<Tap>(waiter);
+  FrameSink sink(waiter);
+  signalling->blockingCall([&] {
+    video->receiver()->setFrameTransformer(tap);
+    std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
+  });
+  AtExit leave{[&] { leaveCamera(sink); }};
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  // The frames from the one marked (past the stream's first) up to the next key frame, once that key
+  // frame's picture is shown.
+  std::vector<std::uint32_t> skipped;
+  const bool shown = waiter.waitFor(
+      [&] {
+        if (tap->frames.empty()) {
+          return false;
+        }
+        const auto marked = std::find_if(std::next(tap->frames.begin()), tap->frames.end(),
+                                         [](const EncodedFrame& frame) { return frame.afterLoss; });
+        const auto key =
+            std::find_if(marked, tap->frames.end(), [](const EncodedFrame& frame) { return frame.keyFrame; });
+        if (key == tap->frames.end()) {
+          return false;
+        }
+        skipped.clear();
+        std::transform(marked, key, std::back_inserter(skipped),
+                       [](const EncodedFrame& frame) { return frame.rtpTimestamp; });
+        return std::any_of(sink.shown.begin(), sink.shown.end(),
+                           [&](const auto& picture) { return picture.first == key->rtpTimestamp; });
+      },
+      30s);
+  ASSERT_TRUE(shown);
+  ASSERT_FALSE(skipped.empty()) << "the frame marked is a key frame";
+  std::lock_guard lock(waiter.mutex);
+  for (const auto& [timestamp, at] : sink.shown) {
+    EXPECT_EQ(std::find(skipped.begin(), skipped.end(), timestamp), skipped.end()) << "shown: " << timestamp;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -50,9 +51,11 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
         std::function<void(const Progress&)> report)
       : decoders(std::move(decoders)), track(std::move(track)), report(std::move(report)) {}
 
+  static bool isKeyFrame(const Waiting& entry) { return entry.frame->keyFrame; }
+
   // Decoding thread, as the decoder decodes the frame taken.
   void decoded(const VideoFrame& frame) override {
-    if (std::chrono::steady_clock::now() - decodingQueued > kMaxPictureDelay) {
+    if (std::chrono::steady_clock::now() - decodingQueued > decodingBound) {
       pictureLate = true;
       return;
     }
@@ -73,26 +76,15 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     rendering = false;
   }
 
-  // Behind: the rest of the interval the decoder is late in goes. The frames waiting go up to the
-  // newest key frame among them, where the decoder takes up again (a decoder that gets the
-  // processor only now and then would otherwise never come to one). The frames after that key
-  // frame stay, and so do the ones arriving after them, where the key frame is current and they
-  // leave room below the bound; else they go, and so does each arriving frame up to the next key
-  // frame. Returns how many went. Holds `mutex`.
-  std::uint32_t dropBehind() {
-    const auto key = std::find_if(waiting.rbegin(), waiting.rend(), [](const Waiting& entry) { return entry.frame->keyFrame; });
-    const auto before = waiting.size();
-    if (key == waiting.rend()) {
-      waiting.clear();
-      behind = true;
-      return static_cast<std::uint32_t>(before);
-    }
-    const auto kept = std::prev(key.base());
-    behind = waitedTooLong(*kept, std::chrono::steady_clock::now()) ||
-             static_cast<std::size_t>(std::distance(kept, waiting.end())) >= kMaxQueuedFrames;
-    waiting.erase(behind ? std::next(kept) : waiting.end(), waiting.end());
-    waiting.erase(waiting.begin(), kept);
-    return static_cast<std::uint32_t>(before - waiting.size());
+  // The rest of the interval goes, the frames that refer to the one not shown: what waits up to the
+  // next key frame among it, or, with none waiting, every frame up to the next to arrive. Returns
+  // how many went. Holds `mutex`.
+  std::uint32_t dropInterval() {
+    const auto key = std::find_if(waiting.begin(), waiting.end(), isKeyFrame);
+    const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), key));
+    behind = key == waiting.end();
+    waiting.erase(waiting.begin(), key);
+    return dropped;
   }
 
   // How long a frame has waited for the decoder to come to it. A frame after a key frame waits while
@@ -109,21 +101,62 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     return waited - std::max(behindKeyFrame, std::chrono::steady_clock::duration::zero());
   }
 
-  // A frame that waited too long shows a picture long past: the decoder is behind with the frames,
-  // or the picture could only come later than a picture may be old. Holds `mutex`.
-  bool waitedTooLong(const Waiting& entry, std::chrono::steady_clock::time_point now) const {
-    return now - entry.queued > kMaxPictureDelay || waitedForDecoder(entry, now) > kMaxQueuedDelay;
+  // The decoder does not keep up with the frames. Holds `mutex`.
+  bool fallsBehind(std::chrono::steady_clock::time_point now) const {
+    return waiting.size() >= kMaxQueuedFrames ||
+           (!waiting.empty() && waitedForDecoder(waiting.front(), now) > kMaxQueuedDelay);
   }
 
-  // Decoding thread: the frame taken is decoded. Returns how many frames went: a picture too late
-  // to be shown puts the decoder behind.
-  std::uint32_t decoded() {
+  // A decoder that lags takes up at the newest key frame, the one `arriving` or one waiting: what
+  // waits before it would show pictures older than its. Returns how many went. Holds `mutex`.
+  std::uint32_t takeUpAtNewestKeyFrame(bool arriving) {
+    auto from = waiting.end();
+    if (!arriving) {
+      const auto newest = std::find_if(waiting.rbegin(), waiting.rend(), isKeyFrame);
+      from = newest == waiting.rend() ? waiting.begin() : std::prev(newest.base());
+    }
+    const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), from));
+    waiting.erase(waiting.begin(), from);
+    return dropped;
+  }
+
+  // The receiver is told to ask for a key frame. Holds `mutex`.
+  void ask(std::chrono::steady_clock::time_point now) {
+    if (!askedSince) {
+      askedSince = now;
+    }
+  }
+
+  // A key frame arrives: the picture bound follows the longest of the last intervals, so that a key
+  // frame asked for, coming early, does not shorten it. An interval that a key frame ends soon after
+  // the receiver was told to ask for one is left out: that key frame may be the answer, and a camera
+  // that sends key frames only when asked would otherwise draw the bound out to the time a lagging
+  // decoder takes to reach it, and so on to the longest. Holds `mutex`.
+  void keyFrameArrived(std::chrono::steady_clock::time_point now) {
+    const bool answer = askedSince && now - *askedSince < kMinPictureDelay;
+    askedSince.reset();
+    if (lastKeyFrame && !answer) {
+      intervals.at(intervalCount++ % intervals.size()) = now - *lastKeyFrame;
+      pictureBound = std::clamp<std::chrono::steady_clock::duration>(
+          *std::max_element(intervals.begin(), intervals.end()) + kPictureDelayOverInterval, kMinPictureDelay,
+          kMaxPictureDelay);
+    }
+    lastKeyFrame = now;
+  }
+
+  // Decoding thread: the frame taken is decoded, to a picture or not (`made`). Returns how many
+  // frames went: the frames after a picture too late to be shown refer to it.
+  std::uint32_t decoded(bool made) {
     std::lock_guard lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
     decoding = false;
     if (!keyFrameDecoded) {
-      keyFrameDecoded = std::chrono::steady_clock::now();
+      keyFrameDecoded = now;
     }
-    return pictureLate ? dropBehind() : 0;
+    if (!made) {
+      ask(now);
+    }
+    return pictureLate ? dropInterval() : 0;
   }
 
   const std::shared_ptr<VideoDecoderFactory> decoders;
@@ -134,6 +167,9 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   std::condition_variable wake;
   std::deque<Waiting> waiting;
   std::vector<std::function<void()>> restarts;
+  // Lagging: the decoder fell behind the frames and has not found the queue empty since; the newest
+  // key frame drops what waits before it.
+  bool lagging = false;
   // Behind: the frames arriving are dropped up to the next key frame.
   bool behind = false;
   // The decoding thread decodes a frame taken from `waiting`.
@@ -143,6 +179,14 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   // while it decodes it).
   std::chrono::steady_clock::time_point keyFrameTaken;
   std::optional<std::chrono::steady_clock::time_point> keyFrameDecoded = std::chrono::steady_clock::time_point{};
+  // When the last key frame arrived, the last intervals between key frames, and the picture bound
+  // they give.
+  std::optional<std::chrono::steady_clock::time_point> lastKeyFrame;
+  // When the receiver was first told to ask for a key frame since the last one arrived.
+  std::optional<std::chrono::steady_clock::time_point> askedSince;
+  std::array<std::chrono::steady_clock::duration, 4> intervals{};
+  std::size_t intervalCount = 0;
+  std::chrono::steady_clock::duration pictureBound = kMinPictureDelay;
 
   // Once stop() cleared it, no picture decoded after reaches the track. A picture on its way to
   // the sinks then is not waited for: the receiver may end on any thread, one that holds a lock a
@@ -152,8 +196,10 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   // Decoding thread only.
   std::unique_ptr<VideoDecoder> decoder;
   std::string decoderCodec;
-  // Of the frame the decoder decodes: when it arrived, and whether its picture came too late.
+  // Of the frame the decoder decodes: when it arrived, the picture bound when it was taken, and
+  // whether its picture came too late.
   std::chrono::steady_clock::time_point decodingQueued;
+  std::chrono::steady_clock::duration decodingBound = kMinPictureDelay;
   bool pictureLate = false;
 };
 
@@ -184,28 +230,27 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
       progress.dropped = 1;
       return progress;
     }
-    if (state_->behind && !frame->keyFrame) {
-      progress.dropped = 1;
-      // Ready for the next picture: many senders send a key frame only when asked.
-      progress.needsKeyFrame = state_->waiting.empty() && !state_->decoding;
-      return progress;
-    }
     auto& waiting = state_->waiting;
-    if (waiting.size() >= kMaxQueuedFrames || (!waiting.empty() && state_->waitedTooLong(waiting.front(), now))) {
-      progress.dropped = state_->dropBehind();
-      if (frame->keyFrame) {
-        // A key frame arriving now is where the decoder takes up again, in place of an older one.
-        progress.dropped += static_cast<std::uint32_t>(waiting.size());
-        waiting.clear();
-      } else if (state_->behind) {
-        ++progress.dropped;
-        progress.needsKeyFrame = true;
-        return progress;
-      }
-    }
-    // The frames after a key frame are taken again, for as long as the decoder keeps up with them.
+    state_->lagging = state_->lagging || state_->fallsBehind(now);
     if (frame->keyFrame) {
+      state_->keyFrameArrived(now);
       state_->behind = false;
+    }
+    if (state_->lagging) {
+      progress.dropped = state_->takeUpAtNewestKeyFrame(frame->keyFrame);
+    }
+    // A frame after a loss refers to what is missing, and so do the frames after it up to the next key
+    // frame: decoded, they would show a damaged picture as live, and for a stall as long as the
+    // sender takes to send the next key frame.
+    if (!frame->keyFrame && (state_->behind || frame->afterLoss || waiting.size() >= kMaxWaitingFrames)) {
+      state_->behind = true;
+      ++progress.dropped;
+      // Ready for the next picture: many senders send a key frame only when asked.
+      progress.needsKeyFrame = frame->afterLoss || (waiting.empty() && !state_->decoding);
+      if (progress.needsKeyFrame) {
+        state_->ask(now);
+      }
+      return progress;
     }
     waiting.push_back({std::move(frame), codec, now});
   }
@@ -244,6 +289,10 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     Progress late;
     {
       std::unique_lock lock(state->mutex);
+      // Caught up.
+      if (state->waiting.empty()) {
+        state->lagging = false;
+      }
       state->wake.wait(lock, [&] { return state->stopping || !state->waiting.empty() || !state->restarts.empty(); });
       restarts.swap(state->restarts);
       if (state->stopping) {
@@ -252,13 +301,17 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
       if (restarts.empty()) {
         next = std::move(state->waiting.front());
         state->waiting.pop_front();
-        // A key frame that waited too long is decoded all the same, the one frame the decoder can
-        // take up again at, unless its picture could only come too late to be shown.
+        // A frame whose picture could only come too late to be shown is not decoded.
         const auto now = std::chrono::steady_clock::now();
-        if (next->frame->keyFrame ? now - next->queued > kMaxPictureDelay : state->waitedTooLong(*next, now)) {
-          late = {0, 1 + state->dropBehind(), true};
+        if (now - next->queued > state->pictureBound) {
+          late.dropped = 1 + state->dropInterval();
+          late.needsKeyFrame = state->behind;
+          if (late.needsKeyFrame) {
+            state->ask(now);
+          }
         }
         state->decoding = late.dropped == 0;
+        state->decodingBound = state->pictureBound;
         if (state->decoding && next->frame->keyFrame) {
           state->keyFrameTaken = now;
           state->keyFrameDecoded.reset();
@@ -303,7 +356,7 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     // the frames after refer to, and a damaged picture the decoder shows until the key frame asked
     // for.
     const bool made = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
-    const std::uint32_t behind = state->decoded();
+    const std::uint32_t behind = state->decoded(made);
     if (state->pictureLate) {
       state->report({0, 1 + behind, false});
       continue;

@@ -17,37 +17,46 @@ namespace Orvo::Driftwing::Rtc {
 // thread of its own below the main thread's priority: decoding gives way to the threads that
 // answer a person and the desktop application.
 //
-// A decoder slower than its camera would queue without end, its pictures ever further behind and
-// its memory growing. Once it is behind (kMaxQueuedFrames waiting, or a frame waited longer than
-// kMaxQueuedDelay, not counting the decoding of its key frame, which a costly key frame makes long
-// on a decoder that keeps up with the frames after it all the same), what waits is dropped, but for
-// the newest key frame, and so is every frame up to the next key frame, the first one a decoder can
-// take up again at (the parser puts the parameter sets before each IDR frame): the track shows
-// fewer pictures, each current. From each key frame the decoder takes the frames that follow for as
-// long as it keeps up with them, and drops the rest of the interval once one comes late: a decoder
-// that cannot decode every frame shows the first of each interval, as many as its processor allows,
-// rather than one picture an interval, and one that keeps up with a whole interval takes every
-// frame from then on. A decoder is behind by what its own frames say, never by how long the
-// scheduler kept its thread from a processor: a thread below the main thread's priority waits for
-// one whenever anything else is runnable on its core, and still keeps up. A frame the decoder made
-// no picture of asks for a key frame, and so does a frame dropped while the decoder has nothing to
-// do.
+// A decoder that keeps up takes every frame. One that falls behind (kMaxQueuedFrames waiting, or a
+// frame waited longer than kMaxQueuedDelay, not counting the decoding of its key frame, which a
+// costly key frame makes long on a decoder that keeps up with the frames after it all the same)
+// lags until it finds no frame waiting: it goes on decoding the frames of the interval in order,
+// all its processor allows, for as long as their pictures come within the picture bound, and the
+// newest key frame, arriving or waiting, drops what waits before it, the decoder taking up there
+// (the parser puts the parameter sets before each IDR frame). A cell whose cores cannot decode every
+// frame thus shows as many pictures of each interval as its share of them allows, each at most
+// about an interval old, instead of the first few and then none. The picture bound is the key-frame
+// interval measured plus half a second (within kMinPictureDelay and kMaxPictureDelay): a lagging
+// decoder's pictures at the end of an interval are that old. A frame that waited longer than the
+// bound, or whose picture came later, is not shown, and neither are the frames after it up to the
+// next key frame: the wall's stall rule says so rather than showing pictures long past as live. A
+// decoder is behind by what its own frames say, never by how long the scheduler kept its thread
+// from a processor. At most kMaxWaitingFrames wait, which bounds the memory; beyond that the frames
+// arriving go up to the next key frame. A frame after a loss on the way goes too, with the frames
+// up to the next key frame, and asks for a key frame; so does a frame the decoder made no picture
+// of, and a frame dropped while the decoder has nothing to do.
 class VideoDecodingQueue {
  public:
   // A few pictures, or a few hundred milliseconds, absorb a network burst after a short stall and
-  // a decoder's slow first frame; more than that, and the picture shown lags its camera visibly.
-  // 15 frames are half a second at 30 fps; 400 ms bound slower cameras as much.
+  // a decoder's slow first frame; more than that, and the decoder lags: a key frame arriving then
+  // drops what waits. 15 frames are half a second at 30 fps; 400 ms bound slower cameras as much.
   static constexpr std::size_t kMaxQueuedFrames = 15;
   static constexpr std::chrono::milliseconds kMaxQueuedDelay{400};
-  // A picture handed on later than this after its frame arrived is not shown: a decoder that cannot
-  // decode even a key frame in time shows none, and the wall's stall rule says so, rather than
-  // pictures seconds old as live. A frame that waited longer is not decoded.
-  static constexpr std::chrono::milliseconds kMaxPictureDelay{1000};
+  // Five seconds of a 30 fps camera, the longest picture bound: the most a lagging decoder can
+  // still show of.
+  static constexpr std::size_t kMaxWaitingFrames = 150;
+  // A picture handed on later than the picture bound after its frame arrived is not shown: the
+  // key-frame interval measured plus kPictureDelayOverInterval, never below kMinPictureDelay (also
+  // the bound before two key frames came) nor above kMaxPictureDelay, past which a picture is too
+  // old to pass for live.
+  static constexpr std::chrono::milliseconds kPictureDelayOverInterval{500};
+  static constexpr std::chrono::milliseconds kMinPictureDelay{1000};
+  static constexpr std::chrono::milliseconds kMaxPictureDelay{5000};
   // Added to the main thread's nice value for the decoding thread: under Linux's scheduler a
   // thread 5 steps nicer weighs a third, so the main and render threads keep their pace beside the
-  // decoders of a wall, whose work the bounds above limit once they are behind. At 10 steps (a
-  // tenth) a key frame waited so long for the processor beside busy threads (5 ms of decoding took
-  // 200 ms) that every cell's pictures came late.
+  // decoders of a wall, which decode all the processor left to them allows once they lag. At 10
+  // steps (a tenth) a key frame waited so long for the processor beside busy threads (5 ms of
+  // decoding took 200 ms) that every cell's pictures came late.
   static constexpr int kNicenessAboveMain = 5;
 
   // What became of frames: decoded, dropped (undecoded, or refused by the decoder), and whether

@@ -396,6 +396,8 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
         frame.ssrc = chain.ssrc;
       }
       frame.keyFrame = chain.kind == MediaKind::kVideo && !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+      // The depacketizer marks the first frame after a gap in the packets.
+      frame.afterLoss = chain.kind == MediaKind::kVideo && GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DISCONT);
       frame.mid = std::move(mid);
       gst_buffer_unmap(buffer, &map);
       int width = 0;
