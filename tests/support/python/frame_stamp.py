@@ -4,7 +4,8 @@ twenty square blocks of a twentieth of the width along the picture's bottom, a w
 marker, then the number's bits from the lowest, white for one. With the time the camera starts its
 file (paced_file.py) and the file's frame rate, the number tells when the camera sent the picture.
 
-    frame_stamp.make_camera_file(path, width, height, seconds[, key_frame_seconds, bitrate, codec, frame_rate])
+    frame_stamp.make_camera_file(path, width, height, seconds[, key_frame_seconds, bitrate, codec, frame_rate,
+                                 b_frames])
     frame_stamp.camera_file_format(path)   # (codec, frames a second) of such a file
     frame_stamp.row(width, height)      # the row that crosses the blocks' middles
     frame_stamp.read(luma)              # the number that row shows (luma values), or None"""
@@ -49,12 +50,14 @@ def read(luma):
 
 
 def make_camera_file(path, width, height, seconds, key_frame_seconds=1, bitrate="4M", codec="h264",
-                     frame_rate=FRAME_RATE):
+                     frame_rate=FRAME_RATE, b_frames=0):
     """Makes the file a stamped test camera sends, as the live benchmarks' cameras are: an IP camera's
-    stream, H.264 main profile (codec "h264") or H.265 main profile ("h265") without B-frames, a key
-    frame each key_frame_seconds (and at no other picture), at bitrate, of ffmpeg's testsrc2 at width
-    by height and frame_rate, seconds long, each picture stamped. The stamp is drawn a pixel a block
-    and scaled up, which costs nothing beside the encoding."""
+    stream, H.264 main profile (codec "h264") or H.265 main profile ("h265"), a key frame each
+    key_frame_seconds (and at no other picture), at bitrate, of ffmpeg's testsrc2 at width by height
+    and frame_rate, seconds long, each picture stamped. Up to b_frames B-frames stand between its
+    reference pictures (none unless asked: most IP cameras send none), each sent after the later
+    reference picture it is shown before. The stamp is drawn a pixel a block and scaled up, which
+    costs nothing beside the encoding."""
     block = block_size(width)
     code = "if(lt(X,1),{w},if(lt(X,2),{b},if(bitand(floor(N/pow(2,X-{m})),1),{w},{b})))".format(
         w=WHITE, b=BLACK, m=MARKERS)
@@ -62,12 +65,12 @@ def make_camera_file(path, width, height, seconds, key_frame_seconds=1, bitrate=
              f"scale={block * BLOCKS}:{block}:flags=neighbor[code];[0][code]overlay=0:H-h:shortest=1[out]")
     interval = round(key_frame_seconds * frame_rate)
     encoders = {
-        "h264": ["-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf", "0", "-g", str(interval),
-                 "-sc_threshold", "0"],
+        "h264": ["-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf", str(b_frames), "-g",
+                 str(interval), "-sc_threshold", "0"],
         # The fastest preset: a 4K file is made before each run. hvc1 is the sample entry that keeps the
         # parameter sets in the file's header, as an MP4 player expects them.
         "h265": ["-c:v", "libx265", "-preset", "ultrafast", "-profile:v", "main", "-tag:v", "hvc1", "-x265-params",
-                 f"log-level=error:bframes=0:keyint={interval}:min-keyint={interval}:scenecut=0"],
+                 f"log-level=error:bframes={b_frames}:keyint={interval}:min-keyint={interval}:scenecut=0"],
     }
     subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                     f"testsrc2=size={width}x{height}:rate={frame_rate}", "-filter_complex", graph, "-map", "[out]",
