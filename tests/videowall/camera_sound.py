@@ -35,6 +35,12 @@ RECORD_RATE = 16000
 BLOCK = RECORD_RATE // 100
 # A block quieter than this (of a full scale of 32768) is silence; the tone plays at about 26000.
 SILENCE = 2000
+# The tone at its loudness passes through SILENCE within a sample at each crossing: this many samples quieter
+# than that in a row are a gap in it, as where the output ran dry (the sound server then plays one or more
+# blocks of silence of its own, 6.25 ms each). The recorder's resampling smears the gap's edges, whose ringing
+# the zero crossings would count: a block this close to a gap is the gap's, not a tone heard off its pitch.
+GAP = RECORD_RATE // 1000
+GAP_EDGE = RECORD_RATE // 1000
 # A beep begins at the first sample at least this loud.
 BEEP_LOUDNESS = SILENCE * 4
 
@@ -165,14 +171,17 @@ class SoundServer:
 
     def blocks(self, since, until):
         """The recording's 10 ms blocks from `since` to `until` (CLOCK_MONOTONIC seconds): each the tone's
-        frequency in Hz, or None for silence."""
+        frequency in Hz, or None for silence, a block with a gap in its tone (or within GAP_EDGE of one) too."""
         samples = numpy.fromfile(self.recording, dtype="<i2").astype(numpy.float64)
         first = max(0, int((since - self.started) * RECORD_RATE))
         last = min(len(samples), int((until - self.started) * RECORD_RATE))
+        gaps = gaps_in(samples)
         frequencies = []
         for at in range(first, last - BLOCK + 1, BLOCK):
             block = samples[at:at + BLOCK]
-            if numpy.sqrt(numpy.mean(block ** 2)) < SILENCE:
+            near = numpy.searchsorted(gaps[:, 1], at - GAP_EDGE, side="right") if len(gaps) else 0
+            if numpy.sqrt(numpy.mean(block ** 2)) < SILENCE or (
+                    near < len(gaps) and gaps[near, 0] < at + BLOCK + GAP_EDGE):
                 frequencies.append(None)
                 continue
             # Upward zero crossings, placed between their samples: the periods between the first and last.
@@ -200,6 +209,14 @@ class SoundServer:
             self.recorder.wait(10)
             self.recorder = None
         stop_process(self.daemon, 10)
+
+
+def gaps_in(samples):
+    """The gaps in the recording's sound: (first, end) sample of each run of at least GAP samples quieter than
+    SILENCE, in order."""
+    quiet = numpy.concatenate(([False], numpy.abs(samples) < SILENCE, [False]))
+    edges = numpy.flatnonzero(quiet[1:] != quiet[:-1]).reshape(-1, 2)
+    return edges[edges[:, 1] - edges[:, 0] >= GAP]
 
 
 def sleep_until(moment):

@@ -3,7 +3,8 @@ hears it: GStreamer's RTSP server sends pictures that carry the moment they were
 /stamped cameras) and a 1 kHz tone; the X server's pixels are read over and over
 (tests/benchmarks/live_latency/screen_stamps.py), so a picture's lateness is from the moment it was made
 to the first read that shows it; the sound is recorded from the null sink of a PulseAudio daemon of the
-test's own, and judged in blocks of 10 ms (the tone's frequency, or silence); all of it through
+test's own, and judged in blocks of 10 ms (the tone's frequency, or silence, which a block at a gap in
+the tone is: an output that ran dry for a moment on a busy machine); all of it through
 camera_sound.py, which the benchmark of such a camera uses too.
 
 A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
@@ -116,9 +117,9 @@ def off_pitch_by_second(blocks):
 class CameraOpenings(CameraCase):
     def test_heard_at_its_own_pitch_from_the_first_picture(self):
         """An A-law and an AAC camera, opened three times each, judged from the first picture on: no second
-        has as much as a quarter of its blocks more than 8 % off the tone (sound that starts behind its
-        clock is dropped up to it, where squeezing it away was heard at 1.5 times the pitch for the first
-        3 s of every opening)."""
+        has more than 2 % of its blocks more than 8 % off the tone (sound that starts behind its clock is
+        dropped up to it, where squeezing it away was heard at 1.5 times the pitch for the first 3 s of every
+        opening)."""
         for sound in ("alaw", "aac"):
             for opening in range(3):
                 with self.subTest(sound=sound, opening=opening):
@@ -128,15 +129,15 @@ class CameraOpenings(CameraCase):
                         sound, opening, " ".join("%.0f%%" % (100 * share) for share in shares))
                     print(summary, file=sys.stderr, flush=True)
                     self.assertEqual(len(shares), 10, summary)
-                    self.assertLess(max(shares), 0.25, summary)
+                    self.assertLessEqual(max(shares), 0.02, summary)
 
 
 # How long a camera off our pace is heard, from SETTLED_SECONDS after its first picture on.
 OFF_PACE_SECONDS = 300
 # The share of its blocks that may be more than 8 % off the tone, either way, below the 8 % or more of a sink
-# heard to warble as it follows the camera's clock: on a quiet machine hardly a block is off, on a busy one (a
-# load average of 100 on 15 cores) up to 3.4 % were, where the sink came late to its turns.
-OFF_PACE_OFF_PITCH = 0.06
+# heard to warble as it follows the camera's clock: hardly a block is, on a busy machine too, where the output
+# runs dry now and then as its data callback comes late and the blocks at that gap of silence are the gap's.
+OFF_PACE_OFF_PITCH = 0.02
 
 
 class OffPaceCamera(CameraCase):
@@ -168,7 +169,7 @@ class FastCameraPitch(OffPaceCamera):
 
 # How far the sound may be heard from its picture beyond what the camera stamped, the median of an opening's
 # flashes; noticeable from about 45 ms.
-LIP_SYNC_SECONDS = 0.15
+LIP_SYNC_SECONDS = 0.1
 # Seconds of each camera FFmpeg reads for its stamps.
 STAMPS_SECONDS = 6
 
