@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -516,6 +517,39 @@ TEST(VideoSinkTest, DestructionDropsFramesThatAreNotDue) {
   EXPECT_EQ(shown.load(), 0);
 }
 
+// The pts of the frames a sink shows, in order, as its show callback records them on the sink's thread.
+struct ShownFrames {
+  std::mutex mutex;
+  std::condition_variable condition;
+  std::vector<std::int64_t> shown;
+
+  auto recorder() {
+    return [this](std::unique_ptr<AVFrame, AVFrameDeleter> frame) {
+      std::lock_guard lock(mutex);
+      shown.push_back(frame->pts);
+      condition.notify_all();
+    };
+  }
+  template <typename Until>
+  bool waitUntil(Until until) {
+    std::unique_lock lock(mutex);
+    return condition.wait_for(lock, 60s, [&] { return until(std::as_const(shown)); });
+  }
+  std::vector<std::int64_t> snapshot() {
+    std::lock_guard lock(mutex);
+    return shown;
+  }
+};
+
+// Four frames 1/32 s apart, pts 0 to 3.
+void pushFourFrames(SinkImpl& sink) {
+  for (int i = 0; i < 4; ++i) {
+    std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
+    frame->pts = i;
+    sink.push(FrameStamped{std::move(frame), i / 32.0});
+  }
+}
+
 // With the clock's time in the test's hands: frames up to the master time are shown, a later one waits until the
 // clock reaches it.
 TEST(VideoSinkTest, FramesWaitForTheClock) {
@@ -523,40 +557,22 @@ TEST(VideoSinkTest, FramesWaitForTheClock) {
   auto clock = std::make_shared<MasterClock>();
   startClock(*clock, 0.0, now);
   now = 100.078125;  // master time 2.5 / 32 s
-  std::mutex mutex;
-  std::condition_variable condition;
-  std::vector<std::int64_t> shown;
+  ShownFrames frames;
   auto sink = std::make_unique<SinkImpl>([&] { return now.load(); });
-  ASSERT_TRUE(sink->init(
-      clock,
-      [&](std::unique_ptr<AVFrame, AVFrameDeleter> frame) {
-        std::lock_guard lock(mutex);
-        shown.push_back(frame->pts);
-        condition.notify_all();
-      },
-      5ms));
+  ASSERT_TRUE(sink->init(clock, frames.recorder(), 5ms));
   auto shownCount = [&](std::size_t count) {
-    std::unique_lock lock(mutex);
-    return condition.wait_for(lock, 60s, [&] { return shown.size() >= count; });
+    return frames.waitUntil([count](const auto& shown) { return shown.size() >= count; });
   };
-  // Frames every 1/32 s.
-  for (int i = 0; i < 4; ++i) {
-    std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
-    frame->pts = i;
-    sink->push(FrameStamped{std::move(frame), i / 32.0});
-  }
+  pushFourFrames(*sink);
   ASSERT_TRUE(shownCount(3));
   std::this_thread::sleep_for(50ms);  // ten refresh periods: the fourth frame is still not due
-  {
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2}));
-  }
+  EXPECT_EQ(frames.snapshot(), (std::vector<std::int64_t>{0, 1, 2}));
   EXPECT_DOUBLE_EQ(clock->videoTime, 2 / 32.0);
 
   now = 100.25;
   ASSERT_TRUE(shownCount(4));
   sink.reset();
-  EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(frames.shown, (std::vector<std::int64_t>{0, 1, 2, 3}));
   EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
 }
 
@@ -583,31 +599,15 @@ TEST_P(VideoSinkBacklogTest, FramesFarBehindArePassedOverUnlessAMoveOfTheClockLe
   auto clock = std::make_shared<MasterClock>();
   startClock(*clock, 0.0, kStarted);
   clock->catchUpTo = c.catchUpTo;
-  std::mutex mutex;
-  std::condition_variable condition;
-  std::vector<std::int64_t> shown;
+  ShownFrames frames;
   auto sink = std::make_unique<SinkImpl>([&] { return kStarted + c.master; });
   // Queued before the sink runs, so that its first look finds all four.
-  for (int i = 0; i < 4; ++i) {
-    std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
-    frame->pts = i;
-    sink->push(FrameStamped{std::move(frame), i / 32.0});
-  }
-  ASSERT_TRUE(sink->init(
-      clock,
-      [&](std::unique_ptr<AVFrame, AVFrameDeleter> frame) {
-        std::lock_guard lock(mutex);
-        shown.push_back(frame->pts);
-        condition.notify_all();
-      },
-      5ms));
-  {
-    // The last frame is due and has none after it: it is shown whatever is passed over.
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(condition.wait_for(lock, 60s, [&] { return !shown.empty() && shown.back() == 3; }));
-  }
+  pushFourFrames(*sink);
+  ASSERT_TRUE(sink->init(clock, frames.recorder(), 5ms));
+  // The last frame is due and has none after it: it is shown whatever is passed over.
+  ASSERT_TRUE(frames.waitUntil([](const auto& shown) { return !shown.empty() && shown.back() == 3; }));
   sink.reset();
-  EXPECT_EQ(shown, c.shown);
+  EXPECT_EQ(frames.shown, c.shown);
   EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
 }
 

@@ -2521,20 +2521,15 @@ TEST_P(WebrtcbinPeerConnectionTest, ShowsNoFrameFromALossUpToTheNextKeyFrame) {
   const std::string offer = edge->createOffer();
   // Into the second second, between key frames.
   edge->disturbVideo({{25}, {}}, GetParam() == "H265" ? 98 : 96);
-  negotiate(offer);
-  {
-    std::lock_guard lock(waiter.mutex);
-    ASSERT_EQ(observer.tracks.size(), 2u);
-    video = observer.tracks[0];
-  }
   auto tap = std::make_shared<Tap>(waiter);
   FrameSink sink(waiter);
-  signalling->blockingCall([&] {
-    video->receiver()->setFrameTransformer(tap);
-    std::dynamic_pointer_cast<VideoTrack>(video->receiver()->track())->addOrUpdateSink(&sink);
-  });
-  AtExit leave{[&] { leaveCamera(sink); }};
-  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  // The camera left however the test ends, once its video track is known.
+  AtExit leave{[&] {
+    if (video) {
+      leaveCamera(sink);
+    }
+  }};
+  ASSERT_TRUE(watchCamera(sink, tap, offer));
   // The frames from the one marked (past the stream's first) up to the next key frame, once that key
   // frame's picture is shown.
   std::vector<std::uint32_t> skipped;
