@@ -4,8 +4,9 @@ sending a file whose pictures carry their numbers, not encoded again), the progr
 busy loop on each (stamped_wall.on_shared_cores). Those cores decode far fewer pictures than the
 cameras send. Over 45 s, every picture a cell shows is at most two key-frame intervals and a
 second old when it comes, read from the X server's pixels: a picture the decoders cannot make in time
-is not shown. A cell whose picture stands longer than that shows the stall state (its spinner, as an
-assistive tool finds it) rather than the old picture as live. Yet after each key frame a cell shows,
+is not shown. A cell whose picture is older than that and has stood longer than the stall rule takes to
+see it shows the stall state (its spinner, as an assistive tool finds it) rather than the old picture as
+live. Yet after each key frame a cell shows,
 it shows pictures of the interval that follows, the first that its decoder makes in time: not key
 frames only.
 
@@ -38,6 +39,9 @@ WINDOW_SECONDS = 45
 SHOWS_SECONDS = 30
 FILE_SECONDS = SHOWS_SECONDS + WINDOW_SECONDS + 10
 AGE_BOUND = 2 * KEY_FRAME_SECONDS + 1
+# The stall rule looks every 3 s, with a timer of whole seconds, for a cell without a new picture for
+# 2.5 s; and the spinner then reaches the accessible objects.
+STALL_REACH = 2.5 + 3 + 1 + 0.5
 KEY_FRAME = KEY_FRAME_SECONDS * FRAME_RATE
 
 
@@ -67,7 +71,8 @@ class StallWatch:
 
     def old_pictures_shown_as_live(self):
         """(cell, the picture's age) of each walk that found no spinner in a cell whose picture, older
-        than AGE_BOUND, stood all through the walk; and how many such cells the walks judged."""
+        than AGE_BOUND and standing for longer than STALL_REACH when the walk began, stood all through the
+        walk; and how many such cells the walks judged."""
         starts = self.wall.file_starts()
         found, judged = [], 0
         for start, end, stalled in self.walks:
@@ -75,6 +80,8 @@ class StallWatch:
                 before, after = (self.wall.shown(cell, at, starts) for at in (start, end))
                 # The same picture ages as the clock goes; a new one is younger.
                 if before is None or after is None or before <= AGE_BOUND or abs(after - before - (end - start)) > 0.05:
+                    continue
+                if start - self.wall.came_at(cell, start) <= STALL_REACH:
                     continue
                 judged += 1
                 if cell not in stalled:

@@ -284,6 +284,17 @@ class StampedWall:
             return None
         return at - (told[start] + number / self.frame_rate)
 
+    def came_at(self, cell, at):
+        """When the picture the cell showed at `at` came onto the screen, or None while it had shown no stamp."""
+        with self.lock:
+            index = bisect.bisect_right(self.changed_at[cell], at) - 1
+            if index < 0:
+                return None
+            # Its pixels may change again under the same stamp: the picture came at the first of them.
+            while index > 0 and self.numbers[cell][index - 1] == self.numbers[cell][index]:
+                index -= 1
+            return self.changed_at[cell][index]
+
     def ages_when_shown(self, since, until):
         """Per cell, the age of each picture it showed from since to until when that picture came."""
         starts = self.file_starts()
