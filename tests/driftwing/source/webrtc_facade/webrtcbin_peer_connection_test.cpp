@@ -24,14 +24,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <malloc.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -44,6 +50,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <span>
 #include <thread>
@@ -2869,6 +2876,134 @@ TEST_P(WebrtcbinPeerConnectionTest, DropsTheLatePacketsOfAnEndedSection) {
   EXPECT_TRUE(eventually([&] { return jitterBuffers.live() == 2; })) << jitterBuffers.live() << " jitter buffers";
   std::lock_guard lock(jitterBuffers.mutex);
   EXPECT_EQ(jitterBuffers.made[*ended], 1) << "jitter buffers made for the ended SSRC " << *ended;
+}
+
+// The UDP socket bound to an address and port, as the kernel lists it in /proc/net/udp or udp6:
+// the bytes waiting in its receive buffer and the datagrams it dropped for want of room.
+struct UdpSocketQueue {
+  long waiting = 0;
+  long dropped = 0;
+};
+
+std::optional<UdpSocketQueue> udpSocketQueue(const std::string& address, int port) {
+  // The kernel writes the address as the 32-bit words of its network-order bytes, in hexadecimal.
+  std::string listed;
+  std::string table;
+  in_addr v4{};
+  in6_addr v6{};
+  char word[9];
+  if (inet_pton(AF_INET, address.c_str(), &v4) == 1) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, &v4, 4);
+    std::snprintf(word, sizeof word, "%08X", value);
+    listed = word;
+    table = "/proc/self/net/udp";
+  } else if (inet_pton(AF_INET6, address.c_str(), &v6) == 1) {
+    for (int index = 0; index < 4; ++index) {
+      std::uint32_t value = 0;
+      std::memcpy(&value, v6.s6_addr + 4 * index, 4);
+      std::snprintf(word, sizeof word, "%08X", value);
+      listed += word;
+    }
+    table = "/proc/self/net/udp6";
+  } else {
+    return std::nullopt;
+  }
+  std::snprintf(word, sizeof word, "%04X", port);
+  listed += std::string(":") + word;
+  std::ifstream lines(table);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode ref pointer drops
+    std::istringstream fields(line);
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+    if (field.size() >= 13 && field[1] == listed) {
+      return UdpSocketQueue{std::stol(field[4].substr(field[4].find(':') + 1), nullptr, 16), std::stol(field.back())};
+    }
+  }
+  return std::nullopt;
+}
+
+// Sends `count` datagrams of `size` bytes to the address and port at once, from a socket of its
+// own; a link-local address is reached through the interface that holds it.
+void sendBurst(const std::string& address, int port, int count, std::size_t size) {
+  sockaddr_storage destination{};
+  socklen_t length = 0;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&destination);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&destination);
+  if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(static_cast<std::uint16_t>(port));
+    length = sizeof *v4;
+  } else {
+    ASSERT_EQ(inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr), 1) << address;
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(static_cast<std::uint16_t>(port));
+    ifaddrs* interfaces = nullptr;
+    ASSERT_EQ(getifaddrs(&interfaces), 0);
+    for (ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+      const auto* held = reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr);
+      if (held != nullptr && held->sin6_family == AF_INET6 && IN6_ARE_ADDR_EQUAL(&held->sin6_addr, &v6->sin6_addr)) {
+        v6->sin6_scope_id = held->sin6_scope_id;
+      }
+    }
+    freeifaddrs(interfaces);
+    length = sizeof *v6;
+  }
+  const int sender = socket(destination.ss_family, SOCK_DGRAM, 0);
+  ASSERT_GE(sender, 0) << std::strerror(errno);
+  // First byte 0: neither RTP nor DTLS (RFC 7983), so the connection drops them once it reads.
+  const std::vector<char> datagram(size, 0);
+  for (int index = 0; index < count; ++index) {
+    EXPECT_EQ(sendto(sender, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&destination), length),
+              static_cast<ssize_t>(size))
+        << std::strerror(errno);
+  }
+  close(sender);
+}
+
+// A 4K key frame (140-240 KB of datagrams) comes at once, while the receiving thread waits for a
+// core: its datagrams wait in the selected socket's receive buffer, none dropped, until the thread
+// reads them. The kernel's default buffer (net.core.rmem_default) holds less than the largest.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsAKeyFramesBurstWhileItsReceivingThreadWaits) {
+  std::ifstream maximum("/proc/sys/net/core/rmem_max");
+  std::ifstream standard("/proc/sys/net/core/rmem_default");
+  long rmemMax = 0;
+  long rmemDefault = 0;
+  maximum >> rmemMax;
+  standard >> rmemDefault;
+  if (rmemMax <= rmemDefault) {
+    GTEST_SKIP() << "net.core.rmem_max (" << rmemMax << ") allows no receive buffer above the default";
+  }
+  auto held = std::make_shared<Gate>();
+  PeerConnectionConfig config;
+  config.datagramHook = [held] { return std::make_unique<HeldDatagrams>(held); };
+  startOver(config);
+  FrameSink sink(waiter);
+  ASSERT_TRUE(watchCamera(sink));
+  ASSERT_TRUE(waiter.waitFor([&] { return sink.sizes.size() >= 3; }));
+  leaveCamera(sink);
+  Candidate local;
+  {
+    std::lock_guard lock(waiter.mutex);
+    ASSERT_FALSE(observer.pairs.empty());
+    local = observer.pairs.back().local;
+  }
+  ASSERT_EQ(local.protocol, "udp");
+  const auto before = udpSocketQueue(local.address, local.port);
+  ASSERT_TRUE(before) << "no UDP socket at " << local.toString();
+  held->hold();
+  // A failed step leaves no network thread waiting at the gate for the close.
+  AtExit release{[held] { held->release(); }};
+  ASSERT_TRUE(eventually([&] { return held->heldSomeone(); })) << "no datagram on its way";
+  constexpr int kDatagrams = 200;
+  constexpr std::size_t kDatagramBytes = 1200;
+  sendBurst(local.address, local.port, kDatagrams, kDatagramBytes);
+  const auto after = udpSocketQueue(local.address, local.port);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->dropped - before->dropped, 0) << "datagrams dropped at " << local.toString();
+  EXPECT_GE(after->waiting, static_cast<long>(kDatagrams * kDatagramBytes));
 }
 
 // Holds, at the gate, the datagrams of one SSRC and every datagram behind them, once armed; before,

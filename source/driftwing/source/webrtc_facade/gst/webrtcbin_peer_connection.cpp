@@ -3,6 +3,7 @@
 #include "webrtc_facade/gst/webrtcbin_peer_connection.h"
 
 #include "webrtc_facade/gst/data_channel_acknowledgement.h"
+#include "webrtc_facade/gst/ice_receive_buffer.h"
 #include "webrtc_facade/gst/ice_server_urls.h"
 #include "webrtc_facade/gst/webrtcbin_peer_connection_internals.h"
 
@@ -226,6 +227,10 @@ bool WebrtcbinPeerConnection::start() {
     g_object_get(ice_, "agent", &agent, nullptr);
     if (agent != nullptr && g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp") != nullptr) {
       g_object_set(agent, "upnp", FALSE, nullptr);
+    }
+    // And room in each selected socket for a key frame's datagrams while the receiving thread waits.
+    if (agent != nullptr) {
+      IceReceiveBuffer::follow(agent);
     }
     g_clear_object(&agent);
   }
