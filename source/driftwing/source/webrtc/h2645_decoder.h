@@ -14,8 +14,9 @@ struct AVCodecContextDeleter {
 
 // H.264 and H.265 on libavcodec. Decoded pictures go out as AvFrameBuffers that own the FFmpeg
 // frame (a hardware surface when decoded in hardware), so consumers take the picture without a copy.
-// One packet yields at most one picture. A hardware decoder uses the first device that decodes a
-// built-in key frame; when none does, it decodes in software from then on.
+// One packet yields at most one picture, which carries the RTP time of its own packet. A hardware
+// decoder uses the first device that decodes a built-in key frame; when none does, it decodes in
+// software from then on.
 class H2645Decoder : public Rtc::VideoDecoder {
  public:
   explicit H2645Decoder(bool hardware) : hardware_(hardware) {}

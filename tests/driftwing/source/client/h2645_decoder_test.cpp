@@ -10,6 +10,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/hwcontext.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/md5.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -19,6 +21,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -264,6 +267,79 @@ TEST(H2645DecoderFactoryTest, MakesDecodersForBothCodecsOnly) {
   EXPECT_EQ(H2645DecoderFactory(true, true).createDecoder(Rtc::VideoFormat{"H264", {}})->info().implementationName,
             "null");
 }
+
+// The MD5 (hex) of a software picture's planes packed one after the other, as the ffmpeg program's
+// framemd5 output hashes a picture.
+std::string pictureMd5(const AVFrame& picture) {
+  const auto format = static_cast<AVPixelFormat>(picture.format);
+  const int size = av_image_get_buffer_size(format, picture.width, picture.height, 1);
+  std::vector<uint8_t> packed(static_cast<std::size_t>(std::max(size, 0)));
+  if (size <= 0 || av_image_copy_to_buffer(packed.data(), size, picture.data, picture.linesize, format, picture.width,
+                                           picture.height, 1) != size) {
+    return {};
+  }
+  uint8_t digest[16];
+  av_md5_sum(digest, packed.data(), size);
+  std::string text;
+  for (const uint8_t byte : digest) {
+    text += fmt::format("{:02x}", byte);
+  }
+  return text;
+}
+
+// A stream with B-frames from its first packet, each packet carrying its own presentation time (the
+// times go back at each B-frame): the decoder puts out pictures the ffmpeg program decodes, in their
+// presentation order from the first, each with the time of its own packet, not of the packet just
+// sent. It may hold the last ones back, no more than the B-frames in a row and one.
+class H2645DecoderTimesTest : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(H2645DecoderTimesTest, LabelsEachPictureWithTheTimeOfItsOwnPacket) {
+  constexpr std::size_t kFrames = 45;
+  constexpr std::size_t kBFrames = 2;
+  const test::TimedStream stream = test::timedStream(GetParam().id, kFrames, kBFrames, 15);
+  ASSERT_EQ(stream.units.size(), kFrames);
+  ASSERT_EQ(stream.unitTimes.size(), kFrames);
+  ASSERT_EQ(stream.pictures.size(), kFrames);
+  ASSERT_FALSE(std::is_sorted(stream.unitTimes.begin(), stream.unitTimes.end())) << "no B-frames";
+  std::map<std::string, std::int64_t> timeOfPicture;
+  for (const test::ShownPicture& picture : stream.pictures) {
+    timeOfPicture.emplace(picture.md5, picture.time);
+  }
+  ASSERT_EQ(timeOfPicture.size(), kFrames) << "pictures alike";
+
+  H2645Decoder decoder(false);
+  ASSERT_TRUE(decoder.configure(GetParam().codec));
+  Pictures pictures;
+  decoder.registerDecodedFrameCallback(&pictures);
+  for (std::size_t index = 0; index < kFrames; ++index) {
+    Rtc::EncodedFrame frame;
+    frame.data = Rtc::SharedBytes(stream.units[index].bytes);
+    frame.keyFrame = stream.units[index].keyFrame;
+    frame.rtpTimestamp = static_cast<uint32_t>(stream.unitTimes[index]);
+    decoder.decode(frame);
+  }
+  std::vector<std::int64_t> labels;
+  std::vector<std::int64_t> ownTimes;
+  for (const Rtc::VideoFrame& frame : pictures.frames) {
+    labels.push_back(frame.rtpTimestamp);
+    std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frame));
+    ASSERT_TRUE(picture);
+    const auto own = timeOfPicture.find(pictureMd5(*picture));
+    ownTimes.push_back(own != timeOfPicture.end() ? own->second : -1);
+  }
+  EXPECT_EQ(labels, ownTimes) << "labels, then the times of the pictures (-1: not one the ffmpeg program decodes)";
+  std::vector<std::int64_t> presented;
+  for (std::size_t index = 0; index < std::min(ownTimes.size(), kFrames); ++index) {
+    presented.push_back(stream.pictures[index].time);
+  }
+  EXPECT_EQ(ownTimes, presented);
+  EXPECT_GE(ownTimes.size(), kFrames - kBFrames - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, H2645DecoderTimesTest,
+                         ::testing::Values(CodecCase{Rtc::VideoCodec::kH264, AV_CODEC_ID_H264},
+                                           CodecCase{Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC}),
+                         [](const auto& info) { return info.param.id == AV_CODEC_ID_H264 ? "H264" : "H265"; });
 
 }  // namespace
 }  // namespace Orvo::Driftwing
