@@ -132,13 +132,14 @@ std::vector<AccessUnit> encodedStream(AVCodecID codec, int frames, int bFrames, 
   return encoded(codec, frames, 160, 120, bFrameEncoder(codec, bFrames, keyFrameInterval));
 }
 
-TimedStream timedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval) {
+TimedStream timedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval, const std::string& options) {
   const std::string transport = temporaryFile("timed").string() + ".ts";
   const std::string elementary = temporaryFile("timed").string() + "." + elementaryFormat(codec);
   TimedStream stream;
   const std::string ffmpeg = "ffmpeg -hide_banner -loglevel error -y ";
   const std::string made = ffmpeg + testSource(frames, 160, 120, 15) + " " +
-                           bFrameEncoder(codec, bFrames, keyFrameInterval) + " -f mpegts " + transport + " && " +
+                           bFrameEncoder(codec, bFrames, keyFrameInterval) + " " + options + " -f mpegts " + transport +
+                           " && " +
                            ffmpeg + "-i " + transport + " -c:v copy -f " + elementaryFormat(codec) + " " + elementary;
   if (std::system(made.c_str()) == 0) {
     stream.units = accessUnits(codec, fileBytes(elementary));

@@ -39,8 +39,9 @@ struct TimedStream {
 };
 
 // `frames` pictures of 160x120 at 15 a second that the ffmpeg program encodes with up to `bFrames`
-// B-frames in a row and a key frame every `keyFrameInterval` pictures, in an MPEG transport stream:
-// the packets' times are those ffprobe reads, the pictures' those the ffmpeg program decodes.
-TimedStream timedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval);
+// B-frames in a row and a key frame every `keyFrameInterval` pictures (or, with the encoder's
+// `options` "-x264-params intra-refresh=1", a refresh that long), in an MPEG transport stream: the
+// packets' times are those ffprobe reads, the pictures' those the ffmpeg program decodes.
+TimedStream timedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval, const std::string& options = "");
 
 }  // namespace Orvo::Driftwing::test
