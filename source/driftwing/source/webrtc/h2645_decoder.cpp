@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <cstdint>
 #include <string>
 
 namespace Orvo::Driftwing {
@@ -32,7 +33,8 @@ const char* deviceTypeName(AVHWDeviceType type) {
   return name != nullptr ? name : "none";
 }
 
-// Every context decodes with the least delay: one thread, slice threading, damaged pictures shown.
+// Every context decodes with the least delay: one thread, slice threading, and libavcodec puts out
+// damaged pictures too, marked, so that the decoder tells them (and drops them) itself.
 void setDecodingOptions(AVCodecContext* context) {
   context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT | AV_CODEC_FLAG_LOW_DELAY;
   context->flags2 |= AV_CODEC_FLAG2_SHOW_ALL;
@@ -106,6 +108,8 @@ bool H2645Decoder::configure(Rtc::VideoCodec codec) {
   if (decoder == nullptr) {
     return false;
   }
+  whole_ = false;
+  recovering_ = false;
   if (hardware_) {
     context_.reset();
     ProbeLog log;
@@ -137,6 +141,9 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
   // libavcodec reads the packet during the call; the bytes stay owned by the frame.
   packet->data = const_cast<uint8_t*>(frame.data.data());
   packet->size = static_cast<int>(frame.data.size());
+  // libavcodec hands each picture its own packet's time: with B-frames the picture put out is
+  // another packet's than the one just sent.
+  packet->pts = frame.rtpTimestamp;
   int sent = avcodec_send_packet(context_.get(), packet);
   if (sent == AVERROR(EAGAIN)) {
     // libavcodec takes no packet while a picture waits to be taken, and a packet yields one picture
@@ -168,7 +175,26 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
     av_frame_free(&picture);
     return Rtc::DecodeResult::kError;
   }
-  callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), frame.rtpTimestamp});
+  // Damaged pictures would show wrong pixels as live: one libavcodec made up in part, and those
+  // after it up to the next key picture, which refer to it; one libavcodec has not recovered (it
+  // refers to a picture the decoder never had: the stream was taken up after its key frame's
+  // picture went, or it refreshes without key pictures), up to the first it has; and, as libavcodec
+  // does not tell them for H.265, those before the first key picture.
+  const bool madeUp = picture->decode_error_flags != 0;
+  const bool unrecovered = (picture->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+  if (madeUp) {
+    whole_ = false;
+  } else if (!unrecovered && ((picture->flags & AV_FRAME_FLAG_KEY) != 0 || recovering_)) {
+    whole_ = true;
+  }
+  recovering_ = !madeUp && unrecovered;
+  if (!whole_ || madeUp || unrecovered) {
+    decoderLog().debug("damaged picture dropped");
+    av_frame_free(&picture);
+    return Rtc::DecodeResult::kError;
+  }
+  const auto time = static_cast<std::uint32_t>(picture->pts);
+  callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), time});
   return Rtc::DecodeResult::kOk;
 }
 

@@ -14,8 +14,9 @@ struct AVCodecContextDeleter {
 
 // H.264 and H.265 on libavcodec. Decoded pictures go out as AvFrameBuffers that own the FFmpeg
 // frame (a hardware surface when decoded in hardware), so consumers take the picture without a copy.
-// One packet yields at most one picture. A hardware decoder uses the first device that decodes a
-// built-in key frame; when none does, it decodes in software from then on.
+// One packet yields at most one picture, which carries the RTP time of its own packet; a damaged
+// picture is not handed on. A hardware decoder uses the first device that decodes a built-in key
+// frame; when none does, it decodes in software from then on.
 class H2645Decoder : public Rtc::VideoDecoder {
  public:
   explicit H2645Decoder(bool hardware) : hardware_(hardware) {}
@@ -31,6 +32,10 @@ class H2645Decoder : public Rtc::VideoDecoder {
   bool hardware_;
   std::unique_ptr<AVCodecContext, AVCodecContextDeleter> context_;
   Rtc::DecodedFrameCallback* callback_ = nullptr;
+  // The pictures put out since the last key picture, or since libavcodec recovered, are whole.
+  bool whole_ = false;
+  // The last picture put out was one libavcodec had not recovered.
+  bool recovering_ = false;
 };
 
 // Makes the decoders above for H.264 and H.265, trying hardware first when allowed; headless

@@ -4,31 +4,76 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace Orvo::Driftwing::test {
 
 namespace {
 
-std::vector<AccessUnit> encoded(AVCodecID codec, int frames, int width, int height, const std::string& encoder) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("driftwing_decoder_" + std::to_string(::getpid()) +
-                                      (codec == AV_CODEC_ID_H264 ? ".h264" : ".h265"));
-  const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=" + std::to_string(width) + "x" +
-                              std::to_string(height) + ":rate=10 -frames:v " +
-                              std::to_string(frames) + " -pix_fmt yuv420p " + encoder + " " + file.string();
-  if (std::system(command.c_str()) != 0) {
-    ADD_FAILURE() << "ffmpeg failed: " << command;
+std::filesystem::path temporaryFile(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("driftwing_" + name + "_" + std::to_string(::getpid()));
+}
+
+std::vector<uint8_t> fileBytes(const std::filesystem::path& file) {
+  std::ifstream input(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+}
+
+// What the command writes to its standard output; nothing, and a failure, when it fails.
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run: " << command;
+    return output;
+  }
+  char buffer[4096];
+  std::size_t read = 0;
+  while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+    output.append(buffer, read);
+  }
+  if (::pclose(pipe) != 0) {
+    ADD_FAILURE() << "failed: " << command;
     return {};
   }
-  std::ifstream input(file, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(file);
+  return output;
+}
 
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream input(text);
+  for (std::string line; std::getline(input, line);) {
+    if (!line.empty()) {
+      result.push_back(line);
+    }
+  }
+  return result;
+}
+
+const char* elementaryFormat(AVCodecID codec) { return codec == AV_CODEC_ID_H264 ? "h264" : "hevc"; }
+
+std::string testSource(int frames, int width, int height, int rate) {
+  return "-f lavfi -i testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) +
+         ":rate=" + std::to_string(rate) + " -frames:v " + std::to_string(frames) + " -pix_fmt yuv420p";
+}
+
+std::string bFrameEncoder(AVCodecID codec, int bFrames, int keyFrameInterval) {
+  const std::string interval = std::to_string(keyFrameInterval);
+  return codec == AV_CODEC_ID_H264
+             ? "-c:v libx264 -bf " + std::to_string(bFrames) + " -g " + interval + " -keyint_min " + interval +
+                   " -sc_threshold 0"
+             : "-c:v libx265 -x265-params bframes=" + std::to_string(bFrames) + ":keyint=" + interval +
+                   ":min-keyint=" + interval + ":scenecut=0:log-level=error";
+}
+
+// The access units of an Annex B stream, in its order.
+std::vector<AccessUnit> accessUnits(AVCodecID codec, const std::vector<uint8_t>& bytes) {
   std::vector<AccessUnit> units;
   AVCodecParserContext* parser = av_parser_init(codec);
   AVCodecContext* context = avcodec_alloc_context3(avcodec_find_decoder(codec));
@@ -57,12 +102,25 @@ std::vector<AccessUnit> encoded(AVCodecID codec, int frames, int width, int heig
   return units;
 }
 
+std::vector<AccessUnit> encoded(AVCodecID codec, int frames, int width, int height, const std::string& encoder) {
+  const std::filesystem::path file = temporaryFile("decoder");
+  const std::string command = "ffmpeg -hide_banner -loglevel error -y " + testSource(frames, width, height, 10) + " " +
+                              encoder + " -f " + elementaryFormat(codec) + " " + file.string();
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << "ffmpeg failed: " << command;
+    return {};
+  }
+  const std::vector<uint8_t> bytes = fileBytes(file);
+  std::filesystem::remove(file);
+  return accessUnits(codec, bytes);
+}
+
 }  // namespace
 
 std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames, int width, int height) {
   const std::string encoder = codec == AV_CODEC_ID_H264
-                                  ? "-c:v libx264 -tune zerolatency -bf 0 -f h264"
-                                  : "-c:v libx265 -tune zerolatency -x265-params bframes=0:log-level=error -f hevc";
+                                  ? "-c:v libx264 -tune zerolatency -bf 0"
+                                  : "-c:v libx265 -tune zerolatency -x265-params bframes=0:log-level=error";
   std::vector<std::vector<uint8_t>> units;
   for (auto& unit : encoded(codec, frames, width, height, encoder)) {
     units.push_back(std::move(unit.bytes));
@@ -71,14 +129,45 @@ std::vector<std::vector<uint8_t>> encodedAccessUnits(AVCodecID codec, int frames
 }
 
 std::vector<AccessUnit> encodedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval) {
-  const std::string interval = std::to_string(keyFrameInterval);
-  const std::string encoder =
-      codec == AV_CODEC_ID_H264
-          ? "-c:v libx264 -bf " + std::to_string(bFrames) + " -g " + interval + " -keyint_min " + interval +
-                " -sc_threshold 0 -f h264"
-          : "-c:v libx265 -x265-params bframes=" + std::to_string(bFrames) + ":keyint=" + interval + ":min-keyint=" +
-                interval + ":scenecut=0:log-level=error -f hevc";
-  return encoded(codec, frames, 160, 120, encoder);
+  return encoded(codec, frames, 160, 120, bFrameEncoder(codec, bFrames, keyFrameInterval));
+}
+
+TimedStream timedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval, const std::string& options) {
+  const std::string transport = temporaryFile("timed").string() + ".ts";
+  const std::string elementary = temporaryFile("timed").string() + "." + elementaryFormat(codec);
+  TimedStream stream;
+  const std::string ffmpeg = "ffmpeg -hide_banner -loglevel error -y ";
+  const std::string made = ffmpeg + testSource(frames, 160, 120, 15) + " " +
+                           bFrameEncoder(codec, bFrames, keyFrameInterval) + " " + options + " -f mpegts " + transport +
+                           " && " +
+                           ffmpeg + "-i " + transport + " -c:v copy -f " + elementaryFormat(codec) + " " + elementary;
+  if (std::system(made.c_str()) == 0) {
+    stream.units = accessUnits(codec, fileBytes(elementary));
+    for (const std::string& line :
+         lines(commandOutput("ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " + transport))) {
+      stream.unitTimes.push_back(std::stoll(line));
+    }
+    // framemd5: "stream, dts, pts, duration, size, hash" a picture, in the time base asked for.
+    for (const std::string& line : lines(commandOutput(ffmpeg + "-copyts -i " + transport +
+                                                       " -enc_time_base 1:90000 -f framemd5 -"))) {
+      if (line.starts_with('#')) {
+        continue;
+      }
+      std::istringstream fields(line);
+      std::vector<std::string> values;
+      for (std::string value; std::getline(fields, value, ',');) {
+        values.push_back(value.substr(value.find_first_not_of(' ')));
+      }
+      if (values.size() == 6) {
+        stream.pictures.push_back({std::stoll(values[2]), values[5]});
+      }
+    }
+  } else {
+    ADD_FAILURE() << "ffmpeg failed: " << made;
+  }
+  std::filesystem::remove(transport);
+  std::filesystem::remove(elementary);
+  return stream;
 }
 
 }  // namespace Orvo::Driftwing::test

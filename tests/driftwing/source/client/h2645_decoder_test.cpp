@@ -10,6 +10,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/hwcontext.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/md5.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -19,6 +21,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -264,6 +267,149 @@ TEST(H2645DecoderFactoryTest, MakesDecodersForBothCodecsOnly) {
   EXPECT_EQ(H2645DecoderFactory(true, true).createDecoder(Rtc::VideoFormat{"H264", {}})->info().implementationName,
             "null");
 }
+
+// The MD5 (hex) of a software picture's planes packed one after the other, as the ffmpeg program's
+// framemd5 output hashes a picture.
+std::string pictureMd5(const AVFrame& picture) {
+  const auto format = static_cast<AVPixelFormat>(picture.format);
+  const int size = av_image_get_buffer_size(format, picture.width, picture.height, 1);
+  std::vector<uint8_t> packed(static_cast<std::size_t>(std::max(size, 0)));
+  if (size <= 0 || av_image_copy_to_buffer(packed.data(), size, picture.data, picture.linesize, format, picture.width,
+                                           picture.height, 1) != size) {
+    return {};
+  }
+  uint8_t digest[16];
+  av_md5_sum(digest, packed.data(), size);
+  std::string text;
+  for (const uint8_t byte : digest) {
+    text += fmt::format("{:02x}", byte);
+  }
+  return text;
+}
+
+// The access unit with only the first `kept` share of its pictures' slices (none at 0) after its
+// parameter sets, as when a call's first packets, some or all of its key frame's picture, went
+// before it was up.
+std::vector<uint8_t> cutPicture(const std::vector<uint8_t>& unit, AVCodecID codec, double kept) {
+  auto startAt = [&](std::size_t from) {
+    for (std::size_t index = from; index + 3 <= unit.size(); ++index) {
+      if (unit[index] == 0 && unit[index + 1] == 0 && unit[index + 2] == 1) {
+        return index;
+      }
+    }
+    return unit.size();
+  };
+  std::vector<uint8_t> cut;
+  for (std::size_t at = startAt(0); at < unit.size();) {
+    const std::size_t payload = at + 3;
+    const std::size_t next = startAt(payload);
+    std::size_t end = next;
+    while (next < unit.size() && end > payload && unit[end - 1] == 0) {
+      --end;
+    }
+    // H.264 slices are NAL unit types 1 to 5; H.265 picture data is types 0 to 31.
+    const int type = codec == AV_CODEC_ID_H264 ? unit[payload] & 0x1F : (unit[payload] >> 1) & 0x3F;
+    const bool slice = codec == AV_CODEC_ID_H264 ? type >= 1 && type <= 5 : type <= 31;
+    const std::size_t size = slice ? static_cast<std::size_t>(static_cast<double>(end - payload) * kept) : end - payload;
+    if (size > 0) {
+      cut.insert(cut.end(), {0, 0, 0, 1});
+      cut.insert(cut.end(), unit.begin() + static_cast<std::ptrdiff_t>(payload),
+                 unit.begin() + static_cast<std::ptrdiff_t>(payload + size));
+    }
+    at = next;
+  }
+  return cut;
+}
+
+struct TimesCase {
+  const char* name;
+  Rtc::VideoCodec codec;
+  AVCodecID id;
+  // The encoder's options beside its B-frames and key frames.
+  const char* options;
+  // The share of its picture the first key frame reaches the decoder with.
+  double firstPictureKept;
+  // The presentation index of the first picture whole, at the latest: the first key frame's, the
+  // next one's after a first key frame damaged, or the end of the refresh after the first recovery
+  // point for a stream that refreshes without key pictures.
+  std::size_t wholeFrom;
+};
+
+void PrintTo(const TimesCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr std::size_t kTimedFrames = 45;
+constexpr std::size_t kTimedBFrames = 2;
+constexpr std::size_t kTimedKeyFrameInterval = 15;
+
+// A stream with B-frames from its first packet, each packet carrying its own presentation time (the
+// times go back at each B-frame): the decoder puts out only pictures the ffmpeg program decodes from
+// the whole stream, in their presentation order, each with the time of its own packet, not of the
+// packet just sent. From the first picture whole on, it shows every picture but the last ones it
+// holds back, no more than the B-frames in a row and one. Before, the pictures refer to one it does
+// not have, or to the first key frame's picture that came cut: damaged, it shows none of them.
+// (libavcodec's H.265 decoder does not tell a cut picture, so that case is H.264's alone.)
+class H2645DecoderTimesTest : public ::testing::TestWithParam<TimesCase> {};
+
+TEST_P(H2645DecoderTimesTest, PutsOutUndamagedPicturesInOrderEachWithItsOwnTime) {
+  const test::TimedStream stream =
+      test::timedStream(GetParam().id, kTimedFrames, kTimedBFrames, kTimedKeyFrameInterval, GetParam().options);
+  ASSERT_EQ(stream.units.size(), kTimedFrames);
+  ASSERT_EQ(stream.unitTimes.size(), kTimedFrames);
+  ASSERT_EQ(stream.pictures.size(), kTimedFrames);
+  ASSERT_FALSE(std::is_sorted(stream.unitTimes.begin(), stream.unitTimes.end())) << "no B-frames";
+  std::map<std::string, std::int64_t> timeOfPicture;
+  for (const test::ShownPicture& picture : stream.pictures) {
+    timeOfPicture.emplace(picture.md5, picture.time);
+  }
+  ASSERT_EQ(timeOfPicture.size(), kTimedFrames) << "pictures alike";
+
+  H2645Decoder decoder(false);
+  ASSERT_TRUE(decoder.configure(GetParam().codec));
+  Pictures pictures;
+  decoder.registerDecodedFrameCallback(&pictures);
+  for (std::size_t index = 0; index < kTimedFrames; ++index) {
+    Rtc::EncodedFrame frame;
+    const bool cut = index == 0 && GetParam().firstPictureKept < 1;
+    frame.data = Rtc::SharedBytes(cut ? cutPicture(stream.units[index].bytes, GetParam().id, GetParam().firstPictureKept)
+                                      : stream.units[index].bytes);
+    frame.keyFrame = stream.units[index].keyFrame;
+    frame.rtpTimestamp = static_cast<uint32_t>(stream.unitTimes[index]);
+    decoder.decode(frame);
+  }
+  std::vector<std::int64_t> labels;
+  std::vector<std::int64_t> ownTimes;
+  for (const Rtc::VideoFrame& frame : pictures.frames) {
+    labels.push_back(frame.rtpTimestamp);
+    std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frame));
+    ASSERT_TRUE(picture);
+    const auto own = timeOfPicture.find(pictureMd5(*picture));
+    ownTimes.push_back(own != timeOfPicture.end() ? own->second : -1);
+  }
+  EXPECT_EQ(labels, ownTimes) << "labels, then the times of the pictures (-1: damaged, not one the ffmpeg program decodes)";
+  ASSERT_FALSE(ownTimes.empty());
+  const auto first = std::find_if(stream.pictures.begin(), stream.pictures.end(),
+                                  [&](const auto& picture) { return picture.time == ownTimes.front(); });
+  ASSERT_NE(first, stream.pictures.end()) << "a damaged picture first";
+  const auto from = static_cast<std::size_t>(first - stream.pictures.begin());
+  EXPECT_LE(from, GetParam().wholeFrom);
+  std::vector<std::int64_t> presented;
+  for (std::size_t index = from; index < std::min(from + ownTimes.size(), kTimedFrames); ++index) {
+    presented.push_back(stream.pictures[index].time);
+  }
+  EXPECT_EQ(ownTimes, presented);
+  EXPECT_GE(ownTimes.size(), kTimedFrames - GetParam().wholeFrom - kTimedBFrames - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, H2645DecoderTimesTest,
+    ::testing::Values(TimesCase{"H264", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 1, 0},
+                      TimesCase{"H265", Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC, "", 1, 0},
+                      TimesCase{"H264FirstPictureLost", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 0, kTimedKeyFrameInterval},
+                      TimesCase{"H265FirstPictureLost", Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC, "", 0, kTimedKeyFrameInterval},
+                      TimesCase{"H264FirstPictureCut", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 0.5, kTimedKeyFrameInterval},
+                      TimesCase{"H264RefreshedFirstPictureLost", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264,
+                                "-x264-params intra-refresh=1", 0, 2 * kTimedKeyFrameInterval}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Orvo::Driftwing

@@ -350,11 +350,11 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     }
     state->decodingQueued = next->queued;
     state->pictureLate = false;
-    // The decoder gives its error result for a frame it refused and for one whose picture it holds
+    // The decoder gives its error result for a frame it refused, for one whose picture it holds
     // back to put a stream's pictures in order (libavcodec holds the first ones of a stream with
-    // B-frames): the frames after it are decoded all the same, the held-back ones being pictures
-    // the frames after refer to, and a damaged picture the decoder shows until the key frame asked
-    // for.
+    // B-frames) and for a damaged picture it does not hand on: the frames after it are decoded all
+    // the same, the held-back ones being pictures the frames after refer to, and the decoder takes
+    // up with whole pictures again at the key frame asked for.
     const bool made = state->decoder && state->decoder->decode(*next->frame) == DecodeResult::kOk;
     const std::uint32_t behind = state->decoded(made);
     if (state->pictureLate) {
