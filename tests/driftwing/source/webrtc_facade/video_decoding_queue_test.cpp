@@ -414,6 +414,67 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"a frame fails while a key frame waits", 0, {false, true, false}, 1, {}, {1, 2, 3}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
 
+// A frame that goes late drops what waits up to the next key frame, and the decoder takes up there; a
+// loss after that key frame still drops the frames after it up to the one after.
+struct LateBeforeLossCase {
+  const char* name;
+  // The key frame's picture comes late; or the decoder makes none, and the frame waiting behind it
+  // (not behind for that, as a key frame's decoding does not count) waited longer than the bound.
+  bool waitsBehindKeyFrame;
+  std::vector<std::uint32_t> decoded;
+};
+
+void PrintTo(const LateBeforeLossCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueueLateBeforeLossTest : public VideoDecodingQueueTest,
+                                             public ::testing::WithParamInterface<LateBeforeLossCase> {};
+
+TEST_P(VideoDecodingQueueLateBeforeLossTest, ALossAfterTheKeyFrameTakenUpAtStillDropsTheFramesAfterIt) {
+  const LateBeforeLossCase& row = GetParam();
+  if (row.waitsBehindKeyFrame) {
+    gate->failOn(0);
+  }
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  const auto late = std::chrono::steady_clock::now() + VideoDecodingQueue::kMinPictureDelay + 100ms;
+  if (row.waitsBehindKeyFrame) {
+    ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+  }
+  // Just before the decoder goes on: a loss asks for a key frame, which comes at once (its interval
+  // is not counted: the bound stays 1 s); then a frame, and a loss after it.
+  std::this_thread::sleep_until(late);
+  const std::vector<Push> pushes{
+      {false, 1, true, true}, {true, 0, false}, {false, 0, false}, {false, 1, true, true}, {false, 1, false}};
+  for (const Push& push : pushes) {
+    SCOPED_TRACE("frame " + std::to_string(next));
+    const Progress progress = queue.push(frame(next++, push.keyFrame, push.afterLoss), "H264");
+    EXPECT_EQ(progress.dropped, push.dropped);
+    EXPECT_EQ(progress.needsKeyFrame, push.needsKeyFrame);
+  }
+  gate->open();
+  // The frame gone late reported.
+  const std::size_t reported = row.waitsBehindKeyFrame ? 2 : 1;
+  ASSERT_TRUE(waitForReports(reported));
+  {
+    std::lock_guard lock(reports->mutex);
+    EXPECT_EQ(reports->progress[reported - 1].decoded, 0u);
+    EXPECT_EQ(reports->progress[reported - 1].dropped, 1u);
+  }
+  EXPECT_EQ(queue.push(frame(next++, false), "H264").dropped, 1u);
+  const std::uint32_t keyFrame = next++;
+  ASSERT_EQ(queue.push(frame(keyFrame, true), "H264").dropped, 0u);
+  ASSERT_TRUE(waitForDecodedFrame(keyFrame));
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, row.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VideoDecodingQueueLateBeforeLossTest,
+                         ::testing::Values(LateBeforeLossCase{"a picture came too late", false, {0, 2, 3, 7}},
+                                           LateBeforeLossCase{"a frame waited too long", true, {3, 4, 8}}),
+                         [](const ::testing::TestParamInfo<LateBeforeLossCase>& info) {
+                           return info.param.waitsBehindKeyFrame ? std::string("WaitedTooLong") : std::string("LatePicture");
+                         });
+
 // Behind, the frames up to the next key frame go, and a frame dropped while the decoder is idle
 // asks for one; from the next key frame on, every frame is taken again.
 TEST_F(VideoDecodingQueueTest, BehindDropsTheFramesUpToTheNextKeyFrame) {

@@ -77,12 +77,13 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   }
 
   // The rest of the interval goes, the frames that refer to the one not shown: what waits up to the
-  // next key frame among it, or, with none waiting, every frame up to the next to arrive. Returns
-  // how many went. Holds `mutex`.
+  // next key frame among it, or, with none waiting, every frame up to the next to arrive. A key frame
+  // waiting arrived before what made the queue behind, if anything did (a loss after it): that still
+  // holds. Returns how many went. Holds `mutex`.
   std::uint32_t dropInterval() {
     const auto key = std::find_if(waiting.begin(), waiting.end(), isKeyFrame);
     const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), key));
-    behind = key == waiting.end();
+    behind = behind || key == waiting.end();
     waiting.erase(waiting.begin(), key);
     return dropped;
   }
