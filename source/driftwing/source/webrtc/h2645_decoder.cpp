@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <cstdint>
 #include <string>
 
 namespace Orvo::Driftwing {
@@ -137,6 +138,8 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
   // libavcodec reads the packet during the call; the bytes stay owned by the frame.
   packet->data = const_cast<uint8_t*>(frame.data.data());
   packet->size = static_cast<int>(frame.data.size());
+  // libavcodec carries it to the frame's own picture, which it may hand on frames later (B-frames).
+  packet->pts = frame.rtpTimestamp;
   int sent = avcodec_send_packet(context_.get(), packet);
   if (sent == AVERROR(EAGAIN)) {
     // libavcodec takes no packet while a picture waits to be taken, and a packet yields one picture
@@ -168,7 +171,8 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
     av_frame_free(&picture);
     return Rtc::DecodeResult::kError;
   }
-  callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), frame.rtpTimestamp});
+  const auto own = picture->pts == AV_NOPTS_VALUE ? frame.rtpTimestamp : static_cast<std::uint32_t>(picture->pts);
+  callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), own});
   return Rtc::DecodeResult::kOk;
 }
 
