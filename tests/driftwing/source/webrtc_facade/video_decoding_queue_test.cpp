@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,6 +65,12 @@ struct GatedDecoders : VideoDecoderFactory {
     std::lock_guard lock(mutex);
     failing = timestamp;
   }
+  // From now on the decoder hands on each frame's picture as it decodes the next, as one that puts
+  // B-frames in order holds a picture back.
+  void reorder() {
+    std::lock_guard lock(mutex);
+    reorders = true;
+  }
   // Holds the next frame at the gate again.
   void close() {
     std::lock_guard lock(mutex);
@@ -88,6 +95,7 @@ struct GatedDecoders : VideoDecoderFactory {
   // What decoding a frame takes once it is let through.
   std::function<void(const EncodedFrame&)> work;
   std::optional<std::uint32_t> failing;
+  bool reorders = false;
 };
 
 struct GatedDecoder : VideoDecoder {
@@ -96,6 +104,7 @@ struct GatedDecoder : VideoDecoder {
   DecodeResult decode(const EncodedFrame& frame) override {
     std::function<void(const EncodedFrame&)> work;
     bool fails = false;
+    bool reorders = false;
     {
       std::unique_lock lock(gate.mutex);
       ++gate.held;
@@ -104,6 +113,7 @@ struct GatedDecoder : VideoDecoder {
       --gate.held;
       work = gate.work;
       fails = gate.failing == frame.rtpTimestamp;
+      reorders = gate.reorders;
     }
     if (work) {
       work(frame);
@@ -116,7 +126,16 @@ struct GatedDecoder : VideoDecoder {
       gate.decoded.push_back(frame.rtpTimestamp);
     }
     gate.changed.notify_all();
-    callback->decoded({nullptr, frame.rtpTimestamp});
+    if (!reorders) {
+      callback->decoded({nullptr, frame.rtpTimestamp});
+      return DecodeResult::kOk;
+    }
+    // A picture held back gives the decoder's error result, as libavcodec's does.
+    const std::optional<std::uint32_t> previous = std::exchange(heldBack, frame.rtpTimestamp);
+    if (!previous) {
+      return DecodeResult::kError;
+    }
+    callback->decoded({nullptr, *previous});
     return DecodeResult::kOk;
   }
   void registerDecodedFrameCallback(DecodedFrameCallback* value) override { callback = value; }
@@ -124,6 +143,7 @@ struct GatedDecoder : VideoDecoder {
   DecoderInfo info() const override { return {"gated", false}; }
   GatedDecoders& gate;
   DecodedFrameCallback* callback = nullptr;
+  std::optional<std::uint32_t> heldBack;
 };
 
 std::unique_ptr<VideoDecoder> GatedDecoders::createDecoder(const VideoFormat&) {
@@ -633,6 +653,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SlowDecoderCase>& info) {
       return info.param.sharedCore ? std::string("SharedCore") : std::string("OwnCore");
     });
+
+// A picture the decoder held back is judged by when its own frame arrived: after a gap in the stream
+// (an outage the frame after it marks as a loss), the decoder hands on the last picture from before
+// the gap as it decodes the key frame asked for, a picture older than the bound that is not shown.
+TEST_F(VideoDecodingQueueTest, ShowsNoPictureHeldBackPastTheBound) {
+  RecordingSink sink;
+  track->addOrUpdateSink(&sink);
+  gate->reorder();
+  gate->open();
+  // The first key frame's picture is held back and asks for a key frame, which comes at once: no
+  // interval is counted, and the bound stays 1 s.
+  for (const bool keyFrame : {true, true, false, false}) {
+    ASSERT_EQ(queue.push(frame(next++, keyFrame), "H264").dropped, 0u);
+    ASSERT_TRUE(waitForReports(next));
+  }
+  std::this_thread::sleep_for(VideoDecodingQueue::kMinPictureDelay + 500ms);
+  const Progress lost = queue.push(frame(next++, false, true), "H264");
+  EXPECT_EQ(lost.dropped, 1u);
+  EXPECT_TRUE(lost.needsKeyFrame);
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+  ASSERT_TRUE(waitForDecodedFrame(next - 1));
+  ASSERT_TRUE(waitForReports(next - 1));
+  queue.stop();
+  track->removeSink(&sink);
+  std::lock_guard lock(sink.mutex);
+  std::vector<std::uint32_t> shown;
+  std::transform(sink.shown.begin(), sink.shown.end(), std::back_inserter(shown),
+                 [](const auto& picture) { return picture.first; });
+  EXPECT_EQ(shown, (std::vector<std::uint32_t>{0, 1, 2, 5}));
+}
 
 // A stream with B-frames, through libavcodec: the decoder puts its first pictures in order before it
 // hands one on, and gives its error result for each frame whose picture it holds back, as for a
