@@ -193,8 +193,8 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
     av_frame_free(&picture);
     return Rtc::DecodeResult::kError;
   }
-  const auto time = static_cast<std::uint32_t>(picture->pts);
-  callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), time});
+  const auto own = picture->pts == AV_NOPTS_VALUE ? frame.rtpTimestamp : static_cast<std::uint32_t>(picture->pts);
+  callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), own});
   return Rtc::DecodeResult::kOk;
 }
 

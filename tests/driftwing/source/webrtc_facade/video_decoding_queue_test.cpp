@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,6 +65,12 @@ struct GatedDecoders : VideoDecoderFactory {
     std::lock_guard lock(mutex);
     failing = timestamp;
   }
+  // From now on the decoder hands on each frame's picture as it decodes the next, as one that puts
+  // B-frames in order holds a picture back.
+  void reorder() {
+    std::lock_guard lock(mutex);
+    reorders = true;
+  }
   // Holds the next frame at the gate again.
   void close() {
     std::lock_guard lock(mutex);
@@ -88,6 +95,7 @@ struct GatedDecoders : VideoDecoderFactory {
   // What decoding a frame takes once it is let through.
   std::function<void(const EncodedFrame&)> work;
   std::optional<std::uint32_t> failing;
+  bool reorders = false;
 };
 
 struct GatedDecoder : VideoDecoder {
@@ -96,6 +104,7 @@ struct GatedDecoder : VideoDecoder {
   DecodeResult decode(const EncodedFrame& frame) override {
     std::function<void(const EncodedFrame&)> work;
     bool fails = false;
+    bool reorders = false;
     {
       std::unique_lock lock(gate.mutex);
       ++gate.held;
@@ -104,6 +113,7 @@ struct GatedDecoder : VideoDecoder {
       --gate.held;
       work = gate.work;
       fails = gate.failing == frame.rtpTimestamp;
+      reorders = gate.reorders;
     }
     if (work) {
       work(frame);
@@ -116,7 +126,16 @@ struct GatedDecoder : VideoDecoder {
       gate.decoded.push_back(frame.rtpTimestamp);
     }
     gate.changed.notify_all();
-    callback->decoded({nullptr, frame.rtpTimestamp});
+    if (!reorders) {
+      callback->decoded({nullptr, frame.rtpTimestamp});
+      return DecodeResult::kOk;
+    }
+    // A picture held back gives the decoder's error result, as libavcodec's does.
+    const std::optional<std::uint32_t> previous = std::exchange(heldBack, frame.rtpTimestamp);
+    if (!previous) {
+      return DecodeResult::kError;
+    }
+    callback->decoded({nullptr, *previous});
     return DecodeResult::kOk;
   }
   void registerDecodedFrameCallback(DecodedFrameCallback* value) override { callback = value; }
@@ -124,6 +143,7 @@ struct GatedDecoder : VideoDecoder {
   DecoderInfo info() const override { return {"gated", false}; }
   GatedDecoders& gate;
   DecodedFrameCallback* callback = nullptr;
+  std::optional<std::uint32_t> heldBack;
 };
 
 std::unique_ptr<VideoDecoder> GatedDecoders::createDecoder(const VideoFormat&) {
@@ -307,6 +327,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 1, 4, 5}},
         QueueCase{"a key frame after a loss is taken", {{false, 0, false}, {true, 0, false, true}, {false, 0, false}},
                   numbers(0, 3)},
+        QueueCase{"a second loss before the next key frame asks again",
+                  {{false, 0, false}, {false, 1, true, true}, {false, 1, false}, {false, 1, true, true}, {true, 0, false},
+                   {false, 0, false}},
+                  {0, 1, 5, 6}},
+        QueueCase{"a loss while the decoder lags goes, and the key frame after takes the place of what waits",
+                  concat(deltas(15), {{false, 1, true, true}, {true, 15, false}, {false, 0, false}}), {0, 17, 18}},
+        QueueCase{"key frames only: once the decoder lags, each takes the place of what waits",
+                  concat(std::vector<Push>(15, Push{true, 0, false}), {{true, 15, false}, {true, 1, false}}), {0, 17}},
         QueueCase{"an older waiting key frame goes for one arriving while the decoder lags",
                   concat(concat({{true, 0, false}}, deltas(14)), {{true, 15, false}, {false, 0, false}}), {0, 16, 17}}),
     [](const ::testing::TestParamInfo<QueueCase>& info) { return "Case" + std::to_string(info.index); });
@@ -413,6 +441,67 @@ INSTANTIATE_TEST_SUITE_P(
                     {{false, 0, false}, {true, 0, false}, {false, 0, false}}, {0, 2, 3, 4, 5}},
         FailureCase{"a frame fails while a key frame waits", 0, {false, true, false}, 1, {}, {1, 2, 3}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
+
+// A frame that goes late drops what waits up to the next key frame, and the decoder takes up there; a
+// loss after that key frame still drops the frames after it up to the one after.
+struct LateBeforeLossCase {
+  const char* name;
+  // The key frame's picture comes late; or the decoder makes none, and the frame waiting behind it
+  // (not behind for that, as a key frame's decoding does not count) waited longer than the bound.
+  bool waitsBehindKeyFrame;
+  std::vector<std::uint32_t> decoded;
+};
+
+void PrintTo(const LateBeforeLossCase& row, std::ostream* out) { *out << row.name; }
+
+class VideoDecodingQueueLateBeforeLossTest : public VideoDecodingQueueTest,
+                                             public ::testing::WithParamInterface<LateBeforeLossCase> {};
+
+TEST_P(VideoDecodingQueueLateBeforeLossTest, ALossAfterTheKeyFrameTakenUpAtStillDropsTheFramesAfterIt) {
+  const LateBeforeLossCase& row = GetParam();
+  if (row.waitsBehindKeyFrame) {
+    gate->failOn(0);
+  }
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  ASSERT_TRUE(gate->waitForHeld());
+  const auto late = std::chrono::steady_clock::now() + VideoDecodingQueue::kMinPictureDelay + 100ms;
+  if (row.waitsBehindKeyFrame) {
+    ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+  }
+  // Just before the decoder goes on: a loss asks for a key frame, which comes at once (its interval
+  // is not counted: the bound stays 1 s); then a frame, and a loss after it.
+  std::this_thread::sleep_until(late);
+  const std::vector<Push> pushes{
+      {false, 1, true, true}, {true, 0, false}, {false, 0, false}, {false, 1, true, true}, {false, 1, false}};
+  for (const Push& push : pushes) {
+    SCOPED_TRACE("frame " + std::to_string(next));
+    const Progress progress = queue.push(frame(next++, push.keyFrame, push.afterLoss), "H264");
+    EXPECT_EQ(progress.dropped, push.dropped);
+    EXPECT_EQ(progress.needsKeyFrame, push.needsKeyFrame);
+  }
+  gate->open();
+  // The frame gone late reported.
+  const std::size_t reported = row.waitsBehindKeyFrame ? 2 : 1;
+  ASSERT_TRUE(waitForReports(reported));
+  {
+    std::lock_guard lock(reports->mutex);
+    EXPECT_EQ(reports->progress[reported - 1].decoded, 0u);
+    EXPECT_EQ(reports->progress[reported - 1].dropped, 1u);
+  }
+  EXPECT_EQ(queue.push(frame(next++, false), "H264").dropped, 1u);
+  const std::uint32_t keyFrame = next++;
+  ASSERT_EQ(queue.push(frame(keyFrame, true), "H264").dropped, 0u);
+  ASSERT_TRUE(waitForDecodedFrame(keyFrame));
+  std::lock_guard lock(gate->mutex);
+  EXPECT_EQ(gate->decoded, row.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VideoDecodingQueueLateBeforeLossTest,
+                         ::testing::Values(LateBeforeLossCase{"a picture came too late", false, {0, 2, 3, 7}},
+                                           LateBeforeLossCase{"a frame waited too long", true, {3, 4, 8}}),
+                         [](const ::testing::TestParamInfo<LateBeforeLossCase>& info) {
+                           return info.param.waitsBehindKeyFrame ? std::string("WaitedTooLong") : std::string("LatePicture");
+                         });
 
 // Behind, the frames up to the next key frame go, and a frame dropped while the decoder is idle
 // asks for one; from the next key frame on, every frame is taken again.
@@ -572,6 +661,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SlowDecoderCase>& info) {
       return info.param.sharedCore ? std::string("SharedCore") : std::string("OwnCore");
     });
+
+// A picture the decoder held back is judged by when its own frame arrived: after a gap in the stream
+// (an outage the frame after it marks as a loss), the decoder hands on the last picture from before
+// the gap as it decodes the key frame asked for, a picture older than the bound that is not shown.
+TEST_F(VideoDecodingQueueTest, ShowsNoPictureHeldBackPastTheBound) {
+  RecordingSink sink;
+  track->addOrUpdateSink(&sink);
+  gate->reorder();
+  gate->open();
+  // The first key frame's picture is held back and asks for a key frame, which comes at once: no
+  // interval is counted, and the bound stays 1 s.
+  for (const bool keyFrame : {true, true, false, false}) {
+    ASSERT_EQ(queue.push(frame(next++, keyFrame), "H264").dropped, 0u);
+    ASSERT_TRUE(waitForReports(next));
+  }
+  std::this_thread::sleep_for(VideoDecodingQueue::kMinPictureDelay + 500ms);
+  const Progress lost = queue.push(frame(next++, false, true), "H264");
+  EXPECT_EQ(lost.dropped, 1u);
+  EXPECT_TRUE(lost.needsKeyFrame);
+  ASSERT_EQ(queue.push(frame(next++, true), "H264").dropped, 0u);
+  ASSERT_EQ(queue.push(frame(next++, false), "H264").dropped, 0u);
+  ASSERT_TRUE(waitForDecodedFrame(next - 1));
+  ASSERT_TRUE(waitForReports(next - 1));
+  queue.stop();
+  track->removeSink(&sink);
+  std::lock_guard lock(sink.mutex);
+  std::vector<std::uint32_t> shown;
+  std::transform(sink.shown.begin(), sink.shown.end(), std::back_inserter(shown),
+                 [](const auto& picture) { return picture.first; });
+  EXPECT_EQ(shown, (std::vector<std::uint32_t>{0, 1, 2, 5}));
+}
 
 // A stream with B-frames, through libavcodec: the decoder puts its first pictures in order before it
 // hands one on, and gives its error result for each frame whose picture it holds back, as for a

@@ -46,6 +46,10 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     std::string codec;
     std::chrono::steady_clock::time_point queued;
   };
+  struct TakenFrame {
+    std::uint32_t rtpTimestamp;
+    std::chrono::steady_clock::time_point queued;
+  };
 
   State(std::shared_ptr<VideoDecoderFactory> decoders, std::shared_ptr<ReceiveTrack> track,
         std::function<void(const Progress&)> report)
@@ -53,13 +57,24 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
 
   static bool isKeyFrame(const Waiting& entry) { return entry.frame->keyFrame; }
 
-  // Decoding thread, as the decoder decodes the frame taken.
+  // Decoding thread, as the decoder decodes the frame taken. A picture it held back to put the
+  // pictures in order is of a frame taken before, which may have arrived long before the one taken, as
+  // the last picture before a gap up to a key frame does: it is judged by its own frame's arrival.
   void decoded(const VideoFrame& frame) override {
-    if (std::chrono::steady_clock::now() - decodingQueued > decodingBound) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - decodingQueued > decodingBound) {
       pictureLate = true;
       return;
     }
-    if (rendering) {
+    // A picture labelled with no frame taken is the frame taken's.
+    auto queued = decodingQueued;
+    const auto own = std::find_if(taken.rbegin(), taken.rend(),
+                                  [&](const TakenFrame& entry) { return entry.rtpTimestamp == frame.rtpTimestamp; });
+    if (own != taken.rend()) {
+      queued = own->queued;
+      taken.erase(std::next(own).base());
+    }
+    if (now - queued <= decodingBound && rendering) {
       track->render(frame);
     }
   }
@@ -77,12 +92,13 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   }
 
   // The rest of the interval goes, the frames that refer to the one not shown: what waits up to the
-  // next key frame among it, or, with none waiting, every frame up to the next to arrive. Returns
-  // how many went. Holds `mutex`.
+  // next key frame among it, or, with none waiting, every frame up to the next to arrive. A key frame
+  // waiting arrived before what made the queue behind, if anything did (a loss after it): that still
+  // holds. Returns how many went. Holds `mutex`.
   std::uint32_t dropInterval() {
     const auto key = std::find_if(waiting.begin(), waiting.end(), isKeyFrame);
     const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), key));
-    behind = key == waiting.end();
+    behind = behind || key == waiting.end();
     waiting.erase(waiting.begin(), key);
     return dropped;
   }
@@ -195,6 +211,10 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
 
   // Decoding thread only.
   std::unique_ptr<VideoDecoder> decoder;
+  // The frames the decoder took whose pictures it may yet hand on, newest last: no more than the
+  // pictures an H.264 or H.265 decoder keeps.
+  static constexpr std::size_t kMaxHeldBack = 16;
+  std::deque<TakenFrame> taken;
   std::string decoderCodec;
   // Of the frame the decoder decodes: when it arrived, the picture bound when it was taken, and
   // whether its picture came too late.
@@ -341,6 +361,7 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
       const VideoFormat format{next->codec == "H265" ? "H265" : "H264", {}};
       state->decoder = state->decoders->createDecoder(format);
       state->decoderCodec = next->codec;
+      state->taken.clear();
       if (state->decoder) {
         state->decoder->registerDecodedFrameCallback(state.get());
         if (!state->decoder->configure(format.name == "H265" ? VideoCodec::kH265 : VideoCodec::kH264)) {
@@ -350,6 +371,10 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
     }
     state->decodingQueued = next->queued;
     state->pictureLate = false;
+    state->taken.push_back({next->frame->rtpTimestamp, next->queued});
+    if (state->taken.size() > State::kMaxHeldBack) {
+      state->taken.pop_front();
+    }
     // The decoder gives its error result for a frame it refused, for one whose picture it holds
     // back to put a stream's pictures in order (libavcodec holds the first ones of a stream with
     // B-frames) and for a damaged picture it does not hand on: the frames after it are decoded all
