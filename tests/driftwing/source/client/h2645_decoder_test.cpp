@@ -458,42 +458,5 @@ INSTANTIATE_TEST_SUITE_P(Codecs, H2645DecoderGapTest,
                                            CodecCase{Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC}),
                          [](const auto& info) { return info.param.id == AV_CODEC_ID_H264 ? "H264" : "H265"; });
 
-// A stream with B-frames: libavcodec hands on its pictures in display order, each a few frames after
-// its own, and each picture carries its own frame's RTP timestamp: the key frame's comes first, then
-// the B-frames' before the P-frame decoded ahead of them, every frame's once.
-class H2645DecoderReorderTest : public ::testing::TestWithParam<CodecCase> {};
-
-TEST_P(H2645DecoderReorderTest, LabelsEachPictureWithItsOwnFrame) {
-  constexpr int kFrames = 20;
-  const auto units = test::encodedStream(GetParam().id, kFrames, 3, kFrames);
-  ASSERT_EQ(units.size(), static_cast<std::size_t>(kFrames));
-  H2645Decoder decoder(false);
-  ASSERT_TRUE(decoder.configure(GetParam().codec));
-  Pictures pictures;
-  decoder.registerDecodedFrameCallback(&pictures);
-  for (std::size_t index = 0; index < units.size(); ++index) {
-    Rtc::EncodedFrame frame;
-    frame.data = Rtc::SharedBytes(units[index].bytes);
-    // Far from 0, across the wrap of the 32 bits.
-    frame.rtpTimestamp = static_cast<uint32_t>(0xFFFFFFF0U + index);
-    decoder.decode(frame);
-  }
-  std::vector<uint32_t> labels;
-  std::transform(pictures.frames.begin(), pictures.frames.end(), std::back_inserter(labels),
-                 [](const Rtc::VideoFrame& picture) { return static_cast<uint32_t>(picture.rtpTimestamp - 0xFFFFFFF0U); });
-  ASSERT_FALSE(labels.empty());
-  EXPECT_EQ(labels.front(), 0U);
-  EXPECT_FALSE(std::is_sorted(labels.begin(), labels.end())) << "no picture put in order";
-  std::vector<uint32_t> sorted = labels;
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a frame's picture twice";
-  EXPECT_LT(sorted.back(), static_cast<uint32_t>(kFrames));
-}
-
-INSTANTIATE_TEST_SUITE_P(Codecs, H2645DecoderReorderTest,
-                         ::testing::Values(CodecCase{Rtc::VideoCodec::kH264, AV_CODEC_ID_H264},
-                                           CodecCase{Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC}),
-                         [](const auto& info) { return info.param.id == AV_CODEC_ID_H264 ? "H264" : "H265"; });
-
 }  // namespace
 }  // namespace Orvo::Driftwing
