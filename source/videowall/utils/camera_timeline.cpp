@@ -30,7 +30,7 @@ double CameraTimeline::place(int stream, double time, double now) {
     return placed;
   }
   if (placed - master > lead + kMaxLatenessSeconds) {
-    moveClockOn(clock, placed - lead, now);
+    moveClock(clock, placed - lead, now);
     // The span's packets came against the clock before.
     spanStart.reset();
     spanEarliest.reset();
@@ -74,14 +74,14 @@ void CameraTimeline::closeSpan(double now) {
   }
   const double drift = earliest - lead;
   if (drift < -kMaxDriftSeconds) {
-    rebaseClock(clock, masterTime(clock, now) + drift, now);
+    moveClock(clock, masterTime(clock, now) + drift, now);
     behind.reset();
   } else if (drift > kMaxDriftSeconds) {
     // Only a clock left behind for a while is moved on, by the least it was behind: a delay on the way that comes
     // and goes would otherwise move it back and forth, and the sound with it.
     behind = behind ? Behind{behind->spans + 1, std::min(behind->least, drift)} : Behind{1, drift};
     if (behind->spans >= kSpansBehindBeforeMovingOn) {
-      moveClockOn(clock, masterTime(clock, now) + behind->least, now);
+      moveClock(clock, masterTime(clock, now) + behind->least, now);
       behind.reset();
     }
   } else {

@@ -1,5 +1,6 @@
 #include "videowall/utils/master_clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,12 +50,14 @@ void rebaseClock(MasterClock& clock, double streamTime, double now) {
   }
 }
 
-void moveClockOn(MasterClock& clock, double streamTime, double now) {
-  if (clock.running.load()) {
-    const double moved = streamTime - masterTime(clock, now);
-    rebaseClock(clock, streamTime, now);
-    clock.catchUpTo.store(streamTime + moved);
+void moveClock(MasterClock& clock, double streamTime, double now) {
+  if (!clock.running.load()) {
+    return;
   }
+  const double master = masterTime(clock, now);
+  const double behind = std::max(clock.catchUpTo.load() - master, 0.0) + streamTime - master;
+  rebaseClock(clock, streamTime, now);
+  clock.catchUpTo.store(behind > 0.0 ? streamTime + behind : -std::numeric_limits<double>::infinity());
 }
 
 bool setAudioTime(MasterClock& clock, double time, double now) {

@@ -22,6 +22,7 @@ struct MasterClock {
   // Up to this stream time, pictures behind the clock are caught up with (shown at twice their rate), none passed
   // over: a move of the clock on by d (by the camera timeline, not the sound carrying it along) leaves the pictures
   // held behind it, which did not fall behind; showing them takes d, over which the next d of pictures come behind.
+  // While they are caught up with, they are as far behind the clock as this is ahead of it (moveClock).
   std::atomic<double> catchUpTo{-std::numeric_limits<double>::infinity()};
 };
 
@@ -46,9 +47,11 @@ void startClock(MasterClock& clock, double streamTime);
 // moves the start time alone, so that a sink reading the clock meanwhile sees it before or after, never half.
 void rebaseClock(MasterClock& clock, double streamTime, double now);
 
-// Rebases a running clock on to `streamTime`, ahead of its master time, and sets its catchUpTo as far past
-// `streamTime` as the move was (nothing while it is not running).
-void moveClockOn(MasterClock& clock, double streamTime, double now);
+// Rebases a running clock on to `streamTime` for the camera timeline (nothing while it is not running) and moves
+// its catchUpTo with it: the pictures left behind the clock are as much further behind it as it moves on, or
+// nearer to it as it moves back, and caught up with until they meet it. A move back as far as they were behind
+// leaves nothing to catch up with: pictures that fall behind after it are passed over as any others.
+void moveClock(MasterClock& clock, double streamTime, double now);
 
 // Take `time` as the audio (video) time when the clock runs and `time` lies within kMaxClockDistanceSeconds of
 // the master time; false (and nothing changed) otherwise.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -46,11 +47,38 @@ void PrintTo(const TimelineCase& timelineCase, std::ostream* out) {
   *out << timelineCase.name;
 }
 
+// Where the video sink's pictures stand against the clock as packets are placed: a move of the clock leaves them
+// where they were, and those behind it are caught up with at twice their rate until they are with it. The clock's
+// catchUpTo is where they meet it while they are behind, and no later than the clock once they are with it.
+class SinkPictures {
+ public:
+  // Before the packet read at `now` is placed.
+  void follow(const MasterClock& clock, double now) {
+    const double master = masterTime(clock, now);
+    shown = at ? std::min(shown + 2.0 * (now - *at), master) : master;
+    at = now;
+  }
+  // After it is placed.
+  void expectCatchUp(const MasterClock& clock, int index) const {
+    const double master = masterTime(clock, *at);
+    if (shown < master - 1e-9) {
+      EXPECT_NEAR(clock.catchUpTo, 2.0 * master - shown, 1e-9) << "picture " << index;
+    } else {
+      EXPECT_LE(clock.catchUpTo, master) << "picture " << index;
+    }
+  }
+
+ private:
+  std::optional<double> at;
+  double shown = 0.0;
+};
+
 class CameraTimelineTest : public testing::TestWithParam<TimelineCase> {};
 
 // In simulated time: each picture keeps the pace of the one before, is due at most a second (beyond the lead)
 // after it arrives and at most a second (short of the lead) before it, the clock moves back only for a camera
-// whose clock runs slow, and the clock holds the camera's pace (up to kMaxPaceChange off ours).
+// whose clock runs slow, the video sink catches up with what a move on left behind (SinkPictures), and the clock
+// holds the camera's pace (up to kMaxPaceChange off ours).
 TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   const TimelineCase& c = GetParam();
   constexpr double kSent = 100.0;
@@ -58,7 +86,8 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   MasterClock clock;
   startClock(clock, kCameraStart, kSent + c.lead);
   CameraTimeline timeline(clock, c.lead);
-  const int pictures = static_cast<int>(c.seconds * kPicturesPerSecond);
+  const int count = static_cast<int>(c.seconds * kPicturesPerSecond);
+  SinkPictures pictures;
   double placedBefore = 0.0;
   double masterBefore = -INFINITY;
   double arrivedBefore = 0.0;
@@ -66,25 +95,18 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   double earliest = INFINITY;
   int movesOn = 0;
   const bool keepsUp = c.rate >= 1.0;
-  for (int index = 0; index < pictures; ++index) {
+  for (int index = 0; index < count; ++index) {
     const double sentAfter = index / kPicturesPerSecond;
     const double cameraTime = kCameraStart + c.rate * sentAfter + (sentAfter >= c.jumpAt ? c.jump : 0.0);
     const double arrived = std::max(kSent + sentAfter, kSent + c.lead);
-    const double catchUpToBefore = clock.catchUpTo;
+    pictures.follow(clock, arrived);
     const double placed = timeline.place(0, cameraTime, arrived);
     const double master = masterTime(clock, arrived);
+    pictures.expectCatchUp(clock, index);
     if (index > 0) {
       EXPECT_GE(placed - placedBefore, 0.0) << "picture " << index;
       EXPECT_LE(placed - placedBefore, 2.0 * c.rate / kPicturesPerSecond) << "picture " << index;
-      // A move on leaves the pictures up to as far again past where it moved the clock to for the video sink to
-      // catch up with; a move back leaves that as it was.
-      const double moved = master - masterBefore - (arrived - arrivedBefore);
-      if (moved > 1e-9) {
-        ++movesOn;
-        EXPECT_NEAR(clock.catchUpTo, master + moved, 1e-9) << "picture " << index;
-      } else {
-        EXPECT_EQ(clock.catchUpTo, catchUpToBefore) << "picture " << index;
-      }
+      movesOn += master - masterBefore - (arrived - arrivedBefore) > 1e-9 ? 1 : 0;
     }
     if (keepsUp) {
       EXPECT_GE(master, masterBefore) << "picture " << index;
@@ -469,6 +491,30 @@ TEST(CameraTimelineTest, AStalledStreamsBurstKeepsTheClockAndItsTimes) {
     EXPECT_NEAR(timeline.place(0, sent, arrived), sent, 1e-9) << "picture " << index;
     EXPECT_NEAR(masterTime(clock, arrived), arrived, 1e-9) << "picture " << index;
   }
+}
+
+// A camera whose clock runs 1.5 s on and half a second later back as far, within a step of it: the clock moves on
+// at once and back over the span after, by which the pictures the move on left behind were caught up with. The
+// move back leaves nothing to catch up with: the pictures the sink holds are ahead of the clock, and those that
+// fall behind it after are passed over as any others.
+TEST(CameraTimelineTest, AMoveBackEndsTheCatchUpWithWhatAMoveOnLeftBehind) {
+  constexpr double kStep = 1.5;
+  MasterClock clock;
+  startClock(clock, 5000.0, 0.0);
+  CameraTimeline timeline(clock, 0.0);
+  SinkPictures pictures;
+  const double interval = 1.0 / kPicturesPerSecond;
+  int movesBack = 0;
+  for (int index = 0; index < 20 * 15; ++index) {
+    const double sent = index * interval;
+    const double cameraTime = 5000.0 + sent + (sent >= 5.0 && sent < 5.5 ? kStep : 0.0);
+    pictures.follow(clock, sent);
+    const double unmoved = masterTime(clock, sent);
+    timeline.place(0, cameraTime, sent);
+    movesBack += masterTime(clock, sent) < unmoved - 1e-9 ? 1 : 0;
+    pictures.expectCatchUp(clock, index);
+  }
+  EXPECT_EQ(movesBack, 1);
 }
 
 }  // namespace

@@ -541,9 +541,9 @@ struct ShownFrames {
   }
 };
 
-// Four frames 1/32 s apart, pts 0 to 3.
-void pushFourFrames(SinkImpl& sink) {
-  for (int i = 0; i < 4; ++i) {
+// `count` frames 1/32 s apart, pts 0 on.
+void pushFrames(SinkImpl& sink, int count) {
+  for (int i = 0; i < count; ++i) {
     std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
     frame->pts = i;
     sink.push(FrameStamped{std::move(frame), i / 32.0});
@@ -563,7 +563,7 @@ TEST(VideoSinkTest, FramesWaitForTheClock) {
   auto shownCount = [&](std::size_t count) {
     return frames.waitUntil([count](const auto& shown) { return shown.size() >= count; });
   };
-  pushFourFrames(*sink);
+  pushFrames(*sink, 4);
   ASSERT_TRUE(shownCount(3));
   std::this_thread::sleep_for(50ms);  // ten refresh periods: the fourth frame is still not due
   EXPECT_EQ(frames.snapshot(), (std::vector<std::int64_t>{0, 1, 2}));
@@ -602,7 +602,7 @@ TEST_P(VideoSinkBacklogTest, FramesFarBehindArePassedOverUnlessAMoveOfTheClockLe
   ShownFrames frames;
   auto sink = std::make_unique<SinkImpl>([&] { return kStarted + c.master; });
   // Queued before the sink runs, so that its first look finds all four.
-  pushFourFrames(*sink);
+  pushFrames(*sink, 4);
   ASSERT_TRUE(sink->init(clock, frames.recorder(), 5ms));
   // The last frame is due and has none after it: it is shown whatever is passed over.
   ASSERT_TRUE(frames.waitUntil([](const auto& shown) { return !shown.empty() && shown.back() == 3; }));
@@ -624,6 +624,27 @@ INSTANTIATE_TEST_SUITE_P(
         // A move that left the first two behind only.
         BacklogCase{"a_move_on_left_the_first_two_behind", 0.5, 1 / 32.0, {0, 1, 3}}),
     [](const testing::TestParamInfo<BacklogCase>& info) { return info.param.name; });
+
+// A backlog three times as long as the sink's queue (a stall's pictures, decoded at once), every picture of it
+// more than 0.1 s behind the clock, held still: the decoder waits with the rest while the queue is full, the later
+// pictures due behind it. The sink gets to the latest, in order, without waiting out half a refresh period (half a
+// second here) after each queueful, which held the picture that long behind the sound for each.
+TEST(VideoSinkTest, ABacklogLongerThanTheQueueIsPassedOverWithoutWaitingForALookAtEachQueueful) {
+  constexpr int kFrames = 3 * static_cast<int>(SinkImpl::kQueueCapacity);
+  constexpr double kStarted = 100.0;
+  auto clock = std::make_shared<MasterClock>();
+  startClock(*clock, 0.0, kStarted);
+  ShownFrames frames;
+  auto sink = std::make_unique<SinkImpl>([] { return kStarted + 1.0; });
+  ASSERT_TRUE(sink->init(clock, frames.recorder(), SinkImpl::kLongestRefreshPeriod));
+  const auto pushedAt = std::chrono::steady_clock::now();
+  std::thread decoder([&] { pushFrames(*sink, kFrames); });
+  ASSERT_TRUE(frames.waitUntil([](const auto& shown) { return !shown.empty() && shown.back() == kFrames - 1; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - pushedAt, SinkImpl::kLongestRefreshPeriod / 2);
+  decoder.join();
+  sink.reset();
+  EXPECT_TRUE(std::is_sorted(frames.shown.begin(), frames.shown.end()));
+}
 
 // Processor time of this whole process, in seconds.
 double processCpuSeconds() {

@@ -69,9 +69,10 @@ void SinkImpl::run() {
 std::chrono::milliseconds SinkImpl::refreshVideo() {
   const double current = now();
   const double master = masterTime(*clock, current);
+  const double catchUpTo = clock->catchUpTo;
   FrameStamped* front = queue.front();
   // The frame popped unshown becomes the last frame: the next one's step is taken from it.
-  while (front != nullptr && passOver(front->pts, queue.nextTime().value_or(INFINITY), master, clock->catchUpTo)) {
+  while (front != nullptr && passOver(front->pts, queue.nextTime().value_or(INFINITY), master, catchUpTo)) {
     queue.pop();
     front = queue.front();
   }
@@ -89,7 +90,7 @@ std::chrono::milliseconds SinkImpl::refreshVideo() {
   }
   setVideoTime(*clock, frameTime, current);
   queue.pop();
-  return pacing.wait;
+  return farBehind(frameTime, master, catchUpTo) ? std::chrono::milliseconds(0) : pacing.wait;
 }
 
 }  // namespace orvo::desktop::utils::video

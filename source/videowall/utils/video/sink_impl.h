@@ -37,7 +37,7 @@ class SinkImpl : public Sink {
  private:
   void run();
   // Passes over the frames far behind the clock (passOver), then shows the front frame if it is due; the time to
-  // sleep before the next look.
+  // sleep before the next look (none after a frame far behind: farBehind).
   std::chrono::milliseconds refreshVideo();
 
   BoundedFrameQueue queue{kQueueCapacity};

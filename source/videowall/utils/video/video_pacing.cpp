@@ -45,9 +45,13 @@ VideoPacing paceVideo(double frameTime, double lastTime, double master, double v
   return result;
 }
 
+bool farBehind(double frameTime, double master, double catchUpTo) {
+  // Comparisons with NaN are false: nothing is behind a clock that is not running.
+  return master - frameTime > kMaxPictureLagSeconds && frameTime > catchUpTo;
+}
+
 bool passOver(double frameTime, double nextTime, double master, double catchUpTo) {
-  // Comparisons with NaN are false: a clock that is not running passes nothing over.
-  return master - frameTime > kMaxPictureLagSeconds && nextTime <= master && frameTime > catchUpTo;
+  return farBehind(frameTime, master, catchUpTo) && nextTime <= master;
 }
 
 }  // namespace orvo::desktop::utils::video

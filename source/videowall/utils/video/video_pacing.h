@@ -20,11 +20,17 @@ VideoPacing paceVideo(double frameTime, double lastTime, double master, double v
 // How far a picture may be seen behind the sound.
 inline constexpr double kMaxPictureLagSeconds = 0.1;
 
-// Whether the front frame (time `frameTime`) is passed over unshown: it is more than kMaxPictureLagSeconds behind
-// the master time and the frame after it (`nextTime`) is due too. A backlog (a decoder's burst, the pictures read
-// while the stream was probed) would otherwise keep the picture behind the sound for as long as it takes to show
-// it at twice its rate. Never while the clock is not running, nor for a frame up to `catchUpTo`, left behind by a
-// move of the clock on (MasterClock::catchUpTo).
+// Whether the frame at `frameTime` is far behind the clock: more than kMaxPictureLagSeconds behind the master time,
+// and not up to `catchUpTo`, left behind by a move of the clock on (MasterClock::catchUpTo) and caught up with at
+// twice its rate. A backlog (a decoder's burst, the pictures read while the stream was probed or after a stall) would
+// otherwise keep the picture behind the sound for as long as it takes to show it at twice its rate: such a frame is
+// passed over while the one after it is due too (passOver), and once one is shown for want of a later one, the sink
+// looks again at once, as the later ones may be due already, waiting for room in its queue. Never while the clock
+// is not running.
+bool farBehind(double frameTime, double master, double catchUpTo);
+
+// Whether the front frame (time `frameTime`) is passed over unshown: it is far behind the clock (farBehind) and the
+// frame after it (`nextTime`) is due too.
 bool passOver(double frameTime, double nextTime, double master, double catchUpTo);
 
 }  // namespace orvo::desktop::utils::video
