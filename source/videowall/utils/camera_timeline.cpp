@@ -9,17 +9,26 @@ namespace orvo::desktop::utils {
 CameraTimeline::CameraTimeline(MasterClock& clock, double lead) : clock(clock), lead(lead) {}
 
 double CameraTimeline::place(int stream, double time, double now) {
-  const auto [found, first] = tracks.try_emplace(stream, Track{time, now, 0.0, std::nullopt});
+  const auto [found, first] =
+      tracks.try_emplace(stream, Track{time, now, 0.0, time, -std::numeric_limits<double>::infinity(), std::nullopt});
   Track& track = found->second;
   const double advance = time - track.lastCameraTime;
   const double waited = std::max(now - track.lastArrival, 0.0);
   // A camera silent for a while (packets lost, a restart) moves its clock on by as long: that is no step. A stall
-  // on the way brings packets late, not a step back.
-  if (!first && (advance < -kMaxCameraClockStepSeconds || advance - waited > kMaxCameraClockStepSeconds)) {
+  // on the way brings packets late, not a step back. Packets come in decode order: a picture may come after one
+  // shown after it (B-frames), but not before the latest time the stream had come to before its latest.
+  const bool stepsBack = advance < -kMaxCameraClockStepSeconds || time < track.latestBefore;
+  if (!first && (stepsBack || advance - waited > kMaxCameraClockStepSeconds)) {
     // The step is taken to have come at once: the packet follows the one before by the time between their
     // arrivals, as every stream of the camera that makes the step does.
     track.offset += waited - advance;
     spans.clear();
+    // The pictures that come after it and are shown before it are no step back.
+    track.latest = time;
+    track.latestBefore = -std::numeric_limits<double>::infinity();
+  } else if (time > track.latest) {
+    track.latestBefore = track.latest;
+    track.latest = time;
   }
   track.lastCameraTime = time;
   track.lastArrival = now;

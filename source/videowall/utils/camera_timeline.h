@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -12,7 +13,8 @@ namespace orvo::desktop::utils {
 
 // A step of a camera's clock beyond this, back or forward further than the time between the packets' arrivals,
 // is a step of the clock, not of the stream: the video sink's gap rule takes a longer step between pictures for a
-// gap already.
+// gap already. A stream's time going back to before the latest it had come to before its latest is a step back
+// too, however short of this: pictures in decode order (B-frames) never go back that far.
 inline constexpr double kMaxCameraClockStepSeconds = 2.0;
 // A packet due further than this after it arrives (beyond the clock's lead) moves the clock on to it.
 inline constexpr double kMaxLatenessSeconds = 0.75;
@@ -36,25 +38,24 @@ inline constexpr std::size_t kMinPaceSpans = 3;
 // for the others): its times are moved on by as much, for its sound to play and its pictures to be paced.
 inline constexpr double kMaxStreamSkewSeconds = 0.5;
 
-// Places a live camera's packet times on its stream's master clock, in the order the reader reads them. A step
-// of the camera's clock is taken out of the times of the stream that makes it: they go on from the time before
-// by the time between the arrivals, and the sinks keep their pace over it. A camera whose clock runs fast sends
-// each packet earlier before its time than the one before, and its pictures and sound, paced by a clock that
-// runs at our pace, would fall ever further behind: a packet due more than kMaxLatenessSeconds (plus the lead)
-// after it arrives re-bases the clock on it, for both sinks alike, and what the sinks hold already is then shown
-// at once (the video sink catches up with those pictures rather than passing them over: MasterClock::catchUpTo).
-// A camera whose clock runs slow, or steps back by less than kMaxCameraClockStepSeconds, sends packets
-// that arrive ever (or at once) later after their time: the sound, arriving no faster than it plays, could never
-// catch up with a clock running ahead of it. So over each span of kDriftSpanSeconds of arrivals, the packet that
-// came earliest against its time is taken to have come without delay: due more than kMaxDriftSeconds short of the
-// lead after it arrived, it moves the clock back to make it due the lead after it arrived. A burst after a stall
-// on the way comes with packets on time after it, and moves nothing. The audio sink carries the clock along with
-// the sound it holds, which a catch-up (after opening, or once a stream is moved in line) can leave up to
-// kMaxLatenessSeconds behind the lead, as can a delay on the way that moved it back and is over: packets due more
-// than kMaxDriftSeconds beyond the lead over kSpansBehindBeforeMovingOn spans in a row move it on as well. The
-// clock follows the stream that comes earliest against its time; a stream left behind it by times that disagree
-// with the others' is moved in line (kMaxStreamSkewSeconds). The camera's pace, found over the spans, is kept on the
-// clock: the sound played at it carries the clock at the camera's pace, and a camera off ours drifts no further.
+// Places a live camera's packet times on its stream's master clock, in the order the reader reads them. A step of the
+// camera's clock is taken out of the times of the stream that makes it: they go on from the time before by the time
+// between the arrivals, and the sinks keep their pace over it. A camera whose clock runs fast sends each packet earlier
+// before its time than the one before, and its pictures and sound, paced by a clock that runs at our pace, would fall
+// ever further behind: a packet due more than kMaxLatenessSeconds (plus the lead) after it arrives re-bases the clock
+// on it, for both sinks alike, and what the sinks hold already is then shown at once (the video sink catches up with
+// those pictures rather than passing them over: MasterClock::catchUpTo). A camera whose clock runs slow sends packets
+// that arrive ever later after their time: the sound, arriving no faster than it plays, could never catch up with a
+// clock running ahead of it. So over each span of kDriftSpanSeconds of arrivals, the packet that came earliest against
+// its time is taken to have come without delay: due more than kMaxDriftSeconds short of the lead after it arrived, it
+// moves the clock back to make it due the lead after it arrived. A burst after a stall on the way comes with packets on
+// time after it, and moves nothing. The audio sink carries the clock along with the sound it holds, which a catch-up
+// (after opening, or once a stream is moved in line) can leave up to kMaxLatenessSeconds behind the lead, as can a
+// delay on the way that moved it back and is over: packets due more than kMaxDriftSeconds beyond the lead over
+// kSpansBehindBeforeMovingOn spans in a row move it on as well. The clock follows the stream that comes earliest
+// against its time; a stream left behind it by times that disagree with the others' is moved in line
+// (kMaxStreamSkewSeconds). The camera's pace, found over the spans, is kept on the clock: the sound played at it
+// carries the clock at the camera's pace, and a camera off ours drifts no further.
 class CameraTimeline {
  public:
   // `lead` is how far before its time a packet arrives on a camera that keeps our pace: the time the clock was
@@ -69,6 +70,9 @@ class CameraTimeline {
     double lastCameraTime = 0.0;
     double lastArrival = 0.0;
     double offset = 0.0;
+    // The latest camera time so far, and the latest before the packet that came to it.
+    double latest = 0.0;
+    double latestBefore = -std::numeric_limits<double>::infinity();
     // How long before its time its earliest packet of the span came.
     std::optional<double> earliest;
   };

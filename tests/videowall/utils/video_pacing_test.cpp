@@ -54,10 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"ahead_long_step", 10.25, 10.0, 9.875, 10.0, milliseconds(1000), false, milliseconds(500)},
         // Video far behind: shown at once, the next look after half a period.
         PacingCase{"far_behind", 10.0625, 10.0, 10.5, 10.0, milliseconds(40), true, milliseconds(20)},
-        // Behind by a part of the step: due exactly now.
-        PacingCase{"behind_due_now", 10.25, 10.0, 10.125, 10.0, milliseconds(40), true, milliseconds(40)},
-        PacingCase{"behind_overdue", 10.25, 10.0, 10.1875, 10.0, milliseconds(100), true, milliseconds(62)},
-        PacingCase{"behind_overdue_capped", 10.25, 10.0, 10.1875, 10.0, milliseconds(40), true, milliseconds(40)},
+        // A slow camera: the clock is past the picture before by more than the threshold, the frame not yet due.
+        // It waits for its time all the same.
+        PacingCase{"long_step_not_due", 10.25, 10.0, 10.125, 10.0, milliseconds(40), false, milliseconds(40)},
+        PacingCase{"long_step_due_within_period", 10.25, 10.0, 10.1875, 10.0, milliseconds(100), false,
+                   milliseconds(62)},
+        // The frame after a long step far behind: shown at once, the next look after half a period.
+        PacingCase{"long_step_far_behind", 10.25, 10.0, 10.375, 10.0, milliseconds(100), true, milliseconds(50)},
         // A step over 2 s is a gap: the frame follows at once.
         PacingCase{"gap_in_step", 13.0, 10.0, 10.0, 10.0, milliseconds(40), true, milliseconds(40)},
         PacingCase{"gap_behind", 13.0, 10.0, 10.5, 10.0, milliseconds(40), true, milliseconds(20)},

@@ -541,12 +541,12 @@ struct ShownFrames {
   }
 };
 
-// `count` frames 1/32 s apart, pts 0 on.
-void pushFrames(SinkImpl& sink, int count) {
+// `count` frames `spacing` seconds apart from time 0, pts 0 on.
+void pushFrames(SinkImpl& sink, int count, double spacing = 1 / 32.0) {
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<AVFrame, AVFrameDeleter> frame(av_frame_alloc());
     frame->pts = i;
-    sink.push(FrameStamped{std::move(frame), i / 32.0});
+    sink.push(FrameStamped{std::move(frame), i * spacing});
   }
 }
 
@@ -575,6 +575,52 @@ TEST(VideoSinkTest, FramesWaitForTheClock) {
   EXPECT_EQ(frames.shown, (std::vector<std::int64_t>{0, 1, 2, 3}));
   EXPECT_DOUBLE_EQ(clock->videoTime, 3 / 32.0);
 }
+
+struct SlowCameraCase {
+  std::string name;
+  double spacing;  // between the camera's pictures
+  double held;     // the master time held after the first picture is shown, short of the second's time
+};
+
+void PrintTo(const SlowCameraCase& slowCameraCase, std::ostream* out) {
+  *out << slowCameraCase.name;
+}
+
+class VideoSinkSlowCameraTest : public testing::TestWithParam<SlowCameraCase> {};
+
+// A camera below ten pictures a second has the clock more than 0.1 s past its picture shown last well before the
+// next one is due: that is its pace, not a picture behind. Each picture waits for the clock to reach it.
+TEST_P(VideoSinkSlowCameraTest, EachPictureWaitsForTheClockToReachIt) {
+  const SlowCameraCase& c = GetParam();
+  std::atomic<double> now{100.0};
+  auto clock = std::make_shared<MasterClock>();
+  startClock(*clock, 0.0, now);
+  ShownFrames frames;
+  auto sink = std::make_unique<SinkImpl>([&] { return now.load(); });
+  ASSERT_TRUE(sink->init(clock, frames.recorder(), 5ms));
+  auto shownCount = [&](std::size_t count) {
+    return frames.waitUntil([count](const auto& shown) { return shown.size() >= count; });
+  };
+  pushFrames(*sink, 4, c.spacing);
+  ASSERT_TRUE(shownCount(1));
+  now = 100.0 + c.held;
+  std::this_thread::sleep_for(50ms);  // ten refresh periods: the second picture is still not due
+  EXPECT_EQ(frames.snapshot(), (std::vector<std::int64_t>{0}));
+
+  now = 100.0 + c.spacing;
+  ASSERT_TRUE(shownCount(2));
+  sink.reset();
+  EXPECT_EQ(frames.shown, (std::vector<std::int64_t>{0, 1}));
+  EXPECT_DOUBLE_EQ(clock->videoTime, c.spacing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, VideoSinkSlowCameraTest,
+    testing::Values(SlowCameraCase{"four_a_second_halfway", 1 / 4.0, 1 / 8.0},
+                    SlowCameraCase{"four_a_second_three_quarters", 1 / 4.0, 3 / 16.0},
+                    SlowCameraCase{"eight_a_second_just_before", 1 / 8.0, 7 / 64.0},
+                    SlowCameraCase{"sixteen_a_second_halfway", 1 / 16.0, 1 / 32.0}),
+    [](const testing::TestParamInfo<SlowCameraCase>& info) { return info.param.name; });
 
 struct BacklogCase {
   std::string name;

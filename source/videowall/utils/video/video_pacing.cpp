@@ -29,17 +29,20 @@ VideoPacing paceVideo(double frameTime, double lastTime, double master, double v
     delay = 0.0;
   }
   const double threshold = delay < kMinThreshold ? kMinThreshold : std::min(kMaxThreshold, delay);
+  // The picture shown last ahead of the clock is a lead to wait out. Behind it is no lag: the clock runs past it
+  // by up to the step to the next one before that one is due (more than the threshold below ten pictures a
+  // second); the next one's own time tells whether the picture is behind.
   const double diff = video - master;
-  if (diff <= -threshold) {
-    delay = std::max(delay + diff, 0.0);
-  } else if (diff >= threshold) {
+  if (diff >= threshold) {
     delay = delay > kMaxThreshold ? delay + diff : std::max(2.0 * delay, diff);
   }
   const double target = video + delay;
   if (target > master) {
     return {false, std::min(period, truncatedMs(target - master))};
   }
-  if (target < master) {
+  if (master - target >= threshold) {
+    result.wait = period / 2;
+  } else if (target < master) {
     result.wait = std::clamp(truncatedMs(delay), period / 2, period);
   }
   return result;

@@ -12,8 +12,9 @@ struct VideoPacing {
 
 // Decides for the front frame (time `frameTime`) after the frame shown before (time `lastTime`), given the
 // master time (NaN while the clock is not running), the clock's video time (0 while unset) and the refresh
-// period. Frames behind the clock are shown at once with a shortened wait (those far behind are passed over
-// first: passOver); a frame ahead waits at most one period before the sink looks again.
+// period. A frame is shown once the clock reaches its time; one behind the clock by its threshold or more is
+// shown with half a period's wait, to catch up (those far behind are passed over first: passOver); a frame ahead
+// waits at most one period before the sink looks again.
 VideoPacing paceVideo(double frameTime, double lastTime, double master, double video,
                       std::chrono::milliseconds period);
 
