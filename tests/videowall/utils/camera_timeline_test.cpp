@@ -497,10 +497,10 @@ TEST(CameraTimelineTest, AStalledStreamsBurstKeepsTheClockAndItsTimes) {
   }
 }
 
-// A camera whose clock runs 1.5 s on and half a second later back as far, within a step of it: the clock moves on
-// at once and back over the span after, by which the pictures the move on left behind were caught up with. The
-// move back leaves nothing to catch up with: the pictures the sink holds are ahead of the clock, and those that
-// fall behind it after are passed over as any others.
+// A camera whose clock runs 1.5 s on, and from a tenth of a second later its packets come a second later on the
+// way: the clock moves on at once and back by the second over the first span that the delay fills, by which the
+// pictures the move on left behind were caught up with, but not a second before. The move back leaves nothing to catch up with: the pictures the sink holds are ahead
+// of the clock, and those that fall behind it after are passed over as any others.
 TEST(CameraTimelineTest, AMoveBackEndsTheCatchUpWithWhatAMoveOnLeftBehind) {
   constexpr double kStep = 1.5;
   MasterClock clock;
@@ -511,11 +511,12 @@ TEST(CameraTimelineTest, AMoveBackEndsTheCatchUpWithWhatAMoveOnLeftBehind) {
   int movesBack = 0;
   for (int index = 0; index < 20 * 15; ++index) {
     const double sent = index * interval;
-    const double cameraTime = 5000.0 + sent + (sent >= 5.0 && sent < 5.5 ? kStep : 0.0);
-    pictures.follow(clock, sent);
-    const double unmoved = masterTime(clock, sent);
-    timeline.place(0, cameraTime, sent);
-    movesBack += masterTime(clock, sent) < unmoved - 1e-9 ? 1 : 0;
+    const double cameraTime = 5000.0 + sent + (sent >= 5.0 ? kStep : 0.0);
+    const double arrived = sent + (sent >= 5.1 ? 1.0 : 0.0);
+    pictures.follow(clock, arrived);
+    const double unmoved = masterTime(clock, arrived);
+    timeline.place(0, cameraTime, arrived);
+    movesBack += masterTime(clock, arrived) < unmoved - 1e-9 ? 1 : 0;
     pictures.expectCatchUp(clock, index);
   }
   EXPECT_EQ(movesBack, 1);

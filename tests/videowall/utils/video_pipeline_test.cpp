@@ -671,12 +671,13 @@ INSTANTIATE_TEST_SUITE_P(
         BacklogCase{"a_move_on_left_the_first_two_behind", 0.5, 1 / 32.0, {0, 1, 3}}),
     [](const testing::TestParamInfo<BacklogCase>& info) { return info.param.name; });
 
-// A backlog three times as long as the sink's queue (a stall's pictures, decoded at once), every picture of it
+// A backlog eight times as long as the sink's queue (a stall's pictures, decoded at once), every picture of it
 // more than 0.1 s behind the clock, held still: the decoder waits with the rest while the queue is full, the later
 // pictures due behind it. The sink gets to the latest, in order, without waiting out half a refresh period (half a
-// second here) after each queueful, which held the picture that long behind the sound for each.
+// second here) after every other queueful, which held the picture that long behind the sound each time (two
+// seconds in all; one is the bound).
 TEST(VideoSinkTest, ABacklogLongerThanTheQueueIsPassedOverWithoutWaitingForALookAtEachQueueful) {
-  constexpr int kFrames = 3 * static_cast<int>(SinkImpl::kQueueCapacity);
+  constexpr int kFrames = 8 * static_cast<int>(SinkImpl::kQueueCapacity);
   constexpr double kStarted = 100.0;
   auto clock = std::make_shared<MasterClock>();
   startClock(*clock, 0.0, kStarted);
@@ -686,7 +687,7 @@ TEST(VideoSinkTest, ABacklogLongerThanTheQueueIsPassedOverWithoutWaitingForALook
   const auto pushedAt = std::chrono::steady_clock::now();
   std::thread decoder([&] { pushFrames(*sink, kFrames); });
   ASSERT_TRUE(frames.waitUntil([](const auto& shown) { return !shown.empty() && shown.back() == kFrames - 1; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - pushedAt, SinkImpl::kLongestRefreshPeriod / 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - pushedAt, SinkImpl::kLongestRefreshPeriod);
   decoder.join();
   sink.reset();
   EXPECT_TRUE(std::is_sorted(frames.shown.begin(), frames.shown.end()));
