@@ -674,15 +674,15 @@ INSTANTIATE_TEST_SUITE_P(
 // A backlog eight times as long as the sink's queue (a stall's pictures, decoded at once), every picture of it
 // more than 0.1 s behind the clock, held still: the decoder waits with the rest while the queue is full, the later
 // pictures due behind it. The sink gets to the latest, in order, without waiting out half a refresh period (half a
-// second here) after every other queueful, which held the picture that long behind the sound each time (two
-// seconds in all; one is the bound).
+// second here) after every other queueful, which held the picture that long behind the sound each time (a second
+// and a half in all; one is the bound).
 TEST(VideoSinkTest, ABacklogLongerThanTheQueueIsPassedOverWithoutWaitingForALookAtEachQueueful) {
   constexpr int kFrames = 8 * static_cast<int>(SinkImpl::kQueueCapacity);
   constexpr double kStarted = 100.0;
   auto clock = std::make_shared<MasterClock>();
   startClock(*clock, 0.0, kStarted);
   ShownFrames frames;
-  auto sink = std::make_unique<SinkImpl>([] { return kStarted + 1.0; });
+  auto sink = std::make_unique<SinkImpl>([] { return kStarted + 2.0; });
   ASSERT_TRUE(sink->init(clock, frames.recorder(), SinkImpl::kLongestRefreshPeriod));
   const auto pushedAt = std::chrono::steady_clock::now();
   std::thread decoder([&] { pushFrames(*sink, kFrames); });
