@@ -445,8 +445,8 @@ TEST_F(SlideshowEditorTest, EachFilterKeepsItsOwnTextAfterItsOwnDelay) {
                spaces->getSearchPhrase() == "North";
       },
       5000));
-  // A coarse timer may end up to 5 % early.
-  EXPECT_GE(clock.elapsed(), 285);
+  // A coarse timer may end up to 5 % early, and the timer's clock and this one each keep whole milliseconds.
+  EXPECT_GE(clock.elapsed(), 283);
   EXPECT_EQ(editor->spacesFilter(), "North");
   EXPECT_EQ(layouts.count(), 1);
   EXPECT_EQ(channels.count(), 1);
