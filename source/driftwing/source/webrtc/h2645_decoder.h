@@ -32,9 +32,12 @@ class H2645Decoder : public Rtc::VideoDecoder {
   bool hardware_;
   std::unique_ptr<AVCodecContext, AVCodecContextDeleter> context_;
   Rtc::DecodedFrameCallback* callback_ = nullptr;
+  // A picture refused or made up in part: none whole up to libavcodec's next recovered one.
+  void damaged();
+
   // The pictures put out since the last key picture, or since libavcodec recovered, are whole.
   bool whole_ = false;
-  // The last picture put out was one libavcodec had not recovered.
+  // The next picture libavcodec has recovered is whole: it put out one it had not.
   bool recovering_ = false;
 };
 
