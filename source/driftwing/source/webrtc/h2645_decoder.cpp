@@ -134,6 +134,10 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
   if (frame.data.empty()) {
     return Rtc::DecodeResult::kParameterError;
   }
+  // Frames went before it: those it and the ones after refer to may be among them.
+  if (frame.afterLoss) {
+    forgetStream();
+  }
   AVPacket* packet = av_packet_alloc();
   if (packet == nullptr) {
     return Rtc::DecodeResult::kError;
@@ -204,14 +208,22 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
 }
 
 void H2645Decoder::damaged() {
-  whole_ = false;
-  // libavcodec takes the stream for recovered once it was, and would not tell again when a camera
-  // that refreshes without key pictures has: it forgets what it holds and marks the pictures from
-  // then on (H.264's; H.265's take up at the next key picture). Not while it recovers, which would
-  // start its count of a refresh over.
-  if (!recovering_) {
-    avcodec_flush_buffers(context_.get());
+  // Not while libavcodec recovers, which would start its count of a refresh over.
+  if (recovering_) {
+    whole_ = false;
+  } else {
+    forgetStream();
   }
+}
+
+void H2645Decoder::forgetStream() {
+  // libavcodec takes the stream for recovered once it was, and would not tell again when a camera
+  // that refreshes without key pictures has, nor that a picture before a key picture refers to one
+  // that went: forgetting what it holds, it marks H.264's pictures up to the next it has recovered,
+  // and H.265's decoder takes up at the next key picture without those before it.
+  avcodec_flush_buffers(context_.get());
+  whole_ = false;
+  recovering_ = false;
 }
 
 Rtc::DecoderInfo H2645Decoder::info() const {

@@ -473,6 +473,9 @@ struct DamageCase {
   // The share of its slices the picture at kCutAt reaches the decoder with: too little for a slice
   // header, libavcodec refuses it; more, it makes the rest up.
   double kept;
+  // Instead, the frames from kCutAt up to the next key frame do not reach it, and that key frame
+  // comes marked as after a loss: the decoding queue's take-up after a loss.
+  bool gap;
   // The presentation index of the first picture whole again after the picture cut, at the latest:
   // the next key picture's, or the end of the refresh after the next recovery point.
   std::size_t wholeFrom;
@@ -484,7 +487,8 @@ constexpr std::size_t kDamagedFrames = 75;
 // Within the second interval, well after its key picture.
 constexpr std::size_t kCutAt = 20;
 
-// A picture refused or made up in part in the middle of a stream (slices of it lost): the decoder hands on
+// A picture refused or made up in part in the middle of a stream (slices of it lost), or frames up
+// to a key frame or recovery point missing (taken up there after a loss): the decoder hands on
 // none of the pictures damaged by it, every one it hands on is one the ffmpeg program decodes from
 // the whole stream, and from the next key picture on (or the end of the next refresh, for a camera
 // that refreshes without key pictures) it hands on every picture again but the last ones it holds
@@ -507,11 +511,20 @@ TEST_P(H2645DecoderDamageTest, TakesUpWithWholePicturesAfterADamagedPicture) {
   ASSERT_TRUE(decoder.configure(GetParam().codec));
   Pictures pictures;
   decoder.registerDecodedFrameCallback(&pictures);
+  const auto resumed = std::find_if(stream.units.begin() + kCutAt, stream.units.end(),
+                                    [](const test::AccessUnit& unit) { return unit.keyFrame; });
+  ASSERT_NE(resumed, stream.units.end());
   for (std::size_t index = 0; index < kDamagedFrames; ++index) {
+    const bool dropped = GetParam().gap && index >= kCutAt && stream.units.begin() + index < resumed;
+    if (dropped) {
+      continue;
+    }
     Rtc::EncodedFrame frame;
-    frame.data = Rtc::SharedBytes(index == kCutAt ? cutPicture(stream.units[index].bytes, GetParam().id, GetParam().kept)
-                                                  : stream.units[index].bytes);
+    const bool cut = index == kCutAt && !GetParam().gap;
+    frame.data = Rtc::SharedBytes(cut ? cutPicture(stream.units[index].bytes, GetParam().id, GetParam().kept)
+                                      : stream.units[index].bytes);
     frame.keyFrame = stream.units[index].keyFrame;
+    frame.afterLoss = GetParam().gap && stream.units.begin() + index == resumed;
     frame.rtpTimestamp = static_cast<uint32_t>(stream.unitTimes[index]);
     decoder.decode(frame);
   }
@@ -539,13 +552,19 @@ TEST_P(H2645DecoderDamageTest, TakesUpWithWholePicturesAfterADamagedPicture) {
 INSTANTIATE_TEST_SUITE_P(
     Streams, H2645DecoderDamageTest,
     ::testing::Values(
-        DamageCase{"H264Refused", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 0.3, 2 * kTimedKeyFrameInterval},
+        DamageCase{"H264Refused", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 0.3, false, 2 * kTimedKeyFrameInterval},
         DamageCase{"H264OpenGopRefused", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params open-gop=1", 0.3,
-                   2 * kTimedKeyFrameInterval},
+                   false, 2 * kTimedKeyFrameInterval},
         DamageCase{"H264RefreshedRefused", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params intra-refresh=1",
-                   0.3, 3 * kTimedKeyFrameInterval},
+                   0.3, false, 3 * kTimedKeyFrameInterval},
         DamageCase{"H264RefreshedMadeUp", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params intra-refresh=1",
-                   0.5, 3 * kTimedKeyFrameInterval}),
+                   0.5, false, 3 * kTimedKeyFrameInterval},
+        DamageCase{"H264Gap", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 1, true, 2 * kTimedKeyFrameInterval},
+        DamageCase{"H264OpenGopGap", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params open-gop=1", 1, true,
+                   2 * kTimedKeyFrameInterval},
+        DamageCase{"H265Gap", Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC, "", 1, true, 2 * kTimedKeyFrameInterval},
+        DamageCase{"H264RefreshedGap", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params intra-refresh=1", 1,
+                   true, 3 * kTimedKeyFrameInterval}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
