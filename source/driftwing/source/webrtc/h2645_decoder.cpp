@@ -134,6 +134,10 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
   if (frame.data.empty()) {
     return Rtc::DecodeResult::kParameterError;
   }
+  // Frames went before it: those it and the ones after refer to may be among them.
+  if (frame.afterLoss) {
+    forgetStream();
+  }
   AVPacket* packet = av_packet_alloc();
   if (packet == nullptr) {
     return Rtc::DecodeResult::kError;
@@ -157,6 +161,8 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
   }
   av_packet_free(&packet);
   if (sent < 0) {
+    // The pictures after it that refer to it libavcodec puts out unmarked, made up from an older one.
+    damaged();
     decoderLog().error("send_packet error: {}", errorText(sent));
     return Rtc::DecodeResult::kError;
   }
@@ -176,26 +182,48 @@ Rtc::DecodeResult H2645Decoder::decode(const Rtc::EncodedFrame& frame) {
     return Rtc::DecodeResult::kError;
   }
   // Damaged pictures would show wrong pixels as live: one libavcodec made up in part, and those
-  // after it up to the next key picture, which refer to it; one libavcodec has not recovered (it
+  // after it or after one refused, which refer to it, up to the next it has recovered (a key
+  // picture, or the end of a refresh: damaged()); one libavcodec has not recovered (it
   // refers to a picture the decoder never had: the stream was taken up after its key frame's
   // picture went, or it refreshes without key pictures), up to the first it has; and, as libavcodec
   // does not tell them for H.265, those before the first key picture.
   const bool madeUp = picture->decode_error_flags != 0;
   const bool unrecovered = (picture->flags & AV_FRAME_FLAG_CORRUPT) != 0;
-  if (madeUp) {
-    whole_ = false;
-  } else if (!unrecovered && ((picture->flags & AV_FRAME_FLAG_KEY) != 0 || recovering_)) {
+  if (!madeUp && !unrecovered && ((picture->flags & AV_FRAME_FLAG_KEY) != 0 || recovering_)) {
     whole_ = true;
+    recovering_ = false;
   }
-  recovering_ = !madeUp && unrecovered;
+  recovering_ = recovering_ || unrecovered;
   if (!whole_ || madeUp || unrecovered) {
     decoderLog().debug("damaged picture dropped");
     av_frame_free(&picture);
+    if (madeUp) {
+      damaged();
+    }
     return Rtc::DecodeResult::kError;
   }
   const auto own = picture->pts == AV_NOPTS_VALUE ? frame.rtpTimestamp : static_cast<std::uint32_t>(picture->pts);
   callback_->decoded(Rtc::VideoFrame{std::make_shared<AvFrameBuffer>(picture), own});
   return Rtc::DecodeResult::kOk;
+}
+
+void H2645Decoder::damaged() {
+  // Not while libavcodec recovers, which would start its count of a refresh over.
+  if (recovering_) {
+    whole_ = false;
+  } else {
+    forgetStream();
+  }
+}
+
+void H2645Decoder::forgetStream() {
+  // libavcodec takes the stream for recovered once it was, and would not tell again when a camera
+  // that refreshes without key pictures has, nor that a picture before a key picture refers to one
+  // that went: forgetting what it holds, it marks H.264's pictures up to the next it has recovered,
+  // and H.265's decoder takes up at the next key picture without those before it.
+  avcodec_flush_buffers(context_.get());
+  whole_ = false;
+  recovering_ = false;
 }
 
 Rtc::DecoderInfo H2645Decoder::info() const {

@@ -15,7 +15,8 @@ struct AVCodecContextDeleter {
 // H.264 and H.265 on libavcodec. Decoded pictures go out as AvFrameBuffers that own the FFmpeg
 // frame (a hardware surface when decoded in hardware), so consumers take the picture without a copy.
 // One packet yields at most one picture, which carries the RTP time of its own packet; a damaged
-// picture is not handed on. A hardware decoder uses the first device that decodes a built-in key
+// picture is not handed on, nor one after frames lost (a frame marked after a loss) up to the next
+// libavcodec has recovered. A hardware decoder uses the first device that decodes a built-in key
 // frame; when none does, it decodes in software from then on.
 class H2645Decoder : public Rtc::VideoDecoder {
  public:
@@ -32,9 +33,14 @@ class H2645Decoder : public Rtc::VideoDecoder {
   bool hardware_;
   std::unique_ptr<AVCodecContext, AVCodecContextDeleter> context_;
   Rtc::DecodedFrameCallback* callback_ = nullptr;
+  // A picture refused or made up in part: none whole up to libavcodec's next recovered one.
+  void damaged();
+  // Frames lost, or a damaged picture: libavcodec starts over, as at the stream's start.
+  void forgetStream();
+
   // The pictures put out since the last key picture, or since libavcodec recovered, are whole.
   bool whole_ = false;
-  // The last picture put out was one libavcodec had not recovered.
+  // The next picture libavcodec has recovered is whole: it put out one it had not.
   bool recovering_ = false;
 };
 

@@ -460,3 +460,112 @@ INSTANTIATE_TEST_SUITE_P(Codecs, H2645DecoderGapTest,
 
 }  // namespace
 }  // namespace Orvo::Driftwing
+
+namespace Orvo::Driftwing {
+namespace {
+
+struct DamageCase {
+  const char* name;
+  Rtc::VideoCodec codec;
+  AVCodecID id;
+  // The encoder's options beside its B-frames and key frames.
+  const char* options;
+  // The share of its slices the picture at kCutAt reaches the decoder with: too little for a slice
+  // header, libavcodec refuses it; more, it makes the rest up.
+  double kept;
+  // Instead, the frames from kCutAt up to the next key frame do not reach it, and that key frame
+  // comes marked as after a loss: the decoding queue's take-up after a loss.
+  bool gap;
+  // The presentation index of the first picture whole again after the picture cut, at the latest:
+  // the next key picture's, or the end of the refresh after the next recovery point.
+  std::size_t wholeFrom;
+};
+
+void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.name; }
+
+constexpr std::size_t kDamagedFrames = 75;
+// Within the second interval, well after its key picture.
+constexpr std::size_t kCutAt = 20;
+
+// A picture refused or made up in part in the middle of a stream (slices of it lost), or frames up
+// to a key frame or recovery point missing (taken up there after a loss): the decoder hands on
+// none of the pictures damaged by it, every one it hands on is one the ffmpeg program decodes from
+// the whole stream, and from the next key picture on (or the end of the next refresh, for a camera
+// that refreshes without key pictures) it hands on every picture again but the last ones it holds
+// back. (libavcodec's H.265 decoder does not tell a cut picture, nor its H.264 one every P picture
+// made up in part.)
+class H2645DecoderDamageTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(H2645DecoderDamageTest, TakesUpWithWholePicturesAfterADamagedPicture) {
+  const test::TimedStream stream =
+      test::timedStream(GetParam().id, kDamagedFrames, kTimedBFrames, kTimedKeyFrameInterval, GetParam().options);
+  ASSERT_EQ(stream.units.size(), kDamagedFrames);
+  ASSERT_EQ(stream.unitTimes.size(), kDamagedFrames);
+  ASSERT_EQ(stream.pictures.size(), kDamagedFrames);
+  std::map<std::string, std::int64_t> timeOfPicture;
+  for (const test::ShownPicture& picture : stream.pictures) {
+    timeOfPicture.emplace(picture.md5, picture.time);
+  }
+  ASSERT_EQ(timeOfPicture.size(), kDamagedFrames) << "pictures alike";
+  H2645Decoder decoder(false);
+  ASSERT_TRUE(decoder.configure(GetParam().codec));
+  Pictures pictures;
+  decoder.registerDecodedFrameCallback(&pictures);
+  const auto resumed = std::find_if(stream.units.begin() + kCutAt, stream.units.end(),
+                                    [](const test::AccessUnit& unit) { return unit.keyFrame; });
+  ASSERT_NE(resumed, stream.units.end());
+  for (std::size_t index = 0; index < kDamagedFrames; ++index) {
+    const bool dropped = GetParam().gap && index >= kCutAt && stream.units.begin() + index < resumed;
+    if (dropped) {
+      continue;
+    }
+    Rtc::EncodedFrame frame;
+    const bool cut = index == kCutAt && !GetParam().gap;
+    frame.data = Rtc::SharedBytes(cut ? cutPicture(stream.units[index].bytes, GetParam().id, GetParam().kept)
+                                      : stream.units[index].bytes);
+    frame.keyFrame = stream.units[index].keyFrame;
+    frame.afterLoss = GetParam().gap && stream.units.begin() + index == resumed;
+    frame.rtpTimestamp = static_cast<uint32_t>(stream.unitTimes[index]);
+    decoder.decode(frame);
+  }
+  std::vector<std::int64_t> labels;
+  std::vector<std::int64_t> ownTimes;
+  for (const Rtc::VideoFrame& frame : pictures.frames) {
+    labels.push_back(frame.rtpTimestamp);
+    std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frame));
+    ASSERT_TRUE(picture);
+    const auto own = timeOfPicture.find(pictureMd5(*picture));
+    ownTimes.push_back(own != timeOfPicture.end() ? own->second : -1);
+  }
+  EXPECT_EQ(labels, ownTimes) << "labels, then the times of the pictures (-1: damaged, not one the ffmpeg program decodes)";
+  std::vector<std::int64_t> expected;
+  for (std::size_t index = GetParam().wholeFrom; index + kTimedBFrames + 1 < kDamagedFrames; ++index) {
+    expected.push_back(stream.pictures[index].time);
+  }
+  std::vector<std::int64_t> shownOfThem;
+  std::copy_if(ownTimes.begin(), ownTimes.end(), std::back_inserter(shownOfThem), [&](std::int64_t time) {
+    return std::find(expected.begin(), expected.end(), time) != expected.end();
+  });
+  EXPECT_EQ(shownOfThem, expected) << "the pictures from the one whole again on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, H2645DecoderDamageTest,
+    ::testing::Values(
+        DamageCase{"H264Refused", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 0.3, false, 2 * kTimedKeyFrameInterval},
+        DamageCase{"H264OpenGopRefused", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params open-gop=1", 0.3,
+                   false, 2 * kTimedKeyFrameInterval},
+        DamageCase{"H264RefreshedRefused", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params intra-refresh=1",
+                   0.3, false, 3 * kTimedKeyFrameInterval},
+        DamageCase{"H264RefreshedMadeUp", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params intra-refresh=1",
+                   0.5, false, 3 * kTimedKeyFrameInterval},
+        DamageCase{"H264Gap", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "", 1, true, 2 * kTimedKeyFrameInterval},
+        DamageCase{"H264OpenGopGap", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params open-gop=1", 1, true,
+                   2 * kTimedKeyFrameInterval},
+        DamageCase{"H265Gap", Rtc::VideoCodec::kH265, AV_CODEC_ID_HEVC, "", 1, true, 2 * kTimedKeyFrameInterval},
+        DamageCase{"H264RefreshedGap", Rtc::VideoCodec::kH264, AV_CODEC_ID_H264, "-x264-params intra-refresh=1", 1,
+                   true, 3 * kTimedKeyFrameInterval}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Orvo::Driftwing

@@ -92,6 +92,8 @@ struct GatedDecoders : VideoDecoderFactory {
   bool opened = false;
   int held = 0;
   std::vector<std::uint32_t> decoded;
+  // Those that came marked as after a loss.
+  std::vector<std::uint32_t> markedAfterLoss;
   // What decoding a frame takes once it is let through.
   std::function<void(const EncodedFrame&)> work;
   std::optional<std::uint32_t> failing;
@@ -124,6 +126,9 @@ struct GatedDecoder : VideoDecoder {
     {
       std::lock_guard lock(gate.mutex);
       gate.decoded.push_back(frame.rtpTimestamp);
+      if (frame.afterLoss) {
+        gate.markedAfterLoss.push_back(frame.rtpTimestamp);
+      }
     }
     gate.changed.notify_all();
     if (!reorders) {
@@ -298,6 +303,16 @@ TEST_P(VideoDecodingQueueBoundsTest, BoundsWhatWaitsAndTakesUpAgainAtAKeyFrame) 
   queue.stop();
   std::lock_guard lock(gate->mutex);
   EXPECT_EQ(gate->decoded, GetParam().decoded);
+  // The decoder is told of frames gone before the one it takes, which may refer to them: the first after
+  // frames went, and one after a loss on the way, come marked as after a loss.
+  const std::vector<std::uint32_t>& decoded = GetParam().decoded;
+  std::vector<std::uint32_t> marked;
+  for (std::size_t index = 1; index < decoded.size(); ++index) {
+    if (decoded[index] != decoded[index - 1] + 1 || GetParam().pushes[decoded[index] - 1].afterLoss) {
+      marked.push_back(decoded[index]);
+    }
+  }
+  EXPECT_EQ(gate->markedAfterLoss, marked);
 }
 
 INSTANTIATE_TEST_SUITE_P(

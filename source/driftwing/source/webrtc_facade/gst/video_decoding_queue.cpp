@@ -100,7 +100,21 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), key));
     behind = behind || key == waiting.end();
     waiting.erase(waiting.begin(), key);
+    if (dropped > 0) {
+      markAfterGap();
+    }
     return dropped;
+  }
+
+  // Frames before what waits went: the first left waiting, or the next to wait, is marked as after a
+  // loss, as the frames it refers to may be among them (a recovery point's, or those of the pictures
+  // before an open interval's key picture). Holds `mutex`.
+  void markAfterGap() {
+    if (waiting.empty()) {
+      gap = true;
+    } else {
+      waiting.front().frame->afterLoss = true;
+    }
   }
 
   // How long a frame has waited for the decoder to come to it. A frame after a key frame waits while
@@ -133,6 +147,9 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
     }
     const auto dropped = static_cast<std::uint32_t>(std::distance(waiting.begin(), from));
     waiting.erase(waiting.begin(), from);
+    if (dropped > 0) {
+      markAfterGap();
+    }
     return dropped;
   }
 
@@ -188,6 +205,8 @@ struct VideoDecodingQueue::State : DecodedFrameCallback {
   bool lagging = false;
   // Behind: the frames arriving are dropped up to the next key frame.
   bool behind = false;
+  // Frames went after all that waits: the next to wait is marked as after a loss (markAfterGap).
+  bool gap = false;
   // The decoding thread decodes a frame taken from `waiting`.
   bool decoding = false;
   bool stopping = false;
@@ -264,6 +283,7 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
     // sender takes to send the next key frame.
     if (!frame->keyFrame && (state_->behind || frame->afterLoss || waiting.size() >= kMaxWaitingFrames)) {
       state_->behind = true;
+      state_->gap = true;
       ++progress.dropped;
       // Ready for the next picture: many senders send a key frame only when asked.
       progress.needsKeyFrame = frame->afterLoss || (waiting.empty() && !state_->decoding);
@@ -272,6 +292,7 @@ VideoDecodingQueue::Progress VideoDecodingQueue::push(std::unique_ptr<EncodedFra
       }
       return progress;
     }
+    frame->afterLoss = frame->afterLoss || std::exchange(state_->gap, false);
     waiting.push_back({std::move(frame), codec, now});
   }
   state_->wake.notify_one();
@@ -325,6 +346,9 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
         const auto now = std::chrono::steady_clock::now();
         if (now - next->queued > state->pictureBound) {
           late.dropped = 1 + state->dropInterval();
+          if (late.dropped == 1) {
+            state->markAfterGap();
+          }
           late.needsKeyFrame = state->behind;
           if (late.needsKeyFrame) {
             state->ask(now);
