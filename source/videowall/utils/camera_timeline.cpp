@@ -5,6 +5,43 @@
 #include <limits>
 
 namespace orvo::desktop::utils {
+namespace {
+
+// The least-squares line through spans' closes and earliest packets, and how far they scatter about it.
+struct Line {
+  double meanTime = 0.0;
+  double meanEarly = 0.0;
+  double slope = 0.0;
+  double scatter = 0.0;
+
+  double at(double time) const { return meanEarly + slope * (time - meanTime); }
+};
+
+Line fit(std::deque<std::pair<double, double>>::const_iterator begin,
+         std::deque<std::pair<double, double>>::const_iterator end) {
+  const auto count = static_cast<double>(end - begin);
+  Line line;
+  for (auto span = begin; span != end; ++span) {
+    line.meanTime += span->first / count;
+    line.meanEarly += span->second / count;
+  }
+  double covariance = 0.0;
+  double variance = 0.0;
+  for (auto span = begin; span != end; ++span) {
+    covariance += (span->first - line.meanTime) * (span->second - line.meanEarly);
+    variance += (span->first - line.meanTime) * (span->first - line.meanTime);
+  }
+  line.slope = covariance / variance;
+  // Two of the spans go to placing the line.
+  double squares = 0.0;
+  for (auto span = begin; span != end; ++span) {
+    squares += (span->second - line.at(span->first)) * (span->second - line.at(span->first));
+  }
+  line.scatter = count > 2.0 ? std::sqrt(squares / (count - 2.0)) : 0.0;
+  return line;
+}
+
+}  // namespace
 
 CameraTimeline::CameraTimeline(MasterClock& clock, double lead) : clock(clock), lead(lead) {}
 
@@ -40,6 +77,7 @@ double CameraTimeline::place(int stream, double time, double now) {
   }
   if (placed - master > lead + kMaxLatenessSeconds) {
     moveClock(clock, placed - lead, now);
+    turn.reset();
     // The span's packets came against the clock before.
     spanStart.reset();
     spanEarliest.reset();
@@ -63,14 +101,15 @@ void CameraTimeline::closeSpan(double now) {
     return;
   }
   spanStart.reset();
-  if (spanEarliest) {
-    followPace(now, *spanEarliest);
-    spanEarliest.reset();
-  }
   // The span's earliest packet against its time, of any stream.
   double earliest = -std::numeric_limits<double>::infinity();
   for (const auto& [_, track] : tracks) {
     earliest = std::max(earliest, track.earliest.value_or(earliest));
+  }
+  const double drift = earliest - lead;
+  if (spanEarliest) {
+    followPace(now, *spanEarliest, drift);
+    spanEarliest.reset();
   }
   for (auto& [_, track] : tracks) {
     // Even its earliest packet came behind the clock, far behind another stream's: it is not the way (that delays
@@ -81,8 +120,11 @@ void CameraTimeline::closeSpan(double now) {
     }
     track.earliest.reset();
   }
-  const double drift = earliest - lead;
-  if (drift < -kMaxDriftSeconds) {
+  if (turn) {
+    // The pace takes back what a turn of the camera's pace drifted the clock off it: a move would leave the sound,
+    // which carries the clock, off it.
+    behind.reset();
+  } else if (drift < -kMaxDriftSeconds) {
     moveClock(clock, masterTime(clock, now) + drift, now);
     behind.reset();
   } else if (drift > kMaxDriftSeconds) {
@@ -98,33 +140,44 @@ void CameraTimeline::closeSpan(double now) {
   }
 }
 
-void CameraTimeline::followPace(double now, double early) {
+void CameraTimeline::followPace(double now, double early, double drift) {
   // A change from the span before beyond what a drift makes is a step of the camera's clock or a delay on the way,
   // which tells nothing of its pace: the slope is taken from here on.
   if (!spans.empty() && std::abs(early - spans.back().second) > kMaxDriftSeconds) {
     spans.clear();
+    turn.reset();
   }
   spans.emplace_back(now, early);
   if (spans.size() > kPaceSpans) {
     spans.pop_front();
   }
+  if (turn && (std::abs(drift - turn->drift) < kMinPaceScatterSeconds || ++turn->spans >= kPaceSpans)) {
+    turn.reset();
+  }
+  // A camera whose pace turns leaves the line of the spans before, each span further than the one before; a delay
+  // on the way that comes and goes leaves it by as much for each span it lasts, which is no pace. The slope of the
+  // old spans with the new would take as many spans to turn, the clock meanwhile drifting off the camera: it is
+  // taken from the last span on the line on, and what the clock drifted off the camera before the turn showed is
+  // taken back by the pace, until the clock is back where it was against the lead.
+  if (spans.size() >= kMinPaceSpans + 2) {
+    const Line before = fit(spans.begin(), spans.end() - 2);
+    const double bound = std::max(kMinPaceScatterSeconds, kPaceTurnScatters * before.scatter);
+    const auto& [firstTime, firstEarly] = spans[spans.size() - 2];
+    const auto& [lastTime, lastEarly] = spans.back();
+    const double first = firstEarly - before.at(firstTime);
+    const double further = lastEarly - before.at(lastTime) - first;
+    if (std::abs(first) > bound && std::abs(further) > bound && first * further > 0.0) {
+      spans.erase(spans.begin(), spans.end() - 3);
+      turn = Turn{drift - first - further, 0};
+    }
+  }
   if (spans.size() < kMinPaceSpans) {
     return;
   }
   // The least-squares slope: a camera whose clock runs slow sends each packet later against its time by as much.
-  double meanTime = 0.0;
-  double meanEarly = 0.0;
-  for (const auto& [time, value] : spans) {
-    meanTime += time / static_cast<double>(spans.size());
-    meanEarly += value / static_cast<double>(spans.size());
-  }
-  double covariance = 0.0;
-  double variance = 0.0;
-  for (const auto& [time, value] : spans) {
-    covariance += (time - meanTime) * (value - meanEarly);
-    variance += (time - meanTime) * (time - meanTime);
-  }
-  clock.pace = 1.0 + std::clamp(covariance / variance, -kMaxPaceChange, kMaxPaceChange);
+  const double takeBack = turn ? kTurnPull * (drift - turn->drift) / kDriftSpanSeconds : 0.0;
+  clock.pace =
+      1.0 + std::clamp(fit(spans.begin(), spans.end()).slope + takeBack, -kMaxPaceChange, kMaxPaceChange);
 }
 
 }  // namespace orvo::desktop::utils

@@ -27,12 +27,22 @@ inline constexpr double kMaxDriftSeconds = 0.25;
 inline constexpr int kSpansBehindBeforeMovingOn = 5;
 // How fast the camera's clock runs against ours is the slope of the spans' earliest packets' arrivals against their
 // times, over the last kPaceSpans spans (from kMinPaceSpans on, up to kMaxPaceChange off ours; a change by more than
-// kMaxDriftSeconds from one span to the next, a step or a delay, starts them anew): the clock's pace, which the
-// audio sink plays the sound at, carrying the clock along with it, so that no drift builds up.
+// kMaxDriftSeconds from one span to the next, a step or a delay, starts them anew; a turn of the camera's pace
+// starts them from the last span before it): the clock's pace, which the audio sink plays the sound at, carrying
+// the clock along with it, so that no drift builds up.
 inline constexpr std::size_t kPaceSpans = 8;
 // Two spans are one difference of arrivals: packets that come in bursts late by turns make it a pace a tenth off
 // ours, heard as such; three spans' slope keeps within the pitch.
 inline constexpr std::size_t kMinPaceSpans = 3;
+// A span's earliest packet is off the line of the spans before by more than their scatter about it times this
+// before the camera's pace is taken to have turned; and by more than this, however little they scatter: its
+// packets' own spacing and the reader's timing move it by as much on a quiet network.
+inline constexpr double kPaceTurnScatters = 3.0;
+inline constexpr double kMinPaceScatterSeconds = 0.02;
+// After a turn of the camera's pace, the clock's pace takes back this part of what the turn drifted it off the lead
+// each span, a few hundredths off the camera's pitch, until it is back within kMinPaceScatterSeconds of where it was
+// (or kPaceSpans spans on); it is not moved meanwhile.
+inline constexpr double kTurnPull = 0.3;
 // A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
 // short of the others' earliest, is out of line with them (the camera's sender reports for it disagree with those
 // for the others): its times are moved on by as much, for its sound to play and its pictures to be paced.
@@ -83,8 +93,8 @@ class CameraTimeline {
   };
 
   // Takes the span closing at `now`, whose earliest packet came `early` before its time by our clock, into the
-  // clock's pace.
-  void followPace(double now, double early);
+  // clock's pace; `drift` is how far beyond the lead the span's earliest packet came due.
+  void followPace(double now, double early, double drift);
   // Closes the span when it is over at `now`: lines up the streams out of line with the others, and moves the clock
   // to the lead when the span's earliest packet (or those of the spans in a row behind it) came due too far from it.
   void closeSpan(double now);
@@ -100,6 +110,13 @@ class CameraTimeline {
   // Each span's close and how long before its time its earliest packet came by our clock, the latest last; cleared
   // when a stream's times are moved (a step of the camera's clock, a stream moved in line).
   std::deque<std::pair<double, double>> spans;
+  // A turn of the camera's pace whose drift the clock's pace takes back: how far beyond the lead the spans' earliest
+  // packets came due before it, and the spans since.
+  struct Turn {
+    double drift = 0.0;
+    std::size_t spans = 0;
+  };
+  std::optional<Turn> turn;
 };
 
 }  // namespace orvo::desktop::utils
