@@ -341,6 +341,30 @@ constexpr std::size_t kTimedFrames = 45;
 constexpr std::size_t kTimedBFrames = 2;
 constexpr std::size_t kTimedKeyFrameInterval = 15;
 
+// The time the ffmpeg program gives each picture of the stream, by the picture's md5.
+std::map<std::string, std::int64_t> timesOfPictures(const test::TimedStream& stream) {
+  std::map<std::string, std::int64_t> timeOfPicture;
+  for (const test::ShownPicture& picture : stream.pictures) {
+    timeOfPicture.emplace(picture.md5, picture.time);
+  }
+  return timeOfPicture;
+}
+
+// The time of each picture put out, as the ffmpeg program gives it (-1: damaged, not one it decodes),
+// into `ownTimes`; each is labelled with it.
+void expectOwnTimes(const Pictures& pictures, const std::map<std::string, std::int64_t>& timeOfPicture,
+                    std::vector<std::int64_t>& ownTimes) {
+  std::vector<std::int64_t> labels;
+  for (const Rtc::VideoFrame& frame : pictures.frames) {
+    labels.push_back(frame.rtpTimestamp);
+    std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frame));
+    ASSERT_TRUE(picture);
+    const auto own = timeOfPicture.find(pictureMd5(*picture));
+    ownTimes.push_back(own != timeOfPicture.end() ? own->second : -1);
+  }
+  EXPECT_EQ(labels, ownTimes) << "labels, then the times of the pictures (-1: damaged, not one the ffmpeg program decodes)";
+}
+
 // A stream with B-frames from its first packet, each packet carrying its own presentation time (the
 // times go back at each B-frame): the decoder puts out only pictures the ffmpeg program decodes from
 // the whole stream, in their presentation order, each with the time of its own packet, not of the
@@ -357,10 +381,7 @@ TEST_P(H2645DecoderTimesTest, PutsOutUndamagedPicturesInOrderEachWithItsOwnTime)
   ASSERT_EQ(stream.unitTimes.size(), kTimedFrames);
   ASSERT_EQ(stream.pictures.size(), kTimedFrames);
   ASSERT_FALSE(std::is_sorted(stream.unitTimes.begin(), stream.unitTimes.end())) << "no B-frames";
-  std::map<std::string, std::int64_t> timeOfPicture;
-  for (const test::ShownPicture& picture : stream.pictures) {
-    timeOfPicture.emplace(picture.md5, picture.time);
-  }
+  const std::map<std::string, std::int64_t> timeOfPicture = timesOfPictures(stream);
   ASSERT_EQ(timeOfPicture.size(), kTimedFrames) << "pictures alike";
 
   H2645Decoder decoder(false);
@@ -376,16 +397,8 @@ TEST_P(H2645DecoderTimesTest, PutsOutUndamagedPicturesInOrderEachWithItsOwnTime)
     frame.rtpTimestamp = static_cast<uint32_t>(stream.unitTimes[index]);
     decoder.decode(frame);
   }
-  std::vector<std::int64_t> labels;
   std::vector<std::int64_t> ownTimes;
-  for (const Rtc::VideoFrame& frame : pictures.frames) {
-    labels.push_back(frame.rtpTimestamp);
-    std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frame));
-    ASSERT_TRUE(picture);
-    const auto own = timeOfPicture.find(pictureMd5(*picture));
-    ownTimes.push_back(own != timeOfPicture.end() ? own->second : -1);
-  }
-  EXPECT_EQ(labels, ownTimes) << "labels, then the times of the pictures (-1: damaged, not one the ffmpeg program decodes)";
+  ASSERT_NO_FATAL_FAILURE(expectOwnTimes(pictures, timeOfPicture, ownTimes));
   ASSERT_FALSE(ownTimes.empty());
   const auto first = std::find_if(stream.pictures.begin(), stream.pictures.end(),
                                   [&](const auto& picture) { return picture.time == ownTimes.front(); });
@@ -502,10 +515,7 @@ TEST_P(H2645DecoderDamageTest, TakesUpWithWholePicturesAfterADamagedPicture) {
   ASSERT_EQ(stream.units.size(), kDamagedFrames);
   ASSERT_EQ(stream.unitTimes.size(), kDamagedFrames);
   ASSERT_EQ(stream.pictures.size(), kDamagedFrames);
-  std::map<std::string, std::int64_t> timeOfPicture;
-  for (const test::ShownPicture& picture : stream.pictures) {
-    timeOfPicture.emplace(picture.md5, picture.time);
-  }
+  const std::map<std::string, std::int64_t> timeOfPicture = timesOfPictures(stream);
   ASSERT_EQ(timeOfPicture.size(), kDamagedFrames) << "pictures alike";
   H2645Decoder decoder(false);
   ASSERT_TRUE(decoder.configure(GetParam().codec));
@@ -528,16 +538,8 @@ TEST_P(H2645DecoderDamageTest, TakesUpWithWholePicturesAfterADamagedPicture) {
     frame.rtpTimestamp = static_cast<uint32_t>(stream.unitTimes[index]);
     decoder.decode(frame);
   }
-  std::vector<std::int64_t> labels;
   std::vector<std::int64_t> ownTimes;
-  for (const Rtc::VideoFrame& frame : pictures.frames) {
-    labels.push_back(frame.rtpTimestamp);
-    std::unique_ptr<AVFrame, AVFrameDeleter> picture(pictureOf(frame));
-    ASSERT_TRUE(picture);
-    const auto own = timeOfPicture.find(pictureMd5(*picture));
-    ownTimes.push_back(own != timeOfPicture.end() ? own->second : -1);
-  }
-  EXPECT_EQ(labels, ownTimes) << "labels, then the times of the pictures (-1: damaged, not one the ffmpeg program decodes)";
+  ASSERT_NO_FATAL_FAILURE(expectOwnTimes(pictures, timeOfPicture, ownTimes));
   std::vector<std::int64_t> expected;
   for (std::size_t index = GetParam().wholeFrom; index + kTimedBFrames + 1 < kDamagedFrames; ++index) {
     expected.push_back(stream.pictures[index].time);
