@@ -1,16 +1,19 @@
 #include "encoded_video.h"
 
+#include "command_output.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace Orvo::Driftwing::test {
 
@@ -23,26 +26,6 @@ std::filesystem::path temporaryFile(const std::string& name) {
 std::vector<uint8_t> fileBytes(const std::filesystem::path& file) {
   std::ifstream input(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
-
-// What the command writes to its standard output; nothing, and a failure, when it fails.
-std::string commandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run: " << command;
-    return output;
-  }
-  char buffer[4096];
-  std::size_t read = 0;
-  while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    output.append(buffer, read);
-  }
-  if (::pclose(pipe) != 0) {
-    ADD_FAILURE() << "failed: " << command;
-    return {};
-  }
-  return output;
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -105,7 +88,7 @@ std::vector<AccessUnit> accessUnits(AVCodecID codec, const std::vector<uint8_t>&
 std::vector<AccessUnit> encoded(AVCodecID codec, int frames, int width, int height, const std::string& encoder) {
   const std::filesystem::path file = temporaryFile("decoder");
   const std::string command = "ffmpeg -hide_banner -loglevel error -y " + testSource(frames, width, height, 10) + " " +
-                              encoder + " -f " + elementaryFormat(codec) + " " + file.string();
+                              encoder + " -f " + elementaryFormat(codec) + " " + shellQuoted(file.string());
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "ffmpeg failed: " << command;
     return {};
@@ -135,38 +118,46 @@ std::vector<AccessUnit> encodedStream(AVCodecID codec, int frames, int bFrames, 
 TimedStream timedStream(AVCodecID codec, int frames, int bFrames, int keyFrameInterval, const std::string& options) {
   const std::string transport = temporaryFile("timed").string() + ".ts";
   const std::string elementary = temporaryFile("timed").string() + "." + elementaryFormat(codec);
+  // Gone however the reading ends.
+  struct Removed {
+    std::vector<std::string> files;
+    ~Removed() {
+      std::error_code ignored;
+      for (const std::string& file : files) {
+        std::filesystem::remove(file, ignored);
+      }
+    }
+  } removed{{transport, elementary}};
   TimedStream stream;
   const std::string ffmpeg = "ffmpeg -hide_banner -loglevel error -y ";
   const std::string made = ffmpeg + testSource(frames, 160, 120, 15) + " " +
-                           bFrameEncoder(codec, bFrames, keyFrameInterval) + " " + options + " -f mpegts " + transport +
-                           " && " +
-                           ffmpeg + "-i " + transport + " -c:v copy -f " + elementaryFormat(codec) + " " + elementary;
-  if (std::system(made.c_str()) == 0) {
-    stream.units = accessUnits(codec, fileBytes(elementary));
-    for (const std::string& line :
-         lines(commandOutput("ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " + transport))) {
-      stream.unitTimes.push_back(std::stoll(line));
-    }
-    // framemd5: "stream, dts, pts, duration, size, hash" a picture, in the time base asked for.
-    for (const std::string& line : lines(commandOutput(ffmpeg + "-copyts -i " + transport +
-                                                       " -enc_time_base 1:90000 -f framemd5 -"))) {
-      if (line.starts_with('#')) {
-        continue;
-      }
-      std::istringstream fields(line);
-      std::vector<std::string> values;
-      for (std::string value; std::getline(fields, value, ',');) {
-        values.push_back(value.substr(value.find_first_not_of(' ')));
-      }
-      if (values.size() == 6) {
-        stream.pictures.push_back({std::stoll(values[2]), values[5]});
-      }
-    }
-  } else {
+                           bFrameEncoder(codec, bFrames, keyFrameInterval) + " " + options + " -f mpegts " +
+                           shellQuoted(transport) + " && " + ffmpeg + "-i " + shellQuoted(transport) + " -c:v copy -f " +
+                           elementaryFormat(codec) + " " + shellQuoted(elementary);
+  if (std::system(made.c_str()) != 0) {
     ADD_FAILURE() << "ffmpeg failed: " << made;
+    return stream;
   }
-  std::filesystem::remove(transport);
-  std::filesystem::remove(elementary);
+  stream.units = accessUnits(codec, fileBytes(elementary));
+  for (const std::string& line : lines(commandOutput(
+           "ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " + shellQuoted(transport)))) {
+    stream.unitTimes.push_back(std::stoll(line));
+  }
+  // framemd5: "stream, dts, pts, duration, size, hash" a picture, in the time base asked for.
+  for (const std::string& line : lines(commandOutput(ffmpeg + "-copyts -i " + shellQuoted(transport) +
+                                                     " -enc_time_base 1:90000 -f framemd5 -"))) {
+    if (line.starts_with('#')) {
+      continue;
+    }
+    std::istringstream fields(line);
+    std::vector<std::string> values;
+    for (std::string value; std::getline(fields, value, ',');) {
+      values.push_back(value.substr(value.find_first_not_of(' ')));
+    }
+    if (values.size() == 6) {
+      stream.pictures.push_back({std::stoll(values[2]), values[5]});
+    }
+  }
   return stream;
 }
 
