@@ -35,7 +35,8 @@ Line fit(std::deque<std::pair<double, double>>::const_iterator begin,
   // Two of the spans go to placing the line.
   double squares = 0.0;
   for (auto span = begin; span != end; ++span) {
-    squares += (span->second - line.at(span->first)) * (span->second - line.at(span->first));
+    const double off = span->second - line.at(span->first);
+    squares += off * off;
   }
   line.scatter = count > 2.0 ? std::sqrt(squares / (count - 2.0)) : 0.0;
   return line;

@@ -346,9 +346,8 @@ void VideoDecodingQueue::run(const std::shared_ptr<State>& state) {
         const auto now = std::chrono::steady_clock::now();
         if (now - next->queued > state->pictureBound) {
           late.dropped = 1 + state->dropInterval();
-          if (late.dropped == 1) {
-            state->markAfterGap();
-          }
+          // The late frame went too.
+          state->markAfterGap();
           late.needsKeyFrame = state->behind;
           if (late.needsKeyFrame) {
             state->ask(now);
