@@ -12,7 +12,8 @@ A camera with sound (A-law, AAC) is shown within a second of making its pictures
 its pictures, or whose packets are held back on their way for a while, keeps its picture within a second
 and its tone near 1 kHz (CameraClockWithSound); one whose clock runs 5 % slow or fast is heard at its
 pitch for five minutes (SlowCameraPitch, FastCameraPitch). Opened anew, its tone is heard at
-its pitch from the first picture on (CameraOpenings). A camera whose picture and sound carry one stamp
+its pitch from the first picture on (CameraOpenings). A camera of 1 picture a second with sound is seen as soon
+as its picture is there (SlowCameraWithSound). A camera whose picture and sound carry one stamp
 (rtsp_server.py's /flash cameras, A-law and AAC from two encoders) is heard with its picture as the
 camera stamped them, read apart by FFmpeg (LipSync). Its tone is heard again soon
 after the sound server restarts (SoundServerRestart). Each class is a test of its own
@@ -74,6 +75,31 @@ class CameraWithSound(CameraCase):
                 self.assertLess(silent, 0.02, summary)
                 self.assertLess(fast, 0.02, summary)
                 self.assertLess(abs(statistics.median(heard) - TONE), 0.03 * TONE, summary)
+
+
+# How much later than without its sound a camera's picture at 1 a second may be seen with it: FFmpeg's RTSP demuxer
+# gives the picture once the next one's first packet comes, a second after it was made, when the clock of a stream
+# with sound (its sound's margin of 0.5 s, and up to a quarter of a second beyond it) is past it already. Beside the
+# screen's reading, the tolerance leaves room for the camera's sending its pictures a little later with its sound
+# (its media's latency takes in its sound source's buffers of 128 ms).
+SLOW_CAMERA_SOUND_SECONDS = 0.3
+
+
+class SlowCameraWithSound(CameraCase):
+    def test_picture_shown_as_soon_as_it_is_there(self):
+        """A camera at 1 picture a second, without sound and with A-law sound: with it, its pictures are seen
+        (median) within SLOW_CAMERA_SOUND_SECONDS of their lateness without it, as soon as the demuxer gives them,
+        not put in line with the sound by their lateness and then held for the clock to reach them (seen 0.6 s
+        later)."""
+        arguments = ["--picture-rate", "1"]
+        without, _, _ = self.watch("/stamped/interleaved", 30, arguments)
+        self.assertGreater(len(without), 0, "no picture read without sound")
+        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", 30, arguments)
+        summary, silent, _, median, _ = self.judge(latencies, blocks, "1 a second, alaw")
+        summary += "; without sound, lateness median %.2f s" % statistics.median(without)
+        print(summary, file=sys.stderr, flush=True)
+        self.assertLess(median, statistics.median(without) + SLOW_CAMERA_SOUND_SECONDS, summary)
+        self.assertLess(silent, 0.02, summary)
 
 
 class CameraClockWithSound(CameraCase):

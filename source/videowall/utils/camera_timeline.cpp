@@ -48,7 +48,8 @@ CameraTimeline::CameraTimeline(MasterClock& clock, double lead) : clock(clock), 
 
 double CameraTimeline::place(int stream, double time, double now) {
   const auto [found, first] =
-      tracks.try_emplace(stream, Track{time, now, 0.0, time, -std::numeric_limits<double>::infinity(), std::nullopt});
+      tracks.try_emplace(stream, Track{time, now, 0.0, time, -std::numeric_limits<double>::infinity(), std::nullopt,
+                                       std::nullopt, std::nullopt});
   Track& track = found->second;
   const double advance = time - track.lastCameraTime;
   const double waited = std::max(now - track.lastArrival, 0.0);
@@ -64,9 +65,14 @@ double CameraTimeline::place(int stream, double time, double now) {
     // The pictures that come after it and are shown before it are no step back.
     track.latest = time;
     track.latestBefore = -std::numeric_limits<double>::infinity();
-  } else if (time > track.latest) {
-    track.latestBefore = track.latest;
-    track.latest = time;
+  } else {
+    if (advance > 0.0) {
+      track.step = advance;
+    }
+    if (time > track.latest) {
+      track.latestBefore = track.latest;
+      track.latest = time;
+    }
   }
   track.lastCameraTime = time;
   track.lastArrival = now;
@@ -85,12 +91,17 @@ double CameraTimeline::place(int stream, double time, double now) {
     behind.reset();
     for (auto& [_, other] : tracks) {
       other.earliest.reset();
+      other.earliestBeyondStep.reset();
     }
     return placed;
   }
   const double early = placed - master;
   spanStart = spanStart.value_or(now);
   track.earliest = std::max(track.earliest.value_or(early), early);
+  if (track.step) {
+    const double beyondStep = early + *track.step;
+    track.earliestBeyondStep = std::max(track.earliestBeyondStep.value_or(beyondStep), beyondStep);
+  }
   spanEarliest = std::max(spanEarliest.value_or(placed - now), placed - now);
   return placed;
 }
@@ -113,13 +124,15 @@ void CameraTimeline::closeSpan(double now) {
     spanEarliest.reset();
   }
   for (auto& [_, track] : tracks) {
-    // Even its earliest packet came behind the clock, far behind another stream's: it is not the way (that delays
-    // every stream alike), but the stream's times that disagree with the others'.
-    if (track.earliest && *track.earliest < 0.0 && earliest - *track.earliest > kMaxStreamSkewSeconds) {
-      track.offset += earliest - *track.earliest;
+    // Even its earliest packet came behind the clock, far behind another stream's beyond its step: it is not the way
+    // (that delays every stream alike), but the stream's times that disagree with the others'.
+    const double skew = track.earliestBeyondStep ? earliest - *track.earliestBeyondStep : 0.0;
+    if (track.earliest && *track.earliest < 0.0 && skew > kMaxStreamSkewSeconds) {
+      track.offset += skew;
       spans.clear();
     }
     track.earliest.reset();
+    track.earliestBeyondStep.reset();
   }
   if (turn) {
     // The pace takes back what a turn of the camera's pace drifted the clock off it: a move would leave the sound,

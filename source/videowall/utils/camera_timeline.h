@@ -44,8 +44,12 @@ inline constexpr double kMinPaceScatterSeconds = 0.02;
 // (or kPaceSpans spans on); it is not moved meanwhile.
 inline constexpr double kTurnPull = 0.3;
 // A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
-// short of the others' earliest, is out of line with them (the camera's sender reports for it disagree with those
-// for the others): its times are moved on by as much, for its sound to play and its pictures to be paced.
+// short of the others' earliest beyond the stream's step between its packets, is out of line with them (the camera's
+// sender reports for it disagree with those for the others): its times are moved on by as much, for its sound to play
+// and its pictures to be paced. A packet comes up to that step after its time whatever its stamps: a sound packet
+// once its sound is all made, a picture once FFmpeg's RTSP demuxer reads the next one's first packet (a whole second
+// at 1 picture a second, when the clock of a stream with sound is past the picture already: moved on, it waited that
+// long again for the clock to reach it).
 inline constexpr double kMaxStreamSkewSeconds = 0.5;
 
 // Places a live camera's packet times on its stream's master clock, in the order the reader reads them. A step of the
@@ -83,8 +87,12 @@ class CameraTimeline {
     // The latest camera time so far, and the latest before the packet that came to it.
     double latest = 0.0;
     double latestBefore = -std::numeric_limits<double>::infinity();
-    // How long before its time its earliest packet of the span came.
+    // How long before its time its earliest packet of the span came; and the most, of the packets whose step from the
+    // one before is known, that they came before their times and their steps after (kMaxStreamSkewSeconds).
     std::optional<double> earliest;
+    std::optional<double> earliestBeyondStep;
+    // The camera time from the packet before to the latest, forward and not a step of the camera's clock.
+    std::optional<double> step;
   };
   // The spans in a row whose earliest packet came due beyond the lead, and the least it was beyond it.
   struct Behind {

@@ -6,8 +6,9 @@
              camera that answers PLAY and then sends nothing for 3 s, its pictures and sounds as late
     /video15/interleaved  an H.264 test pattern at 15 pictures a second, no audio, sent over the RTSP
              connection only: through the retimed port (below) a camera whose clock steps or runs fast
-    /stamped/interleaved  H.264 pictures at 15 a second that carry the moment each was made (STAMP, below),
-             no audio, sent over the RTSP connection only (so the retimed port retimes it)
+    /stamped/interleaved  H.264 pictures at 15 a second (with --picture-rate RATE, RATE a second) that carry
+             the moment each was made (STAMP, below), no audio, sent over the RTSP connection only (so the
+             retimed port retimes it)
     /stamped/alaw/interleaved  the same with a 1 kHz tone in A-law (8 kHz)
     /stamped/aac/interleaved   the same with a 1 kHz tone in AAC (16 kHz)
              (with --clock-rate RATE, the /stamped cameras' whole clock runs RATE times as fast as ours:
@@ -112,9 +113,14 @@ def stamped_picture(milliseconds):
     return row * HEIGHT + bytes([128]) * (WIDTH * HEIGHT // 2)
 
 
-STAMPED = (f"appsrc name=stamps is-live=true do-timestamp=true format=time stream-type=seekable caps=video/x-raw,format=I420,"
-           f"width={WIDTH},height={HEIGHT},framerate={STAMP_RATE}/1 ! queue ! openh264enc gop-size={STAMP_RATE} "
-           "! h264parse ! rtph264pay name=pay0 pt=96 config-interval=1")
+def stamped(rate):
+    """The /stamped cameras' pictures at `rate` a second, one key frame a second."""
+    return (f"appsrc name=stamps is-live=true do-timestamp=true format=time stream-type=seekable caps=video/x-raw,"
+            f"format=I420,width={WIDTH},height={HEIGHT},framerate={rate}/1 ! queue ! openh264enc gop-size={rate} "
+            "! h264parse ! rtph264pay name=pay0 pt=96 config-interval=1")
+
+
+STAMPED = stamped(STAMP_RATE)
 TONE = "audiotestsrc is-live=true wave=sine freq=1000 ! audio/x-raw,channels=1,rate="
 SOUNDS = {
     "": "",
@@ -221,10 +227,10 @@ def flash_factory(sound, rate, mount):
     return media
 
 
-def make_pictures(source):
-    """Has STAMPED's source make its pictures at its rate of the media's clock while it plays, each stamped
-    with the moment it is made: the source asks for each on its own thread, which waits here for the
-    picture's time (the queue after it takes each at once: the server's sinks hold them for the media's
+def make_pictures(source, rate):
+    """Has a /stamped camera's source make its pictures at `rate` a second of the media's clock while it plays,
+    each stamped with the moment it is made: the source asks for each on its own thread, which waits here for
+    the picture's time (the queue after it takes each at once: the server's sinks hold them for the media's
     latency)."""
     due = [None]
 
@@ -232,7 +238,7 @@ def make_pictures(source):
         now = running_time(source)
         due[0] = now if due[0] is None or due[0] < now - Gst.SECOND else due[0]
         wait_for_running_time(source, due[0])
-        due[0] += Gst.SECOND // STAMP_RATE
+        due[0] += Gst.SECOND // rate
         picture = stamped_picture(time.monotonic_ns() // 1_000_000 % (1 << STAMP_BITS))
         source.emit("push-buffer", Gst.Buffer.new_wrapped(picture))
 
@@ -266,11 +272,11 @@ def on_clock(media, clock):
     media.connect("media-configure", configure)
 
 
-def stamped_factory(sound, clock=None):
-    media = factory(f"{STAMPED} {sound}")
+def stamped_factory(sound, rate, clock=None):
+    media = factory(f"{stamped(rate)} {sound}")
     media.set_protocols(GstRtsp.RTSPLowerTrans.TCP)
     media.connect("media-configure",
-                  lambda _factory, configured: make_pictures(configured.get_element().get_by_name("stamps")))
+                  lambda _factory, configured: make_pictures(configured.get_element().get_by_name("stamps"), rate))
     if clock is not None:
         on_clock(media, clock)
     return media
@@ -541,6 +547,8 @@ def main():
     parser.add_argument("--rate", type=float, default=1.0, help="the retimed port's clock's pace")
     parser.add_argument("--clock-rate", type=float, default=1.0,
                         help="the pace of the stamped cameras' whole clock, against ours")
+    parser.add_argument("--picture-rate", type=int, default=STAMP_RATE,
+                        help="the stamped cameras' pictures a second")
     parser.add_argument("--sound-shift", type=float, default=0.0,
                         help="seconds the retimed port's sound is stamped after its pictures")
     parser.add_argument("--delay", type=float, default=0.0, help="seconds the retimed port holds back what is sent")
@@ -562,7 +570,7 @@ def main():
     mounts.add_factory("/video15/interleaved", video15)
     clock = paced_clock(arguments.clock_rate) if arguments.clock_rate != 1.0 else None
     for name, sound in SOUNDS.items():
-        mounts.add_factory(f"/stamped{name}/interleaved", stamped_factory(sound, clock))
+        mounts.add_factory(f"/stamped{name}/interleaved", stamped_factory(sound, arguments.picture_rate, clock))
     for name, (sound, rate) in FLASH_SOUNDS.items():
         mounts.add_factory(f"/flash{name}/interleaved", flash_factory(sound, rate, f"/flash{name}/interleaved"))
     mounts.add_factory("/mjpeg420", factory(motion_jpeg("I420")))
