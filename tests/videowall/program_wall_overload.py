@@ -53,10 +53,10 @@ def core():
     return max(os.sched_getaffinity(0))
 
 
-def drawing_core():
-    """The core the software renderer draws on: the first this test may use other than the program's,
-    or None on a machine of one core."""
-    return min(os.sched_getaffinity(0) - {core()}, default=None)
+def drawing_cores():
+    """The core the software renderer draws on, as a set: the first this test may use other than the
+    program's; empty on a machine of one core."""
+    return set(sorted(os.sched_getaffinity(0) - {core()})[:1])
 
 
 class WallOverload(unittest.TestCase):
@@ -64,7 +64,7 @@ class WallOverload(unittest.TestCase):
         with tempfile.TemporaryDirectory() as output:
             camera_file = os.path.join(output, "camera.mp4")
             frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS)
-            wall = StampedWall(PROGRAM, output, CELLS, camera_file, core(), drawing_core())
+            wall = StampedWall(PROGRAM, output, CELLS, camera_file, core(), drawing_cores())
             busy = []
             try:
                 wall.start()
@@ -73,7 +73,7 @@ class WallOverload(unittest.TestCase):
                         for _ in range(BUSY_LOOPS)]
                 self.assertTrue(wall.wait_until_every_cell_shows(START_SECONDS),
                                 "some cell showed no stamped picture")
-                if wall.drawing_core is not None:
+                if wall.drawing_cores:
                     self.assertTrue(wall.move_renderer(), "no thread of the software renderer's to move")
                 time.sleep(WARM_UP_SECONDS)
                 window = time.monotonic()

@@ -3,14 +3,14 @@ that asks more of the machine than it has: the program, on an X server, in front
 environment whose cloud has N cameras, each on an edge of its own, sending one H.264 or H.265 file
 whose pictures carry their numbers (stamped_wall_cloud.py, frame_stamp.py), shows them in one desktop tab
 of sqrt(N) x sqrt(N) cells, the program pinned to one core with taskset (on_core), its software
-renderer's drawing on that core or on another (drawing_core).
+renderer's drawing on that core or on others (drawing_cores).
 
-    wall = StampedWall(program, output, count, camera_file, core, drawing_core=None, key_frame_seconds=1)
+    wall = StampedWall(program, output, count, camera_file, core, drawing_cores=None, key_frame_seconds=1)
     wall.start()                    # the wall open, its cells found over AT-SPI, the screen read
     wall.wait_until_every_cell_shows(timeout)
     with on_shared_cores(program, output, count, camera_file, key_frame_seconds) as wall:
         ...                         # the same wall started on shared_cores(), a busy loop on each
-    wall.move_renderer()            # with a drawing core: once the window has drawn
+    wall.move_renderer()            # with drawing cores: once the window has drawn
     figures = wall.figures(since, until)
     ages = wall.ages_when_shown(since, until)   # per cell, each picture's age when it came
     killed = wall.kill_edges()      # every edge at once; then wall.recalled(killed, timeout)
@@ -60,6 +60,9 @@ ANSWER_SECONDS = 120
 COMMAND_PERIOD = 0.5
 # The name Mesa's llvmpipe gives the threads it draws on.
 RENDERER_THREAD = "llvmpipe-"
+# The cores the software renderer of a wall on shared cores draws on, where the machine has them: a
+# GPU draws a wall of 1080p cells at the screen's rate, which one llvmpipe thread cannot.
+SHARED_DRAWING_CORES = 2
 
 
 def log(text):
@@ -137,7 +140,7 @@ class Figures:
 
 
 class StampedWall:
-    def __init__(self, program, output, count, camera_file, core, drawing_core=None, key_frame_seconds=1):
+    def __init__(self, program, output, count, camera_file, core, drawing_cores=None, key_frame_seconds=1):
         self.side = math.isqrt(count)
         if self.side * self.side != count or self.side not in TEMPLATES:
             raise ValueError("no square template of %d cells" % count)
@@ -150,11 +153,11 @@ class StampedWall:
         os.environ[stamped_wall_cloud.KEY_FRAME_VARIABLE] = str(key_frame_seconds)
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         # Xvfb has no GPU: Mesa's software renderer draws in the program's process, on the scene graph's
-        # own thread when the process has one core. Given a core to draw on, it draws on a thread of its
-        # own, moved there (move_renderer), as a GPU draws beside the processor.
-        self.drawing_core = drawing_core
-        if drawing_core is not None:
-            os.environ["LP_NUM_THREADS"] = "1"
+        # own thread when the process has one core. Given cores to draw on (a set), it draws on a thread
+        # of its own for each, moved there (move_renderer), as a GPU draws beside the processor.
+        self.drawing_cores = drawing_cores
+        if drawing_cores:
+            os.environ["LP_NUM_THREADS"] = str(len(drawing_cores))
         demo.DEMO_CLOUD = CLOUD
         command = on_core(core, [program])
         self.environment = demo.Environment(command[0], output, command[1:])
@@ -194,7 +197,7 @@ class StampedWall:
             self.threads.append(thread)
 
     def move_renderer(self):
-        """Moves the software renderer's drawing threads to the drawing core; returns their ids. Its
+        """Moves the software renderer's drawing threads to the drawing cores; returns their ids. Its
         threads start with the window's first frame."""
         moved = []
         for task in os.listdir("/proc/%d/task" % self.pid):
@@ -202,11 +205,11 @@ class StampedWall:
                 with open("/proc/%d/task/%s/comm" % (self.pid, task)) as comm:
                     if not comm.read().startswith(RENDERER_THREAD):
                         continue
-                os.sched_setaffinity(int(task), {self.drawing_core})
+                os.sched_setaffinity(int(task), self.drawing_cores)
                 moved.append(int(task))
             except OSError:  # a thread that ended meanwhile
                 pass
-        log("the renderer's threads %s draw on core %d" % (moved, self.drawing_core))
+        log("the renderer's threads %s draw on cores %s" % (moved, sorted(self.drawing_cores)))
         return moved
 
     def cell_extents(self):
@@ -381,19 +384,20 @@ class StampedWall:
 @contextlib.contextmanager
 def on_shared_cores(program, output, count, camera_file, key_frame_seconds, shows_within=START_SECONDS):
     """The wall on shared_cores() with a busy loop on each from its start, its software renderer
-    drawing on another core (where there is one) once every cell has shown a stamped picture; raises
+    drawing on up to SHARED_DRAWING_CORES other cores (where there are) once every cell has shown a
+    stamped picture; raises
     AssertionError where that does not come within shows_within seconds. Yields the wall; the loops
     end and the wall stops after."""
     cores = shared_cores()
     wall = StampedWall(program, output, count, camera_file, cores,
-                       min(os.sched_getaffinity(0) - cores, default=None), key_frame_seconds)
+                       set(sorted(os.sched_getaffinity(0) - cores)[:SHARED_DRAWING_CORES]), key_frame_seconds)
     loops = []
     try:
         wall.start()
         loops = busy_loops(cores)
         if not wall.wait_until_every_cell_shows(shows_within):
             raise AssertionError("not every one of %d cells showed a stamped picture" % count)
-        if wall.drawing_core is not None and not wall.move_renderer():
+        if wall.drawing_cores and not wall.move_renderer():
             raise AssertionError("no thread of the software renderer's to move")
         yield wall
     finally:

@@ -9,11 +9,11 @@ ffmpeg processes on the same core, each decoding the same file at its own pace (
 the time since its start less the pictures it has decoded.
 
 Then a wall on cores that other work shares: the program on two cores with a busy loop on each (as
-beside a browser, a build or a virus scan), its software renderer drawing on another core as a GPU
-would, 16, 9 and 4 cells of 1080p30 cameras at 2.8 Mbit/s with a key frame every 3 s, the same
-figures; beside each count the reference: as many ffmpeg decodes (-re, one thread each, as the
-program's decoders) on the same cores at the decoding threads' priority (nice 5) beside the same
-loops. Where the reference decodes every stream in real time, every cell is to show 90 % of its
+beside a browser, a build or a virus scan), its software renderer drawing on two other cores as a
+GPU would (stamped_wall.on_shared_cores), 16, 9 and 4 cells of 1080p30 cameras at 2.8 Mbit/s with a
+key frame every 3 s, the same figures; beside each count the reference: as many ffmpeg decodes (-re,
+one thread each, as the program's decoders) on the same cores at the decoding threads' priority
+(nice 5) beside the same loops. Where the reference decodes every stream in real time, every cell is to show 90 % of its
 camera's pictures; where it cannot, every cell within 20 % of an equal share of what it decodes. The
 same for 4 cells of 3840x2160 H.265 cameras at 15 pictures a second with a key frame every 4 s, on the
 same shared cores. Prints one benchmark row per figure.

@@ -11,6 +11,7 @@ file (paced_file.py) and the file's frame rate, the number tells when the camera
     frame_stamp.read(luma)              # the number that row shows (luma values), or None"""
 
 import json
+import os
 import subprocess
 
 FRAME_RATE = 30
@@ -20,6 +21,8 @@ MARKERS = 2
 WHITE = 235
 BLACK = 16
 HALFWAY = 128
+# The most frame threads libx265 takes.
+X265_FRAME_THREADS = 16
 
 
 def block_size(width):
@@ -64,13 +67,18 @@ def make_camera_file(path, width, height, seconds, key_frame_seconds=1, bitrate=
     graph = (f"color=c=black:size={BLOCKS}x2:rate={frame_rate},format=yuv420p,geq=lum='{code}':cb=128:cr=128,"
              f"scale={block * BLOCKS}:{block}:flags=neighbor[code];[0][code]overlay=0:H-h:shortest=1[out]")
     interval = round(key_frame_seconds * frame_rate)
+    # libx265 sizes its thread pool from the machine's cores and moves the pool's threads onto all of
+    # them, out of the cores this process is given: no pool, and a frame thread a core given (at most
+    # the 16 it takes).
+    frame_threads = min(len(os.sched_getaffinity(0)), X265_FRAME_THREADS)
     encoders = {
         "h264": ["-c:v", "libx264", "-preset", "veryfast", "-profile:v", "main", "-bf", str(b_frames), "-g",
                  str(interval), "-sc_threshold", "0"],
         # The fastest preset: a 4K file is made before each run. hvc1 is the sample entry that keeps the
         # parameter sets in the file's header, as an MP4 player expects them.
         "h265": ["-c:v", "libx265", "-preset", "ultrafast", "-profile:v", "main", "-tag:v", "hvc1", "-x265-params",
-                 f"log-level=error:bframes={b_frames}:keyint={interval}:min-keyint={interval}:scenecut=0"],
+                 f"log-level=error:bframes={b_frames}:keyint={interval}:min-keyint={interval}:scenecut=0:pools=none:"
+                 f"frame-threads={frame_threads}"],
     }
     subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                     f"testsrc2=size={width}x{height}:rate={frame_rate}", "-filter_complex", graph, "-map", "[out]",
