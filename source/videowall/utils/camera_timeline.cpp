@@ -123,8 +123,8 @@ void CameraTimeline::closeSpan(double now) {
   }
   if (turn) {
     // The pace takes back what a turn of the camera's pace drifted the clock off it: a move would leave the sound,
-    // which carries the clock, off it.
-    behind.reset();
+    // which carries the clock, off it. Nor do its spans end a row of spans behind the lead: a delay building up
+    // that looked like a turn leaves the clock where it was, and those before and after it move it on.
   } else if (drift < -kMaxDriftSeconds) {
     moveClock(clock, masterTime(clock, now) + drift, now);
     behind.reset();
