@@ -11,7 +11,8 @@ A camera with sound (A-law, AAC) is shown within a second of making its pictures
 (CameraWithSound); one whose clock steps back 1 s three times, or whose sound is stamped 3 s before
 its pictures, or whose packets are held back on their way for a while, keeps its picture within a second
 and its tone near 1 kHz (CameraClockWithSound); one whose clock runs 5 % slow or fast is heard at its
-pitch for five minutes (SlowCameraPitch, FastCameraPitch). Opened anew, its tone is heard at
+pitch for five minutes (SlowCameraPitch, FastCameraPitch), as is one whose packets come ever later on their
+way and then on time, over and over (BuildingDelay). Opened anew, its tone is heard at
 its pitch from the first picture on (CameraOpenings). A camera of 1 picture a second with sound is seen as soon
 as its picture is there (SlowCameraWithSound). A camera whose picture and sound carry one stamp
 (rtsp_server.py's /flash cameras, A-law and AAC from two encoders) is heard with its picture as the
@@ -176,6 +177,26 @@ class OffPaceCamera(CameraCase):
         summary, silent, fast, median, heard = self.judge(latencies, blocks, name)
         slow = sum(frequency < 0.92 * TONE for frequency in heard) / max(1, len(blocks))
         summary += ", %.1f %% more than 8 %% slow" % (100 * slow)
+        print(summary, file=sys.stderr, flush=True)
+        self.assertLess(fast, OFF_PACE_OFF_PITCH, summary)
+        self.assertLess(slow, OFF_PACE_OFF_PITCH, summary)
+        self.assertLess(silent, 0.05, summary)
+        self.assertLess(median, 2.0, summary)
+
+
+class BuildingDelay(CameraCase):
+    def test_heard_at_its_pitch_while_a_delay_on_its_way_builds_up_and_goes(self):
+        """A camera on our pace whose packets come ever later on their way, up to 0.3 s over 3 s, and then at
+        once on time (a queue that fills and empties), every 5 s for a minute: fewer than OFF_PACE_OFF_PITCH of
+        its blocks more than 8 % above the tone and as few below it (the delay building up is no turn of the
+        camera's pace), hardly a silent block, the picture under 2 s late."""
+        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", 60,
+                                          ["--delay", "0.3", "--delay-after", "5", "--delay-for", "4",
+                                           "--delay-builds", "3", "--delay-every", "5"], True)
+        summary, silent, fast, median, heard = self.judge(latencies, blocks, "delay_building_up")
+        slow = sum(frequency < 0.92 * TONE for frequency in heard) / max(1, len(blocks))
+        summary += ", %.1f %% more than 8 %% slow, off pitch by second %s" % (
+            100 * slow, " ".join("%.0f%%" % (100 * share) for share in off_pitch_by_second(blocks)))
         print(summary, file=sys.stderr, flush=True)
         self.assertLess(fast, OFF_PACE_OFF_PITCH, summary)
         self.assertLess(slow, OFF_PACE_OFF_PITCH, summary)

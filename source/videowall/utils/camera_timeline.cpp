@@ -136,8 +136,8 @@ void CameraTimeline::closeSpan(double now) {
   }
   if (turn) {
     // The pace takes back what a turn of the camera's pace drifted the clock off it: a move would leave the sound,
-    // which carries the clock, off it.
-    behind.reset();
+    // which carries the clock, off it. Nor do its spans end a row of spans behind the lead: a delay building up
+    // that looked like a turn leaves the clock where it was, and those before and after it move it on.
   } else if (drift < -kMaxDriftSeconds) {
     moveClock(clock, masterTime(clock, now) + drift, now);
     behind.reset();
@@ -155,6 +155,18 @@ void CameraTimeline::closeSpan(double now) {
 }
 
 void CameraTimeline::followPace(double now, double early, double drift) {
+  // A delay on the way that builds up over two spans leaves the line as a turn does; once it goes, the span comes
+  // back to the line of the spans before (or past it, where the delay had begun within the last of them): the
+  // spans and the pace are those from before, as if the delay had not been.
+  if (turn) {
+    const Line line = fit(turn->before.begin(), turn->before.end());
+    const double off = early - line.at(now);
+    if (std::abs(off) <= std::max(kMinPaceScatterSeconds, kPaceTurnScatters * line.scatter) || off * turn->away < 0.0) {
+      spans = turn->before;
+      clock.pace = turn->pace;
+      turn.reset();
+    }
+  }
   // A change from the span before beyond what a drift makes is a step of the camera's clock or a delay on the way,
   // which tells nothing of its pace: the slope is taken from here on.
   if (!spans.empty() && std::abs(early - spans.back().second) > kMaxDriftSeconds) {
@@ -181,8 +193,16 @@ void CameraTimeline::followPace(double now, double early, double drift) {
     const double first = firstEarly - before.at(firstTime);
     const double further = lastEarly - before.at(lastTime) - first;
     if (std::abs(first) > bound && std::abs(further) > bound && first * further > 0.0) {
+      // A turn seen again while one is taken back (the line of its few spans bends as the delay stops building)
+      // keeps the line and the pace from before the first.
+      Turn next{drift - first - further, 0, clock.pace.load(), {spans.begin(), spans.end() - 2}, first};
+      if (turn) {
+        next.pace = turn->pace;
+        next.before = std::move(turn->before);
+        next.away = turn->away;
+      }
       spans.erase(spans.begin(), spans.end() - 3);
-      turn = Turn{drift - first - further, 0};
+      turn = std::move(next);
     }
   }
   if (spans.size() < kMinPaceSpans) {
@@ -190,8 +210,12 @@ void CameraTimeline::followPace(double now, double early, double drift) {
   }
   // The least-squares slope: a camera whose clock runs slow sends each packet later against its time by as much.
   const double takeBack = turn ? kTurnPull * (drift - turn->drift) / kDriftSpanSeconds : 0.0;
-  clock.pace =
-      1.0 + std::clamp(fit(spans.begin(), spans.end()).slope + takeBack, -kMaxPaceChange, kMaxPaceChange);
+  double pace = 1.0 + std::clamp(fit(spans.begin(), spans.end()).slope + takeBack, -kMaxPaceChange, kMaxPaceChange);
+  // What looks like a turn may be a delay building up: the sound, played at the pace, is kept within its pitch.
+  if (turn) {
+    pace = std::clamp(pace, turn->pace - kMaxTurnPitch, turn->pace + kMaxTurnPitch);
+  }
+  clock.pace = pace;
 }
 
 }  // namespace orvo::desktop::utils

@@ -43,6 +43,10 @@ inline constexpr double kMinPaceScatterSeconds = 0.02;
 // each span, a few hundredths off the camera's pitch, until it is back within kMinPaceScatterSeconds of where it was
 // (or kPaceSpans spans on); it is not moved meanwhile.
 inline constexpr double kTurnPull = 0.3;
+// Meanwhile the pace stays within this of the pace before the turn: a delay on the way that builds up looks like a
+// turn until it goes, and the sound played at the pace is heard that much off the camera's pitch, under the 8 % a
+// listener hears (the audio sink's own corrections come on top). A camera's pace turns by far less.
+inline constexpr double kMaxTurnPitch = 0.06;
 // A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
 // short of the others' earliest beyond the stream's step between its packets, is out of line with them (the camera's
 // sender reports for it disagree with those for the others): its times are moved on by as much, for its sound to play
@@ -119,10 +123,14 @@ class CameraTimeline {
   // when a stream's times are moved (a step of the camera's clock, a stream moved in line).
   std::deque<std::pair<double, double>> spans;
   // A turn of the camera's pace whose drift the clock's pace takes back: how far beyond the lead the spans' earliest
-  // packets came due before it, and the spans since.
+  // packets came due before it, and the spans since; the clock's pace and the spans before it, and how far (and
+  // which way) the first span of the turn left their line.
   struct Turn {
     double drift = 0.0;
     std::size_t spans = 0;
+    double pace = 1.0;
+    std::deque<std::pair<double, double>> before;
+    double away = 0.0;
   };
   std::optional<Turn> turn;
 };

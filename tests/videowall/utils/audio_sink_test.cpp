@@ -246,7 +246,9 @@ struct Upset {
   double stall = 0.0;        // the device pulls nothing this long from `at`
   double late = 0.0;         // from `at`, the packets of every other `lateSpan` seconds come this much late
   double lateSpan = 0.0;
+  double lateBuilds = 0.0;   // the delay builds up to `late` over this long from the start of each late stretch
   double paceAfter = 0.0;    // the camera's pace from `at` (0: as before)
+  double turnsEvery = 0.0;   // from `at`, the camera's pace turns between `paceAfter` and `pace` this often
   long latencyAfter = 0;     // the device's latency, in frames, from `at`
   double lose = 0.0;         // the packets the camera makes this long from `at` never come
 };
@@ -287,19 +289,41 @@ Heard hear(std::atomic<double>& now, const std::shared_ptr<MasterClock>& shared,
   bool shifted = false;
   std::map<long, int> offInSecond;
   const double paceAfter = upset.paceAfter != 0.0 ? upset.paceAfter : upset.pace;
+  // The stretch of the camera's time that its own time `time` lies in: where it began, by our clock and by the
+  // camera's, and its pace. The pace turns at `at`, and with `turnsEvery` back and on again by turns.
+  struct Stretch {
+    double at;
+    double time;
+    double pace;
+  };
+  const auto stretchOf = [&](double time) {
+    const double turnedAt = upset.pace * upset.at;
+    if (time < turnedAt) {
+      return Stretch{0.0, 0.0, upset.pace};
+    }
+    if (upset.turnsEvery == 0.0) {
+      return Stretch{upset.at, turnedAt, paceAfter};
+    }
+    const double cycle = upset.turnsEvery * (paceAfter + upset.pace);
+    const double turns = std::floor((time - turnedAt) / cycle);
+    const Stretch after{upset.at + 2.0 * turns * upset.turnsEvery, turnedAt + turns * cycle, paceAfter};
+    const double back = after.time + upset.turnsEvery * paceAfter;
+    return time < back ? after : Stretch{after.at + upset.turnsEvery, back, upset.pace};
+  };
   // When the camera made the sample of camera time `time`, and how late what it made then comes.
   const auto madeAt = [&](double time) {
-    return time < upset.pace * upset.at ? time / upset.pace : upset.at + (time - upset.pace * upset.at) / paceAfter;
+    const Stretch stretch = stretchOf(time);
+    return stretch.at + (time - stretch.time) / stretch.pace;
   };
   const auto lateness = [&](double made) {
-    return made >= upset.at && upset.lateSpan > 0.0 &&
-                   static_cast<long>(std::floor((made - upset.at) / upset.lateSpan)) % 2 == 0
-               ? upset.late
-               : 0.0;
+    if (made < upset.at || upset.lateSpan <= 0.0 ||
+        static_cast<long>(std::floor((made - upset.at) / upset.lateSpan)) % 2 != 0) {
+      return 0.0;
+    }
+    const double into = std::fmod(made - upset.at, upset.lateSpan);
+    return upset.lateBuilds > 0.0 ? upset.late * std::min(into / upset.lateBuilds, 1.0) : upset.late;
   };
-  const auto paceOf = [&](long sample) {
-    return static_cast<double>(sample) / kRate < upset.pace * upset.at ? upset.pace : paceAfter;
-  };
+  const auto paceOf = [&](long sample) { return stretchOf(static_cast<double>(sample) / kRate).pace; };
   for (int block = 0; block < blocks; ++block) {
     const double elapsed = now - start;
     deviceState.latency = elapsed >= upset.at ? upset.latencyAfter : 0;
@@ -451,6 +475,10 @@ INSTANTIATE_TEST_SUITE_P(
                           .timeline = true,
                           .at = 20.0,
                           .paceAfter = 1.05},
+                    Upset{.name = "TimelineCameraTurnsSlowAndBackEveryThree",
+                          .timeline = true,
+                          .paceAfter = 0.95,
+                          .turnsEvery = 3.0},
                     Upset{.name = "TimelineCameraStepsBackFive", .timeline = true, .cameraStep = -5.0},
                     Upset{.name = "TimelineCameraStepsBackFifth", .timeline = true, .cameraStep = -0.2},
                     Upset{.name = "CameraStepsBackFifth", .cameraStep = -0.2},
@@ -463,8 +491,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AudioSinkJitterTest : public AudioSinkUpsetTest {};
 
-// A camera on our pace whose packets come in bursts, late by turns (some past their time): the spans' earliest
-// arrivals scatter, which is no pace of the camera's. Its sound stays at its pitch: no second with more than 2 % of
+// A camera on our pace whose packets come in bursts, late by turns (some past their time), or late by a delay that
+// builds up over a few seconds and goes at once (a queue on the way that fills and empties): the spans' earliest
+// arrivals scatter, or leave their line further each span as a turn of the camera's pace does, which is no pace of
+// the camera's. Its sound stays at its pitch: no second with more than 2 % of
 // its blocks 8 % off it.
 TEST_P(AudioSinkJitterTest, ACameraOnOurPaceWhosePacketsComeInBurstsIsHeardAtItsPitch) {
   const Upset& upset = GetParam();
@@ -483,7 +513,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Upset{.name = "FifthLateEveryThreeSeconds", .timeline = true, .late = 0.2, .lateSpan = 3.0},
                     Upset{.name = "PastDueEveryTwoSeconds", .timeline = true, .late = 0.7, .lateSpan = 2.0},
                     Upset{.name = "PastDueEveryHalfSecond", .timeline = true, .late = 0.7, .lateSpan = 0.5},
-                    Upset{.name = "PastDueEveryThirdOfASecond", .timeline = true, .late = 0.6, .lateSpan = 0.3}),
+                    Upset{.name = "PastDueEveryThirdOfASecond", .timeline = true, .late = 0.6, .lateSpan = 0.3},
+                    Upset{.name = "TenthBuildingOverTwoSecondsEveryFive",
+                          .timeline = true,
+                          .late = 0.1,
+                          .lateSpan = 5.0,
+                          .lateBuilds = 2.0},
+                    Upset{.name = "FifthBuildingOverTwoSecondsEveryFive",
+                          .timeline = true,
+                          .late = 0.2,
+                          .lateSpan = 5.0,
+                          .lateBuilds = 2.0},
+                    Upset{.name = "ThirdBuildingOverThreeSecondsEveryFive",
+                          .timeline = true,
+                          .late = 0.3,
+                          .lateSpan = 5.0,
+                          .lateBuilds = 3.0}),
     [](const testing::TestParamInfo<Upset>& info) { return info.param.name; });
 
 TEST_F(AudioSinkTest, MutingSilencesTheDeviceButPlaybackGoesOn) {

@@ -366,10 +366,10 @@ class Retiming:
     through the reports (FFmpeg does) sees the same clock. Each stream, told apart by its SSRC, runs at
     the clock rate its payload type has in the session's description."""
 
-    def __init__(self, jump, jump_after, jump_every, rate, sound_shift, delay=(0.0, 0.0, 0.0)):
+    def __init__(self, jump, jump_after, jump_every, rate, sound_shift, delay=(0.0, 0.0, 0.0, 0.0, 0.0)):
         self.jump, self.jump_after, self.jump_every, self.rate = jump, jump_after, jump_every, rate
         self.sound_shift = sound_shift
-        self.delay_seconds, self.delay_after, self.delay_for = delay
+        self.delay_seconds, self.delay_after, self.delay_for, self.delay_builds, self.delay_every = delay
         self.rates = {}        # payload type: clock rate, from the description's rtpmap lines
         self.streams = {}      # SSRC: {"rate", "first" RTP timestamp, "last", "jumps" taken}
         self.started = None    # when the first picture went out
@@ -386,10 +386,17 @@ class Retiming:
         return elapsed * (self.rate - 1) + self.jump * stream["jumps"] + sound
 
     def delay(self, sent):
-        """Seconds what the server sent at `sent` is held back on its way."""
-        if self.started is None or not self.delay_after <= sent - self.started < self.delay_after + self.delay_for:
+        """Seconds what the server sent at `sent` is held back on its way: the delay comes `delay_after` seconds
+        after the first picture (and again every `delay_every`), builds up over `delay_builds` seconds, as a
+        queue on the way fills, and is gone at once `delay_for` seconds after it came."""
+        if self.started is None or sent - self.started < self.delay_after:
             return 0.0
-        return self.delay_seconds
+        since = sent - self.started - self.delay_after
+        if self.delay_every > 0:
+            since %= self.delay_every
+        if since >= self.delay_for:
+            return 0.0
+        return self.delay_seconds * (min(since / self.delay_builds, 1.0) if self.delay_builds > 0 else 1.0)
 
     def moved(self, stream, timestamp, seconds):
         return (timestamp + round(seconds * stream["rate"])) % (1 << 32)
@@ -510,7 +517,8 @@ def listen_retimed(port, arguments):
         while True:
             client, _ = listener.accept()
             retiming = Retiming(arguments.jump, arguments.jump_after, arguments.jump_every, arguments.rate,
-                                arguments.sound_shift, (arguments.delay, arguments.delay_after, arguments.delay_for))
+                                arguments.sound_shift, (arguments.delay, arguments.delay_after, arguments.delay_for,
+                                                        arguments.delay_builds, arguments.delay_every))
             relay_retimed(client, socket.create_connection(("127.0.0.1", port)), retiming)
 
     threading.Thread(target=accept, daemon=True).start()
@@ -554,6 +562,8 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0, help="seconds the retimed port holds back what is sent")
     parser.add_argument("--delay-after", type=float, default=0.0, help="from this many seconds after the first picture")
     parser.add_argument("--delay-for", type=float, default=0.0, help="for this many seconds")
+    parser.add_argument("--delay-builds", type=float, default=0.0, help="building up to it over this many seconds")
+    parser.add_argument("--delay-every", type=float, default=0.0, help="and again every this many seconds")
     arguments = parser.parse_args()
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
