@@ -648,12 +648,15 @@ class EdgePeer {
   // The test picture, encoded and packetized with the given payload type, in a bin with one source pad.
   GstElement* videoSource(const std::string& codec, int payloadType) {
     const std::string payload = std::to_string(payloadType);
-    const std::string encoder = codec == "H265" ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse"
-                                                : "openh264enc gop-size=15 ! h264parse";
+    // VP8 stands for a codec the client does not play.
+    const std::string encoder = codec == "H265"  ? "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! h265parse"
+                                : codec == "VP8" ? "vp8enc deadline=1 keyframe-max-dist=15"
+                                                 : "openh264enc gop-size=15 ! h264parse";
     const std::string description = "videotestsrc is-live=true pattern=ball ! video/x-raw,width=320,height=240,framerate=15/1 ! "
-                                    "videoconvert ! " + encoder + " ! rtp" + asciiLower(codec) +
-                                    "pay config-interval=-1 pt=" + payload + " ! capsfilter caps=\"application/x-rtp,media=video,encoding-name=" +
-                                    codec + ",payload=" + payload + ",clock-rate=90000\"";
+                                    "videoconvert ! " + encoder + " ! rtp" + asciiLower(codec) + "pay " +
+                                    (codec == "VP8" ? "" : "config-interval=-1 ") + "pt=" + payload +
+                                    " ! capsfilter caps=\"application/x-rtp,media=video,encoding-name=" + codec + ",payload=" +
+                                    payload + ",clock-rate=90000\"";
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
     if (error != nullptr) {
@@ -3934,6 +3937,90 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsAVideoSentAgainBeforeItsOfferOffAnother
                                      [&](const EncodedFrame& frame) { return frame.ssrc == again; });
   EXPECT_EQ(foreign, 0) << "of " << secondTap->frames.size() << " frames on the second video's track, " << foreign
                         << " are of the stream sent again";
+}
+
+
+// Every fakesink added to a pipeline other than the edge's, held from its adding.
+struct Fakesinks {
+  Fakesinks() {
+    signal = g_signal_lookup("element-added", GST_TYPE_BIN);
+    // Streaming threads that run already may be the first to call the hook.
+    handOver(this);
+    hook = g_signal_add_emission_hook(signal, 0, &Fakesinks::added, this, nullptr);
+  }
+  ~Fakesinks() {
+    g_signal_remove_emission_hook(signal, hook);
+    takeOver(this);
+    std::lock_guard lock(mutex);
+    for (GstElement* element : made) {
+      gst_object_unref(element);
+    }
+  }
+  static gboolean added(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+    auto* self = static_cast<Fakesinks*>(data);
+    HandOffScope scope(self);
+    auto* element = count >= 2 ? GST_ELEMENT(g_value_get_object(&values[1])) : nullptr;
+    GstElementFactory* factory = element != nullptr ? gst_element_get_factory(element) : nullptr;
+    if (factory == nullptr || std::string_view(GST_OBJECT_NAME(factory)) != "fakesink") {
+      return TRUE;
+    }
+    GstElement* edge = gst_bin_get_by_name(GST_BIN(g_value_get_object(&values[0])), "edge");
+    if (edge != nullptr) {
+      gst_object_unref(edge);
+    } else {
+      std::lock_guard lock(self->mutex);
+      if (std::find(self->made.begin(), self->made.end(), element) == self->made.end()) {
+        self->made.push_back(GST_ELEMENT(gst_object_ref(element)));
+      }
+    }
+    return TRUE;
+  }
+  std::size_t count() {
+    std::lock_guard lock(mutex);
+    return made.size();
+  }
+  // Those that something besides this holds: a pipeline, or whoever put them there.
+  std::size_t held() {
+    std::lock_guard lock(mutex);
+    return std::count_if(made.begin(), made.end(),
+                         [](GstElement* element) { return GST_OBJECT_REFCOUNT_VALUE(element) > 1; });
+  }
+
+  guint signal = 0;
+  gulong hook = 0;
+  std::mutex mutex;
+  std::vector<GstElement*> made;
+};
+
+// A stream of a codec the client does not play (VP8) is taken by a sink that drops it, so that it
+// does not stop the transport's receiving; that sink goes with the stream, as a played stream's
+// receive path does. The edge's VP8 section is refused, and comes back as the client offers its
+// microphone: the edge takes the section again in its answer.
+TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTheSinkOfAStreamOfACodecItDoesNotPlay) {
+  Fakesinks sinks;
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo("VP8", 100);
+  GstPad* vp8 = edge->lastVideoPad();
+  negotiate(edge->createOffer());
+  std::shared_ptr<Transceiver> transceiver;
+  signalling->blockingCall([&] {
+    RtcError error = RtcError::failure("not called");
+    transceiver = connection->addTransceiver(factory->createAudioTrack("2-m", AudioOptions{true, true, true, true}),
+                                             {"2-m"}, &error);
+  });
+  ASSERT_TRUE(transceiver);
+  const AtExit silence{[&] { signalling->blockingCall([&] { transceiver->sender()->setTrack(nullptr); }); }};
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  std::optional<SessionDescription> offer;
+  signalling->blockingCall([&] { offer = connection->localDescription(); });
+  ASSERT_TRUE(await([&](CompletionCallback done) {
+                connection->setRemoteDescription({SdpType::kAnswer, edge->answerOffer(offer->sdp)}, std::move(done));
+              }).ok);
+  ASSERT_TRUE(eventually([&] { return sinks.count() == 1; })) << sinks.count() << " sinks made";
+  edge->endVideo(vp8);
+  negotiate(edge->createOffer());
+  EXPECT_TRUE(eventually([&] { return sinks.held() == 0; })) << sinks.held() << " of " << sinks.count() << " sinks held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, WebrtcbinPeerConnectionTest, ::testing::Values("H264", "H265"));

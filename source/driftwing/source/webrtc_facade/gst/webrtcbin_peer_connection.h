@@ -191,6 +191,11 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onDataChannel(GstWebRTCDataChannel* channel);
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> liveDataChannels() const;
   void onPadAdded(GstPad* pad);
+  // Records the receive path of webrtcbin's source pad (its elements, in the pipeline and linked
+  // among themselves) under its section, for endReceiving to take down, has the chain note the
+  // packets entering it, and links the pad to its entry.
+  void keepReceivePath(GstPad* pad, const std::string& mid, const std::shared_ptr<ReceiveChain>& chain,
+                       const std::vector<GstElement*>& elements, GstPad* entry);
   // Once a packet of a new jitter buffer shows its media: bounds an audio one by the configured
   // audio size, lets a video one start without waiting out its latency. Its media is that of the
   // section of its RTP session that announced its SSRC, else of the first carrying the packet's

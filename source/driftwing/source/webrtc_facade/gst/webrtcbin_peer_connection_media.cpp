@@ -312,12 +312,14 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     elements = {"rtppcmudepay"};
   }
   if (elements.empty()) {
+    // A codec this program does not play: its packets go to a sink that drops them (unlinked, the
+    // pad would stop the transport's receiving), which goes with the stream as a played one's path.
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
     g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
     gst_bin_add(GST_BIN(pipeline_), sink);
     gst_element_sync_state_with_parent(sink);
     GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
-    gst_pad_link(pad, sinkPad);
+    keepReceivePath(pad, mid, chain, {sink}, sinkPad);
     gst_object_unref(sinkPad);
     return;
   }
@@ -419,22 +421,6 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   });
 
   GstPad* depaySink = gst_element_get_static_pad(made.front(), "sink");
-  auto* probeHolder = new std::shared_ptr<ReceiveChain>(chain);
-  handOver(probeHolder);
-  gst_pad_add_probe(
-      depaySink, GST_PAD_PROBE_TYPE_BUFFER,
-      [](GstPad*, GstPadProbeInfo* info, gpointer data) {
-        HandOffScope scope(data);
-        if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
-          (*static_cast<std::shared_ptr<ReceiveChain>*>(data))->noteRtp(buffer);
-        }
-        return GST_PAD_PROBE_OK;
-      },
-      probeHolder,
-      [](gpointer data) {
-        takeOver(data);
-        delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
-      });
   if (chain->kind == MediaKind::kVideo) {
     // A camera sends a key frame only now and then: rather than wait for it, the receiver asks for
     // one as any WebRTC receiver does. The force-key-unit event becomes webrtcbin's RTCP PLI. The
@@ -470,10 +456,34 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   for (std::size_t index = 0; index < ownChain; ++index) {
     gst_element_sync_state_with_parent(made[index]);
   }
+  keepReceivePath(pad, mid, chain, made, depaySink);
+  gst_object_unref(depaySink);
+}
+
+void WebrtcbinPeerConnection::keepReceivePath(GstPad* pad, const std::string& mid,
+                                              const std::shared_ptr<ReceiveChain>& chain,
+                                              const std::vector<GstElement*>& elements, GstPad* entry) {
+  // The stream's SSRC, which tells whose stream the path is, shows in its packets.
+  auto* probeHolder = new std::shared_ptr<ReceiveChain>(chain);
+  handOver(probeHolder);
+  gst_pad_add_probe(
+      entry, GST_PAD_PROBE_TYPE_BUFFER,
+      [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+        HandOffScope scope(data);
+        if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+          (*static_cast<std::shared_ptr<ReceiveChain>*>(data))->noteRtp(buffer);
+        }
+        return GST_PAD_PROBE_OK;
+      },
+      probeHolder,
+      [](gpointer data) {
+        takeOver(data);
+        delete static_cast<std::shared_ptr<ReceiveChain>*>(data);
+      });
   {
     ReceivePath path;
     path.pad = GST_PAD(gst_object_ref(pad));
-    for (GstElement* element : made) {
+    for (GstElement* element : elements) {
       path.elements.push_back(GST_ELEMENT(gst_object_ref(element)));
     }
     path.chain = chain;
@@ -482,8 +492,7 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     placeStream(*chain, mid);
     receivePaths_.emplace(chain->section().second, std::move(path));
   }
-  gst_pad_link(pad, depaySink);
-  gst_object_unref(depaySink);
+  gst_pad_link(pad, entry);
 }
 
 WebrtcbinPeerConnection::ReceivePath::ReceivePath(ReceivePath&& other) noexcept
