@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -448,6 +449,134 @@ INSTANTIATE_TEST_SUITE_P(Cameras, CameraSlowPicturesTest,
                                          SlowPicturesCase{"five_a_second_stamped_three_seconds_before_its_sound", 0.2,
                                                           3.0}),
                          [](const testing::TestParamInfo<SlowPicturesCase>& info) { return info.param.name; });
+
+// A camera with sound whose pictures FFmpeg's RTSP demuxer gives once the next one's first packet comes (sent in
+// decode order, with two B-frames between references when `bFrames`; a reference and the B-frames shown before it
+// are sent once it is made), each sound packet once it is whole. Its pictures are stamped `skew` before their sound,
+// its picture rate changes over the stream (`periods`: from when on, the period), its sound packets are of lengths
+// that take turns (`sound`), its clock steps by `clockStep` at `clockStepAt` (both streams), its pictures' stamps
+// step by `pictureStep` at the same moment (their encoder restarts), and from `outageAt` on one stream stops for
+// `outage` (the sound is lost; the pictures stall and then come in a burst). The stream's clock starts the lead
+// after the camera began to send. From five seconds after the last of these on, each picture keeps its place beside
+// the sound of its moment within a tenth of a second: a stream moved by the demuxer's step or by a step between its
+// packets that is no lateness is shown that far off its sound for good, and one left skewed is too.
+struct StepCase {
+  std::string name;
+  std::vector<std::pair<double, double>> periods;
+  std::vector<double> sound;
+  double skew = 0.0;
+  bool bFrames = false;
+  double clockStep = 0.0;
+  double pictureStep = 0.0;
+  double clockStepAt = INFINITY;
+  int outageStream = -1;
+  double outageAt = INFINITY;
+  double outage = 0.0;
+};
+
+void PrintTo(const StepCase& stepCase, std::ostream* out) {
+  *out << stepCase.name;
+}
+
+class CameraStreamStepTest : public testing::TestWithParam<StepCase> {};
+
+TEST_P(CameraStreamStepTest, EachPictureKeepsItsPlaceBesideItsSound) {
+  constexpr double kLead = 0.5;
+  constexpr double kSent = 100.0;
+  constexpr double kCameraStart = 5000.0;
+  constexpr double kSeconds = 40.0;
+  constexpr int kVideo = 0;
+  constexpr int kAudio = 1;
+  const StepCase& c = GetParam();
+  struct Packet {
+    double arrived;
+    int stream;
+    double moment;
+    double time;
+  };
+  std::vector<Packet> packets;
+  const auto stamped = [&c](double moment) { return kCameraStart + moment + (moment >= c.clockStepAt ? c.clockStep : 0.0); };
+  const double outageEnd = c.outageAt + c.outage;
+  // The pictures' moments, in the order they are shown, and in the order they are sent.
+  std::vector<double> made{0.0};
+  while (made.back() < kSeconds) {
+    const auto period = std::ranges::find_if(c.periods.rbegin(), c.periods.rend(),
+                                             [&made](const auto& change) { return made.back() >= change.first; });
+    made.push_back(made.back() + period->second);
+  }
+  std::vector<int> order;
+  for (int decoded = 0; presented(decoded, c.bFrames) < static_cast<int>(made.size()); ++decoded) {
+    order.push_back(presented(decoded, c.bFrames));
+  }
+  std::vector<double> sent;
+  for (std::size_t decoded = 0; decoded < order.size(); ++decoded) {
+    const int reference = c.bFrames && decoded > 0 ? 3 * ((static_cast<int>(decoded) - 1) / 3) + 3 : order[decoded];
+    const double at = made[std::min<std::size_t>(reference, made.size() - 1)];
+    sent.push_back(c.outageStream == kVideo && at >= c.outageAt && at < outageEnd ? outageEnd : at);
+  }
+  for (std::size_t decoded = 0; decoded + 1 < order.size(); ++decoded) {
+    const double moment = made[order[decoded]];
+    const double time = stamped(moment) - c.skew + (moment >= c.clockStepAt ? c.pictureStep : 0.0);
+    packets.push_back({kSent + std::max(sent[decoded + 1], kLead), kVideo, moment, time});
+  }
+  double began = 0.0;
+  for (std::size_t index = 0; began < kSeconds; ++index) {
+    const double length = c.sound[index % c.sound.size()];
+    if (c.outageStream != kAudio || began < c.outageAt || began >= outageEnd) {
+      packets.push_back({kSent + std::max(began + length, kLead), kAudio, began, stamped(began)});
+    }
+    began += length;
+  }
+  std::ranges::stable_sort(packets, {}, &Packet::arrived);
+  double settled = 5.0;
+  for (const double event : {c.periods.back().first, c.clockStepAt, outageEnd}) {
+    settled = std::isfinite(event) ? std::max(settled, event + 5.0) : settled;
+  }
+
+  MasterClock clock;
+  startClock(clock, stamped(0.0) - c.skew, kSent + kLead);
+  CameraTimeline timeline(clock, kLead);
+  // How far the sound of a moment is placed from the camera's time for it, as of the latest sound packet.
+  std::optional<double> soundMoved;
+  for (const Packet& packet : packets) {
+    const double placed = timeline.place(packet.stream, packet.time, packet.arrived) - (kCameraStart + packet.moment);
+    if (packet.stream == kAudio) {
+      soundMoved = placed;
+    } else if (soundMoved && packet.moment >= settled) {
+      EXPECT_NEAR(placed, *soundMoved, 0.1) << "picture made at " << packet.moment << " s";
+    }
+  }
+}
+
+constexpr double kAlaw = 0.128;
+constexpr double kAac = 0.064;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, CameraStreamStepTest,
+    testing::Values(
+        StepCase{"one_a_second", {{0.0, 1.0}}, {kAlaw}},
+        StepCase{"one_a_second_three_seconds_before", {{0.0, 1.0}}, {kAac}, 3.0},
+        StepCase{"five_a_second_two_seconds_before", {{0.0, 0.2}}, {kAac}, 2.0},
+        StepCase{"twenty_five_a_second_one_second_before", {{0.0, 0.04}}, {kAac}, 1.0},
+        StepCase{"b_frames_five_a_second", {{0.0, 0.2}}, {kAlaw}, 0.0, true},
+        StepCase{"sound_of_two_lengths", {{0.0, 1.0}}, {0.02, 0.3}},
+        StepCase{"sound_of_two_lengths_two_seconds_before", {{0.0, 0.04}}, {0.02, 0.2}, 2.0},
+        StepCase{"clock_steps_on_ten_seconds", {{0.0, 0.2}}, {kAac}, 2.0, false, 10.0, 0.0, 12.0},
+        StepCase{"clock_steps_back_one_second", {{0.0, 0.2}}, {kAac}, 2.0, false, -1.0, 0.0, 12.0},
+        StepCase{"sound_lost_five_seconds", {{0.0, 0.2}}, {kAac}, 2.0, false, 0.0, 0.0, INFINITY, 1, 12.0, 5.0},
+        StepCase{"pictures_stall_three_seconds", {{0.0, 0.04}}, {kAac}, 2.0, false, 0.0, 0.0, INFINITY, 0, 12.0, 3.0},
+        StepCase{"pictures_stall_three_seconds_at_one_a_second",
+                 {{0.0, 1.0}},
+                 {kAlaw},
+                 0.0,
+                 false,
+                 0.0,
+                 0.0,
+                 INFINITY,
+                 0,
+                 12.0,
+                 3.0}),
+    [](const testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 // A camera that keeps our pace and sends nothing for a while (a network outage that lost its packets, a camera
 // that restarts), whose clock went on meanwhile or started again: what it sends after is due as it arrives. Due
