@@ -387,69 +387,6 @@ INSTANTIATE_TEST_SUITE_P(Cameras, CameraStreamSkewTest,
                                          SkewCase{"sound_400_ms_after", 0.4}),
                          [](const testing::TestParamInfo<SkewCase>& info) { return info.param.name; });
 
-// A camera of few pictures a second with sound (20 ms a packet, each arriving its own length after it began):
-// FFmpeg's RTSP demuxer gives a picture once the next one's first packet comes, a whole picture period after it was
-// made, behind a clock started the lead after the camera began to send. The picture is no further out of line with
-// the sound than that step: from the fifth second on, it keeps its place beside the sound of its moment (what its
-// camera stamped, `skew` before it here) within a tenth of a second, where put in line with the sound by its
-// lateness, it waited a period beyond its arrival for the clock to reach it.
-struct SlowPicturesCase {
-  std::string name;
-  double period;
-  double skew;
-};
-
-void PrintTo(const SlowPicturesCase& slowPicturesCase, std::ostream* out) {
-  *out << slowPicturesCase.name;
-}
-
-class CameraSlowPicturesTest : public testing::TestWithParam<SlowPicturesCase> {};
-
-TEST_P(CameraSlowPicturesTest, EachPictureKeepsItsPlaceBesideItsSound) {
-  constexpr double kLead = 0.5;
-  constexpr double kSent = 100.0;
-  constexpr double kCameraStart = 5000.0;
-  constexpr double kSettled = 5.0;
-  constexpr double kPacketSeconds = 0.02;
-  constexpr int kVideo = 0;
-  constexpr int kAudio = 1;
-  const SlowPicturesCase& c = GetParam();
-  MasterClock clock;
-  startClock(clock, kCameraStart, kSent + kLead);
-  CameraTimeline timeline(clock, kLead);
-  // How far the sound of the camera's moment is placed from its time, as of the latest sound packet.
-  double soundMoved = 0.0;
-  int pictures = 0;
-  int sounds = 0;
-  for (int tick = 0; tick < 3000; ++tick) {
-    const double sentAfter = tick / 100.0;
-    // What came before the clock started is read as it starts.
-    const double arrived = kSent + std::max(sentAfter, kLead);
-    // The sound packet that began at `began` is whole now.
-    for (double began = sounds * kPacketSeconds; began + kPacketSeconds <= sentAfter;
-         began = ++sounds * kPacketSeconds) {
-      soundMoved = timeline.place(kAudio, kCameraStart + began, arrived) - (kCameraStart + began);
-    }
-    // The picture made a period ago is given as the next one's first packet comes.
-    for (double made = pictures * c.period; made + c.period <= sentAfter; made = ++pictures * c.period) {
-      const double placed = timeline.place(kVideo, kCameraStart + made - c.skew, arrived);
-      if (made >= kSettled) {
-        EXPECT_NEAR(placed, kCameraStart + made + soundMoved, 0.1) << "picture " << pictures;
-      }
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cameras, CameraSlowPicturesTest,
-                         testing::Values(SlowPicturesCase{"one_a_second", 1.0, 0.0},
-                                         SlowPicturesCase{"one_every_one_and_a_half_seconds", 1.5, 0.0},
-                                         SlowPicturesCase{"four_every_three_seconds", 0.75, 0.0},
-                                         SlowPicturesCase{"one_a_second_stamped_three_seconds_before_its_sound", 1.0,
-                                                          3.0},
-                                         SlowPicturesCase{"five_a_second_stamped_three_seconds_before_its_sound", 0.2,
-                                                          3.0}),
-                         [](const testing::TestParamInfo<SlowPicturesCase>& info) { return info.param.name; });
-
 // A camera with sound whose pictures FFmpeg's RTSP demuxer gives once the next one's first packet comes (sent in
 // decode order, with two B-frames between references when `bFrames`; a reference and the B-frames shown before it
 // are sent once it is made), each sound packet once it is whole. Its pictures are stamped `skew` before their sound,
@@ -555,6 +492,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cameras, CameraStreamStepTest,
     testing::Values(
         StepCase{"one_a_second", {{0.0, 1.0}}, {kAlaw}},
+        StepCase{"one_a_second_sound_of_20_ms", {{0.0, 1.0}}, {0.02}},
+        StepCase{"one_every_one_and_a_half_seconds", {{0.0, 1.5}}, {0.02}},
+        StepCase{"four_every_three_seconds", {{0.0, 0.75}}, {0.02}},
+        StepCase{"one_a_second_three_seconds_before_sound_of_20_ms", {{0.0, 1.0}}, {0.02}, 3.0},
+        StepCase{"five_a_second_three_seconds_before_sound_of_20_ms", {{0.0, 0.2}}, {0.02}, 3.0},
         StepCase{"one_a_second_three_seconds_before", {{0.0, 1.0}}, {kAac}, 3.0},
         StepCase{"five_a_second_two_seconds_before", {{0.0, 0.2}}, {kAac}, 2.0},
         StepCase{"twenty_five_a_second_one_second_before", {{0.0, 0.04}}, {kAac}, 1.0},
