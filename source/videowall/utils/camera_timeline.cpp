@@ -15,6 +15,8 @@ struct Line {
   double scatter = 0.0;
 
   double at(double time) const { return meanEarly + slope * (time - meanTime); }
+  // How far off the line a span is before it leaves it (kPaceTurnScatters).
+  double reach() const { return std::max(kMinPaceScatterSeconds, kPaceTurnScatters * scatter); }
 };
 
 Line fit(std::deque<std::pair<double, double>>::const_iterator begin,
@@ -138,7 +140,9 @@ void CameraTimeline::closeSpan(double now) {
     // The pace takes back what a turn of the camera's pace drifted the clock off it: a move would leave the sound,
     // which carries the clock, off it. Nor do its spans end a row of spans behind the lead: a delay building up
     // that looked like a turn leaves the clock where it was, and those before and after it move it on.
-  } else if (drift < -kMaxDriftSeconds) {
+    return;
+  }
+  if (drift < -kMaxDriftSeconds) {
     moveClock(clock, masterTime(clock, now) + drift, now);
     behind.reset();
   } else if (drift > kMaxDriftSeconds) {
@@ -161,7 +165,7 @@ void CameraTimeline::followPace(double now, double early, double drift) {
   if (turn) {
     const Line line = fit(turn->before.begin(), turn->before.end());
     const double off = early - line.at(now);
-    if (std::abs(off) <= std::max(kMinPaceScatterSeconds, kPaceTurnScatters * line.scatter) || off * turn->away < 0.0) {
+    if (std::abs(off) <= line.reach() || off * turn->away < 0.0) {
       spans = turn->before;
       clock.pace = turn->pace;
       turn.reset();
@@ -187,7 +191,7 @@ void CameraTimeline::followPace(double now, double early, double drift) {
   // taken back by the pace, until the clock is back where it was against the lead.
   if (spans.size() >= kMinPaceSpans + 2) {
     const Line before = fit(spans.begin(), spans.end() - 2);
-    const double bound = std::max(kMinPaceScatterSeconds, kPaceTurnScatters * before.scatter);
+    const double bound = before.reach();
     const auto& [firstTime, firstEarly] = spans[spans.size() - 2];
     const auto& [lastTime, lastEarly] = spans.back();
     const double first = firstEarly - before.at(firstTime);
