@@ -168,32 +168,12 @@ OFF_PACE_OFF_PITCH = 0.02
 
 
 class OffPaceCamera(CameraCase):
-    def hear(self, name, rate):
-        """A camera whose whole clock runs at `rate` times our pace (it makes its pictures and its sound at that
-        pace, and its RTP times and sender reports say so), for OFF_PACE_SECONDS: fewer than OFF_PACE_OFF_PITCH
-        of its blocks more than 8 % above the tone and as few below it, hardly a silent block, the picture under
-        2 s late (a loaded machine adds its own)."""
-        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", OFF_PACE_SECONDS, ["--clock-rate", str(rate)])
+    def hear(self, name, seconds, server_arguments, through_retimed=False):
+        """The A-law camera the server's arguments make, for `seconds`: fewer than OFF_PACE_OFF_PITCH of its
+        blocks more than 8 % above the tone and as few below it, hardly a silent block, the picture under 2 s late
+        (a loaded machine adds its own)."""
+        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", seconds, server_arguments, through_retimed)
         summary, silent, fast, median, heard = self.judge(latencies, blocks, name)
-        slow = sum(frequency < 0.92 * TONE for frequency in heard) / max(1, len(blocks))
-        summary += ", %.1f %% more than 8 %% slow" % (100 * slow)
-        print(summary, file=sys.stderr, flush=True)
-        self.assertLess(fast, OFF_PACE_OFF_PITCH, summary)
-        self.assertLess(slow, OFF_PACE_OFF_PITCH, summary)
-        self.assertLess(silent, 0.05, summary)
-        self.assertLess(median, 2.0, summary)
-
-
-class BuildingDelay(CameraCase):
-    def test_heard_at_its_pitch_while_a_delay_on_its_way_builds_up_and_goes(self):
-        """A camera on our pace whose packets come ever later on their way, up to 0.3 s over 3 s, and then at
-        once on time (a queue that fills and empties), every 5 s for a minute: fewer than OFF_PACE_OFF_PITCH of
-        its blocks more than 8 % above the tone and as few below it (the delay building up is no turn of the
-        camera's pace), hardly a silent block, the picture under 2 s late."""
-        latencies, blocks, _ = self.watch("/stamped/alaw/interleaved", 60,
-                                          ["--delay", "0.3", "--delay-after", "5", "--delay-for", "4",
-                                           "--delay-builds", "3", "--delay-every", "5"], True)
-        summary, silent, fast, median, heard = self.judge(latencies, blocks, "delay_building_up")
         slow = sum(frequency < 0.92 * TONE for frequency in heard) / max(1, len(blocks))
         summary += ", %.1f %% more than 8 %% slow, off pitch by second %s" % (
             100 * slow, " ".join("%.0f%%" % (100 * share) for share in off_pitch_by_second(blocks)))
@@ -204,14 +184,25 @@ class BuildingDelay(CameraCase):
         self.assertLess(median, 2.0, summary)
 
 
+class BuildingDelay(OffPaceCamera):
+    def test_heard_at_its_pitch_while_a_delay_on_its_way_builds_up_and_goes(self):
+        """A camera on our pace whose packets come ever later on their way, up to 0.3 s over 3 s, and then at
+        once on time (a queue that fills and empties), every 5 s for a minute, is heard at its pitch as an off-pace
+        camera is: the delay building up is no turn of the camera's pace."""
+        self.hear("delay_building_up", 60, ["--delay", "0.3", "--delay-after", "5", "--delay-for", "4",
+                                            "--delay-builds", "3", "--delay-every", "5"], True)
+
+
 class SlowCameraPitch(OffPaceCamera):
     def test_five_percent_slow(self):
-        self.hear("five_percent_slow", 0.95)
+        """Its whole clock runs 5 % slow: its pictures, its sound, its RTP times and its sender reports."""
+        self.hear("five_percent_slow", OFF_PACE_SECONDS, ["--clock-rate", "0.95"])
 
 
 class FastCameraPitch(OffPaceCamera):
     def test_five_percent_fast(self):
-        self.hear("five_percent_fast", 1.05)
+        """Its whole clock runs 5 % fast, as the slow one's runs slow."""
+        self.hear("five_percent_fast", OFF_PACE_SECONDS, ["--clock-rate", "1.05"])
 
 
 # How far the sound may be heard from its picture beyond what the camera stamped, the median of an opening's
