@@ -3994,15 +3994,34 @@ struct Fakesinks {
   std::vector<GstElement*> made;
 };
 
+// Drops the RTP packets of one payload type while told to, as a network may lose them.
+struct DroppedPayloadType : DatagramReceiveHook {
+  DroppedPayloadType(int payloadType, std::shared_ptr<std::atomic<bool>> dropping)
+      : payloadType(payloadType), dropping(std::move(dropping)) {}
+  DatagramVerdict onDatagram(std::span<const std::uint8_t> datagram, std::vector<std::uint8_t>&) override {
+    const bool dropped = dropping->load() && rtpSsrc(datagram) && (datagram[1] & 0x7F) == payloadType;
+    return dropped ? DatagramVerdict::kDrop : DatagramVerdict::kPass;
+  }
+  int payloadType;
+  std::shared_ptr<std::atomic<bool>> dropping;
+};
+
 // A stream of a codec the client does not play (VP8) is taken by a sink that drops it, so that it
 // does not stop the transport's receiving; that sink goes with the stream, as a played stream's
 // receive path does. The edge's VP8 section is refused, and comes back as the client offers its
-// microphone: the edge takes the section again in its answer.
+// microphone: the edge takes the section again in its answer. The section then ends, is sent again
+// and ends again; the client refuses it again as it is sent again, and its packets come in once it
+// did (webrtcbin then hands the stream to another section).
 TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTheSinkOfAStreamOfACodecItDoesNotPlay) {
+  static constexpr int kVp8PayloadType = 100;
+  auto dropping = std::make_shared<std::atomic<bool>>(false);
+  PeerConnectionConfig config;
+  config.datagramHook = [dropping] { return std::make_unique<DroppedPayloadType>(kVp8PayloadType, dropping); };
+  startOver(config);
   Fakesinks sinks;
   negotiate(edge->createOffer());
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
-  edge->addVideo("VP8", 100);
+  edge->addVideo("VP8", kVp8PayloadType);
   GstPad* vp8 = edge->lastVideoPad();
   negotiate(edge->createOffer());
   std::shared_ptr<Transceiver> transceiver;
@@ -4020,6 +4039,15 @@ TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTheSinkOfAStreamOfACodecItDoesNotPla
                 connection->setRemoteDescription({SdpType::kAnswer, edge->answerOffer(offer->sdp)}, std::move(done));
               }).ok);
   ASSERT_TRUE(eventually([&] { return sinks.count() == 1; })) << sinks.count() << " sinks made";
+  edge->endVideo(vp8);
+  negotiate(edge->createOffer());
+  EXPECT_TRUE(eventually([&] { return sinks.held() == 0; })) << sinks.held() << " of " << sinks.count() << " sinks held";
+
+  dropping->store(true);
+  edge->sendAgain(vp8, "VP8", kVp8PayloadType);
+  negotiate(edge->createOffer());
+  dropping->store(false);
+  ASSERT_TRUE(eventually([&] { return sinks.count() == 2; })) << sinks.count() << " sinks made";
   edge->endVideo(vp8);
   negotiate(edge->createOffer());
   EXPECT_TRUE(eventually([&] { return sinks.held() == 0; })) << sinks.held() << " of " << sinks.count() << " sinks held";

@@ -201,9 +201,16 @@ void WebrtcbinPeerConnection::placeStream(ReceiveChain& chain, const std::string
   const auto receiverOf = [&](const std::string& section) -> std::shared_ptr<WebrtcbinReceiver> {
     const auto found = transceivers_.find(section);
     // webrtcbin may hand a stream to a section of another kind (a sound sent again before its
-    // offer, to a video section): its frames are no picture.
-    return found != transceivers_.end() && found->second->kind() == chain.kind ? found->second->webrtcbinReceiver()
-                                                                               : nullptr;
+    // offer, to a video section), or of another codec (a VP8 stream of a section the answer refused,
+    // to the H264 section): its frames are none of that section's.
+    const auto info = std::find_if(remoteMedia_.begin(), remoteMedia_.end(),
+                                   [&](const MediaInfo& media) { return media.mid == section; });
+    const auto ofTheStream = [&](const auto& codec) { return codec.second.first == chain.codec; };
+    const bool carries =
+        info != remoteMedia_.end() && std::any_of(info->codecs.begin(), info->codecs.end(), ofTheStream);
+    return found != transceivers_.end() && found->second->kind() == chain.kind && carries
+               ? found->second->webrtcbinReceiver()
+               : nullptr;
   };
   const MediaInfo* owner = ownerOtherThan(mid, chain.source());
   if (auto announcing = owner != nullptr ? receiverOf(owner->mid) : nullptr) {
