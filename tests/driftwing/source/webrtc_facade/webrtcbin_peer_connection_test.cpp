@@ -554,6 +554,13 @@ class EdgePeer {
       g_object_get(current, "transceiver", &transceiver, nullptr);
       g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE, nullptr);
       gst_object_unref(transceiver);
+      // webrtcbin holds what comes to a section's pad until a negotiation lets the section send,
+      // which never comes for a section the client refused: the sources' streaming thread waits
+      // there, and stopping them would wait for it. A flush lets it go.
+      const bool held = gst_pad_is_blocked(current);
+      if (held) {
+        gst_pad_send_event(current, gst_event_new_flush_start());
+      }
       if (GstPad* peer = gst_pad_get_peer(current)) {
         GstElement* source = gst_pad_get_parent_element(peer);
         gst_pad_unlink(peer, current);
@@ -577,6 +584,9 @@ class EdgePeer {
           gst_bin_remove(GST_BIN(pipeline_), element);
           gst_object_unref(element);
         }
+      }
+      if (held) {
+        gst_pad_send_event(current, gst_event_new_flush_stop(FALSE));
       }
     }
   }
@@ -3994,6 +4004,101 @@ struct Fakesinks {
   std::vector<GstElement*> made;
 };
 
+// The media section of that mid in a description, from its m-line up to the next; empty when it
+// has none.
+std::string sdpSection(const std::string& sdp, const std::string& mid) {
+  std::size_t start = 0;
+  while ((start = sdp.find("m=", start)) != std::string::npos) {
+    const std::size_t end = sdp.find("\r\nm=", start);
+    const std::string section = sdp.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+    if (section.find("\r\na=mid:" + mid + "\r\n") != std::string::npos) {
+      return section;
+    }
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + 2;
+  }
+  return {};
+}
+
+// The mid of a description's last media section.
+std::string lastSectionMid(const std::string& sdp) {
+  const std::size_t found = sdp.rfind("a=mid:");
+  return found == std::string::npos ? std::string() : sdp.substr(found + 6, sdp.find("\r\n", found) - found - 6);
+}
+
+// Whether a BUNDLE group of the description names the mid.
+bool bundles(const std::string& sdp, const std::string& mid) {
+  std::smatch group;
+  if (!std::regex_search(sdp, group, std::regex("a=group:BUNDLE([^\r\n]*)"))) {
+    return false;
+  }
+  return (group[1].str() + " ").find(" " + mid + " ") != std::string::npos;
+}
+
+// The port of a media section (its m-line's second field).
+std::string sectionPort(const std::string& section) {
+  std::smatch port;
+  return std::regex_search(section, port, std::regex("^m=\\w+ (\\d+)")) ? port[1].str() : std::string();
+}
+
+// The edge adds a section of a codec the client does not play (VP8). The client's answer refuses it,
+// and no track stands for it, whether the edge ends it at once or the client offers its microphone
+// first: that offer keeps the section refused, out of the bundle (GStreamer's webrtcbin, the edge,
+// answers it as if offered all the same).
+TEST_P(WebrtcbinPeerConnectionTest, KeepsASectionOfACodecItDoesNotPlayRefused) {
+  for (const bool offersMicrophone : {false, true}) {
+    SCOPED_TRACE(offersMicrophone ? "the client offers its microphone first" : "ended at once");
+    startOver(PeerConnectionConfig{});
+    negotiate(edge->createOffer());
+    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+    edge->addVideo("VP8", 100);
+    GstPad* vp8 = edge->lastVideoPad();
+    const std::string edgeOffer = edge->createOffer();
+    const std::string mid = lastSectionMid(edgeOffer);
+    ASSERT_NE(sdpSection(edgeOffer, mid).find("VP8/90000"), std::string::npos) << edgeOffer;
+    negotiate(edgeOffer);
+    std::optional<SessionDescription> local;
+    signalling->blockingCall([&] { local = connection->localDescription(); });
+    EXPECT_EQ(sectionPort(sdpSection(local->sdp, mid)), "0") << local->sdp;
+    const auto tracksOf = [&](const std::string& section) {
+      const auto tracks = tracksNow();
+      return std::count_if(tracks.begin(), tracks.end(),
+                           [&](const std::shared_ptr<Transceiver>& track) { return track->mid() == section; });
+    };
+    EXPECT_EQ(tracksOf(mid), 0);
+
+    std::shared_ptr<Transceiver> transceiver;
+    if (offersMicrophone) {
+      signalling->blockingCall([&] {
+        RtcError error = RtcError::failure("not called");
+        transceiver = connection->addTransceiver(
+            factory->createAudioTrack("2-m", AudioOptions{true, true, true, true}), {"2-m"}, &error);
+      });
+      ASSERT_TRUE(transceiver);
+      ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+      signalling->blockingCall([&] { local = connection->localDescription(); });
+      const std::string offered = sdpSection(local->sdp, mid);
+      EXPECT_EQ(sectionPort(offered), "0") << local->sdp;
+      EXPECT_EQ(offered.find("a=bundle-only"), std::string::npos) << local->sdp;
+      EXPECT_FALSE(bundles(local->sdp, mid)) << local->sdp;
+      const std::string answer = edge->answerOffer(local->sdp);
+      ASSERT_TRUE(await([&](CompletionCallback done) {
+                    connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));
+                  }).ok);
+      EXPECT_TRUE(transceiver->mid().has_value());
+      EXPECT_EQ(tracksOf(mid), 0);
+    }
+    edge->endVideo(vp8);
+    negotiate(edge->createOffer());
+    EXPECT_EQ(tracksOf(mid), 0);
+    if (transceiver) {
+      signalling->blockingCall([&] { transceiver->sender()->setTrack(nullptr); });
+    }
+  }
+}
+
 // Drops the RTP packets of one payload type while told to, as a network may lose them.
 struct DroppedPayloadType : DatagramReceiveHook {
   DroppedPayloadType(int payloadType, std::shared_ptr<std::atomic<bool>> dropping)
@@ -4008,10 +4113,10 @@ struct DroppedPayloadType : DatagramReceiveHook {
 
 // A stream of a codec the client does not play (VP8) is taken by a sink that drops it, so that it
 // does not stop the transport's receiving; that sink goes with the stream, as a played stream's
-// receive path does. The edge's VP8 section is refused, and comes back as the client offers its
-// microphone: the edge takes the section again in its answer. The section then ends, is sent again
-// and ends again; the client refuses it again as it is sent again, and its packets come in once it
-// did (webrtcbin then hands the stream to another section).
+// receive path does. The edge's VP8 section is refused, and stays refused in the client's offer of
+// its microphone, but the edge takes it back in its answer and sends on it. The section then ends,
+// is sent again and ends again; the client refuses it again as it is sent again, and its packets
+// come in once it did (webrtcbin then hands the stream to another section).
 TEST_P(WebrtcbinPeerConnectionTest, LetsGoOfTheSinkOfAStreamOfACodecItDoesNotPlay) {
   static constexpr int kVp8PayloadType = 100;
   auto dropping = std::make_shared<std::atomic<bool>>(false);

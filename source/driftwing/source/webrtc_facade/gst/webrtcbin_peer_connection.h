@@ -243,6 +243,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   std::optional<SessionDescription> currentRemote_;
   std::vector<DtlsFingerprint> fingerprints_;
   std::vector<std::string> localMids_;
+  // The sections the client's last answer refused: its own later offers refuse them again.
+  std::set<std::string> refusedMids_;
   std::vector<MediaInfo> remoteMedia_;
   std::map<std::string, std::shared_ptr<WebrtcbinTransceiver>> transceivers_;  // by mid
   std::vector<std::shared_ptr<WebrtcbinTransceiver>> transceiverOrder_;

@@ -140,23 +140,49 @@ void leadBundleGroupsWithTakenSections(GstSDPMessage* offer, const std::set<std:
   });
 }
 
-// Takes each section an answer refuses (port 0, not a bundled section's "bundle-only") out of its
-// BUNDLE groups (RFC 8843, 7.3.3). A libwebrtc edge takes a refused section at the head of a group for
-// a refusal of the whole group, and drops every bundled transport with it: the data channel and every
-// other stream.
-void leaveRefusedSectionsOutOfBundleGroups(GstSDPMessage* answer) {
+// The mids of the sections a description refuses: port 0, and not a bundled section's "bundle-only".
+std::set<std::string> refusedSections(const GstSDPMessage* message) {
   std::set<std::string> refused;
-  for (guint index = 0; index < gst_sdp_message_medias_len(answer); ++index) {
-    const GstSDPMedia* section = gst_sdp_message_get_media(answer, index);
+  for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
+    const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
     const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
     if (mid != nullptr && gst_sdp_media_get_port(section) == 0 &&
         gst_sdp_media_get_attribute_val(section, "bundle-only") == nullptr) {
       refused.insert(mid);
     }
   }
-  rewriteBundleGroups(answer, [&refused](std::vector<std::string>& mids) {
+  return refused;
+}
+
+// Takes each section a description refuses out of its BUNDLE groups (RFC 8843, 7.3.3). A libwebrtc
+// edge takes a refused section at the head of a group for a refusal of the whole group, and drops
+// every bundled transport with it: the data channel and every other stream.
+void leaveRefusedSectionsOutOfBundleGroups(GstSDPMessage* message) {
+  const std::set<std::string> refused = refusedSections(message);
+  rewriteBundleGroups(message, [&refused](std::vector<std::string>& mids) {
     std::erase_if(mids, [&refused](const std::string& mid) { return refused.contains(mid); });
   });
+}
+
+// Refuses (port 0, not bundled) the sections of these mids in an offer. webrtcbin offers a section
+// that the client's answer refused again, bundled and receiving, and the edge would take it back:
+// a refused section stays refused (RFC 8829, 5.2.2).
+void refuseSectionsAgain(GstSDPMessage* offer, const std::set<std::string>& mids) {
+  for (guint index = 0; index < gst_sdp_message_medias_len(offer); ++index) {
+    // The section lives in the message, which is ours to change; GstSDP hands out no writable one.
+    auto* section = const_cast<GstSDPMedia*>(gst_sdp_message_get_media(offer, index));
+    const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
+    if (mid == nullptr || !mids.contains(mid)) {
+      continue;
+    }
+    gst_sdp_media_set_port_info(section, 0, 0);
+    for (guint attribute = gst_sdp_media_attributes_len(section); attribute > 0; --attribute) {
+      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute - 1);
+      if (entry->key != nullptr && std::string_view(entry->key) == "bundle-only") {
+        gst_sdp_media_remove_attribute(section, attribute - 1);
+      }
+    }
+  }
 }
 
 SdpType mapSdpType(GstWebRTCSDPType type) {
@@ -302,6 +328,12 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
     }
     if (kind == "application") {
       info.application = true;
+      info.remoteSends = false;
+    }
+    // A section naming no codec the client takes is refused (refuseUntakenSections): nothing of it
+    // is received, and no track stands for it.
+    if (std::none_of(info.codecs.begin(), info.codecs.end(),
+                     [&](const auto& codec) { return takes(info.kind, codec.second.first); })) {
       info.remoteSends = false;
     }
     media.push_back(std::move(info));
@@ -669,8 +701,12 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
   const bool answer = description->type == GST_WEBRTC_SDP_TYPE_ANSWER;
   if (answer) {
     refuseUntakenSections(description->sdp);
-    leaveRefusedSectionsOutOfBundleGroups(description->sdp);
+  } else {
+    std::lock_guard lock(mutex_);
+    refuseSectionsAgain(description->sdp, refusedMids_);
   }
+  leaveRefusedSectionsOutOfBundleGroups(description->sdp);
+  const std::set<std::string> refused = refusedSections(description->sdp);
   SessionDescription local{answer ? SdpType::kAnswer : SdpType::kOffer, sdpText(description->sdp)};
   const std::vector<std::string> mids = sectionMids(description->sdp);
   SectionCodecs negotiated;
@@ -679,7 +715,7 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
   }
   auto weak = weak_from_this();
   GstPromise* promise = PendingOperation::promise(
-      [weak, local, mids, answer, negotiated, done](const GstStructure*, const std::string& error) mutable {
+      [weak, local, mids, answer, negotiated, refused, done](const GstStructure*, const std::string& error) mutable {
         auto self = weak.lock();
         if (!self) {
           return;
@@ -694,6 +730,9 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
           self->localMids_ = mids;
           if (answer && self->pendingRemote_) {
             self->currentRemote_ = std::exchange(self->pendingRemote_, std::nullopt);
+          }
+          if (answer) {
+            self->refusedMids_ = refused;
           }
         }
         self->assignLocalMids();
