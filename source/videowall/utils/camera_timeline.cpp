@@ -129,9 +129,14 @@ void CameraTimeline::closeSpan(double now) {
     // Even its earliest packet came behind the clock, far behind another stream's beyond its step: it is not the way
     // (that delays every stream alike), but the stream's times that disagree with the others'.
     const double skew = track.earliestBeyondStep ? earliest - *track.earliestBeyondStep : 0.0;
-    if (track.earliest && *track.earliest < 0.0 && skew > kMaxStreamSkewSeconds) {
+    // Near the bound, a stream found in line stays so and one not yet found in line is moved (kStreamSkewNoiseSeconds).
+    const double bound = kMaxStreamSkewSeconds + (track.inLine ? kStreamSkewNoiseSeconds : -kStreamSkewNoiseSeconds);
+    if (track.earliest && *track.earliest < 0.0 && skew > bound) {
       track.offset += skew;
       spans.clear();
+      track.inLine = true;
+    } else if (track.earliestBeyondStep && skew <= kMaxStreamSkewSeconds - kStreamSkewNoiseSeconds) {
+      track.inLine = true;
     }
     track.earliest.reset();
     track.earliestBeyondStep.reset();

@@ -55,6 +55,12 @@ inline constexpr double kMaxTurnPitch = 0.06;
 // at 1 picture a second, when the clock of a stream with sound is past the picture already: moved on, it waited that
 // long again for the clock to reach it).
 inline constexpr double kMaxStreamSkewSeconds = 0.5;
+// A stream not yet found in line with the others is moved by a skew this short of kMaxStreamSkewSeconds, one found in
+// line (or moved in line) only by a skew this far beyond it: each stream's earliest packet of a span is moved by as
+// much as kMinPaceScatterSeconds on a quiet network. A stream whose stamps sit at the bound, left behind the clock from
+// the start, would have its sound due before it arrives for good; once in line, it would be moved mid-stream, its
+// sound broken, whenever that timing tips it over.
+inline constexpr double kStreamSkewNoiseSeconds = 2.0 * kMinPaceScatterSeconds;
 
 // Places a live camera's packet times on its stream's master clock, in the order the reader reads them. A step of the
 // camera's clock is taken out of the times of the stream that makes it: they go on from the time before by the time
@@ -97,6 +103,8 @@ class CameraTimeline {
     std::optional<double> earliestBeyondStep;
     // The camera time from the packet before to the latest, forward and not a step of the camera's clock.
     std::optional<double> step;
+    // Found in line with the others over a span, or moved in line (kStreamSkewNoiseSeconds).
+    bool inLine = false;
   };
   // The spans in a row whose earliest packet came due beyond the lead, and the least it was beyond it.
   struct Behind {
