@@ -7,6 +7,9 @@
 namespace orvo::desktop::utils {
 namespace {
 
+// Steps between packets this close are one: a camera's times are whole ticks of its clock, read as seconds.
+constexpr double kSameStepSeconds = 0.001;
+
 // The least-squares line through spans' closes and earliest packets, and how far they scatter about it.
 struct Line {
   double meanTime = 0.0;
@@ -54,6 +57,7 @@ double CameraTimeline::place(int stream, double time, double now) {
                                        std::nullopt, std::nullopt});
   Track& track = found->second;
   const double advance = time - track.lastCameraTime;
+  bool steady = false;
   const double waited = std::max(now - track.lastArrival, 0.0);
   // A camera silent for a while (packets lost, a restart) moves its clock on by as long: that is no step. A stall
   // on the way brings packets late, not a step back. Packets come in decode order: a picture may come after one
@@ -69,6 +73,14 @@ double CameraTimeline::place(int stream, double time, double now) {
     track.latestBefore = -std::numeric_limits<double>::infinity();
   } else {
     if (advance > 0.0) {
+      // The packet before came up to its step to this one after its time: it came as this one was sent, and this
+      // one would have been that far before its time by the clock as it stands.
+      const double sentEarly = time + track.offset - masterTime(clock, track.lastArrival);
+      if (!std::isnan(sentEarly)) {
+        beyondStep(track, sentEarly);
+      }
+      // So does this one, by a step no longer than the one before: this packet's own lateness, seen now.
+      steady = track.step && advance <= *track.step + kSameStepSeconds;
       track.step = advance;
     }
     if (time > track.latest) {
@@ -100,12 +112,15 @@ double CameraTimeline::place(int stream, double time, double now) {
   const double early = placed - master;
   spanStart = spanStart.value_or(now);
   track.earliest = std::max(track.earliest.value_or(early), early);
-  if (track.step) {
-    const double beyondStep = early + *track.step;
-    track.earliestBeyondStep = std::max(track.earliestBeyondStep.value_or(beyondStep), beyondStep);
+  if (steady) {
+    beyondStep(track, early + *track.step);
   }
   spanEarliest = std::max(spanEarliest.value_or(placed - now), placed - now);
   return placed;
+}
+
+void CameraTimeline::beyondStep(Track& track, double early) {
+  track.earliestBeyondStep = std::max(track.earliestBeyondStep.value_or(early), early);
 }
 
 void CameraTimeline::closeSpan(double now) {
