@@ -130,10 +130,12 @@ void CameraTimeline::closeSpan(double now) {
     return;
   }
   spanStart.reset();
-  // The span's earliest packet against its time, of any stream.
+  // The span's earliest packet against its time, of any stream, and the earliest beyond its step to the next.
   double earliest = -std::numeric_limits<double>::infinity();
+  double earliestBeyondStep = -std::numeric_limits<double>::infinity();
   for (const auto& [_, track] : tracks) {
     earliest = std::max(earliest, track.earliest.value_or(earliest));
+    earliestBeyondStep = std::max(earliestBeyondStep, track.earliestBeyondStep.value_or(earliestBeyondStep));
   }
   const double drift = earliest - lead;
   if (spanEarliest) {
@@ -141,12 +143,12 @@ void CameraTimeline::closeSpan(double now) {
     spanEarliest.reset();
   }
   for (auto& [_, track] : tracks) {
-    // Even its earliest packet came behind the clock, far behind another stream's beyond its step: it is not the way
-    // (that delays every stream alike), but the stream's times that disagree with the others'.
-    const double skew = track.earliestBeyondStep ? earliest - *track.earliestBeyondStep : 0.0;
+    // Its earliest packet came far behind another stream's, each beyond its own step: it is not the way (that delays
+    // every stream alike), but the stream's times that disagree with the others'.
+    const double skew = track.earliestBeyondStep ? earliestBeyondStep - *track.earliestBeyondStep : 0.0;
     // Near the bound, a stream found in line stays so and one not yet found in line is moved (kStreamSkewNoiseSeconds).
     const double bound = kMaxStreamSkewSeconds + (track.inLine ? kStreamSkewNoiseSeconds : -kStreamSkewNoiseSeconds);
-    if (track.earliest && *track.earliest < 0.0 && skew > bound) {
+    if (skew > bound) {
       track.offset += skew;
       spans.clear();
       track.inLine = true;

@@ -47,15 +47,17 @@ inline constexpr double kTurnPull = 0.3;
 // turn until it goes, and the sound played at the pace is heard that much off the camera's pitch, under the 8 % a
 // listener hears (the audio sink's own corrections come on top). A camera's pace turns by far less.
 inline constexpr double kMaxTurnPitch = 0.06;
-// A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
-// short of the others' earliest beyond the stream's step to its next packet, is out of line with them (the camera's
-// sender reports for it disagree with those for the others): its times are moved on by as much, for its sound to play
-// and its pictures to be paced. A packet comes up to that step after its time whatever its stamps: a sound packet
-// once its sound is all made, a picture once FFmpeg's RTSP demuxer reads the next one's first packet in decode order
-// (a whole second at 1 picture a second, when the clock of a stream with sound is past the picture already: moved on,
-// it waited that long again for the clock to reach it). So the step is the one to the next packet, not from the one
-// before: a reference picture sent before the B-frames shown ahead of it comes with them, and a camera that turns
-// slow gives its last fast picture a slow step late.
+// A stream of the camera whose earliest packet of a span, beyond its step to its next packet, came further than this
+// short of the others' earliest beyond theirs is out of line with them (the camera's sender reports for it disagree
+// with those for the others): its times are moved on by as much, for its sound to play and its pictures to be paced,
+// whether the clock is past it yet or not (a stream ahead moves the clock on to it only spans later). A packet comes
+// up to that step after its time whatever its stamps: a sound packet once its sound is all made, a picture once
+// FFmpeg's RTSP demuxer reads the next one's first packet in decode order (a whole second at 1 picture a second, when
+// the clock of a stream with sound is past the picture already: moved on, it waited that long again for the clock to
+// reach it). Both sides are taken beyond their steps: against another's earliest packet alone, a stream is put in
+// line short by the other's step. The step is the one to the next packet, not from the one before: a reference
+// picture sent before the B-frames shown ahead of it comes with them, and a camera that turns slow gives its last
+// fast picture a slow step late.
 inline constexpr double kMaxStreamSkewSeconds = 0.5;
 // A stream not yet found in line with the others is moved by a skew this short of kMaxStreamSkewSeconds, one found in
 // line (or moved in line) only by a skew this far beyond it: each stream's earliest packet of a span is moved by as
