@@ -158,10 +158,11 @@ void CameraTimeline::closeSpan(double now) {
     track.earliest.reset();
     track.earliestBeyondStep.reset();
   }
-  if (turn) {
+  if (turn && clock.audioTimeValid.load()) {
     // The pace takes back what a turn of the camera's pace drifted the clock off it: a move would leave the sound,
     // which carries the clock, off it. Nor do its spans end a row of spans behind the lead: a delay building up
-    // that looked like a turn leaves the clock where it was, and those before and after it move it on.
+    // that looked like a turn leaves the clock where it was, and those before and after it move it on. Without
+    // sound nothing carries the clock at the pace: it is moved as for any camera.
     return;
   }
   if (drift < -kMaxDriftSeconds) {
