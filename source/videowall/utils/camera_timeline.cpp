@@ -7,6 +7,9 @@
 namespace orvo::desktop::utils {
 namespace {
 
+// Steps between packets this close are one: a camera's times are whole ticks of its clock, read as seconds.
+constexpr double kSameStepSeconds = 0.001;
+
 // The least-squares line through spans' closes and earliest packets, and how far they scatter about it.
 struct Line {
   double meanTime = 0.0;
@@ -54,6 +57,7 @@ double CameraTimeline::place(int stream, double time, double now) {
                                        std::nullopt, std::nullopt});
   Track& track = found->second;
   const double advance = time - track.lastCameraTime;
+  bool steady = false;
   const double waited = std::max(now - track.lastArrival, 0.0);
   // A camera silent for a while (packets lost, a restart) moves its clock on by as long: that is no step. A stall
   // on the way brings packets late, not a step back. Packets come in decode order: a picture may come after one
@@ -69,6 +73,14 @@ double CameraTimeline::place(int stream, double time, double now) {
     track.latestBefore = -std::numeric_limits<double>::infinity();
   } else {
     if (advance > 0.0) {
+      // The packet before came up to its step to this one after its time: it came as this one was sent, and this
+      // one would have been that far before its time by the clock as it stands.
+      const double sentEarly = time + track.offset - masterTime(clock, track.lastArrival);
+      if (!std::isnan(sentEarly)) {
+        beyondStep(track, sentEarly);
+      }
+      // So does this one, by a step no longer than the one before: this packet's own lateness, seen now.
+      steady = track.step && advance <= *track.step + kSameStepSeconds;
       track.step = advance;
     }
     if (time > track.latest) {
@@ -100,12 +112,15 @@ double CameraTimeline::place(int stream, double time, double now) {
   const double early = placed - master;
   spanStart = spanStart.value_or(now);
   track.earliest = std::max(track.earliest.value_or(early), early);
-  if (track.step) {
-    const double beyondStep = early + *track.step;
-    track.earliestBeyondStep = std::max(track.earliestBeyondStep.value_or(beyondStep), beyondStep);
+  if (steady) {
+    beyondStep(track, early + *track.step);
   }
   spanEarliest = std::max(spanEarliest.value_or(placed - now), placed - now);
   return placed;
+}
+
+void CameraTimeline::beyondStep(Track& track, double early) {
+  track.earliestBeyondStep = std::max(track.earliestBeyondStep.value_or(early), early);
 }
 
 void CameraTimeline::closeSpan(double now) {
@@ -115,10 +130,12 @@ void CameraTimeline::closeSpan(double now) {
     return;
   }
   spanStart.reset();
-  // The span's earliest packet against its time, of any stream.
+  // The span's earliest packet against its time, of any stream, and the earliest beyond its step to the next.
   double earliest = -std::numeric_limits<double>::infinity();
+  double earliestBeyondStep = -std::numeric_limits<double>::infinity();
   for (const auto& [_, track] : tracks) {
     earliest = std::max(earliest, track.earliest.value_or(earliest));
+    earliestBeyondStep = std::max(earliestBeyondStep, track.earliestBeyondStep.value_or(earliestBeyondStep));
   }
   const double drift = earliest - lead;
   if (spanEarliest) {
@@ -126,20 +143,26 @@ void CameraTimeline::closeSpan(double now) {
     spanEarliest.reset();
   }
   for (auto& [_, track] : tracks) {
-    // Even its earliest packet came behind the clock, far behind another stream's beyond its step: it is not the way
-    // (that delays every stream alike), but the stream's times that disagree with the others'.
-    const double skew = track.earliestBeyondStep ? earliest - *track.earliestBeyondStep : 0.0;
-    if (track.earliest && *track.earliest < 0.0 && skew > kMaxStreamSkewSeconds) {
+    // Its earliest packet came far behind another stream's, each beyond its own step: it is not the way (that delays
+    // every stream alike), but the stream's times that disagree with the others'.
+    const double skew = track.earliestBeyondStep ? earliestBeyondStep - *track.earliestBeyondStep : 0.0;
+    // Near the bound, a stream found in line stays so and one not yet found in line is moved (kStreamSkewNoiseSeconds).
+    const double bound = kMaxStreamSkewSeconds + (track.inLine ? kStreamSkewNoiseSeconds : -kStreamSkewNoiseSeconds);
+    if (skew > bound) {
       track.offset += skew;
       spans.clear();
+      track.inLine = true;
+    } else if (track.earliestBeyondStep && skew <= kMaxStreamSkewSeconds - kStreamSkewNoiseSeconds) {
+      track.inLine = true;
     }
     track.earliest.reset();
     track.earliestBeyondStep.reset();
   }
-  if (turn) {
+  if (turn && clock.audioTimeValid.load()) {
     // The pace takes back what a turn of the camera's pace drifted the clock off it: a move would leave the sound,
     // which carries the clock, off it. Nor do its spans end a row of spans behind the lead: a delay building up
-    // that looked like a turn leaves the clock where it was, and those before and after it move it on.
+    // that looked like a turn leaves the clock where it was, and those before and after it move it on. Without
+    // sound nothing carries the clock at the pace: it is moved as for any camera.
     return;
   }
   if (drift < -kMaxDriftSeconds) {

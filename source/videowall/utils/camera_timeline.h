@@ -47,14 +47,24 @@ inline constexpr double kTurnPull = 0.3;
 // turn until it goes, and the sound played at the pace is heard that much off the camera's pitch, under the 8 % a
 // listener hears (the audio sink's own corrections come on top). A camera's pace turns by far less.
 inline constexpr double kMaxTurnPitch = 0.06;
-// A stream of the camera whose packets all came due before they arrived over a span, the earliest further than this
-// short of the others' earliest beyond the stream's step between its packets, is out of line with them (the camera's
-// sender reports for it disagree with those for the others): its times are moved on by as much, for its sound to play
-// and its pictures to be paced. A packet comes up to that step after its time whatever its stamps: a sound packet
-// once its sound is all made, a picture once FFmpeg's RTSP demuxer reads the next one's first packet (a whole second
-// at 1 picture a second, when the clock of a stream with sound is past the picture already: moved on, it waited that
-// long again for the clock to reach it).
+// A stream of the camera whose earliest packet of a span, beyond its step to its next packet, came further than this
+// short of the others' earliest beyond theirs is out of line with them (the camera's sender reports for it disagree
+// with those for the others): its times are moved on by as much, for its sound to play and its pictures to be paced,
+// whether the clock is past it yet or not (a stream ahead moves the clock on to it only spans later). A packet comes
+// up to that step after its time whatever its stamps: a sound packet once its sound is all made, a picture once
+// FFmpeg's RTSP demuxer reads the next one's first packet in decode order (a whole second at 1 picture a second, when
+// the clock of a stream with sound is past the picture already: moved on, it waited that long again for the clock to
+// reach it). Both sides are taken beyond their steps: against another's earliest packet alone, a stream is put in
+// line short by the other's step. The step is the one to the next packet, not from the one before: a reference
+// picture sent before the B-frames shown ahead of it comes with them, and a camera that turns slow gives its last
+// fast picture a slow step late.
 inline constexpr double kMaxStreamSkewSeconds = 0.5;
+// A stream not yet found in line with the others is moved by a skew this short of kMaxStreamSkewSeconds, one found in
+// line (or moved in line) only by a skew this far beyond it: each stream's earliest packet of a span is moved by as
+// much as kMinPaceScatterSeconds on a quiet network. A stream whose stamps sit at the bound, left behind the clock from
+// the start, would have its sound due before it arrives for good; once in line, it would be moved mid-stream, its
+// sound broken, whenever that timing tips it over.
+inline constexpr double kStreamSkewNoiseSeconds = 2.0 * kMinPaceScatterSeconds;
 
 // Places a live camera's packet times on its stream's master clock, in the order the reader reads them. A step of the
 // camera's clock is taken out of the times of the stream that makes it: they go on from the time before by the time
@@ -91,12 +101,14 @@ class CameraTimeline {
     // The latest camera time so far, and the latest before the packet that came to it.
     double latest = 0.0;
     double latestBefore = -std::numeric_limits<double>::infinity();
-    // How long before its time its earliest packet of the span came; and the most, of the packets whose step from the
-    // one before is known, that they came before their times and their steps after (kMaxStreamSkewSeconds).
+    // How long before its time its earliest packet of the span came; and the most that its packets would have come
+    // before their times had they come as they were sent (kMaxStreamSkewSeconds).
     std::optional<double> earliest;
     std::optional<double> earliestBeyondStep;
     // The camera time from the packet before to the latest, forward and not a step of the camera's clock.
     std::optional<double> step;
+    // Found in line with the others over a span, or moved in line (kStreamSkewNoiseSeconds).
+    bool inLine = false;
   };
   // The spans in a row whose earliest packet came due beyond the lead, and the least it was beyond it.
   struct Behind {
@@ -107,6 +119,8 @@ class CameraTimeline {
   // Takes the span closing at `now`, whose earliest packet came `early` before its time by our clock, into the
   // clock's pace; `drift` is how far beyond the lead the span's earliest packet came due.
   void followPace(double now, double early, double drift);
+  // Takes a packet of `track` that would have come `early` before its time, had it come as it was sent, into the span.
+  static void beyondStep(Track& track, double early);
   // Closes the span when it is over at `now`: lines up the streams out of line with the others, and moves the clock
   // to the lead when the span's earliest packet (or those of the spans in a row behind it) came due too far from it.
   void closeSpan(double now);

@@ -23,8 +23,8 @@ namespace {
 
 constexpr double kPicturesPerSecond = 15.0;
 
-// A camera sending 15 pictures a second by our clock, stamped by its own: `rate` times as fast as ours, and
-// `jump` seconds ahead from `jumpAt` seconds on. The stream's clock starts `lead` seconds after the camera
+// A camera sending 15 pictures a second by our clock, stamped by its own: `rate` times as fast as ours (`turnRate`
+// times from `turnAt` seconds on), and `jump` seconds ahead from `jumpAt` seconds on. The stream's clock starts `lead` seconds after the camera
 // begins to send, when the pictures sent meanwhile are read at once.
 struct TimelineCase {
   std::string name;
@@ -42,7 +42,15 @@ struct TimelineCase {
   double soundStopsAt = INFINITY;
   double soundJump = 0.0;
   double soundJumpAt = INFINITY;
+  double turnAt = INFINITY;
+  double turnRate = 1.0;
 };
+
+// The camera's time for what it sent `sentAfter` seconds after it began.
+double cameraTimeOf(const TimelineCase& c, double cameraStart, double sentAfter) {
+  return cameraStart + c.rate * std::min(sentAfter, c.turnAt) + c.turnRate * std::max(sentAfter - c.turnAt, 0.0) +
+         (sentAfter >= c.jumpAt ? c.jump : 0.0);
+}
 
 void PrintTo(const TimelineCase& timelineCase, std::ostream* out) {
   *out << timelineCase.name;
@@ -94,11 +102,12 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   double arrivedBefore = 0.0;
   double latest = -INFINITY;
   double earliest = INFINITY;
+  double earliestAfterTurn = INFINITY;
   int movesOn = 0;
-  const bool keepsUp = c.rate >= 1.0;
+  const bool keepsUp = c.rate >= 1.0 && c.turnRate >= 1.0;
   for (int index = 0; index < count; ++index) {
     const double sentAfter = index / kPicturesPerSecond;
-    const double cameraTime = kCameraStart + c.rate * sentAfter + (sentAfter >= c.jumpAt ? c.jump : 0.0);
+    const double cameraTime = cameraTimeOf(c, kCameraStart, sentAfter);
     const double arrived = std::max(kSent + sentAfter, kSent + c.lead);
     pictures.follow(clock, arrived);
     const double placed = timeline.place(0, cameraTime, arrived);
@@ -106,7 +115,7 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
     pictures.expectCatchUp(clock, index);
     if (index > 0) {
       EXPECT_GE(placed - placedBefore, 0.0) << "picture " << index;
-      EXPECT_LE(placed - placedBefore, 2.0 * c.rate / kPicturesPerSecond) << "picture " << index;
+      EXPECT_LE(placed - placedBefore, 2.0 * std::max(c.rate, c.turnRate) / kPicturesPerSecond) << "picture " << index;
       movesOn += master - masterBefore - (arrived - arrivedBefore) > 1e-9 ? 1 : 0;
     }
     if (keepsUp) {
@@ -114,6 +123,7 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
     }
     latest = std::max(latest, placed - master);
     earliest = std::min(earliest, placed - master);
+    earliestAfterTurn = sentAfter >= c.turnAt ? std::min(earliestAfterTurn, placed - master) : earliestAfterTurn;
     placedBefore = placed;
     masterBefore = master;
     arrivedBefore = arrived;
@@ -123,7 +133,11 @@ TEST_P(CameraTimelineTest, PicturesKeepTheirPaceAndComeDueSoonAfterTheyArrive) {
   }
   EXPECT_LT(latest, c.lead + 1.0);
   EXPECT_GT(earliest, c.lead - 1.0);
-  EXPECT_NEAR(clock.pace, std::clamp(c.rate, 1.0 - kMaxPaceChange, 1.0 + kMaxPaceChange), 0.001)
+  // A camera without sound whose pace turns: nothing carries the clock at the pace it finds, and the clock is moved
+  // back as for any camera that runs slow, within about a tenth of a second of the drift it allows.
+  EXPECT_GT(earliestAfterTurn, c.lead - kMaxDriftSeconds - 0.1) << "the clock left ahead of a camera turned slow";
+  const double rate = std::isfinite(c.turnAt) ? c.turnRate : c.rate;
+  EXPECT_NEAR(clock.pace, std::clamp(rate, 1.0 - kMaxPaceChange, 1.0 + kMaxPaceChange), 0.001)
       << "the camera's pace, kept on the clock";
 }
 
@@ -144,7 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                     TimelineCase{"five_percent_slow", 0.95, 0.0, 0.0, 0.0, 60.0},
                     TimelineCase{"five_percent_fast_with_a_lead", 1.05, 0.0, 0.0, 0.5, 60.0},
                     TimelineCase{"five_percent_slow_with_a_lead", 0.95, 0.0, 0.0, 0.5, 60.0},
-                    TimelineCase{"jumps_forward_with_a_lead", 1.0, 20.0, 5.0, 0.5, 20.0}),
+                    TimelineCase{"jumps_forward_with_a_lead", 1.0, 20.0, 5.0, 0.5, 20.0},
+                    TimelineCase{.name = "turns_five_percent_slow",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .turnAt = 20.0,
+                                 .turnRate = 0.95}),
     [](const testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
 class CameraTimelineSoundTest : public testing::TestWithParam<TimelineCase> {};
@@ -189,9 +211,7 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   audio::SinkImpl sink(std::move(output), [&now] { return now.load(); });
   ASSERT_TRUE(sink.init(clock));
 
-  const auto cameraTime = [&c](double sentAfter) {
-    return kCameraStart + c.rate * sentAfter + (sentAfter >= c.jumpAt ? c.jump : 0.0);
-  };
+  const auto cameraTime = [&c](double sentAfter) { return cameraTimeOf(c, kCameraStart, sentAfter); };
   std::mt19937 random(7);
   std::uniform_real_distribution<double> delay(0.0, c.jitter);
   // When each stream's next packet arrives: in order, its delay on the way after it was sent.
@@ -500,11 +520,27 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"one_a_second_three_seconds_before", {{0.0, 1.0}}, {kAac}, 3.0},
         StepCase{"five_a_second_two_seconds_before", {{0.0, 0.2}}, {kAac}, 2.0},
         StepCase{"twenty_five_a_second_one_second_before", {{0.0, 0.04}}, {kAac}, 1.0},
+        StepCase{"five_a_second_two_seconds_before_a_law", {{0.0, 0.2}}, {kAlaw}, 2.0},
+        StepCase{"five_a_second_two_seconds_after_a_law", {{0.0, 0.2}}, {kAlaw}, -2.0},
+        StepCase{"one_then_twenty_five_then_one_a_second", {{0.0, 1.0}, {10.0, 0.04}, {20.0, 1.0}}, {kAlaw}},
+        StepCase{"twenty_five_then_one_a_second", {{0.0, 0.04}, {10.0, 1.0}}, {kAlaw}},
+        StepCase{"twenty_five_then_one_a_second_two_seconds_before", {{0.0, 0.04}, {10.0, 1.0}}, {kAac}, 2.0},
         StepCase{"b_frames_five_a_second", {{0.0, 0.2}}, {kAlaw}, 0.0, true},
+        StepCase{"b_frames_five_a_second_three_seconds_before", {{0.0, 0.2}}, {kAac}, 3.0, true},
+        StepCase{"b_frames_twenty_five_a_second_three_seconds_before", {{0.0, 0.04}}, {kAac}, 3.0, true},
         StepCase{"sound_of_two_lengths", {{0.0, 1.0}}, {0.02, 0.3}},
         StepCase{"sound_of_two_lengths_two_seconds_before", {{0.0, 0.04}}, {0.02, 0.2}, 2.0},
         StepCase{"clock_steps_on_ten_seconds", {{0.0, 0.2}}, {kAac}, 2.0, false, 10.0, 0.0, 12.0},
         StepCase{"clock_steps_back_one_second", {{0.0, 0.2}}, {kAac}, 2.0, false, -1.0, 0.0, 12.0},
+        StepCase{"pictures_restart_one_and_a_half_seconds_on", {{0.0, 0.2}}, {kAac}, 0.0, false, 0.0, 1.5, 12.0},
+        StepCase{"pictures_restart_one_and_a_half_seconds_on_at_one_a_second",
+                 {{0.0, 1.0}},
+                 {kAac},
+                 0.0,
+                 false,
+                 0.0,
+                 1.5,
+                 12.0},
         StepCase{"sound_lost_five_seconds", {{0.0, 0.2}}, {kAac}, 2.0, false, 0.0, 0.0, INFINITY, 1, 12.0, 5.0},
         StepCase{"pictures_stall_three_seconds", {{0.0, 0.04}}, {kAac}, 2.0, false, 0.0, 0.0, INFINITY, 0, 12.0, 3.0},
         StepCase{"pictures_stall_three_seconds_at_one_a_second",
