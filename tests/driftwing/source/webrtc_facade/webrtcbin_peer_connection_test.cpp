@@ -4044,9 +4044,10 @@ std::string sectionPort(const std::string& section) {
 }
 
 // The edge adds a section of a codec the client does not play (VP8). The client's answer refuses it,
-// and no track stands for it, whether the edge ends it at once or the client offers its microphone
-// first: that offer keeps the section refused, out of the bundle (GStreamer's webrtcbin, the edge,
-// answers it as if offered all the same).
+// and the edge ends it, at once or after the client offers its microphone: that offer keeps the
+// section refused, out of the bundle (GStreamer's webrtcbin, the edge, answers it as if offered all
+// the same). The section's track stays, for the client to tell its stream that the codec does not
+// play.
 TEST_P(WebrtcbinPeerConnectionTest, KeepsASectionOfACodecItDoesNotPlayRefused) {
   for (const bool offersMicrophone : {false, true}) {
     SCOPED_TRACE(offersMicrophone ? "the client offers its microphone first" : "ended at once");
@@ -4062,12 +4063,6 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASectionOfACodecItDoesNotPlayRefused) {
     std::optional<SessionDescription> local;
     signalling->blockingCall([&] { local = connection->localDescription(); });
     EXPECT_EQ(sectionPort(sdpSection(local->sdp, mid)), "0") << local->sdp;
-    const auto tracksOf = [&](const std::string& section) {
-      const auto tracks = tracksNow();
-      return std::count_if(tracks.begin(), tracks.end(),
-                           [&](const std::shared_ptr<Transceiver>& track) { return track->mid() == section; });
-    };
-    EXPECT_EQ(tracksOf(mid), 0);
 
     std::shared_ptr<Transceiver> transceiver;
     if (offersMicrophone) {
@@ -4088,11 +4083,9 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASectionOfACodecItDoesNotPlayRefused) {
                     connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));
                   }).ok);
       EXPECT_TRUE(transceiver->mid().has_value());
-      EXPECT_EQ(tracksOf(mid), 0);
     }
     edge->endVideo(vp8);
     negotiate(edge->createOffer());
-    EXPECT_EQ(tracksOf(mid), 0);
     if (transceiver) {
       signalling->blockingCall([&] { transceiver->sender()->setTrack(nullptr); });
     }

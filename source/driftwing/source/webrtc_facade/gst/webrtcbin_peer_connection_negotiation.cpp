@@ -330,12 +330,6 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
       info.application = true;
       info.remoteSends = false;
     }
-    // A section naming no codec the client takes is refused (refuseUntakenSections): nothing of it
-    // is received, and no track stands for it.
-    if (std::none_of(info.codecs.begin(), info.codecs.end(),
-                     [&](const auto& codec) { return takes(info.kind, codec.second.first); })) {
-      info.remoteSends = false;
-    }
     media.push_back(std::move(info));
   }
   const std::vector<DtlsFingerprint> fingerprints = sdpFingerprints(description.sdp);
