@@ -59,7 +59,8 @@ class WallOfBFrameCameras(unittest.TestCase):
                                key_frame_seconds=KEY_FRAME_SECONDS)
             try:
                 wall.start()
-                self.assertTrue(wall.wait_until_every_cell_shows(START_SECONDS), "some cell showed no stamped picture")
+                if not wall.wait_until_every_cell_shows(START_SECONDS):
+                    self.fail("cells that showed no stamped picture: " + wall.cells_without_stamp())
                 since = time.monotonic()
 
                 def windows():

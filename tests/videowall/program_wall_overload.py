@@ -71,8 +71,8 @@ class WallOverload(unittest.TestCase):
                 # The other program takes the processor once the wall plays.
                 busy = [subprocess.Popen(on_core(core(), [sys.executable, "-c", "while True: pass"]))
                         for _ in range(BUSY_LOOPS)]
-                self.assertTrue(wall.wait_until_every_cell_shows(START_SECONDS),
-                                "some cell showed no stamped picture")
+                if not wall.wait_until_every_cell_shows(START_SECONDS):
+                    self.fail("cells that showed no stamped picture: " + wall.cells_without_stamp())
                 if wall.drawing_cores:
                     self.assertTrue(wall.move_renderer(), "no thread of the software renderer's to move")
                 time.sleep(WARM_UP_SECONDS)

@@ -8,6 +8,7 @@ renderer's drawing on that core or on others (drawing_cores).
     wall = StampedWall(program, output, count, camera_file, core, drawing_cores=None, key_frame_seconds=1)
     wall.start()                    # the wall open, its cells found over AT-SPI, the screen read
     wall.wait_until_every_cell_shows(timeout)
+    wall.cells_without_stamp()      # else: how far the camera of each cell without a stamp came
     with on_shared_cores(program, output, count, camera_file, key_frame_seconds) as wall:
         ...                         # the same wall started on shared_cores(), a busy loop on each
     wall.move_renderer()            # with drawing cores: once the window has drawn
@@ -324,6 +325,24 @@ class StampedWall:
         """True once every cell has shown a stamped picture of its camera."""
         return wait_until(self.every_cell_shows, timeout)
 
+    def cells_without_stamp(self):
+        """Of each cell that has shown no stamped picture of its camera, how far its camera came: the
+        calls its edge had, whether the camera started its file, and the changes of the cell's pixels
+        the screen showed, with a stamp and without."""
+        now = time.monotonic()
+        starts = self.file_starts()
+        calls = edge_calls(self.cloud_log)
+        found = []
+        for cell, (edge, channel, name) in enumerate(self.cameras):
+            if self.shown(cell, now, starts) is not None:
+                continue
+            with self.lock:
+                stamped, unreadable = len(self.numbers[cell]), self.unreadable[cell]
+            found.append("cell %d (%s): edge calls %d, %s, changes of its pixels %d with a stamp and %d without" % (
+                cell, name, calls.get(edge, 0), "its file started" if channel in starts else "no start of its file",
+                stamped, unreadable))
+        return "; ".join(found)
+
     def figures(self, since, until):
         starts = self.file_starts()
         ages, shown = [], []
@@ -396,7 +415,8 @@ def on_shared_cores(program, output, count, camera_file, key_frame_seconds, show
         wall.start()
         loops = busy_loops(cores)
         if not wall.wait_until_every_cell_shows(shows_within):
-            raise AssertionError("not every one of %d cells showed a stamped picture" % count)
+            raise AssertionError("not every one of %d cells showed a stamped picture: %s"
+                                 % (count, wall.cells_without_stamp()))
         if wall.drawing_cores and not wall.move_renderer():
             raise AssertionError("no thread of the software renderer's to move")
         yield wall

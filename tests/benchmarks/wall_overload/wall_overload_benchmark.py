@@ -164,7 +164,8 @@ def measure_wall(output, count, camera_file):
         wall.start()
         # A program whose decoders fall behind from the start shows its first pictures late.
         if not wall.wait_until_every_cell_shows(START_SECONDS + WARM_UP):
-            raise RuntimeError("not every one of %d cells showed a stamped picture" % count)
+            raise RuntimeError("not every one of %d cells showed a stamped picture: %s"
+                               % (count, wall.cells_without_stamp()))
         return window_figures(wall)
     finally:
         wall.stop()
