@@ -26,6 +26,8 @@ set(mosaiq_pch_headers_protobuf <pch/protobuf.hxx>)
 set(mosaiq_pch_headers_grpc <pch/grpc.hxx>)
 set(mosaiq_pch_headers_gtest <pch/gtest.hxx>)
 set(mosaiq_pch_headers_asio <pch/asio.hxx>)
+# A target whose usage (_mosaiq_pch_usage) matches this is test code: it compiles against GoogleTest.
+set(MOSAIQ_GTEST_USAGE "(^|;)GTest::(gtest|gmock|GTest|Main|gtest_main|gmock_main)(;|$)")
 
 # Every target, imported or ours, that `target` takes compile usage from (transitively).
 function(_mosaiq_pch_usage target out_var)
@@ -136,7 +138,7 @@ function(_mosaiq_pch_target target)
     list(APPEND parts qtcore)
   endif()
   set(gtest OFF)
-  if(usage MATCHES "(^|;)GTest::(gtest|gmock|GTest|Main|gtest_main|gmock_main)(;|$)")
+  if(usage MATCHES "${MOSAIQ_GTEST_USAGE}")
     set(gtest ON)
   endif()
   if(NOT parts AND NOT gtest AND NOT usage MATCHES "(^|;)(protobuf::libprotobuf|gRPC::grpc\\+\\+)(;|$)")

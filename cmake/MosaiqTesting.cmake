@@ -187,3 +187,19 @@ function(mosaiq_add_window_test name)
   list(APPEND environment QT_QPA_PLATFORM=xcb ${arg_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" COST 20)
 endfunction()
+
+# Called once at the end of the top-level list file, after mosaiq_precompile_headers (its GoogleTest
+# donors are test code too, and a precompiled header must have the debug flags of its users).
+# Test code, whatever compiles against GoogleTest, carries line tables only (after the build type's
+# -g, so it wins): a crashing test's backtrace in gdb still names each function with its file and
+# line, and its objects compile in about a ninth less time. The program, its libraries and the test
+# support code without GoogleTest keep full debug information (locals, types) for their crashes.
+function(mosaiq_test_line_tables)
+  mosaiq_compiled_targets(targets)
+  foreach(target IN LISTS targets)
+    _mosaiq_pch_usage(${target} usage)
+    if(usage MATCHES "${MOSAIQ_GTEST_USAGE}")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
+    endif()
+  endforeach()
+endfunction()
