@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -434,21 +435,31 @@ void WebrtcbinPeerConnection::refuseUntakenSections(GstSDPMessage* answer) const
 void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& media) {
   GArray* existing = nullptr;
   g_signal_emit_by_name(webrtc_, "get-transceivers", &existing);
-  std::set<std::string> knownMids;
+  // webrtcbin's transceivers by mid, held until the end.
+  std::map<std::string, GstWebRTCRTPTransceiver*> known;
   if (existing != nullptr) {
     for (guint index = 0; index < existing->len; ++index) {
       GstWebRTCRTPTransceiver* transceiver = g_array_index(existing, GstWebRTCRTPTransceiver*, index);
       gchar* mid = nullptr;
       g_object_get(transceiver, "mid", &mid, nullptr);
       if (mid != nullptr) {
-        knownMids.insert(mid);
+        known.emplace(mid, GST_WEBRTC_RTP_TRANSCEIVER(gst_object_ref(transceiver)));
         g_free(mid);
       }
     }
     g_array_unref(existing);
   }
+  std::set<std::string> refused;
+  {
+    std::lock_guard lock(mutex_);
+    refused = refusedMids_;
+  }
   for (const MediaInfo& info : media) {
-    if (!info.remoteSends || knownMids.contains(info.mid)) {
+    const auto transceiver = known.find(info.mid);
+    // A section the last answer refused keeps the transceiver webrtcbin made for it, which names
+    // the refused codec: offered again with a codec the client takes, webrtcbin would refuse it
+    // again unless the transceiver names that codec.
+    if (!info.remoteSends || (transceiver != known.end() && !refused.contains(info.mid))) {
       continue;
     }
     GstCaps* caps = gst_caps_new_empty();
@@ -467,13 +478,19 @@ void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& med
       gst_caps_unref(caps);
       continue;
     }
-    GstWebRTCRTPTransceiver* transceiver = nullptr;
-    g_signal_emit_by_name(webrtc_, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps,
-                          &transceiver);
-    gst_caps_unref(caps);
-    if (transceiver != nullptr) {
-      gst_object_unref(transceiver);
+    if (transceiver != known.end()) {
+      g_object_set(transceiver->second, "codec-preferences", caps, nullptr);
+    } else {
+      GstWebRTCRTPTransceiver* added = nullptr;
+      g_signal_emit_by_name(webrtc_, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps, &added);
+      if (added != nullptr) {
+        gst_object_unref(added);
+      }
     }
+    gst_caps_unref(caps);
+  }
+  for (const auto& [mid, transceiver] : known) {
+    gst_object_unref(transceiver);
   }
 }
 
