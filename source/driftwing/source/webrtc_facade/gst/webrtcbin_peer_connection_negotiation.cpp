@@ -272,6 +272,9 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   }
 
   std::vector<MediaInfo> media;
+  // The sections an answer to this offer refuses (refuseUntakenSections): audio or video naming no
+  // codec the client takes.
+  std::set<std::string> refused;
   for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
     const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
     MediaInfo info;
@@ -331,11 +334,12 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
       info.application = true;
       info.remoteSends = false;
     }
-    // A section naming no codec the client takes is refused (refuseUntakenSections): nothing of it
-    // is received, and no track stands for it.
-    if (std::none_of(info.codecs.begin(), info.codecs.end(),
-                     [&](const auto& codec) { return takes(info.kind, codec.second.first); })) {
+    // Nothing of a refused section is received, and no track stands for it.
+    if (!info.application && std::none_of(info.codecs.begin(), info.codecs.end(), [&](const auto& codec) {
+          return takes(info.kind, codec.second.first);
+        })) {
       info.remoteSends = false;
+      refused.insert(info.mid);
     }
     media.push_back(std::move(info));
   }
@@ -348,14 +352,6 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   }
   if (description.type == SdpType::kOffer) {
     prepareReceivers(media);
-    // The sections the answer will refuse (refuseUntakenSections): audio or video without a codec taken.
-    std::set<std::string> refused;
-    for (const MediaInfo& info : media) {
-      const auto codecTaken = [&](const auto& codec) { return takes(info.kind, codec.second.first); };
-      if (!info.application && std::none_of(info.codecs.begin(), info.codecs.end(), codecTaken)) {
-        refused.insert(info.mid);
-      }
-    }
     leadBundleGroupsWithTakenSections(message, refused);
   }
   unifyBundledIceCredentials(message);
