@@ -4224,6 +4224,40 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesARefusedSectionOfferedAgainWithACodecIt
   FrameSink sink(waiter);
   const AtExit leave = show(*track, sink);
   EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the section taken again does not play";
+
+  // A new section of a played codec after the refusal is taken too.
+  edge->addVideo(GetParam(), 102);
+  const std::string added = edge->createOffer();
+  const std::string addedMid = lastSectionMid(added);
+  ASSERT_NE(addedMid, mid);
+  negotiate(added);
+  const auto now = tracksNow();
+  const auto addedTrack = std::find_if(now.begin(), now.end(),
+                                       [&](const std::shared_ptr<Transceiver>& each) { return each->mid() == addedMid; });
+  ASSERT_NE(addedTrack, now.end()) << "no track for the new section";
+  FrameSink addedSink(waiter);
+  const AtExit leaveAdded = show(*addedTrack, addedSink);
+  EXPECT_TRUE(waitRelaying([&] { return addedSink.sizes.size() >= 3; })) << "the new section does not play";
+}
+
+// A section offered again with its codec under another payload type is taken again under that
+// one: the answer names the new payload type, and the section stays in the bundle with its track.
+TEST_P(WebrtcbinPeerConnectionTest, TakesASectionOfferedAgainUnderAnotherPayloadType) {
+  const std::string first = edge->createOffer();
+  const std::string mid = firstMidOf(first, "video");
+  negotiate(first);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  const std::size_t tracks = tracksNow().size();
+  const std::string again =
+      withPayloads(edge->createOffer(), "video", "102", "a=rtpmap:102 " + GetParam() + "/90000\r\n");
+  ASSERT_NO_FATAL_FAILURE(answerHere(again));
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  const std::string section = sdpSection(answer->sdp, mid);
+  EXPECT_NE(sectionPort(section), "0") << again << "\n" << answer->sdp;
+  EXPECT_TRUE(bundles(answer->sdp, mid)) << answer->sdp;
+  EXPECT_NE(section.find("a=rtpmap:102 " + GetParam() + "/90000"), std::string::npos) << answer->sdp;
+  EXPECT_EQ(tracksNow().size(), tracks);
 }
 
 // Twenty renegotiations in a row, the edge's and the client's own offers in turn, with two sections

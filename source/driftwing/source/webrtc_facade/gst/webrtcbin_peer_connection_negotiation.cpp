@@ -445,19 +445,11 @@ void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& med
     }
     g_array_unref(existing);
   }
-  std::set<std::string> refused;
-  {
-    std::lock_guard lock(mutex_);
-    refused = refusedMids_;
-  }
   for (const MediaInfo& info : media) {
-    const auto transceiver = known.find(info.mid);
-    // A section the last answer refused keeps the transceiver webrtcbin made for it, which names
-    // the refused codec: offered again with a codec the client takes, webrtcbin would refuse it
-    // again unless the transceiver names that codec.
-    if (!info.remoteSends || (transceiver != known.end() && !refused.contains(info.mid))) {
+    if (!info.remoteSends) {
       continue;
     }
+    const auto transceiver = known.find(info.mid);
     GstCaps* caps = gst_caps_new_empty();
     for (const auto& [payloadType, codec] : info.codecs) {
       const auto& [name, clock] = codec;
@@ -475,6 +467,10 @@ void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& med
       continue;
     }
     if (transceiver != known.end()) {
+      // A section offered again keeps its transceiver, which names the codecs and payload types
+      // agreed before (or none the client takes, for a section it refused): webrtcbin refuses a
+      // section whose offer names other ones, as the edge's payload type changed, or a codec
+      // offered in place of the refused one.
       g_object_set(transceiver->second, "codec-preferences", caps, nullptr);
     } else {
       GstWebRTCRTPTransceiver* added = nullptr;
