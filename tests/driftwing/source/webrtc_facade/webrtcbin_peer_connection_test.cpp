@@ -4158,6 +4158,8 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesTheSectionsThatNameACodecItPlays) {
            "a=fmtp:97 apt=" + pt + "\r\na=rtpmap:101 red/90000\r\na=rtpmap:102 ulpfec/90000\r\n",
        true},
       {"of a codec it does not play alone", "video", "100", "a=rtpmap:100 VP8/90000\r\n", false},
+      // H.265's RTP name is H265 (RFC 7798); "HEVC" names no payload format a receiver knows.
+      {"of HEVC, no RTP name", "video", "100", "a=rtpmap:100 HEVC/90000\r\n", false},
       {"of retransmission and redundancy alone", "video", "97 101 102",
        "a=rtpmap:97 rtx/90000\r\na=fmtp:97 apt=100\r\na=rtpmap:101 red/90000\r\na=rtpmap:102 ulpfec/90000\r\n", false},
       {"of PCMA", "audio", "8", "a=rtpmap:8 PCMA/8000\r\n", true},
