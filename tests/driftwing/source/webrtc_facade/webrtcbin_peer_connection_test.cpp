@@ -4092,6 +4092,218 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASectionOfACodecItDoesNotPlayRefused) {
   }
 }
 
+// The description with the first section of that kind naming other payloads: the formats of its
+// m-line become `formats`, and `lines` ("a=rtpmap:..." and the like, each ending in CRLF) stand for
+// its rtpmap, fmtp and rtcp-fb lines.
+std::string withPayloads(const std::string& sdp, const std::string& kind, const std::string& formats,
+                         const std::string& lines) {
+  const std::size_t start = sdp.find("m=" + kind + " ");
+  if (start == std::string::npos) {
+    return sdp;
+  }
+  const std::size_t next = sdp.find("\r\nm=", start);
+  const std::size_t end = next == std::string::npos ? sdp.size() : next + 2;
+  std::istringstream section(sdp.substr(start, end - start));
+  std::string rewritten;
+  for (std::string line; std::getline(section, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.starts_with("m=")) {
+      // m=<kind> <port> <proto> <formats...>
+      std::istringstream fields(line);
+      std::string media, port, proto;
+      fields >> media >> port >> proto;
+      rewritten += media + " " + port + " " + proto + " " + formats + "\r\n";
+    } else if (!line.starts_with("a=rtpmap:") && !line.starts_with("a=fmtp:") && !line.starts_with("a=rtcp-fb:")) {
+      rewritten += line + "\r\n";
+    }
+  }
+  return sdp.substr(0, start) + rewritten + lines + sdp.substr(end);
+}
+
+// The mid of the first section of that kind.
+std::string firstMidOf(const std::string& sdp, const std::string& kind) {
+  const std::size_t start = sdp.find("m=" + kind + " ");
+  const std::size_t found = start == std::string::npos ? start : sdp.find("a=mid:", start);
+  return found == std::string::npos ? std::string() : sdp.substr(found + 6, sdp.find("\r\n", found) - found - 6);
+}
+
+// A section is taken when it names a codec the client plays, whatever the case of the name and
+// whatever stands beside it (a codec it does not play, retransmission, redundancy, forward error
+// correction); one naming none is refused. Either way one track stands for it: through a refused
+// section's track the client tells its stream that the codec does not play. The same holds for sound.
+TEST_P(WebrtcbinPeerConnectionTest, TakesTheSectionsThatNameACodecItPlays) {
+  const std::string codec = GetParam();
+  const std::string pt = std::to_string(videoPayloadType());
+  struct Row {
+    std::string name;
+    std::string kind;
+    std::string formats;
+    std::string lines;
+    bool taken;
+  };
+  const std::vector<Row> rows = {
+      {"in lower case", "video", pt, "a=rtpmap:" + pt + " " + asciiLower(codec) + "/90000\r\n", true},
+      {"after a codec it does not play", "video", "100 " + pt,
+       "a=rtpmap:100 VP8/90000\r\na=rtpmap:" + pt + " " + codec + "/90000\r\n", true},
+      {"with retransmission, redundancy and error correction", "video", pt + " 97 101 102",
+       "a=rtpmap:" + pt + " " + codec + "/90000\r\na=rtcp-fb:" + pt + " nack\r\na=rtpmap:97 rtx/90000\r\n" +
+           "a=fmtp:97 apt=" + pt + "\r\na=rtpmap:101 red/90000\r\na=rtpmap:102 ulpfec/90000\r\n",
+       true},
+      {"of a codec it does not play alone", "video", "100", "a=rtpmap:100 VP8/90000\r\n", false},
+      // H.265's RTP name is H265 (RFC 7798); "HEVC" names no payload format a receiver knows.
+      {"of HEVC, no RTP name", "video", "100", "a=rtpmap:100 HEVC/90000\r\n", false},
+      {"of retransmission and redundancy alone", "video", "97 101 102",
+       "a=rtpmap:97 rtx/90000\r\na=fmtp:97 apt=100\r\na=rtpmap:101 red/90000\r\na=rtpmap:102 ulpfec/90000\r\n", false},
+      {"of PCMA", "audio", "8", "a=rtpmap:8 PCMA/8000\r\n", true},
+      {"of pcmu in lower case", "audio", "0", "a=rtpmap:0 pcmu/8000\r\n", true},
+      {"of opus beside a sound codec it does not play", "audio", "9 111",
+       "a=rtpmap:9 G722/8000\r\na=rtpmap:111 opus/48000/2\r\n", true},
+      {"of a sound codec it does not play alone", "audio", "9", "a=rtpmap:9 G722/8000\r\n", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("a " + row.kind + " section " + row.name);
+    startOver(PeerConnectionConfig{});
+    const std::string offer = withPayloads(edge->createOffer(), row.kind, row.formats, row.lines);
+    const std::string mid = firstMidOf(offer, row.kind);
+    ASSERT_FALSE(mid.empty()) << offer;
+    ASSERT_NO_FATAL_FAILURE(answerHere(offer));
+    std::optional<SessionDescription> answer;
+    signalling->blockingCall([&] { answer = connection->localDescription(); });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(sectionPort(sdpSection(answer->sdp, mid)) != "0", row.taken) << offer << "\n" << answer->sdp;
+    EXPECT_EQ(bundles(answer->sdp, mid), row.taken) << answer->sdp;
+    const auto tracks = tracksNow();
+    EXPECT_EQ(std::count_if(tracks.begin(), tracks.end(),
+                            [&](const std::shared_ptr<Transceiver>& track) { return track->mid() == mid; }),
+              1);
+  }
+}
+
+// A section the client refused comes back once the edge offers it again with a codec the client
+// plays: the answer takes it, a track stands for it and its video plays.
+TEST_P(WebrtcbinPeerConnectionTest, TakesARefusedSectionOfferedAgainWithACodecItPlays) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo("VP8", 100);
+  GstPad* refusedPad = edge->lastVideoPad();
+  const std::string refusing = edge->createOffer();
+  const std::string mid = lastSectionMid(refusing);
+  negotiate(refusing);
+  std::optional<SessionDescription> local;
+  signalling->blockingCall([&] { local = connection->localDescription(); });
+  ASSERT_EQ(sectionPort(sdpSection(local->sdp, mid)), "0") << local->sdp;
+
+  edge->endVideo(refusedPad);
+  edge->sendAgain(refusedPad, GetParam(), 100);
+  // The pad keeps the caps of the codec it sent before until the new one's come.
+  ASSERT_TRUE(eventually([&] {
+    GstCaps* caps = gst_pad_get_current_caps(refusedPad);
+    const char* name = caps != nullptr ? gst_structure_get_string(gst_caps_get_structure(caps, 0), "encoding-name") : nullptr;
+    const bool sent = name != nullptr && name == GetParam();
+    if (caps != nullptr) {
+      gst_caps_unref(caps);
+    }
+    return sent;
+  })) << "the edge does not send " << GetParam();
+  const std::string again = edge->createOffer();
+  ASSERT_NE(sdpSection(again, mid).find(GetParam() + "/90000"), std::string::npos) << again;
+  negotiate(again);
+  signalling->blockingCall([&] { local = connection->localDescription(); });
+  EXPECT_NE(sectionPort(sdpSection(local->sdp, mid)), "0") << local->sdp;
+  EXPECT_TRUE(bundles(local->sdp, mid)) << local->sdp;
+  const auto tracks = tracksNow();
+  const auto track = std::find_if(tracks.begin(), tracks.end(),
+                                  [&](const std::shared_ptr<Transceiver>& each) { return each->mid() == mid; });
+  ASSERT_NE(track, tracks.end()) << "no track for the section taken again";
+  FrameSink sink(waiter);
+  const AtExit leave = show(*track, sink);
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the section taken again does not play";
+
+  // A new section of a played codec after the refusal is taken too.
+  edge->addVideo(GetParam(), 102);
+  const std::string added = edge->createOffer();
+  const std::string addedMid = lastSectionMid(added);
+  ASSERT_NE(addedMid, mid);
+  negotiate(added);
+  const auto now = tracksNow();
+  const auto addedTrack = std::find_if(now.begin(), now.end(),
+                                       [&](const std::shared_ptr<Transceiver>& each) { return each->mid() == addedMid; });
+  ASSERT_NE(addedTrack, now.end()) << "no track for the new section";
+  FrameSink addedSink(waiter);
+  const AtExit leaveAdded = show(*addedTrack, addedSink);
+  EXPECT_TRUE(waitRelaying([&] { return addedSink.sizes.size() >= 3; })) << "the new section does not play";
+}
+
+// A section offered again with its codec under another payload type is taken again under that
+// one: the answer names the new payload type, and the section stays in the bundle with its track.
+TEST_P(WebrtcbinPeerConnectionTest, TakesASectionOfferedAgainUnderAnotherPayloadType) {
+  const std::string first = edge->createOffer();
+  const std::string mid = firstMidOf(first, "video");
+  negotiate(first);
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  const std::size_t tracks = tracksNow().size();
+  const std::string again =
+      withPayloads(edge->createOffer(), "video", "102", "a=rtpmap:102 " + GetParam() + "/90000\r\n");
+  ASSERT_NO_FATAL_FAILURE(answerHere(again));
+  std::optional<SessionDescription> answer;
+  signalling->blockingCall([&] { answer = connection->localDescription(); });
+  const std::string section = sdpSection(answer->sdp, mid);
+  EXPECT_NE(sectionPort(section), "0") << again << "\n" << answer->sdp;
+  EXPECT_TRUE(bundles(answer->sdp, mid)) << answer->sdp;
+  EXPECT_NE(section.find("a=rtpmap:102 " + GetParam() + "/90000"), std::string::npos) << answer->sdp;
+  EXPECT_EQ(tracksNow().size(), tracks);
+}
+
+// Twenty renegotiations in a row, the edge's and the client's own offers in turn, with two sections
+// of a codec the client does not play: each keeps what was agreed. The refused sections stay refused
+// and out of the bundle in every description of the client, no track comes or goes, and the video
+// plays on.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsWhatWasAgreedOverRenegotiationsInARow) {
+  FrameSink sink(waiter);
+  ASSERT_TRUE(watchCamera(sink));
+  edge->addVideo("VP8", 100);
+  const std::string first = lastSectionMid(edge->createOffer());
+  edge->addVideo("VP8", 101);
+  const std::string offer = edge->createOffer();
+  const std::string second = lastSectionMid(offer);
+  ASSERT_NE(first, second);
+  negotiate(offer);
+  std::shared_ptr<Transceiver> microphone;
+  signalling->blockingCall([&] {
+    RtcError error = RtcError::failure("not called");
+    microphone = connection->addTransceiver(factory->createAudioTrack("2-m", AudioOptions{true, true, true, true}),
+                                            {"2-m"}, &error);
+  });
+  ASSERT_TRUE(microphone);
+  const AtExit silence{[&] { signalling->blockingCall([&] { microphone->sender()->setTrack(nullptr); }); }};
+  const std::size_t tracks = tracksNow().size();
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (round % 2 == 0) {
+      ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+    } else {
+      negotiate(edge->createOffer());
+    }
+    std::optional<SessionDescription> local;
+    signalling->blockingCall([&] { local = connection->localDescription(); });
+    for (const std::string& mid : {first, second}) {
+      EXPECT_EQ(sectionPort(sdpSection(local->sdp, mid)), "0") << local->sdp;
+      EXPECT_FALSE(bundles(local->sdp, mid)) << local->sdp;
+    }
+    if (round % 2 == 0) {
+      ASSERT_TRUE(await([&](CompletionCallback done) {
+                    connection->setRemoteDescription({SdpType::kAnswer, edge->answerOffer(local->sdp)}, std::move(done));
+                  }).ok);
+    }
+    EXPECT_EQ(tracksNow().size(), tracks);
+  }
+  sink.forget();
+  EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video stopped";
+  leaveCamera(sink);
+}
+
 // Drops the RTP packets of one payload type while told to, as a network may lose them.
 struct DroppedPayloadType : DatagramReceiveHook {
   DroppedPayloadType(int payloadType, std::shared_ptr<std::atomic<bool>> dropping)

@@ -159,6 +159,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // of an SSRC safely only then, as rtpssrcdemux takes the SSRC out of its list under one lock and
   // removes its pads later without the lock under which a packet of that SSRC makes them anew.
   void releaseWhenIdle(unsigned session, std::function<void()> release);
+  // Before webrtcbin answers an offer: each section the remote side sends on names, in its
+  // transceiver (made for a new section), the offer's codecs and payload types the client takes.
   void prepareReceivers(const std::vector<MediaInfo>& media);
   // Whether the receiving side takes a codec of that kind ("H264", "OPUS"): a depacketizer exists for it
   // and, for video, the decoders decode it.

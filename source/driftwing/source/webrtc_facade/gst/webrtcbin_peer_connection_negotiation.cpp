@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -271,6 +272,9 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   }
 
   std::vector<MediaInfo> media;
+  // The sections an answer to this offer refuses (refuseUntakenSections): audio or video naming no
+  // codec the client takes.
+  std::set<std::string> refused;
   for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
     const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
     MediaInfo info;
@@ -330,6 +334,13 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
       info.application = true;
       info.remoteSends = false;
     }
+    // A section naming no codec the client takes is refused in the answer. Its track stays: through
+    // it the client tells the stream that its codec does not play.
+    if (!info.application && std::none_of(info.codecs.begin(), info.codecs.end(), [&](const auto& codec) {
+          return takes(info.kind, codec.second.first);
+        })) {
+      refused.insert(info.mid);
+    }
     media.push_back(std::move(info));
   }
   const std::vector<DtlsFingerprint> fingerprints = sdpFingerprints(description.sdp);
@@ -341,14 +352,6 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
   }
   if (description.type == SdpType::kOffer) {
     prepareReceivers(media);
-    // The sections the answer will refuse (refuseUntakenSections): audio or video without a codec taken.
-    std::set<std::string> refused;
-    for (const MediaInfo& info : media) {
-      const auto codecTaken = [&](const auto& codec) { return takes(info.kind, codec.second.first); };
-      if (!info.application && std::none_of(info.codecs.begin(), info.codecs.end(), codecTaken)) {
-        refused.insert(info.mid);
-      }
-    }
     leadBundleGroupsWithTakenSections(message, refused);
   }
   unifyBundledIceCredentials(message);
@@ -428,23 +431,25 @@ void WebrtcbinPeerConnection::refuseUntakenSections(GstSDPMessage* answer) const
 void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& media) {
   GArray* existing = nullptr;
   g_signal_emit_by_name(webrtc_, "get-transceivers", &existing);
-  std::set<std::string> knownMids;
+  // webrtcbin's transceivers by mid, held until the end.
+  std::map<std::string, GstWebRTCRTPTransceiver*> known;
   if (existing != nullptr) {
     for (guint index = 0; index < existing->len; ++index) {
       GstWebRTCRTPTransceiver* transceiver = g_array_index(existing, GstWebRTCRTPTransceiver*, index);
       gchar* mid = nullptr;
       g_object_get(transceiver, "mid", &mid, nullptr);
       if (mid != nullptr) {
-        knownMids.insert(mid);
+        known.emplace(mid, GST_WEBRTC_RTP_TRANSCEIVER(gst_object_ref(transceiver)));
         g_free(mid);
       }
     }
     g_array_unref(existing);
   }
   for (const MediaInfo& info : media) {
-    if (!info.remoteSends || knownMids.contains(info.mid)) {
+    if (!info.remoteSends) {
       continue;
     }
+    const auto transceiver = known.find(info.mid);
     GstCaps* caps = gst_caps_new_empty();
     for (const auto& [payloadType, codec] : info.codecs) {
       const auto& [name, clock] = codec;
@@ -461,13 +466,23 @@ void WebrtcbinPeerConnection::prepareReceivers(const std::vector<MediaInfo>& med
       gst_caps_unref(caps);
       continue;
     }
-    GstWebRTCRTPTransceiver* transceiver = nullptr;
-    g_signal_emit_by_name(webrtc_, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps,
-                          &transceiver);
-    gst_caps_unref(caps);
-    if (transceiver != nullptr) {
-      gst_object_unref(transceiver);
+    if (transceiver != known.end()) {
+      // A section offered again keeps its transceiver, which names the codecs and payload types
+      // agreed before (or none the client takes, for a section it refused): webrtcbin refuses a
+      // section whose offer names other ones, as the edge's payload type changed, or a codec
+      // offered in place of the refused one.
+      g_object_set(transceiver->second, "codec-preferences", caps, nullptr);
+    } else {
+      GstWebRTCRTPTransceiver* added = nullptr;
+      g_signal_emit_by_name(webrtc_, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps, &added);
+      if (added != nullptr) {
+        gst_object_unref(added);
+      }
     }
+    gst_caps_unref(caps);
+  }
+  for (const auto& [mid, transceiver] : known) {
+    gst_object_unref(transceiver);
   }
 }
 
