@@ -36,7 +36,8 @@ struct TimelineCase {
   // With sound: how far after its pictures of the same moment the sound is stamped, each packet's delay on the
   // way (at random up to this, in order), the pictures sent in decode order with two B-frames between references,
   // the seconds from which the sound is not sent (until `soundReturnsAt`), and from which its stamps are `soundJump`
-  // seconds on.
+  // seconds on; its stamps drift `soundDrift` seconds a second off its pictures' (the sender reports for the two
+  // disagree ever more).
   double skew = 0.0;
   double jitter = 0.0;
   bool bFrames = false;
@@ -46,6 +47,7 @@ struct TimelineCase {
   double turnAt = INFINITY;
   double turnRate = 1.0;
   double soundReturnsAt = INFINITY;
+  double soundDrift = 0.0;
 };
 
 // The camera's time for what it sent `sentAfter` seconds after it began.
@@ -259,7 +261,8 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
       if (began >= c.soundStopsAt && began < c.soundReturnsAt) {
         continue;
       }
-      const double stamped = cameraTime(began) + c.skew + (began >= c.soundJumpAt ? c.soundJump : 0.0);
+      const double stamped =
+          cameraTime(began) + c.skew + (began >= c.soundJumpAt ? c.soundJump : 0.0) + c.soundDrift * began;
       const double time = timeline.place(kAudio, stamped, now);
       if (!clock->audioTimeValid) {
         ASSERT_TRUE(setAudioTime(*clock, time, now));
@@ -328,6 +331,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  .seconds = 60.0,
                                  .soundStopsAt = 20.0,
                                  .soundReturnsAt = 25.0},
+                    TimelineCase{.name = "sound_drifts_10_ms_a_second_behind",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 120.0,
+                                 .soundDrift = -0.01},
                     TimelineCase{.name = "sound_lost_one_second",
                                  .rate = 1.0,
                                  .jump = 0.0,
