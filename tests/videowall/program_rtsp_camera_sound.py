@@ -10,7 +10,8 @@ camera_sound.py, which the benchmark of such a camera uses too.
 A camera with sound (A-law, AAC) is shown within a second of making its pictures, its sound continuous
 (CameraWithSound); one whose clock steps back 1 s three times, or whose sound is stamped 3 s before
 its pictures, or whose packets are held back on their way for a while, keeps its picture within a second
-and its tone near 1 kHz (CameraClockWithSound); one whose clock runs 5 % slow or fast is heard at its
+and its tone near 1 kHz (CameraClockWithSound); one whose sound is lost for 5 s is heard again as soon as it
+comes (SoundLost); one whose clock runs 5 % slow or fast is heard at its
 pitch for five minutes (SlowCameraPitch, FastCameraPitch), as is one whose packets come ever later on their
 way and then on time, over and over (BuildingDelay). Opened anew, its tone is heard at
 its pitch from the first picture on (CameraOpenings). A camera of 1 picture a second with sound is seen as soon
@@ -130,6 +131,36 @@ class CameraClockWithSound(CameraCase):
                     while rtsp.wait_for("jumped", 1) is not None:
                         jumps += 1
                     self.assertGreaterEqual(jumps, 5, "the camera's clock did not step back five times")
+
+
+# How long a camera's sound is lost on its way, and how much longer than that it may be silent: the sink holds the
+# first packet after it its margin's worth (0.5 s) before it plays it.
+SOUND_LOST_SECONDS = 5
+SOUND_BACK_SECONDS = 0.5
+
+
+class SoundLost(CameraCase):
+    def test_heard_again_as_soon_as_it_comes(self):
+        """An A-law camera whose sound packets are lost on their way for SOUND_LOST_SECONDS: from SETTLED_SECONDS
+        after its first picture on, through the loss, until 20 s after the sound comes again, it is silent at most
+        SOUND_BACK_SECONDS longer than the loss (the pictures and then the sound moved 5 s on, each read 5 s ahead
+        of the other over the loss, left it silent 1.4 s longer), its tone at its pitch, the picture under a second
+        late."""
+        arguments = ["--sound-lost-after", "15", "--sound-lost-for", str(SOUND_LOST_SECONDS)]
+        with tempfile.TemporaryDirectory() as directory:
+            with self.showing(directory, "/stamped/alaw/interleaved", arguments, True) as (sound, screen, rtsp, first):
+                back = rtsp.wait_for("sound_back", 60)
+                self.assertIsNotNone(back, "the sound did not come again")
+                since = first + SETTLED_SECONDS
+                until = back["at"] + 20
+                self.assertLess(since, back["at"] - SOUND_LOST_SECONDS, "the sound was lost before it was judged")
+                sleep_until(until)
+                latencies = [lateness for at, lateness in screen.latencies(since) if at < until]
+            blocks = sound.blocks(since, until)
+        summary, silent, fast, median, _ = self.judge(latencies, blocks, "sound lost %d s" % SOUND_LOST_SECONDS)
+        self.assertLessEqual(silent * len(blocks) / 100, SOUND_LOST_SECONDS + SOUND_BACK_SECONDS, summary)
+        self.assertLess(fast, 0.02, summary)
+        self.assertLess(median, 1.0, summary)
 
 
 def off_pitch_by_second(blocks):

@@ -74,9 +74,13 @@ double CameraTimeline::place(int stream, double time, double now) {
   } else {
     if (advance > 0.0) {
       // The packet before came up to its step to this one after its time: it came as this one was sent, and this
-      // one would have been that far before its time by the clock as it stands.
+      // one would have been that far before its time by the clock as it stands. Not so when the stream went silent
+      // for a step longer than the one before (nearer to it than to the one before): the packets between were lost
+      // or not sent, and the packet before came on time; a stream that turns slower is read from its next step on.
+      const bool wentSilent = track.step && advance > *track.step + kSameStepSeconds &&
+                              waited > (advance + *track.step) / 2.0;
       const double sentEarly = time + track.offset - masterTime(clock, track.lastArrival);
-      if (!std::isnan(sentEarly)) {
+      if (!wentSilent && !std::isnan(sentEarly)) {
         beyondStep(track, sentEarly);
       }
       // So does this one, by a step no longer than the one before: this packet's own lateness, seen now.

@@ -35,7 +35,9 @@ struct TimelineCase {
   double seconds;
   // With sound: how far after its pictures of the same moment the sound is stamped, each packet's delay on the
   // way (at random up to this, in order), the pictures sent in decode order with two B-frames between references,
-  // and the seconds from which the sound is not sent, and from which its stamps are `soundJump` seconds on.
+  // the seconds from which the sound is not sent (until `soundReturnsAt`), and from which its stamps are `soundJump`
+  // seconds on; its stamps drift `soundDrift` seconds a second off its pictures' (the sender reports for the two
+  // disagree ever more).
   double skew = 0.0;
   double jitter = 0.0;
   bool bFrames = false;
@@ -44,6 +46,8 @@ struct TimelineCase {
   double soundJumpAt = INFINITY;
   double turnAt = INFINITY;
   double turnRate = 1.0;
+  double soundReturnsAt = INFINITY;
+  double soundDrift = 0.0;
 };
 
 // The camera's time for what it sent `sentAfter` seconds after it began.
@@ -254,10 +258,11 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
     // The packet that began `packet` lengths after the camera did has arrived once it is whole.
     for (; packetArrival <= now; ++packet, packetArrival = arrival((packet + 1) * kPacketSeconds, packetArrival)) {
       const double began = packet * kPacketSeconds;
-      if (began >= c.soundStopsAt) {
+      if (began >= c.soundStopsAt && began < c.soundReturnsAt) {
         continue;
       }
-      const double stamped = cameraTime(began) + c.skew + (began >= c.soundJumpAt ? c.soundJump : 0.0);
+      const double stamped =
+          cameraTime(began) + c.skew + (began >= c.soundJumpAt ? c.soundJump : 0.0) + c.soundDrift * began;
       const double time = timeline.place(kAudio, stamped, now);
       if (!clock->audioTimeValid) {
         ASSERT_TRUE(setAudioTime(*clock, time, now));
@@ -271,7 +276,8 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
     if (settled) {
       const auto heard = std::ranges::count_if(samples, [](std::int16_t sample) { return sample != 0; });
       // Once the sound stops, the sink plays out what it held: the lead's worth that came before the tenth second.
-      if (sentAfter < c.soundStopsAt) {
+      // Once it returns, the sink holds its first packet the lead's worth.
+      if (sentAfter < c.soundStopsAt || sentAfter >= c.soundReturnsAt + kPacketSeconds + c.lead) {
         played += heard;
         silent += kPullSamples - heard;
       }
@@ -311,7 +317,35 @@ INSTANTIATE_TEST_SUITE_P(
                     TimelineCase{"sound_400_ms_before", 1.0, 0.0, 0.0, 0.5, 60.0, -0.4},
                     TimelineCase{"sound_500_ms_before", 1.0, 0.0, 0.0, 0.5, 60.0, -0.5},
                     TimelineCase{"sound_600_ms_before", 1.0, 0.0, 0.0, 0.5, 60.0, -0.6},
+                    TimelineCase{"sound_460_ms_before_jitter_100_ms", 1.0, 0.0, 0.0, 0.5, 60.0, -0.46, 0.1},
+                    TimelineCase{"sound_500_ms_before_jitter_100_ms", 1.0, 0.0, 0.0, 0.5, 60.0, -0.5, 0.1},
+                    TimelineCase{"sound_540_ms_before_jitter_100_ms", 1.0, 0.0, 0.0, 0.5, 60.0, -0.54, 0.1},
+                    TimelineCase{"sound_500_ms_after_jitter_100_ms", 1.0, 0.0, 0.0, 0.5, 60.0, 0.5, 0.1},
+                    TimelineCase{"sound_560_ms_after_jitter_100_ms", 1.0, 0.0, 0.0, 0.5, 60.0, 0.56, 0.1},
                     TimelineCase{"sound_stops", 1.0, 0.0, 0.0, 0.5, 60.0, 0.0, 0.0, false, 20.0},
+                    TimelineCase{.name = "sound_lost_five_seconds",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .soundStopsAt = 20.0,
+                                 .soundReturnsAt = 25.0},
+                    TimelineCase{.name = "sound_drifts_10_ms_a_second_behind",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 120.0,
+                                 .soundDrift = -0.01},
+                    TimelineCase{.name = "sound_lost_one_second",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .soundStopsAt = 20.0,
+                                 .soundReturnsAt = 21.0},
                     TimelineCase{"sound_jumps_one_second_back", 1.0, 0.0, 0.0, 0.5, 60.0, 0.0, 0.0, false, INFINITY,
                                  -1.0, 20.0}),
     [](const testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
@@ -533,6 +567,23 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"clock_steps_on_ten_seconds", {{0.0, 0.2}}, {kAac}, 2.0, false, 10.0, 0.0, 12.0},
         StepCase{"clock_steps_back_one_second", {{0.0, 0.2}}, {kAac}, 2.0, false, -1.0, 0.0, 12.0},
         StepCase{"pictures_restart_one_and_a_half_seconds_on", {{0.0, 0.2}}, {kAac}, 0.0, false, 0.0, 1.5, 12.0},
+        StepCase{"sound_restarts_one_and_a_half_seconds_on_at_one_a_second",
+                 {{0.0, 1.0}},
+                 {kAlaw},
+                 0.0,
+                 false,
+                 1.5,
+                 -1.5,
+                 12.0},
+        StepCase{"sound_restarts_one_and_a_half_seconds_back_at_one_a_second",
+                 {{0.0, 1.0}},
+                 {kAlaw},
+                 0.0,
+                 false,
+                 -1.5,
+                 1.5,
+                 12.0},
+        StepCase{"sound_restarts_700_ms_on", {{0.0, 0.04}}, {kAac}, 0.0, false, 0.7, -0.7, 12.0},
         StepCase{"pictures_restart_one_and_a_half_seconds_on_at_one_a_second",
                  {{0.0, 1.0}},
                  {kAac},

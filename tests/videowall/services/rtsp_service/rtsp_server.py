@@ -42,12 +42,14 @@ after its first picture on, and JUMP more every JUMP_EVERY seconds after that, a
 sender reports tell; its sound is stamped SOUND_SHIFT seconds after its pictures of the same moment, as
 a camera whose sender reports for the two disagree; what the server sends from DELAY_AFTER seconds
 after the first picture on, for DELAY_FOR seconds, is held back DELAY seconds on its way, in order, as
-on a congested network), then {"event": "file_start", "path": P,
+on a congested network; the sound's packets sent from SOUND_LOST_AFTER seconds after the first picture on,
+for SOUND_LOST_FOR seconds, are lost on the way), then {"event": "file_start", "path": P,
 "start": NS} whenever a client's file at path P starts (the clock time at which its first picture
 goes out), {"event": "flash_start", "path": P, "start": NS} whenever a client's /flash camera at path P
 starts (the clock time of its running time 0: its flash and beep of second K are made at START + K s),
 {"event": "jumped", "at": NS} whenever the retimed port's clock jumps (the clock time of
-the first picture it sends with the new times), and ends when its standard input closes.
+the first picture it sends with the new times), {"event": "sound_back", "at": S} as the first sound packet
+after the loss goes out (seconds of CLOCK_MONOTONIC), and ends when its standard input closes.
 """
 
 import argparse
@@ -366,9 +368,12 @@ class Retiming:
     through the reports (FFmpeg does) sees the same clock. Each stream, told apart by its SSRC, runs at
     the clock rate its payload type has in the session's description."""
 
-    def __init__(self, jump, jump_after, jump_every, rate, sound_shift, delay=(0.0, 0.0, 0.0, 0.0, 0.0)):
+    def __init__(self, jump, jump_after, jump_every, rate, sound_shift, delay=(0.0, 0.0, 0.0, 0.0, 0.0),
+                 sound_lost=(0.0, 0.0)):
         self.jump, self.jump_after, self.jump_every, self.rate = jump, jump_after, jump_every, rate
         self.sound_shift = sound_shift
+        self.sound_lost_after, self.sound_lost_for = sound_lost
+        self.sound_back = False  # the first sound packet after the loss went out
         self.delay_seconds, self.delay_after, self.delay_for, self.delay_builds, self.delay_every = delay
         self.rates = {}        # payload type: clock rate, from the description's rtpmap lines
         self.streams = {}      # SSRC: {"rate", "first" RTP timestamp, "last", "jumps" taken}
@@ -397,6 +402,22 @@ class Retiming:
         if since >= self.delay_for:
             return 0.0
         return self.delay_seconds * (min(since / self.delay_builds, 1.0) if self.delay_builds > 0 else 1.0)
+
+    def lost(self, packet, sent):
+        """Whether the RTP packet the server sent at `sent` is lost on its way: a sound packet from
+        `sound_lost_after` seconds after the first picture, for `sound_lost_for` seconds."""
+        if self.sound_lost_for <= 0 or self.started is None or \
+                self.rates.get(packet[1] & 0x7F, VIDEO_CLOCK_RATE) == VIDEO_CLOCK_RATE:
+            return False
+        since = sent - self.started - self.sound_lost_after
+        if since < 0:
+            return False
+        if since < self.sound_lost_for:
+            return True
+        if not self.sound_back:
+            self.sound_back = True
+            tell(event="sound_back", at=time.monotonic())
+        return False
 
     def moved(self, stream, timestamp, seconds):
         return (timestamp + round(seconds * stream["rate"])) % (1 << 32)
@@ -488,8 +509,10 @@ def relay_retimed(client, server, retiming):
                     if len(pending) < end:
                         break
                     channel, body = pending[1], pending[4:end]
-                    body = retiming.rtcp(body) if channel % 2 else retiming.rtp(body)
-                    client.sendall(pending[:4] + body)
+                    if channel % 2:
+                        client.sendall(pending[:4] + retiming.rtcp(body))
+                    elif not retiming.lost(body, sent):
+                        client.sendall(pending[:4] + retiming.rtp(body))
                 else:
                     head = pending.find(b"\r\n\r\n")
                     if head < 0:
@@ -518,7 +541,8 @@ def listen_retimed(port, arguments):
             client, _ = listener.accept()
             retiming = Retiming(arguments.jump, arguments.jump_after, arguments.jump_every, arguments.rate,
                                 arguments.sound_shift, (arguments.delay, arguments.delay_after, arguments.delay_for,
-                                                        arguments.delay_builds, arguments.delay_every))
+                                                        arguments.delay_builds, arguments.delay_every),
+                                (arguments.sound_lost_after, arguments.sound_lost_for))
             relay_retimed(client, socket.create_connection(("127.0.0.1", port)), retiming)
 
     threading.Thread(target=accept, daemon=True).start()
@@ -564,6 +588,9 @@ def main():
     parser.add_argument("--delay-for", type=float, default=0.0, help="for this many seconds")
     parser.add_argument("--delay-builds", type=float, default=0.0, help="building up to it over this many seconds")
     parser.add_argument("--delay-every", type=float, default=0.0, help="and again every this many seconds")
+    parser.add_argument("--sound-lost-after", type=float, default=0.0,
+                        help="seconds after the first picture from which the retimed port loses the sound's packets")
+    parser.add_argument("--sound-lost-for", type=float, default=0.0, help="for this many seconds")
     arguments = parser.parse_args()
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
