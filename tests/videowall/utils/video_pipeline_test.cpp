@@ -675,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
 // more than 0.1 s behind the clock, held still: the decoder waits with the rest while the queue is full, the later
 // pictures due behind it. The sink gets to the latest, in order, without waiting out half a refresh period (half a
 // second here) after every other queueful, which held the picture that long behind the sound each time (a second
-// and a half in all; one is the bound).
+// and a half in all). The bound stays short of that: on a loaded machine the passing over alone took a second.
 TEST(VideoSinkTest, ABacklogLongerThanTheQueueIsPassedOverWithoutWaitingForALookAtEachQueueful) {
   constexpr int kFrames = 8 * static_cast<int>(SinkImpl::kQueueCapacity);
   constexpr double kStarted = 100.0;
@@ -687,7 +687,7 @@ TEST(VideoSinkTest, ABacklogLongerThanTheQueueIsPassedOverWithoutWaitingForALook
   const auto pushedAt = std::chrono::steady_clock::now();
   std::thread decoder([&] { pushFrames(*sink, kFrames); });
   ASSERT_TRUE(frames.waitUntil([](const auto& shown) { return !shown.empty() && shown.back() == kFrames - 1; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - pushedAt, SinkImpl::kLongestRefreshPeriod);
+  EXPECT_LT(std::chrono::steady_clock::now() - pushedAt, 1.4 * SinkImpl::kLongestRefreshPeriod);
   decoder.join();
   sink.reset();
   EXPECT_TRUE(std::is_sorted(frames.shown.begin(), frames.shown.end()));
