@@ -157,12 +157,13 @@ std::set<std::string> refusedSections(const GstSDPMessage* message) {
 
 // Takes each section a description refuses out of its BUNDLE groups (RFC 8843, 7.3.3). A libwebrtc
 // edge takes a refused section at the head of a group for a refusal of the whole group, and drops
-// every bundled transport with it: the data channel and every other stream.
-void leaveRefusedSectionsOutOfBundleGroups(GstSDPMessage* message) {
-  const std::set<std::string> refused = refusedSections(message);
+// every bundled transport with it: the data channel and every other stream. Returns those sections.
+std::set<std::string> leaveRefusedSectionsOutOfBundleGroups(GstSDPMessage* message) {
+  std::set<std::string> refused = refusedSections(message);
   rewriteBundleGroups(message, [&refused](std::vector<std::string>& mids) {
     std::erase_if(mids, [&refused](const std::string& mid) { return refused.contains(mid); });
   });
+  return refused;
 }
 
 // Refuses (port 0, not bundled) the sections of these mids in an offer. webrtcbin offers a section
@@ -714,8 +715,7 @@ void WebrtcbinPeerConnection::applyLocal(GstWebRTCSessionDescription* descriptio
     std::lock_guard lock(mutex_);
     refuseSectionsAgain(description->sdp, refusedMids_);
   }
-  leaveRefusedSectionsOutOfBundleGroups(description->sdp);
-  const std::set<std::string> refused = refusedSections(description->sdp);
+  const std::set<std::string> refused = leaveRefusedSectionsOutOfBundleGroups(description->sdp);
   SessionDescription local{answer ? SdpType::kAnswer : SdpType::kOffer, sdpText(description->sdp)};
   const std::vector<std::string> mids = sectionMids(description->sdp);
   SectionCodecs negotiated;
