@@ -618,14 +618,15 @@ class EdgePeer {
     g_object_get(pad, "transceiver", &transceiver, nullptr);
     g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV, nullptr);
     gst_object_unref(transceiver);
-    if (GstElement* bin = toneSource(payloadType)) {
+    if (GstElement* bin = toneSource("OPUS", payloadType)) {
       feed(bin, pad);
     }
   }
 
-  // A second sound section, of its own payload type, sends a test tone; the next offer carries it.
-  void addAudio(int payloadType) {
-    GstElement* bin = toneSource(payloadType);
+  // A second sound section, of its own payload type, sends a test tone in that codec; the next offer
+  // carries it.
+  void addAudio(const std::string& codec, int payloadType) {
+    GstElement* bin = toneSource(codec, payloadType);
     if (bin == nullptr) {
       return;
     }
@@ -714,13 +715,19 @@ class EdgePeer {
     return first;
   }
 
-  // A test tone in Opus of that payload type; null, the test failed, when it cannot be made.
-  static GstElement* toneSource(int payloadType) {
+  // A test tone in that codec (OPUS, PCMU or PCMA) of that payload type; null, the test failed, when
+  // it cannot be made.
+  static GstElement* toneSource(const std::string& codec, int payloadType) {
     const std::string payload = std::to_string(payloadType);
+    const std::string encoder = codec == "PCMU"   ? "mulawenc ! rtppcmupay"
+                                : codec == "PCMA" ? "alawenc ! rtppcmapay"
+                                                  : "opusenc ! rtpopuspay";
+    const std::string clock = codec == "OPUS" ? "48000" : "8000";
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(
-        ("audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=" + payload +
-         " ! capsfilter caps=\"application/x-rtp,media=audio,encoding-name=OPUS,payload=" + payload + ",clock-rate=48000\"")
+        ("audiotestsrc is-live=true ! audioconvert ! audioresample ! " + encoder + " pt=" + payload +
+         " ! capsfilter caps=\"application/x-rtp,media=audio,encoding-name=" + codec + ",payload=" + payload +
+         ",clock-rate=" + clock + "\"")
             .c_str(),
         TRUE, &error);
     if (error != nullptr) {
@@ -1397,6 +1404,23 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
   // The edge ends its second video, of that SSRC: rtpbin lets its stream go, and the first video,
   // which the sink shows, plays on.
   void endTheSecondVideo(JitterBuffers& jitterBuffers, FrameSink& sink, std::uint32_t second);
+
+  // Whether the speaker plays a tone (a sample beyond 1000 in magnitude) within the time.
+  bool hears(std::chrono::milliseconds within = 15s) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+      AudioTransport* speaker = audioDevice->transport;
+      if (speaker != nullptr && audioDevice->playout.load()) {
+        std::vector<std::int16_t> samples(480);
+        speaker->pullPlayout(samples.data(), 480, 48000, 1);
+        if (std::any_of(samples.begin(), samples.end(), [](std::int16_t value) { return std::abs(value) > 1000; })) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
 
   SignalingState signalingState() {
     SignalingState state = SignalingState::kClosed;
@@ -3092,7 +3116,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysASectionSentAgainWhileTheWorkerIsBehind
   ASSERT_TRUE(eventually([&] { return audioDevice->playing(); }));
   audioDevice->startGate.hold();
   audioDevice->stopPlayout();
-  edge->addAudio(112);
+  edge->addAudio("OPUS", 112);
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return audioDevice->startGate.heldSomeone(); })) << "the worker is not behind";
   edge->replaceVideo(GetParam(), 0);
@@ -3551,21 +3575,6 @@ TEST_P(WebrtcbinPeerConnectionTest, HearsASoundSentAgainBeforeItsOffer) {
   std::string offer;
   std::uint32_t sound = 0;
   ASSERT_NO_FATAL_FAILURE(connectToTheEdge(offer, sound));
-  const auto hears = [&](std::chrono::milliseconds within = 15s) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < deadline) {
-      AudioTransport* speaker = audioDevice->transport;
-      if (speaker != nullptr && audioDevice->playout.load()) {
-        std::vector<std::int16_t> samples(480);
-        speaker->pullPlayout(samples.data(), 480, 48000, 1);
-        if (std::any_of(samples.begin(), samples.end(), [](std::int16_t value) { return std::abs(value) > 1000; })) {
-          return true;
-        }
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  };
   ASSERT_TRUE(hears()) << "the tone is not heard at first";
   GstPad* soundPad = edge->firstSoundPad();
   ASSERT_NE(soundPad, nullptr);
@@ -3778,7 +3787,7 @@ TEST_P(WebrtcbinPeerConnectionTest, PlaysAStreamSentAgainLetGoOfWhileTheWorkerIs
   audioDevice->startGate.hold();
   AtExit release{[&] { audioDevice->startGate.release(); }};
   audioDevice->stopPlayout();
-  edge->addAudio(112);
+  edge->addAudio("OPUS", 112);
   negotiate(edge->createOffer());
   ASSERT_TRUE(eventually([&] { return audioDevice->startGate.heldSomeone(); })) << "the worker is not behind";
   std::uint32_t again = 0;
@@ -4161,6 +4170,10 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesTheSectionsThatNameACodecItPlays) {
       {"of opus beside a sound codec it does not play", "audio", "9 111",
        "a=rtpmap:9 G722/8000\r\na=rtpmap:111 opus/48000/2\r\n", true},
       {"of a sound codec it does not play alone", "audio", "9", "a=rtpmap:9 G722/8000\r\n", false},
+      // A static payload type needs no rtpmap line (RFC 3551): 0 is PCMU/8000, 8 PCMA/8000, 9 G722/8000.
+      {"of PCMU by its static payload type alone", "audio", "0", "", true},
+      {"of PCMA by its static payload type alone", "audio", "8", "", true},
+      {"of G722 by its static payload type alone", "audio", "9", "", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("a " + row.kind + " section " + row.name);
@@ -4178,6 +4191,38 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesTheSectionsThatNameACodecItPlays) {
     EXPECT_EQ(std::count_if(tracks.begin(), tracks.end(),
                             [&](const std::shared_ptr<Transceiver>& track) { return track->mid() == mid; }),
               1);
+  }
+}
+
+// The edge adds a sound section of PCMU or PCMA whose offer names the codec by its static payload
+// type alone, without an rtpmap line (RFC 3551, RFC 8866): the client takes it and plays its tone, which
+// is heard with the edge's first sound, in Opus, silenced.
+TEST_P(WebrtcbinPeerConnectionTest, HearsASoundNamedByItsStaticPayloadTypeAlone) {
+  for (const auto& [codec, payloadType] : {std::pair<std::string, int>{"PCMU", 0}, {"PCMA", 8}}) {
+    SCOPED_TRACE(codec);
+    startOver(PeerConnectionConfig{});
+    negotiate(edge->createOffer());
+    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+    const auto first = tracksNow();
+    ASSERT_EQ(first.size(), 2u);
+    first[1]->receiver()->track()->setEnabled(false);
+    ASSERT_FALSE(hears(2s)) << "the first sound is heard with its track disabled";
+    edge->addAudio(codec, payloadType);
+    const std::string rtpmap = "a=rtpmap:" + std::to_string(payloadType) + " " + codec + "/8000\r\n";
+    std::string offer = edge->createOffer();
+    const std::string mid = lastSectionMid(offer);
+    ASSERT_NE(sdpSection(offer, mid).find(rtpmap), std::string::npos) << offer;
+    offer.erase(offer.find(rtpmap), rtpmap.size());
+    negotiate(offer);
+    std::optional<SessionDescription> answer;
+    signalling->blockingCall([&] { answer = connection->localDescription(); });
+    EXPECT_NE(sectionPort(sdpSection(answer->sdp, mid)), "0") << offer << "\n" << answer->sdp;
+    EXPECT_TRUE(bundles(answer->sdp, mid)) << answer->sdp;
+    const auto tracks = tracksNow();
+    EXPECT_EQ(std::count_if(tracks.begin(), tracks.end(),
+                            [&](const std::shared_ptr<Transceiver>& track) { return track->mid() == mid; }),
+              1);
+    EXPECT_TRUE(hears()) << "the " << codec << " tone is not heard";
   }
 }
 

@@ -193,6 +193,12 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   void onDataChannel(GstWebRTCDataChannel* channel);
   std::vector<std::shared_ptr<WebrtcbinDataChannel>> liveDataChannels() const;
   void onPadAdded(GstPad* pad);
+  // The kind and codec (name, clock rate) of a stream of that payload type, as a receiving section
+  // names it: the section of `mid`, else the one announcing the stream, else the first numbering the
+  // payload type (a sender may announce none).
+  std::optional<std::pair<MediaKind, std::pair<std::string, int>>> codecOfStream(const std::string& mid,
+                                                                                 std::uint32_t ssrc,
+                                                                                 int payloadType) const;
   // Records the receive path of webrtcbin's source pad (its elements, in the pipeline and linked
   // among themselves) under its section, for endReceiving to take down, has the chain note the
   // packets entering it, and links the pad to its entry.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <deque>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace Orvo::Driftwing::Rtc {
@@ -263,6 +264,27 @@ void WebrtcbinPeerConnection::boundAudioJitterBuffer(GstElement* jitterBuffer) {
   g_object_set(jitterBuffer, "latency", std::min(latency, bound), "drop-on-latency", TRUE, nullptr);
 }
 
+std::optional<std::pair<MediaKind, std::pair<std::string, int>>> WebrtcbinPeerConnection::codecOfStream(
+    const std::string& mid, std::uint32_t ssrc, int payloadType) const {
+  std::lock_guard lock(mutex_);
+  const auto naming = [&](const MediaInfo& info) {
+    return !info.application && info.remoteSends && info.codecs.contains(payloadType);
+  };
+  auto found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(),
+                            [&](const MediaInfo& info) { return naming(info) && info.mid == mid; });
+  if (found == remoteMedia_.end()) {
+    found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(),
+                         [&](const MediaInfo& info) { return naming(info) && info.announces(ssrc); });
+  }
+  if (found == remoteMedia_.end()) {
+    found = std::find_if(remoteMedia_.begin(), remoteMedia_.end(), naming);
+  }
+  if (found == remoteMedia_.end()) {
+    return std::nullopt;
+  }
+  return std::pair{found->kind, found->codecs.at(payloadType)};
+}
+
 void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
     return;
@@ -302,6 +324,19 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
   if (caps != nullptr) {
     gst_caps_unref(caps);
   }
+  // webrtcbin gives a stream the caps of the first section of its transport that numbers its payload
+  // type, and reads the data channels' section (format "webrtc-datachannel") as numbering 0: a PCMU
+  // stream, of static payload type 0, comes with that section's caps, which name no codec. Its codec
+  // is then the one its own section names, and its caps are set to it before the depacketizer.
+  std::string sectionCaps;
+  if (chain->codec.empty()) {
+    if (const auto named = codecOfStream(mid, chain->ssrc, chain->payloadType)) {
+      chain->kind = named->first;
+      std::tie(chain->codec, chain->clockRate) = named->second;
+      sectionCaps = "application/x-rtp,media=" + std::string(chain->kind == MediaKind::kAudio ? "audio" : "video") +
+                    ",encoding-name=" + chain->codec + ",clock-rate=" + std::to_string(chain->clockRate);
+    }
+  }
 
   std::vector<std::string> elements;
   std::string sinkCaps;
@@ -331,6 +366,9 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     return;
   }
 
+  if (!sectionCaps.empty()) {
+    elements.insert(elements.begin(), "capssetter");
+  }
   std::vector<GstElement*> made;
   for (const std::string& factory : elements) {
     GstElement* element = gst_element_factory_make(factory.c_str(), nullptr);
@@ -342,6 +380,11 @@ void WebrtcbinPeerConnection::onPadAdded(GstPad* pad) {
     }
     if (factory == "h264parse" || factory == "h265parse") {
       g_object_set(element, "config-interval", -1, nullptr);
+    }
+    if (factory == "capssetter") {
+      GstCaps* own = gst_caps_from_string(sectionCaps.c_str());
+      g_object_set(element, "caps", own, nullptr);
+      gst_caps_unref(own);
     }
     made.push_back(element);
   }

@@ -8,6 +8,7 @@
 
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
+#include <gst/rtp/gstrtppayloads.h>
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
@@ -55,18 +56,39 @@ std::optional<std::pair<int, std::string_view>> rtpmapEntry(const GstSDPAttribut
   return std::pair{payloadType, value.substr(codec)};
 }
 
-// The rtpmap entries of each media section by mid: payload type and codec ("H264/90000").
+// The codecs a media section names, by payload type ("H264/90000"): its rtpmap entries, and the codec
+// of each static payload type of its m-line that has none, as such a type needs none (RFC 8866, 6.6;
+// RFC 3551: 0 is PCMU/8000, 8 PCMA/8000).
+std::vector<std::pair<int, std::string>> sectionFormats(const GstSDPMedia* section) {
+  std::vector<std::pair<int, std::string>> formats;
+  for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
+    if (const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute))) {
+      formats.emplace_back(entry->first, std::string(entry->second));
+    }
+  }
+  for (guint index = 0; index < gst_sdp_media_formats_len(section); ++index) {
+    const std::string_view format = gst_sdp_media_get_format(section, index);
+    int payloadType = -1;
+    if (std::from_chars(format.data(), format.data() + format.size(), payloadType).ptr != format.data() + format.size() ||
+        payloadType < 0 || payloadType > 127 || GST_RTP_PAYLOAD_IS_DYNAMIC(payloadType) ||
+        std::any_of(formats.begin(), formats.end(), [&](const auto& known) { return known.first == payloadType; })) {
+      continue;
+    }
+    const GstRTPPayloadInfo* info = gst_rtp_payload_info_for_pt(static_cast<guint8>(payloadType));
+    if (info != nullptr && info->encoding_name != nullptr && info->clock_rate != 0) {
+      formats.emplace_back(payloadType, std::string(info->encoding_name) + "/" + std::to_string(info->clock_rate));
+    }
+  }
+  return formats;
+}
+
+// The codecs of each media section by mid, as sectionFormats names them.
 WebrtcbinPeerConnection::SectionCodecs sectionCodecs(const GstSDPMessage* message) {
   WebrtcbinPeerConnection::SectionCodecs result;
   for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
     const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
     const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
-    auto& codecs = result[mid != nullptr ? mid : std::to_string(index)];
-    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
-      if (const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute))) {
-        codecs.emplace_back(entry->first, std::string(entry->second));
-      }
-    }
+    result[mid != nullptr ? mid : std::to_string(index)] = sectionFormats(section);
   }
   return result;
 }
@@ -317,19 +339,15 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
                        gst_sdp_media_get_attribute_val(section, "bundle-only") != nullptr;
     info.remoteSends = (kind == "audio" || kind == "video") && inUse && !recvonly && !inactive;
     (void)sendonly;
-    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section); ++attribute) {
-      const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute));
-      if (!entry) {
-        continue;
-      }
-      const std::string_view encoding = entry->second;
+    for (const auto& [payloadType, codec] : sectionFormats(section)) {
+      const std::string_view encoding = codec;
       const auto slash = encoding.find('/');
       int clock = 0;
       if (slash != std::string_view::npos &&
           std::from_chars(encoding.data() + slash + 1, encoding.data() + encoding.size(), clock).ec != std::errc()) {
         continue;
       }
-      info.codecs[entry->first] = {asciiUpper(encoding.substr(0, slash)), clock};
+      info.codecs[payloadType] = {asciiUpper(encoding.substr(0, slash)), clock};
     }
     if (kind == "application") {
       info.application = true;
@@ -415,14 +433,10 @@ void WebrtcbinPeerConnection::refuseUntakenSections(GstSDPMessage* answer) const
       continue;
     }
     const MediaKind kind = kindName == "audio" ? MediaKind::kAudio : MediaKind::kVideo;
-    bool taken = false;
-    for (guint attribute = 0; attribute < gst_sdp_media_attributes_len(section) && !taken; ++attribute) {
-      if (const auto entry = rtpmapEntry(gst_sdp_media_get_attribute(section, attribute))) {
-        const std::string_view codec = entry->second;
-        taken = takes(kind, asciiUpper(codec.substr(0, codec.find('/'))));
-      }
-    }
-    if (!taken) {
+    const auto formats = sectionFormats(section);
+    if (std::none_of(formats.begin(), formats.end(), [&](const auto& format) {
+          return takes(kind, asciiUpper(std::string_view(format.second).substr(0, format.second.find('/'))));
+        })) {
       // The section lives in the message, which is ours to change; GstSDP hands out no writable one.
       gst_sdp_media_set_port_info(const_cast<GstSDPMedia*>(section), 0, 0);
     }
