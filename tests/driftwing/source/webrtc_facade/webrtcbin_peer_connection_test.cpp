@@ -947,6 +947,9 @@ struct Observer : PeerConnectionObserver {
   void onTrack(std::shared_ptr<Transceiver> transceiver) override {
     record([&] { tracks.push_back(transceiver); });
   }
+  void onRemoveTrack(std::shared_ptr<Receiver> receiver) override {
+    record([&] { removedTracks.push_back(receiver); });
+  }
   void onDataChannel(std::shared_ptr<DataChannel> channel) override {
     record([&] { channels.push_back(channel); });
   }
@@ -963,6 +966,7 @@ struct Observer : PeerConnectionObserver {
   std::vector<PeerConnectionState> states;
   std::vector<IceCandidate> candidates;
   std::vector<std::shared_ptr<Transceiver>> tracks;
+  std::vector<std::shared_ptr<Receiver>> removedTracks;
   std::vector<std::shared_ptr<DataChannel>> channels;
   std::vector<CandidatePair> pairs;
   std::optional<std::size_t> pairsWhenConnected;
@@ -2207,6 +2211,50 @@ TEST_P(WebrtcbinPeerConnectionTest, RefusesBrokenDescriptionsAndCandidates) {
   EXPECT_EQ(logs[0].second, "remote description without DTLS fingerprint refused");
 }
 
+// The media section of that mid in a description, from its m-line up to the next; empty when it
+// has none.
+std::string sdpSection(const std::string& sdp, const std::string& mid) {
+  std::size_t start = 0;
+  while ((start = sdp.find("m=", start)) != std::string::npos) {
+    const std::size_t end = sdp.find("\r\nm=", start);
+    const std::string section = sdp.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+    if (section.find("\r\na=mid:" + mid + "\r\n") != std::string::npos) {
+      return section;
+    }
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + 2;
+  }
+  return {};
+}
+
+// The mid of a description's last media section.
+std::string lastSectionMid(const std::string& sdp) {
+  const std::size_t found = sdp.rfind("a=mid:");
+  return found == std::string::npos ? std::string() : sdp.substr(found + 6, sdp.find("\r\n", found) - found - 6);
+}
+
+// Whether a BUNDLE group of the description names the mid.
+bool bundles(const std::string& sdp, const std::string& mid) {
+  std::smatch group;
+  if (!std::regex_search(sdp, group, std::regex("a=group:BUNDLE([^\r\n]*)"))) {
+    return false;
+  }
+  return (group[1].str() + " ").find(" " + mid + " ") != std::string::npos;
+}
+
+// The port of a media section (its m-line's second field).
+std::string sectionPort(const std::string& section) {
+  std::smatch port;
+  return std::regex_search(section, port, std::regex("^m=\\w+ (\\d+)")) ? port[1].str() : std::string();
+}
+
+// The client offers its microphone; the edge, which only listens on that section, answers it
+// receive-only, and keeps it so in its own later offer. The microphone's transceiver stays among the
+// connection's, its sender holds the track and stops it when asked (as the client stops its
+// microphone, found among the senders), what the device captures reaches the edge throughout, and no
+// track is removed: the observer never had one for that section.
 TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   negotiate(edge->createOffer());
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
@@ -2232,14 +2280,17 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   EXPECT_NE(offer->sdp.find("msid:2-m"), std::string::npos);
   // Every section negotiated before stays, the data channels' too, whenever the offer is made.
   EXPECT_NE(offer->sdp.find("m=application"), std::string::npos);
+  const std::string edgeAnswer = edge->answerOffer(offer->sdp);
+  const std::string mid = lastSectionMid(edgeAnswer);
+  ASSERT_NE(sdpSection(edgeAnswer, mid).find("a=recvonly"), std::string::npos) << edgeAnswer;
   // An rtpmap entry naming no codec, as a careless peer may send, is passed over.
-  const std::string answer = std::regex_replace(edge->answerOffer(offer->sdp), std::regex("a=rtpmap:"),
-                                                "a=rtpmap:127 \r\na=rtpmap:", std::regex_constants::format_first_only);
+  const std::string answer = std::regex_replace(edgeAnswer, std::regex("a=rtpmap:"), "a=rtpmap:127 \r\na=rtpmap:",
+                                                std::regex_constants::format_first_only);
   ASSERT_NE(answer.find("a=rtpmap:127 \r\n"), std::string::npos);
   ASSERT_TRUE(await([&](CompletionCallback done) {
                 connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));
               }).ok);
-  EXPECT_TRUE(transceiver->mid().has_value());
+  EXPECT_EQ(transceiver->mid(), mid);
   EXPECT_EQ(transceiver->sender()->track(), microphone);
 
   // What the device captures reaches the edge.
@@ -2249,12 +2300,41 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   for (std::size_t index = 0; index < tone.size(); ++index) {
     tone[index] = static_cast<std::int16_t>(index % 48 < 24 ? 8000 : -8000);
   }
-  for (int block = 0; block < 500 && edge->receivedAudioBuffers.load() < 20; ++block) {
-    capture->pushRecorded(tone.data(), tone.size(), 48000, 1);
-    std::this_thread::sleep_for(10ms);
+  const auto reachesTheEdge = [&] {
+    const int before = edge->receivedAudioBuffers.load();
+    for (int block = 0; block < 500 && edge->receivedAudioBuffers.load() < before + 20; ++block) {
+      capture->pushRecorded(tone.data(), tone.size(), 48000, 1);
+      std::this_thread::sleep_for(10ms);
+    }
+    return edge->receivedAudioBuffers.load() >= before + 20;
+  };
+  const auto sendersNow = [&] {
+    std::vector<std::shared_ptr<Sender>> senders;
+    signalling->blockingCall([&] { senders = connection->senders(); });
+    return senders;
+  };
+  EXPECT_TRUE(reachesTheEdge()) << "the microphone does not reach the edge after its answer";
+  const auto microphoneSender = [&] {
+    const auto senders = sendersNow();
+    const auto found = std::find_if(senders.begin(), senders.end(),
+                                    [&](const std::shared_ptr<Sender>& sender) { return sender->track() == microphone; });
+    return found == senders.end() ? nullptr : *found;
+  };
+  EXPECT_TRUE(microphoneSender()) << "the microphone is among the senders no more";
+
+  // The edge's own offer keeps the section receive-only.
+  const std::string edgeOffer = edge->createOffer();
+  ASSERT_NE(sdpSection(edgeOffer, mid).find("a=recvonly"), std::string::npos) << edgeOffer;
+  negotiate(edgeOffer);
+  EXPECT_TRUE(reachesTheEdge()) << "the microphone does not reach the edge after the edge's offer";
+  const std::shared_ptr<Sender> sender = microphoneSender();
+  ASSERT_TRUE(sender) << "the microphone is among the senders no more";
+  {
+    std::lock_guard lock(waiter.mutex);
+    EXPECT_TRUE(observer.removedTracks.empty()) << observer.removedTracks.size() << " tracks removed";
   }
-  EXPECT_GE(edge->receivedAudioBuffers.load(), 20);
-  signalling->blockingCall([&] { EXPECT_TRUE(transceiver->sender()->setTrack(nullptr)); });
+  signalling->blockingCall([&] { EXPECT_TRUE(sender->setTrack(nullptr)); });
+  EXPECT_EQ(transceiver->sender()->track(), nullptr);
 }
 
 // Counts the packets that the reassembly put together. The count outlives the test's body: the
@@ -4012,45 +4092,6 @@ struct Fakesinks {
   std::mutex mutex;
   std::vector<GstElement*> made;
 };
-
-// The media section of that mid in a description, from its m-line up to the next; empty when it
-// has none.
-std::string sdpSection(const std::string& sdp, const std::string& mid) {
-  std::size_t start = 0;
-  while ((start = sdp.find("m=", start)) != std::string::npos) {
-    const std::size_t end = sdp.find("\r\nm=", start);
-    const std::string section = sdp.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
-    if (section.find("\r\na=mid:" + mid + "\r\n") != std::string::npos) {
-      return section;
-    }
-    if (end == std::string::npos) {
-      break;
-    }
-    start = end + 2;
-  }
-  return {};
-}
-
-// The mid of a description's last media section.
-std::string lastSectionMid(const std::string& sdp) {
-  const std::size_t found = sdp.rfind("a=mid:");
-  return found == std::string::npos ? std::string() : sdp.substr(found + 6, sdp.find("\r\n", found) - found - 6);
-}
-
-// Whether a BUNDLE group of the description names the mid.
-bool bundles(const std::string& sdp, const std::string& mid) {
-  std::smatch group;
-  if (!std::regex_search(sdp, group, std::regex("a=group:BUNDLE([^\r\n]*)"))) {
-    return false;
-  }
-  return (group[1].str() + " ").find(" " + mid + " ") != std::string::npos;
-}
-
-// The port of a media section (its m-line's second field).
-std::string sectionPort(const std::string& section) {
-  std::smatch port;
-  return std::regex_search(section, port, std::regex("^m=\\w+ (\\d+)")) ? port[1].str() : std::string();
-}
 
 // The edge adds a section of a codec the client does not play (VP8). The client's answer refuses it,
 // and the edge ends it, at once or after the client offers its microphone: that offer keeps the

@@ -121,6 +121,8 @@ class WebrtcbinSender : public Sender {
   std::shared_ptr<MediaTrack> track() const override;
   bool setTrack(std::shared_ptr<MediaTrack> track) override;
   std::vector<std::string> streamIds() const override { return streamIds_; }
+  // Whether it is a sending one, of a transceiver the client added.
+  bool sends() const { return sends_; }
 
  private:
   const bool sends_ = false;

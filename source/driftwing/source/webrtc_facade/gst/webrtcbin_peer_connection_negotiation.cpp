@@ -594,8 +594,10 @@ void WebrtcbinPeerConnection::applyRemote(const SessionDescription& description,
         transceivers_.emplace(info.mid, transceiver);
         transceiverOrder_.push_back(transceiver);
         added.push_back(transceiver);
-      } else if (!info.remoteSends) {
-        // The section ended: its receiver goes, with all that receiving it holds.
+      } else if (!info.remoteSends && !found->second->webrtcbinSender()->sends()) {
+        // The section ended: its receiver goes, with all that receiving it holds. A section of the
+        // client's own sending (its microphone), which the remote side may only receive, stays: no
+        // track was announced for it, and its sender sends on.
         removed.emplace_back(info.mid, found->second);
         std::erase(transceiverOrder_, found->second);
         transceivers_.erase(found);
