@@ -2250,6 +2250,15 @@ std::string sectionPort(const std::string& section) {
   return std::regex_search(section, port, std::regex("^m=\\w+ (\\d+)")) ? port[1].str() : std::string();
 }
 
+// Expects the section of that mid refused in a description: port 0, without bundle-only (which
+// would keep it in use), and out of the BUNDLE group.
+void expectRefused(const std::string& sdp, const std::string& mid) {
+  const std::string section = sdpSection(sdp, mid);
+  EXPECT_EQ(sectionPort(section), "0") << sdp;
+  EXPECT_EQ(section.find("a=bundle-only"), std::string::npos) << sdp;
+  EXPECT_FALSE(bundles(sdp, mid)) << sdp;
+}
+
 // The client offers its microphone; the edge, which only listens on that section, answers it
 // receive-only, and keeps it so in its own later offer. The microphone's transceiver stays among the
 // connection's, its sender holds the track and stops it when asked (as the client stops its
@@ -4124,10 +4133,7 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsASectionOfACodecItDoesNotPlayRefused) {
       ASSERT_TRUE(transceiver);
       ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
       signalling->blockingCall([&] { local = connection->localDescription(); });
-      const std::string offered = sdpSection(local->sdp, mid);
-      EXPECT_EQ(sectionPort(offered), "0") << local->sdp;
-      EXPECT_EQ(offered.find("a=bundle-only"), std::string::npos) << local->sdp;
-      EXPECT_FALSE(bundles(local->sdp, mid)) << local->sdp;
+      expectRefused(local->sdp, mid);
       const std::string answer = edge->answerOffer(local->sdp);
       ASSERT_TRUE(await([&](CompletionCallback done) {
                     connection->setRemoteDescription({SdpType::kAnswer, answer}, std::move(done));
@@ -4267,6 +4273,18 @@ TEST_P(WebrtcbinPeerConnectionTest, HearsASoundNamedByItsStaticPayloadTypeAlone)
   }
 }
 
+// Whether the edge's sink pad sends that codec now: a pad keeps the caps of the codec it sent before
+// until the new one's come.
+bool sends(GstPad* pad, const std::string& codec) {
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  const char* name = caps != nullptr ? gst_structure_get_string(gst_caps_get_structure(caps, 0), "encoding-name") : nullptr;
+  const bool sent = name != nullptr && name == codec;
+  if (caps != nullptr) {
+    gst_caps_unref(caps);
+  }
+  return sent;
+}
+
 // A section the client refused comes back once the edge offers it again with a codec the client
 // plays: the answer takes it, a track stands for it and its video plays.
 TEST_P(WebrtcbinPeerConnectionTest, TakesARefusedSectionOfferedAgainWithACodecItPlays) {
@@ -4283,16 +4301,7 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesARefusedSectionOfferedAgainWithACodecIt
 
   edge->endVideo(refusedPad);
   edge->sendAgain(refusedPad, GetParam(), 100);
-  // The pad keeps the caps of the codec it sent before until the new one's come.
-  ASSERT_TRUE(eventually([&] {
-    GstCaps* caps = gst_pad_get_current_caps(refusedPad);
-    const char* name = caps != nullptr ? gst_structure_get_string(gst_caps_get_structure(caps, 0), "encoding-name") : nullptr;
-    const bool sent = name != nullptr && name == GetParam();
-    if (caps != nullptr) {
-      gst_caps_unref(caps);
-    }
-    return sent;
-  })) << "the edge does not send " << GetParam();
+  ASSERT_TRUE(eventually([&] { return sends(refusedPad, GetParam()); })) << "the edge does not send " << GetParam();
   const std::string again = edge->createOffer();
   ASSERT_NE(sdpSection(again, mid).find(GetParam() + "/90000"), std::string::npos) << again;
   negotiate(again);
@@ -4388,6 +4397,49 @@ TEST_P(WebrtcbinPeerConnectionTest, KeepsWhatWasAgreedOverRenegotiationsInARow) 
   sink.forget();
   EXPECT_TRUE(waitRelaying([&] { return sink.sizes.size() >= 3; })) << "the video stopped";
   leaveCamera(sink);
+}
+
+// A played video section, bundle-only in the edge's offers, is sent again in a codec the client does
+// not play (VP8): its transceiver names the codec agreed before, and webrtcbin refuses the section
+// itself as it answers. The answer refuses it as the client's own refusals are, out of the BUNDLE
+// group and not bundle-only, and the client's next offer (of its microphone) keeps it so.
+TEST_P(WebrtcbinPeerConnectionTest, KeepsASectionThatWebrtcbinRefusedRefused) {
+  negotiate(edge->createOffer());
+  ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+  edge->addVideo(GetParam(), 102);
+  GstPad* second = edge->lastVideoPad();
+  const std::string added = edge->createOffer();
+  const std::string mid = lastSectionMid(added);
+  negotiate(added);
+  std::optional<SessionDescription> local;
+  signalling->blockingCall([&] { local = connection->localDescription(); });
+  ASSERT_NE(sectionPort(sdpSection(local->sdp, mid)), "0") << local->sdp;
+
+  edge->endVideo(second);
+  edge->sendAgain(second, "VP8", 100);
+  ASSERT_TRUE(eventually([&] { return sends(second, "VP8"); })) << "the edge does not send VP8";
+  const std::string again = edge->createOffer();
+  const std::string offered = sdpSection(again, mid);
+  ASSERT_NE(offered.find("VP8/90000"), std::string::npos) << again;
+  ASSERT_NE(offered.find("a=bundle-only"), std::string::npos) << again;
+  negotiate(again);
+  signalling->blockingCall([&] { local = connection->localDescription(); });
+  expectRefused(local->sdp, mid);
+
+  std::shared_ptr<Transceiver> microphone;
+  signalling->blockingCall([&] {
+    RtcError error = RtcError::failure("not called");
+    microphone = connection->addTransceiver(factory->createAudioTrack("2-m", AudioOptions{true, true, true, true}),
+                                            {"2-m"}, &error);
+  });
+  ASSERT_TRUE(microphone);
+  const AtExit silence{[&] { signalling->blockingCall([&] { microphone->sender()->setTrack(nullptr); }); }};
+  ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+  signalling->blockingCall([&] { local = connection->localDescription(); });
+  expectRefused(local->sdp, mid);
+  ASSERT_TRUE(await([&](CompletionCallback done) {
+                connection->setRemoteDescription({SdpType::kAnswer, edge->answerOffer(local->sdp)}, std::move(done));
+              }).ok);
 }
 
 // Drops the RTP packets of one payload type while told to, as a network may lose them.

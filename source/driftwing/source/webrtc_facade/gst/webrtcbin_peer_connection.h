@@ -166,7 +166,8 @@ class WebrtcbinPeerConnection : public PeerConnection, public std::enable_shared
   // and, for video, the decoders decode it.
   bool takes(MediaKind kind, const std::string& name) const;
   // Refuses (port 0) each audio or video section of an answer that names no codec the receiving side takes:
-  // webrtcbin accepts any codec offered where no transceiver of ours asks for fewer.
+  // webrtcbin accepts any codec offered where no transceiver of ours asks for fewer. A section of port
+  // 0 is refused as well, without bundle-only.
   void refuseUntakenSections(GstSDPMessage* answer) const;
   void applyNegotiatedCodecs(const SectionCodecs& negotiated);
   void applyLocal(GstWebRTCSessionDescription* description, CompletionCallback done);

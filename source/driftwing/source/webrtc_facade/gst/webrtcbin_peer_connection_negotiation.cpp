@@ -188,23 +188,28 @@ std::set<std::string> leaveRefusedSectionsOutOfBundleGroups(GstSDPMessage* messa
   return refused;
 }
 
-// Refuses (port 0, not bundled) the sections of these mids in an offer. webrtcbin offers a section
-// that the client's answer refused again, bundled and receiving, and the edge would take it back:
-// a refused section stays refused (RFC 8829, 5.2.2).
+// Refuses a section of a message: port 0, and no bundle-only, which would keep it in use.
+void refuseSection(const GstSDPMedia* section) {
+  // The section lives in the message, which is ours to change; GstSDP hands out no writable one.
+  auto* writable = const_cast<GstSDPMedia*>(section);
+  gst_sdp_media_set_port_info(writable, 0, 0);
+  for (guint attribute = gst_sdp_media_attributes_len(writable); attribute > 0; --attribute) {
+    const GstSDPAttribute* entry = gst_sdp_media_get_attribute(writable, attribute - 1);
+    if (entry->key != nullptr && std::string_view(entry->key) == "bundle-only") {
+      gst_sdp_media_remove_attribute(writable, attribute - 1);
+    }
+  }
+}
+
+// Refuses the sections of these mids in an offer. webrtcbin offers a section that the client's
+// answer refused again, bundled and receiving, and the edge would take it back: a refused section
+// stays refused (RFC 8829, 5.2.2).
 void refuseSectionsAgain(GstSDPMessage* offer, const std::set<std::string>& mids) {
   for (guint index = 0; index < gst_sdp_message_medias_len(offer); ++index) {
-    // The section lives in the message, which is ours to change; GstSDP hands out no writable one.
-    auto* section = const_cast<GstSDPMedia*>(gst_sdp_message_get_media(offer, index));
+    const GstSDPMedia* section = gst_sdp_message_get_media(offer, index);
     const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
-    if (mid == nullptr || !mids.contains(mid)) {
-      continue;
-    }
-    gst_sdp_media_set_port_info(section, 0, 0);
-    for (guint attribute = gst_sdp_media_attributes_len(section); attribute > 0; --attribute) {
-      const GstSDPAttribute* entry = gst_sdp_media_get_attribute(section, attribute - 1);
-      if (entry->key != nullptr && std::string_view(entry->key) == "bundle-only") {
-        gst_sdp_media_remove_attribute(section, attribute - 1);
-      }
+    if (mid != nullptr && mids.contains(mid)) {
+      refuseSection(section);
     }
   }
 }
@@ -425,7 +430,13 @@ void WebrtcbinPeerConnection::refuseUntakenSections(GstSDPMessage* answer) const
   for (guint index = 0; index < gst_sdp_message_medias_len(answer); ++index) {
     const GstSDPMedia* section = gst_sdp_message_get_media(answer, index);
     const char* media = gst_sdp_media_get_media(section);
-    if (media == nullptr || gst_sdp_media_get_port(section) == 0) {
+    if (gst_sdp_media_get_port(section) == 0) {
+      // A section webrtcbin refused itself (one offered again with a codec its transceiver does not
+      // name): it writes the offer's section with port 0, bundle-only and all.
+      refuseSection(section);
+      continue;
+    }
+    if (media == nullptr) {
       continue;
     }
     const std::string_view kindName = media;
@@ -437,8 +448,7 @@ void WebrtcbinPeerConnection::refuseUntakenSections(GstSDPMessage* answer) const
     if (std::none_of(formats.begin(), formats.end(), [&](const auto& format) {
           return takes(kind, asciiUpper(std::string_view(format.second).substr(0, format.second.find('/'))));
         })) {
-      // The section lives in the message, which is ours to change; GstSDP hands out no writable one.
-      gst_sdp_media_set_port_info(const_cast<GstSDPMedia*>(section), 0, 0);
+      refuseSection(section);
     }
   }
 }
