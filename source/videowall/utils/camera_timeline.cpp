@@ -79,8 +79,13 @@ double CameraTimeline::place(int stream, double time, double now) {
       // or not sent, and the packet before came on time; a stream that turns slower is read from its next step on.
       const bool wentSilent = track.step && advance > *track.step + kSameStepSeconds &&
                               waited > (advance + *track.step) / 2.0;
+      // Nor when the way stalled between the two (this one came a drift's worth and more later after the one before
+      // than its step) while a span closed: the packet before came before the stall, and would stand for the stream
+      // in a span whose packets of every other stream came after it, that much later.
+      const bool stalledAcrossSpans =
+          waited > advance + kMaxDriftSeconds && (!spanStart || *spanStart >= track.lastArrival);
       const double sentEarly = time + track.offset - masterTime(clock, track.lastArrival);
-      if (!wentSilent && !std::isnan(sentEarly)) {
+      if (!wentSilent && !stalledAcrossSpans && !std::isnan(sentEarly)) {
         beyondStep(track, sentEarly);
       }
       // So does this one, by a step no longer than the one before: this packet's own lateness, seen now.
