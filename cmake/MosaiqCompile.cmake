@@ -62,6 +62,19 @@ add_link_options(-fuse-ld=mold)
 # them as they are.
 add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-gz=zlib>)
 add_link_options(LINKER:--compress-debug-sections=zlib)
+# A program's start is mostly the dynamic loader's symbol lookups (a test program loads about 440
+# shared libraries, and each of the 3500 test cases is a process of its own): each lookup walks the
+# libraries in the program's order until one defines the symbol, and the libraries most symbols come
+# from stood last. They come first: C and C++'s runtimes (every program takes them), then, each only
+# where the program takes it itself, Qt's and the other most used libraries (a test program started
+# in about 20 % less processor time). Nothing is added or interposed: no library of ours defines a
+# function or object of these libraries other than as the same inline or template definition, so
+# every symbol still has one definition for all libraries, found at its new place. libcrypto stays
+# where each program names it: liblitehash defines its SHA-256 functions under the same names, and
+# which one a program takes is its own link order. Not with a sanitizer, whose runtime must come first.
+if(NOT MOSAIQ_SANITIZE)
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--push-state,--no-as-needed;-l:libc.so.6;-lstdc++;LINKER:--as-needed;-lQt6Core;-lQt6Gui;-lQt6Quick;-lQt6Widgets;-lQt6Qml;-lQt6QuickTemplates2;-lgrpc;-lglib-2.0;-lprotobuf;LINKER:--pop-state>")
+endif()
 # Relative relocations packed (DT_RELR, glibc 2.36 and later): AddressSanitizer's metadata of every
 # global is a table of pointers, whose relocations took a third of each sanitizer test program.
 add_link_options(LINKER:-z,pack-relative-relocs)

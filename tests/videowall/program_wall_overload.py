@@ -13,7 +13,10 @@ goals of tools/bench's wall_overload, not of this test.
 
 The cells are found as an assistive tool finds them over AT-SPI, in a D-Bus session of its own.
 
-Usage: program_wall_overload.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+Its camera file is made in CAMERA_FILES, by a setup test of its own beside other tests (--make-camera-file)
+or else by the test itself.
+
+Usage: program_wall_overload.py PROGRAM DEMO_SCRIPT CAMERA_FILES [--make-camera-file | unittest arguments]"""
 
 import os
 import subprocess
@@ -24,6 +27,7 @@ import unittest
 
 PROGRAM = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
+CAMERA_FILES = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402, F401  (puts tests/videowall on the path)
@@ -59,11 +63,15 @@ def drawing_cores():
     return set(sorted(os.sched_getaffinity(0) - {core()})[:1])
 
 
+def made_camera_file():
+    """The path of this test's camera file, made unless its setup test made it."""
+    return frame_stamp.made_camera_file(CAMERA_FILES, WIDTH, HEIGHT, FILE_SECONDS)
+
+
 class WallOverload(unittest.TestCase):
     def test_a_wall_larger_than_its_core_shows_current_pictures_and_answers(self):
         with tempfile.TemporaryDirectory() as output:
-            camera_file = os.path.join(output, "camera.mp4")
-            frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS)
+            camera_file = made_camera_file()
             wall = StampedWall(PROGRAM, output, CELLS, camera_file, core(), drawing_cores())
             busy = []
             try:
@@ -101,4 +109,9 @@ class WallOverload(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    if sys.argv[1:] == ["--make-camera-file"]:
+        # Beside other tests: on the processor they leave idle.
+        os.nice(10)
+        made_camera_file()
+    else:
+        unittest.main()

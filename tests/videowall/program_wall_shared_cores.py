@@ -9,7 +9,10 @@ after it, a decoder whose thread still waits for the processor behind the two lo
 Within 30 s of the spell's end every cell shows pictures between its key frames again, read from the
 X server's pixels.
 
-Usage: program_wall_shared_cores.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+Its camera file is made in CAMERA_FILES, by a setup test of its own beside other tests (--make-camera-file)
+or else by the test itself.
+
+Usage: program_wall_shared_cores.py PROGRAM DEMO_SCRIPT CAMERA_FILES [--make-camera-file | unittest arguments]"""
 
 import os
 import sys
@@ -19,6 +22,7 @@ import unittest
 
 PROGRAM = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
+CAMERA_FILES = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402, F401  (puts tests/videowall on the path)
@@ -39,11 +43,15 @@ BETWEEN_KEY_FRAMES = frame_stamp.FRAME_RATE
 FILE_SECONDS = START_SECONDS + SPELL_SECONDS + SHOWS_SECONDS + 30
 
 
+def made_camera_file():
+    """The path of this test's camera file, made unless its setup test made it."""
+    return frame_stamp.made_camera_file(CAMERA_FILES, WIDTH, HEIGHT, FILE_SECONDS, KEY_FRAME_SECONDS, BITRATE)
+
+
 class WallOnSharedCores(unittest.TestCase):
     def test_every_cell_shows_pictures_between_its_key_frames(self):
         with tempfile.TemporaryDirectory() as output:
-            camera_file = os.path.join(output, "camera.mp4")
-            frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS, KEY_FRAME_SECONDS, BITRATE)
+            camera_file = made_camera_file()
             spell = []
             try:
                 with on_shared_cores(PROGRAM, output, CELLS, camera_file, KEY_FRAME_SECONDS) as wall:
@@ -68,4 +76,9 @@ class WallOnSharedCores(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    if sys.argv[1:] == ["--make-camera-file"]:
+        # Beside other tests: on the processor they leave idle.
+        os.nice(10)
+        made_camera_file()
+    else:
+        unittest.main()

@@ -10,7 +10,10 @@ live. Yet after each key frame a cell shows,
 it shows pictures of the interval that follows, the first that its decoder makes in time: not key
 frames only.
 
-Usage: program_wall_shared_cores_4k.py PROGRAM DEMO_SCRIPT [unittest arguments]"""
+Its camera file is made in CAMERA_FILES, by a setup test of its own beside other tests (--make-camera-file)
+or else by the test itself.
+
+Usage: program_wall_shared_cores_4k.py PROGRAM DEMO_SCRIPT CAMERA_FILES [--make-camera-file | unittest arguments]"""
 
 import os
 import sys
@@ -21,6 +24,7 @@ import unittest
 
 PROGRAM = sys.argv.pop(1)
 DEMO = sys.argv.pop(1)
+CAMERA_FILES = sys.argv.pop(1)
 sys.path.insert(0, os.path.dirname(DEMO))
 
 import demo  # noqa: E402, F401  (puts tests/videowall on the path)
@@ -43,6 +47,12 @@ AGE_BOUND = 2 * KEY_FRAME_SECONDS + 1
 # 2.5 s; and the spinner then reaches the accessible objects.
 STALL_REACH = 2.5 + 3 + 1 + 0.5
 KEY_FRAME = KEY_FRAME_SECONDS * FRAME_RATE
+
+
+def made_camera_file():
+    """The path of this test's camera file, made unless its setup test made it."""
+    return frame_stamp.made_camera_file(CAMERA_FILES, WIDTH, HEIGHT, FILE_SECONDS, KEY_FRAME_SECONDS, BITRATE, "h265",
+                                        FRAME_RATE)
 
 
 class StallWatch:
@@ -92,9 +102,7 @@ class StallWatch:
 class WallOf4kCamerasOnSharedCores(unittest.TestCase):
     def test_pictures_between_key_frames_and_none_long_past(self):
         with tempfile.TemporaryDirectory() as output:
-            camera_file = os.path.join(output, "camera.mp4")
-            frame_stamp.make_camera_file(camera_file, WIDTH, HEIGHT, FILE_SECONDS, KEY_FRAME_SECONDS, BITRATE,
-                                         "h265", FRAME_RATE)
+            camera_file = made_camera_file()
             with on_shared_cores(PROGRAM, output, CELLS, camera_file, KEY_FRAME_SECONDS, SHOWS_SECONDS) as wall:
                 since = time.monotonic()
                 watch = StallWatch(wall)
@@ -129,4 +137,9 @@ class WallOf4kCamerasOnSharedCores(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    if sys.argv[1:] == ["--make-camera-file"]:
+        # Beside other tests: on the processor they leave idle.
+        os.nice(10)
+        made_camera_file()
+    else:
+        unittest.main()

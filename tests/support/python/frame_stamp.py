@@ -6,6 +6,7 @@ file (paced_file.py) and the file's frame rate, the number tells when the camera
 
     frame_stamp.make_camera_file(path, width, height, seconds[, key_frame_seconds, bitrate, codec, frame_rate,
                                  b_frames])
+    frame_stamp.made_camera_file(folder, width, height, seconds[, ...])   # the same, made once in folder
     frame_stamp.camera_file_format(path)   # (codec, frames a second) of such a file
     frame_stamp.row(width, height)      # the row that crosses the blocks' middles
     frame_stamp.read(luma)              # the number that row shows (luma values), or None"""
@@ -85,6 +86,27 @@ def make_camera_file(path, width, height, seconds, key_frame_seconds=1, bitrate=
                     "-t", str(seconds)] + encoders[codec] + [
                     "-b:v", bitrate, "-maxrate", bitrate, "-bufsize", "8M", "-pix_fmt", "yuv420p",
                     "-movflags", "+faststart", path], check=True, timeout=1800)
+
+
+def made_camera_file(folder, width, height, seconds, key_frame_seconds=1, bitrate="4M", codec="h264",
+                     frame_rate=FRAME_RATE, b_frames=0):
+    """The path of make_camera_file's file of these settings in folder, named by them, made unless it is
+    there: a test makes it in a setup test beside other tests, and the test that sends it takes it then.
+    Each is written under another name and renamed when whole, so a file there is a whole one."""
+    path = os.path.join(folder, f"camera_{codec}_{width}x{height}_{frame_rate}fps_{seconds}s_"
+                                f"key{key_frame_seconds}s_{bitrate}_b{b_frames}.mp4")
+    if not os.path.exists(path):
+        os.makedirs(folder, exist_ok=True)
+        # ffmpeg takes the container from the name's ending.
+        part = f"{path}.{os.getpid()}.part.mp4"
+        try:
+            make_camera_file(part, width, height, seconds, key_frame_seconds, bitrate, codec, frame_rate,
+                             b_frames)
+            os.replace(part, path)
+        finally:
+            if os.path.exists(part):
+                os.remove(part)
+    return path
 
 
 def camera_file_format(path):
