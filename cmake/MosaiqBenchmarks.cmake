@@ -1,12 +1,15 @@
 # Benchmarks: programs that compare one of ours with a physical limit measured in the same run.
 #
-# mosaiq_add_benchmark(NAME <name> COMMAND <command>... [DEPENDS <targets>...] [ENVIRONMENT <VAR=value>...])
+# mosaiq_add_benchmark(NAME <name> COMMAND <command>... [DEPENDS <targets>...] [ENVIRONMENT <VAR=value>...]
+#                      [SMOKE_SECONDS <seconds>])
 # Each benchmark prints one JSON object per table row on standard output (see
 # tests/benchmarks/benchmark_rows.py) and anything else on standard error. The benchmark
 #  - joins the `benchmarks` target, which builds every target named in COMMAND (as a word or as
 #    $<TARGET_FILE:...>) and in DEPENDS;
 #  - runs with --smoke as the test `benchmark_<name>_smoke`: a few seconds, no goal asserted, failing
-#    only when the benchmark cannot run or prints no well-formed row;
+#    only when the benchmark cannot run or prints no well-formed row; SMOKE_SECONDS, about how long a
+#    smoke run of a minute or more takes, starts it early in a run CTest has not timed (left last, the
+#    longest held the run's end with most slots idle);
 #  - is listed in build/<preset>/benchmarks.txt (one JSON object a line: name, command,
 #    environment), which tools/bench reads.
 
@@ -26,7 +29,7 @@ function(_mosaiq_json_strings out_var)
 endfunction()
 
 function(mosaiq_add_benchmark)
-  cmake_parse_arguments(arg "" "NAME" "COMMAND;DEPENDS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "" "NAME;SMOKE_SECONDS" "COMMAND;DEPENDS;ENVIRONMENT" ${ARGN})
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "mosaiq_add_benchmark needs NAME and COMMAND")
   endif()
@@ -54,6 +57,9 @@ function(mosaiq_add_benchmark)
                    ${command})
   set_tests_properties(benchmark_${arg_NAME}_smoke PROPERTIES ENVIRONMENT "${environment}" LABELS benchmark
                                                               TIMEOUT 300)
+  if(arg_SMOKE_SECONDS)
+    set_tests_properties(benchmark_${arg_NAME}_smoke PROPERTIES COST ${arg_SMOKE_SECONDS})
+  endif()
 
   _mosaiq_json_strings(json_command ${command})
   _mosaiq_json_strings(json_environment ${environment})
