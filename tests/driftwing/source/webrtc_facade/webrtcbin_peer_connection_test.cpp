@@ -53,6 +53,7 @@
 #include <sstream>
 #include <set>
 #include <span>
+#include <string_view>
 #include <thread>
 
 namespace Orvo::Driftwing::Rtc {
@@ -2259,11 +2260,42 @@ void expectRefused(const std::string& sdp, const std::string& mid) {
   EXPECT_FALSE(bundles(sdp, mid)) << sdp;
 }
 
+// Expects a description, as GStreamer's SDP parser reads it, to have one BUNDLE group naming every
+// section in use (a port, or bundle-only) and no other (RFC 8843, 7.2: a bundle-only section belongs
+// to a group).
+void expectEverySectionInUseBundled(const std::string& sdp) {
+  GstSDPMessage* message = nullptr;
+  ASSERT_EQ(gst_sdp_message_new(&message), GST_SDP_OK);
+  ASSERT_EQ(gst_sdp_message_parse_buffer(reinterpret_cast<const guint8*>(sdp.data()), sdp.size(), message), GST_SDP_OK);
+  std::vector<std::set<std::string>> groups;
+  for (guint index = 0; index < gst_sdp_message_attributes_len(message); ++index) {
+    const GstSDPAttribute* attribute = gst_sdp_message_get_attribute(message, index);
+    std::istringstream words(attribute->value != nullptr ? attribute->value : "");
+    std::string semantics;
+    if (std::string_view(attribute->key) == "group" && words >> semantics && semantics == "BUNDLE") {
+      groups.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+  }
+  std::set<std::string> inUse;
+  for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
+    const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
+    const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
+    if (mid != nullptr &&
+        (gst_sdp_media_get_port(section) != 0 || gst_sdp_media_get_attribute_val(section, "bundle-only") != nullptr)) {
+      inUse.insert(mid);
+    }
+  }
+  gst_sdp_message_free(message);
+  ASSERT_EQ(groups.size(), 1u) << sdp;
+  EXPECT_EQ(groups[0], inUse) << sdp;
+}
+
 // The client offers its microphone; the edge, which only listens on that section, answers it
 // receive-only, and keeps it so in its own later offer. The microphone's transceiver stays among the
 // connection's, its sender holds the track and stops it when asked (as the client stops its
 // microphone, found among the senders), what the device captures reaches the edge throughout, and no
-// track is removed: the observer never had one for that section.
+// track is removed: the observer never had one for that section. The client's offer bundles every
+// section it keeps, the microphone's among them.
 TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   negotiate(edge->createOffer());
   ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
@@ -2289,6 +2321,8 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   EXPECT_NE(offer->sdp.find("msid:2-m"), std::string::npos);
   // Every section negotiated before stays, the data channels' too, whenever the offer is made.
   EXPECT_NE(offer->sdp.find("m=application"), std::string::npos);
+  // Each of them, the microphone's too, in the offer's BUNDLE group.
+  expectEverySectionInUseBundled(offer->sdp);
   const std::string edgeAnswer = edge->answerOffer(offer->sdp);
   const std::string mid = lastSectionMid(edgeAnswer);
   ASSERT_NE(sdpSection(edgeAnswer, mid).find("a=recvonly"), std::string::npos) << edgeAnswer;

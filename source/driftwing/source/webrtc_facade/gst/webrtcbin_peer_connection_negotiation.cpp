@@ -163,14 +163,26 @@ void leadBundleGroupsWithTakenSections(GstSDPMessage* offer, const std::set<std:
   });
 }
 
+// Whether a media section carries the attribute. A flag (a=bundle-only) that webrtcbin writes itself
+// has no value at all, where the parser gives one read from text an empty value: asking for the
+// value would take webrtcbin's own bundle-only sections for sections without it.
+bool hasAttribute(const GstSDPMedia* section, std::string_view key) {
+  for (guint index = 0; index < gst_sdp_media_attributes_len(section); ++index) {
+    const GstSDPAttribute* attribute = gst_sdp_media_get_attribute(section, index);
+    if (attribute->key != nullptr && attribute->key == key) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The mids of the sections a description refuses: port 0, and not a bundled section's "bundle-only".
 std::set<std::string> refusedSections(const GstSDPMessage* message) {
   std::set<std::string> refused;
   for (guint index = 0; index < gst_sdp_message_medias_len(message); ++index) {
     const GstSDPMedia* section = gst_sdp_message_get_media(message, index);
     const char* mid = gst_sdp_media_get_attribute_val(section, "mid");
-    if (mid != nullptr && gst_sdp_media_get_port(section) == 0 &&
-        gst_sdp_media_get_attribute_val(section, "bundle-only") == nullptr) {
+    if (mid != nullptr && gst_sdp_media_get_port(section) == 0 && !hasAttribute(section, "bundle-only")) {
       refused.insert(mid);
     }
   }
@@ -336,12 +348,11 @@ void WebrtcbinPeerConnection::setRemoteDescription(SessionDescription descriptio
       info.streamId = msid.substr(0, space);
       info.trackId = space == std::string::npos ? std::string() : msid.substr(space + 1);
     }
-    const bool sendonly = gst_sdp_media_get_attribute_val(section, "sendonly") != nullptr;
-    const bool recvonly = gst_sdp_media_get_attribute_val(section, "recvonly") != nullptr;
-    const bool inactive = gst_sdp_media_get_attribute_val(section, "inactive") != nullptr;
+    const bool sendonly = hasAttribute(section, "sendonly");
+    const bool recvonly = hasAttribute(section, "recvonly");
+    const bool inactive = hasAttribute(section, "inactive");
     // A bundled section may carry port 0 with bundle-only and still be in use.
-    const bool inUse = gst_sdp_media_get_port(section) != 0 ||
-                       gst_sdp_media_get_attribute_val(section, "bundle-only") != nullptr;
+    const bool inUse = gst_sdp_media_get_port(section) != 0 || hasAttribute(section, "bundle-only");
     info.remoteSends = (kind == "audio" || kind == "video") && inUse && !recvonly && !inactive;
     (void)sendonly;
     for (const auto& [payloadType, codec] : sectionFormats(section)) {
