@@ -251,6 +251,8 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   std::optional<double> soundMoved;
   std::optional<double> apartSettled;
   double apartMost = 0.0;
+  // How far the pictures were moved off the sound of their moment, from where the camera stamped them.
+  double movedApart = 0.0;
   int movesOn = 0;
   int movesBack = 0;
   double masterBefore = NAN;
@@ -264,6 +266,7 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
       const double due = placed - masterTime(*clock, now);
       if (settled && soundMoved) {
         const double raw = placed - cameraTime(shown) - *soundMoved;
+        movedApart = std::abs(raw) > std::abs(movedApart) ? raw : movedApart;
         apartSettled = apartSettled.value_or(raw);
         const double apart = raw - *apartSettled;
         apartMost = std::abs(apart) > std::abs(apartMost) ? apart : apartMost;
@@ -309,9 +312,9 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   }
   ASSERT_GT(received, 0);
   std::printf("%-52s silent %6.3f s, played %7.3f of %7.3f s, clock moved on %d and back %d times, pictures due "
-              "%+.3f to %+.3f s, moved off their sound %+.3f s\n",
+              "%+.3f to %+.3f s, moved off their sound %+.3f s (as stamped %+.3f s)\n",
               c.name.c_str(), static_cast<double>(silent) / kSoundRate, static_cast<double>(played) / kSoundRate,
-              static_cast<double>(received) / kSoundRate, movesOn, movesBack, soonest, latest, apartMost);
+              static_cast<double>(received) / kSoundRate, movesOn, movesBack, soonest, latest, apartMost, movedApart);
   // A delay on the way beyond what the sink holds (the lead) is silent that long, and its sound comes behind the
   // clock until the span it began in closes and the clock is moved back for it; once it is over, the clock moved on
   // passes over as much of what then comes at once.
@@ -324,8 +327,16 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   if (c.delay > 0.0) {
     EXPECT_LT(std::abs(apartMost), 0.1) << "pictures moved off their sound";
   }
-  // The pictures of such a delay too, that much.
-  EXPECT_GT(soonest, std::min(c.lead - c.delay, 0.0) - 0.1) << "pictures due before they arrive";
+  // Streams whose stamps agree within the bound are played as stamped, within about a tenth of a second. These
+  // pictures come as they are sent, not a step after (as the demuxer gives them), and read that much earlier.
+  if (std::abs(c.skew) + pictureSeconds <= kMaxStreamSkewSeconds - kStreamSkewNoiseSeconds && c.jump == 0.0 &&
+      c.soundJump == 0.0 && c.soundDrift == 0.0) {
+    EXPECT_LT(std::abs(movedApart), 0.1) << "pictures moved off their sound as stamped";
+  }
+  // The pictures of such a delay too, that much, and as much again as the clock stood off the lead as the delay set
+  // in: by the packets' own delays, and up to the drift that moves it for a camera off our pace.
+  const double offLead = c.delay > 0.0 ? c.jitter + (c.rate != 1.0 ? kMaxDriftSeconds : 0.0) : 0.0;
+  EXPECT_GT(soonest, std::min(c.lead - c.delay, 0.0) - 0.1 - offLead) << "pictures due before they arrive";
   EXPECT_LT(latest, c.lead + 1.0) << "pictures due long after they arrive";
   // The clock is moved back for a delay once, and on once it is over.
   const int bothWays = c.delay > 0.0 ? 1 : 0;
@@ -399,6 +410,55 @@ INSTANTIATE_TEST_SUITE_P(
                                  .lead = 0.5,
                                  .seconds = 60.0,
                                  .skew = 0.2,
+                                 .delay = 0.6,
+                                 .delayAt = 15.0,
+                                 .delayFor = 8.0},
+                    TimelineCase{.name = "held_back_600_ms_from_half_a_span_on",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .delay = 0.6,
+                                 .delayAt = 15.5,
+                                 .delayFor = 8.0},
+                    TimelineCase{.name = "held_back_600_ms_from_just_before_a_span_closes",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .delay = 0.6,
+                                 .delayAt = 15.95,
+                                 .delayFor = 8.0},
+                    TimelineCase{.name = "held_back_600_ms_five_percent_slow",
+                                 .rate = 0.95,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .delay = 0.6,
+                                 .delayAt = 15.0,
+                                 .delayFor = 8.0},
+                    TimelineCase{.name = "held_back_600_ms_jitter_100_ms",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .jitter = 0.1,
+                                 .delay = 0.6,
+                                 .delayAt = 15.0,
+                                 .delayFor = 8.0},
+                    TimelineCase{.name = "turns_five_percent_slow", .rate = 1.0, .jump = 0.0, .jumpAt = 0.0,
+                                 .lead = 0.5, .seconds = 60.0, .turnAt = 20.0, .turnRate = 0.95},
+                    TimelineCase{.name = "sound_400_ms_before_held_back_600_ms",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .skew = -0.4,
                                  .delay = 0.6,
                                  .delayAt = 15.0,
                                  .delayFor = 8.0}),
@@ -517,6 +577,10 @@ struct StepCase {
   int outageStream = -1;
   double outageAt = INFINITY;
   double outage = 0.0;
+  // What of either stream would come from `delayAt` on for `delayFor` comes `delay` later on the way (in order).
+  double delay = 0.0;
+  double delayAt = INFINITY;
+  double delayFor = 0.0;
 };
 
 void PrintTo(const StepCase& stepCase, std::ostream* out) {
@@ -572,9 +636,16 @@ TEST_P(CameraStreamStepTest, EachPictureKeepsItsPlaceBesideItsSound) {
     }
     began += length;
   }
+  // Each stream's packets were put in the order they are sent: a delay on the way keeps them in it.
+  double streamArrived[2] = {-INFINITY, -INFINITY};
+  for (Packet& packet : packets) {
+    const double sentAfter = packet.arrived - kSent;
+    const double held = sentAfter >= c.delayAt && sentAfter < c.delayAt + c.delayFor ? c.delay : 0.0;
+    packet.arrived = streamArrived[packet.stream] = std::max(streamArrived[packet.stream], packet.arrived + held);
+  }
   std::ranges::stable_sort(packets, {}, &Packet::arrived);
   double settled = 5.0;
-  for (const double event : {c.periods.back().first, c.clockStepAt, outageEnd}) {
+  for (const double event : {c.periods.back().first, c.clockStepAt, outageEnd, c.delayAt + c.delayFor}) {
     settled = std::isfinite(event) ? std::max(settled, event + 5.0) : settled;
   }
 
@@ -620,6 +691,12 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"sound_of_two_lengths_two_seconds_before", {{0.0, 0.04}}, {0.02, 0.2}, 2.0},
         StepCase{"clock_steps_on_ten_seconds", {{0.0, 0.2}}, {kAac}, 2.0, false, 10.0, 0.0, 12.0},
         StepCase{"clock_steps_back_one_second", {{0.0, 0.2}}, {kAac}, 2.0, false, -1.0, 0.0, 12.0},
+        StepCase{"clock_steps_on_ten_seconds_at_one_a_second", {{0.0, 1.0}}, {kAlaw}, 0.0, false, 10.0, 0.0, 12.0},
+        StepCase{"clock_steps_back_one_second_at_one_a_second", {{0.0, 1.0}}, {kAlaw}, 0.0, false, -1.0, 0.0, 12.0},
+        StepCase{"clock_steps_on_ten_seconds_at_one_a_second_two_seconds_before",
+                 {{0.0, 1.0}}, {kAac}, 2.0, false, 10.0, 0.0, 12.0},
+        StepCase{"clock_steps_back_one_second_at_one_a_second_two_seconds_before",
+                 {{0.0, 1.0}}, {kAac}, 2.0, false, -1.0, 0.0, 12.0},
         StepCase{"pictures_restart_one_and_a_half_seconds_on", {{0.0, 0.2}}, {kAac}, 0.0, false, 0.0, 1.5, 12.0},
         StepCase{"sound_restarts_one_and_a_half_seconds_on_at_one_a_second",
                  {{0.0, 1.0}},
@@ -648,6 +725,18 @@ INSTANTIATE_TEST_SUITE_P(
                  12.0},
         StepCase{"sound_lost_five_seconds", {{0.0, 0.2}}, {kAac}, 2.0, false, 0.0, 0.0, INFINITY, 1, 12.0, 5.0},
         StepCase{"pictures_stall_three_seconds", {{0.0, 0.04}}, {kAac}, 2.0, false, 0.0, 0.0, INFINITY, 0, 12.0, 3.0},
+        StepCase{.name = "one_a_second_held_back_600_ms", .periods = {{0.0, 1.0}}, .sound = {kAlaw},
+                 .delay = 0.6, .delayAt = 12.0, .delayFor = 8.0},
+        StepCase{.name = "one_a_second_held_back_600_ms_from_half_a_second_on", .periods = {{0.0, 1.0}},
+                 .sound = {kAlaw}, .delay = 0.6, .delayAt = 12.5, .delayFor = 8.0},
+        StepCase{.name = "one_a_second_held_back_two_seconds", .periods = {{0.0, 1.0}}, .sound = {kAlaw},
+                 .delay = 2.0, .delayAt = 12.0, .delayFor = 3.0},
+        StepCase{.name = "one_a_second_two_seconds_before_held_back_600_ms", .periods = {{0.0, 1.0}},
+                 .sound = {kAac}, .skew = 2.0, .delay = 0.6, .delayAt = 12.0, .delayFor = 8.0},
+        StepCase{.name = "twenty_five_a_second_held_back_600_ms", .periods = {{0.0, 0.04}}, .sound = {kAac},
+                 .delay = 0.6, .delayAt = 12.0, .delayFor = 8.0},
+        StepCase{.name = "twenty_five_a_second_held_back_three_seconds", .periods = {{0.0, 0.04}}, .sound = {kAac},
+                 .delay = 3.0, .delayAt = 12.0, .delayFor = 2.0},
         StepCase{"pictures_stall_three_seconds_at_one_a_second",
                  {{0.0, 1.0}},
                  {kAlaw},
