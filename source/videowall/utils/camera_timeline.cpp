@@ -79,8 +79,13 @@ double CameraTimeline::place(int stream, double time, double now) {
       // or not sent, and the packet before came on time; a stream that turns slower is read from its next step on.
       const bool wentSilent = track.step && advance > *track.step + kSameStepSeconds &&
                               waited > (advance + *track.step) / 2.0;
+      // Nor when the way stalled between the two (this one came a drift's worth and more later after the one before
+      // than its step) while a span closed: the packet before came before the stall, and would stand for the stream
+      // in a span whose packets of every other stream came after it, that much later.
+      const bool stalledAcrossSpans =
+          waited > advance + kMaxDriftSeconds && (!spanStart || *spanStart >= track.lastArrival);
       const double sentEarly = time + track.offset - masterTime(clock, track.lastArrival);
-      if (!wentSilent && !std::isnan(sentEarly)) {
+      if (!wentSilent && !stalledAcrossSpans && !std::isnan(sentEarly)) {
         beyondStep(track, sentEarly);
       }
       // So does this one, by a step no longer than the one before: this packet's own lateness, seen now.
@@ -208,7 +213,7 @@ void CameraTimeline::followPace(double now, double early, double drift) {
   if (spans.size() > kPaceSpans) {
     spans.pop_front();
   }
-  if (turn && (std::abs(drift - turn->drift) < kMinPaceScatterSeconds || ++turn->spans >= kPaceSpans)) {
+  if (turn && (std::abs(drift - turn->drift) < kMinPaceScatterSeconds || ++turn->spans >= 2 * kPaceSpans)) {
     turn.reset();
   }
   // A camera whose pace turns leaves the line of the spans before, each span further than the one before; a delay
@@ -224,10 +229,13 @@ void CameraTimeline::followPace(double now, double early, double drift) {
     const double first = firstEarly - before.at(firstTime);
     const double further = lastEarly - before.at(lastTime) - first;
     if (std::abs(first) > bound && std::abs(further) > bound && first * further > 0.0) {
-      // A turn seen again while one is taken back (the line of its few spans bends as the delay stops building)
-      // keeps the line and the pace from before the first.
-      Turn next{drift - first - further, 0, clock.pace.load(), {spans.begin(), spans.end() - 2}, first};
+      // A turn seen again while one is taken back (the line of its few spans bends as the delay stops building, or
+      // the camera turns back) keeps the line, the pace and where the clock stood against the lead from before the
+      // first: what the clock drifted over both is taken back, not only what it drifted since the second showed.
+      Turn next{drift - first - further, 0, 1.0 + std::clamp(before.slope, -kMaxPaceChange, kMaxPaceChange),
+                {spans.begin(), spans.end() - 2}, first};
       if (turn) {
+        next.drift = turn->drift;
         next.pace = turn->pace;
         next.before = std::move(turn->before);
         next.away = turn->away;

@@ -41,7 +41,8 @@ inline constexpr double kPaceTurnScatters = 3.0;
 inline constexpr double kMinPaceScatterSeconds = 0.02;
 // After a turn of the camera's pace, the clock's pace takes back this part of what the turn drifted it off the lead
 // each span, a few hundredths off the camera's pitch, until it is back within kMinPaceScatterSeconds of where it was
-// (or kPaceSpans spans on); it is not moved meanwhile.
+// (or twice kPaceSpans spans on: kept within kMaxTurnPitch of the pace before, a turn of 5 % takes back a hundredth a
+// span); it is not moved meanwhile.
 inline constexpr double kTurnPull = 0.3;
 // Meanwhile the pace stays within this of the pace before the turn: a delay on the way that builds up looks like a
 // turn until it goes, and the sound played at the pace is heard that much off the camera's pitch, under the 8 % a
@@ -137,8 +138,9 @@ class CameraTimeline {
   // when a stream's times are moved (a step of the camera's clock, a stream moved in line).
   std::deque<std::pair<double, double>> spans;
   // A turn of the camera's pace whose drift the clock's pace takes back: how far beyond the lead the spans' earliest
-  // packets came due before it, and the spans since; the clock's pace and the spans before it, and how far (and
-  // which way) the first span of the turn left their line.
+  // packets came due before it, and the spans since; the camera's pace and the spans before it (their slope, not the
+  // clock's pace, which a turn taken back just before carries off it), and how far (and which way) the first span of
+  // the turn left their line.
   struct Turn {
     double drift = 0.0;
     std::size_t spans = 0;

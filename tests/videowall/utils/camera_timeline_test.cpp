@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -37,7 +38,8 @@ struct TimelineCase {
   // way (at random up to this, in order), the pictures sent in decode order with two B-frames between references,
   // the seconds from which the sound is not sent (until `soundReturnsAt`), and from which its stamps are `soundJump`
   // seconds on; its stamps drift `soundDrift` seconds a second off its pictures' (the sender reports for the two
-  // disagree ever more).
+  // disagree ever more); what either stream sends from `delayAt` on for `delayFor` comes `delay` later on the way
+  // (in order: what was held back comes at once when the delay is over).
   double skew = 0.0;
   double jitter = 0.0;
   bool bFrames = false;
@@ -48,6 +50,9 @@ struct TimelineCase {
   double turnRate = 1.0;
   double soundReturnsAt = INFINITY;
   double soundDrift = 0.0;
+  double delay = 0.0;
+  double delayAt = INFINITY;
+  double delayFor = 0.0;
 };
 
 // The camera's time for what it sent `sentAfter` seconds after it began.
@@ -191,7 +196,8 @@ int presented(int decoded, bool bFrames) {
 // clock starts the lead after the camera begins to send. From the tenth second on the device plays the samples as
 // fast as they arrive, without silence: a sink that squeezes the sound to follow a clock running ahead of it plays
 // fewer, and then waits in silence for the next packet. Each picture comes due after it arrives (pictures due before
-// are shown unpaced) and at most a second beyond the lead, and the clock is not moved both on and back.
+// are shown unpaced) and at most a second beyond the lead, and the clock is not moved both on and back. A delay on
+// the way delays every stream alike: it moves the clock back once and on once it is over, and no stream off the others.
 TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   const TimelineCase& c = GetParam();
   constexpr int kSoundRate = 8000;
@@ -220,7 +226,8 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   std::uniform_real_distribution<double> delay(0.0, c.jitter);
   // When each stream's next packet arrives: in order, its delay on the way after it was sent.
   const auto arrival = [&](double sent, double& before) {
-    before = std::max(before, kSent + sent + delay(random));
+    const double held = sent >= c.delayAt && sent < c.delayAt + c.delayFor ? c.delay : 0.0;
+    before = std::max(before, kSent + sent + held + delay(random));
     return before;
   };
   const double pictureSeconds = 1.0 / kPicturesPerSecond;
@@ -239,6 +246,11 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
   long silent = 0;
   double soonest = INFINITY;
   double latest = -INFINITY;
+  // A delay on the way delays every stream alike: the pictures stay as far from the sound of their moment as they
+  // were, as of the latest sound packet.
+  std::optional<double> soundMoved;
+  std::optional<double> apartSettled;
+  double apartMost = 0.0;
   int movesOn = 0;
   int movesBack = 0;
   double masterBefore = NAN;
@@ -248,7 +260,14 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
     const bool settled = sentAfter >= kSettled;
     for (; pictureArrival <= now; ++picture, pictureArrival = arrival(pictureSent(picture), pictureArrival)) {
       const double shown = presented(picture, c.bFrames) * pictureSeconds;
-      const double due = timeline.place(kVideo, cameraTime(shown), now) - masterTime(*clock, now);
+      const double placed = timeline.place(kVideo, cameraTime(shown), now);
+      const double due = placed - masterTime(*clock, now);
+      if (settled && soundMoved) {
+        const double raw = placed - cameraTime(shown) - *soundMoved;
+        apartSettled = apartSettled.value_or(raw);
+        const double apart = raw - *apartSettled;
+        apartMost = std::abs(apart) > std::abs(apartMost) ? apart : apartMost;
+      }
       // A B-frame comes as late after its time as the reference sent before it was made after it.
       if (settled) {
         soonest = std::min(soonest, due + (pictureSent(picture) - shown));
@@ -264,6 +283,7 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
       const double stamped =
           cameraTime(began) + c.skew + (began >= c.soundJumpAt ? c.soundJump : 0.0) + c.soundDrift * began;
       const double time = timeline.place(kAudio, stamped, now);
+      soundMoved = time - stamped;
       if (!clock->audioTimeValid) {
         ASSERT_TRUE(setAudioTime(*clock, time, now));
       }
@@ -288,14 +308,29 @@ TEST_P(CameraTimelineSoundTest, TheSoundPlaysAsFastAsItArrives) {
     masterBefore = master;
   }
   ASSERT_GT(received, 0);
-  EXPECT_NEAR(static_cast<double>(played) / static_cast<double>(received), 1.0, 0.02)
+  std::printf("%-52s silent %6.3f s, played %7.3f of %7.3f s, clock moved on %d and back %d times, pictures due "
+              "%+.3f to %+.3f s, moved off their sound %+.3f s\n",
+              c.name.c_str(), static_cast<double>(silent) / kSoundRate, static_cast<double>(played) / kSoundRate,
+              static_cast<double>(received) / kSoundRate, movesOn, movesBack, soonest, latest, apartMost);
+  // A delay on the way beyond what the sink holds (the lead) is silent that long, and its sound comes behind the
+  // clock until the span it began in closes and the clock is moved back for it; once it is over, the clock moved on
+  // passes over as much of what then comes at once.
+  const double delaySilence = c.delay > c.lead ? c.delay - c.lead + kDriftSpanSeconds : 0.0;
+  EXPECT_NEAR(static_cast<double>(played) / static_cast<double>(received), 1.0,
+              0.02 + (delaySilence + c.delay) * kSoundRate / static_cast<double>(received))
       << played << " samples played of " << received << " received";
-  EXPECT_LE(static_cast<double>(silent), 0.01 * static_cast<double>(played + silent))
+  EXPECT_LE(static_cast<double>(silent), 0.01 * static_cast<double>(played + silent) + delaySilence * kSoundRate)
       << silent << " samples of silence";
-  EXPECT_GT(soonest, 0.0) << "pictures due before they arrive";
+  if (c.delay > 0.0) {
+    EXPECT_LT(std::abs(apartMost), 0.1) << "pictures moved off their sound";
+  }
+  // The pictures of such a delay too, that much.
+  EXPECT_GT(soonest, std::min(c.lead - c.delay, 0.0) - 0.1) << "pictures due before they arrive";
   EXPECT_LT(latest, c.lead + 1.0) << "pictures due long after they arrive";
-  EXPECT_FALSE(movesOn > 0 && movesBack > 0) << "the clock moved on " << movesOn << " and back " << movesBack
-                                             << " times";
+  // The clock is moved back for a delay once, and on once it is over.
+  const int bothWays = c.delay > 0.0 ? 1 : 0;
+  EXPECT_FALSE((movesOn > bothWays && movesBack > 0) || (movesOn > 0 && movesBack > bothWays))
+      << "the clock moved on " << movesOn << " and back " << movesBack << " times";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,7 +382,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  .soundStopsAt = 20.0,
                                  .soundReturnsAt = 21.0},
                     TimelineCase{"sound_jumps_one_second_back", 1.0, 0.0, 0.0, 0.5, 60.0, 0.0, 0.0, false, INFINITY,
-                                 -1.0, 20.0}),
+                                 -1.0, 20.0},
+                    TimelineCase{.name = "held_back_600_ms_for_eight_seconds",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .delay = 0.6,
+                                 .delayAt = 15.0,
+                                 .delayFor = 8.0},
+                    TimelineCase{.name = "sound_200_ms_after_held_back_600_ms_for_eight_seconds",
+                                 .rate = 1.0,
+                                 .jump = 0.0,
+                                 .jumpAt = 0.0,
+                                 .lead = 0.5,
+                                 .seconds = 60.0,
+                                 .skew = 0.2,
+                                 .delay = 0.6,
+                                 .delayAt = 15.0,
+                                 .delayFor = 8.0}),
     [](const testing::TestParamInfo<TimelineCase>& info) { return info.param.name; });
 
 // Each stream of the camera takes its own step out of its own times: sound (50 packets a second) and pictures (15
