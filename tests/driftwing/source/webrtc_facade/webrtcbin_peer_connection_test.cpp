@@ -1571,7 +1571,16 @@ TEST_P(WebrtcbinPeerConnectionTest, AnswersConnectsAndCarriesMediaAndMessages) {
     }
     EXPECT_EQ(audioTap->frames.front().kind, MediaKind::kAudio);
     EXPECT_EQ(audioTap->frames.front().payloadType, 111);
-    EXPECT_EQ(sink.sizes.front(), static_cast<int>(videoTap->frames.front().data.size()));
+    // Every picture shown is a frame the tap passed on, told by its RTP timestamp, decoded whole.
+    // The pictures need not begin at the first frame tapped: a decoder that lags, as under load,
+    // takes up at the newest key frame.
+    for (std::size_t index = 0; index < sink.sizes.size(); ++index) {
+      const std::uint32_t timestamp = sink.shown[index].first;
+      const auto tapped = std::find_if(videoTap->frames.begin(), videoTap->frames.end(),
+                                       [&](const EncodedFrame& frame) { return frame.rtpTimestamp == timestamp; });
+      ASSERT_NE(tapped, videoTap->frames.end()) << index;
+      EXPECT_EQ(sink.sizes[index], static_cast<int>(tapped->data.size())) << index;
+    }
   }
 
   // The edge's tone reaches the speaker through the playout mixer, 10 ms at a time.
