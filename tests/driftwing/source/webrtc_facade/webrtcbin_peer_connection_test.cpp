@@ -378,6 +378,28 @@ class EdgePeer {
     gst_webrtc_session_description_free(rollback);
   }
 
+  // The edge's transceiver of that mid takes the direction; the next offer carries it. False when
+  // no transceiver has that mid.
+  bool setDirection(const std::string& mid, GstWebRTCRTPTransceiverDirection direction) {
+    GArray* transceivers = nullptr;
+    g_signal_emit_by_name(webrtc_, "get-transceivers", &transceivers);
+    bool found = false;
+    for (guint index = 0; transceivers != nullptr && index < transceivers->len && !found; ++index) {
+      GstWebRTCRTPTransceiver* transceiver = g_array_index(transceivers, GstWebRTCRTPTransceiver*, index);
+      gchar* own = nullptr;
+      g_object_get(transceiver, "mid", &own, nullptr);
+      found = own != nullptr && mid == own;
+      g_free(own);
+      if (found) {
+        g_object_set(transceiver, "direction", direction, nullptr);
+      }
+    }
+    if (transceivers != nullptr) {
+      g_array_unref(transceivers);
+    }
+    return found;
+  }
+
   bool stable() const {
     GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_CLOSED;
     g_object_get(webrtc_, "signaling-state", &state, nullptr);
@@ -1248,7 +1270,8 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     ASSERT_TRUE(await([&](CompletionCallback done) {
                   connection->setRemoteDescription({SdpType::kOffer, offer}, std::move(done));
                 }).ok);
-    ASSERT_TRUE(await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); }).ok);
+    const RtcError answered = await([&](CompletionCallback done) { connection->setLocalDescription(std::move(done)); });
+    ASSERT_TRUE(answered.ok) << answered.message;
   }
 
   void negotiate(const std::string& offer) {
@@ -1342,6 +1365,7 @@ class WebrtcbinPeerConnectionTest : public ::testing::TestWithParam<std::string>
     std::lock_guard lock(waiter.mutex);
     observer.states.clear();
     observer.tracks.clear();
+    observer.channels.clear();
     observer.candidates.clear();
     edgeRelayed = ourRelayed = 0;
   }
@@ -2300,9 +2324,10 @@ void expectEverySectionInUseBundled(const std::string& sdp) {
 }
 
 // The client offers its microphone; the edge, which only listens on that section, answers it
-// receive-only, and keeps it so in its own later offer. The microphone's transceiver stays among the
-// connection's, its sender holds the track and stops it when asked (as the client stops its
-// microphone, found among the senders), what the device captures reaches the edge throughout, and no
+// receive-only, keeps it so in its own later offer, then offers it inactive and receive-only again.
+// The microphone's transceiver stays among the connection's, its sender holds the track and stops it
+// when asked (as the client stops its microphone, found among the senders), what the device captures
+// reaches the edge whenever it listens, and no
 // track is removed: the observer never had one for that section. The client's offer bundles every
 // section it keeps, the microphone's among them.
 TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
@@ -2379,6 +2404,20 @@ TEST_P(WebrtcbinPeerConnectionTest, SendsTheMicrophoneAfterARenegotiation) {
   ASSERT_NE(sdpSection(edgeOffer, mid).find("a=recvonly"), std::string::npos) << edgeOffer;
   negotiate(edgeOffer);
   EXPECT_TRUE(reachesTheEdge()) << "the microphone does not reach the edge after the edge's offer";
+  EXPECT_TRUE(microphoneSender()) << "the microphone is among the senders no more after the edge's offer";
+
+  // The edge stops listening on the section (inactive) and listens again: the microphone stays among
+  // the senders throughout, reaches the edge once it listens again, and no track is removed.
+  ASSERT_TRUE(edge->setDirection(mid, GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE));
+  const std::string inactive = edge->createOffer();
+  ASSERT_NE(sdpSection(inactive, mid).find("a=inactive"), std::string::npos) << inactive;
+  negotiate(inactive);
+  EXPECT_TRUE(microphoneSender()) << "the microphone is among the senders no more once the edge stops listening";
+  ASSERT_TRUE(edge->setDirection(mid, GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY));
+  const std::string listening = edge->createOffer();
+  ASSERT_NE(sdpSection(listening, mid).find("a=recvonly"), std::string::npos) << listening;
+  negotiate(listening);
+  EXPECT_TRUE(reachesTheEdge()) << "the microphone does not reach the edge once it listens again";
   const std::shared_ptr<Sender> sender = microphoneSender();
   ASSERT_TRUE(sender) << "the microphone is among the senders no more";
   {
@@ -4264,6 +4303,14 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesTheSectionsThatNameACodecItPlays) {
       {"of PCMU by its static payload type alone", "audio", "0", "", true},
       {"of PCMA by its static payload type alone", "audio", "8", "", true},
       {"of G722 by its static payload type alone", "audio", "9", "", false},
+      {"of G729 by its static payload type alone", "audio", "18", "", false},
+      {"of PCMU and PCMA by their static payload types together", "audio", "0 8", "", true},
+      {"of PCMU and PCMA by their static types after a dynamic type it does not play", "audio", "100 0 8",
+       "a=rtpmap:100 G7221/16000\r\n", true},
+      {"of PCMA by its static type beside PCMU by its rtpmap", "audio", "8 0", "a=rtpmap:0 PCMU/8000\r\n", true},
+      // An rtpmap line names the codec of its payload type, static or not (RFC 8866, 6.6).
+      {"of a static type its rtpmap gives a codec it does not play", "audio", "0", "a=rtpmap:0 G722/8000\r\n",
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("a " + row.kind + " section " + row.name);
@@ -4277,6 +4324,7 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesTheSectionsThatNameACodecItPlays) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(sectionPort(sdpSection(answer->sdp, mid)) != "0", row.taken) << offer << "\n" << answer->sdp;
     EXPECT_EQ(bundles(answer->sdp, mid), row.taken) << answer->sdp;
+    expectEverySectionInUseBundled(answer->sdp);
     const auto tracks = tracksNow();
     EXPECT_EQ(std::count_if(tracks.begin(), tracks.end(),
                             [&](const std::shared_ptr<Transceiver>& track) { return track->mid() == mid; }),
@@ -4286,13 +4334,16 @@ TEST_P(WebrtcbinPeerConnectionTest, TakesTheSectionsThatNameACodecItPlays) {
 
 // The edge adds a sound section of PCMU or PCMA whose offer names the codec by its static payload
 // type alone, without an rtpmap line (RFC 3551, RFC 8866): the client takes it and plays its tone, which
-// is heard with the edge's first sound, in Opus, silenced.
+// is heard with the edge's first sound, in Opus, silenced. The data channel, whose section webrtcbin
+// reads as numbering payload type 0 too, carries messages both ways after.
 TEST_P(WebrtcbinPeerConnectionTest, HearsASoundNamedByItsStaticPayloadTypeAlone) {
   for (const auto& [codec, payloadType] : {std::pair<std::string, int>{"PCMU", 0}, {"PCMA", 8}}) {
     SCOPED_TRACE(codec);
     startOver(PeerConnectionConfig{});
-    negotiate(edge->createOffer());
-    ASSERT_TRUE(waitRelaying([&] { return observer.saw(PeerConnectionState::kConnected); }));
+    ChannelObserver channelObserver(waiter);
+    std::shared_ptr<DataChannel> channel;
+    ASSERT_NO_FATAL_FAILURE(connectGreeted(channelObserver, channel));
+    AtExit unregister{[&] { signalling->blockingCall([&] { channel->unregisterObserver(); }); }};
     const auto first = tracksNow();
     ASSERT_EQ(first.size(), 2u);
     first[1]->receiver()->track()->setEnabled(false);
@@ -4313,6 +4364,14 @@ TEST_P(WebrtcbinPeerConnectionTest, HearsASoundNamedByItsStaticPayloadTypeAlone)
                             [&](const std::shared_ptr<Transceiver>& track) { return track->mid() == mid; }),
               1);
     EXPECT_TRUE(hears()) << "the " << codec << " tone is not heard";
+    ASSERT_TRUE(edge->sendData("after"));
+    EXPECT_TRUE(waiter.waitFor([&] { return channelObserver.messages.size() == 2; })) << "no message after the tone";
+    const std::size_t replies = [&] {
+      std::lock_guard lock(waiter.mutex);
+      return edge->received.size();
+    }();
+    EXPECT_TRUE(channel->send({SharedBytes::fromString("reply"), true}));
+    EXPECT_TRUE(waiter.waitFor([&] { return edge->received.size() > replies; })) << "the edge had no reply";
   }
 }
 
